@@ -1,0 +1,59 @@
+#include "tools/nubrio-tool/ToolCommand.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace nubrio::tool {
+
+namespace {
+
+std::vector<ToolCommand>& Registry() {
+  static std::vector<ToolCommand> commands;
+  return commands;
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "usage: nubrio-tool [--option...] COMMAND [ARGS...]\n\ncommands:\n";
+  std::vector<ToolCommand> sorted = Registry();
+  std::sort(sorted.begin(), sorted.end(), [](const ToolCommand& a, const ToolCommand& b) {
+    return std::string_view(a.name) < std::string_view(b.name);
+  });
+  for (const ToolCommand& command : sorted) {
+    out << "  " << command.name << ' ' << command.usage << "\n      " << command.summary << '\n';
+  }
+}
+
+}  // namespace
+
+bool ToolInvocation::HasOption(std::string_view name) const {
+  return std::find(options.begin(), options.end(), name) != options.end();
+}
+
+CommandRegistrar::CommandRegistrar(const ToolCommand& command) { Registry().push_back(command); }
+
+const std::vector<ToolCommand>& AllCommands() { return Registry(); }
+
+int RunToolCommandLine(const std::vector<std::string>& words, std::istream& in, std::ostream& out,
+                       std::ostream& err) {
+  size_t next = 0;
+  std::vector<std::string> options;
+  while (next < words.size() && words[next].starts_with("--")) {
+    options.push_back(words[next++]);
+  }
+  if (next == words.size() || words[next] == "help") {
+    PrintHelp(next == words.size() ? err : out);
+    return next == words.size() ? 2 : 0;
+  }
+  const std::string& name = words[next];
+  for (const ToolCommand& command : Registry()) {
+    if (name == command.name) {
+      ToolInvocation call{{words.begin() + static_cast<long>(next) + 1, words.end()},
+                          std::move(options), in, out, err};
+      return command.run(call);
+    }
+  }
+  err << "nubrio-tool: unknown command \"" << name << "\" (try: nubrio-tool help)\n";
+  return 2;
+}
+
+}  // namespace nubrio::tool
