@@ -8,7 +8,7 @@ source tools/ensure-packages.sh
 nubrio_ensure_packages "${NUBRIO_BUILD_PACKAGES[@]}" "${NUBRIO_TEST_PACKAGES[@]}"
 
 build=build/asan
-jobs=$(nproc)
+jobs=${NUBRIO_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNUBRIO_SANITIZE=ON -DNUBRIO_WERROR=ON >/dev/null
