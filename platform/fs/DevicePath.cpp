@@ -1,0 +1,211 @@
+#include "platform/fs/DevicePath.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/Types.h"
+#include "platform/fs/HostName.h"
+
+namespace nubrio::platform {
+
+namespace {
+
+struct DeviceFolders {
+  std::mutex lock;
+  std::optional<std::filesystem::path> root;
+  std::optional<std::vector<std::filesystem::path>> cards;
+  std::optional<std::filesystem::path> program;
+};
+
+DeviceFolders& Folders() {
+  static DeviceFolders* folders = new DeviceFolders;
+  return *folders;
+}
+
+std::filesystem::path RootFromEnvironment() {
+  if (const char* root = std::getenv("NUBRIO_ROOT"); root != nullptr && *root != '\0') {
+    return root;
+  }
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+    return std::filesystem::path(data) / "nubrio";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : "/tmp") / ".local/share/nubrio";
+}
+
+std::vector<std::filesystem::path> CardsFromEnvironment() {
+  std::vector<std::filesystem::path> cards;
+  const char* list = std::getenv("NUBRIO_CARDS");
+  std::string_view rest = list != nullptr ? list : "";
+  while (!rest.empty()) {
+    size_t colon = rest.find(':');
+    std::string_view item = rest.substr(0, colon);
+    if (!item.empty()) {
+      cards.emplace_back(item);
+    }
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  return cards;
+}
+
+std::filesystem::path ProgramFolderFromExecutable() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path(error) : self.parent_path();
+}
+
+std::vector<std::u16string> SplitComponents(std::u16string_view path) {
+  std::vector<std::u16string> components;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find_first_of(u"\\/", at);
+    if (end == std::u16string_view::npos) {
+      end = path.size();
+    }
+    std::u16string_view part = path.substr(at, end - at);
+    if (part == u"..") {
+      if (!components.empty()) {
+        components.pop_back();
+      }
+    } else if (!part.empty() && part != u".") {
+      components.emplace_back(part);
+    }
+    at = end + 1;
+  }
+  return components;
+}
+
+// The entry of folder whose name equals name ignoring case; the first in
+// byte order when several do, so the answer does not depend on the listing.
+std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder, std::u16string_view name) {
+  std::error_code error;
+  std::optional<std::string> best;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string entry = it->path().filename().string();
+    std::optional<std::u16string> wide = HostNameToUtf16(entry);
+    if (wide && NamesEqualIgnoringCase(*wide, name) && (!best || entry < *best)) {
+      best = entry;
+    }
+  }
+  return best;
+}
+
+bool ComponentsStartWith(const std::vector<std::u16string>& components, size_t index, std::u16string_view name) {
+  return components.size() > index && NamesEqualIgnoringCase(components[index], name);
+}
+
+}  // namespace
+
+void SetDeviceRoot(const std::filesystem::path& hostFolder) {
+  std::lock_guard guard(Folders().lock);
+  Folders().root = hostFolder;
+}
+
+std::filesystem::path GetDeviceRoot() {
+  DeviceFolders& folders = Folders();
+  std::lock_guard guard(folders.lock);
+  if (!folders.root) {
+    folders.root = RootFromEnvironment();
+  }
+  return *folders.root;
+}
+
+void SetStorageCards(const std::vector<std::filesystem::path>& hostFolders) {
+  std::lock_guard guard(Folders().lock);
+  Folders().cards = hostFolders;
+}
+
+std::vector<std::filesystem::path> GetStorageCards() {
+  DeviceFolders& folders = Folders();
+  std::lock_guard guard(folders.lock);
+  if (!folders.cards) {
+    folders.cards = CardsFromEnvironment();
+  }
+  return *folders.cards;
+}
+
+void SetProgramFolder(const std::filesystem::path& hostFolder) {
+  std::lock_guard guard(Folders().lock);
+  Folders().program = hostFolder;
+}
+
+std::filesystem::path GetProgramFolderHostPath() {
+  DeviceFolders& folders = Folders();
+  std::lock_guard guard(folders.lock);
+  if (!folders.program) {
+    folders.program = ProgramFolderFromExecutable();
+  }
+  return *folders.program;
+}
+
+std::u16string StorageCardName(size_t index) {
+  std::u16string name(kStorageCardName);
+  if (index > 0) {
+    std::string number = std::to_string(index + 1);
+    name.append(number.begin(), number.end());
+  }
+  return name;
+}
+
+std::optional<ResolvedPath> ResolveDevicePath(std::u16string_view devicePath) {
+  if (devicePath.find(u'\0') != std::u16string_view::npos) {
+    SetLastError(ERROR_INVALID_NAME);
+    return std::nullopt;
+  }
+  ResolvedPath resolved;
+  resolved.components = SplitComponents(devicePath);
+  const std::vector<std::u16string>& components = resolved.components;
+  size_t consumed = 0;
+  std::vector<std::filesystem::path> cards = GetStorageCards();
+  for (size_t i = 0; i < cards.size() && consumed == 0; ++i) {
+    if (ComponentsStartWith(components, 0, StorageCardName(i))) {
+      resolved.host = cards[i];
+      resolved.mount = MountKind::kStorageCard;
+      consumed = 1;
+    }
+  }
+  if (consumed == 0 && ComponentsStartWith(components, 0, kProgramFilesName) &&
+      ComponentsStartWith(components, 1, kProgramFolderName)) {
+    resolved.host = GetProgramFolderHostPath();
+    resolved.mount = MountKind::kProgramFolder;
+    consumed = 2;
+  }
+  if (consumed == 0) {
+    resolved.host = GetDeviceRoot();
+    std::error_code ignored;
+    std::filesystem::create_directories(resolved.host, ignored);
+  }
+  bool parentExists = true;
+  for (size_t i = consumed; i < components.size(); ++i) {
+    std::optional<std::string> name = Utf16ToHostName(components[i]);
+    if (!name) {
+      SetLastError(ERROR_INVALID_NAME);
+      return std::nullopt;
+    }
+    std::filesystem::path exact = resolved.host / *name;
+    std::error_code error;
+    if (parentExists && !std::filesystem::exists(std::filesystem::symlink_status(exact, error))) {
+      std::optional<std::string> found = FindIgnoringCase(resolved.host, components[i]);
+      if (found) {
+        exact = resolved.host / *found;
+      } else {
+        parentExists = false;
+      }
+    }
+    resolved.host = std::move(exact);
+  }
+  return resolved;
+}
+
+std::optional<std::filesystem::path> HostPathOf(std::u16string_view devicePath) {
+  std::optional<ResolvedPath> resolved = ResolveDevicePath(devicePath);
+  if (!resolved) {
+    return std::nullopt;
+  }
+  return std::move(resolved->host);
+}
+
+}  // namespace nubrio::platform
