@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace nubrio {
+
+// Tables of a table-driven scanner are constant data made by
+// tools/gen/tables.py from a .lex definition. A scanner has one or more
+// modes; each mode is a deterministic automaton with its own character
+// classes.
+//
+// A row of a mode's transition table belongs to one automaton state and holds
+// classCount + 1 signed bytes: one cell per character class, then a last
+// column with the index of the token that ends in that state (-1: none).
+// A cell means:
+//   >= 0  move to that state and consume the character;
+//   -1    stop before the character; the token is the last column of the
+//         current state's row;
+//   < -1  consume the character and end the token -2 - cell.
+// Once a token ends, either way, the automaton is back in state 0. A scan that
+// runs out of characters or budget keeps its state, so text may arrive in
+// pieces.
+inline constexpr std::size_t kLexerClassMapSize = 129;  // characters 0-127, then one for all above
+
+struct TableLexerMode {
+  const std::int8_t* transitions;  // stateCount rows of classCount + 1 cells
+  const std::uint8_t* classMap;    // kLexerClassMapSize entries
+  std::uint32_t classCount;
+  std::uint32_t stateCount;
+};
+
+// A row of the token table that travels with the tables. The lexer itself
+// only hands out token indexes; the reader that drives it interprets the rows.
+inline constexpr std::int16_t kLexerTokenSwitchesMode = 0x20;  // flag in kind: go to nextMode
+
+struct LexerTokenRow {
+  std::int16_t kind;  // with flags such as kLexerTokenSwitchesMode
+  std::uint16_t code;
+  std::uint8_t extra;
+  std::uint8_t nextMode;
+};
+
+struct TableLexerDescriptor {
+  std::span<const TableLexerMode> modes;
+  std::uint32_t startMode;
+  std::span<const LexerTokenRow> tokens;
+};
+
+class TableLexer {
+ public:
+  // Whether a scan ended a token: a stop or accepting cell was met, or the
+  // budget ran out.
+  enum class ScanResult : std::uint8_t { NeedMore = 0, Ended = 1 };
+
+  void Init(const TableLexerDescriptor& descriptor);
+
+  // Switches the start mode; the automaton state is kept.
+  void SetState(std::uint32_t mode);
+
+  // Scans text from position, consuming at most budget characters. position
+  // and budget advance by what was consumed; token is the token index (-1:
+  // none). Ended when a token ended or the budget is used up; NeedMore when
+  // the text ran out in the middle of a token.
+  [[nodiscard]] ScanResult Scan(std::u16string_view text, std::size_t& position, std::size_t& budget,
+                                std::int32_t& token);
+
+  void Reset() {}
+
+  [[nodiscard]] std::uint32_t Mode() const { return m_mode; }
+  [[nodiscard]] std::uint32_t InitialMode() const { return m_initialMode; }
+  [[nodiscard]] std::int32_t State() const { return m_state; }
+  [[nodiscard]] std::int32_t LastToken() const { return m_lastToken; }
+  [[nodiscard]] std::span<const LexerTokenRow> Tokens() const { return m_tokens; }
+
+ private:
+  [[nodiscard]] std::int32_t TokenOfState() const;
+
+  const TableLexerMode* m_current = nullptr;
+  std::uint32_t m_mode = 0;
+  std::uint32_t m_initialMode = 0;
+  std::int32_t m_state = 0;
+  std::int32_t m_lastToken = -1;
+  std::span<const TableLexerMode> m_modes;
+  std::span<const LexerTokenRow> m_tokens;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,66 @@
+"""Checks that the table generators refuse definitions they cannot honour."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from emit import GeneratorError  # noqa: E402
+import keyword_tree  # noqa: E402
+import lexer_table  # noqa: E402
+
+
+def run(module, suffix, text):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "Def" + suffix)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text)
+        return module.generate(module.parse(path))
+
+
+class KeywordTreeDefinitions(unittest.TestCase):
+    def test_refuses_bad_definitions(self):
+        cases = {
+            "same name twice": "tree T\ncase sensitive\n1 a\n2 a\n",
+            "same constant twice": "tree T\ncase sensitive\n1 delete\n2 Delete\n",
+            "code zero": "tree T\ncase sensitive\n0 a\n",
+            "character above U+00FF": "tree T\ncase sensitive\n1 \u0141\n",
+            "no case line": "tree T\n1 a\n",
+        }
+        for what, text in cases.items():
+            with self.subTest(what), self.assertRaises(GeneratorError):
+                run(keyword_tree, ".kw", text)
+
+    def test_folds_names_of_case_insensitive_trees(self):
+        outputs = run(keyword_tree, ".kw", "tree T\ncase insensitive\n7 href\n")
+        source = next(text for path, text in outputs.items() if path.endswith(".cpp"))
+        self.assertIn("0x48", source)
+        self.assertNotIn("0x68", source)
+
+
+class LexerDefinitions(unittest.TestCase):
+    def test_refuses_bad_definitions(self):
+        cases = {
+            "rule matching nothing": "lexer L\nmode a\n  T : \"x\"*\n",
+            "unknown next mode": "lexer L\nmode a\n  T next=b : \"x\"\n",
+            "token with two rows": "lexer L\nmode a\n  T code=1 : \"x\"\n  T code=2 : \"y\"\n",
+            "mode numbers with a gap": "lexer L\nmode a 0\n  T : \"x\"\nmode b 2\n  U : \"y\"\n",
+            "unknown escape": "lexer L\nmode a\n  T : \"\\q\"\n",
+            "raw character above 127": "lexer L\nmode a\n  T : \"\u00e9\"\n",
+        }
+        for what, text in cases.items():
+            with self.subTest(what), self.assertRaises(GeneratorError):
+                run(lexer_table, ".lex", text)
+
+    def test_earlier_rule_wins_a_tie(self):
+        outputs = run(lexer_table, ".lex", "lexer L\nmode a\n  Kw : \"if\"\n  Name : [a-z]+\n")
+        source = next(text for path, text in outputs.items() if path.endswith(".cpp"))
+        # After "if" the state's last column names token 0 (Kw), not Name.
+        rows = [line for line in source.splitlines() if "// state" in line]
+        self.assertTrue(any(line.strip().split(",")[-2].strip() == "0" for line in rows))
+
+
+if __name__ == "__main__":
+    unittest.main()
