@@ -16,8 +16,8 @@ struct FoldRange {
   const uint16_t* values;
   size_t size;
 
-  [[nodiscard]] bool Contains(char16_t c) const { return c >= first && static_cast<size_t>(c - first) < size; }
-  [[nodiscard]] char16_t Fold(char16_t c) const { return values[c - first]; }
+  [[nodiscard]] bool Contains(uint32_t c) const { return c >= first && c - first < size; }
+  [[nodiscard]] char16_t Fold(uint32_t c) const { return values[c - first]; }
 };
 
 template <size_t N>
@@ -40,12 +40,12 @@ struct CharRange {
 constexpr std::array<CharRange, 4> kIgnoredSymbolRanges = {{
     {0x2000, 0x206F}, {0x2190, 0x23FF}, {0x2500, 0x27FF}, {0x2900, 0x2BFF}}};
 
-constexpr bool IsHangulSyllable(char16_t c) { return c >= kHangulSyllableFirst && c <= kHangulSyllableLast; }
+constexpr bool IsHangulSyllable(uint32_t c) { return c >= kHangulSyllableFirst && c <= kHangulSyllableLast; }
 
 // Syllables keep their order; each initial consonant's run moves up by its
 // offset plus two codes, leaving room for the initial jamo just below it.
-char16_t FoldHangulSyllable(char16_t c) {
-  const int initial = (c - kHangulSyllableFirst) / kHangulSyllablesPerInitial;
+char16_t FoldHangulSyllable(uint32_t c) {
+  const uint32_t initial = (c - kHangulSyllableFirst) / kHangulSyllablesPerInitial;
   return static_cast<char16_t>(c + 2 + kHangulInitialOffsets[initial]);
 }
 
@@ -55,7 +55,7 @@ constexpr char16_t kHalfWidthPlaceholderFirst = 0x10;
 constexpr char16_t kHalfWidthPlaceholderLast = 0x14;
 constexpr char16_t kHiraganaA = 0x3042;
 
-constexpr bool IsFullWidthPlaceholder(char16_t c) {
+constexpr bool IsFullWidthPlaceholder(uint32_t c) {
   for (char16_t placeholder : kFullWidthPlaceholders) {
     if (c == placeholder) {
       return true;
@@ -80,14 +80,14 @@ constexpr std::array<Ligature, 5> kLigatures = {{
     {0x00DF, u's', kLigatureCodeSharpS, u's'},
 }};
 
-bool IsFoldedSearchLetter(char16_t c) {
+bool IsFoldedSearchLetter(uint32_t c) {
   const char16_t folded = FoldCharForSearch(c);
   return folded != 0 && folded != u' ';
 }
 
 }  // namespace
 
-bool IsFoldableChar(char16_t c) {
+bool IsFoldableChar(uint32_t c) {
   if (IsHangulSyllable(c)) {
     return true;
   }
@@ -104,7 +104,7 @@ bool IsFoldableChar(char16_t c) {
   return false;
 }
 
-char16_t FoldCharForSearch(char16_t c) {
+char16_t FoldCharForSearch(uint32_t c) {
   if (IsHangulSyllable(c)) {
     return FoldHangulSyllable(c);
   }
@@ -116,11 +116,11 @@ char16_t FoldCharForSearch(char16_t c) {
   return 0;
 }
 
-bool IsLatinSearchChar(char16_t c) {
+bool IsLatinSearchChar(uint32_t c) {
   return (c < 0x300 || (c >= 0xFF00 && c <= 0xFF5F)) && IsFoldedSearchLetter(c);
 }
 
-bool IsKanaSearchChar(char16_t c) {
+bool IsKanaSearchChar(uint32_t c) {
   return ((c >= 0x3000 && c <= 0x30FF) || (c >= 0xFF60 && c <= 0xFF9F)) && IsFoldedSearchLetter(c);
 }
 
@@ -154,21 +154,19 @@ size_t JoinLigature(std::u16string_view units, char16_t& out, bool useCodes) {
   return 1;
 }
 
-char16_t GetKanaVowel(char16_t c) {
-  constexpr char16_t kKanaFirst = 0x3041;
-  constexpr char16_t kHalfWidthKanaFirst = 0xFF66;
-  const size_t kanaIndex = static_cast<size_t>(c - kKanaFirst);
-  const size_t halfWidthIndex = static_cast<size_t>(c - kHalfWidthKanaFirst);
+char16_t GetKanaVowel(uint32_t c) {
+  constexpr uint32_t kKanaFirst = 0x3041;
+  constexpr uint32_t kHalfWidthKanaFirst = 0xFF66;
   uint8_t vowel = 0;
-  if (c >= kKanaFirst && kanaIndex < std::size(kKanaVowels)) {
-    vowel = kKanaVowels[kanaIndex];
-  } else if (c >= kHalfWidthKanaFirst && halfWidthIndex < std::size(kHalfWidthKanaVowels)) {
-    vowel = kHalfWidthKanaVowels[halfWidthIndex];
+  if (c >= kKanaFirst && c - kKanaFirst < std::size(kKanaVowels)) {
+    vowel = kKanaVowels[c - kKanaFirst];
+  } else if (c >= kHalfWidthKanaFirst && c - kHalfWidthKanaFirst < std::size(kHalfWidthKanaVowels)) {
+    vowel = kHalfWidthKanaVowels[c - kHalfWidthKanaFirst];
   }
   return vowel == 0 ? char16_t{0} : static_cast<char16_t>(0x3000 + vowel);
 }
 
-char16_t ResolveProlongedMark(char16_t c, char16_t previous, bool usePlaceholder) {
+uint32_t ResolveProlongedMark(uint32_t c, uint32_t previous, bool usePlaceholder) {
   if (c != kProlongedSoundMark && c != kHalfWidthProlongedSoundMark) {
     return c;
   }
@@ -182,12 +180,12 @@ char16_t ResolveProlongedMark(char16_t c, char16_t previous, bool usePlaceholder
   // The vowels あ い う え お are two codes apart.
   const size_t index = static_cast<size_t>(vowel - kHiraganaA) / 2;
   if (c == kHalfWidthProlongedSoundMark) {
-    return static_cast<char16_t>(kHalfWidthPlaceholderFirst + index);
+    return kHalfWidthPlaceholderFirst + index;
   }
   return kFullWidthPlaceholders[index];
 }
 
-char16_t RestoreProlongedMark(char16_t c, bool usePlaceholder) {
+uint32_t RestoreProlongedMark(uint32_t c, bool usePlaceholder) {
   if (!usePlaceholder) {
     return c;
   }
@@ -205,7 +203,8 @@ size_t FoldTextForSearch(std::u16string_view text, std::span<char16_t> out) {
     char16_t units[2];
     const size_t count = SplitLigature(c, units, true);
     if (count == 1) {
-      units[0] = ResolveProlongedMark(c, previous, true);
+      // Resolving only ever yields a UTF-16 unit: c itself or a placeholder.
+      units[0] = static_cast<char16_t>(ResolveProlongedMark(c, previous, true));
       if (units[0] == c) {
         previous = c;
       }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -23,12 +24,12 @@ inline constexpr char16_t kHalfWidthProlongedSoundMark = 0xFF70;
 
 // Whether the folding tables cover c; callers compare other characters
 // unchanged.
-[[nodiscard]] bool IsFoldableChar(char16_t c);
+[[nodiscard]] bool IsFoldableChar(uint32_t c);
 // The folded form of c, 0 when searches ignore it (and for every character
 // the tables do not cover).
-[[nodiscard]] char16_t FoldCharForSearch(char16_t c);
-[[nodiscard]] bool IsLatinSearchChar(char16_t c);
-[[nodiscard]] bool IsKanaSearchChar(char16_t c);
+[[nodiscard]] char16_t FoldCharForSearch(uint32_t c);
+[[nodiscard]] bool IsLatinSearchChar(uint32_t c);
+[[nodiscard]] bool IsKanaSearchChar(uint32_t c);
 
 // Æ æ Œ œ ß become two units (the first as a ligature code when useCodes is
 // set); returns the number of units written to out.
@@ -38,11 +39,11 @@ inline constexpr char16_t kHalfWidthProlongedSoundMark = 0xFF70;
 [[nodiscard]] size_t JoinLigature(std::u16string_view units, char16_t& out, bool useCodes);
 
 // The hiragana of the vowel of a kana (あ い う え お), 0 when it has none.
-[[nodiscard]] char16_t GetKanaVowel(char16_t c);
+[[nodiscard]] char16_t GetKanaVowel(uint32_t c);
 // A prolonged sound mark after a kana with a vowel becomes that vowel, or
 // with usePlaceholder a placeholder that also remembers the mark's width.
-[[nodiscard]] char16_t ResolveProlongedMark(char16_t c, char16_t previous, bool usePlaceholder);
-[[nodiscard]] char16_t RestoreProlongedMark(char16_t c, bool usePlaceholder);
+[[nodiscard]] uint32_t ResolveProlongedMark(uint32_t c, uint32_t previous, bool usePlaceholder);
+[[nodiscard]] uint32_t RestoreProlongedMark(uint32_t c, bool usePlaceholder);
 
 // Folds a whole text the way index keys are folded: ligatures split with
 // codes, prolonged marks resolved to placeholders, every foldable character

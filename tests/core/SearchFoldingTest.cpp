@@ -172,6 +172,8 @@ TEST(SearchFolding, FoldsWholeTexts) {
   EXPECT_EQ(Fold(u"ＡＢＣ１"), u"abc1");
   EXPECT_EQ(Fold(u"一つ"), u"一つ");  // ideographs are compared unchanged
   EXPECT_EQ(Fold(u"ー"), u"");
+  EXPECT_FALSE(IsFoldableChar(0x13000));  // no truncation to U+3000
+  EXPECT_EQ(FoldCharForSearch(0x1FF21), 0);
 }
 
 TEST(SearchFolding, FoldStopsAtTheEndOfTheBuffer) {
