@@ -1,32 +1,45 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "tests/support/TestSupport.h"
 
 namespace nubrio {
 namespace {
 
-// The character tables under core/generated/ are checked in; running the
-// generator again over the installed Unicode data must give the same files,
-// so a hand edit or a changed rule without regenerating is caught here.
-TEST(GeneratedTables, MatchTheGenerator) {
-  const std::filesystem::path unicodeData = "/usr/share/unicode/UnicodeData.txt";
-  if (!test::HostProgramExists("python3") || !std::filesystem::exists(unicodeData)) {
-    GTEST_SKIP() << "python3 or the unicode-data package is missing";
+// The generated keyword trees and lexer tables are checked in; this keeps
+// them in step with their definition files.
+TEST(GeneratedTables, MatchTheirDefinitions) {
+  if (!test::HostProgramExists("python3")) {
+    GTEST_SKIP() << "python3 is not installed";
   }
-  test::TempDir dir;
-  const std::string command = "python3 '" + test::SourcePath("tools/gen/gen_char_tables.py").string() +
-                              "' --out '" + dir.Path().string() + "' >/dev/null";
-  ASSERT_EQ(test::RunCommand(command).exitCode, 0);
-  const std::filesystem::path checkedIn = test::SourcePath("core/generated");
-  int compared = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-    const std::filesystem::path name = entry.path().filename();
-    EXPECT_EQ(test::ReadFileBytes(entry.path()), test::ReadFileBytes(checkedIn / name)) << name;
-    ++compared;
+  std::string definitions;
+  const std::filesystem::path root = test::SourcePath("");
+  for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::end(it); ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name.starts_with(".") || name == "build")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const std::string extension = it->path().extension().string();
+    if (extension == ".kw" || extension == ".lex") {
+      definitions += " '" + it->path().string() + "'";
+    }
   }
-  EXPECT_EQ(compared, 5);
+  ASSERT_FALSE(definitions.empty());
+  test::CommandResult result = test::RunCommand("python3 '" + test::SourcePath("tools/gen/tables.py").string() +
+                                                "' --check" + definitions + " 2>&1");
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+TEST(GeneratedTables, GeneratorsRefuseBadDefinitions) {
+  if (!test::HostProgramExists("python3")) {
+    GTEST_SKIP() << "python3 is not installed";
+  }
+  test::CommandResult result =
+      test::RunCommand("python3 '" + test::SourcePath("tools/gen/test_tables.py").string() + "' 2>&1");
+  EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
 }  // namespace
