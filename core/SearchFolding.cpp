@@ -26,8 +26,8 @@ constexpr FoldRange MakeRange(char16_t first, const uint16_t (&values)[N]) {
 }
 
 const std::array<FoldRange, 5> kFoldRanges = {
-    MakeRange(0x0000, kFoldBelowCombining), MakeRange(0x3000, kFoldKanaBlock),
-    MakeRange(0xFF00, kFoldFullWidth),      MakeRange(0x1100, kFoldHangulJamo),
+    MakeRange(0x0000, kFoldBelowCombining),      MakeRange(0x3000, kFoldKanaBlock),
+    MakeRange(0xFF00, kFoldFullWidth),           MakeRange(0x1100, kFoldHangulJamo),
     MakeRange(0x3131, kFoldHangulCompatibility),
 };
 
@@ -37,8 +37,8 @@ struct CharRange {
   char16_t first;
   char16_t last;
 };
-constexpr std::array<CharRange, 4> kIgnoredSymbolRanges = {{
-    {0x2000, 0x206F}, {0x2190, 0x23FF}, {0x2500, 0x27FF}, {0x2900, 0x2BFF}}};
+constexpr std::array<CharRange, 4> kIgnoredSymbolRanges = {
+    {{0x2000, 0x206F}, {0x2190, 0x23FF}, {0x2500, 0x27FF}, {0x2900, 0x2BFF}}};
 
 constexpr bool IsHangulSyllable(uint32_t c) { return c >= kHangulSyllableFirst && c <= kHangulSyllableLast; }
 

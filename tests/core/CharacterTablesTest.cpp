@@ -19,23 +19,23 @@ TEST(CharacterTables, RowsOfTheLatinSpace) {
   const Row rows[] = {
       {u'A', C::kVowel, S::kUppercaseLetter, u'a', u'A', u'A'},
       {u'b', C::kConsonant, S::kLowercaseLetter, u'b', u'B', u'b'},
-      {0xC0, C::kVowel, S::kUppercaseLetter, 0xE0, 0xC0, u'A'},       // À
-      {0xE9, C::kVowel, S::kLowercaseLetter, 0xE9, 0xC9, u'e'},       // é
-      {0xDF, C::kConsonant, S::kLowercaseLetter, 0xDF, 0xDF, 0xDF},   // ß
-      {0xFF, C::kVowel, S::kLowercaseLetter, 0xFF, 0x9F, u'y'},       // ÿ, upper Ÿ as 1252 byte
-      {0x8A, C::kConsonant, S::kUppercaseLetter, 0x9A, 0x8A, u'S'},   // Š
-      {0x9C, C::kVowel, S::kLowercaseLetter, 0x9C, 0x8C, 0x9C},       // œ
-      {0xD8, C::kVowel, S::kUppercaseLetter, 0xF8, 0xD8, 0xD8},       // Ø
-      {0xB5, C::kOther, S::kLowercaseLetter, 0xB5, 0x039C, 0x03BC},   // µ keeps its Greek forms
-      {0xAA, C::kOther, S::kLowercaseLetter, 0xAA, 0xAA, 0xAA},       // ª
-      {0xBA, C::kOther, S::kLowercaseLetter, 0xBA, 0xBA, 0xBA},       // º
+      {0xC0, C::kVowel, S::kUppercaseLetter, 0xE0, 0xC0, u'A'},      // À
+      {0xE9, C::kVowel, S::kLowercaseLetter, 0xE9, 0xC9, u'e'},      // é
+      {0xDF, C::kConsonant, S::kLowercaseLetter, 0xDF, 0xDF, 0xDF},  // ß
+      {0xFF, C::kVowel, S::kLowercaseLetter, 0xFF, 0x9F, u'y'},      // ÿ, upper Ÿ as 1252 byte
+      {0x8A, C::kConsonant, S::kUppercaseLetter, 0x9A, 0x8A, u'S'},  // Š
+      {0x9C, C::kVowel, S::kLowercaseLetter, 0x9C, 0x8C, 0x9C},      // œ
+      {0xD8, C::kVowel, S::kUppercaseLetter, 0xF8, 0xD8, 0xD8},      // Ø
+      {0xB5, C::kOther, S::kLowercaseLetter, 0xB5, 0x039C, 0x03BC},  // µ keeps its Greek forms
+      {0xAA, C::kOther, S::kLowercaseLetter, 0xAA, 0xAA, 0xAA},      // ª
+      {0xBA, C::kOther, S::kLowercaseLetter, 0xBA, 0xBA, 0xBA},      // º
       {u'7', C::kOther, S::kDecimalDigit, u'7', u'7', u'7'},
       {0xB2, C::kOther, S::kOtherNumber, 0xB2, 0xB2, 0xB2},
       {0xBD, C::kOther, S::kOtherNumber, 0xBD, 0xBD, 0xBD},
       {u' ', C::kSpace, S::kSpaceSeparator, u' ', u' ', u' '},
       {0xA0, C::kSpace, S::kSpaceSeparator, 0xA0, 0xA0, 0xA0},
       {0x09, C::kOther, S::kControl, 0x09, 0x09, 0x09},
-      {0x81, C::kOther, S::kControl, 0x81, 0x81, 0x81},               // undefined in 1252
+      {0x81, C::kOther, S::kControl, 0x81, 0x81, 0x81},  // undefined in 1252
       {0x9D, C::kOther, S::kControl, 0x9D, 0x9D, 0x9D},
   };
   for (const Row& row : rows) {
@@ -77,7 +77,7 @@ TEST(CharacterTables, PunctuationAndSymbolSubclasses) {
 }
 
 TEST(CharacterTables, CharactersAboveTheLatinSpace) {
-  EXPECT_EQ(ToLowerChar(0x0100), u'a');  // Ā through its Latin letter
+  EXPECT_EQ(ToLowerChar(0x0100), u'a');   // Ā through its Latin letter
   EXPECT_EQ(ToLowerChar(0x0160), 0x9Au);  // Š through its Windows-1252 byte
   EXPECT_EQ(ToUpperChar(0x0161), 0x8Au);
   EXPECT_EQ(ToLowerChar(0x4E00), 0x4E00u);  // no Latin equivalent: unchanged
@@ -85,7 +85,7 @@ TEST(CharacterTables, CharactersAboveTheLatinSpace) {
   EXPECT_EQ(GetCharClass(0x4E00), C::kPunctuation);  // the bullet's row
   EXPECT_EQ(GetCharSubclass(0x4E00), S::kOtherPunctuation);
   EXPECT_EQ(GetCharClass(0x1F600), C::kPunctuation);
-  EXPECT_EQ(GetCharClass(0x1EF9), C::kVowel);  // ỹ
+  EXPECT_EQ(GetCharClass(0x1EF9), C::kVowel);      // ỹ
   EXPECT_EQ(GetCharClass(0x212A), C::kConsonant);  // Kelvin sign as K
   EXPECT_EQ(GetBaseLetter(0x1EA0), u'A');
   EXPECT_EQ(GetLowerBaseLetter(0x1EA0), u'a');

@@ -19,6 +19,8 @@ TEST(SearchFolding, FoldsCharactersOfEveryTable) {
     char16_t c;
     char16_t folded;
   };
+  // Rows of related characters read better than one case per line.
+  // clang-format off
   const Case cases[] = {
       {u'É', u'e'},       {u'á', u'a'},        {0x0100, u'a'},      {0x0201, u'a'},  // accents
       {0x0250, u'a'},     {0x0283, u's'},      {0x02A0, u'q'},      {0x02A1, 0},     // phonetic letters
@@ -41,6 +43,7 @@ TEST(SearchFolding, FoldsCharactersOfEveryTable) {
       {0x3131, 0xAC00},   {0x3134, 0xB0A0},    {0xAC00, 0xAC02},    {0x115F, 0},
       {0x4E00, 0},        {0x2014, 0},         {0x2192, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(FoldCharForSearch(c.c), c.folded) << std::hex << int(c.c);
   }
@@ -48,13 +51,13 @@ TEST(SearchFolding, FoldsCharactersOfEveryTable) {
 
 TEST(SearchFolding, FoldableRanges) {
   for (char16_t c : {u'a', char16_t{0x2FF}, char16_t{0x3000}, char16_t{0x30FF}, char16_t{0xFF9F},
-                     char16_t{0x1100}, char16_t{0x11F9}, char16_t{0x3131}, char16_t{0x318E},
-                     char16_t{0xAC00}, char16_t{0xD7A3}, char16_t{0x2000}, char16_t{0x2BFF}}) {
+                     char16_t{0x1100}, char16_t{0x11F9}, char16_t{0x3131}, char16_t{0x318E}, char16_t{0xAC00},
+                     char16_t{0xD7A3}, char16_t{0x2000}, char16_t{0x2BFF}}) {
     EXPECT_TRUE(IsFoldableChar(c)) << std::hex << int(c);
   }
-  for (char16_t c : {char16_t{0x300}, char16_t{0x4E00}, char16_t{0xFFA0}, char16_t{0x11FA},
-                     char16_t{0x3130}, char16_t{0x318F}, char16_t{0xD7A4}, char16_t{0x2070},
-                     char16_t{0x2800}, char16_t{0xFFFF}}) {
+  for (char16_t c :
+       {char16_t{0x300}, char16_t{0x4E00}, char16_t{0xFFA0}, char16_t{0x11FA}, char16_t{0x3130},
+        char16_t{0x318F}, char16_t{0xD7A4}, char16_t{0x2070}, char16_t{0x2800}, char16_t{0xFFFF}}) {
     EXPECT_FALSE(IsFoldableChar(c)) << std::hex << int(c);
   }
 }
