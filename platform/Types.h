@@ -114,6 +114,7 @@ inline constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
 inline constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 inline constexpr DWORD ERROR_FILE_INVALID = 1006;
 inline constexpr DWORD ERROR_NOT_OWNER = 288;
+inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 
 // The last error is kept per thread, as the platform does.
 [[nodiscard]] DWORD GetLastError();

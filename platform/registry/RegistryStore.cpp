@@ -88,7 +88,7 @@ std::string FormatValue(const RegistryValue& value) {
     std::snprintf(buffer, sizeof buffer, "dword:%08x", number);
     return line + buffer;
   }
-  std::snprintf(buffer, sizeof buffer, "hex(%u):", value.type);
+  std::snprintf(buffer, sizeof buffer, "hex(%x):", value.type);
   line += buffer;
   for (size_t i = 0; i < value.data.size(); ++i) {
     std::snprintf(buffer, sizeof buffer, i == 0 ? "%02x" : ",%02x", value.data[i]);

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the device tells about itself: the platform type, the work area, the
+// soft input panel and the version. There is no soft input panel here, and
+// the work area is the screen the window layer reports (SetWorkArea).
+
+#include "platform/Types.h"
+
+namespace nubrio::platform {
+
+inline constexpr UINT SPI_GETWORKAREA = 48;
+inline constexpr UINT SPI_GETPLATFORMTYPE = 257;
+
+// SPI_GETPLATFORMTYPE writes "PocketPC" into a buffer of uiParam bytes;
+// SPI_GETWORKAREA writes a RECT. Other actions fail.
+BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT winIni);
+void SetWorkArea(const RECT& area);
+
+inline constexpr DWORD SIPF_ON = 0x1;
+
+struct SIPINFO {
+  DWORD cbSize = sizeof(SIPINFO);
+  DWORD fdwFlags = 0;
+  RECT rcVisibleDesktop;
+  RECT rcSipRect;
+  DWORD dwImDataSize = 0;
+  void* pvImData = nullptr;
+};
+
+// Accepted and ignored: no panel ever shows.
+BOOL SipShowIM(DWORD flags);
+// The panel is off; the visible desktop is the work area.
+BOOL SipGetInfo(SIPINFO* info);
+
+inline constexpr DWORD VER_PLATFORM_WIN32_CE = 3;
+
+struct OSVERSIONINFOW {
+  DWORD dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
+  DWORD dwMajorVersion = 0;
+  DWORD dwMinorVersion = 0;
+  DWORD dwBuildNumber = 0;
+  DWORD dwPlatformId = 0;
+  WCHAR szCSDVersion[128] = {};
+};
+
+// Version 5.2 of the handheld platform.
+BOOL GetVersionExW(OSVERSIONINFOW* info);
+
+}  // namespace nubrio::platform
