@@ -17,6 +17,10 @@ namespace nubrio {
 // The same operation under the name the record readers use.
 [[nodiscard]] constexpr uint32_t SwapBytes32(uint32_t value) { return ByteSwap32(value); }
 
+[[nodiscard]] constexpr uint16_t ReadLittleEndian16(const uint8_t* bytes) {
+  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
 [[nodiscard]] constexpr uint32_t ReadLittleEndian32(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
          (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
@@ -35,6 +39,18 @@ namespace nubrio {
 [[nodiscard]] constexpr uint32_t ReadBigEndian32(const uint8_t* bytes) {
   return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
          (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]);
+}
+
+constexpr void WriteLittleEndian16(uint8_t* bytes, uint16_t value) {
+  bytes[0] = static_cast<uint8_t>(value);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
+}
+
+constexpr void WriteLittleEndian32(uint8_t* bytes, uint32_t value) {
+  bytes[0] = static_cast<uint8_t>(value);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
+  bytes[2] = static_cast<uint8_t>(value >> 16);
+  bytes[3] = static_cast<uint8_t>(value >> 24);
 }
 
 constexpr void WriteBigEndian16(uint8_t* bytes, uint16_t value) {
