@@ -504,6 +504,31 @@ uint32_t TextString::ReadCharAt(uint32_t offset, uint8_t& charLength, TextStatus
   return 0;
 }
 
+bool TextString::ReadCharBefore(uint32_t& offset, uint32_t end, uint32_t& c) const {
+  const uint64_t unit = m_width == WidthClass::kUtf16 ? 2 : 1;
+  end = std::min(end, m_length);
+  if (m_width == WidthClass::kUnset || offset >= end || offset + unit > end) {
+    return false;
+  }
+  uint8_t length = 0;
+  c = ReadCharAt(offset, length, nullptr);
+  offset += length;
+  return true;
+}
+
+void TextString::BorrowBytes(const void* bytes, size_t n, int32_t codePage) {
+  FreeBuffer();
+  ClearStatus();
+  SetCodePage(codePage);
+  m_buffer = const_cast<uint8_t*>(static_cast<const uint8_t*>(bytes));
+  m_borrowed = m_buffer != nullptr;
+  m_length = m_buffer != nullptr ? static_cast<uint32_t>(std::min<uint64_t>(n, kMaxCapacity)) : 0;
+  m_capacity = m_length;
+  m_cursor = kBeforeStart;
+  m_charLength = 1;
+  SelectAll();
+}
+
 uint32_t TextString::StepCursor(TextCursor& cursor, TextStatus* status) const {
   if (m_width == WidthClass::kUnset) {
     if (status != nullptr) {
@@ -637,6 +662,13 @@ void TextString::AppendEncoded(const void* bytes, size_t n, int32_t codePage) {
                       (m_codePage == kCodePageUnset || m_codePage == kCodePageUtf16) && codePage == kCodePageUtf16;
   if (!sameEncoding && !wideIntoWide) {
     SetError(TextError::kForeignEncoding);
+    return;
+  }
+  AppendRaw(bytes, n);
+}
+
+void TextString::AppendRaw(const void* bytes, size_t n) {
+  if (n == 0) {
     return;
   }
   // The bytes may lie in this text's own buffer, which growing moves.

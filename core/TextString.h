@@ -37,6 +37,16 @@ enum class TextCondition : uint32_t {
   kCharactersReplaced = 3,  // a conversion had to replace characters
 };
 
+// Space, tab, line feed or carriage return.
+[[nodiscard]] constexpr bool IsBlankChar(uint32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A character as comparisons see it: 16 bits, with A-Z folded to a-z
+// unless caseSensitive (no other character is folded).
+[[nodiscard]] constexpr uint32_t FoldAsciiCase(uint32_t c, bool caseSensitive) {
+  c &= 0xFFFF;
+  return !caseSensitive && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
 // A cursor value before the first character.
 inline constexpr uint32_t kBeforeStart = 0xFFFFFFFF;
 
@@ -182,6 +192,9 @@ class TextString : public TextStatus {
   // The same over an external cursor; the text's own state is untouched.
   [[nodiscard]] uint32_t NextCharAt(TextCursor& cursor) const;
   [[nodiscard]] uint32_t GetCharByteSize(uint32_t c);
+  // Reads the character at byte offset when it starts before end and moves
+  // offset past it; false at the end. The text's own cursor is untouched.
+  [[nodiscard]] bool ReadCharBefore(uint32_t& offset, uint32_t end, uint32_t& c) const;
 
   // Appending; the view does not change.
   void AppendChar(uint32_t c);
@@ -198,6 +211,76 @@ class TextString : public TextStatus {
   void AssignRaw(const void* bytes, size_t n, WidthClass width, int32_t codePage);
   void AssignWide(const char16_t* text);
 
+  // Comparison, on the views; ASCII letters are folded unless caseSensitive,
+  // nothing else is. -1, 0 or 1; with prefixOnly, 0 when other is a prefix.
+  [[nodiscard]] int Compare(const TextString& other, bool prefixOnly, bool caseSensitive) const;
+  [[nodiscard]] bool EqualsWithOptions(const TextString& other, bool prefixOnly, bool caseSensitive) const;
+  [[nodiscard]] bool Equals(const TextString& other) const;
+  [[nodiscard]] bool EqualsWide(const char16_t* text) const;
+  [[nodiscard]] bool MatchesWide(const char16_t* text) const;
+  [[nodiscard]] bool StartsWithWide(const char16_t* text) const;
+  // Compares with raw text: a byteCount of -1 measures a terminated text, a
+  // codePage of -1 means UTF-16.
+  [[nodiscard]] int CompareRaw(const void* bytes, int64_t byteCount, int32_t codePage, bool prefixOnly,
+                               bool caseSensitive) const;
+  [[nodiscard]] bool IsGreaterThan(const TextString& other) const;
+  [[nodiscard]] uint32_t CountCommonPrefix(const TextString& other, bool caseSensitive) const;
+
+  // Search and editing.
+  // From the cursor; on success the view becomes the match.
+  bool FindNext(const TextString& pattern, bool caseSensitive);
+  [[nodiscard]] uint32_t CountOccurrences(const TextString& pattern, bool caseSensitive) const;
+  // Replaces matches inside the view (at most maxCount, -1 = all); returns
+  // the number of replacements.
+  uint32_t ReplaceAll(const TextString& from, const TextString& to, int32_t maxCount);
+  void Split(const TextString& separator, TextStringArray& parts) const;
+  [[nodiscard]] TextString Repeat(uint32_t n) const;
+  void SelectTrimmed();
+  [[nodiscard]] bool IsViewBlank() const;
+
+  // Numbers and sizes.
+  void AppendNumber(uint64_t value, uint32_t radix);
+  void AppendSignedNumber(int64_t value, uint32_t radix);
+  void AppendPaddedNumber(uint64_t value, uint32_t radix, uint32_t width, bool padLeft, uint32_t padChar);
+  // The view's digits, not validated.
+  [[nodiscard]] uint64_t ParseViewUnsigned(uint32_t radix) const;
+  [[nodiscard]] int64_t ParseViewSigned(uint32_t radix) const;
+  // Replaces the text with a size in KB, MB or GB (UTF-16).
+  void FormatByteSize(uint64_t bytes);
+  // Stored by the annotation and library files: must never change.
+  [[nodiscard]] uint32_t ComputeHash() const;
+  [[nodiscard]] int32_t SumViewBytes() const;
+
+  // Cursor moves used with the token readers of TextScanner.
+  void MoveCursorToEnd();
+  void MoveCursorToViewStart();
+  void SelectBeforeCursor();
+  void SelectFromCursor();
+  // From the cursor, with one opening character already consumed: 0 and
+  // the view up to the matching close, else 1 and an empty view where the
+  // search stopped.
+  int FindMatchingClose(uint32_t open, uint32_t close, bool stopAtOpen);
+
+  // Paths; '/' and '\' are separators.
+  bool FindLastOf(uint32_t c1, uint32_t c2, bool selectAfter, bool skipSeparator, int64_t maxChars);
+  void SelectFileName(bool alreadyName, bool withExtension);
+  void SelectFolder(bool includeSeparator);
+  void SelectExtension(bool withDot);
+  void RemoveTrailingBackslash();
+  void SelectFirstSegment();
+  void SelectRoot();
+  void NormalizePath();
+  int AppendPath(const TextString& relative, bool dropLastComponent);
+  int ResolveRelative(const TextString& base, bool dropLastComponent);
+  int MakeRelative(const TextString& base, bool baseIsFile, bool caseSensitive);
+  void ReplaceExtensionInPlace(const TextString& extension);
+  bool RemoveFragment();
+  bool RemoveQuery();
+  bool GetFragment(TextString& out) const;
+  // A name made of letters, digits, '_', '.' and '-' only; true when a CRC
+  // of the original was added because something was dropped or changed.
+  bool MakeSafeFileName(TextString& out, bool keepSpaces) const;
+
   // Serialisation: a 12-byte header (view length, code page, width class)
   // and the view's bytes. With out empty (null) only advances offset by the
   // size; false, with nothing written, when out is too small.
@@ -213,6 +296,17 @@ class TextString : public TextStatus {
   [[nodiscard]] uint32_t ReadCharAt(uint32_t offset, uint8_t& charLength, TextStatus* status) const;
   [[nodiscard]] uint32_t StepCursor(TextCursor& cursor, TextStatus* status) const;
   [[nodiscard]] uint8_t MeasureCharAt(uint32_t offset, TextStatus* status) const;
+  // Where reading from the cursor starts: the cursor, or 0 before the start.
+  [[nodiscard]] uint32_t ReadStart() const { return m_cursor == kBeforeStart ? 0 : m_cursor; }
+  // A read-only text over bytes that it does not own.
+  void BorrowBytes(const void* bytes, size_t n, int32_t codePage);
+  // Cuts the text before the first such character; false when there is none.
+  bool CutAtFirst(uint32_t wanted);
+  // Whether other's view occurs at offset (before end); sets matchEnd.
+  [[nodiscard]] bool MatchesAt(uint32_t offset, uint32_t end, const TextString& pattern, bool caseSensitive,
+                               uint32_t& matchEnd) const;
+  // Appends bytes as they are, whatever the encoding.
+  void AppendRaw(const void* bytes, size_t n);
   // Grows the buffer so that it holds at least needed bytes.
   [[nodiscard]] bool EnsureCapacity(uint64_t needed);
   // Replaces the buffer with a block of its own allocation.
