@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -9,7 +10,7 @@
 #include "platform/Types.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/Locale.h"
-#include "platform/text/Mlang.h"
+#include "platform/shell/Modules.h"
 #include "platform/text/MultiByte.h"
 
 namespace nubrio {
@@ -27,6 +28,35 @@ constexpr uint32_t Utf8TrailCount(uint8_t lead) {
 }
 
 constexpr uint8_t kUtf8PayloadMask[4] = {0xFF, 0x1F, 0x0F, 0x07};
+
+// (mode word in/out, code page, source, source length in/out, destination,
+// destination length in units in/out) -> 0 on success.
+using ConvertINetMultiByteToUnicodeFunction = platform::LONG (*)(platform::DWORD* mode, platform::DWORD codePage,
+                                                                 const char* source, platform::INT* sourceLength,
+                                                                 platform::WCHAR* destination,
+                                                                 platform::INT* destinationLength);
+
+// The language-conversion library's entry point, looked up by name until it
+// is found and then kept (with its library) for the life of the process.
+ConvertINetMultiByteToUnicodeFunction FindLanguageConverter() {
+  static std::atomic<ConvertINetMultiByteToUnicodeFunction> found{nullptr};
+  ConvertINetMultiByteToUnicodeFunction convert = found.load();
+  if (convert != nullptr) {
+    return convert;
+  }
+  platform::HMODULE library = platform::LoadLibraryW(u"Mlang.dll");
+  if (library == nullptr) {
+    return nullptr;
+  }
+  platform::FARPROC entry = platform::GetProcAddressW(library, u"ConvertINetMultiByteToUnicode");
+  if (entry == nullptr) {
+    platform::FreeLibrary(library);
+    return nullptr;
+  }
+  convert = reinterpret_cast<ConvertINetMultiByteToUnicodeFunction>(entry);
+  found.store(convert);
+  return convert;
+}
 
 // The upper range of Windows-1252 by character, with the non-breaking
 // hyphen read as a plain hyphen.
@@ -219,8 +249,7 @@ bool ConvertToWide(std::span<const uint8_t> bytes, int32_t codePage, char16_t* o
   }
   // The platform does not know the code page: the language-conversion
   // library may, when the device has it.
-  static const platform::ConvertINetMultiByteToUnicodeFunction convert =
-      platform::FindConvertINetMultiByteToUnicode();
+  const ConvertINetMultiByteToUnicodeFunction convert = FindLanguageConverter();
   if (convert == nullptr) {
     return false;
   }

@@ -16,6 +16,8 @@
 
 namespace nubrio {
 
+class DiskFile;
+class FileTransform;
 class TextStringArray;
 
 enum class TextError : uint32_t {
@@ -289,6 +291,14 @@ class TextString : public TextStatus {
   // remaining. A short or malformed record empties the text (error 4) and
   // consumes nothing.
   void Deserialize(const uint8_t*& cursor, size_t& remaining);
+  // Replaces the text with a file's contents: UTF-16 (either byte order) or
+  // UTF-8 by the byte-order mark, else 7-bit text (code page 20105) read
+  // through the transform when one is given. Error 7 when the file cannot be
+  // opened or fully read, or a UTF-16 file has an odd length.
+  void LoadFromFile(const TextString& path, FileTransform* transform);
+  // Replaces the text with the rest of an open file: UTF-16 after a mark,
+  // else single-byte text without a code page.
+  void LoadFromDiskFile(DiskFile& file);
 
  protected:
   // Reads the character at offset (inside the text), measuring its length
@@ -305,6 +315,7 @@ class TextString : public TextStatus {
   // Whether other's view occurs at offset (before end); sets matchEnd.
   [[nodiscard]] bool MatchesAt(uint32_t offset, uint32_t end, const TextString& pattern, bool caseSensitive,
                                uint32_t& matchEnd) const;
+  void ReadBody(DiskFile& file, uint64_t n, bool swapUnits);
   // Appends bytes as they are, whatever the encoding.
   void AppendRaw(const void* bytes, size_t n);
   // Grows the buffer so that it holds at least needed bytes.

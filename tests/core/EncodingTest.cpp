@@ -5,6 +5,7 @@
 
 #include "core/Encoding.h"
 #include "core/MultiByteIndex.h"
+#include "platform/shell/Modules.h"
 
 namespace nubrio {
 namespace {
@@ -118,6 +119,42 @@ TEST(ConvertToWide, ConvertsByCodePage) {
   size = sizeof out;
   EXPECT_TRUE(ConvertToWide({}, 12345, out, size));
   EXPECT_EQ(size, 0u);
+}
+
+// A stand-in for the device's language-conversion library: it knows one
+// code page, 54321, in which every byte is the character of that value + 1.
+platform::LONG FakeLanguageConverter(platform::DWORD* /*mode*/, platform::DWORD codePage, const char* source,
+                                     platform::INT* sourceLength, platform::WCHAR* destination,
+                                     platform::INT* destinationLength) {
+  if (codePage != 54321) {
+    return 1;
+  }
+  if (destination == nullptr || *destinationLength < *sourceLength) {
+    *destinationLength = *sourceLength;
+    return destination == nullptr ? 0 : 1;
+  }
+  for (platform::INT i = 0; i < *sourceLength; ++i) {
+    destination[i] = static_cast<platform::WCHAR>(static_cast<uint8_t>(source[i]) + 1);
+  }
+  *destinationLength = *sourceLength;
+  return 0;
+}
+
+TEST(ConvertToWide, AsksTheLanguageLibraryForCodePagesThePlatformRefuses) {
+  std::vector<uint8_t> bytes = B("abc");
+  char16_t out[8];
+  size_t size = sizeof out;
+  EXPECT_FALSE(ConvertToWide(bytes, 54321, out, size));  // no library yet
+  platform::RegisterModule(u"Mlang.dll", {{"ConvertINetMultiByteToUnicode",
+                                           reinterpret_cast<platform::FARPROC>(&FakeLanguageConverter)}});
+  size = 0;
+  EXPECT_FALSE(ConvertToWide(bytes, 54321, out, size));
+  EXPECT_EQ(size, 6u);
+  ASSERT_TRUE(ConvertToWide(bytes, 54321, out, size));
+  EXPECT_EQ(std::u16string(out, size / 2), u"bcd");
+  size = sizeof out;
+  EXPECT_FALSE(ConvertToWide(bytes, 12345, out, size));
+  platform::UnregisterModule(u"Mlang.dll");
 }
 
 TEST(ConvertFromWide, ReportsReplacedCharacters) {

@@ -1,7 +1,0 @@
-#include "platform/text/Mlang.h"
-
-namespace nubrio::platform {
-
-ConvertINetMultiByteToUnicodeFunction FindConvertINetMultiByteToUnicode() { return nullptr; }
-
-}  // namespace nubrio::platform
