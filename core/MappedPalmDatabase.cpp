@@ -108,6 +108,11 @@ bool MappedPalmDatabase::GetRecordInfo(uint16_t index, uint8_t* attributes, uint
   return true;
 }
 
+bool MappedPalmDatabase::GetRecordOffset(uint16_t index, uint32_t* offset) const {
+  uint32_t size = 0;
+  return Locate(index, offset, &size);
+}
+
 bool MappedPalmDatabase::Reopen() { return m_file.Reopen() && Validate(); }
 
 }  // namespace nubrio

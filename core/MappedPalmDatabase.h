@@ -24,6 +24,8 @@ class MappedPalmDatabase final : public PalmDatabase {
   [[nodiscard]] uint16_t GetRecordCount() const override { return m_count; }
   [[nodiscard]] bool HasFile() const override { return m_file.IsOpen(); }
   bool Reopen() override;
+  // Where the record starts in the file.
+  [[nodiscard]] bool GetRecordOffset(uint16_t index, uint32_t* offset) const;
 
  private:
   MappedFile m_file;
