@@ -1,10 +1,25 @@
 #include <filesystem>
 #include <ostream>
 
+#include "core/TextString.h"
 #include "tools/nubrio-tool/ToolCommand.h"
+#include "tools/nubrio-tool/ToolText.h"
 
 namespace nubrio::tool {
 namespace {
+
+const char* DescribeCodePage(int32_t codePage) {
+  switch (codePage) {
+    case kCodePage7Bit:
+      return "7-bit text, no byte-order mark";
+    case kCodePageUtf8:
+      return "UTF-8";
+    case kCodePageUtf16:
+      return "UTF-16";
+    default:
+      return "?";
+  }
+}
 
 int RunInfo(ToolInvocation& call) {
   if (call.args.size() != 1) {
@@ -18,7 +33,16 @@ int RunInfo(ToolInvocation& call) {
     call.err << "nubrio-tool: cannot open " << path.string() << ": " << error.message() << '\n';
     return 1;
   }
-  call.out << "file=" << path.string() << " size=" << size << '\n';
+  TextString text;
+  if (!LoadHostTextFile(call.args[0], text) || !text.IsOk()) {
+    call.err << "nubrio-tool: info: " << path.string() << " cannot be read as text\n";
+    return 1;
+  }
+  TextString shown;
+  shown.FormatByteSize(size);
+  call.out << "file=" << path.string() << " size=" << size << " (" << TextToUtf8(shown) << ")"
+           << " codepage=" << text.GetCodePage() << " (" << DescribeCodePage(text.GetCodePage()) << ")"
+           << " characters=" << text.GetCharCount() << '\n';
   return 0;
 }
 
