@@ -1,0 +1,83 @@
+#include "platform/backend/Backend.h"
+
+#include <algorithm>
+
+#include "platform/backend/PngFile.h"
+#include "platform/font/Font.h"
+#include "platform/gdi/ScreenMetrics.h"
+#include "platform/win/Compositor.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/WindowSession.h"
+
+namespace nubrio::platform {
+
+BackendOptions SanitizeOptions(BackendOptions options) {
+  options.width = std::clamp(options.width, kMinScreenSide, kMaxScreenSide);
+  options.height = std::clamp(options.height, kMinScreenSide, kMaxScreenSide);
+  options.dpi = std::clamp(options.dpi, 48, 960);
+  if (options.bitsPerPixel != 8 && options.bitsPerPixel != 16 && options.bitsPerPixel != 24 &&
+      options.bitsPerPixel != 32) {
+    options.bitsPerPixel = 16;
+  }
+  options.scale = std::clamp(options.scale, 0, 16);
+  return options;
+}
+
+Backend::Backend(const BackendOptions& options, Clock& clock) : m_options(SanitizeOptions(options)) {
+  SetScreenMetrics(ScreenMetrics{m_options.width, m_options.height, m_options.dpi, m_options.bitsPerPixel});
+  SetTestFaceOverride(m_options.testFont);
+  BeginWindowSession(this, &clock);
+  m_sessionOpen = true;
+}
+
+Backend::~Backend() { EndSession(); }
+
+void Backend::EndSession() {
+  if (m_sessionOpen) {
+    m_sessionOpen = false;
+    EndWindowSession();
+    SetTestFaceOverride(false);
+  }
+}
+
+void Backend::SetScript(const EventScript& script, bool endWhenDone) {
+  m_player = std::make_unique<EventPlayer>(script);
+  m_endWhenDone = endWhenDone;
+  m_finishedError.clear();
+}
+
+std::string Backend::ScriptError() const { return m_player != nullptr ? m_player->Error() : m_finishedError; }
+
+EventPlayer::Progress Backend::PlayScript(uint64_t nowMs) {
+  if (m_player == nullptr) {
+    return EventPlayer::Progress::kFinished;
+  }
+  return m_player->Step(nowMs, *this);
+}
+
+bool Backend::CaptureScreen(std::vector<uint32_t>& pixels, std::string& /*error*/) {
+  ComposeScreen(pixels);
+  return true;
+}
+
+bool Backend::SaveScreen(const std::string& path, std::string& error) {
+  std::vector<uint32_t> pixels;
+  return CaptureScreen(pixels, error) && WritePng(path, m_options.width, m_options.height, pixels.data(), error);
+}
+
+void Backend::Inject(InputEvent event) { InjectInput(std::move(event)); }
+
+bool Backend::SaveShot(const std::string& path, std::string& error) { return SaveScreen(path, error); }
+
+void Backend::Quit() { PostQuitMessage(0); }
+
+void Backend::CloseFrontWindow() {
+  if (HWND front = GetForegroundWindow()) {
+    PostMessageW(front, WM_CLOSE, 0, 0);
+  } else {
+    PostQuitMessage(0);
+  }
+}
+
+}  // namespace nubrio::platform

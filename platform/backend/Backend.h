@@ -1,0 +1,75 @@
+#pragma once
+
+// What the two back ends share: the screen they set up, the window session
+// they open, and the events script they play.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend/EventPlayer.h"
+#include "platform/backend/EventScript.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Display.h"
+
+namespace nubrio::platform {
+
+struct BackendOptions {
+  int width = 240;
+  int height = 320;
+  int dpi = 96;
+  int bitsPerPixel = 16;
+  // Every font draws with the built-in test face.
+  bool testFont = false;
+  // Desktop window: pixels per screen pixel; 0 picks the largest that fits.
+  int scale = 0;
+};
+
+// Screen sizes a back end accepts, each side.
+inline constexpr int kMinScreenSide = 16;
+inline constexpr int kMaxScreenSide = 4096;
+
+class Backend : public Display, protected EventPlayer::Host {
+ public:
+  ~Backend() override;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
+
+  // Plays the script as input. With `endWhenDone` the message loop ends
+  // once the script is played.
+  void SetScript(const EventScript& script, bool endWhenDone);
+  [[nodiscard]] std::string ScriptError() const;
+  [[nodiscard]] const BackendOptions& Options() const { return m_options; }
+
+  // The screen as it is shown, screen width x height XRGB pixels.
+  [[nodiscard]] virtual bool CaptureScreen(std::vector<uint32_t>& pixels, std::string& error);
+  [[nodiscard]] bool SaveScreen(const std::string& path, std::string& error);
+
+ protected:
+  Backend(const BackendOptions& options, Clock& clock);
+  // Closes the window session; derived back ends call it first thing in
+  // their destructors.
+  void EndSession();
+  // Runs the script's actions due at `nowMs`; kFinished when there is none.
+  [[nodiscard]] EventPlayer::Progress PlayScript(uint64_t nowMs);
+  [[nodiscard]] bool EndWhenDone() const { return m_endWhenDone; }
+  [[nodiscard]] const EventPlayer* Player() const { return m_player.get(); }
+  void DropScript() { m_finishedError = ScriptError(); m_player.reset(); }
+
+  void Inject(InputEvent event) override;
+  [[nodiscard]] bool SaveShot(const std::string& path, std::string& error) override;
+  void Quit() override;
+  void CloseFrontWindow() override;
+
+ private:
+  BackendOptions m_options;
+  std::unique_ptr<EventPlayer> m_player;
+  bool m_endWhenDone = false;
+  bool m_sessionOpen = false;
+  std::string m_finishedError;
+};
+
+// Clamps sizes and density into what the layer accepts.
+[[nodiscard]] BackendOptions SanitizeOptions(BackendOptions options);
+
+}  // namespace nubrio::platform

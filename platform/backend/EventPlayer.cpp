@@ -1,0 +1,115 @@
+#include "platform/backend/EventPlayer.h"
+
+#include "platform/win/VirtualKeys.h"
+
+namespace nubrio::platform {
+
+EventPlayer::EventPlayer(const EventScript& script) {
+  for (const EventStep& step : script.steps) {
+    Expand(step);
+  }
+}
+
+void EventPlayer::AddInput(InputKind kind, POINT point, UINT key) {
+  Action action;
+  action.kind = ActionKind::kInput;
+  action.input.kind = kind;
+  action.input.point = point;
+  action.input.key = key;
+  m_actions.push_back(std::move(action));
+}
+
+void EventPlayer::Expand(const EventStep& step) {
+  Action action;
+  action.line = step.line;
+  switch (step.verb) {
+    case EventVerb::kTap:
+      AddInput(InputKind::kPointerDown, step.point);
+      AddInput(InputKind::kPointerUp, step.point);
+      return;
+    case EventVerb::kDown: AddInput(InputKind::kPointerDown, step.point); return;
+    case EventVerb::kMove: AddInput(InputKind::kPointerMove, step.point); return;
+    case EventVerb::kUp: AddInput(InputKind::kPointerUp, step.point); return;
+    case EventVerb::kHold:
+      AddInput(InputKind::kPointerDown, step.point);
+      action.kind = ActionKind::kWait;
+      action.ms = step.ms;
+      m_actions.push_back(std::move(action));
+      AddInput(InputKind::kPointerUp, step.point);
+      return;
+    case EventVerb::kKey:
+      if (step.shift) {
+        AddInput(InputKind::kKeyDown, {}, VK_SHIFT);
+      }
+      if (step.control) {
+        AddInput(InputKind::kKeyDown, {}, VK_CONTROL);
+      }
+      AddInput(InputKind::kKeyDown, {}, step.key);
+      AddInput(InputKind::kKeyUp, {}, step.key);
+      if (step.control) {
+        AddInput(InputKind::kKeyUp, {}, VK_CONTROL);
+      }
+      if (step.shift) {
+        AddInput(InputKind::kKeyUp, {}, VK_SHIFT);
+      }
+      return;
+    case EventVerb::kChar:
+      action.kind = ActionKind::kInput;
+      action.input.kind = InputKind::kText;
+      action.input.text = step.text;
+      break;
+    case EventVerb::kWait:
+      action.kind = ActionKind::kWait;
+      action.ms = step.ms;
+      break;
+    case EventVerb::kShot:
+      action.kind = ActionKind::kShot;
+      action.path = step.path;
+      break;
+    case EventVerb::kClose: action.kind = ActionKind::kClose; break;
+    case EventVerb::kQuit: action.kind = ActionKind::kQuit; break;
+  }
+  m_actions.push_back(std::move(action));
+}
+
+EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
+  while (m_next < m_actions.size()) {
+    Action& action = m_actions[m_next];
+    switch (action.kind) {
+      case ActionKind::kWait:
+        if (!m_waiting) {
+          m_waiting = true;
+          m_waitUntil = nowMs + action.ms;
+        }
+        if (nowMs < m_waitUntil) {
+          return Progress::kWaiting;
+        }
+        m_waiting = false;
+        ++m_next;
+        continue;
+      case ActionKind::kInput:
+        ++m_next;
+        host.Inject(action.input);
+        return Progress::kActed;
+      case ActionKind::kShot: {
+        ++m_next;
+        std::string error;
+        if (!host.SaveShot(action.path, error) && m_error.empty()) {
+          m_error = "line " + std::to_string(action.line) + ": " + error;
+        }
+        continue;
+      }
+      case ActionKind::kClose:
+        ++m_next;
+        host.CloseFrontWindow();
+        return Progress::kActed;
+      case ActionKind::kQuit:
+        ++m_next;
+        host.Quit();
+        return Progress::kActed;
+    }
+  }
+  return Progress::kFinished;
+}
+
+}  // namespace nubrio::platform

@@ -1,0 +1,60 @@
+#pragma once
+
+// Plays an events script into a back end, one action at a time: each
+// input action is taken only when the message loop has nothing else to do,
+// so every event is handled and painted before the next, as a person
+// using the device would see it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend/EventScript.h"
+#include "platform/win/InputEvent.h"
+
+namespace nubrio::platform {
+
+class EventPlayer {
+ public:
+  // What the player needs of the back end.
+  class Host {
+   public:
+    virtual ~Host() = default;
+    virtual void Inject(InputEvent event) = 0;
+    [[nodiscard]] virtual bool SaveShot(const std::string& path, std::string& error) = 0;
+    virtual void Quit() = 0;
+    virtual void CloseFrontWindow() = 0;
+  };
+
+  enum class Progress : uint8_t { kActed, kWaiting, kFinished };
+
+  explicit EventPlayer(const EventScript& script);
+
+  // Runs what is due at `nowMs`: stops after one input action (kActed), at
+  // a wait that is not over (kWaiting, until WaitUntil), or at the end.
+  [[nodiscard]] Progress Step(uint64_t nowMs, Host& host);
+  [[nodiscard]] uint64_t WaitUntil() const { return m_waitUntil; }
+  // The first failure (a shot that could not be saved), or empty.
+  [[nodiscard]] const std::string& Error() const { return m_error; }
+
+ private:
+  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit };
+  struct Action {
+    ActionKind kind = ActionKind::kQuit;
+    InputEvent input;
+    uint32_t ms = 0;
+    std::string path;
+    int line = 0;
+  };
+
+  void Expand(const EventStep& step);
+  void AddInput(InputKind kind, POINT point, UINT key = 0);
+
+  std::vector<Action> m_actions;
+  size_t m_next = 0;
+  bool m_waiting = false;
+  uint64_t m_waitUntil = 0;
+  std::string m_error;
+};
+
+}  // namespace nubrio::platform

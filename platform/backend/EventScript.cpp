@@ -1,0 +1,256 @@
+#include "platform/backend/EventScript.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/backend/Utf8.h"
+#include "platform/win/VirtualKeys.h"
+
+namespace nubrio::platform {
+
+namespace {
+
+constexpr uintmax_t kMaxScriptBytes = 1u << 20;
+
+struct KeyName {
+  std::string_view name;
+  UINT key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"left", VK_LEFT},      {"right", VK_RIGHT},    {"up", VK_UP},          {"down", VK_DOWN},
+    {"pgup", VK_PRIOR},     {"prior", VK_PRIOR},    {"pgdn", VK_NEXT},      {"next", VK_NEXT},
+    {"home", VK_HOME},      {"end", VK_END},        {"enter", VK_RETURN},   {"return", VK_RETURN},
+    {"esc", VK_ESCAPE},     {"escape", VK_ESCAPE},  {"tab", VK_TAB},        {"backspace", VK_BACK},
+    {"back", VK_BACK},      {"delete", VK_DELETE},  {"del", VK_DELETE},     {"space", VK_SPACE},
+    {"f1", VK_F1},          {"f2", VK_F2},          {"f3", VK_APP1},        {"f4", VK_APP2},
+    {"f5", VK_APP3},        {"f6", VK_APP4},        {"app1", VK_APP1},      {"app2", VK_APP2},
+    {"app3", VK_APP3},      {"app4", VK_APP4},      {"shift", VK_SHIFT},    {"ctrl", VK_CONTROL},
+};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool EqualsLower(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Lower(text[i]) != lower[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) {
+    s.remove_prefix(1);
+  }
+  while (!s.empty() && IsSpace(s.back())) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// Splits off the first word; `rest` keeps what follows, unspaced.
+std::string_view NextWord(std::string_view& rest) {
+  rest = Trim(rest);
+  size_t end = 0;
+  while (end < rest.size() && !IsSpace(rest[end])) {
+    ++end;
+  }
+  std::string_view word = rest.substr(0, end);
+  rest = Trim(rest.substr(end));
+  return word;
+}
+
+bool ParseNumber(std::string_view word, int64_t low, int64_t high, int64_t& value) {
+  if (word.empty()) {
+    return false;
+  }
+  auto [end, code] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return code == std::errc() && end == word.data() + word.size() && value >= low && value <= high;
+}
+
+struct LineParser {
+  std::string_view rest;
+  std::string error;
+
+  bool Point(POINT& point) {
+    int64_t x = 0;
+    int64_t y = 0;
+    if (!ParseNumber(NextWord(rest), -32768, 32767, x) || !ParseNumber(NextWord(rest), -32768, 32767, y)) {
+      error = "expected X Y";
+      return false;
+    }
+    point = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    return true;
+  }
+
+  bool Milliseconds(uint32_t& ms) {
+    int64_t value = 0;
+    if (!ParseNumber(NextWord(rest), 0, kMaxEventWaitMs, value)) {
+      error = "expected milliseconds (0 to " + std::to_string(kMaxEventWaitMs) + ")";
+      return false;
+    }
+    ms = static_cast<uint32_t>(value);
+    return true;
+  }
+
+  bool Key(EventStep& step) {
+    std::string_view name = NextWord(rest);
+    for (;;) {
+      if (name.size() > 6 && EqualsLower(name.substr(0, 6), "shift+")) {
+        step.shift = true;
+        name.remove_prefix(6);
+      } else if (name.size() > 5 && EqualsLower(name.substr(0, 5), "ctrl+")) {
+        step.control = true;
+        name.remove_prefix(5);
+      } else {
+        break;
+      }
+    }
+    step.key = KeyFromName(name);
+    if (step.key == 0) {
+      error = "unknown key \"" + std::string(name) + "\"";
+      return false;
+    }
+    return true;
+  }
+
+  bool End() {
+    if (!rest.empty()) {
+      error = "unexpected \"" + std::string(rest) + "\"";
+      return false;
+    }
+    return true;
+  }
+};
+
+bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
+  struct Verb {
+    std::string_view name;
+    EventVerb verb;
+  };
+  static constexpr Verb kVerbs[] = {
+      {"tap", EventVerb::kTap},     {"down", EventVerb::kDown},   {"move", EventVerb::kMove},
+      {"up", EventVerb::kUp},       {"hold", EventVerb::kHold},   {"key", EventVerb::kKey},
+      {"char", EventVerb::kChar},   {"wait", EventVerb::kWait},   {"shot", EventVerb::kShot},
+      {"close", EventVerb::kClose}, {"quit", EventVerb::kQuit},
+  };
+  const Verb* found = nullptr;
+  for (const Verb& candidate : kVerbs) {
+    if (EqualsLower(verb, candidate.name)) {
+      found = &candidate;
+    }
+  }
+  if (found == nullptr) {
+    parser.error = "unknown event \"" + std::string(verb) + "\"";
+    return false;
+  }
+  step.verb = found->verb;
+  switch (step.verb) {
+    case EventVerb::kTap:
+    case EventVerb::kDown:
+    case EventVerb::kMove:
+    case EventVerb::kUp: return parser.Point(step.point) && parser.End();
+    case EventVerb::kHold: return parser.Point(step.point) && parser.Milliseconds(step.ms) && parser.End();
+    case EventVerb::kWait: return parser.Milliseconds(step.ms) && parser.End();
+    case EventVerb::kKey: return parser.Key(step) && parser.End();
+    case EventVerb::kChar:
+      step.text = Utf8ToUtf16(parser.rest);
+      if (step.text.empty()) {
+        parser.error = "expected text";
+        return false;
+      }
+      return true;
+    case EventVerb::kShot:
+      step.path = std::string(parser.rest);
+      if (step.path.empty()) {
+        parser.error = "expected a file name";
+        return false;
+      }
+      return true;
+    case EventVerb::kClose:
+    case EventVerb::kQuit: return parser.End();
+  }
+  return false;
+}
+
+}  // namespace
+
+UINT KeyFromName(std::string_view name) {
+  if (name.size() == 1) {
+    char c = name[0];
+    if (c >= 'a' && c <= 'z') {
+      return static_cast<UINT>(c - 32);
+    }
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      return static_cast<UINT>(c);
+    }
+  }
+  for (const KeyName& entry : kKeyNames) {
+    if (EqualsLower(name, entry.name)) {
+      return entry.key;
+    }
+  }
+  return 0;
+}
+
+bool ParseEventScript(std::string_view text, EventScript& script, std::string& error) {
+  script.steps.clear();
+  int lineNumber = 0;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++lineNumber;
+    LineParser parser{Trim(line), {}};
+    if (parser.rest.empty() || parser.rest.front() == '#') {
+      continue;
+    }
+    if (script.steps.size() >= kMaxEventSteps) {
+      error = "line " + std::to_string(lineNumber) + ": more than " + std::to_string(kMaxEventSteps) + " events";
+      return false;
+    }
+    EventStep step;
+    step.line = lineNumber;
+    std::string_view verb = NextWord(parser.rest);
+    if (!ParseLine(verb, parser, step)) {
+      error = "line " + std::to_string(lineNumber) + ": " + parser.error;
+      return false;
+    }
+    script.steps.push_back(std::move(step));
+  }
+  return true;
+}
+
+bool LoadEventScript(const std::string& path, EventScript& script, std::string& error) {
+  std::error_code code;
+  uintmax_t size = std::filesystem::file_size(path, code);
+  if (code) {
+    error = "cannot read " + path + ": " + code.message();
+    return false;
+  }
+  if (size > kMaxScriptBytes) {
+    error = path + ": events file larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  if (!ParseEventScript(text, script, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace nubrio::platform

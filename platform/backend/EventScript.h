@@ -1,0 +1,55 @@
+#pragma once
+
+// Events files: a line per event, driving a back end as a user would.
+//   tap X Y          down and up at a screen point
+//   down X Y, move X Y, up X Y
+//   hold X Y MS      down, wait MS milliseconds, up
+//   key NAME         press and release a key (Left, Right, Up, Down, PgUp,
+//                    PgDn, Home, End, Enter, Esc, Tab, Backspace, Delete,
+//                    Space, F1-F6, App1-App4, a letter or a digit), with
+//                    optional "shift+" and "ctrl+" prefixes
+//   char TEXT        type the rest of the line (UTF-8)
+//   wait MS          let MS milliseconds pass
+//   shot FILE.png    save the screen
+//   close            close the front window (WM_CLOSE)
+//   quit             end the message loop
+// Blank lines and lines starting with "#" are skipped.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Types.h"
+
+namespace nubrio::platform {
+
+enum class EventVerb : uint8_t { kTap, kDown, kMove, kUp, kHold, kKey, kChar, kWait, kShot, kClose, kQuit };
+
+struct EventStep {
+  EventVerb verb = EventVerb::kQuit;
+  int line = 0;
+  POINT point{};
+  uint32_t ms = 0;
+  UINT key = 0;
+  bool shift = false;
+  bool control = false;
+  std::u16string text;
+  std::string path;
+};
+
+struct EventScript {
+  std::vector<EventStep> steps;
+};
+
+inline constexpr size_t kMaxEventSteps = 100000;
+inline constexpr uint32_t kMaxEventWaitMs = 24u * 3600u * 1000u;
+
+// False with "line N: reason" in `error` for a malformed file.
+[[nodiscard]] bool ParseEventScript(std::string_view text, EventScript& script, std::string& error);
+[[nodiscard]] bool LoadEventScript(const std::string& path, EventScript& script, std::string& error);
+
+// The virtual key of a key name (case ignored), or 0.
+[[nodiscard]] UINT KeyFromName(std::string_view name);
+
+}  // namespace nubrio::platform

@@ -1,0 +1,135 @@
+#include "platform/backend/HeadlessBackend.h"
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/PixelColor.h"
+#include "platform/win/Compositor.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/MessageQueue.h"
+
+namespace nubrio::platform {
+
+namespace {
+
+// A loop that never settles is a fault of its window procedures; stopping
+// keeps a test from hanging on it.
+constexpr int kMaxMessagesPerRun = 1000000;
+
+InputEvent PointerEvent(InputKind kind, int x, int y) {
+  InputEvent event;
+  event.kind = kind;
+  event.point = POINT{x, y};
+  return event;
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(const BackendOptions& options) : Backend(options, m_clock) {}
+
+HeadlessBackend::~HeadlessBackend() { EndSession(); }
+
+bool HeadlessBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
+  for (;;) {
+    switch (PlayScript(m_clock.NowMs())) {
+      case EventPlayer::Progress::kActed: return true;
+      case EventPlayer::Progress::kFinished: return false;
+      case EventPlayer::Progress::kWaiting: break;
+    }
+    uint64_t until = Player()->WaitUntil();
+    if (deadlineMs && *deadlineMs <= until) {
+      m_clock.Set(*deadlineMs);
+      return true;
+    }
+    m_clock.Set(until);
+  }
+}
+
+void HeadlessBackend::Tap(int x, int y) {
+  PointerDown(x, y);
+  PointerUp(x, y);
+}
+
+void HeadlessBackend::PointerDown(int x, int y) { InjectInput(PointerEvent(InputKind::kPointerDown, x, y)); }
+
+void HeadlessBackend::PointerMove(int x, int y) { InjectInput(PointerEvent(InputKind::kPointerMove, x, y)); }
+
+void HeadlessBackend::PointerUp(int x, int y) { InjectInput(PointerEvent(InputKind::kPointerUp, x, y)); }
+
+void HeadlessBackend::Wheel(int x, int y, int delta) {
+  InputEvent event = PointerEvent(InputKind::kWheel, x, y);
+  event.wheelDelta = delta;
+  InjectInput(std::move(event));
+}
+
+void HeadlessBackend::KeyDown(UINT key, bool repeat) {
+  InputEvent event;
+  event.kind = InputKind::kKeyDown;
+  event.key = key;
+  event.repeat = repeat;
+  InjectInput(std::move(event));
+}
+
+void HeadlessBackend::KeyUp(UINT key) {
+  InputEvent event;
+  event.kind = InputKind::kKeyUp;
+  event.key = key;
+  InjectInput(std::move(event));
+}
+
+void HeadlessBackend::Key(UINT key) {
+  KeyDown(key);
+  KeyUp(key);
+}
+
+void HeadlessBackend::Type(const std::u16string& text) {
+  InputEvent event;
+  event.kind = InputKind::kText;
+  event.text = text;
+  InjectInput(std::move(event));
+}
+
+int HeadlessBackend::RunUntilIdle() {
+  int count = 0;
+  MSG msg;
+  while (count < kMaxMessagesPerRun && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      m_quitSeen = true;
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    ++count;
+  }
+  PresentIfChanged();
+  return count;
+}
+
+void HeadlessBackend::Advance(uint64_t ms) {
+  uint64_t target = m_clock.NowMs() + ms;
+  for (;;) {
+    RunUntilIdle();
+    std::optional<uint64_t> due = MessageQueue::Get().NextTimerDue();
+    if (!due || *due > target || m_quitSeen) {
+      break;
+    }
+    m_clock.Set(*due);
+  }
+  m_clock.Set(target);
+  RunUntilIdle();
+}
+
+std::vector<uint32_t> HeadlessBackend::Screen() const {
+  std::vector<uint32_t> pixels;
+  ComposeScreen(pixels);
+  return pixels;
+}
+
+COLORREF HeadlessBackend::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= Options().width || y >= Options().height) {
+    return CLR_INVALID;
+  }
+  std::vector<uint32_t> pixels = Screen();
+  return XrgbToColorRef(pixels[static_cast<size_t>(y) * static_cast<size_t>(Options().width) + static_cast<size_t>(x)]);
+}
+
+}  // namespace nubrio::platform

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nubrio::platform {
+
+// UTF-8 from the desktop and from events files; a malformed sequence
+// becomes U+FFFD.
+[[nodiscard]] std::u16string Utf8ToUtf16(std::string_view text);
+
+}  // namespace nubrio::platform

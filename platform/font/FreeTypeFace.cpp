@@ -1,0 +1,172 @@
+#include "platform/font/FreeTypeFace.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nubrio::platform {
+
+namespace {
+
+// The largest pixel size drawn; larger requests are drawn at this size, so
+// a hostile size cannot make glyph bitmaps of unbounded memory.
+constexpr int kMaxPixelSize = 512;
+
+struct FreeTypeState {
+  FT_Library library = nullptr;
+  // Font files are read once and shared by every size of the face.
+  std::map<std::string, std::vector<FT_Byte>> files;
+
+  FreeTypeState() {
+    if (FT_Init_FreeType(&library) != 0) {
+      library = nullptr;
+    }
+  }
+};
+
+// Lives as long as the process: faces held by fonts that outlive static
+// destruction must never find their library gone.
+FreeTypeState& State() {
+  static auto* state = new FreeTypeState();
+  return *state;
+}
+
+const std::vector<FT_Byte>* LoadFile(const char* path) {
+  FreeTypeState& state = State();
+  auto found = state.files.find(path);
+  if (found != state.files.end()) {
+    return found->second.empty() ? nullptr : &found->second;
+  }
+  std::vector<FT_Byte> bytes;
+  if (FILE* file = std::fopen(path, "rb")) {
+    FT_Byte chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() < (64u << 20)) {
+      bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    std::fclose(file);
+  }
+  auto& stored = state.files[path];
+  stored = std::move(bytes);
+  return stored.empty() ? nullptr : &stored;
+}
+
+[[nodiscard]] int Scale(long fontUnits, int pixels, int unitsPerEm) {
+  return static_cast<int>(std::lround(static_cast<double>(fontUnits) * pixels / unitsPerEm));
+}
+
+}  // namespace
+
+std::unique_ptr<FreeTypeFace> FreeTypeFace::Open(const char* path, int height, bool monochrome) {
+  FreeTypeState& state = State();
+  const std::vector<FT_Byte>* bytes = state.library != nullptr ? LoadFile(path) : nullptr;
+  if (bytes == nullptr) {
+    return nullptr;
+  }
+  std::unique_ptr<FreeTypeFace> face(new FreeTypeFace());
+  if (FT_New_Memory_Face(state.library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face->m_face) != 0) {
+    face->m_face = nullptr;
+    return nullptr;
+  }
+  if (face->m_face->units_per_EM == 0) {
+    return nullptr;
+  }
+  face->m_monochrome = monochrome;
+  face->ComputeMetrics(height);
+  return face;
+}
+
+FreeTypeFace::~FreeTypeFace() {
+  if (m_face != nullptr) {
+    FT_Done_Face(m_face);
+  }
+}
+
+// Cell metrics follow the platform's rules: the face's Windows ascent and
+// descent divide a positive (cell) height, and scale from the em size for a
+// negative one.
+void FreeTypeFace::ComputeMetrics(int height) {
+  int unitsPerEm = m_face->units_per_EM;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+  long ascender = os2 != nullptr ? os2->usWinAscent : m_face->ascender;
+  long descender = os2 != nullptr ? os2->usWinDescent : -m_face->descender;
+  if (ascender + descender <= 0) {
+    ascender = unitsPerEm;
+    descender = 0;
+  }
+  int cell = 0;
+  int em = 0;
+  if (height > 0) {
+    cell = std::min(height, kMaxPixelSize);
+    em = std::max(1, Scale(cell, unitsPerEm, static_cast<int>(ascender + descender)));
+    m_metrics.ascent = Scale(ascender, cell, static_cast<int>(ascender + descender));
+    m_metrics.descent = cell - m_metrics.ascent;
+  } else {
+    em = std::clamp(-height, 1, kMaxPixelSize);
+    m_metrics.ascent = Scale(ascender, em, unitsPerEm);
+    m_metrics.descent = Scale(descender, em, unitsPerEm);
+    cell = m_metrics.ascent + m_metrics.descent;
+  }
+  FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(em));
+  m_metrics.internalLeading = std::max(0, cell - em);
+  m_metrics.averageWidth = Scale(os2 != nullptr ? os2->xAvgCharWidth : unitsPerEm / 2, em, unitsPerEm);
+  m_metrics.maxWidth = Scale(m_face->max_advance_width, em, unitsPerEm);
+  m_metrics.underlineThickness = std::max(1, Scale(m_face->underline_thickness, em, unitsPerEm));
+  m_metrics.underlineTop = std::clamp(Scale(-m_face->underline_position, em, unitsPerEm) -
+                                          m_metrics.underlineThickness / 2,
+                                      1, std::max(1, m_metrics.descent - m_metrics.underlineThickness));
+  long strikePosition = os2 != nullptr && os2->yStrikeoutPosition > 0 ? os2->yStrikeoutPosition : unitsPerEm / 4;
+  long strikeSize = os2 != nullptr && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : m_face->underline_thickness;
+  m_metrics.strikeThickness = std::max(1, Scale(strikeSize, em, unitsPerEm));
+  m_metrics.strikeTop = -Scale(strikePosition, em, unitsPerEm);
+  m_metrics.fixedPitch = FT_IS_FIXED_WIDTH(m_face);
+}
+
+void FreeTypeFace::Render(char32_t codePoint, Glyph& glyph) {
+  FT_UInt index = FT_Get_Char_Index(m_face, codePoint);
+  FT_Int32 flags = FT_LOAD_RENDER | (m_monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  if (FT_Load_Glyph(m_face, index, flags) != 0 && (index == 0 || FT_Load_Glyph(m_face, 0, flags) != 0)) {
+    return;
+  }
+  FT_GlyphSlot slot = m_face->glyph;
+  glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  const FT_Bitmap& bitmap = slot->bitmap;
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.rows = static_cast<int>(bitmap.rows);
+  glyph.coverage.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.rows), 0);
+  for (int y = 0; y < glyph.rows; ++y) {
+    const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+    uint8_t* out = glyph.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph.width);
+    for (int x = 0; x < glyph.width; ++x) {
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        out[x] = (row[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
+      } else {
+        out[x] = row[x];
+      }
+    }
+  }
+}
+
+const Glyph& FreeTypeFace::GetGlyph(char32_t codePoint) {
+  auto found = m_cache.find(codePoint);
+  if (found != m_cache.end()) {
+    return found->second;
+  }
+  if (m_cache.size() >= kMaxCachedGlyphs) {
+    m_cache.clear();
+  }
+  Glyph& glyph = m_cache[codePoint];
+  Render(codePoint, glyph);
+  return glyph;
+}
+
+}  // namespace nubrio::platform

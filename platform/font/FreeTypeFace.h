@@ -1,0 +1,37 @@
+#pragma once
+
+// A DejaVu face at one pixel size, rendered with grey antialiasing or
+// without, and its glyph cache.
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/font/GlyphSource.h"
+
+struct FT_FaceRec_;
+
+namespace nubrio::platform {
+
+class FreeTypeFace : public GlyphSource {
+ public:
+  // Glyphs kept before the cache is emptied.
+  static constexpr size_t kMaxCachedGlyphs = 4096;
+
+  // Null when the file cannot be read or parsed. `height` follows the
+  // LOGFONT rule: positive is the cell height, negative the em height.
+  [[nodiscard]] static std::unique_ptr<FreeTypeFace> Open(const char* path, int height, bool monochrome);
+  ~FreeTypeFace() override;
+
+  [[nodiscard]] const Glyph& GetGlyph(char32_t codePoint) override;
+
+ private:
+  FreeTypeFace() = default;
+  void ComputeMetrics(int height);
+  void Render(char32_t codePoint, Glyph& glyph);
+
+  FT_FaceRec_* m_face = nullptr;
+  bool m_monochrome = false;
+  std::unordered_map<char32_t, Glyph> m_cache;
+};
+
+}  // namespace nubrio::platform

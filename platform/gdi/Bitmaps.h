@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Types.h"
+#include "platform/gdi/GdiTypes.h"
+
+namespace nubrio::platform {
+
+// A bitmap of the backing stores' own format (32-bit XRGB, top-down); a
+// zero side gives a 1 by 1 bitmap.
+[[nodiscard]] HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
+
+// A DIB section of 1, 2, 4, 8, 16 (BI_RGB 5-5-5, or BI_BITFIELDS 5-6-5 or
+// 5-5-5), 24 or 32 bits (BI_RGB, or BI_BITFIELDS with the 8-8-8 masks), rows
+// bottom-up for a positive height and top-down for a negative one. The
+// colour table follows the header (biSize bytes in); with DIB_PAL_COLORS it
+// holds 16-bit indexes into the default palette, a grey ramp. Null, with
+// the reason in GetLastError, for a header the layer cannot hold.
+[[nodiscard]] HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                       DWORD offset);
+
+// Replaces colour table entries of the DIB section selected into a memory
+// context; returns how many were set.
+UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colors);
+
+}  // namespace nubrio::platform

@@ -1,0 +1,77 @@
+#include "platform/win/Compositor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/PixelColor.h"
+#include "platform/gdi/RectMath.h"
+#include "platform/gdi/ScreenMetrics.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/win/Display.h"
+#include "platform/win/WindowManager.h"
+
+namespace nubrio::platform {
+
+namespace {
+
+struct WindowState {
+  const Window* window = nullptr;
+  uint64_t generation = 0;
+  RECT rect{};
+  bool shown = false;
+
+  bool operator==(const WindowState& other) const {
+    return window == other.window && generation == other.generation && RectEquals(rect, other.rect) &&
+           shown == other.shown;
+  }
+};
+
+std::vector<WindowState> g_presented;
+
+std::vector<WindowState> CurrentState() {
+  std::vector<WindowState> state;
+  for (const Window* top : WindowManager::Get().TopLevels()) {
+    state.push_back(WindowState{top, top->backing->Generation(), top->rect, (top->style & WS_VISIBLE) != 0});
+  }
+  return state;
+}
+
+}  // namespace
+
+void ComposeScreen(std::vector<uint32_t>& pixels) {
+  const ScreenMetrics& screen = GetScreenMetrics();
+  pixels.assign(static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height),
+                ColorRefToXrgb(GetSysColor(COLOR_BACKGROUND)));
+  RECT bounds{0, 0, screen.width, screen.height};
+  for (const Window* top : WindowManager::Get().TopLevels()) {
+    if ((top->style & WS_VISIBLE) == 0) {
+      continue;
+    }
+    const PixelBuffer& backing = *top->backing;
+    RECT shown = RectIntersection(bounds, RECT{top->rect.left, top->rect.top, top->rect.left + backing.Width(),
+                                               top->rect.top + backing.Height()});
+    shown = RectIntersection(shown, top->rect);
+    for (LONG y = shown.top; y < shown.bottom; ++y) {
+      const uint32_t* source = backing.Row32(y - top->rect.top) + (shown.left - top->rect.left);
+      uint32_t* dest = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(screen.width) + shown.left;
+      for (LONG x = 0; x < shown.right - shown.left; ++x) {
+        dest[x] = source[x] & 0xFFFFFFu;
+      }
+    }
+  }
+}
+
+void PresentIfChanged() {
+  std::vector<WindowState> state = CurrentState();
+  if (state == g_presented) {
+    return;
+  }
+  g_presented = std::move(state);
+  if (Display* display = CurrentDisplay()) {
+    display->Present();
+  }
+}
+
+void ResetPresented() { g_presented.clear(); }
+
+}  // namespace nubrio::platform

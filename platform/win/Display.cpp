@@ -1,0 +1,17 @@
+#include "platform/win/Display.h"
+
+#include <atomic>
+
+namespace nubrio::platform {
+
+namespace {
+
+std::atomic<Display*> g_display{nullptr};
+
+}  // namespace
+
+void InstallDisplay(Display* display) { g_display.store(display); }
+
+Display* CurrentDisplay() { return g_display.load(); }
+
+}  // namespace nubrio::platform

@@ -1,0 +1,33 @@
+#pragma once
+
+// The seam between the window layer and a back end (headless or a desktop
+// window): the back end feeds input, moves or waits for time, and shows
+// the composed screen.
+
+#include <cstdint>
+#include <optional>
+
+namespace nubrio::platform {
+
+enum class CursorShape : uint8_t { kArrow, kWait, kNone };
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Called on the user-interface thread when no message is ready: injects
+  // input, moves a virtual clock, or waits (until `deadlineMs` of the
+  // layer's clock at most, when given, or until Wake). False when no input
+  // will ever come again; GetMessageW then answers WM_QUIT.
+  [[nodiscard]] virtual bool WaitForInput(std::optional<uint64_t> deadlineMs) = 0;
+  // Any thread: a message was posted, so a waiting WaitForInput returns.
+  virtual void Wake() = 0;
+  // The composed screen changed since it was last presented.
+  virtual void Present() = 0;
+  virtual void SetCursorShape(CursorShape shape) = 0;
+};
+
+// Null removes the display.
+void InstallDisplay(Display* display);
+[[nodiscard]] Display* CurrentDisplay();
+
+}  // namespace nubrio::platform

@@ -1,0 +1,271 @@
+#include "platform/win/Input.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/win/Clock.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WindowManager.h"
+
+namespace nubrio::platform {
+
+namespace {
+
+std::array<bool, 256> g_keysDown{};
+// Text of the last VK_PROCESSKEY message handed out, for TranslateMessage.
+std::u16string g_pendingText;
+
+void SendTo(Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window != nullptr && WindowManager::Get().Find(window) != nullptr) {
+    SendMessageW(window, message, wParam, lParam);
+  }
+}
+
+Window* KeyTarget() {
+  WindowManager& manager = WindowManager::Get();
+  return manager.focus != nullptr ? manager.focus : manager.active;
+}
+
+Window* PointerTarget(POINT screen) {
+  WindowManager& manager = WindowManager::Get();
+  if (manager.capture != nullptr) {
+    return manager.capture;
+  }
+  Window* window = manager.WindowFromPoint(screen);
+  return window != nullptr && WindowManager::IsEnabledChain(window) ? window : nullptr;
+}
+
+LPARAM KeyDownBits(UINT key, bool repeat) {
+  bool wasDown = key < g_keysDown.size() && g_keysDown[key];
+  return 1 | ((wasDown || repeat) ? kKeyPreviouslyDown : 0);
+}
+
+// The message an input event becomes now, or false when no window takes it.
+bool Route(const InputEvent& event, MSG& msg) {
+  switch (event.kind) {
+    case InputKind::kPointerDown:
+    case InputKind::kPointerMove:
+    case InputKind::kPointerUp: {
+      Window* target = PointerTarget(event.point);
+      if (target == nullptr) {
+        return false;
+      }
+      POINT origin = WindowManager::ScreenOrigin(target);
+      static constexpr UINT kMessages[] = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP};
+      msg.hwnd = target;
+      msg.message = kMessages[static_cast<int>(event.kind)];
+      bool buttonDown = event.kind == InputKind::kPointerDown ||
+                        (event.kind == InputKind::kPointerMove && g_keysDown[0x01]);
+      msg.wParam = buttonDown ? MK_LBUTTON : 0;
+      msg.lParam = MAKELPARAM(event.point.x - origin.x, event.point.y - origin.y);
+      return true;
+    }
+    case InputKind::kWheel:
+      msg.hwnd = KeyTarget();
+      msg.message = WM_MOUSEWHEEL;
+      msg.wParam = MAKEWPARAM(g_keysDown[0x01] ? MK_LBUTTON : 0, event.wheelDelta);
+      msg.lParam = MAKELPARAM(event.point.x, event.point.y);
+      return msg.hwnd != nullptr;
+    case InputKind::kKeyDown:
+    case InputKind::kKeyUp:
+      msg.hwnd = KeyTarget();
+      msg.message = event.kind == InputKind::kKeyDown ? WM_KEYDOWN : WM_KEYUP;
+      msg.wParam = event.key;
+      msg.lParam = event.kind == InputKind::kKeyDown
+                       ? KeyDownBits(event.key, event.repeat)
+                       : (1 | (event.key < g_keysDown.size() && g_keysDown[event.key] ? kKeyPreviouslyDown : 0) |
+                          kKeyReleased);
+      return msg.hwnd != nullptr;
+    case InputKind::kText:
+      msg.hwnd = KeyTarget();
+      msg.message = WM_KEYDOWN;
+      msg.wParam = VK_PROCESSKEY;
+      msg.lParam = 1;
+      return msg.hwnd != nullptr && !event.text.empty();
+  }
+  return false;
+}
+
+// What taking the event does besides producing its message: key state,
+// and the activation of a window that is tapped.
+void ApplyEffects(const InputEvent& event, const MSG& msg) {
+  switch (event.kind) {
+    case InputKind::kPointerDown: {
+      g_keysDown[0x01] = true;
+      Window* top = WindowManager::TopLevelOf(static_cast<Window*>(msg.hwnd));
+      if (top != nullptr && top != WindowManager::Get().active) {
+        ActivateWindow(top, WA_CLICKACTIVE);
+      }
+      return;
+    }
+    case InputKind::kPointerUp: g_keysDown[0x01] = false; return;
+    case InputKind::kKeyDown:
+    case InputKind::kKeyUp:
+      if (event.key < g_keysDown.size()) {
+        g_keysDown[event.key] = event.kind == InputKind::kKeyDown;
+      }
+      return;
+    case InputKind::kText: g_pendingText = event.text; return;
+    default: return;
+  }
+}
+
+void ChangeCapture(Window* window) {
+  WindowManager& manager = WindowManager::Get();
+  Window* old = manager.capture;
+  if (old == window) {
+    return;
+  }
+  manager.capture = window;
+  SendTo(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+}
+
+}  // namespace
+
+void InjectInput(InputEvent event) { MessageQueue::Get().PushInput(std::move(event)); }
+
+bool TakeInputMessage(MSG& msg, const MessageFilter& filter, bool remove) {
+  MessageQueue& queue = MessageQueue::Get();
+  while (InputEvent* event = queue.FrontInput()) {
+    MSG routed;
+    if (!Route(*event, routed)) {
+      // Keep the key state true even for input no window takes.
+      MSG none;
+      ApplyEffects(*event, none);
+      queue.PopInput();
+      continue;
+    }
+    if (!filter.Accepts(routed.hwnd, routed.message)) {
+      return false;
+    }
+    msg = routed;
+    if (remove) {
+      InputEvent taken = std::move(*event);
+      queue.PopInput();
+      ApplyEffects(taken, routed);
+    }
+    return true;
+  }
+  return false;
+}
+
+std::u16string TakeKeyText(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN) {
+    return {};
+  }
+  switch (msg.wParam) {
+    case VK_RETURN: return u"\r";
+    case VK_BACK: return u"\b";
+    case VK_TAB: return u"\t";
+    case VK_ESCAPE: return u"\x1b";
+    case VK_PROCESSKEY: return std::exchange(g_pendingText, std::u16string());
+    default: return {};
+  }
+}
+
+HWND SetFocus(HWND handle) {
+  WindowManager& manager = WindowManager::Get();
+  Window* window = nullptr;
+  if (handle != nullptr) {
+    window = manager.Require(handle);
+    if (window == nullptr) {
+      return nullptr;
+    }
+    Window* top = WindowManager::TopLevelOf(window);
+    if (top != manager.active) {
+      ActivateWindow(top, WA_ACTIVE);
+    }
+  }
+  Window* old = manager.focus;
+  if (old == window) {
+    return old;
+  }
+  manager.focus = window;
+  SendTo(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (window != nullptr && manager.focus == window) {
+    SendTo(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
+  return manager.Find(old) != nullptr ? old : nullptr;
+}
+
+HWND GetFocus() { return WindowManager::Get().focus; }
+
+HWND SetCapture(HWND handle) {
+  WindowManager& manager = WindowManager::Get();
+  Window* window = manager.Require(handle);
+  if (window == nullptr) {
+    return nullptr;
+  }
+  Window* old = manager.capture;
+  ChangeCapture(window);
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  ChangeCapture(nullptr);
+  return TRUE;
+}
+
+HWND GetCapture() { return WindowManager::Get().capture; }
+
+void ActivateWindow(HWND handle, WORD state) {
+  WindowManager& manager = WindowManager::Get();
+  Window* top = WindowManager::TopLevelOf(manager.Find(handle));
+  if (top == nullptr || top->destroying) {
+    return;
+  }
+  manager.BringToFront(top);
+  Window* old = manager.active;
+  if (old == top) {
+    return;
+  }
+  manager.active = top;
+  // The focus does not stay in a window that is no longer active.
+  if (manager.focus != nullptr && old != nullptr && WindowManager::IsInSubtree(manager.focus, old)) {
+    Window* focus = manager.focus;
+    manager.focus = nullptr;
+    SendTo(focus, WM_KILLFOCUS, 0, 0);
+  }
+  SendTo(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
+  if (manager.active == top) {
+    SendTo(top, WM_ACTIVATE, MAKEWPARAM(state, 0), reinterpret_cast<LPARAM>(manager.Find(old)));
+  }
+}
+
+void ActivateFrontWindow() {
+  WindowManager& manager = WindowManager::Get();
+  const std::vector<Window*>& tops = manager.TopLevels();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    if (((*it)->style & WS_VISIBLE) != 0 && !(*it)->destroying) {
+      ActivateWindow(*it, WA_ACTIVE);
+      return;
+    }
+  }
+  manager.active = nullptr;
+}
+
+BOOL SetForegroundWindow(HWND handle) {
+  Window* window = WindowManager::Get().Require(handle);
+  if (window == nullptr) {
+    return FALSE;
+  }
+  ActivateWindow(WindowManager::TopLevelOf(window), WA_ACTIVE);
+  return TRUE;
+}
+
+HWND GetForegroundWindow() { return WindowManager::Get().active; }
+
+SHORT GetKeyState(int key) {
+  if (key < 0 || key >= static_cast<int>(g_keysDown.size())) {
+    return 0;
+  }
+  return g_keysDown[static_cast<size_t>(key)] ? static_cast<SHORT>(0x8000) : 0;
+}
+
+void ResetInputState() {
+  g_keysDown.fill(false);
+  g_pendingText.clear();
+}
+
+}  // namespace nubrio::platform

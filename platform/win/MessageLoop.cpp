@@ -1,0 +1,98 @@
+#include "platform/win/MessageLoop.h"
+
+#include "platform/win/Clock.h"
+#include "platform/win/Compositor.h"
+#include "platform/win/Display.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Paint.h"
+#include "platform/win/WindowManager.h"
+
+namespace nubrio::platform {
+
+namespace {
+
+bool TakeNext(MSG& msg, const MessageFilter& filter, bool remove) {
+  WindowManager::Get().CollectRetired();
+  MessageQueue& queue = MessageQueue::Get();
+  bool found = queue.TakePosted(msg, filter, remove) || TakeInputMessage(msg, filter, remove) ||
+               TakePaintMessage(msg, filter) || queue.TakeDueTimer(CurrentClock().NowMs(), msg, filter, remove) ||
+               queue.TakeQuit(msg, remove);
+  if (found) {
+    msg.time = GetTickCount();
+  }
+  return found;
+}
+
+}  // namespace
+
+BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
+  if (msg == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  MessageFilter filter{window, first, last};
+  for (;;) {
+    if (TakeNext(*msg, filter, true)) {
+      return msg->message == WM_QUIT ? FALSE : TRUE;
+    }
+    PresentIfChanged();
+    std::optional<uint64_t> deadline = MessageQueue::Get().NextTimerDue();
+    Display* display = CurrentDisplay();
+    bool more = display != nullptr ? display->WaitForInput(deadline) : MessageQueue::Get().WaitForPost(deadline);
+    if (!more) {
+      *msg = MSG{nullptr, WM_QUIT, 0, 0, GetTickCount(), {}};
+      return FALSE;
+    }
+  }
+}
+
+BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT removeFlags) {
+  if (msg == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TakeNext(*msg, MessageFilter{window, first, last}, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!MessageQueue::Get().Post(window, message, wParam, lParam)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowManager& manager = WindowManager::Get();
+  Window* window = manager.Require(handle);
+  if (window == nullptr || window->proc == nullptr) {
+    return 0;
+  }
+  ++manager.dispatchDepth;
+  LRESULT result = window->proc(handle, message, wParam, lParam);
+  --manager.dispatchDepth;
+  return result;
+}
+
+LRESULT DispatchMessageW(const MSG* msg) {
+  if (msg == nullptr || msg->hwnd == nullptr) {
+    return 0;
+  }
+  return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (msg == nullptr) {
+    return FALSE;
+  }
+  std::u16string text = TakeKeyText(*msg);
+  for (char16_t unit : text) {
+    PostMessageW(msg->hwnd, WM_CHAR, unit, msg->lParam);
+  }
+  return text.empty() ? FALSE : TRUE;
+}
+
+void PostQuitMessage(int exitCode) { MessageQueue::Get().PostQuit(exitCode); }
+
+}  // namespace nubrio::platform

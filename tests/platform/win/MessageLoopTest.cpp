@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/gdi/Gdi.h"
+#include "tests/platform/win/WindowTestSupport.h"
+
+namespace nubrio::platform {
+namespace {
+
+using test::MessageLog;
+using test::Recorded;
+
+class MessageLoopTest : public ::testing::Test {
+ protected:
+  MessageLoopTest() {
+    log.RegisterClass(u"probe", reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1)));
+    top = log.Create(u"probe", WS_VISIBLE, RECT{0, 0, 100, 100});
+    backend.RunUntilIdle();
+    log.Clear();
+  }
+
+  std::vector<UINT> Taken() {
+    std::vector<UINT> taken;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      taken.push_back(msg.message);
+      if (msg.message == WM_QUIT) {
+        break;
+      }
+      DispatchMessageW(&msg);
+    }
+    return taken;
+  }
+
+  HeadlessBackend backend;
+  MessageLog log;
+  HWND top = nullptr;
+};
+
+TEST_F(MessageLoopTest, SourcesAreTakenInTheirOrder) {
+  SetTimer(top, 1, 10);
+  backend.Clock().Set(backend.Clock().NowMs() + 10);
+  PostQuitMessage(3);
+  InvalidateRect(top, nullptr, FALSE);
+  backend.Tap(5, 5);
+  PostMessageW(top, WM_USER, 0, 0);
+  PostMessageW(top, WM_USER + 1, 0, 0);
+  std::vector<UINT> expected = {WM_USER, WM_USER + 1, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_PAINT, WM_TIMER, WM_QUIT};
+  EXPECT_EQ(Taken(), expected);
+}
+
+TEST_F(MessageLoopTest, PaintGoesToParentsFirstAndEraseUsesTheClassBrush) {
+  HWND child = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, top);
+  backend.RunUntilIdle();
+  HDC dc = GetDC(top);
+  RECT all{0, 0, 100, 100};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(top, dc);
+  log.Clear();
+  InvalidateRect(top, nullptr, TRUE);
+  backend.RunUntilIdle();
+  std::vector<Recorded> paints = log.Only({WM_PAINT, WM_ERASEBKGND});
+  ASSERT_EQ(paints.size(), 4u);
+  EXPECT_EQ(paints[0].window, top);
+  EXPECT_EQ(paints[0].message, WM_PAINT);
+  EXPECT_EQ(paints[1].message, WM_ERASEBKGND);
+  EXPECT_EQ(paints[2].window, child);
+  EXPECT_EQ(backend.PixelAt(50, 50), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(backend.PixelAt(20, 20), GetSysColor(COLOR_WINDOW));
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+}
+
+TEST_F(MessageLoopTest, ValidateAndUpdateWindow) {
+  InvalidateRect(top, nullptr, FALSE);
+  RECT left{0, 0, 50, 100};
+  ValidateRect(top, &left);
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(top, &update, FALSE));
+  EXPECT_EQ(update.left, 50);
+  EXPECT_TRUE(UpdateWindow(top));
+  EXPECT_EQ(log.Only({WM_PAINT}).size(), 1u);
+  EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+  EXPECT_TRUE(Taken().empty());
+}
+
+TEST_F(MessageLoopTest, TimersFireAtTheirTimesAndReplaceOnTheSameId) {
+  DWORD start = GetTickCount();
+  EXPECT_EQ(SetTimer(top, 7, 100), 7u);
+  backend.Advance(250);
+  EXPECT_EQ(log.Only({WM_TIMER}).size(), 2u);
+  EXPECT_EQ(GetTickCount() - start, 250u);
+  SetTimer(top, 7, 1000);  // restarts with the new interval
+  log.Clear();
+  backend.Advance(999);
+  EXPECT_TRUE(log.Only({WM_TIMER}).empty());
+  backend.Advance(1);
+  EXPECT_EQ(log.Only({WM_TIMER}).size(), 1u);
+  EXPECT_TRUE(KillTimer(top, 7));
+  EXPECT_FALSE(KillTimer(top, 7));
+  log.Clear();
+  backend.Advance(5000);
+  EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(MessageLoopTest, ZeroIntervalTimersRunAtTheMinimumInterval) {
+  SetTimer(top, 1, 0);
+  backend.Advance(100);
+  EXPECT_EQ(log.Only({WM_TIMER}).size(), 100u / MessageQueue::kMinimumInterval);
+}
+
+TEST_F(MessageLoopTest, KeyRepeatsAndTranslationToCharacters) {
+  backend.KeyDown(VK_LEFT);
+  backend.KeyDown(VK_LEFT, true);
+  backend.KeyUp(VK_LEFT);
+  backend.KeyUp(VK_RIGHT);  // never pressed
+  backend.Key(VK_RETURN);
+  backend.Type(u"a\U0001F600");
+  backend.RunUntilIdle();
+  std::vector<Recorded> keys = log.Only({WM_KEYDOWN, WM_KEYUP, WM_CHAR});
+  ASSERT_EQ(keys.size(), 11u);
+  EXPECT_EQ(keys[0].lParam & kKeyPreviouslyDown, 0);
+  EXPECT_NE(keys[1].lParam & kKeyPreviouslyDown, 0);
+  EXPECT_NE(keys[2].lParam & kKeyPreviouslyDown, 0);
+  EXPECT_EQ(keys[3].lParam & kKeyPreviouslyDown, 0);
+  EXPECT_EQ(keys[5].message, WM_CHAR);
+  EXPECT_EQ(keys[5].wParam, u'\r');
+  EXPECT_EQ(keys[7].wParam, VK_PROCESSKEY);
+  EXPECT_EQ(keys[8].wParam, u'a');
+  EXPECT_EQ(keys[9].wParam, 0xD83Du);  // one WM_CHAR per UTF-16 unit
+  EXPECT_EQ(keys[10].wParam, 0xDE00u);
+}
+
+TEST_F(MessageLoopTest, GetKeyStateFollowsTheKeysTaken) {
+  backend.KeyDown(VK_SHIFT);
+  backend.RunUntilIdle();
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  backend.KeyUp(VK_SHIFT);
+  backend.RunUntilIdle();
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(MessageLoopTest, CaptureTakesThePointerAndTellsTheLoser) {
+  HWND child = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, top);
+  SetCapture(child);
+  backend.PointerDown(80, 80);
+  backend.PointerMove(200, 300);
+  backend.RunUntilIdle();
+  std::vector<Recorded> pointer = log.Only({WM_LBUTTONDOWN, WM_MOUSEMOVE});
+  ASSERT_EQ(pointer.size(), 2u);
+  EXPECT_EQ(pointer[0].window, child);
+  EXPECT_EQ(GET_X_LPARAM(pointer[0].lParam), 70);
+  EXPECT_EQ(pointer[1].wParam, MK_LBUTTON);
+  SetCapture(top);
+  std::vector<Recorded> changed = log.Only({WM_CAPTURECHANGED});
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].window, child);
+  EXPECT_EQ(changed[0].lParam, reinterpret_cast<LPARAM>(top));
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(log.Only({WM_CAPTURECHANGED}).size(), 2u);
+}
+
+TEST_F(MessageLoopTest, FocusMovesWithKillAndSetFocus) {
+  HWND child = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, top);
+  log.Clear();
+  EXPECT_EQ(SetFocus(child), top);
+  std::vector<Recorded> focus = log.Only({WM_KILLFOCUS, WM_SETFOCUS});
+  ASSERT_EQ(focus.size(), 2u);
+  EXPECT_EQ(focus[0].window, top);
+  EXPECT_EQ(focus[0].wParam, reinterpret_cast<WPARAM>(child));
+  EXPECT_EQ(focus[1].window, child);
+  backend.Key(VK_DOWN);
+  backend.Wheel(1, 1, WHEEL_DELTA);
+  backend.RunUntilIdle();
+  std::vector<Recorded> keys = log.Only({WM_KEYDOWN, WM_MOUSEWHEEL});
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].window, child);
+  EXPECT_EQ(static_cast<int16_t>(HIWORD(keys[1].wParam)), WHEEL_DELTA);
+  DestroyWindow(child);
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(MessageLoopTest, ModalLoopsNestOnTheSameQueue) {
+  int depth = 0;
+  int innerSaw = 0;
+  log.handler = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT&) {
+    if (message == WM_USER && depth == 0) {
+      ++depth;
+      PostMessageW(window, WM_USER + 1, 0, 0);
+      PostMessageW(window, WM_USER + 2, 0, 0);
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0)) {
+        DispatchMessageW(&msg);
+        if (msg.message == WM_USER + 2) {
+          break;
+        }
+      }
+      --depth;
+    } else if (message == WM_USER + 1 && depth == 1) {
+      ++innerSaw;
+    }
+    return false;
+  };
+  PostMessageW(top, WM_USER, 0, 0);
+  backend.RunUntilIdle();
+  EXPECT_EQ(innerSaw, 1);
+}
+
+TEST_F(MessageLoopTest, GetMessageEndsWhenNoInputWillCome) {
+  MSG msg;
+  EXPECT_FALSE(GetMessageW(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_QUIT);
+}
+
+TEST_F(MessageLoopTest, PostsFromOtherThreadsArrive) {
+  std::thread poster([this] {
+    for (int i = 0; i < 100; ++i) {
+      PostMessageW(top, WM_USER, static_cast<WPARAM>(i), 0);
+    }
+  });
+  poster.join();
+  backend.RunUntilIdle();
+  std::vector<Recorded> posted = log.Only({WM_USER});
+  ASSERT_EQ(posted.size(), 100u);
+  EXPECT_EQ(posted[99].wParam, 99u);
+}
+
+}  // namespace
+}  // namespace nubrio::platform
