@@ -5,6 +5,7 @@
 #include "platform/backend/PngFile.h"
 #include "platform/font/Font.h"
 #include "platform/gdi/ScreenMetrics.h"
+#include "platform/shim/DeviceServices.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
@@ -26,6 +27,7 @@ BackendOptions SanitizeOptions(BackendOptions options) {
 
 Backend::Backend(const BackendOptions& options, Clock& clock) : m_options(SanitizeOptions(options)) {
   SetScreenMetrics(ScreenMetrics{m_options.width, m_options.height, m_options.dpi, m_options.bitsPerPixel});
+  SetWorkArea(RECT{0, 0, m_options.width, m_options.height});
   SetTestFaceOverride(m_options.testFont);
   BeginWindowSession(this, &clock);
   m_sessionOpen = true;

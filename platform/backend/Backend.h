@@ -23,6 +23,9 @@ struct BackendOptions {
   bool testFont = false;
   // Desktop window: pixels per screen pixel; 0 picks the largest that fits.
   int scale = 0;
+  // Headless: the system time at start, as FILETIME ticks; 0 takes the
+  // host's time. The system time then moves with the virtual clock.
+  uint64_t startUtcTicks = 0;
 };
 
 // Screen sizes a back end accepts, each side.

@@ -1,6 +1,7 @@
 #include "platform/backend/HeadlessBackend.h"
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/time/FileTime.h"
 #include "platform/gdi/PixelColor.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Input.h"
@@ -22,11 +23,30 @@ InputEvent PointerEvent(InputKind kind, int x, int y) {
   return event;
 }
 
+uint64_t StartUtcTicks(const BackendOptions& options) {
+  if (options.startUtcTicks != 0) {
+    return options.startUtcTicks;
+  }
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return FileTimeToTicks(now);
+}
+
 }  // namespace
 
-HeadlessBackend::HeadlessBackend(const BackendOptions& options) : Backend(options, m_clock) {}
+uint64_t HeadlessBackend::TimeSource::UtcTicks() {
+  return m_startUtcTicks + (m_clock.NowMs() - kStartMs) * static_cast<uint64_t>(kFileTimeTicksPerSecond / 1000);
+}
 
-HeadlessBackend::~HeadlessBackend() { EndSession(); }
+HeadlessBackend::HeadlessBackend(const BackendOptions& options)
+    : Backend(options, m_clock), m_timeSource(m_clock, StartUtcTicks(options)) {
+  InstallClockSource(&m_timeSource);
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  InstallClockSource(nullptr);
+  EndSession();
+}
 
 bool HeadlessBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
   for (;;) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/time/Clock.h"
 #include "platform/win/Clock.h"
 
 namespace nubrio::platform {
@@ -54,7 +55,20 @@ class HeadlessBackend final : public Backend {
   [[nodiscard]] CursorShape Cursor() const { return m_cursor; }
 
  private:
+  // GetTickCount and the system time read the virtual clock too.
+  class TimeSource final : public ClockSource {
+   public:
+    TimeSource(const VirtualClock& clock, uint64_t startUtcTicks) : m_clock(clock), m_startUtcTicks(startUtcTicks) {}
+    [[nodiscard]] uint64_t UtcTicks() override;
+    [[nodiscard]] DWORD TickCount() override { return static_cast<DWORD>(m_clock.NowMs()); }
+
+   private:
+    const VirtualClock& m_clock;
+    uint64_t m_startUtcTicks;
+  };
+
   VirtualClock m_clock{kStartMs};
+  TimeSource m_timeSource;
   bool m_quitSeen = false;
   int m_presents = 0;
   CursorShape m_cursor = CursorShape::kArrow;

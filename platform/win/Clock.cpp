@@ -24,6 +24,4 @@ Clock& CurrentClock() {
   return clock != nullptr ? *clock : g_monotonic;
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(CurrentClock().NowMs()); }
-
 }  // namespace nubrio::platform

@@ -1,7 +1,8 @@
 #pragma once
 
-// The layer's clock: timers and GetTickCount read it. Headless runs use a
-// virtual clock that moves only when told to, so they are reproducible.
+// The window layer's clock: timers and message times read it. Headless runs
+// use a virtual clock that moves only when told to, so they are
+// reproducible; the back end makes GetTickCount read the same clock.
 
 #include <cstdint>
 
@@ -38,8 +39,5 @@ class VirtualClock final : public Clock {
 // Null restores the monotonic clock.
 void InstallClock(Clock* clock);
 [[nodiscard]] Clock& CurrentClock();
-
-// Milliseconds of the layer's clock, wrapping at 2^32.
-[[nodiscard]] DWORD GetTickCount();
 
 }  // namespace nubrio::platform

@@ -19,7 +19,7 @@ bool TakeNext(MSG& msg, const MessageFilter& filter, bool remove) {
                TakePaintMessage(msg, filter) || queue.TakeDueTimer(CurrentClock().NowMs(), msg, filter, remove) ||
                queue.TakeQuit(msg, remove);
   if (found) {
-    msg.time = GetTickCount();
+    msg.time = static_cast<DWORD>(CurrentClock().NowMs());
   }
   return found;
 }
@@ -41,7 +41,7 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
     Display* display = CurrentDisplay();
     bool more = display != nullptr ? display->WaitForInput(deadline) : MessageQueue::Get().WaitForPost(deadline);
     if (!more) {
-      *msg = MSG{nullptr, WM_QUIT, 0, 0, GetTickCount(), {}};
+      *msg = MSG{nullptr, WM_QUIT, 0, 0, static_cast<DWORD>(CurrentClock().NowMs()), {}};
       return FALSE;
     }
   }

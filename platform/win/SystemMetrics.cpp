@@ -1,44 +1,23 @@
 #include "platform/win/SystemMetrics.h"
 
-#include <algorithm>
-#include <string_view>
-
 #include "platform/gdi/ScreenMetrics.h"
+#include "platform/shim/DeviceServices.h"
 
 namespace nubrio::platform {
 
 namespace {
 
-constexpr std::u16string_view kPlatformType = u"PocketPC";
 constexpr int kMenuBarHeight = 26;  // at 96 dots per inch
 
 }  // namespace
 
 RECT WorkArea() {
-  const ScreenMetrics& screen = GetScreenMetrics();
-  return RECT{0, 0, screen.width, screen.height};
-}
-
-BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT /*winIni*/) {
-  if (data == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+  RECT area{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
+    const ScreenMetrics& screen = GetScreenMetrics();
+    area = RECT{0, 0, screen.width, screen.height};
   }
-  switch (action) {
-    case SPI_GETWORKAREA: *static_cast<RECT*>(data) = WorkArea(); return TRUE;
-    case SPI_GETPLATFORMTYPE: {
-      size_t capacity = param / sizeof(WCHAR);
-      if (capacity <= kPlatformType.size()) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-      }
-      auto* out = static_cast<WCHAR*>(data);
-      std::copy(kPlatformType.begin(), kPlatformType.end(), out);
-      out[kPlatformType.size()] = 0;
-      return TRUE;
-    }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
-  }
+  return area;
 }
 
 int GetSystemMetrics(int index) {

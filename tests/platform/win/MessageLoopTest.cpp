@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/time/Clock.h"
 #include "tests/platform/win/WindowTestSupport.h"
 
 namespace nubrio::platform {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/SystemColors.h"
+#include "platform/shim/DeviceServices.h"
 #include "tests/platform/win/WindowTestSupport.h"
 
 namespace nubrio::platform {
@@ -205,10 +206,6 @@ TEST_F(WindowTest, DisabledWindowsGetNoPointerInput) {
 TEST_F(WindowTest, SystemMetricsDescribeTheScreen) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 240);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 320);
-  WCHAR type[16];
-  ASSERT_TRUE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof type, type, 0));
-  EXPECT_EQ(type[0], u'P');
-  EXPECT_FALSE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, 4, type, 0));
   EXPECT_EQ(GetSysColor(COLOR_STATIC | SYS_COLOR_INDEX_FLAG), GetSysColor(COLOR_STATIC));
 }
 
