@@ -1,0 +1,96 @@
+// Any bytes as a Palm database file: both readers either refuse it with
+// error 10 or answer every record inside the file; what the writable one
+// loads it writes back and reads again unchanged.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/OpenFlags.h"
+#include "core/PalmDatabase.h"
+#include "core/WritablePalmDatabase.h"
+#include "platform/fs/DevicePath.h"
+
+namespace {
+
+using namespace nubrio;
+
+void Check(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+void SetUpRoot() {
+  static bool ready = false;
+  if (!ready) {
+    char folder[] = "/tmp/nubrio-fuzz-pdb-XXXXXX";
+    Check(::mkdtemp(folder) != nullptr);
+    platform::SetDeviceRoot(folder);
+    ready = true;
+  }
+}
+
+std::vector<std::vector<uint8_t>> ReadEverything(PalmDatabase& db, size_t fileSize) {
+  std::vector<std::vector<uint8_t>> records;
+  uint64_t total = 0;
+  for (uint16_t i = 0; i < db.GetRecordCount(); ++i) {
+    RecordPtr record = db.GetRecord(i, false);
+    uint32_t size = 0;
+    Check((record != nullptr) == db.GetRecordSize(i, &size));
+    if (record == nullptr) {
+      records.emplace_back();
+      continue;
+    }
+    Check(record->GetSize() == size && size <= fileSize);
+    records.emplace_back(record->Lock(), record->Lock() + size);
+    total += size;
+    db.ReleaseRecord(std::move(record), false);
+  }
+  uint8_t scratch[64];
+  (void)db.ReadAcrossRecords(0, static_cast<uint32_t>(total / 2), sizeof scratch, scratch);
+  uint16_t index = 0;
+  (void)db.FindByUniqueId(1, &index);
+  return records;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SetUpRoot();
+  std::string host = (platform::GetDeviceRoot() / "in.pdb").string();
+  {
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  for (uint32_t flags : {41u, 11u}) {
+    PalmOpenError error = PalmOpenError::kNone;
+    std::unique_ptr<PalmDatabase> db = PalmDatabase::Open(u"\\in.pdb", flags, {}, {}, &error);
+    Check((db == nullptr) == (error != PalmOpenError::kNone));
+    if (db == nullptr) {
+      Check(error == PalmOpenError::kNotDatabase);
+      continue;
+    }
+    std::vector<std::vector<uint8_t>> records = ReadEverything(*db, size);
+    if (flags == 11u) {
+      std::unique_ptr<WritablePalmDatabase> copy =
+          WritablePalmDatabase::CreateNew(u"\\out.pdb", OpenFlag::kCreateAlways, {}, {});
+      Check(copy != nullptr);
+      for (uint16_t i = 0; i < records.size(); ++i) {
+        RecordPtr record = copy->InsertRecord(i, static_cast<uint32_t>(records[i].size()));
+        Check(record != nullptr && record->Write(0, records[i].data(), static_cast<uint32_t>(records[i].size())));
+        copy->ReleaseRecord(std::move(record), true);
+      }
+      Check(copy->WriteBack());
+      copy.reset();
+      std::unique_ptr<PalmDatabase> again = PalmDatabase::Open(u"\\out.pdb", 41, {}, {}, &error);
+      Check(again != nullptr && ReadEverything(*again, SIZE_MAX) == records);
+    }
+    db->DiscardChanges();
+  }
+  return 0;
+}
