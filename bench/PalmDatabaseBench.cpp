@@ -1,0 +1,74 @@
+// Opening a 10 000-record database mapped and reading every record, and
+// writing back a 1 000-record database.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/OpenFlags.h"
+#include "core/WritablePalmDatabase.h"
+#include "platform/fs/DevicePath.h"
+
+namespace {
+
+using namespace nubrio;
+
+void UseScratchRoot() {
+  static std::filesystem::path root = [] {
+    char folder[] = "/tmp/nubrio-bench-pdb-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+      std::abort();
+    }
+    return std::filesystem::path(folder);
+  }();
+  platform::SetDeviceRoot(root);
+}
+
+std::unique_ptr<WritablePalmDatabase> MakeDatabase(const char16_t* path, uint16_t records, uint32_t recordSize) {
+  std::unique_ptr<WritablePalmDatabase> db =
+      WritablePalmDatabase::CreateNew(path, OpenFlag::kCreateAlways, DatabaseType{FourCc("BOOK")},
+                                      DatabaseCreator{FourCc("XELO")});
+  std::vector<uint8_t> bytes(recordSize, 'x');
+  for (uint16_t i = 0; i < records; ++i) {
+    RecordPtr record = db->InsertRecord(i, recordSize);
+    record->Write(0, bytes.data(), recordSize);
+    db->ReleaseRecord(std::move(record), true);
+  }
+  return db;
+}
+
+void OpenMappedAndReadEveryRecord(benchmark::State& state) {
+  UseScratchRoot();
+  if (!MakeDatabase(u"\\big.pdb", 10000, 100)->WriteBack()) {
+    state.SkipWithError("cannot write the database");
+    return;
+  }
+  for (auto _ : state) {
+    PalmOpenError error = PalmOpenError::kNone;
+    std::unique_ptr<PalmDatabase> db = PalmDatabase::Open(u"\\big.pdb", 41, {}, {}, &error);
+    uint64_t sum = 0;
+    for (uint16_t i = 0; i < db->GetRecordCount(); ++i) {
+      RecordPtr record = db->GetRecord(i, false);
+      sum += record->Lock()[record->GetSize() - 1];
+      db->ReleaseRecord(std::move(record), false);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(OpenMappedAndReadEveryRecord)->Unit(benchmark::kMicrosecond);
+
+void WriteBackThousandRecords(benchmark::State& state) {
+  UseScratchRoot();
+  std::unique_ptr<WritablePalmDatabase> db = MakeDatabase(u"\\thousand.pdb", 1000, 1000);
+  for (auto _ : state) {
+    if (!db->WriteBack()) {
+      state.SkipWithError("write-back failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1000 * 1000);
+}
+BENCHMARK(WriteBackThousandRecords)->Unit(benchmark::kMillisecond);
+
+}  // namespace
