@@ -512,7 +512,8 @@ bool TextString::ReadCharBefore(uint32_t& offset, uint32_t end, uint32_t& c) con
   }
   uint8_t length = 0;
   c = ReadCharAt(offset, length, nullptr);
-  offset += length;
+  // A multi-byte character cut off by the end of the text ends there.
+  offset = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{offset} + length, m_length));
   return true;
 }
 

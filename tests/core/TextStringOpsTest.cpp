@@ -83,6 +83,9 @@ TEST(TextSearch, SplitsKeepingEmptyElements) {
   padded.SelectTrimmed();
   EXPECT_EQ(ViewWide(padded), u"x y");
   EXPECT_FALSE(padded.IsViewBlank());
+  TextString cut("ab \xF0", kCodePageUtf8);  // a lead byte whose sequence the text cuts off
+  cut.SelectTrimmed();
+  EXPECT_EQ(cut.GetViewEnd(), cut.GetByteLength());
   TextString blank(u" \r\n");
   EXPECT_TRUE(blank.IsViewBlank());
 }
