@@ -1,0 +1,74 @@
+// Records of any bytes in a tagged store, then a script of field reads,
+// writes, text reads, growth and deletion taken from the input: every
+// access stays inside its record.
+#include <cstdint>
+#include <cstring>
+
+#include "core/OpenFlags.h"
+#include "core/TaggedRecordStore.h"
+
+namespace {
+
+using namespace nubrio;
+
+class FuzzStore : public TaggedRecordStore {
+ public:
+  FuzzStore() {
+    SetDatabase(PalmDatabase::Open(nullptr, OpenFlag::kMemoryOnly | 3, {}, {}, nullptr), true);
+  }
+  bool OpenFromPath(const TextString&) override { return false; }
+  bool Open() override { return false; }
+  bool UpgradeRecords() override { return false; }
+};
+
+struct Input {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  uint32_t Take(size_t n) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < n; ++i) {
+      value = value << 8 | (at < size ? data[at++] : 0);
+    }
+    return value;
+  }
+  bool Done() const { return at >= size; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzStore store;
+  Input in{data, size};
+  PalmDatabase& db = *store.GetDatabase();
+  for (uint32_t records = in.Take(1) % 6; records > 0; --records) {
+    uint32_t length = in.Take(1);
+    RecordPtr record = db.InsertRecord(db.GetRecordCount(), length);
+    for (uint32_t i = 0; i < length; ++i) {
+      uint8_t byte = static_cast<uint8_t>(in.Take(1));
+      record->Write(i, &byte, 1);
+    }
+    db.ReleaseRecord(std::move(record), true);
+  }
+  constexpr uint32_t kTags[] = {FourCc("BPAR"), FourCc("DATA"), 0};
+  while (!in.Done()) {
+    uint32_t op = in.Take(1) % 8;
+    uint32_t id = in.Take(1) % 3 == 0 ? TaggedRecordStore::kRecordZero : in.Take(1);
+    uint32_t offset = in.Take(1) % 3 == 0 ? in.Take(4) : in.Take(1);
+    uint32_t tag = kTags[in.Take(1) % 3];
+    uint32_t value = 0;
+    uint32_t length = 0;
+    uint8_t block[32] = {};
+    switch (op) {
+      case 0: (void)store.GetU32(id, offset, &value, tag); break;
+      case 1: (void)store.GetBytes32(id, offset, block, tag); break;
+      case 2: store.SetU32(id, offset, value, tag); break;
+      case 3: (void)store.ReadText(id, &length, tag); break;
+      case 4: (void)store.LockRecordAt(static_cast<uint16_t>(id), &length, tag); break;
+      case 5: store.GrowRecord(static_cast<uint16_t>(id), offset & 0xFFFF, &value, &length, tag); break;
+      case 6: store.WriteRecord(&id, block, offset % 33, tag, static_cast<uint16_t>(in.Take(2))); break;
+      default: store.DeleteRecord(id, tag); break;
+    }
+  }
+  return 0;
+}
