@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "book/RecordBytes.h"
+#include "core/PalmDatabase.h"
 
 namespace nubrio {
 
@@ -24,16 +25,10 @@ enum class BookError : uint32_t {
 
 enum class BookCompression : uint32_t { kNone = 0, kLz77 = 1, kHuffman = 2 };
 
-// Four-character codes as big-endian 32-bit values.
-[[nodiscard]] constexpr uint32_t MakeFourCc(const char (&code)[5]) {
-  return (static_cast<uint32_t>(static_cast<uint8_t>(code[0])) << 24) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(code[3]));
-}
-inline constexpr uint32_t kTypeBook = MakeFourCc("BOOK");
-inline constexpr uint32_t kCreatorXelo = MakeFourCc("XELO");
-inline constexpr uint32_t kTypeText = MakeFourCc("TEXt");
-inline constexpr uint32_t kCreatorRead = MakeFourCc("REAd");
+inline constexpr uint32_t kTypeBook = FourCc("BOOK");
+inline constexpr uint32_t kCreatorXelo = FourCc("XELO");
+inline constexpr uint32_t kTypeText = FourCc("TEXt");
+inline constexpr uint32_t kCreatorRead = FourCc("REAd");
 
 inline constexpr uint16_t kNoRecord = 0xFFFF;
 inline constexpr uint32_t kIndexKindCount = 10;

@@ -125,7 +125,7 @@ TEST(BookHeaderTest, ProbeAcceptsAndRefusesByTypeSizeAndVersion) {
       {"text book with marker", text167, kTypeText, kCreatorRead, true, 1, 2},
       {"plain text book", Bytes(16, 0), kTypeText, kCreatorRead, true, 0, 3},
       {"text record 0 of 15 bytes", Bytes(15, 0), kTypeText, kCreatorRead, false, 0, 0},
-      {"other type", Record0({}), MakeFourCc("DATA"), kCreatorXelo, false, 0, 0},
+      {"other type", Record0({}), FourCc("DATA"), kCreatorXelo, false, 0, 0},
   };
   for (const Case& c : cases) {
     BookProbe probe;

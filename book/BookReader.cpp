@@ -1,0 +1,655 @@
+#include "book/BookReader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include "book/Lz77Decoder.h"
+#include "book/TrailingEntries.h"
+#include "core/CodePage.h"
+#include "core/Encoding.h"
+#include "core/OpenFlags.h"
+#include "core/WritablePalmDatabase.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr uint32_t kMaxDatpBlocks = 6;
+constexpr uint32_t kMaxDatpShift = 16;
+constexpr uint32_t kScratchFlags = 151;
+// Room beyond a record's text for the rest of a character carried over from
+// the next record, and for a decoder that runs a little long.
+constexpr uint32_t kRecordSlack = 32;
+
+BookReader::FirstTagProbe g_firstTagProbe = nullptr;
+
+}  // namespace
+
+void BookReader::SetFirstTagProbe(FirstTagProbe probe) { g_firstTagProbe = probe; }
+
+BookReader::~BookReader() { Close(); }
+
+BookError BookReader::Open(std::unique_ptr<PalmDatabase> database, int32_t defaultCodePage,
+                           int32_t requestedCodePage) {
+  if (!database) {
+    return BookError::kCannotOpen;
+  }
+  BookError error = OpenDatabase(*database, defaultCodePage, requestedCodePage);
+  if (error == BookError::kNone) {
+    m_ownedDatabase = std::move(database);
+  } else {
+    m_database = nullptr;
+  }
+  return error;
+}
+
+BookError BookReader::Open(PalmDatabase& database, int32_t defaultCodePage, int32_t requestedCodePage) {
+  BookError error = OpenDatabase(database, defaultCodePage, requestedCodePage);
+  if (error != BookError::kNone) {
+    m_database = nullptr;
+  }
+  return error;
+}
+
+BookError BookReader::OpenDatabase(PalmDatabase& database, int32_t defaultCodePage, int32_t requestedCodePage) {
+  Close();
+  RecordPtr record0 = database.GetRecord(0, false);
+  if (!record0) {
+    return m_error = BookError::kCorrupted;
+  }
+  RecordPtr record1 = database.GetRecord(1, false);
+  std::span<const uint8_t> first;
+  if (record1) first = record1->GetBytes();
+  const PalmHeader& palm = database.GetHeader();
+  m_error = m_header.Parse(palm.type, palm.creator, record0->GetBytes(), record1 ? &first : nullptr);
+  database.ReleaseRecord(std::move(record0), false);
+  if (record1) database.ReleaseRecord(std::move(record1), false);
+  if (m_error != BookError::kNone) {
+    return m_error;
+  }
+  if (m_header.codePage == -1) {
+    m_header.codePage = defaultCodePage;
+  }
+  m_decodeCodePage = CodePage::Choose(m_header.codePage, requestedCodePage);
+  m_scratch = WritablePalmDatabase::CreateInMemory(kScratchFlags, DatabaseCreator{FourCc("XELO")},
+                                                   DatabaseType{FourCc("TEMP")});
+  if (!m_scratch) {
+    return m_error = BookError::kNoMemory;
+  }
+  m_database = &database;
+  m_documentKind = m_header.documentKind;
+  m_walk = {1, 0, m_header.textRecordSize};
+  m_walk.length = MeasureRecord(1);
+  return BookError::kNone;
+}
+
+void BookReader::Close() {
+  for (ChunkEntry& entry : m_chunks) {
+    if (entry.scratch) m_scratch->ReleaseRecord(std::move(entry.scratch), false);
+  }
+  m_chunks.clear();
+  for (RecordPtr& record : m_tableRecords) {
+    m_database->ReleaseRecord(std::move(record), false);
+  }
+  m_tableRecords.clear();
+  m_datp.clear();
+  m_huffman.Reset();
+  m_tablesTried = false;
+  ReleaseWorkBuffer(m_staging);
+  m_scratch.reset();
+  m_ownedDatabase.reset();
+  m_database = nullptr;
+  m_entriesPerSectionRecord = 0xFFFF;
+  m_documentKindKnown = false;
+}
+
+// Section 0 is the whole text; the others come from the "FDST" table.
+bool BookReader::FindSection(uint32_t section, Section& out) {
+  if (section == 0) {
+    out = {0, GetTextLength()};
+    return true;
+  }
+  if (section >= m_header.sectionCount || m_header.fdstRecord == kNoRecord) {
+    return false;
+  }
+  return ReadSectionEntry(section, out);
+}
+
+bool BookReader::ReadSectionEntry(uint32_t section, Section& out) {
+  if (m_entriesPerSectionRecord == 0xFFFF) {
+    RecordPtr first = m_database->GetRecord(m_header.fdstRecord, false);
+    if (!first) return false;
+    RecordBytes bytes(first->GetBytes());
+    uint32_t perRecord = 0;
+    bool ok = bytes.Size() >= 8 && bytes.HasMagic(0, "FDST") && bytes.ReadBe32(8, perRecord) && perRecord != 0;
+    m_database->ReleaseRecord(std::move(first), false);
+    if (!ok) return false;
+    m_entriesPerSectionRecord = perRecord;
+  }
+  uint64_t recordNumber = m_header.fdstRecord + uint64_t{section} / m_entriesPerSectionRecord;
+  if (recordNumber >= m_database->GetRecordCount()) return false;
+  RecordPtr record = m_database->GetRecord(static_cast<uint16_t>(recordNumber), false);
+  if (!record) return false;
+  RecordBytes bytes(record->GetBytes());
+  uint32_t entriesAt = 0;
+  uint64_t at = uint64_t{section % m_entriesPerSectionRecord} * 8;
+  bool ok = bytes.ReadBe32(4, entriesAt) && bytes.ReadBe32(entriesAt + at, out.start) &&
+            bytes.ReadBe32(entriesAt + at + 4, out.end) && out.start <= out.end;
+  m_database->ReleaseRecord(std::move(record), false);
+  return ok;
+}
+
+// The decoded size of one text record, in units.
+uint32_t BookReader::MeasureRecord(uint16_t record) {
+  RecordPtr handle = m_database->GetRecord(record, false);
+  if (!handle) return 0;
+  uint64_t size = m_header.compression == BookCompression::kLz77 ? GetLz77DecodedSize(handle->GetBytes())
+                                                                   : handle->GetSize();
+  m_database->ReleaseRecord(std::move(handle), false);
+  return static_cast<uint32_t>(std::min<uint64_t>(size / UnitBytes(), 0xFFFFFFFF));
+}
+
+bool BookReader::MapOffset(uint32_t offset, RecordSpan& span) {
+  if (m_header.plainText) {
+    return WalkPlainText(offset, span);
+  }
+  if (m_header.compression == BookCompression::kHuffman && !m_datp.empty()) {
+    return MapThroughDatp(offset, span);
+  }
+  uint32_t size = m_header.textRecordSize;
+  uint64_t record = offset / size + 1;
+  if (record > m_header.textRecordCount) return false;
+  span.record = static_cast<uint16_t>(record);
+  span.start = static_cast<uint32_t>((record - 1) * size);
+  span.length = size;
+  if (record >= m_header.textRecordCount && m_header.textLength != kUnknownTextLength &&
+      m_header.sectionCount <= 1 && m_header.textLength > span.start) {
+    span.length = m_header.textLength - span.start;
+  }
+  return true;
+}
+
+// Plain-text books may have records of any size: a cursor walks to the
+// record that holds the offset, from where it stands or from the start.
+bool BookReader::WalkPlainText(uint32_t offset, RecordSpan& span) {
+  RecordSpan walk = m_walk;
+  uint16_t last = std::min<uint16_t>(m_header.textRecordCount, m_database->GetRecordCount() - 1);
+  if (offset < walk.start / 2) {
+    walk = {1, 0, MeasureRecord(1)};
+  }
+  while (offset < walk.start) {
+    if (walk.record <= 1) return false;
+    --walk.record;
+    walk.length = MeasureRecord(walk.record);
+    if (walk.length > walk.start) return false;
+    walk.start -= walk.length;
+  }
+  while (uint64_t{offset} >= uint64_t{walk.start} + walk.length) {
+    if (walk.record >= last) return false;
+    walk.start += walk.length;
+    ++walk.record;
+    walk.length = MeasureRecord(walk.record);
+  }
+  if (walk.length == 0 || walk.record == 0) return false;
+  m_walk = walk;
+  span = walk;
+  return true;
+}
+
+bool BookReader::MapThroughDatp(uint32_t offset, RecordSpan& span) const {
+  for (const DatpBlock& block : m_datp) {
+    if (offset >= block.end) continue;
+    size_t startCount = block.starts.size() / 4;
+    size_t lengthCount = block.lengths.size() / 2;
+    if (startCount == 0) return false;
+    // The start offset at the offset, else the one before it.
+    size_t lo = 0;
+    size_t hi = startCount;
+    while (hi - lo > 1) {
+      size_t mid = (lo + hi) / 2;
+      if (ReadBigEndian32(block.starts.data() + mid * 4) <= offset) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    uint64_t start = ReadBigEndian32(block.starts.data() + lo * 4);
+    for (uint64_t number = uint64_t{lo} << block.shift; number < lengthCount; ++number) {
+      uint32_t length = ReadBigEndian16(block.lengths.data() + number * 2);
+      if (start + length > offset) {
+        uint64_t record = block.firstRecord + number + 1;
+        if (start > offset || record > m_header.textRecordCount) return false;
+        span = {static_cast<uint16_t>(record), static_cast<uint32_t>(start), length};
+        return true;
+      }
+      start += length;
+    }
+    return false;
+  }
+  return false;
+}
+
+bool BookReader::LoadHuffmanTables() {
+  if (m_huffman.IsReady() || m_header.compression != BookCompression::kHuffman) {
+    return true;
+  }
+  if (m_tablesTried) {
+    return false;
+  }
+  m_tablesTried = true;
+  uint64_t count = m_header.huffCount;
+  if (count < 2 || m_header.huffRecord == kNoRecord || m_header.huffRecord + count > m_database->GetRecordCount()) {
+    return false;
+  }
+  std::vector<RecordPtr> records;
+  std::vector<std::span<const uint8_t>> cdics;
+  for (uint64_t i = 0; i < count; ++i) {
+    RecordPtr record = m_database->GetRecord(static_cast<uint16_t>(m_header.huffRecord + i), false);
+    if (!record) break;
+    if (i > 0) cdics.push_back(record->GetBytes());
+    records.push_back(std::move(record));
+  }
+  bool ready = records.size() == count && m_huffman.Setup(records[0]->GetBytes(), cdics);
+  for (RecordPtr& record : records) {
+    if (ready) {
+      m_tableRecords.push_back(std::move(record));
+    } else {
+      m_database->ReleaseRecord(std::move(record), false);
+    }
+  }
+  return ready && LoadDatpBlocks();
+}
+
+// "DATP" records tell the decoded length of every text record, for books
+// whose records are not all one size. A record that does not hold what it
+// announces refuses the book's text.
+bool BookReader::LoadDatpBlocks() {
+  if (m_header.datpRecord == kNoRecord || !m_datp.empty()) {
+    return true;
+  }
+  uint32_t blockCount = 0;
+  uint32_t firstRecord = 0;
+  std::span<const uint8_t> ends;
+  for (uint32_t block = 0; block == 0 || block < blockCount; ++block) {
+    uint32_t number = m_header.datpRecord + block;
+    RecordPtr record = number < m_database->GetRecordCount() ? m_database->GetRecord(static_cast<uint16_t>(number), false)
+                                                             : nullptr;
+    if (!record) return false;
+    RecordBytes bytes(record->GetBytes());
+    uint32_t headerLength = 0;
+    uint32_t lengthCount = 0;
+    if (!bytes.HasMagic(0, "DATP") || !bytes.ReadBe32(4, headerLength) || !bytes.Has(8, 4) ||
+        !bytes.ReadBe16(10, lengthCount)) {
+      m_datp.clear();
+      return false;
+    }
+    uint32_t shift = bytes.Data()[9];
+    if (block == 0) blockCount = bytes.Data()[8];
+    uint64_t at = headerLength;
+    if (block == 0) {
+      ends = bytes.Sub(at, uint64_t{blockCount} * 4);
+      at += uint64_t{blockCount} * 4;
+    }
+    uint64_t startCount = (uint64_t{lengthCount} + (uint64_t{1} << std::min(shift, 31u)) - 1) >> std::min(shift, 31u);
+    DatpBlock entry{bytes.Sub(at, startCount * 4), bytes.Sub(at + startCount * 4, uint64_t{lengthCount} * 2), 0,
+                    firstRecord, shift};
+    if (blockCount == 0 || blockCount > kMaxDatpBlocks || shift > kMaxDatpShift || ends.size() != blockCount * 4u ||
+        entry.starts.size() != startCount * 4 || entry.lengths.size() != lengthCount * 2u) {
+      m_database->ReleaseRecord(std::move(record), false);
+      m_datp.clear();
+      return false;
+    }
+    entry.end = ReadBigEndian32(ends.data() + block * 4);
+    firstRecord += lengthCount;
+    m_datp.push_back(entry);
+    m_tableRecords.push_back(std::move(record));
+  }
+  return true;
+}
+
+size_t BookReader::TakeFreeSlot(size_t scratchSize) {
+  for (size_t slot = 0; slot < m_chunks.size(); ++slot) {
+    if (m_chunks[slot].lockCount == 0) {
+      RecordPtr scratch = m_scratch->GetRecord(static_cast<uint16_t>(slot), true);
+      if (scratch && scratch->GetSize() < scratchSize) {
+        m_scratch->ReleaseRecord(std::move(scratch), false);
+        if (!m_scratch->ResizeRecord(static_cast<uint16_t>(slot), static_cast<uint32_t>(scratchSize))) continue;
+        scratch = m_scratch->GetRecord(static_cast<uint16_t>(slot), true);
+      }
+      if (!scratch) continue;
+      m_chunks[slot].scratch = std::move(scratch);
+      return slot;
+    }
+  }
+  if (m_chunks.size() >= 0xFFFF) return SIZE_MAX;
+  RecordPtr scratch = m_scratch->InsertRecord(static_cast<uint16_t>(m_chunks.size()), static_cast<uint32_t>(scratchSize));
+  if (!scratch) return SIZE_MAX;
+  m_chunks.emplace_back();
+  m_chunks.back().scratch = std::move(scratch);
+  return m_chunks.size() - 1;
+}
+
+// The record's text in the book's code page: stripped of its trailing
+// entries and decompressed into the staging buffer when compressed. For
+// UTF-8 the rest of a character that continues into the next record is
+// kept after the text (except for raw requests, which get the record's own
+// bytes).
+bool BookReader::ExtractText(std::span<const uint8_t> source, std::span<const uint8_t>& text, bool raw) {
+  std::optional<uint32_t> entries = GetTrailingEntriesSize(source, m_header.trailingFlags);
+  if (!entries) return false;
+  std::span<const uint8_t> body = source.first(source.size() - *entries);
+  bool utf8 = m_header.codePage == kCodePageUtf8;
+  uint32_t trailer = GetMultibyteTrailerSize(body, m_header.codePage);
+  if (trailer > body.size()) return false;
+  if (m_header.compression == BookCompression::kNone) {
+    text = body.first(body.size() - (utf8 ? (raw ? trailer : 1) : 0));
+    return true;
+  }
+  std::span<const uint8_t> carried = body.subspan(body.size() - trailer, trailer > 0 ? trailer - 1 : 0);
+  std::span<const uint8_t> packed = body.first(body.size() - trailer);
+  size_t capacity = size_t{m_header.textRecordSize} * UnitBytes() + kRecordSlack;
+  if (!m_staging.Reserve(capacity)) return false;
+  size_t length = 0;
+  std::span<uint8_t> out(m_staging.Data(), capacity - kRecordSlack / 2);
+  bool decoded = m_header.compression == BookCompression::kLz77 ? DecodeLz77Record(packed, out, length)
+                                                                 : m_huffman.DecodeRecord(packed, out, length);
+  if (!decoded) return false;
+  if (!raw && !carried.empty()) {
+    std::memcpy(m_staging.Data() + length, carried.data(), carried.size());
+    length += carried.size();
+  }
+  text = std::span<const uint8_t>(m_staging.Data(), length);
+  return true;
+}
+
+bool BookReader::FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw) {
+  uint8_t* out = entry.scratch->LockForWrite();
+  std::span<uint8_t> room(out, entry.scratch->GetSize());
+  uint32_t unitBytes = UnitBytes();
+  if (!raw && CodePage::NeedsConversion(m_header.codePage, m_decodeCodePage, false)) {
+    if (m_header.codePage == kCodePageUtf8 && !entry.index) {
+      entry.index.reset(new (std::nothrow) MultiByteIndex());
+      if (!entry.index) return false;
+    }
+    MultiByteIndex* index = m_header.codePage == kCodePageUtf8 ? entry.index.get() : nullptr;
+    size_t units = CodePage::DecodeBytes(room, text, m_header.codePage, false, m_decodeCodePage, index);
+    entry.chunk.length = static_cast<uint32_t>(units);
+    entry.chunk.decodedLength = static_cast<uint32_t>(text.size() / unitBytes);
+    return units > 0;
+  }
+  size_t length = text.size() - text.size() % unitBytes;
+  if (length > room.size()) return false;
+  if (length > 0) std::memcpy(out, text.data(), length);
+  entry.index.reset();
+  entry.chunk.length = static_cast<uint32_t>(raw ? length : length / unitBytes);
+  entry.chunk.decodedLength = static_cast<uint32_t>(length / unitBytes);
+  return length > 0;
+}
+
+bool BookReader::DecodeRecord(uint32_t textOffset, bool raw, size_t& slot) {
+  if (!LoadHuffmanTables()) return false;
+  RecordSpan span;
+  if (!MapOffset(textOffset, span) || span.record == 0 || span.record > m_header.textRecordCount) return false;
+  RecordPtr source = m_database->GetRecord(span.record, false);
+  if (!source || source->GetSize() == 0) {
+    if (source) m_database->ReleaseRecord(std::move(source), false);
+    return false;
+  }
+  size_t scratchSize = 2 * (std::max<size_t>(source->GetSize(), size_t{m_header.textRecordSize} * UnitBytes()) + kRecordSlack);
+  slot = TakeFreeSlot(scratchSize);
+  std::span<const uint8_t> text;
+  bool ok = slot != SIZE_MAX && ExtractText(source->GetBytes(), text, raw) && FillEntry(m_chunks[slot], text, raw);
+  m_database->ReleaseRecord(std::move(source), false);
+  if (slot == SIZE_MAX) return false;
+  ChunkEntry& entry = m_chunks[slot];
+  if (!ok) {
+    m_scratch->ReleaseRecord(std::move(entry.scratch), false);
+    entry.lockCount = 0;
+    TrimChunkCache();
+    return false;
+  }
+  entry.chunk.data = entry.scratch->Lock();
+  entry.chunk.recordStart = span.start;
+  entry.chunk.raw = raw;
+  entry.chunk.chunkId = static_cast<uint16_t>(slot + 1);
+  entry.lockCount = 1;
+  if (m_header.version < 3 && span.record >= m_header.textRecordCount) {
+    m_header.textLength = span.start + entry.chunk.decodedLength;
+  }
+  return true;
+}
+
+bool BookReader::GetChunk(uint32_t offset, ChunkDescriptor& chunk, uint32_t section, bool raw) {
+  chunk = {};
+  Section bounds;
+  if (m_database == nullptr || !FindSection(section, bounds)) return false;
+  uint64_t position = uint64_t{bounds.start} + offset;
+  if (position >= bounds.end || position > 0xFFFFFFFF) return false;
+  for (ChunkEntry& entry : m_chunks) {
+    const ChunkDescriptor& held = entry.chunk;
+    if (entry.lockCount > 0 && held.raw == raw && held.recordStart <= position &&
+        position < uint64_t{held.recordStart} + held.decodedLength) {
+      ++entry.lockCount;
+      Clip(entry, bounds, chunk);
+      return true;
+    }
+  }
+  size_t slot = 0;
+  if (!DecodeRecord(static_cast<uint32_t>(position), raw, slot)) return false;
+  Clip(m_chunks[slot], bounds, chunk);
+  return true;
+}
+
+// Cuts a record's chunk to the section: the part before its start is
+// skipped and the part after its end left out, counted in the chunk's units.
+void BookReader::Clip(const ChunkEntry& entry, const Section& section, ChunkDescriptor& out) const {
+  out = entry.chunk;
+  uint32_t skip = 0;
+  if (out.recordStart < section.start) {
+    skip = section.start - out.recordStart;
+    out.start = 0;
+  } else {
+    out.start = out.recordStart - section.start;
+  }
+  uint64_t keep = out.decodedLength;
+  if (uint64_t{out.recordStart} + keep > section.end) {
+    keep = section.end > out.recordStart ? section.end - out.recordStart : 0;
+  }
+  size_t skipUnits = skip;
+  size_t keepUnits = static_cast<size_t>(keep);
+  if (entry.index && !out.raw) {
+    (void)MultiByteIndex::MapPosition(skip, skipUnits, false, entry.index.get());
+    if (keep < out.decodedLength) {
+      (void)MultiByteIndex::MapPosition(static_cast<size_t>(keep), keepUnits, false, entry.index.get());
+    } else {
+      keepUnits = out.length;
+    }
+  } else if (keep >= out.decodedLength) {
+    keepUnits = out.length;
+  }
+  keepUnits = std::min<size_t>(keepUnits, out.length);
+  skipUnits = std::min(skipUnits, keepUnits);
+  out.skipped = skip;
+  size_t unitSize = out.raw ? 1 : 2;
+  out.data = static_cast<const uint8_t*>(out.data) + skipUnits * unitSize;
+  out.length = static_cast<uint32_t>(keepUnits - skipUnits);
+}
+
+void BookReader::ReleaseChunk(uint16_t chunkId) {
+  if (chunkId == 0 || chunkId > m_chunks.size()) return;
+  ChunkEntry& entry = m_chunks[chunkId - 1];
+  if (entry.lockCount == 0) return;
+  if (--entry.lockCount == 0) {
+    m_scratch->ReleaseRecord(std::move(entry.scratch), true);
+    TrimChunkCache();
+  }
+}
+
+// Unlocked entries at the end of the cache give their scratch records back,
+// so a walk through the book holds one decoded record at a time.
+void BookReader::TrimChunkCache() {
+  while (!m_chunks.empty() && m_chunks.back().lockCount == 0) {
+    if (m_chunks.back().scratch) m_scratch->ReleaseRecord(std::move(m_chunks.back().scratch), false);
+    (void)m_scratch->DeleteRecord(static_cast<uint16_t>(m_chunks.size() - 1));
+    m_chunks.pop_back();
+  }
+}
+
+BookReader::ChunkEntry* BookReader::FindHeldEntry(uint32_t recordStart) {
+  for (ChunkEntry& entry : m_chunks) {
+    if (entry.lockCount > 0 && entry.chunk.recordStart == recordStart && !entry.chunk.raw) return &entry;
+  }
+  return nullptr;
+}
+
+uint32_t BookReader::ChunkToSectionOffset(uint32_t recordStart, uint32_t unitIndex, uint32_t section) {
+  Section bounds;
+  ChunkEntry* entry = FindHeldEntry(recordStart);
+  if (entry == nullptr || !FindSection(section, bounds)) return kNoPosition;
+  uint32_t skip = recordStart < bounds.start ? bounds.start - recordStart : 0;
+  size_t skipUnits = skip;
+  if (entry->index) (void)MultiByteIndex::MapPosition(skip, skipUnits, false, entry->index.get());
+  size_t byteOffset = skipUnits + unitIndex;
+  if (entry->index) (void)MultiByteIndex::MapPosition(skipUnits + unitIndex, byteOffset, true, entry->index.get());
+  uint64_t position = uint64_t{recordStart} + byteOffset;
+  return position >= bounds.start ? static_cast<uint32_t>(position - bounds.start) : 0;
+}
+
+uint32_t BookReader::SectionOffsetToChunk(uint32_t recordStart, uint32_t offset, uint32_t section) {
+  Section bounds;
+  ChunkEntry* entry = FindHeldEntry(recordStart);
+  if (entry == nullptr || !FindSection(section, bounds)) return kNoPosition;
+  uint64_t position = uint64_t{bounds.start} + offset;
+  uint32_t skip = recordStart < bounds.start ? bounds.start - recordStart : 0;
+  if (position < recordStart) return 0;
+  size_t skipUnits = skip;
+  size_t units = static_cast<size_t>(position - recordStart);
+  if (entry->index) {
+    (void)MultiByteIndex::MapPosition(skip, skipUnits, false, entry->index.get());
+    (void)MultiByteIndex::MapPosition(static_cast<size_t>(position - recordStart), units, false, entry->index.get());
+  }
+  return units >= skipUnits ? static_cast<uint32_t>(units - skipUnits) : 0;
+}
+
+uint32_t BookReader::GetTextLength() {
+  if (m_header.textLength != kUnknownTextLength || m_database == nullptr) {
+    return m_header.textLength;
+  }
+  uint16_t count = std::min<uint16_t>(m_header.textRecordCount, m_database->GetRecordCount() - 1);
+  if (m_header.plainText) {
+    uint64_t total = 0;
+    for (uint16_t record = 1; record <= count && record != 0; ++record) {
+      total += MeasureRecord(record);
+    }
+    m_header.textLength = static_cast<uint32_t>(std::min<uint64_t>(total, 0xFFFFFFFE));
+    return m_header.textLength;
+  }
+  if (count == 0) {
+    return m_header.textLength = 0;
+  }
+  uint64_t before = uint64_t{count - 1u} * m_header.textRecordSize;
+  uint32_t last = MeasureRecord(count);
+  m_header.textLength = static_cast<uint32_t>(std::min<uint64_t>(before + last, 0xFFFFFFFE));
+  if (m_header.compression != BookCompression::kNone) {
+    // The last record's real length comes from decoding it.
+    m_header.textLength = static_cast<uint32_t>(std::min<uint64_t>(before + m_header.textRecordSize, 0xFFFFFFFE));
+    ChunkDescriptor chunk;
+    if (GetChunk(static_cast<uint32_t>(before), chunk, 0, true)) {
+      m_header.textLength = static_cast<uint32_t>(before + chunk.decodedLength);
+      ReleaseChunk(chunk.chunkId);
+    }
+  }
+  return m_header.textLength;
+}
+
+bool BookReader::ConvertText(StringSlice& text, std::span<const uint8_t> bytes) const {
+  text.Release();
+  if (bytes.empty()) return true;
+  std::vector<uint8_t> out(bytes.size() * 2 + 2);
+  size_t units = CodePage::DecodeBytes(out, bytes, m_header.codePage, false, kCodePageUtf16, nullptr);
+  if (units == 0) return false;
+  std::u16string wide(units, u'\0');
+  std::memcpy(wide.data(), out.data(), units * 2);
+  text = StringSlice(wide);
+  return text.Length() == units;
+}
+
+bool BookReader::HasMetadataKind(uint32_t kind) { return kind == kMetadataItems || kind == kMetadataTitle; }
+
+uint32_t BookReader::GetMetadataCount(uint32_t kind) {
+  if (kind == kMetadataTitle) return m_header.titleKnown ? 1 : 0;
+  if (kind == kMetadataNone) return 0xFFFFFFFF;
+  return 0;
+}
+
+// The look-ups through the book's indexes answer none until the index
+// reader exists; the other kinds walk the items.
+bool BookReader::FindMetadata(std::u16string_view name, uint32_t kind, EntryInfo& item, uint32_t extra) {
+  switch (kind) {
+    case 0: case 4: case 5: case 7: case 8:
+      item.Init();
+      return false;
+    default:
+      return TextStream::FindMetadata(name, kind, item, extra);
+  }
+}
+
+bool BookReader::GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) {
+  item.Init();
+  if (kind != kMetadataTitle || index != 0 || !m_header.titleKnown) return false;
+  item.kind = kMetadataTitle;
+  item.name = StringSlice(u"Title");
+  return ConvertText(item.value, m_header.title);
+}
+
+bool BookReader::GetExtendedText(StringSlice& text) {
+  return m_header.exthTextPresent && ConvertText(text, m_header.exthText);
+}
+
+std::span<const uint8_t> BookReader::GetExtendedData() { return m_header.exthData; }
+
+std::span<const uint8_t> BookReader::GetDatabaseNameBytes() {
+  if (m_database == nullptr) return {};
+  const char* name = m_database->GetName();
+  size_t length = 0;
+  while (length < kPalmNameSize && name[length] != 0) ++length;
+  return {reinterpret_cast<const uint8_t*>(name), length};
+}
+
+bool BookReader::GetDatabaseName(StringSlice& name) {
+  std::span<const uint8_t> bytes = GetDatabaseNameBytes();
+  return !bytes.empty() && ConvertText(name, bytes);
+}
+
+bool BookReader::GetExtendedValues(uint32_t& value201, uint32_t& value202, bool& value203) {
+  value201 = m_header.exth201;
+  value202 = m_header.exth202;
+  value203 = m_header.exth203;
+  return true;
+}
+
+bool BookReader::GetIndexRecords(std::array<uint16_t, 5>& records) {
+  if (m_header.version < 3) return false;
+  records = {m_header.extraIndexRecords[0], m_header.extraIndexRecords[1], m_header.extraIndexRecords[2],
+             m_header.GetIndexRecord(3), m_header.GetIndexRecord(4)};
+  return true;
+}
+
+// Plain-text books are mark-up when their first tag says so.
+uint32_t BookReader::GetDocumentKind() {
+  if (m_documentKind == 0 && !m_documentKindKnown) {
+    m_documentKindKnown = true;
+    uint32_t tag = g_firstTagProbe != nullptr ? g_firstTagProbe(*this) : 0;
+    m_documentKind = tag == 1 ? 2 : 1;
+  }
+  return m_documentKind;
+}
+
+void BookReader::GetLanguages(uint16_t& input, uint16_t& output) {
+  input = m_header.languages[1];
+  output = m_header.languages[2];
+}
+
+}  // namespace nubrio

@@ -1,0 +1,222 @@
+#include "book/BookReader.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Encoding.h"
+#include "core/OpenFlags.h"
+#include "tests/fixtures/gen/BookFixture.h"
+#include "tests/support/TempDeviceRoot.h"
+
+namespace nubrio {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::unique_ptr<PalmDatabase> WriteAndOpen(const test::TempDeviceRoot& root, const test::PalmDatabaseFixture& db) {
+  db.WriteTo(root / "book.pdb");
+  PalmOpenError error = PalmOpenError::kNone;
+  return PalmDatabase::Open(u"\\book.pdb", OpenFlag::kRead | OpenFlag::kOpenExisting | OpenFlag::kShareRead,
+                            DatabaseCreator{}, DatabaseType{}, &error);
+}
+
+// The whole text of section 0 walked chunk by chunk, as UTF-8.
+std::string WalkText(BookReader& book) {
+  std::string text;
+  uint32_t length = book.GetTextLength();
+  for (uint32_t offset = 0; offset < length;) {
+    ChunkDescriptor chunk;
+    if (!book.GetChunk(offset, chunk, 0, false)) return text + "<fail at " + std::to_string(offset) + ">";
+    std::span<const uint8_t> units(chunk.Bytes(), size_t{chunk.length} * 2);
+    size_t size = 0;
+    (void)ConvertToUtf8(units, kCodePageUtf16, nullptr, size);
+    std::string piece(size, '\0');
+    if (size > 0) (void)ConvertToUtf8(units, kCodePageUtf16, reinterpret_cast<uint8_t*>(piece.data()), size);
+    text += piece;
+    book.ReleaseChunk(chunk.chunkId);
+    offset = chunk.recordStart + chunk.decodedLength;
+  }
+  EXPECT_EQ(book.GetCachedChunkCount(), 0u);
+  return text;
+}
+
+std::string ToCp1252(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t c = 0;
+    size_t used = DecodeUtf8Char(reinterpret_cast<const uint8_t*>(utf8.data()) + i, utf8.size() - i, c);
+    out.push_back(static_cast<char>(UnicodeToCp1252Byte(c, '?')));
+    i += used;
+  }
+  return out;
+}
+
+std::string Utf8Back(const std::string& cp1252) {
+  std::string out;
+  size_t size = 0;
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(cp1252.data()), cp1252.size());
+  (void)ConvertToUtf8(bytes, kCodePageWindows1252, nullptr, size);
+  out.resize(size);
+  (void)ConvertToUtf8(bytes, kCodePageWindows1252, reinterpret_cast<uint8_t*>(out.data()), size);
+  return out;
+}
+
+TEST(BookReaderTest, ReadsGeneratedBooksExactly) {
+  std::string html = test::SampleBookHtml(14000, 2);
+  std::string cp1252 = ToCp1252(html);
+  struct Case {
+    const char* what;
+    test::BookFixtureOptions options;
+    bool latin;
+  };
+  const Case cases[] = {
+      {"1252 LZ77 flags 6", {.compression = test::FixtureCompression::kLz77, .trailingFlags = 6}, true},
+      {"1252 none version 3", {.version = 3}, true},
+      {"65001 LZ77 flags 3", {.codePage = 65001, .compression = test::FixtureCompression::kLz77, .trailingFlags = 3}, false},
+      {"65001 none", {.codePage = 65001}, false},
+      {"65001 Huffman", {.codePage = 65001, .compression = test::FixtureCompression::kHuffman}, false},
+      {"1252 Huffman with DATP", {.compression = test::FixtureCompression::kHuffman, .datp = true}, true},
+      {"1252 LZ77 record size 1000", {.compression = test::FixtureCompression::kLz77, .recordSize = 1000}, true},
+  };
+  for (const Case& c : cases) {
+    test::TempDeviceRoot root;
+    std::string source = c.latin ? cp1252 : html;
+    Bytes bytes(source.begin(), source.end());
+    BookReader book;
+    ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, c.options).database), 1252, 65002),
+              BookError::kNone)
+        << c.what;
+    EXPECT_EQ(WalkText(book), c.latin ? Utf8Back(cp1252) : html) << c.what;
+  }
+}
+
+TEST(BookReaderTest, PlainTextBooksWalkRecordsOfAnySize) {
+  std::string text = ToCp1252(test::SampleBookHtml(9000, 4));
+  Bytes bytes(text.begin(), text.end());
+  for (bool lz77 : {false, true}) {
+    test::TempDeviceRoot root;
+    test::PalmDatabaseFixture db = test::BuildPlainBook(bytes, lz77, 3000);
+    BookReader book;
+    ASSERT_EQ(book.Open(WriteAndOpen(root, db), 1252, 65002), BookError::kNone);
+    EXPECT_EQ(WalkText(book), Utf8Back(text));
+    // Backwards and from far away the walk still lands on the right record.
+    ChunkDescriptor chunk;
+    ASSERT_TRUE(book.GetChunk(6500, chunk, 0, true));
+    EXPECT_EQ(chunk.recordStart, 6000u);
+    book.ReleaseChunk(chunk.chunkId);
+    ASSERT_TRUE(book.GetChunk(10, chunk, 0, true));
+    EXPECT_EQ(chunk.recordStart, 0u);
+    book.ReleaseChunk(chunk.chunkId);
+  }
+}
+
+TEST(BookReaderTest, ChunksAreSharedAndBoundariesExact) {
+  std::string text(10000, 'x');
+  Bytes bytes(text.begin(), text.end());
+  test::TempDeviceRoot root;
+  BookReader book;
+  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, {.compression = test::FixtureCompression::kLz77}).database),
+                      1252, 65002),
+            BookError::kNone);
+  ChunkDescriptor a;
+  ChunkDescriptor b;
+  ASSERT_TRUE(book.GetChunk(4096, a, 0, false));
+  EXPECT_EQ(a.start, 4096u);
+  EXPECT_EQ(a.length, 4096u);
+  ASSERT_TRUE(book.GetChunk(5000, b, 0, false));
+  EXPECT_EQ(a.chunkId, b.chunkId);
+  EXPECT_EQ(a.data, b.data);
+  book.ReleaseChunk(a.chunkId);
+  EXPECT_EQ(book.GetCachedChunkCount(), 1u);
+  book.ReleaseChunk(b.chunkId);
+  EXPECT_EQ(book.GetCachedChunkCount(), 0u);
+  EXPECT_FALSE(book.GetChunk(10000, a, 0, false));
+  ASSERT_TRUE(book.GetChunk(9999, a, 0, false));
+  EXPECT_EQ(a.length, 10000u - 8192u);
+  book.ReleaseChunk(a.chunkId);
+}
+
+TEST(BookReaderTest, SectionsClipChunks) {
+  std::string text(9000, 'y');
+  Bytes bytes(text.begin(), text.end());
+  test::TempDeviceRoot root;
+  test::BookFixtureOptions options{.sectionStarts = {1000, 5000}, .sectionsPerRecord = 2};
+  BookReader book;
+  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, options).database), 1252, 65002), BookError::kNone);
+  ChunkDescriptor chunk;
+  ASSERT_TRUE(book.GetChunk(0, chunk, 1, false));  // section 1 = [1000, 5000)
+  EXPECT_EQ(chunk.start, 0u);
+  EXPECT_EQ(chunk.skipped, 1000u);
+  EXPECT_EQ(chunk.length, 3096u);
+  book.ReleaseChunk(chunk.chunkId);
+  ASSERT_TRUE(book.GetChunk(3500, chunk, 1, false));
+  EXPECT_EQ(chunk.start, 3096u);
+  EXPECT_EQ(chunk.length, 5000u - 4096u);
+  book.ReleaseChunk(chunk.chunkId);
+  EXPECT_FALSE(book.GetChunk(4000, chunk, 1, false));
+  ASSERT_TRUE(book.GetChunk(0, chunk, 2, false));  // section 2 = [5000, 9000)
+  EXPECT_EQ(chunk.length, 8192u - 5000u);
+  book.ReleaseChunk(chunk.chunkId);
+  EXPECT_FALSE(book.GetChunk(0, chunk, 3, false));
+}
+
+TEST(BookReaderTest, MalformedRecordsFailWithoutHarm) {
+  std::string text(5000, 'z');
+  Bytes bytes(text.begin(), text.end());
+  test::TempDeviceRoot root;
+  test::BookFixture fixture = test::BuildBook(bytes, {.compression = test::FixtureCompression::kLz77, .trailingFlags = 2});
+  fixture.database.records[1].data = {0x41, 0x42, 0x90};  // a trailing entry of 16 bytes in 3
+  fixture.database.records[2].data = {0x41, 0x80, 0x7F};  // a copy from before the start
+  BookReader book;
+  ASSERT_EQ(book.Open(WriteAndOpen(root, fixture.database), 1252, 65002), BookError::kNone);
+  ChunkDescriptor chunk;
+  EXPECT_FALSE(book.GetChunk(0, chunk, 0, false));
+  EXPECT_FALSE(book.GetChunk(4500, chunk, 0, false));
+  EXPECT_EQ(book.GetCachedChunkCount(), 0u);
+}
+
+TEST(BookReaderTest, HeaderQueries) {
+  test::TempDeviceRoot root;
+  Bytes bytes = test::Bytes("<p>text</p>");
+  test::BookFixtureOptions options{.title = "Caf\xE9", .exth = {{200, test::Bytes("Cf")}, {202, {0, 0, 0, 9}}}};
+  BookReader book;
+  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, options).database), 1252, 65002), BookError::kNone);
+  StringSlice text;
+  ASSERT_TRUE(book.GetTitle(text));
+  EXPECT_EQ(text.View(), u"Caf\u00E9");
+  ASSERT_TRUE(book.GetShortName(text));
+  EXPECT_EQ(text.View(), u"Cf");
+  ASSERT_TRUE(book.GetDatabaseName(text));
+  EXPECT_EQ(text.View(), u"fixture");
+  uint32_t v201 = 0;
+  uint32_t v202 = 0;
+  bool v203 = true;
+  ASSERT_TRUE(book.GetExtendedValues(v201, v202, v203));
+  EXPECT_EQ(v201, kExthAbsent);
+  EXPECT_EQ(v202, 9u);
+  EXPECT_FALSE(v203);
+  EXPECT_EQ(book.GetMetadataCount(TextStream::kMetadataTitle), 1u);
+  EXPECT_EQ(book.GetCodePage(), 65002);
+  EXPECT_EQ(book.GetLanguage(), 0x0409);
+  EXPECT_EQ(book.GetDocumentKind(), 2u);
+}
+
+TEST(BookReaderTest, ReadsIndependentlyWrittenTextBooks) {
+  if (!test::HostProgramExists("txt2pdbdoc")) GTEST_SKIP() << "txt2pdbdoc is not installed";
+  test::TempDeviceRoot root;
+  std::string text = ToCp1252(test::SampleBookHtml(30000, 9));
+  test::WriteFileText(root / "source.txt", text);
+  for (const char* flags : {"", "-c"}) {
+    std::string command = std::string("txt2pdbdoc ") + flags + " Sample '" + (root / "source.txt").string() + "' '" +
+                          (root / "book.pdb").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    PalmOpenError error = PalmOpenError::kNone;
+    BookReader book;
+    ASSERT_EQ(book.Open(PalmDatabase::Open(u"\\book.pdb", 41, DatabaseCreator{}, DatabaseType{}, &error), 1252, 65002),
+              BookError::kNone);
+    EXPECT_EQ(book.GetTextLength(), text.size());
+    EXPECT_EQ(WalkText(book), Utf8Back(text)) << flags;
+  }
+}
+
+}  // namespace
+}  // namespace nubrio

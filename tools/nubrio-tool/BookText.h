@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "book/BookReader.h"
+#include "tools/nubrio-tool/ToolCommand.h"
+
+namespace nubrio::tool {
+
+// Opens a host file as a book read in UTF-16; reports on err and returns
+// null when it is not one.
+[[nodiscard]] std::unique_ptr<BookReader> OpenHostBook(const std::string& hostPath, std::ostream& err);
+
+}  // namespace nubrio::tool

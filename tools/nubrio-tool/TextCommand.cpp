@@ -1,0 +1,66 @@
+#include <ostream>
+
+#include "core/Encoding.h"
+#include "tools/nubrio-tool/BookText.h"
+
+namespace nubrio::tool {
+namespace {
+
+bool WriteUnitsAsUtf8(std::ostream& out, const ChunkDescriptor& chunk) {
+  std::span<const uint8_t> bytes(chunk.Bytes(), size_t{chunk.length} * 2);
+  size_t size = 0;
+  (void)ConvertToUtf8(bytes, kCodePageUtf16, nullptr, size);
+  std::string text(size, '\0');
+  if (size > 0 && !ConvertToUtf8(bytes, kCodePageUtf16, reinterpret_cast<uint8_t*>(text.data()), size)) {
+    return false;
+  }
+  out << text;
+  return true;
+}
+
+// The whole text, chunk by chunk: each chunk is one record's text, and the
+// next record starts where this one's decoded text ends.
+int RunText(ToolInvocation& call) {
+  bool raw = call.HasOption("--raw");
+  std::vector<std::string> files;
+  for (const std::string& arg : call.args) {
+    if (arg == "--raw") {
+      raw = true;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 1) {
+    call.err << "usage: nubrio-tool text [--raw] BOOK\n";
+    return 2;
+  }
+  std::unique_ptr<BookReader> book = OpenHostBook(files[0], call.err);
+  if (!book) {
+    return 1;
+  }
+  uint32_t length = book->GetTextLength();
+  uint32_t offset = 0;
+  while (offset < length) {
+    ChunkDescriptor chunk;
+    if (!book->GetChunk(offset, chunk, 0, raw)) {
+      call.err << "nubrio-tool: the text at offset " << offset << " cannot be read\n";
+      return 1;
+    }
+    bool written = raw ? static_cast<bool>(call.out.write(reinterpret_cast<const char*>(chunk.Bytes()), chunk.length))
+                       : WriteUnitsAsUtf8(call.out, chunk);
+    book->ReleaseChunk(chunk.chunkId);
+    if (!written) {
+      call.err << "nubrio-tool: the text at offset " << offset << " cannot be converted\n";
+      return 1;
+    }
+    uint64_t next = uint64_t{chunk.recordStart} + chunk.decodedLength;
+    offset = next > offset ? static_cast<uint32_t>(std::min<uint64_t>(next, length)) : offset + 1;
+  }
+  return 0;
+}
+
+const CommandRegistrar kText{{"text", "[--raw] BOOK",
+                              "a book's decoded text as UTF-8 (--raw: the bytes of its code page)", &RunText}};
+
+}  // namespace
+}  // namespace nubrio::tool
