@@ -1,0 +1,102 @@
+// A sequential GetChunk/ReleaseChunk walk of a 64 MB book, converted to
+// UTF-16, in bytes of book text per second; the counter peak_heap_bytes is
+// the most heap in use beyond what was in use before the walk began.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "book/BookReader.h"
+#include "core/OpenFlags.h"
+#include "tests/fixtures/gen/BookFixture.h"
+
+namespace {
+
+constexpr size_t kDistinctBytes = 1 << 20;
+constexpr size_t kRepeats = 64;
+
+// 256 distinct LZ77 records repeated to 64 MB: records are compressed one
+// by one, so repeating them makes a valid book without encoding 64 MB.
+std::string WriteBigBook(int32_t codePage) {
+  std::string html = nubrio::test::SampleBookHtml(kDistinctBytes, 21);
+  if (codePage == 1252) {
+    for (char& c : html) {
+      if (static_cast<uint8_t>(c) >= 0x80) c = 'e';
+    }
+  }
+  html.resize(kDistinctBytes, ' ');
+  std::vector<uint8_t> text(html.begin(), html.end());
+  nubrio::test::BookFixture small =
+      nubrio::test::BuildBook(text, {.codePage = static_cast<uint32_t>(codePage),
+                                     .compression = nubrio::test::FixtureCompression::kLz77, .trailingFlags = 2});
+  nubrio::test::PalmDatabaseFixture big;
+  big.type = "BOOK";
+  big.creator = "XELO";
+  std::vector<uint8_t> record0 = small.database.records[0].data;
+  size_t textRecords = small.recordStarts.size();
+  nubrio::test::PutBigEndian32(record0, 4, static_cast<uint32_t>(kDistinctBytes * kRepeats));
+  nubrio::test::PutBigEndian16(record0, 8, static_cast<uint32_t>(textRecords * kRepeats));
+  nubrio::test::PutBigEndian32(record0, 16 + 92, static_cast<uint32_t>(textRecords * kRepeats + 1));
+  big.AddRecord(record0);
+  for (size_t r = 0; r < kRepeats; ++r) {
+    for (size_t i = 1; i <= textRecords; ++i) big.records.push_back(small.database.records[i]);
+  }
+  // The device root is the temporary folder, so the book has a device path.
+  setenv("NUBRIO_ROOT", "/tmp", 1);
+  std::string name = "nubrio-bench-book-" + std::to_string(codePage) + ".pdb";
+  big.WriteTo("/tmp/" + name);
+  return name;
+}
+
+void WalkBook(benchmark::State& state, int32_t codePage) {
+  std::string host = WriteBigBook(codePage);
+  std::u16string path = u"\\" + std::u16string(host.begin(), host.end());
+  size_t peak = 0;
+  uint64_t total = 0;
+  for (auto _ : state) {
+    nubrio::PalmOpenError error = nubrio::PalmOpenError::kNone;
+    nubrio::BookReader book;
+    size_t before = mallinfo2().uordblks;
+    if (book.Open(nubrio::PalmDatabase::Open(path.c_str(), 41, {}, {}, &error), 1252, 65002) !=
+        nubrio::BookError::kNone) {
+      state.SkipWithError("book refused");
+      return;
+    }
+    uint32_t length = book.GetTextLength();
+    uint32_t offset = 0;
+    nubrio::ChunkDescriptor chunk;
+    while (offset < length && book.GetChunk(offset, chunk, 0, false)) {
+      benchmark::DoNotOptimize(chunk.data);
+      if ((offset & 0xFFFFF) == 0) peak = std::max(peak, mallinfo2().uordblks - before);
+      book.ReleaseChunk(chunk.chunkId);
+      offset = chunk.recordStart + chunk.decodedLength;
+    }
+    total += length;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(total));
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+  std::remove(("/tmp/" + host).c_str());
+}
+
+void BM_WalkBook1252(benchmark::State& state) { WalkBook(state, 1252); }
+void BM_WalkBookUtf8(benchmark::State& state) { WalkBook(state, 65001); }
+BENCHMARK(BM_WalkBook1252)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkBookUtf8)->Unit(benchmark::kMillisecond);
+
+// Time to the first chunk, for a small and the big book.
+void BM_FirstChunk(benchmark::State& state) {
+  std::string host = WriteBigBook(1252);
+  std::u16string path = u"\\" + std::u16string(host.begin(), host.end());
+  for (auto _ : state) {
+    nubrio::PalmOpenError error = nubrio::PalmOpenError::kNone;
+    nubrio::BookReader book;
+    (void)book.Open(nubrio::PalmDatabase::Open(path.c_str(), 41, {}, {}, &error), 1252, 65002);
+    nubrio::ChunkDescriptor chunk;
+    if (book.GetChunk(0, chunk, 0, false)) book.ReleaseChunk(chunk.chunkId);
+  }
+  std::remove(("/tmp/" + host).c_str());
+}
+BENCHMARK(BM_FirstChunk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

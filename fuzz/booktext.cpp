@@ -1,0 +1,62 @@
+// Any bytes as a whole book: records framed as [u16 size][bytes]..., in an
+// in-memory database of type "BOOK"/"XELO" or "TEXt"/"REAd" (first byte),
+// opened as a book and walked through every section, decoded and raw.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/BookReader.h"
+#include "core/WritablePalmDatabase.h"
+
+namespace {
+
+std::unique_ptr<nubrio::PalmDatabase> BuildDatabase(const uint8_t* data, size_t size) {
+  if (size < 1) return nullptr;
+  bool textBook = (data[0] & 1) != 0;
+  auto database = nubrio::WritablePalmDatabase::CreateInMemory(
+      151, nubrio::DatabaseCreator{textBook ? nubrio::kCreatorRead : nubrio::kCreatorXelo},
+      nubrio::DatabaseType{textBook ? nubrio::kTypeText : nubrio::kTypeBook});
+  size_t at = 1;
+  for (uint16_t index = 0; database && at + 2 <= size && index < 64; ++index) {
+    size_t length = std::min<size_t>(static_cast<size_t>(data[at] << 8 | data[at + 1]), size - at - 2);
+    nubrio::RecordPtr record = database->InsertRecord(index, static_cast<uint32_t>(length));
+    if (!record) return nullptr;
+    if (length > 0) std::memcpy(record->LockForWrite(), data + at + 2, length);
+    database->ReleaseRecord(std::move(record), true);
+    at += 2 + length;
+  }
+  return database;
+}
+
+void Walk(nubrio::BookReader& book, uint32_t section, bool raw) {
+  nubrio::ChunkDescriptor chunk;
+  uint32_t offset = 0;
+  for (int steps = 0; steps < 256 && book.GetChunk(offset, chunk, section, raw); ++steps) {
+    volatile uint8_t sink = 0;
+    size_t bytes = size_t{chunk.length} * (raw ? 1 : 2);
+    for (size_t i = 0; i < bytes; i += 97) sink = sink + chunk.Bytes()[i];
+    (void)book.ChunkToSectionOffset(chunk.recordStart, chunk.length / 2, section);
+    book.ReleaseChunk(chunk.chunkId);
+    uint64_t next = uint64_t{chunk.recordStart} + chunk.decodedLength;
+    if (next <= offset || next > 0xFFFFFFFF) break;
+    offset = static_cast<uint32_t>(next);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::unique_ptr<nubrio::PalmDatabase> database = BuildDatabase(data, size);
+  if (!database) return 0;
+  nubrio::BookReader book;
+  if (book.Open(*database, 1252, 65002) != nubrio::BookError::kNone) return 0;
+  (void)book.GetTextLength();
+  for (uint32_t section = 0; section < 3; ++section) {
+    Walk(book, section, false);
+    Walk(book, section, true);
+  }
+  if (book.GetCachedChunkCount() != 0) std::abort();
+  nubrio::StringSlice title;
+  (void)book.GetTitle(title);
+  return 0;
+}
