@@ -29,15 +29,6 @@ void PrintData(std::ostream& out, std::span<const uint8_t> data) {
   if (data.size() > 64) out << "...";
 }
 
-std::string Utf8Of(const StringSlice& slice) {
-  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(slice.Data()), size_t{slice.Length()} * 2);
-  size_t size = 0;
-  (void)ConvertToUtf8(bytes, kCodePageUtf16, nullptr, size);
-  std::string text(size, '\0');
-  if (size > 0 && !ConvertToUtf8(bytes, kCodePageUtf16, reinterpret_cast<uint8_t*>(text.data()), size)) return {};
-  return text;
-}
-
 int RunBookInfo(ToolInvocation& call) {
   if (call.args.size() != 1) {
     call.err << "usage: nubrio-tool book-info BOOK\n";
@@ -54,7 +45,7 @@ int RunBookInfo(ToolInvocation& call) {
            << "\nrecords=" << header.textRecordCount << "\nrecord-size=" << header.textRecordSize
            << "\ncode-page=" << header.codePage << "\nkind=" << header.bookType
            << "\ntext-length=" << book->GetTextLength() << "\ntrailing-flags=" << header.trailingFlags
-           << "\ntitle=" << (hasTitle ? Utf8Of(title) : std::string()) << '\n';
+           << "\ntitle=" << (hasTitle ? Utf16ToUtf8(title.Data(), title.Length()) : std::string()) << '\n';
   PalmDatabase* database = book->GetDatabase();
   RecordPtr record0 = database->GetRecord(0, false);
   if (record0) {

@@ -1,9 +1,21 @@
 #include "tools/nubrio-tool/BookText.h"
 
+#include "core/Encoding.h"
 #include "core/OpenFlags.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 
 namespace nubrio::tool {
+
+std::string Utf16ToUtf8(const char16_t* units, size_t count) {
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(units), count * 2);
+  size_t size = 0;
+  (void)ConvertToUtf8(bytes, kCodePageUtf16, nullptr, size);
+  std::string text(size, '\0');
+  if (size > 0 && !ConvertToUtf8(bytes, kCodePageUtf16, reinterpret_cast<uint8_t*>(text.data()), size)) {
+    return {};
+  }
+  return text;
+}
 
 std::unique_ptr<BookReader> OpenHostBook(const std::string& hostPath, std::ostream& err) {
   std::u16string path = DevicePathOfHostFile(hostPath);

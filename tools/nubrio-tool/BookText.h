@@ -11,6 +11,9 @@ namespace nubrio::tool {
 
 // Opens a host file as a book read in UTF-16; reports on err and returns
 // null when it is not one.
+// UTF-16 units as UTF-8 (empty when they cannot be converted).
+[[nodiscard]] std::string Utf16ToUtf8(const char16_t* units, size_t count);
+
 [[nodiscard]] std::unique_ptr<BookReader> OpenHostBook(const std::string& hostPath, std::ostream& err);
 
 }  // namespace nubrio::tool

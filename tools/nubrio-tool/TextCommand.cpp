@@ -1,17 +1,13 @@
 #include <ostream>
 
-#include "core/Encoding.h"
 #include "tools/nubrio-tool/BookText.h"
 
 namespace nubrio::tool {
 namespace {
 
 bool WriteUnitsAsUtf8(std::ostream& out, const ChunkDescriptor& chunk) {
-  std::span<const uint8_t> bytes(chunk.Bytes(), size_t{chunk.length} * 2);
-  size_t size = 0;
-  (void)ConvertToUtf8(bytes, kCodePageUtf16, nullptr, size);
-  std::string text(size, '\0');
-  if (size > 0 && !ConvertToUtf8(bytes, kCodePageUtf16, reinterpret_cast<uint8_t*>(text.data()), size)) {
+  std::string text = Utf16ToUtf8(chunk.Units(), chunk.length);
+  if (text.empty() && chunk.length > 0) {
     return false;
   }
   out << text;
