@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/Calendar.h"
+#include "core/TimeValue.h"
+
+namespace nubrio {
+namespace {
+
+std::int64_t Day(std::int64_t year, std::int64_t month, std::int64_t day) {
+  bool invalid = false;
+  const std::int64_t result = MakeDay(year, month, day, invalid);
+  EXPECT_FALSE(invalid) << year << '-' << month << '-' << day;
+  return result;
+}
+
+bool IsGregorianLeap(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// Every day from 0001-01-01 to 9999-12-31, walked one by one with the plain
+// rules of the proleptic Gregorian calendar (the calendar of Python's
+// datetime): the day number, the date back from it and the weekday agree.
+TEST(Calendar, AgreesWithADayByDayWalkOverYears1To9999) {
+  static constexpr int kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  std::int64_t dayNumber = -kDaysFromYear1To1970;
+  int weekday = 1;  // 0001-01-01 was a Monday
+  for (std::int64_t year = 1; year <= 9999; ++year) {
+    for (int month = 0; month < 12; ++month) {
+      const int length = kMonthLengths[month] + (month == 1 && IsGregorianLeap(year) ? 1 : 0);
+      for (int day = 1; day <= length; ++day) {
+        bool invalid = false;
+        ASSERT_EQ(MakeDay(year, month, day, invalid), dayNumber) << year << '-' << month + 1 << '-' << day;
+        const CalendarDate date = DateFromDayNumber(dayNumber);
+        ASSERT_TRUE(date.year == year && date.month == month && date.day == day)
+            << year << '-' << month + 1 << '-' << day;
+        ASSERT_EQ(static_cast<int>(PositiveModulo(static_cast<double>(dayNumber) + 4, 7)), weekday);
+        ++dayNumber;
+        weekday = (weekday + 1) % 7;
+      }
+    }
+    ASSERT_EQ(IsLeapYear(year), IsGregorianLeap(year));
+  }
+}
+
+TEST(Calendar, DaysBeforeYearOneRoundTrip) {
+  // Year -1 is the year before year 1, and a leap year (astronomical 0).
+  EXPECT_EQ(Day(1, 0, 1) - Day(-1, 0, 1), 366);
+  EXPECT_TRUE(IsLeapYear(-1));
+  EXPECT_FALSE(IsLeapYear(-2));
+  EXPECT_EQ(Day(-1, 2, 1) - Day(-1, 1, 1), 29);
+  for (std::int64_t d = Day(-2000, 0, 1); d < Day(2, 0, 1); d += 7) {
+    const CalendarDate date = DateFromDayNumber(d);
+    ASSERT_NE(date.year, 0);
+    ASSERT_EQ(Day(date.year, date.month, date.day), d) << date.year;
+  }
+  // Months carry across the missing year 0.
+  EXPECT_EQ(Day(-1, 12, 1), Day(1, 0, 1));
+  EXPECT_EQ(Day(1, -1, 1), Day(-1, 11, 1));
+}
+
+TEST(Calendar, MakeDayEdges) {
+  EXPECT_EQ(Day(1970, 0, 1), 0);
+  EXPECT_EQ(Day(2000, 1, 29) + 1, Day(2000, 2, 1));
+  EXPECT_EQ(Day(1900, 1, 29), Day(1900, 2, 1));
+  EXPECT_EQ(Day(2000, -1, 1), Day(1999, 11, 1));
+  EXPECT_EQ(Day(2000, 13, 1), Day(2001, 1, 1));
+  EXPECT_EQ(Day(2000, 0, 0), Day(1999, 11, 31));
+  bool invalid = false;
+  EXPECT_EQ(MakeDay(300000, 0, 1, invalid), 0);
+  EXPECT_TRUE(invalid);
+  invalid = false;
+  (void)MakeDay(1970, 0, 104249841, invalid);
+  EXPECT_TRUE(invalid);
+  EXPECT_EQ(DaysFromYear(1970), 0);
+  EXPECT_EQ(DaysFromYear(1971), 365);
+  EXPECT_EQ(DaysInMonthBefore(2, true), 60);
+  EXPECT_EQ(MakeTime(1, 2, 3, 4), 3723004);
+  EXPECT_EQ(DayNumber(-1), -1);
+  EXPECT_EQ(PositiveModulo(-1, 1000), 999);
+}
+
+TEST(TimeValue, ClipAndFields) {
+  EXPECT_FALSE(TimeValue::Clip(8.64e15).IsValid());
+  EXPECT_FALSE(TimeValue::Clip(NAN).IsValid());
+  EXPECT_FALSE(TimeValue::Clip(INFINITY).IsValid());
+  EXPECT_EQ(TimeValue::Clip(-1.5).Value(), -2);
+  EXPECT_EQ(TimeValue::Clip(-8.64e15 + 1).Value(), -8.64e15 + 1);
+
+  const TimeFields f = TimeValue(-1).GetFields(true);
+  EXPECT_EQ(f.year, 1969);
+  EXPECT_EQ(f.month, 11);
+  EXPECT_EQ(f.day, 31);
+  EXPECT_EQ(f.weekday, 3);
+  EXPECT_EQ(f.hours, 23);
+  EXPECT_EQ(f.minutes, 59);
+  EXPECT_EQ(f.seconds, 59);
+  EXPECT_EQ(f.milliseconds, 999);
+
+  // The earliest valid time, in years counted without a year 0.
+  const TimeFields first = TimeValue(-8.64e15 + 1).GetFields(true);
+  EXPECT_EQ(first.year, -271822);
+  EXPECT_EQ(first.month, 3);
+  EXPECT_EQ(first.day, 20);
+}
+
+}  // namespace
+}  // namespace nubrio
