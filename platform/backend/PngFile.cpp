@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nubrio::platform {
@@ -14,10 +15,25 @@ namespace {
 
 constexpr uintmax_t kMaxPngFileBytes = 256u << 20;
 
+// A new file gets the usual permissions (the temporary file is private);
+// a replaced file keeps its own.
+mode_t ModeFor(const std::string& path) {
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) == 0) {
+    return existing.st_mode & 07777;
+  }
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 std::string TemporarySibling(const std::string& path) {
   std::filesystem::path target(path);
   std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  return (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  return (folder / name).string();
 }
 
 }  // namespace
@@ -39,6 +55,7 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
+  fchmod(fd, ModeFor(path));
   FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
     close(fd);

@@ -92,7 +92,8 @@ SdlBackend::~SdlBackend() {
   if (m_window != nullptr) {
     SDL_DestroyWindow(m_window);
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem stays up: its display libraries are loaded once
+  // and stay for the life of the process.
 }
 
 int SdlBackend::ChooseScale() const {

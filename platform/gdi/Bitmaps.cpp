@@ -10,8 +10,6 @@ namespace nubrio::platform {
 
 namespace {
 
-constexpr DWORD kMaxHeaderSize = 124;
-
 HBITMAP RegisterBitmap(std::unique_ptr<PixelBuffer> pixels) {
   if (pixels == nullptr) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -106,12 +104,14 @@ HBITMAP CreateDIBSection(HDC /*hdc*/, const BITMAPINFO* info, UINT usage, void**
     return nullptr;
   }
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > kMaxHeaderSize || header.biPlanes != 1 ||
+  // Only the 40-byte header is taken: the colour table then lies inside
+  // the structure, whatever the header claims.
+  if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 ||
       header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == INT32_MIN) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const uint8_t* afterHeader = reinterpret_cast<const uint8_t*>(info) + header.biSize;
+  const auto* afterHeader = reinterpret_cast<const uint8_t*>(info->bmiColors);
   PixelFormat format = PixelFormat::kXrgb32;
   if (!FormatOf(header, afterHeader, format)) {
     SetLastError(ERROR_INVALID_PARAMETER);

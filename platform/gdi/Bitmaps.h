@@ -12,7 +12,7 @@ namespace nubrio::platform {
 // A DIB section of 1, 2, 4, 8, 16 (BI_RGB 5-5-5, or BI_BITFIELDS 5-6-5 or
 // 5-5-5), 24 or 32 bits (BI_RGB, or BI_BITFIELDS with the 8-8-8 masks), rows
 // bottom-up for a positive height and top-down for a negative one. The
-// colour table follows the header (biSize bytes in); with DIB_PAL_COLORS it
+// header must be the 40-byte one; with DIB_PAL_COLORS the colour table
 // holds 16-bit indexes into the default palette, a grey ramp. Null, with
 // the reason in GetLastError, for a header the layer cannot hold.
 [[nodiscard]] HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,

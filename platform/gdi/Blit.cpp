@@ -156,17 +156,24 @@ void StretchPixels(DeviceContext& dest, const PixelBuffer& source, const Stretch
   }
 }
 
-// Normalises a rectangle given by corner and signed size, noting a flip.
+// One axis of a rectangle given by corner and signed size. A negative size
+// runs from the corner pixel backwards and mirrors the picture, so that
+// (x + w - 1, -w) covers the same pixels as (x, w).
+void NormaliseAxis(LONG start, LONG size, LONG& low, LONG& high, bool& flip) {
+  if (size >= 0) {
+    low = start;
+    high = ClampCoordinate(int64_t{start} + size);
+  } else {
+    low = ClampCoordinate(int64_t{start} + size + 1);
+    high = ClampCoordinate(int64_t{start} + 1);
+    flip = !flip;
+  }
+}
+
 [[nodiscard]] RECT Normalise(LONG x, LONG y, LONG width, LONG height, bool& flipX, bool& flipY) {
-  RECT r{x, y, ClampCoordinate(int64_t{x} + width), ClampCoordinate(int64_t{y} + height)};
-  if (r.right < r.left) {
-    std::swap(r.left, r.right);
-    flipX = !flipX;
-  }
-  if (r.bottom < r.top) {
-    std::swap(r.top, r.bottom);
-    flipY = !flipY;
-  }
+  RECT r{};
+  NormaliseAxis(x, width, r.left, r.right, flipX);
+  NormaliseAxis(y, height, r.top, r.bottom, flipY);
   return r;
 }
 

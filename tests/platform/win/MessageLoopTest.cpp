@@ -73,6 +73,37 @@ TEST_F(MessageLoopTest, PaintGoesToParentsFirstAndEraseUsesTheClassBrush) {
   EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
 }
 
+TEST_F(MessageLoopTest, WindowContextsLeaveOutShownChildrenAndPaintOnlyTheUpdate) {
+  HWND child = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, top);
+  backend.RunUntilIdle();
+  HDC dc = GetDC(top);
+  RECT all{0, 0, 100, 100};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(top, dc);
+  EXPECT_EQ(backend.PixelAt(5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(backend.PixelAt(15, 15), GetSysColor(COLOR_WINDOW));
+  log.handler = [](HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_PAINT) {
+      return false;
+    }
+    PAINTSTRUCT paint;
+    HDC hdc = BeginPaint(window, &paint);
+    RECT everything{-50, -50, 500, 500};
+    FillRect(hdc, &everything, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    EndPaint(window, &paint);
+    result = 0;
+    return true;
+  };
+  RECT corner{50, 50, 60, 60};
+  InvalidateRect(top, &corner, FALSE);
+  backend.RunUntilIdle();
+  EXPECT_EQ(backend.PixelAt(55, 55), RGB(128, 128, 128));
+  EXPECT_EQ(backend.PixelAt(61, 61), RGB(0, 0, 0));
+  ShowWindow(child, SW_HIDE);  // uncovers its part of the parent
+  backend.RunUntilIdle();
+  EXPECT_EQ(backend.PixelAt(15, 15), RGB(128, 128, 128));
+}
+
 TEST_F(MessageLoopTest, ValidateAndUpdateWindow) {
   InvalidateRect(top, nullptr, FALSE);
   RECT left{0, 0, 50, 100};

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/backend/EventScript.h"
+#include "platform/win/VirtualKeys.h"
+
+namespace nubrio::platform {
+namespace {
+
+TEST(EventScript, ParsesEveryVerb) {
+  EventScript script;
+  std::string error;
+  ASSERT_TRUE(ParseEventScript("# a comment\n\ntap 10 20\r\ndown -1 2\nmove 3 4\nup 3 4\nhold 5 6 700\n"
+                               "key shift+ctrl+Left\nkey q\nchar h\xC3\xA9llo w\nwait 250\nshot out dir/s.png\n"
+                               "close\nQUIT\n",
+                               script, error))
+      << error;
+  ASSERT_EQ(script.steps.size(), 12u);
+  EXPECT_EQ(script.steps[0].verb, EventVerb::kTap);
+  EXPECT_EQ(script.steps[0].point.y, 20);
+  EXPECT_EQ(script.steps[0].line, 3);
+  EXPECT_EQ(script.steps[1].point.x, -1);
+  EXPECT_EQ(script.steps[4].ms, 700u);
+  EXPECT_EQ(script.steps[5].key, VK_LEFT);
+  EXPECT_TRUE(script.steps[5].shift && script.steps[5].control);
+  EXPECT_EQ(script.steps[6].key, UINT{'Q'});
+  EXPECT_EQ(script.steps[7].text, u"h\u00E9llo w");
+  EXPECT_EQ(script.steps[9].path, "out dir/s.png");
+  EXPECT_EQ(script.steps[11].verb, EventVerb::kQuit);
+}
+
+TEST(EventScript, MalformedLinesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"tap 1\n", "line 1: expected X Y"},
+      {"\ntap 1 2 3\n", "line 2: unexpected \"3\""},
+      {"tap 1 99999\n", "line 1: expected X Y"},
+      {"wait -5\n", "line 1: expected milliseconds (0 to 86400000)"},
+      {"wait 86400001\n", "line 1: expected milliseconds (0 to 86400000)"},
+      {"key Hyper\n", "line 1: unknown key \"Hyper\""},
+      {"char\n", "line 1: expected text"},
+      {"shot\n", "line 1: expected a file name"},
+      {"jump 1 2\n", "line 1: unknown event \"jump\""},
+      {"quit now\n", "line 1: unexpected \"now\""},
+  };
+  for (const Case& c : cases) {
+    EventScript script;
+    std::string error;
+    EXPECT_FALSE(ParseEventScript(c.text, script, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+TEST(EventScript, KeyNamesCoverTheDeviceKeys) {
+  EXPECT_EQ(KeyFromName("PgUp"), VK_PRIOR);
+  EXPECT_EQ(KeyFromName("pgdn"), VK_NEXT);
+  EXPECT_EQ(KeyFromName("F3"), VK_APP1);
+  EXPECT_EQ(KeyFromName("App4"), VK_APP4);
+  EXPECT_EQ(KeyFromName("7"), UINT{'7'});
+  EXPECT_EQ(KeyFromName("?"), 0u);
+}
+
+}  // namespace
+}  // namespace nubrio::platform
