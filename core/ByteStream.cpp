@@ -222,7 +222,9 @@ bool ByteStream::ReadBytes(void* bytes, std::uint32_t n) {
   return true;
 }
 
-bool ByteStream::ReadWords(std::uint32_t* words, std::uint32_t n) { return ReadItems(words, n, Order::Little); }
+bool ByteStream::ReadWords(std::uint32_t* words, std::uint32_t n) {
+  return ReadItems(words, n, Order::Little);
+}
 
 bool ByteStream::ReadU16sBigEndian(std::uint16_t* values, std::uint32_t n) {
   return ReadItems(values, n, Order::Big);

@@ -11,7 +11,8 @@ namespace nubrio {
 class ByteStreamSink {
  public:
   virtual ~ByteStreamSink() = default;
-  [[nodiscard]] virtual bool WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t length) = 0;
+  [[nodiscard]] virtual bool WriteAt(std::uint64_t offset, const std::uint8_t* bytes,
+                                     std::uint32_t length) = 0;
 };
 
 // The serialisation buffer of every saved state record: writes append at the

@@ -47,7 +47,8 @@ std::int64_t MakeDay(std::int64_t year, std::int64_t month, std::int64_t day, bo
     invalid = true;
     return 0;
   }
-  const std::int64_t days = DaysFromAstronomicalYear(y) + DaysInMonthBefore(m, IsAstronomicalLeapYear(y)) + day;
+  const std::int64_t days =
+      DaysFromAstronomicalYear(y) + DaysInMonthBefore(m, IsAstronomicalLeapYear(y)) + day;
   if (days >= kMaxDays || days <= -kMaxDays) {
     invalid = true;
     return 0;

@@ -19,7 +19,7 @@ inline constexpr std::int64_t kDaysFromYear1To1970 = 719'162;
 // for parsing.
 inline constexpr std::u16string_view kDayNames[7] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
 inline constexpr std::u16string_view kMonthNames[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
-                                                         u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+                                                        u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
 
 [[nodiscard]] bool IsLeapYear(std::int64_t year);
 // Days before month (0-11) in a year, 0 for January.

@@ -6,6 +6,7 @@
 #include "core/ByteOrder.h"
 #include "core/Calendar.h"
 #include "core/TextString.h"
+#include "core/TimeText.h"
 #include "core/TimeValue.h"
 #include "platform/time/Clock.h"
 #include "platform/time/FileTime.h"
@@ -44,16 +45,6 @@ std::uint32_t MinutesSince1970(const FILETIME& fileTime) {
   bool fits = false;
   const std::int64_t seconds = FileTimeToUnixSeconds(fileTime, fits);
   return static_cast<std::uint32_t>(std::max<std::int64_t>(seconds, 0) / 60);
-}
-
-void AppendNumber(std::u16string& out, std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  out.append(digits.begin(), digits.end());
-}
-
-void AppendTwoDigits(std::u16string& out, int value) {
-  out.push_back(static_cast<char16_t>(u'0' + value / 10 % 10));
-  out.push_back(static_cast<char16_t>(u'0' + value % 10));
 }
 
 TextString WideText(const std::u16string& text) {
@@ -122,7 +113,7 @@ bool FileTimeToFields(const FILETIME& fileTime, FileTimeFields& fields) {
 }
 
 bool FieldsToFileTime(const FileTimeFields& fields, FILETIME& fileTime) {
-  const std::int64_t parts[] = {fields.year,  fields.month,   fields.day,         fields.hours,
+  const std::int64_t parts[] = {fields.year,    fields.month,   fields.day,         fields.hours,
                                 fields.minutes, fields.seconds, fields.milliseconds};
   if (std::any_of(std::begin(parts), std::end(parts), [](std::int64_t v) { return v < 0 || v > 0xFFFF; })) {
     return false;
@@ -160,7 +151,8 @@ double FileTimeSecondsBetweenAsDouble(const FILETIME& a, const FILETIME& b) {
 }
 
 FILETIME AddSecondsToFileTime(const FILETIME& fileTime, std::int64_t seconds) {
-  return ClampedFileTime(static_cast<__int128>(Ticks(fileTime)) + static_cast<__int128>(seconds) * kTicksPerSecond);
+  return ClampedFileTime(static_cast<__int128>(Ticks(fileTime)) +
+                         static_cast<__int128>(seconds) * kTicksPerSecond);
 }
 
 void SerializeFileTime(const FILETIME& value, std::uint8_t* base, std::size_t& offset) {
@@ -192,7 +184,7 @@ TextString FormatFileTimeShort(const FILETIME& fileTime, bool withTime) {
     if (!text.empty()) {
       text += u'/';
     }
-    AppendNumber(text, part);
+    AppendDecimal(text, part);
   }
   if (withTime) {
     text += u' ';
@@ -201,7 +193,7 @@ TextString FormatFileTimeShort(const FILETIME& fileTime, bool withTime) {
       if (i > 0) {
         text += u':';
       }
-      AppendNumber(text, parts[i]);
+      AppendDecimal(text, parts[i]);
     }
   }
   return WideText(text);
@@ -218,7 +210,7 @@ TextString FormatHttpDate(const FILETIME& fileTime) {
   text += u' ';
   text += kMonthNames[(st.wMonth + 11) % 12];
   text += u' ';
-  AppendNumber(text, st.wYear);
+  AppendDecimal(text, st.wYear);
   text += u' ';
   AppendTwoDigits(text, st.wHour);
   text += u':';

@@ -50,10 +50,11 @@ class KeywordTree {
   // runs does. On Continued, value is the code of the name read so far (0 when
   // it is only a prefix) and the cursor moves to the node that continues it.
   // An empty piece changes nothing.
-  [[nodiscard]] WalkResult Walk(std::u16string_view piece, KeywordCursor& cursor,
-                                std::uint16_t& value) const;
+  [[nodiscard]] WalkResult Walk(std::u16string_view piece, KeywordCursor& cursor, std::uint16_t& value) const;
 
-  [[nodiscard]] KeywordCursor Root() const { return KeywordCursor{m_nodes.empty() ? KeywordCursor::kNone : 0}; }
+  [[nodiscard]] KeywordCursor Root() const {
+    return KeywordCursor{m_nodes.empty() ? KeywordCursor::kNone : 0};
+  }
   [[nodiscard]] std::span<const KeywordNode> Nodes() const { return m_nodes; }
   [[nodiscard]] KeywordCase Case() const { return m_case; }
 

@@ -102,8 +102,9 @@ void PagedArray::FreePagesFrom(std::uint32_t firstPage) {
     std::free(m_pages[page]);
     m_pages[page] = nullptr;
   }
-  m_allocated = std::min<std::uint32_t>(m_allocated, static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                                         std::uint64_t{firstPage} << m_pageShift, kMaxItems)));
+  m_allocated =
+      std::min<std::uint32_t>(m_allocated, static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                               std::uint64_t{firstPage} << m_pageShift, kMaxItems)));
 }
 
 void PagedArray::TrimPages() { FreePagesFrom(PagesInUse()); }
@@ -170,7 +171,9 @@ void* PagedArray::AppendSlot() {
   return Address(m_count++);
 }
 
-void PagedArray::MoveItems(std::uint32_t from, std::uint32_t to, std::uint32_t n) { CopyItems(*this, from, to, n); }
+void PagedArray::MoveItems(std::uint32_t from, std::uint32_t to, std::uint32_t n) {
+  CopyItems(*this, from, to, n);
+}
 
 bool PagedArray::InsertRange(std::uint32_t index, const void* items, std::uint32_t n) {
   assert(index <= m_count);
@@ -254,8 +257,8 @@ void PagedArray::CopyItems(const PagedArray& source, std::uint32_t srcIndex, std
     return;
   }
   while (n > 0) {
-    const std::uint32_t run = std::min({n, source.m_itemsPerPage - (srcIndex & source.m_mask),
-                                        m_itemsPerPage - (dstIndex & m_mask)});
+    const std::uint32_t run = std::min(
+        {n, source.m_itemsPerPage - (srcIndex & source.m_mask), m_itemsPerPage - (dstIndex & m_mask)});
     std::memmove(Address(dstIndex), source.Address(srcIndex), run * itemSize);
     srcIndex += run;
     dstIndex += run;

@@ -29,8 +29,8 @@ class PagedArray {
   void Init(std::uint32_t itemSize);
   // Geometry, then room for itemReserve items (with a page table of at least
   // tableReserve slots) when itemReserve is not 0.
-  [[nodiscard]] bool InitWithPageShift(std::uint32_t itemSize, std::uint8_t pageShift, std::uint32_t tableReserve,
-                                       std::uint32_t itemReserve);
+  [[nodiscard]] bool InitWithPageShift(std::uint32_t itemSize, std::uint8_t pageShift,
+                                       std::uint32_t tableReserve, std::uint32_t itemReserve);
   // Sets item size and page geometry; the array must hold no pages.
   void Configure(std::uint32_t itemSize, std::uint8_t pageShift);
 

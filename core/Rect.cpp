@@ -55,12 +55,15 @@ void Rect::UnionWith(const Rect& other) {
 }
 
 bool Rect::IsAdjacent(const Rect& other) const {
-  const bool sameColumn = x == other.x && width == other.width && (Bottom() == other.y || other.Bottom() == y);
+  const bool sameColumn =
+      x == other.x && width == other.width && (Bottom() == other.y || other.Bottom() == y);
   const bool sameRow = y == other.y && height == other.height && (Right() == other.x || other.Right() == x);
   return sameColumn || sameRow;
 }
 
-bool Rect::ContainsPoint(const Point& p) const { return x <= p.x && p.x < Right() && y <= p.y && p.y < Bottom(); }
+bool Rect::ContainsPoint(const Point& p) const {
+  return x <= p.x && p.x < Right() && y <= p.y && p.y < Bottom();
+}
 
 bool Rect::ContainsRect(const Rect& inner) const {
   if (inner.IsEmpty()) {
@@ -115,8 +118,8 @@ RectSplit Rect::SplitAroundRect(const Rect& inner) const {
   split.left = EmptyUnlessPositive(Rect{x, y, Narrow(std::int64_t{inner.x} - x), height});
   split.right = EmptyUnlessPositive(Rect{Narrow(inner.Right()), y, Narrow(Right() - inner.Right()), height});
   split.above = EmptyUnlessPositive(Rect{inner.x, y, inner.width, Narrow(std::int64_t{inner.y} - y)});
-  split.below =
-      EmptyUnlessPositive(Rect{inner.x, Narrow(inner.Bottom()), inner.width, Narrow(Bottom() - inner.Bottom())});
+  split.below = EmptyUnlessPositive(
+      Rect{inner.x, Narrow(inner.Bottom()), inner.width, Narrow(Bottom() - inner.Bottom())});
   return split;
 }
 
@@ -228,12 +231,14 @@ Rect Rect::CutEdge(RectSide side, std::int32_t amount) const {
 }
 
 ExposedAreas Rect::GetExposedAreas(std::int32_t dx, std::int32_t dy) const {
-  const std::int32_t columnWidth = Narrow(std::min<std::int64_t>(std::abs(std::int64_t{dx}), std::max(width, 0)));
-  const std::int32_t rowHeight = Narrow(std::min<std::int64_t>(std::abs(std::int64_t{dy}), std::max(height, 0)));
+  const std::int32_t columnWidth =
+      Narrow(std::min<std::int64_t>(std::abs(std::int64_t{dx}), std::max(width, 0)));
+  const std::int32_t rowHeight =
+      Narrow(std::min<std::int64_t>(std::abs(std::int64_t{dy}), std::max(height, 0)));
   ExposedAreas areas;
   areas.column = Rect{dx > 0 ? x : Narrow(Right() - columnWidth), y, columnWidth, height};
-  areas.row = Rect{dx > 0 ? Narrow(std::int64_t{x} + columnWidth) : x, dy > 0 ? y : Narrow(Bottom() - rowHeight), width - columnWidth,
-                   rowHeight};
+  areas.row = Rect{dx > 0 ? Narrow(std::int64_t{x} + columnWidth) : x,
+                   dy > 0 ? y : Narrow(Bottom() - rowHeight), width - columnWidth, rowHeight};
   return areas;
 }
 

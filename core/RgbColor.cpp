@@ -17,7 +17,8 @@ RgbColor BlendColours(RgbColor first, RgbColor second, std::uint32_t weight, std
   second.Get(to[0], to[1], to[2]);
   std::uint8_t mixed[3];
   for (int channel = 0; channel < 3; ++channel) {
-    const std::uint64_t sum = std::uint64_t{from[channel]} * weight + std::uint64_t{to[channel]} * (total - weight);
+    const std::uint64_t sum =
+        std::uint64_t{from[channel]} * weight + std::uint64_t{to[channel]} * (total - weight);
     mixed[channel] = static_cast<std::uint8_t>(sum / total);
   }
   RgbColor out;

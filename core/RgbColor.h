@@ -25,7 +25,8 @@ struct RgbColor {
 
 // Each channel weight/total of the way from second to first. A total of 0
 // gives first.
-[[nodiscard]] RgbColor BlendColours(RgbColor first, RgbColor second, std::uint32_t weight, std::uint32_t total);
+[[nodiscard]] RgbColor BlendColours(RgbColor first, RgbColor second, std::uint32_t weight,
+                                    std::uint32_t total);
 
 // Compares two colours stored as three bytes r, g, b.
 [[nodiscard]] int CompareColourBytes(const std::uint8_t* a, const std::uint8_t* b);

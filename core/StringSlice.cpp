@@ -98,7 +98,8 @@ StringSlice StringSlice::FromWide(const char16_t* text) {
 }
 
 StringSlice StringSlice::FromBytes(std::span<const std::uint8_t> bytes) {
-  return FromByteUnits(bytes, [](std::uint8_t b) { return static_cast<char16_t>(static_cast<std::int8_t>(b)); });
+  return FromByteUnits(bytes,
+                       [](std::uint8_t b) { return static_cast<char16_t>(static_cast<std::int8_t>(b)); });
 }
 
 StringSlice StringSlice::FromLatin1(std::span<const std::uint8_t> bytes) {
@@ -199,7 +200,8 @@ bool StringSlice::ReserveForAppend(std::uint64_t total) {
   if (IsUniqueOwned() && std::uint64_t{m_start} + total > m_buffer->capacity) {
     // Growing by half again keeps a run of appends linear.
     const std::uint64_t grown = std::min<std::uint64_t>(kMaxUnits, total + total / 2);
-    return ReplaceBuffer(static_cast<std::uint32_t>(grown)) || ReplaceBuffer(static_cast<std::uint32_t>(total));
+    return ReplaceBuffer(static_cast<std::uint32_t>(grown)) ||
+           ReplaceBuffer(static_cast<std::uint32_t>(total));
   }
   return Reserve(static_cast<std::uint32_t>(total));
 }
@@ -453,7 +455,8 @@ bool CopyOutUnits(std::u16string_view units, Out* out, std::uint32_t size, bool 
 }  // namespace
 
 bool StringSlice::CopyToBytes(std::uint8_t* bytes, std::uint32_t size, bool terminate) const {
-  return CopyOutUnits(View(), bytes, size, terminate, [](char16_t u) { return static_cast<std::uint8_t>(u); });
+  return CopyOutUnits(View(), bytes, size, terminate,
+                      [](char16_t u) { return static_cast<std::uint8_t>(u); });
 }
 
 bool StringSlice::CopyToWide(char16_t* units, std::uint32_t size, bool terminate) const {

@@ -91,14 +91,18 @@ class StringSlice {
   [[nodiscard]] bool AppendRangeUnchecked(const StringSlice& other, std::uint32_t from, std::uint32_t n) {
     return AppendRange(other, from, n);
   }
-  [[nodiscard]] bool AppendCharsUnchecked(const char16_t* units, std::uint32_t n) { return AppendChars(units, n); }
+  [[nodiscard]] bool AppendCharsUnchecked(const char16_t* units, std::uint32_t n) {
+    return AppendChars(units, n);
+  }
   [[nodiscard]] bool FillUnchecked(char16_t c, std::uint32_t n) { return AppendRepeated(c, n); }
 
   // Reading.
   [[nodiscard]] std::uint32_t Length() const { return m_length; }
   [[nodiscard]] bool IsEmpty() const { return m_length == 0; }
   // The first unit, null without a buffer.
-  [[nodiscard]] const char16_t* Data() const { return m_buffer != nullptr ? m_buffer->data + m_start : nullptr; }
+  [[nodiscard]] const char16_t* Data() const {
+    return m_buffer != nullptr ? m_buffer->data + m_start : nullptr;
+  }
   [[nodiscard]] std::u16string_view View() const { return {Data(), m_length}; }
   [[nodiscard]] char16_t operator[](std::uint32_t i) const { return Data()[i]; }
   [[nodiscard]] std::uint32_t Start() const { return m_start; }
@@ -115,7 +119,8 @@ class StringSlice {
   [[nodiscard]] int CompareTo(const StringSlice& other, bool prefixOnly) const;
   // The 8-bit value c in [from, to) (to = kToEnd: the end).
   static constexpr std::int64_t kToEnd = -1;
-  [[nodiscard]] bool FindChar(std::uint8_t c, std::uint32_t& index, std::uint32_t from, std::int64_t to) const;
+  [[nodiscard]] bool FindChar(std::uint8_t c, std::uint32_t& index, std::uint32_t from,
+                              std::int64_t to) const;
   [[nodiscard]] std::uint32_t FindCharOrEnd(std::uint8_t c, std::uint32_t from, std::int64_t to) const;
   [[nodiscard]] std::uint32_t CountChar(std::uint8_t c, std::uint32_t from, std::int64_t to) const;
   // The first occurrence of other at or after from; the length when there is

@@ -17,26 +17,17 @@ bool IsUnreserved(char16_t unit) {
 // Characters that separate the parts of a whole URI; URI mode leaves them
 // as they are when encoding, and leaves their escapes alone when decoding so
 // that decoding never changes how a URI splits.
-bool IsUriSeparator(char16_t unit) { return std::u16string_view(u"$&+,/:=?@").find(unit) != std::u16string_view::npos; }
+bool IsUriSeparator(char16_t unit) {
+  return std::u16string_view(u"$&+,/:=?@").find(unit) != std::u16string_view::npos;
+}
 
 bool IsKeptEscapedWhenDecodingUri(char16_t unit) {
   return unit == u';' || unit == u'#' || IsUriSeparator(unit);
 }
 
-int HexValue(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9') {
-    return unit - u'0';
-  }
-  if (unit >= u'a' && unit <= u'f') {
-    return unit - u'a' + 10;
-  }
-  if (unit >= u'A' && unit <= u'F') {
-    return unit - u'A' + 10;
-  }
-  return -1;
+char16_t HexDigit(unsigned value) {
+  return static_cast<char16_t>(value < 10 ? u'0' + value : u'A' + value - 10);
 }
-
-char16_t HexDigit(unsigned value) { return static_cast<char16_t>(value < 10 ? u'0' + value : u'A' + value - 10); }
 
 // Builds the changed text only from the first unit that changes, so that a
 // text without anything to escape is left as it is, buffer and all.
@@ -114,12 +105,14 @@ bool Decode(const StringSlice& text, bool component, LazyCopy& copy) {
       }
       continue;
     }
-    const int high = HexValue(text[i + 1]);
-    const int low = HexValue(text[i + 2]);
-    if (high < 0 || low < 0) {
+    // Exactly two hexadecimal digits: no sign, no blank.
+    StringSlice digits;
+    digits.AssignRange(text, i + 1, 2);
+    std::uint32_t value = 0;
+    if (!digits.ParseUnsigned(16, value)) {
       return false;
     }
-    const char16_t decoded = static_cast<char16_t>(high * 16 + low);
+    const char16_t decoded = static_cast<char16_t>(value);
     if (component || !IsKeptEscapedWhenDecodingUri(decoded)) {
       if (!copy.Replace(i, 3, std::u16string_view(&decoded, 1))) {
         return false;

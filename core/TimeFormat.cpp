@@ -6,6 +6,7 @@
 
 #include "core/Calendar.h"
 #include "core/TextString.h"
+#include "core/TimeText.h"
 #include "core/TimeValue.h"
 #include "platform/time/DateFormat.h"
 
@@ -14,20 +15,6 @@ namespace nubrio {
 namespace {
 
 constexpr int kPictureBufferSize = 128;
-
-void AppendNumber(std::u16string& out, std::int64_t value) {
-  if (value < 0) {
-    out.push_back(u'-');
-  }
-  const std::string digits = std::to_string(value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                                      : static_cast<std::uint64_t>(value));
-  out.append(digits.begin(), digits.end());
-}
-
-void AppendTwoDigits(std::u16string& out, int value) {
-  out.push_back(static_cast<char16_t>(u'0' + value / 10 % 10));
-  out.push_back(static_cast<char16_t>(u'0' + value % 10));
-}
 
 void AppendClock(std::u16string& out, const TimeFields& fields) {
   AppendTwoDigits(out, fields.hours);
@@ -56,14 +43,14 @@ std::u16string FormatPlainOrUtc(const TimeValue& time, const TimeFields& fields,
       out += u' ';
       out += kMonthNames[fields.month];
       out += u' ';
-      AppendNumber(out, fields.day);
+      AppendDecimal(out, fields.day);
     } else {
       out += u", ";
-      AppendNumber(out, fields.day);
+      AppendDecimal(out, fields.day);
       out += u' ';
       out += kMonthNames[fields.month];
       out += u' ';
-      AppendNumber(out, fields.year);
+      AppendDecimal(out, fields.year);
     }
     if (withTime) {
       out += u' ';
@@ -80,7 +67,7 @@ std::u16string FormatPlainOrUtc(const TimeValue& time, const TimeFields& fields,
   }
   if (plain && withDate) {
     out += u' ';
-    AppendNumber(out, fields.year);
+    AppendDecimal(out, fields.year);
   }
   return out;
 }
@@ -102,10 +89,10 @@ std::u16string FormatLocale(const TimeValue& time, const TimeFields& fields, boo
   char16_t clock[kPictureBufferSize] = {};
   const bool fits = fields.year >= 1601 && fields.year <= 30827;
   if (!fits ||
-      (withDate && platform::GetDateFormatW(platform::LOCALE_SYSTEM_DEFAULT, platform::DATE_LONGDATE, &st, nullptr,
-                                            date, kPictureBufferSize) == 0) ||
-      (withTime &&
-       platform::GetTimeFormatW(platform::LOCALE_SYSTEM_DEFAULT, 0, &st, nullptr, clock, kPictureBufferSize) == 0)) {
+      (withDate && platform::GetDateFormatW(platform::LOCALE_SYSTEM_DEFAULT, platform::DATE_LONGDATE, &st,
+                                            nullptr, date, kPictureBufferSize) == 0) ||
+      (withTime && platform::GetTimeFormatW(platform::LOCALE_SYSTEM_DEFAULT, 0, &st, nullptr, clock,
+                                            kPictureBufferSize) == 0)) {
     return FormatPlainOrUtc(time, fields, utc, withDate, withTime, TimeStyle::Plain);
   }
   std::u16string out;
@@ -127,8 +114,8 @@ std::u16string FormatLocale(const TimeValue& time, const TimeFields& fields, boo
 void AssignDate(TextString& text, const char16_t* picture) {
   const platform::DWORD flags = picture == nullptr ? platform::DATE_SHORTDATE : 0;
   char16_t date[kPictureBufferSize] = {};
-  if (platform::GetDateFormatW(platform::LOCALE_USER_DEFAULT, flags, nullptr, picture, date, kPictureBufferSize) ==
-      0) {
+  if (platform::GetDateFormatW(platform::LOCALE_USER_DEFAULT, flags, nullptr, picture, date,
+                               kPictureBufferSize) == 0) {
     date[0] = u'\0';
   }
   text.AssignWide(date);

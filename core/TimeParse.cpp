@@ -142,10 +142,11 @@ std::optional<TimeValue> Compose(const ParsedDate& date) {
   if (invalid) {
     return std::nullopt;
   }
-  const TimeValue t = TimeValue::Clip(static_cast<double>(day) * kMsPerDay +
-                                      MakeTime(static_cast<double>(date.hours), static_cast<double>(date.minutes),
-                                               static_cast<double>(date.seconds), 0) -
-                                      date.offsetMs);
+  const TimeValue t =
+      TimeValue::Clip(static_cast<double>(day) * kMsPerDay +
+                      MakeTime(static_cast<double>(date.hours), static_cast<double>(date.minutes),
+                               static_cast<double>(date.seconds), 0) -
+                      date.offsetMs);
   return t.IsValid() ? std::optional<TimeValue>(t) : std::nullopt;
 }
 
@@ -357,7 +358,8 @@ std::optional<TimeValue> ParseGeneral(std::u16string_view text, bool lenient) {
   }
   const bool withTime = reader.PeekTime();
   if (withTime) {
-    if (!ReadTime(reader, lenient, date) || !ReadGeneralZone(reader, lenient, !comma || lenient, date.offsetMs)) {
+    if (!ReadTime(reader, lenient, date) ||
+        !ReadGeneralZone(reader, lenient, !comma || lenient, date.offsetMs)) {
       return std::nullopt;
     }
     if (withDate && !yearRead) {

@@ -27,7 +27,8 @@ bool TimeValue::IsValid() const { return !std::isnan(m_value); }
 TimeValue TimeValue::Now() {
   platform::FILETIME now;
   platform::GetSystemTimeAsFileTime(&now);
-  const std::int64_t ticks = static_cast<std::int64_t>(platform::FileTimeToTicks(now)) - platform::kFileTimeUnixEpoch;
+  const std::int64_t ticks =
+      static_cast<std::int64_t>(platform::FileTimeToTicks(now)) - platform::kFileTimeUnixEpoch;
   const std::int64_t ms = ticks / 10'000 - (ticks % 10'000 < 0 ? 1 : 0);
   return TimeValue(static_cast<double>(ms));
 }

@@ -14,8 +14,8 @@ class TextString;
 
 struct TimeFields {
   std::int64_t year = 1970;
-  int month = 0;  // 0-11
-  int day = 1;    // 1-31
+  int month = 0;    // 0-11
+  int day = 1;      // 1-31
   int weekday = 4;  // 0 = Sunday
   int hours = 0;
   int minutes = 0;

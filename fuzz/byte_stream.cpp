@@ -4,17 +4,13 @@
 // failed read always clears the ok flag.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "core/ByteStream.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using nubrio::fuzz::Check;
 
 void ReadRecord(nubrio::ByteStream& stream, int depth) {
   for (int step = 0; step < 256 && stream.IsOk() && stream.Remaining() > 0; ++step) {

@@ -146,8 +146,8 @@ LANGID LanguageOf(LCID locale) {
 
 bool HasValidFields(const SYSTEMTIME& time, PictureKind kind) {
   if (kind == PictureKind::Date) {
-    return time.wYear >= 1601 && time.wYear <= 30827 && time.wMonth >= 1 && time.wMonth <= 12 && time.wDay >= 1 &&
-           time.wDay <= DaysInMonth(time.wYear, time.wMonth);
+    return time.wYear >= 1601 && time.wYear <= 30827 && time.wMonth >= 1 && time.wMonth <= 12 &&
+           time.wDay >= 1 && time.wDay <= DaysInMonth(time.wYear, time.wMonth);
   }
   return time.wHour < 24 && time.wMinute < 60 && time.wSecond < 60 && time.wMilliseconds < 1000;
 }
@@ -166,10 +166,11 @@ int CopyOut(std::u16string_view text, WCHAR* out, int size) {
   return static_cast<int>(needed);
 }
 
-int FormatWithPicture(LCID locale, DWORD flags, const SYSTEMTIME* given, const WCHAR* format, WCHAR* out, int size,
-                      PictureKind kind) {
+int FormatWithPicture(LCID locale, DWORD flags, const SYSTEMTIME* given, const WCHAR* format, WCHAR* out,
+                      int size, PictureKind kind) {
   const DWORD allowed = kind == PictureKind::Date ? (DATE_SHORTDATE | DATE_LONGDATE) : 0;
-  if ((flags & ~allowed) != 0 || flags == (DATE_SHORTDATE | DATE_LONGDATE) || (format != nullptr && flags != 0)) {
+  if ((flags & ~allowed) != 0 || flags == (DATE_SHORTDATE | DATE_LONGDATE) ||
+      (format != nullptr && flags != 0)) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
@@ -231,11 +232,13 @@ std::u16string_view DefaultPicture(LANGID language, PictureKind kind, DWORD date
   return (dateFlags & DATE_LONGDATE) != 0 ? names.longDate : names.shortDate;
 }
 
-int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, const WCHAR* format, WCHAR* out, int size) {
+int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, const WCHAR* format, WCHAR* out,
+                   int size) {
   return FormatWithPicture(locale, flags, date, format, out, size, PictureKind::Date);
 }
 
-int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR* format, WCHAR* out, int size) {
+int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR* format, WCHAR* out,
+                   int size) {
   return FormatWithPicture(locale, flags, time, format, out, size, PictureKind::Time);
 }
 

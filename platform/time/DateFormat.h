@@ -40,7 +40,9 @@ enum class PictureKind : uint8_t { Date, Time };
 // needed. A null time means now (local time); a null format means the
 // locale's picture chosen by the flags. 0 on failure, with
 // ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_FLAGS or ERROR_INVALID_PARAMETER.
-int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, const WCHAR* format, WCHAR* out, int size);
-int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR* format, WCHAR* out, int size);
+int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, const WCHAR* format, WCHAR* out,
+                   int size);
+int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR* format, WCHAR* out,
+                   int size);
 
 }  // namespace nubrio::platform

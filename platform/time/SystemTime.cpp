@@ -86,11 +86,13 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const int64_t days = DaysFromCivil(systemTime->wYear, systemTime->wMonth, systemTime->wDay) + kDays1601To1970;
-  const int64_t milliseconds = ((systemTime->wHour * 60 + systemTime->wMinute) * 60 + systemTime->wSecond) *
-                                   int64_t{1000} +
-                               systemTime->wMilliseconds;
-  *fileTime = TicksToFileTime(static_cast<uint64_t>(days * kTicksPerDay + milliseconds * kTicksPerMillisecond));
+  const int64_t days =
+      DaysFromCivil(systemTime->wYear, systemTime->wMonth, systemTime->wDay) + kDays1601To1970;
+  const int64_t milliseconds =
+      ((systemTime->wHour * 60 + systemTime->wMinute) * 60 + systemTime->wSecond) * int64_t{1000} +
+      systemTime->wMilliseconds;
+  *fileTime =
+      TicksToFileTime(static_cast<uint64_t>(days * kTicksPerDay + milliseconds * kTicksPerMillisecond));
   return TRUE;
 }
 

@@ -102,19 +102,23 @@ BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
   return TRUE;
 }
 
-BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, SYSTEMTIME* local) {
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc,
+                                     SYSTEMTIME* local) {
   FILETIME utcTime;
   FILETIME localTime;
-  if (zone != nullptr || !SystemTimeToFileTime(utc, &utcTime) || !FileTimeToLocalFileTime(&utcTime, &localTime)) {
+  if (zone != nullptr || !SystemTimeToFileTime(utc, &utcTime) ||
+      !FileTimeToLocalFileTime(&utcTime, &localTime)) {
     return Fail();
   }
   return FileTimeToSystemTime(&localTime, local);
 }
 
-BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local, SYSTEMTIME* utc) {
+BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local,
+                                     SYSTEMTIME* utc) {
   FILETIME localTime;
   FILETIME utcTime;
-  if (zone != nullptr || !SystemTimeToFileTime(local, &localTime) || !LocalFileTimeToFileTime(&localTime, &utcTime)) {
+  if (zone != nullptr || !SystemTimeToFileTime(local, &localTime) ||
+      !LocalFileTimeToFileTime(&localTime, &utcTime)) {
     return Fail();
   }
   return FileTimeToSystemTime(&utcTime, utc);

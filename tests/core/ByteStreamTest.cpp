@@ -3,17 +3,10 @@
 #include <vector>
 
 #include "core/ByteStream.h"
+#include "tests/core/StreamBytes.h"
 
 namespace nubrio {
 namespace {
-
-std::vector<std::uint8_t> Bytes(const ByteStream& stream) {
-  std::vector<std::uint8_t> out;
-  for (std::uint32_t i = 0; i < stream.Size(); ++i) {
-    out.push_back(stream.ByteAt(i));
-  }
-  return out;
-}
 
 void Load(ByteStream& stream, const std::vector<std::uint8_t>& bytes) {
   stream.Clear();
@@ -43,7 +36,7 @@ TEST(ByteStream, VarUIntWireForms) {
     SCOPED_TRACE(c.value);
     ByteStream stream;
     ASSERT_TRUE(stream.WriteVarUInt(c.value));
-    EXPECT_EQ(Bytes(stream), c.bytes);
+    EXPECT_EQ(test::StreamBytes(stream), c.bytes);
     EXPECT_EQ(VarUIntSize(c.value), c.bytes.size());
     std::uint32_t back = 1;
     ASSERT_TRUE(stream.ReadVarUInt(back));
@@ -76,8 +69,8 @@ TEST(ByteStream, WordsInBothOrders) {
   const std::uint32_t words[] = {0x11223344, 0xA0B0C0D0};
   stream.WriteWords(words, 2);
   stream.WriteWordsBigEndian(words, 1);
-  EXPECT_EQ(Bytes(stream), (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11, 0xD0, 0xC0, 0xB0, 0xA0, 0x11, 0x22,
-                                                        0x33, 0x44}));
+  EXPECT_EQ(test::StreamBytes(stream), (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11, 0xD0, 0xC0, 0xB0,
+                                                                  0xA0, 0x11, 0x22, 0x33, 0x44}));
   std::uint32_t back[2] = {};
   ASSERT_TRUE(stream.ReadWords(back, 2));
   EXPECT_EQ(back[1], 0xA0B0C0D0u);
@@ -119,10 +112,11 @@ TEST(ByteStream, BlocksAndTheirPadding) {
   five.WriteBytes("abcde", 5);
   ByteStream outer;
   outer.WriteBlock(empty);
-  EXPECT_EQ(Bytes(outer), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(test::StreamBytes(outer), (std::vector<std::uint8_t>{0, 0, 0, 0}));
   outer.WriteBlock(five);
   EXPECT_EQ(outer.Size(), 16u);
-  EXPECT_EQ(Bytes(outer), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e', 0, 0, 0}));
+  EXPECT_EQ(test::StreamBytes(outer),
+            (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e', 0, 0, 0}));
 
   ByteStream inner;
   inner.WriteBytes("junk", 4);
@@ -130,7 +124,7 @@ TEST(ByteStream, BlocksAndTheirPadding) {
   ASSERT_TRUE(outer.ReadBlock(inner));
   EXPECT_EQ(inner.Size(), 0u);
   ASSERT_TRUE(outer.ReadBlock(inner));
-  EXPECT_EQ(Bytes(inner), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e'}));
+  EXPECT_EQ(test::StreamBytes(inner), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e'}));
   EXPECT_EQ(outer.Position(), 16u);
 
   // A stream may write itself as a block.
@@ -164,7 +158,7 @@ TEST(ByteStream, ResizeZeroFillsAndMoveEmptiesTheSource) {
   std::vector<std::uint8_t> expected(40, 0);
   expected[0] = 'a';
   expected[1] = 'b';
-  EXPECT_EQ(Bytes(stream), expected);
+  EXPECT_EQ(test::StreamBytes(stream), expected);
 
   stream.SetPosition(3);
   stream.SetFailed();
@@ -177,11 +171,11 @@ TEST(ByteStream, ResizeZeroFillsAndMoveEmptiesTheSource) {
   EXPECT_EQ(stream.Position(), 0u);
   EXPECT_TRUE(stream.IsOk());
   stream.WriteBytes("x", 1);
-  EXPECT_EQ(Bytes(stream), (std::vector<std::uint8_t>{'x'}));
+  EXPECT_EQ(test::StreamBytes(stream), (std::vector<std::uint8_t>{'x'}));
 
   ByteStream copy;
   ASSERT_TRUE(copy.CopyFrom(moved));
-  EXPECT_EQ(Bytes(copy), expected);
+  EXPECT_EQ(test::StreamBytes(copy), expected);
   EXPECT_EQ(copy.Position(), 3u);
   copy.Clear();
   EXPECT_EQ(copy.Size(), 0u);
@@ -227,7 +221,8 @@ TEST(ByteStream, RawOperationsInReservedRoom) {
   stream.AppendU16sBigEndianRaw(halves, 2);
   stream.AppendWordsRaw(&word, 1);
   stream.AppendWordsBigEndianRaw(&word, 1);
-  EXPECT_EQ(Bytes(stream), (std::vector<std::uint8_t>{9, 0, 0, 0, 2, 1, 4, 3, 1, 2, 3, 4, 8, 7, 6, 5, 5, 6, 7, 8}));
+  EXPECT_EQ(test::StreamBytes(stream),
+            (std::vector<std::uint8_t>{9, 0, 0, 0, 2, 1, 4, 3, 1, 2, 3, 4, 8, 7, 6, 5, 5, 6, 7, 8}));
   std::uint8_t byte = 0;
   std::uint16_t twoHalves[2] = {};
   std::uint32_t oneWord = 0;

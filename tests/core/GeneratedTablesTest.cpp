@@ -28,8 +28,8 @@ TEST(GeneratedTables, MatchTheirDefinitions) {
     }
   }
   ASSERT_FALSE(definitions.empty());
-  test::CommandResult result = test::RunCommand("python3 '" + test::SourcePath("tools/gen/tables.py").string() +
-                                                "' --check" + definitions + " 2>&1");
+  test::CommandResult result = test::RunCommand(
+      "python3 '" + test::SourcePath("tools/gen/tables.py").string() + "' --check" + definitions + " 2>&1");
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 

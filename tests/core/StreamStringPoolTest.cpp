@@ -7,17 +7,10 @@
 #include "core/RefCounted.h"
 #include "core/StreamStringPool.h"
 #include "core/StringSliceArray.h"
+#include "tests/core/StreamBytes.h"
 
 namespace nubrio {
 namespace {
-
-std::vector<std::uint8_t> Bytes(const ByteStream& stream) {
-  std::vector<std::uint8_t> out;
-  for (std::uint32_t i = 0; i < stream.Size(); ++i) {
-    out.push_back(stream.ByteAt(i));
-  }
-  return out;
-}
 
 TEST(StreamStringPool, WritesEachStringOnce) {
   ByteStream stream;
@@ -26,11 +19,17 @@ TEST(StreamStringPool, WritesEachStringOnce) {
   writer.WriteString(StringSlice(u"x"));
   writer.WriteString(StringSlice(u"x"));
   writer.WriteString(StringSlice());
-  EXPECT_EQ(Bytes(stream), (std::vector<std::uint8_t>{0x82, 0x78, 0x81, 0x80}));
+  EXPECT_EQ(test::StreamBytes(stream), (std::vector<std::uint8_t>{0x82, 0x78, 0x81, 0x80}));
 
   // Lone surrogates, which scripts may hold, come back unit for unit.
-  const std::u16string_view texts[] = {u"caf\u00E9", u"\u4E2D\u6587", u"\U0001F600 smile", u"x", u"caf\u00E9",
-                                       u"a\xD800" u"b", u"z\xDBFF"};
+  const std::u16string_view texts[] = {u"caf\u00E9",
+                                       u"\u4E2D\u6587",
+                                       u"\U0001F600 smile",
+                                       u"x",
+                                       u"caf\u00E9",
+                                       u"a\xD800"
+                                       u"b",
+                                       u"z\xDBFF"};
   writer.WriteTag(2);
   for (std::u16string_view text : texts) {
     writer.WriteString(StringSlice(text));

@@ -155,9 +155,15 @@ TEST(StringSlice, ParsesNumbers) {
     std::uint32_t value;
   };
   const Case unsignedCases[] = {
-      {u"123", 10, true, 123},         {u"1A", 10, false, 0},          {u"FFFFFFFF", 16, true, 0xFFFFFFFF},
-      {u"4294967295", 10, true, 0xFFFFFFFF}, {u"4294967296", 10, false, 0}, {u"zz", 36, true, 1295},
-      {u"ZZZZZZZ", 36, false, 0},      {u"+1", 10, false, 0},          {u" 1", 10, false, 0},
+      {u"123", 10, true, 123},
+      {u"1A", 10, false, 0},
+      {u"FFFFFFFF", 16, true, 0xFFFFFFFF},
+      {u"4294967295", 10, true, 0xFFFFFFFF},
+      {u"4294967296", 10, false, 0},
+      {u"zz", 36, true, 1295},
+      {u"ZZZZZZZ", 36, false, 0},
+      {u"+1", 10, false, 0},
+      {u" 1", 10, false, 0},
       {u"11", 0, false, 0},
   };
   for (const Case& c : unsignedCases) {
@@ -177,8 +183,12 @@ TEST(StringSlice, ParsesNumbers) {
     std::int32_t value;
   };
   const SignedCase signedCases[] = {
-      {u"-2147483647", true, -2147483647}, {u"-2147483648", false, 0}, {u"2147483648", false, 0},
-      {u"- \t12", true, -12},              {u"+7", true, 7},           {u"-", false, 0},
+      {u"-2147483647", true, -2147483647},
+      {u"-2147483648", false, 0},
+      {u"2147483648", false, 0},
+      {u"- \t12", true, -12},
+      {u"+7", true, 7},
+      {u"-", false, 0},
       {u"", false, 0},
   };
   for (const SignedCase& c : signedCases) {
@@ -247,8 +257,8 @@ TEST(StringSlice, FormatsArguments) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {u"%2 and %1", 2, u"b and a"}, {u"[%3]", 2, u"[]"}, {u"100%%", 2, u"100%"}, {u"%0!", 10, u"j!"},
-      {u"%x%", 1, u"%x%"},            {u"", 1, u""},
+      {u"%2 and %1", 2, u"b and a"}, {u"[%3]", 2, u"[]"}, {u"100%%", 2, u"100%"},
+      {u"%0!", 10, u"j!"},           {u"%x%", 1, u"%x%"}, {u"", 1, u""},
   };
   for (const Case& c : cases) {
     StringSlice result(u"unchanged");

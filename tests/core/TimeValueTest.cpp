@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "core/Calendar.h"
 #include "core/TextString.h"
 #include "core/TimeValue.h"
-#include "platform/time/Clock.h"
 #include "platform/time/FileTime.h"
+#include "tests/support/FixedClock.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace nubrio {
@@ -30,6 +31,23 @@ double Utc(std::int64_t year, int month, int day, int hours = 0, int minutes = 0
          MakeTime(hours, minutes, seconds, 0);
 }
 
+struct ParseCase {
+  const char16_t* text;
+  double expected;  // NaN: the parse fails
+};
+
+void ExpectParses(std::span<const ParseCase> cases, bool lenient, bool tryIso) {
+  for (const ParseCase& c : cases) {
+    const TimeValue t = TimeValue::Parse(c.text, lenient, tryIso);
+    const std::u16string text(c.text);
+    if (std::isnan(c.expected)) {
+      EXPECT_FALSE(t.IsValid()) << std::string(text.begin(), text.end());
+    } else {
+      EXPECT_EQ(t.Value(), c.expected) << std::string(text.begin(), text.end());
+    }
+  }
+}
+
 TEST(TimeValueFormat, PlainUtcAndLocaleForms) {
   test::ScopedTimeZone zone(test::kParisRules);
   test::ScopedEnvironment english("LC_ALL", "C");
@@ -38,7 +56,8 @@ TEST(TimeValueFormat, PlainUtcAndLocaleForms) {
   EXPECT_EQ(Formatted(0, true, true, true, TimeStyle::Plain), "Thu Jan 1 00:00:00 UTC 1970");
   EXPECT_EQ(Formatted(0, false, true, false, TimeStyle::Plain), "Thu Jan 1 1970");
   EXPECT_EQ(Formatted(0, false, false, true, TimeStyle::Plain), "01:00:00 UTC+0100");
-  EXPECT_EQ(Formatted(Utc(2006, 7, 14, 22, 5, 9), false, true, true, TimeStyle::Utc), "Sat, 15 Jul 2006 00:05:09");
+  EXPECT_EQ(Formatted(Utc(2006, 7, 14, 22, 5, 9), false, true, true, TimeStyle::Utc),
+            "Sat, 15 Jul 2006 00:05:09");
   EXPECT_EQ(Formatted(0, false, true, true, TimeStyle::Locale), "Thursday, January 1, 1970 1:00:00 AM");
   EXPECT_EQ(Formatted(0, true, false, true, TimeStyle::Locale), "12:00:00 AM UTC");
   EXPECT_EQ(Formatted(NAN, true, true, true, TimeStyle::Utc), "NaN");
@@ -53,11 +72,7 @@ TEST(TimeValueFormat, PlainUtcAndLocaleForms) {
 }
 
 TEST(TimeValueParse, IsoForms) {
-  struct Case {
-    const char16_t* text;
-    double expected;  // NaN: the parse fails
-  };
-  const Case cases[] = {
+  const ParseCase cases[] = {
       {u"2006-01-15", Utc(2006, 1, 15)},
       {u"2006", Utc(2006, 1, 1)},
       {u"2006-03", Utc(2006, 3, 1)},
@@ -72,15 +87,7 @@ TEST(TimeValueParse, IsoForms) {
       {u"2006-01-15T10:00+13:00", NAN},
       {u"2006-01-15x", NAN},
   };
-  for (const Case& c : cases) {
-    const TimeValue t = TimeValue::Parse(c.text, false, true);
-    const std::u16string text(c.text);
-    if (std::isnan(c.expected)) {
-      EXPECT_FALSE(t.IsValid()) << std::string(text.begin(), text.end());
-    } else {
-      EXPECT_EQ(t.Value(), c.expected) << std::string(text.begin(), text.end());
-    }
-  }
+  ExpectParses(cases, false, true);
   EXPECT_TRUE(LooksLikeIsoDate(u"2006"));
   EXPECT_TRUE(LooksLikeIsoDate(u"2006-01"));
   EXPECT_FALSE(LooksLikeIsoDate(u"10:00 -0500"));
@@ -97,11 +104,7 @@ TEST(TimeValueParse, StrictFormsReadWhatFormatWrites) {
       EXPECT_EQ(TimeValue::Parse(view, false, false).Value(), t) << std::string(view.begin(), view.end());
     }
   }
-  struct Case {
-    const char16_t* text;
-    double expected;
-  };
-  const Case strict[] = {
+  const ParseCase strict[] = {
       {u"Thu Jan 1 1970", 0},
       {u"thu JAN 1 10:00:00 UTC-0130 1970", Utc(1970, 1, 1, 11, 30)},
       {u"10:00:00 UTC+0100", Utc(1970, 1, 1, 9)},
@@ -115,23 +118,11 @@ TEST(TimeValueParse, StrictFormsReadWhatFormatWrites) {
       {u"Thu Foo 1 1970", NAN},
       {u"Thu Jan 1 10:00:00 UTC+0160 1970", NAN},
   };
-  for (const Case& c : strict) {
-    const TimeValue t = TimeValue::Parse(c.text, false, true);
-    const std::u16string text(c.text);
-    if (std::isnan(c.expected)) {
-      EXPECT_FALSE(t.IsValid()) << std::string(text.begin(), text.end());
-    } else {
-      EXPECT_EQ(t.Value(), c.expected) << std::string(text.begin(), text.end());
-    }
-  }
+  ExpectParses(strict, false, true);
 }
 
 TEST(TimeValueParse, LenientForms) {
-  struct Case {
-    const char16_t* text;
-    double expected;
-  };
-  const Case cases[] = {
+  const ParseCase cases[] = {
       {u"1 Jan 1999 10:00 EDT", Utc(1999, 1, 1, 14)},
       {u"Fri, 1 Jan 1999 10:00:00 PST", Utc(1999, 1, 1, 18)},
       {u"1 Jan 06", Utc(2006, 1, 1)},
@@ -143,15 +134,7 @@ TEST(TimeValueParse, LenientForms) {
       {u"Sun Jan 15 10:00 CST 2006", Utc(2006, 1, 15, 16)},
       {u"Thursday Jan 1 1970", NAN},
   };
-  for (const Case& c : cases) {
-    const TimeValue t = TimeValue::Parse(c.text, true, true);
-    const std::u16string text(c.text);
-    if (std::isnan(c.expected)) {
-      EXPECT_FALSE(t.IsValid()) << std::string(text.begin(), text.end());
-    } else {
-      EXPECT_EQ(t.Value(), c.expected) << std::string(text.begin(), text.end());
-    }
-  }
+  ExpectParses(cases, true, true);
 }
 
 TEST(TimeValue, SetFieldsInLocalTimeAndUtc) {
@@ -181,26 +164,17 @@ TEST(TimeValue, SetFieldsInLocalTimeAndUtc) {
   EXPECT_EQ(ConvertTimeZone(TimeZoneDirection::ToUtc, 3600000), 0);
 }
 
-class FixedClock final : public platform::ClockSource {
- public:
-  std::uint64_t UtcTicks() override {
-    return platform::kFileTimeUnixEpoch + static_cast<std::uint64_t>(Utc(2006, 1, 15, 10, 20, 30)) * 10000;
-  }
-  platform::DWORD TickCount() override { return 0; }
-};
-
 TEST(TimeValue, NowAndTheCurrentDate) {
   test::ScopedTimeZone zone(test::kParisRules);
   test::ScopedEnvironment english("LC_ALL", "C");
-  FixedClock clock;
-  platform::InstallClockSource(&clock);
+  const test::FixedClock clock(platform::kFileTimeUnixEpoch +
+                               static_cast<std::uint64_t>(Utc(2006, 1, 15, 10, 20, 30)) * 10000);
   EXPECT_EQ(TimeValue::Now().Value(), Utc(2006, 1, 15, 10, 20, 30));
   TextString date(u"yyyy-MM-dd");
   AssignCurrentDate(date);
   EXPECT_TRUE(date.EqualsWide(u"2006-01-15"));
   AssignCurrentShortDate(date);
   EXPECT_TRUE(date.EqualsWide(u"1/15/2006"));
-  platform::InstallClockSource(nullptr);
 
   EXPECT_EQ(ParseHoursMinutes(u"07:05"), 425);
   EXPECT_EQ(ParseHoursMinutes(u"23:59"), 1439);

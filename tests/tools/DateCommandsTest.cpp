@@ -51,7 +51,8 @@ TEST(DateCommands, HonoursANamedZone) {
   if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Paris")) {
     GTEST_SKIP() << "the zone database (tzdata) is not installed";
   }
-  const test::CommandResult result = test::RunCommand("TZ=Europe/Paris tools/nubrio-tool date-format 1150000000000 0");
+  const test::CommandResult result =
+      test::RunCommand("TZ=Europe/Paris tools/nubrio-tool date-format 1150000000000 0");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.output, "Sun Jun 11 06:26:40 UTC+0200 2006\n");
 }

@@ -51,6 +51,21 @@ def publish(outputs, check):
     return changed
 
 
+def definition_lines(path):
+    """Yields (line number, text) of the lines that hold more than a comment."""
+    with open(path, encoding="utf-8") as source:
+        lines = source.read().split("\n")
+    for number, raw in enumerate(lines, 1):
+        line = strip_comment(raw).strip()
+        if line:
+            yield number, line
+
+
+def include_line(header_path):
+    """The #include of a generated header, from the repository root."""
+    return f'#include "{repo_relative(header_path)}"\n'
+
+
 def strip_comment(line):
     """Removes a '#' comment that is not inside double quotes or brackets."""
     quoted = False

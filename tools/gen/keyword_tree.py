@@ -22,7 +22,7 @@ subtree is laid out as [higher] node [lower] [equal].
 import os
 import re
 
-from emit import GeneratorError, banner, repo_root, strip_comment
+from emit import GeneratorError, banner, definition_lines, include_line
 
 CPP_KEYWORDS = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
@@ -63,12 +63,7 @@ def derive_identifier(name, fold_case):
 
 def parse(path):
     definition = Definition(path)
-    with open(path, encoding="utf-8") as source:
-        lines = source.read().split("\n")
-    for number, raw in enumerate(lines, 1):
-        line = strip_comment(raw).strip()
-        if not line:
-            continue
+    for number, line in definition_lines(path):
         fields = line.split()
         if fields[0] == "tree":
             if len(fields) != 2 or not re.fullmatch(r"[A-Z][A-Za-z0-9]*", fields[1]):
@@ -200,8 +195,6 @@ def generate(definition):
     nodes = build_nodes(definition)
     base = os.path.splitext(definition.path)[0]
     header_path = base + ".h"
-    stem = os.path.basename(base)
-    include_dir = os.path.dirname(os.path.relpath(os.path.abspath(header_path), repo_root()))
     case_name = "Insensitive" if definition.fold_case else "Sensitive"
 
     enum_lines = [f"  {ident} = {code}," for code, _, ident, _ in sorted(definition.names, key=lambda n: n[0])]
@@ -228,8 +221,7 @@ def generate(definition):
     header.append("}  // namespace nubrio\n")
     outputs = {header_path: "\n".join(header)}
     if not definition.header_only:
-        source = [banner(definition.path), f'#include "{include_dir}/{stem}.h"\n' if include_dir
-                  else f'#include "{stem}.h"\n',
+        source = [banner(definition.path), include_line(header_path),
                   "namespace nubrio {", "namespace {\n", data,
                   f"constexpr KeywordTree kTree(k{tree}Nodes, KeywordCase::{case_name});\n",
                   "}  // namespace\n",

@@ -30,7 +30,7 @@ character without another state.
 import os
 import re
 
-from emit import GeneratorError, banner, repo_root, strip_comment
+from emit import GeneratorError, banner, definition_lines, include_line
 
 HIGH = 128
 ALPHABET = range(HIGH + 1)
@@ -421,12 +421,7 @@ def parse(path):
     definition = Definition(path)
     pending = []
     mode = None
-    with open(path, encoding="utf-8") as source:
-        lines = source.read().split("\n")
-    for number, raw in enumerate(lines, 1):
-        line = strip_comment(raw).strip()
-        if not line:
-            continue
+    for number, line in definition_lines(path):
         word = line.split()[0]
         if word == "lexer":
             match = re.fullmatch(r"lexer\s+([A-Z][A-Za-z0-9]*)", line)
@@ -540,8 +535,6 @@ def generate(definition):
     built = [build_mode(definition, mode, token_index) for mode in modes]
 
     base = os.path.splitext(definition.path)[0]
-    stem = os.path.basename(base)
-    include_dir = os.path.dirname(os.path.relpath(os.path.abspath(base + ".h"), repo_root()))
     start = next(m.number for m in modes if m.name == definition.start)
 
     header = [banner(definition.path), "#pragma once\n", "#include <cstdint>\n", '#include "core/TableLexer.h"\n',
@@ -554,7 +547,7 @@ def generate(definition):
               f"[[nodiscard]] const TableLexerDescriptor& Get{name}Descriptor();\n",
               "}  // namespace nubrio\n"]
 
-    source = [banner(definition.path), f'#include "{include_dir}/{stem}.h"\n' if include_dir else f'#include "{stem}.h"\n',
+    source = [banner(definition.path), include_line(base + ".h"),
               "namespace nubrio {", "namespace {\n"]
     for mode, (class_map, rows) in zip(modes, built):
         class_count = len(rows[0]) - 1

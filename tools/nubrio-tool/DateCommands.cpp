@@ -57,8 +57,8 @@ int RunDateParse(ToolInvocation& call) {
     return 1;
   }
   const char16_t* wide = text.GetWide();
-  const TimeValue t =
-      TimeValue::Parse(wide != nullptr ? wide : u"", !call.HasOption("--strict"), !call.HasOption("--no-iso"));
+  const TimeValue t = TimeValue::Parse(wide != nullptr ? wide : u"", !call.HasOption("--strict"),
+                                       !call.HasOption("--no-iso"));
   if (!t.IsValid()) {
     call.err << "nubrio-tool: not a date: " << call.args[0] << '\n';
     return 1;
@@ -67,9 +67,9 @@ int RunDateParse(ToolInvocation& call) {
   return 0;
 }
 
-const CommandRegistrar kDateFormat{
-    {"date-format", "MILLISECONDS STYLE", "a time value as the script's Date writes it (style 0, 1 or 2)",
-     &RunDateFormat}};
+const CommandRegistrar kDateFormat{{"date-format", "MILLISECONDS STYLE",
+                                    "a time value as the script's Date writes it (style 0, 1 or 2)",
+                                    &RunDateFormat}};
 const CommandRegistrar kDateParse{
     {"date-parse", "TEXT", "a date text as a time value in milliseconds since 1970 UTC", &RunDateParse}};
 

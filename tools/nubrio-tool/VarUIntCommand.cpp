@@ -37,8 +37,9 @@ int RunVarUInt(ToolInvocation& call) {
   return 0;
 }
 
-const CommandRegistrar kVarUInt{
-    {"varuint", "NUMBER...", "the byte-stream wire form of each number as a variable-length integer", &RunVarUInt}};
+const CommandRegistrar kVarUInt{{"varuint", "NUMBER...",
+                                 "the byte-stream wire form of each number as a variable-length integer",
+                                 &RunVarUInt}};
 
 }  // namespace
 }  // namespace nubrio::tool

@@ -46,10 +46,10 @@ std::vector<Scanned> ScanAll(std::u16string_view text, TestScannerMode mode) {
 
 TEST(TableLexer, ScansTokensAndSwitchesModes) {
   std::vector<Scanned> expected = {
-      Tok(Token::Open, u"a<b<<%"),   Tok(Token::Name, u"x1"),        Tok(Token::Blank, u" \t"),
-      Tok(Token::ShiftAssign, u"<<="), Tok(Token::Shift, u"<<"),      Tok(Token::LessEqual, u"<="),
-      Tok(Token::Less, u"<"),        Tok(Token::Percent, u"%"),      Tok(Token::Wide, u"\u00e9\u4e2d"),
-      Tok(Token::Close, u"%>"),      Tok(Token::Final, u"tail<"),
+      Tok(Token::Open, u"a<b<<%"),     Tok(Token::Name, u"x1"),     Tok(Token::Blank, u" \t"),
+      Tok(Token::ShiftAssign, u"<<="), Tok(Token::Shift, u"<<"),    Tok(Token::LessEqual, u"<="),
+      Tok(Token::Less, u"<"),          Tok(Token::Percent, u"%"),   Tok(Token::Wide, u"\u00e9\u4e2d"),
+      Tok(Token::Close, u"%>"),        Tok(Token::Final, u"tail<"),
   };
   EXPECT_EQ(ScanAll(u"a<b<<%x1 \t<<=<<<=<%\u00e9\u4e2d%>tail<", TestScannerMode::Literal), expected);
 }

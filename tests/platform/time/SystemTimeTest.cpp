@@ -59,9 +59,11 @@ TEST(SystemTime, RefusesValuesOutOfRange) {
   SetLastError(0);
   EXPECT_FALSE(FileTimeToSystemTime(&top, &fields));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  const SYSTEMTIME bad[] = {Fields(1600, 12, 31), Fields(2001, 2, 29), Fields(2000, 13, 1), Fields(2000, 4, 31),
-                            Fields(2000, 1, 0),   Fields(2000, 1, 1, 24), Fields(2000, 1, 1, 0, 60),
-                            Fields(2000, 1, 1, 0, 0, 0, 1000), Fields(30828, 1, 1)};
+  const SYSTEMTIME bad[] = {Fields(1600, 12, 31),      Fields(2001, 2, 29),
+                            Fields(2000, 13, 1),       Fields(2000, 4, 31),
+                            Fields(2000, 1, 0),        Fields(2000, 1, 1, 24),
+                            Fields(2000, 1, 1, 0, 60), Fields(2000, 1, 1, 0, 0, 0, 1000),
+                            Fields(30828, 1, 1)};
   for (const SYSTEMTIME& time : bad) {
     FILETIME out;
     EXPECT_FALSE(SystemTimeToFileTime(&time, &out)) << time.wYear << '-' << time.wMonth << '-' << time.wDay;

@@ -4,6 +4,7 @@
 #include "platform/time/FileTime.h"
 #include "platform/time/SystemTime.h"
 #include "platform/time/TimeZone.h"
+#include "tests/support/FixedClock.h"
 #include "tests/support/ScopedEnvironment.h"
 
 namespace nubrio::platform {
@@ -62,28 +63,22 @@ TEST(TimeZone, ConvertsWholeValues) {
   EXPECT_EQ(FileTimeToTicks(out), static_cast<uint64_t>(LocalOffsetAt(-11644473600) * 10000000));
 }
 
-class FixedClock final : public ClockSource {
- public:
-  uint64_t UtcTicks() override { return kFileTimeUnixEpoch + uint64_t{10000} * 90061001u; }
-  DWORD TickCount() override { return 4242; }
-};
-
 TEST(Clock, ReadsTheInstalledClock) {
   test::ScopedTimeZone zone(test::kParisRules);
-  FixedClock clock;
-  InstallClockSource(&clock);
   SYSTEMTIME now;
-  GetSystemTime(&now);
-  EXPECT_EQ(now.wYear, 1970);
-  EXPECT_EQ(now.wDay, 2);
-  EXPECT_EQ(now.wHour, 1);
-  EXPECT_EQ(now.wMinute, 1);
-  EXPECT_EQ(now.wSecond, 1);
-  EXPECT_EQ(now.wMilliseconds, 1);
-  GetLocalTime(&now);
-  EXPECT_EQ(now.wHour, 2);
-  EXPECT_EQ(GetTickCount(), 4242u);
-  InstallClockSource(nullptr);
+  {
+    const test::FixedClock clock(kFileTimeUnixEpoch + uint64_t{10000} * 90061001u, 4242);
+    GetSystemTime(&now);
+    EXPECT_EQ(now.wYear, 1970);
+    EXPECT_EQ(now.wDay, 2);
+    EXPECT_EQ(now.wHour, 1);
+    EXPECT_EQ(now.wMinute, 1);
+    EXPECT_EQ(now.wSecond, 1);
+    EXPECT_EQ(now.wMilliseconds, 1);
+    GetLocalTime(&now);
+    EXPECT_EQ(now.wHour, 2);
+    EXPECT_EQ(GetTickCount(), 4242u);
+  }
   GetSystemTime(&now);
   EXPECT_GE(now.wYear, 2024);
 }
