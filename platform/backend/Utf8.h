@@ -5,8 +5,8 @@
 
 namespace nubrio::platform {
 
-// UTF-8 from the desktop and from events files; a malformed sequence
-// becomes U+FFFD.
+// UTF-8 from the desktop and from events files, through the platform's
+// code-page conversion; a malformed sequence becomes U+FFFD.
 [[nodiscard]] std::u16string Utf8ToUtf16(std::string_view text);
 
 }  // namespace nubrio::platform

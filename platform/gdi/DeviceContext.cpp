@@ -48,6 +48,16 @@ void SelectBitmap(DeviceContext& dc, BitmapObject* bitmap) {
   RecomputeClip(dc);
 }
 
+COLORREF ReplaceColor(HDC hdc, COLORREF DeviceContext::*field, COLORREF color) {
+  DeviceContext* dc = FindDeviceContext(hdc);
+  if (dc == nullptr) {
+    return CLR_INVALID;
+  }
+  COLORREF old = dc->*field;
+  dc->*field = color & 0xFFFFFFu;
+  return old;
+}
+
 }  // namespace
 
 DeviceContext* FindDeviceContext(HDC hdc) {
@@ -165,25 +175,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
   return nullptr;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
-  DeviceContext* dc = FindDeviceContext(hdc);
-  if (dc == nullptr) {
-    return CLR_INVALID;
-  }
-  COLORREF old = dc->textColor;
-  dc->textColor = color & 0xFFFFFFu;
-  return old;
-}
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return ReplaceColor(hdc, &DeviceContext::textColor, color); }
 
-COLORREF SetBkColor(HDC hdc, COLORREF color) {
-  DeviceContext* dc = FindDeviceContext(hdc);
-  if (dc == nullptr) {
-    return CLR_INVALID;
-  }
-  COLORREF old = dc->bkColor;
-  dc->bkColor = color & 0xFFFFFFu;
-  return old;
-}
+COLORREF SetBkColor(HDC hdc, COLORREF color) { return ReplaceColor(hdc, &DeviceContext::bkColor, color); }
 
 int SetBkMode(HDC hdc, int mode) {
   DeviceContext* dc = FindDeviceContext(hdc);

@@ -46,6 +46,17 @@ void DrawSegment(DeviceContext& dc, POINT a, POINT b, uint32_t xrgb, bool invert
   }
 }
 
+// The target pixel of a logical point, when it lies inside the clip.
+bool PixelInClip(HDC hdc, int x, int y, PixelBuffer*& target, POINT& at) {
+  DeviceContext* dc = FindDeviceContext(hdc);
+  if (dc == nullptr) {
+    return false;
+  }
+  at = POINT{dc->TargetX(x), dc->TargetY(y)};
+  target = dc->target;
+  return IsInsideClip(*dc, at.x, at.y);
+}
+
 }  // namespace
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
@@ -74,30 +85,22 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-  DeviceContext* dc = FindDeviceContext(hdc);
-  if (dc == nullptr) {
+  PixelBuffer* target = nullptr;
+  POINT at{};
+  if (!PixelInClip(hdc, x, y, target, at)) {
     return CLR_INVALID;
   }
-  LONG tx = dc->TargetX(x);
-  LONG ty = dc->TargetY(y);
-  if (!IsInsideClip(*dc, tx, ty)) {
-    return CLR_INVALID;
-  }
-  dc->target->WritePixel(tx, ty, ColorRefToXrgb(color));
-  return XrgbToColorRef(dc->target->ReadPixel(tx, ty));
+  target->WritePixel(at.x, at.y, ColorRefToXrgb(color));
+  return XrgbToColorRef(target->ReadPixel(at.x, at.y));
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-  DeviceContext* dc = FindDeviceContext(hdc);
-  if (dc == nullptr) {
+  PixelBuffer* target = nullptr;
+  POINT at{};
+  if (!PixelInClip(hdc, x, y, target, at)) {
     return CLR_INVALID;
   }
-  LONG tx = dc->TargetX(x);
-  LONG ty = dc->TargetY(y);
-  if (!IsInsideClip(*dc, tx, ty)) {
-    return CLR_INVALID;
-  }
-  return XrgbToColorRef(dc->target->ReadPixel(tx, ty));
+  return XrgbToColorRef(target->ReadPixel(at.x, at.y));
 }
 
 }  // namespace nubrio::platform

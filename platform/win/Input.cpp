@@ -242,7 +242,9 @@ void ActivateFrontWindow() {
       return;
     }
   }
+  Window* old = manager.active;
   manager.active = nullptr;
+  SendTo(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
 }
 
 BOOL SetForegroundWindow(HWND handle) {

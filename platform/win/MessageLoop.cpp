@@ -37,7 +37,9 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }
     PresentIfChanged();
-    std::optional<uint64_t> deadline = MessageQueue::Get().NextTimerDue();
+    // Only timers this loop can take may wake it: waiting for another
+    // window's timer would spin without ever taking it.
+    std::optional<uint64_t> deadline = MessageQueue::Get().NextTimerDue(filter);
     Display* display = CurrentDisplay();
     bool more = display != nullptr ? display->WaitForInput(deadline) : MessageQueue::Get().WaitForPost(deadline);
     if (!more) {

@@ -141,10 +141,10 @@ bool MessageQueue::TakeDueTimer(uint64_t now, MSG& msg, const MessageFilter& fil
   return true;
 }
 
-std::optional<uint64_t> MessageQueue::NextTimerDue() const {
+std::optional<uint64_t> MessageQueue::NextTimerDue(const MessageFilter& filter) const {
   std::optional<uint64_t> next;
   for (const Timer& timer : m_timers) {
-    if (!next || timer.due < *next) {
+    if (filter.Accepts(timer.window, WM_TIMER) && (!next || timer.due < *next)) {
       next = timer.due;
     }
   }

@@ -56,7 +56,8 @@ class MessageQueue final : public TimerHost {
   [[nodiscard]] bool StartTimer(HWND window, UINT_PTR id, UINT elapseMs) override;
   bool StopTimer(HWND window, UINT_PTR id) override;
   [[nodiscard]] bool TakeDueTimer(uint64_t now, MSG& msg, const MessageFilter& filter, bool remove);
-  [[nodiscard]] std::optional<uint64_t> NextTimerDue() const;
+  // The earliest due time of the timers the filter accepts.
+  [[nodiscard]] std::optional<uint64_t> NextTimerDue(const MessageFilter& filter = MessageFilter()) const;
   void PostQuit(int exitCode);
   [[nodiscard]] bool TakeQuit(MSG& msg, bool remove);
   // Empties everything (a new session).

@@ -106,32 +106,23 @@ void WindowManager::Reset() {
   focus = capture = active = nullptr;
 }
 
-void WindowManager::BringToFront(Window* topLevel) {
-  auto at = std::find(m_topLevels.begin(), m_topLevels.end(), topLevel);
-  if (at == m_topLevels.end()) {
-    return;
-  }
-  m_topLevels.erase(at);
-  // Topmost windows stay above all others.
-  auto place = m_topLevels.end();
-  if ((topLevel->exStyle & WS_EX_TOPMOST) == 0) {
-    place = std::find_if(m_topLevels.begin(), m_topLevels.end(),
-                         [](const Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; });
-  }
-  m_topLevels.insert(place, topLevel);
-}
+void WindowManager::BringToFront(Window* topLevel) { Restack(topLevel, true); }
 
-void WindowManager::SendToBack(Window* topLevel) {
+void WindowManager::SendToBack(Window* topLevel) { Restack(topLevel, false); }
+
+// Topmost windows form the front group of the stack: a window moves to the
+// front or the back of its own group.
+void WindowManager::Restack(Window* topLevel, bool toFront) {
   auto at = std::find(m_topLevels.begin(), m_topLevels.end(), topLevel);
   if (at == m_topLevels.end()) {
     return;
   }
   m_topLevels.erase(at);
-  auto place = m_topLevels.begin();
-  if ((topLevel->exStyle & WS_EX_TOPMOST) != 0) {
-    place = std::find_if(m_topLevels.begin(), m_topLevels.end(),
-                         [](const Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; });
-  }
+  bool topmost = (topLevel->exStyle & WS_EX_TOPMOST) != 0;
+  auto place = toFront == topmost ? (toFront ? m_topLevels.end() : m_topLevels.begin())
+                                  : std::find_if(m_topLevels.begin(), m_topLevels.end(), [](const Window* w) {
+                                      return (w->exStyle & WS_EX_TOPMOST) != 0;
+                                    });
   m_topLevels.insert(place, topLevel);
 }
 

@@ -58,6 +58,8 @@ class WindowManager {
   int dispatchDepth = 0;
 
  private:
+  void Restack(Window* topLevel, bool toFront);
+
   std::unordered_map<Window*, std::unique_ptr<Window>> m_live;
   std::vector<Window*> m_topLevels;  // back to front
   std::vector<std::unique_ptr<Window>> m_retired;

@@ -30,7 +30,6 @@ void Hide(Window* window) {
     SetFocus(nullptr);
   }
   if (manager.active == window) {
-    manager.active = nullptr;
     ActivateFrontWindow();
   }
 }
@@ -91,6 +90,19 @@ bool Place(HWND handle, Window* window, RECT rect) {
     SendMessageW(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect.right - rect.left, rect.bottom - rect.top));
   }
   return resized;
+}
+
+// Moves a point by the window's client origin on the screen, forwards
+// (sign 1) or back (sign -1).
+BOOL MapByScreenOrigin(HWND handle, POINT* point, int sign) {
+  Window* window = WindowManager::Get().Require(handle);
+  if (window == nullptr || point == nullptr) {
+    return FALSE;
+  }
+  POINT origin = WindowManager::ScreenOrigin(window);
+  *point = POINT{ClampCoordinate(int64_t{point->x} + int64_t{sign} * origin.x),
+                 ClampCoordinate(int64_t{point->y} + int64_t{sign} * origin.y)};
+  return TRUE;
 }
 
 }  // namespace
@@ -174,25 +186,9 @@ BOOL GetWindowRect(HWND handle, RECT* rect) {
   return TRUE;
 }
 
-BOOL ClientToScreen(HWND handle, POINT* point) {
-  Window* window = WindowManager::Get().Require(handle);
-  if (window == nullptr || point == nullptr) {
-    return FALSE;
-  }
-  POINT origin = WindowManager::ScreenOrigin(window);
-  *point = POINT{ClampCoordinate(int64_t{point->x} + origin.x), ClampCoordinate(int64_t{point->y} + origin.y)};
-  return TRUE;
-}
+BOOL ClientToScreen(HWND handle, POINT* point) { return MapByScreenOrigin(handle, point, 1); }
 
-BOOL ScreenToClient(HWND handle, POINT* point) {
-  Window* window = WindowManager::Get().Require(handle);
-  if (window == nullptr || point == nullptr) {
-    return FALSE;
-  }
-  POINT origin = WindowManager::ScreenOrigin(window);
-  *point = POINT{ClampCoordinate(int64_t{point->x} - origin.x), ClampCoordinate(int64_t{point->y} - origin.y)};
-  return TRUE;
-}
+BOOL ScreenToClient(HWND handle, POINT* point) { return MapByScreenOrigin(handle, point, -1); }
 
 BOOL EnableWindow(HWND handle, BOOL enable) {
   Window* window = WindowManager::Get().Require(handle);

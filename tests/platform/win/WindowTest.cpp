@@ -184,6 +184,32 @@ TEST_F(WindowTest, MovingAndSizingReportSizeAndRestackTopLevelWindows) {
   EXPECT_EQ(taps[0].window, first);
 }
 
+TEST_F(WindowTest, ActivationMovesBetweenTopLevelWindows) {
+  HWND first = log.Create(u"probe", WS_VISIBLE, RECT{0, 0, 50, 50});
+  log.Clear();
+  HWND second = log.Create(u"probe", WS_VISIBLE, RECT{0, 0, 50, 50});
+  std::vector<test::Recorded> activations = log.Only({WM_ACTIVATE});
+  ASSERT_EQ(activations.size(), 2u);
+  EXPECT_EQ(activations[0].window, first);
+  EXPECT_EQ(LOWORD(activations[0].wParam), WA_INACTIVE);
+  EXPECT_EQ(activations[0].lParam, reinterpret_cast<LPARAM>(second));
+  EXPECT_EQ(activations[1].window, second);
+  EXPECT_EQ(LOWORD(activations[1].wParam), WA_ACTIVE);
+  EXPECT_EQ(HIWORD(activations[1].wParam), 0);
+  EXPECT_EQ(GetFocus(), second);
+  log.Clear();
+  ShowWindow(second, SW_HIDE);  // the next shown window takes over
+  EXPECT_EQ(GetForegroundWindow(), first);
+  activations = log.Only({WM_ACTIVATE});
+  ASSERT_EQ(activations.size(), 2u);
+  EXPECT_EQ(activations[0].window, second);
+  EXPECT_EQ(LOWORD(activations[0].wParam), WA_INACTIVE);
+  backend.Tap(10, 10);
+  backend.RunUntilIdle();
+  ShowWindow(second, SW_SHOWNA);
+  EXPECT_EQ(GetForegroundWindow(), first);
+}
+
 TEST_F(WindowTest, DisabledWindowsGetNoPointerInput) {
   HWND top = log.Create(u"probe", WS_VISIBLE, RECT{0, 0, 100, 100});
   HWND child = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 50}, top);
