@@ -25,10 +25,10 @@ void UseScratchRoot() {
   platform::SetDeviceRoot(root);
 }
 
-std::unique_ptr<WritablePalmDatabase> MakeDatabase(const char16_t* path, uint16_t records, uint32_t recordSize) {
-  std::unique_ptr<WritablePalmDatabase> db =
-      WritablePalmDatabase::CreateNew(path, OpenFlag::kCreateAlways, DatabaseType{FourCc("BOOK")},
-                                      DatabaseCreator{FourCc("XELO")});
+std::unique_ptr<WritablePalmDatabase> MakeDatabase(const char16_t* path, uint16_t records,
+                                                   uint32_t recordSize) {
+  std::unique_ptr<WritablePalmDatabase> db = WritablePalmDatabase::CreateNew(
+      path, OpenFlag::kCreateAlways, DatabaseType{FourCc("BOOK")}, DatabaseCreator{FourCc("XELO")});
   std::vector<uint8_t> bytes(recordSize, 'x');
   for (uint16_t i = 0; i < records; ++i) {
     RecordPtr record = db->InsertRecord(i, recordSize);

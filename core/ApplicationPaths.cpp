@@ -89,7 +89,9 @@ void ApplicationPaths::GetTypeFilePath(const TextString& folder, TextString& pat
   path.AssignWide((base + u"xelotype.prc").c_str());
 }
 
-void ApplicationPaths::GetHelpUrl(TextString& url) const { url.AssignWide(u"oeb:redirect?title=Nubrio_Help"); }
+void ApplicationPaths::GetHelpUrl(TextString& url) const {
+  url.AssignWide(u"oeb:redirect?title=Nubrio_Help");
+}
 
 void ApplicationPaths::GetDefaultFontName(TextString& name) const { name.AssignWide(u"Arial"); }
 

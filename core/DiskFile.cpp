@@ -15,23 +15,7 @@ namespace {
 
 using namespace platform;
 
-DWORD CreationFor(uint32_t flags) {
-  switch (flags & OpenFlag::kCreationMask) {
-    case OpenFlag::kCreateNew: return CREATE_NEW;
-    case OpenFlag::kOpenAlways: return OPEN_ALWAYS;
-    case OpenFlag::kTruncateExisting: return TRUNCATE_EXISTING;
-    case OpenFlag::kCreateAlways: return CREATE_ALWAYS;
-    default: return OPEN_EXISTING;
-  }
-}
-
 constexpr uint32_t kCopyChunk = 4000;
-
-// The folder part of a device path, with its trailing backslash.
-std::u16string FolderOf(const std::u16string& path) {
-  size_t slash = path.find_last_of(u"\\/");
-  return slash == std::u16string::npos ? std::u16string(u"\\") : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -59,12 +43,12 @@ bool DiskFile::Open(const char16_t* path, uint32_t flags, uint32_t attributes) {
   if (path == nullptr) {
     return false;
   }
-  DWORD access = ((flags & OpenFlag::kRead) != 0 ? GENERIC_READ : 0) | ((flags & OpenFlag::kWrite) != 0 ? GENERIC_WRITE : 0);
-  DWORD share = ((flags & OpenFlag::kShareRead) != 0 ? FILE_SHARE_READ : 0) |
-                ((flags & OpenFlag::kShareWrite) != 0 ? FILE_SHARE_WRITE : 0);
+  DWORD access = ((flags & OpenFlag::kRead) != 0 ? GENERIC_READ : 0) |
+                 ((flags & OpenFlag::kWrite) != 0 ? GENERIC_WRITE : 0);
   DWORD fileAttributes = ((flags & OpenFlag::kHidden) != 0 ? FILE_ATTRIBUTE_HIDDEN : 0) |
                          ((attributes & OpenFlag::kAttributeReadOnly) != 0 ? FILE_ATTRIBUTE_READONLY : 0);
-  m_handle = CreateFileW(path, access, share, nullptr, CreationFor(flags), fileAttributes, nullptr);
+  m_handle = CreateFileW(path, access, OpenFlag::ShareMode(flags), nullptr,
+                         OpenFlag::CreationDisposition(flags), fileAttributes, nullptr);
   if (!IsOpen()) {
     return false;
   }
@@ -131,9 +115,7 @@ uint32_t DiskFile::Seek(int32_t offset, uint32_t origin) {
   return SetFilePointer(m_handle, offset, nullptr, origin);
 }
 
-uint32_t DiskFile::GetSize() const {
-  return IsOpen() ? GetFileSize(m_handle, nullptr) : 0;
-}
+uint32_t DiskFile::GetSize() const { return IsOpen() ? GetFileSize(m_handle, nullptr) : 0; }
 
 bool DiskFile::Flush() { return IsOpen() && FlushFileBuffers(m_handle); }
 
@@ -155,7 +137,7 @@ bool DiskFile::CopyTo(const char16_t* path, uint32_t flags, FileTransform* trans
     return false;
   }
   bool targetExists = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-  DWORD creation = CreationFor(flags);
+  DWORD creation = OpenFlag::CreationDisposition(flags);
   if ((creation == CREATE_NEW && targetExists) ||
       ((creation == OPEN_EXISTING || creation == TRUNCATE_EXISTING) && !targetExists)) {
     return false;
@@ -186,6 +168,11 @@ bool DiskFile::CopyTo(const char16_t* path, uint32_t flags, FileTransform* trans
   return true;
 }
 
+std::u16string DiskFile::FolderOf(const std::u16string& path) {
+  size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? std::u16string(u"\\") : path.substr(0, slash + 1);
+}
+
 bool DiskFile::CreateTemp() {
   WCHAR folder[MAX_PATH];
   WCHAR name[MAX_PATH];
@@ -214,7 +201,8 @@ bool DiskFile::MoveRange(uint32_t from, uint32_t to, uint32_t n, uint32_t buffer
   for (uint32_t done = 0; done < n;) {
     uint32_t step = std::min(bufferSize, n - done);
     uint64_t offset = forward ? done : n - done - step;
-    if (Seek(static_cast<int32_t>(from + offset), FILE_BEGIN) != from + offset || Read(buffer.get(), step) != step ||
+    if (Seek(static_cast<int32_t>(from + offset), FILE_BEGIN) != from + offset ||
+        Read(buffer.get(), step) != step ||
         Seek(static_cast<int32_t>(to + offset), FILE_BEGIN) != to + offset || !WriteAll(buffer.get(), step)) {
       return false;
     }

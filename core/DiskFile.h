@@ -64,6 +64,10 @@ class DiskFile {
   // ranges move intact.
   [[nodiscard]] bool MoveRange(uint32_t from, uint32_t to, uint32_t n, uint32_t bufferSize);
 
+  // The folder part of a device path, with its trailing backslash ("\" for
+  // a bare name).
+  [[nodiscard]] static std::u16string FolderOf(const std::u16string& path);
+
   void SetTransform(std::unique_ptr<FileTransform> transform) { m_transform = std::move(transform); }
   [[nodiscard]] FileTransform* GetTransform() const { return m_transform.get(); }
   [[nodiscard]] const std::u16string& GetPath() const { return m_path; }

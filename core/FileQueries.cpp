@@ -34,7 +34,8 @@ std::u16string FirstComponent(const std::u16string& path) {
 bool HasMoreThanOneComponent(const std::u16string& path) {
   size_t start = path.find_first_not_of(u"\\/");
   size_t separator = start == std::u16string::npos ? start : path.find_first_of(u"\\/", start);
-  return separator != std::u16string::npos && path.find_first_not_of(u"\\/", separator) != std::u16string::npos;
+  return separator != std::u16string::npos &&
+         path.find_first_not_of(u"\\/", separator) != std::u16string::npos;
 }
 
 bool IsStorageCardName(const std::u16string& component) {
@@ -42,14 +43,15 @@ bool IsStorageCardName(const std::u16string& component) {
     return false;
   }
   DWORD attributes = GetFileAttributesW((u"\\" + component).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kStorageCardAttributes) == kStorageCardAttributes;
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & kStorageCardAttributes) == kStorageCardAttributes;
 }
 
 std::optional<HostFileInfo> InfoOf(const TextString& path) {
   std::u16string wide = WidePath(path);
   HANDLE file = wide.empty() ? INVALID_HANDLE_VALUE
-                             : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                           nullptr);
+                             : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
@@ -201,7 +203,8 @@ bool CopyFileTo(const TextString& source, const TextString& destination) {
   return !from.empty() && !to.empty() && CopyFileW(from.c_str(), to.c_str(), FALSE);
 }
 
-bool MoveFileToFolder(const TextString& source, const TextString& folder, TextString& destination, bool replace) {
+bool MoveFileToFolder(const TextString& source, const TextString& folder, TextString& destination,
+                      bool replace) {
   std::u16string from = WidePath(source);
   std::u16string into = WithoutTrailingSeparators(WidePath(folder));
   if (into.empty() || from.empty()) {
@@ -254,13 +257,15 @@ bool CanWriteFile(const TextString& path) {
     return true;
   }
   std::u16string first = FirstComponent(wide);
-  if (IsStorageCardName(first) && GetFileAttributesW((u"\\" + first + u"\\vrp_ro").c_str()) != INVALID_FILE_ATTRIBUTES) {
+  if (IsStorageCardName(first) &&
+      GetFileAttributesW((u"\\" + first + u"\\vrp_ro").c_str()) != INVALID_FILE_ATTRIBUTES) {
     return false;
   }
   // An existing file is tested by opening it for writing, without
   // truncating or deleting it; a new one is made and removed again.
   bool exists = GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, exists ? OPEN_EXISTING : CREATE_NEW, 0, nullptr);
+  HANDLE file =
+      CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, exists ? OPEN_EXISTING : CREATE_NEW, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return false;
   }

@@ -33,7 +33,8 @@ bool ClearReadOnly(const TextString& path);
 bool CopyFileTo(const TextString& source, const TextString& destination);
 // destination = folder + "\" + the source's file name; nothing moves when
 // that is the source itself.
-bool MoveFileToFolder(const TextString& source, const TextString& folder, TextString& destination, bool replace);
+bool MoveFileToFolder(const TextString& source, const TextString& folder, TextString& destination,
+                      bool replace);
 // "\" + the name of every storage card; true when there is one.
 bool EnumerateStorageCards(TextStringArray& cards);
 // False on a storage card or for a path without a first component.

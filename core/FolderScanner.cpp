@@ -103,7 +103,8 @@ void ScanFolder(TextStringArray& skip, const TextString& path, const TextStringA
   skip.Append(TextString(u".."));
   FolderScanState state;
   TextString current(path);
-  for (bool first = true; !FolderScanner::Next(current, state, skip, extensions, true, first); first = false) {
+  for (bool first = true; !FolderScanner::Next(current, state, skip, extensions, true, first);
+       first = false) {
     found.Append(current);
   }
 }

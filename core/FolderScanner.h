@@ -20,8 +20,8 @@ struct FolderScanState {
   ~FolderScanState();
 
   platform::WIN32_FIND_DATAW entry;
-  std::vector<platform::HANDLE> finds;     // one per folder level
-  std::vector<size_t> savedLengths;        // the path's length at each level
+  std::vector<platform::HANDLE> finds;  // one per folder level
+  std::vector<size_t> savedLengths;     // the path's length at each level
 };
 
 class FolderScanner {

@@ -58,7 +58,8 @@ bool ReadKey(HKEY keys, const char16_t* subKeyName, DWORD nameLength, HardwareKe
 // association.
 void BindKey(HWND window, uint8_t code, bool enabled) {
   if (IsApplicationKey(code)) {
-    bool changed = enabled ? ShellApi::RegisterAppHotKey(window, code) : ShellApi::UnregisterAppHotKey(window, code);
+    bool changed =
+        enabled ? ShellApi::RegisterAppHotKey(window, code) : ShellApi::UnregisterAppHotKey(window, code);
     if (changed) {
       return;
     }
@@ -113,7 +114,8 @@ bool FindHardwareKeyCommand(uint8_t code, const KeyCommandSettings& settings, ui
   HardwareKeyTable table;
   table.Load();
   const std::vector<HardwareKey>& keys = table.Keys();
-  auto found = std::find_if(keys.begin(), keys.end(), [&](const HardwareKey& key) { return key.code == code; });
+  auto found =
+      std::find_if(keys.begin(), keys.end(), [&](const HardwareKey& key) { return key.code == code; });
   if (found == keys.end()) {
     return false;
   }

@@ -7,21 +7,7 @@
 
 namespace nubrio {
 
-namespace {
-
 using namespace platform;
-
-DWORD CreationFor(uint32_t flags) {
-  switch (flags & OpenFlag::kCreationMask) {
-    case OpenFlag::kCreateNew: return CREATE_NEW;
-    case OpenFlag::kOpenAlways: return OPEN_ALWAYS;
-    case OpenFlag::kTruncateExisting: return TRUNCATE_EXISTING;
-    case OpenFlag::kCreateAlways: return CREATE_ALWAYS;
-    default: return OPEN_EXISTING;
-  }
-}
-
-}  // namespace
 
 bool MappedFile::Open(const char16_t* path, uint32_t flags, uint32_t attributes) {
   Close();
@@ -30,10 +16,9 @@ bool MappedFile::Open(const char16_t* path, uint32_t flags, uint32_t attributes)
   }
   m_writable = (flags & OpenFlag::kWrite) != 0;
   DWORD access = GENERIC_READ | (m_writable ? GENERIC_WRITE : 0);
-  DWORD share = ((flags & OpenFlag::kShareRead) != 0 ? FILE_SHARE_READ : 0) |
-                ((flags & OpenFlag::kShareWrite) != 0 ? FILE_SHARE_WRITE : 0);
   DWORD fileAttributes = (attributes & OpenFlag::kAttributeReadOnly) != 0 ? FILE_ATTRIBUTE_READONLY : 0;
-  m_file = CreateFileForMappingW(path, access, share, nullptr, CreationFor(flags), fileAttributes, nullptr);
+  m_file = CreateFileForMappingW(path, access, OpenFlag::ShareMode(flags), nullptr,
+                                 OpenFlag::CreationDisposition(flags), fileAttributes, nullptr);
   if (!IsOpen()) {
     return false;
   }
@@ -96,9 +81,10 @@ bool MappedFile::MapWindow(uint64_t offset, uint64_t length) {
   if (m_mapping == nullptr) {
     return false;
   }
-  m_view = static_cast<uint8_t*>(MapViewOfFile(m_mapping, m_writable ? FILE_MAP_WRITE | FILE_MAP_READ : FILE_MAP_READ,
-                                               static_cast<DWORD>(offset >> 32),
-                                               static_cast<DWORD>(offset & 0xFFFFFFFF), static_cast<size_t>(mapped)));
+  m_view = static_cast<uint8_t*>(
+      MapViewOfFile(m_mapping, m_writable ? FILE_MAP_WRITE | FILE_MAP_READ : FILE_MAP_READ,
+                    static_cast<DWORD>(offset >> 32), static_cast<DWORD>(offset & 0xFFFFFFFF),
+                    static_cast<size_t>(mapped)));
   if (m_view == nullptr) {
     Unmap();
     return false;

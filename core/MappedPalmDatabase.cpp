@@ -7,7 +7,8 @@
 
 namespace nubrio {
 
-std::unique_ptr<PalmDatabase> MappedPalmDatabase::Open(const char16_t* path, uint32_t flags, PalmOpenError* error) {
+std::unique_ptr<PalmDatabase> MappedPalmDatabase::Open(const char16_t* path, uint32_t flags,
+                                                       PalmOpenError* error) {
   PalmOpenError ignored;
   PalmOpenError& status = error != nullptr ? *error : ignored;
   status = PalmOpenError::kNone;

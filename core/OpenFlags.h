@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/Types.h"
+
 namespace nubrio::OpenFlag {
 
 inline constexpr uint32_t kRead = 1;
@@ -27,5 +29,11 @@ inline constexpr uint32_t kSharedFile = 0x400;
 // The attributes argument of the open operations.
 inline constexpr uint32_t kAttributeReadOnly = 0x100;
 inline constexpr uint32_t kAttributeDefault = 128;
+
+// The platform's creation disposition for the creation mode of flags; open
+// existing when the mode is none of the five.
+[[nodiscard]] platform::DWORD CreationDisposition(uint32_t flags);
+// The platform's sharing bits for flags.
+[[nodiscard]] platform::DWORD ShareMode(uint32_t flags);
 
 }  // namespace nubrio::OpenFlag

@@ -60,15 +60,17 @@ bool PalmRecordHandle::Write(uint32_t offset, const void* source, uint32_t n) {
   return true;
 }
 
-std::unique_ptr<PalmDatabase> PalmDatabase::Open(const char16_t* path, uint32_t flags, DatabaseCreator creator,
-                                                 DatabaseType type, PalmOpenError* error) {
+std::unique_ptr<PalmDatabase> PalmDatabase::Open(const char16_t* path, uint32_t flags,
+                                                 DatabaseCreator creator, DatabaseType type,
+                                                 PalmOpenError* error) {
   PalmOpenError ignored;
   PalmOpenError& status = error != nullptr ? *error : ignored;
   if ((flags & OpenFlag::kMemoryOnly) != 0) {
     status = PalmOpenError::kNone;
     return WritablePalmDatabase::CreateInMemory(flags, creator, type);
   }
-  std::unique_ptr<PalmDatabase> mapped = MappedPalmDatabase::Open(path, flags & ~OpenFlag::kSharedFile, &status);
+  std::unique_ptr<PalmDatabase> mapped =
+      MappedPalmDatabase::Open(path, flags & ~OpenFlag::kSharedFile, &status);
   if (mapped != nullptr) {
     return mapped;
   }
@@ -143,7 +145,8 @@ bool PalmDatabase::SumRecordSizes(uint16_t first, uint16_t n, uint64_t* total) {
   return true;
 }
 
-bool PalmDatabase::FindSortPosition(RecordCompare compare, const SortItem& key, uint16_t* index, void* argument) {
+bool PalmDatabase::FindSortPosition(RecordCompare compare, const SortItem& key, uint16_t* index,
+                                    void* argument) {
   auto compareAt = [&](int32_t at, int16_t* result) {
     RecordPtr record = GetRecord(static_cast<uint16_t>(at), false);
     uint8_t info[4] = {};
@@ -199,8 +202,8 @@ bool PalmDatabase::FindByUniqueId(uint32_t uniqueId, uint16_t* index) {
   return false;
 }
 
-bool PalmDatabase::GetInfo(uint16_t* attributes, uint16_t* version, uint32_t* modificationNumber, DatabaseType* type,
-                           DatabaseCreator* creator) const {
+bool PalmDatabase::GetInfo(uint16_t* attributes, uint16_t* version, uint32_t* modificationNumber,
+                           DatabaseType* type, DatabaseCreator* creator) const {
   if (attributes != nullptr) {
     *attributes = m_header.attributes;
   }

@@ -129,11 +129,15 @@ class PalmDatabase {
   [[nodiscard]] virtual RecordPtr GetRecord(uint16_t index, bool forWrite) = 0;
   [[nodiscard]] virtual RecordPtr GetRecordDefault(uint16_t index) { return GetRecord(index, false); }
   // The record's bytes in place, when the implementation keeps them.
-  [[nodiscard]] virtual const uint8_t* GetRecordData(uint16_t /*index*/, uint32_t* /*size*/) { return nullptr; }
+  [[nodiscard]] virtual const uint8_t* GetRecordData(uint16_t /*index*/, uint32_t* /*size*/) {
+    return nullptr;
+  }
   // Copies n bytes of the records first, first + 1, ... as if they were one,
   // starting offset bytes into record first.
-  [[nodiscard]] virtual bool ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n, uint8_t* destination);
-  [[nodiscard]] virtual bool GetRecords(uint16_t first, uint16_t n, bool forWrite, std::vector<RecordPtr>& out);
+  [[nodiscard]] virtual bool ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n,
+                                               uint8_t* destination);
+  [[nodiscard]] virtual bool GetRecords(uint16_t first, uint16_t n, bool forWrite,
+                                        std::vector<RecordPtr>& out);
   [[nodiscard]] virtual RecordPtr InsertRecord(uint16_t /*index*/, uint32_t /*size*/) { return nullptr; }
   virtual void ReleaseRecord(RecordPtr handle, bool /*dirty*/) { handle.reset(); }
   virtual bool DeleteRecord(uint16_t /*index*/) { return false; }
@@ -143,7 +147,8 @@ class PalmDatabase {
   [[nodiscard]] virtual bool SumRecordSizes(uint16_t first, uint16_t n, uint64_t* total);
   // Either output may be null.
   [[nodiscard]] virtual bool GetRecordInfo(uint16_t index, uint8_t* attributes, uint32_t* uniqueId) = 0;
-  virtual bool SetRecordInfo(uint16_t /*index*/, const uint8_t* /*attributes*/, const uint32_t* /*uniqueId*/) {
+  virtual bool SetRecordInfo(uint16_t /*index*/, const uint8_t* /*attributes*/,
+                             const uint32_t* /*uniqueId*/) {
     return false;
   }
   virtual bool SortStable(RecordCompare /*compare*/, void* /*argument*/) { return false; }
@@ -164,7 +169,8 @@ class PalmDatabase {
   }
   bool GetInfo(uint16_t* attributes, uint16_t* version, uint32_t* modificationNumber, DatabaseType* type,
                DatabaseCreator* creator) const;
-  virtual bool SetDates(const uint32_t* /*creation*/, const uint32_t* /*modification*/, const uint32_t* /*backup*/) {
+  virtual bool SetDates(const uint32_t* /*creation*/, const uint32_t* /*modification*/,
+                        const uint32_t* /*backup*/) {
     return false;
   }
   bool GetDates(uint32_t* creation, uint32_t* modification, uint32_t* backup) const;

@@ -9,12 +9,18 @@ namespace {
 // The byte holding pixel p at the given depth; -1 for depths not handled.
 int64_t ByteOfPixel(uint16_t bitsPerPixel, uint32_t pixel) {
   switch (bitsPerPixel) {
-    case 1: return pixel >> 3;
-    case 2: return pixel >> 2;
-    case 4: return pixel >> 1;
-    case 8: return pixel;
-    case 16: return int64_t{pixel} * 2;
-    default: return -1;
+    case 1:
+      return pixel >> 3;
+    case 2:
+      return pixel >> 2;
+    case 4:
+      return pixel >> 1;
+    case 8:
+      return pixel;
+    case 16:
+      return int64_t{pixel} * 2;
+    default:
+      return -1;
   }
 }
 
@@ -38,7 +44,8 @@ void CopyPixelRow(const PixelRowTarget& target, std::span<const uint8_t> source,
     }
   };
   auto get = [&](int64_t at) -> uint8_t {
-    return at >= 0 && at < static_cast<int64_t>(target.bits.size()) ? target.bits[static_cast<size_t>(at)] : 0;
+    return at >= 0 && at < static_cast<int64_t>(target.bits.size()) ? target.bits[static_cast<size_t>(at)]
+                                                                    : 0;
   };
   if (target.mergeFirstByte && count > 0) {
     int taken = sourceByte(target.firstByteFromBefore ? sourceAt - 1 : sourceAt);

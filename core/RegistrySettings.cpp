@@ -17,7 +17,8 @@ bool RegistryReadString(HKEY key, const char16_t* name, TextString& out) {
     return false;
   }
   std::vector<BYTE> bytes(size);
-  if (size > 0 && RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &size) != static_cast<LONG>(ERROR_SUCCESS)) {
+  if (size > 0 &&
+      RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &size) != static_cast<LONG>(ERROR_SUCCESS)) {
     return false;
   }
   std::u16string text(size / 2, u'\0');

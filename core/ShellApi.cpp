@@ -13,7 +13,8 @@ using namespace platform;
 namespace {
 
 // The program's own notification class.
-constexpr CLSID kNotificationClass{0x6E756272, 0x696F, 0x4E52, {0x8A, 0x21, 0x5E, 0x0B, 0x6F, 0x6B, 0x73, 0x01}};
+constexpr CLSID kNotificationClass{
+    0x6E756272, 0x696F, 0x4E52, {0x8A, 0x21, 0x5E, 0x0B, 0x6F, 0x6B, 0x73, 0x01}};
 constexpr DWORD kNotificationPriorityInformational = 0x1B1;
 constexpr DWORD kStorageCardEvents = 0x1E0;
 constexpr DWORD kModWin = 8;
@@ -226,7 +227,9 @@ BOOL ShellApi::UnregisterHotKey(HWND window, int id) {
 
 bool ShellApi::SetAppKeyWindow(HWND window, uint8_t key) { return SetAppKeyWindowRaw(key, window) != 0; }
 
-bool ShellApi::RegisterAppHotKey(HWND window, uint8_t key) { return RegisterHotKey(window, key, kModWin, key) != 0; }
+bool ShellApi::RegisterAppHotKey(HWND window, uint8_t key) {
+  return RegisterHotKey(window, key, kModWin, key) != 0;
+}
 
 bool ShellApi::UnregisterAppHotKey(HWND window, uint8_t key) { return UnregisterHotKey(window, key) != 0; }
 
@@ -235,7 +238,9 @@ PlatformType GetPlatformType() {
   if (!SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof type, type, 0)) {
     return GetLastError() == ERROR_ACCESS_DENIED ? PlatformType::kSmartphone : PlatformType::kOther;
   }
-  return type[0] == u'P' ? PlatformType::kPocketPc : type[0] == u'S' ? PlatformType::kSmartphone : PlatformType::kOther;
+  return type[0] == u'P'   ? PlatformType::kPocketPc
+         : type[0] == u'S' ? PlatformType::kSmartphone
+                           : PlatformType::kOther;
 }
 
 const char16_t* GetDataFolder() { return u"\\Windows\\"; }
@@ -300,10 +305,14 @@ uint32_t GetScreenOrientation() {
     return 0;
   }
   switch (mode.dmDisplayOrientation) {
-    case 1: return 2;
-    case 2: return 3;
-    case 4: return 1;
-    default: return 0;
+    case 1:
+      return 2;
+    case 2:
+      return 3;
+    case 4:
+      return 1;
+    default:
+      return 0;
   }
 }
 

@@ -42,7 +42,8 @@ class ShellApi {
   static platform::BOOL ChangeNotifyDeregister(platform::HWND window);
   static void ChangeNotifyFree(platform::FILE_NOTIFY_INFO* notification);
   // Takes the key from the shell (UnregisterFunc1) before registering it.
-  static platform::BOOL RegisterHotKey(platform::HWND window, int id, platform::UINT modifiers, platform::UINT key);
+  static platform::BOOL RegisterHotKey(platform::HWND window, int id, platform::UINT modifiers,
+                                       platform::UINT key);
   static platform::BOOL UnregisterHotKey(platform::HWND window, int id);
 
   static bool SetAppKeyWindow(platform::HWND window, uint8_t key);

@@ -47,7 +47,9 @@ HANDLE Mutex::Create(const char16_t* name, bool* createdNew) {
   return m_handle;
 }
 
-bool Mutex::Wait(uint32_t milliseconds) { return m_handle != nullptr && WaitForHandle(m_handle, milliseconds); }
+bool Mutex::Wait(uint32_t milliseconds) {
+  return m_handle != nullptr && WaitForHandle(m_handle, milliseconds);
+}
 
 bool Mutex::Release() { return m_handle != nullptr && ReleaseMutex(m_handle); }
 

@@ -18,7 +18,8 @@ class Event {
 
   // name may be null; createdNew (may be null) tells whether the event is
   // new rather than an existing one of that name.
-  platform::HANDLE Create(const char16_t* name, bool* createdNew, bool manualReset = true, bool signalled = false);
+  platform::HANDLE Create(const char16_t* name, bool* createdNew, bool manualReset = true,
+                          bool signalled = false);
   void Set();
   void Reset();
   // True when the event was signalled within the time-out.

@@ -89,7 +89,8 @@ uint32_t TaggedRecordStore::SelectRecord(uint16_t index, bool forWrite) {
   return m_currentTag;
 }
 
-StoreStatus TaggedRecordStore::LockField(uint32_t id, uint32_t offset, uint32_t width, bool forWrite, uint32_t tag) {
+StoreStatus TaggedRecordStore::LockField(uint32_t id, uint32_t offset, uint32_t width, bool forWrite,
+                                         uint32_t tag) {
   if (m_database == nullptr) {
     return kFailed;
   }
@@ -116,7 +117,8 @@ StoreStatus TaggedRecordStore::LockField(uint32_t id, uint32_t offset, uint32_t 
   return kDone;
 }
 
-StoreStatus TaggedRecordStore::GetField(uint32_t id, uint32_t offset, uint8_t* bytes, uint32_t width, uint32_t tag) {
+StoreStatus TaggedRecordStore::GetField(uint32_t id, uint32_t offset, uint8_t* bytes, uint32_t width,
+                                        uint32_t tag) {
   if (LockField(id, offset, width, false, tag) != kDone) {
     return kFailed;
   }
@@ -281,7 +283,8 @@ StoreStatus TaggedRecordStore::WriteRecord(uint32_t* id, const void* data, uint3
   return status;
 }
 
-StoreStatus TaggedRecordStore::WriteStream(uint32_t* id, ByteStream& stream, uint32_t tag, uint16_t position) {
+StoreStatus TaggedRecordStore::WriteStream(uint32_t* id, ByteStream& stream, uint32_t tag,
+                                           uint16_t position) {
   uint32_t length = stream.Size();
   StoreStatus status = PrepareRecord(id, length, tag, position);
   if (status == kDone && length > 0) {
@@ -373,8 +376,8 @@ const char16_t* TaggedRecordStore::ReadText(uint32_t id, uint32_t* count, uint32
   return m_text.c_str();
 }
 
-StoreStatus TaggedRecordStore::StoreLinkedTextA(uint32_t id, uint32_t offset, const void* data, uint32_t length,
-                                                uint32_t tag, uint32_t linkedTag) {
+StoreStatus TaggedRecordStore::StoreLinkedTextA(uint32_t id, uint32_t offset, const void* data,
+                                                uint32_t length, uint32_t tag, uint32_t linkedTag) {
   uint32_t linked = kNoRecord;
   if (GetU32(id, offset, &linked, tag) != kDone ||
       WriteRecord(&linked, data, length, linkedTag, kDefaultPosition) != kDone) {
@@ -383,8 +386,8 @@ StoreStatus TaggedRecordStore::StoreLinkedTextA(uint32_t id, uint32_t offset, co
   return SetU32(id, offset, linked, tag);
 }
 
-StoreStatus TaggedRecordStore::StoreLinkedTextB(uint32_t id, uint32_t offset, ByteStream& stream, uint32_t tag,
-                                                uint32_t linkedTag) {
+StoreStatus TaggedRecordStore::StoreLinkedTextB(uint32_t id, uint32_t offset, ByteStream& stream,
+                                                uint32_t tag, uint32_t linkedTag) {
   uint32_t linked = kNoRecord;
   if (GetU32(id, offset, &linked, tag) != kDone ||
       WriteStream(&linked, stream, linkedTag, kDefaultPosition) != kDone) {
@@ -393,8 +396,8 @@ StoreStatus TaggedRecordStore::StoreLinkedTextB(uint32_t id, uint32_t offset, By
   return SetU32(id, offset, linked, tag);
 }
 
-StoreStatus TaggedRecordStore::StoreLinkedTextC(uint32_t id, uint32_t offset, const char16_t* text, uint32_t count,
-                                                uint32_t tag, uint32_t linkedTag) {
+StoreStatus TaggedRecordStore::StoreLinkedTextC(uint32_t id, uint32_t offset, const char16_t* text,
+                                                uint32_t count, uint32_t tag, uint32_t linkedTag) {
   uint32_t linked = kNoRecord;
   if (GetU32(id, offset, &linked, tag) != kDone ||
       WriteText(&linked, text, count, linkedTag, kDefaultPosition) != kDone) {
@@ -403,15 +406,15 @@ StoreStatus TaggedRecordStore::StoreLinkedTextC(uint32_t id, uint32_t offset, co
   return SetU32(id, offset, linked, tag);
 }
 
-const uint8_t* TaggedRecordStore::LoadLinkedTextB(uint32_t id, uint32_t* length, uint32_t offset, uint32_t tag,
-                                                  uint32_t linkedTag) {
+const uint8_t* TaggedRecordStore::LoadLinkedTextB(uint32_t id, uint32_t* length, uint32_t offset,
+                                                  uint32_t tag, uint32_t linkedTag) {
   uint32_t linked = kNoRecord;
   *length = 0;
   return GetU32(id, offset, &linked, tag) == kDone ? LockRecord(linked, length, linkedTag) : nullptr;
 }
 
-const char16_t* TaggedRecordStore::LoadLinkedTextC(uint32_t id, uint32_t* count, uint32_t offset, uint32_t tag,
-                                                   uint32_t linkedTag) {
+const char16_t* TaggedRecordStore::LoadLinkedTextC(uint32_t id, uint32_t* count, uint32_t offset,
+                                                   uint32_t tag, uint32_t linkedTag) {
   uint32_t linked = kNoRecord;
   *count = 0;
   return GetU32(id, offset, &linked, tag) == kDone ? ReadText(linked, count, linkedTag) : nullptr;

@@ -46,7 +46,8 @@ class TaggedRecordStore {
   // taken. The record stays locked.
   uint32_t SelectRecord(uint16_t index, bool forWrite);
   // On kDone the record stays locked with the field inside its payload.
-  [[nodiscard]] StoreStatus LockField(uint32_t id, uint32_t offset, uint32_t width, bool forWrite, uint32_t tag);
+  [[nodiscard]] StoreStatus LockField(uint32_t id, uint32_t offset, uint32_t width, bool forWrite,
+                                      uint32_t tag);
 
   [[nodiscard]] StoreStatus GetU32(uint32_t id, uint32_t offset, uint32_t* value, uint32_t tag);
   [[nodiscard]] StoreStatus GetU16(uint32_t id, uint32_t offset, uint16_t* value, uint32_t tag);
@@ -78,9 +79,10 @@ class TaggedRecordStore {
   // A 32-bit field of one record names another record that holds a value.
   StoreStatus StoreLinkedTextA(uint32_t id, uint32_t offset, const void* data, uint32_t length, uint32_t tag,
                                uint32_t linkedTag);
-  StoreStatus StoreLinkedTextB(uint32_t id, uint32_t offset, ByteStream& stream, uint32_t tag, uint32_t linkedTag);
-  StoreStatus StoreLinkedTextC(uint32_t id, uint32_t offset, const char16_t* text, uint32_t count, uint32_t tag,
+  StoreStatus StoreLinkedTextB(uint32_t id, uint32_t offset, ByteStream& stream, uint32_t tag,
                                uint32_t linkedTag);
+  StoreStatus StoreLinkedTextC(uint32_t id, uint32_t offset, const char16_t* text, uint32_t count,
+                               uint32_t tag, uint32_t linkedTag);
   [[nodiscard]] const uint8_t* LoadLinkedTextB(uint32_t id, uint32_t* length, uint32_t offset, uint32_t tag,
                                                uint32_t linkedTag);
   [[nodiscard]] const char16_t* LoadLinkedTextC(uint32_t id, uint32_t* count, uint32_t offset, uint32_t tag,
@@ -98,7 +100,8 @@ class TaggedRecordStore {
   [[nodiscard]] bool TakeRecord(uint16_t index, bool forWrite);
   [[nodiscard]] StoreStatus SetField(uint32_t id, uint32_t offset, const uint8_t* bytes, uint32_t width,
                                      uint32_t tag);
-  [[nodiscard]] StoreStatus GetField(uint32_t id, uint32_t offset, uint8_t* bytes, uint32_t width, uint32_t tag);
+  [[nodiscard]] StoreStatus GetField(uint32_t id, uint32_t offset, uint8_t* bytes, uint32_t width,
+                                     uint32_t tag);
 
   uint32_t m_currentId = kNoRecord;
   uint32_t m_currentIndex = kNoRecord;

@@ -71,11 +71,6 @@ class BufferedWriter {
   bool m_ok = true;
 };
 
-std::u16string FolderOf(const std::u16string& path) {
-  size_t slash = path.find_last_of(u"\\/");
-  return slash == std::u16string::npos ? std::u16string(u"\\") : path.substr(0, slash + 1);
-}
-
 uint32_t WithoutCreationMode(uint32_t flags) {
   return (flags & ~(OpenFlag::kCreationMask | OpenFlag::kDeleteOnClose)) | OpenFlag::kOpenExisting;
 }
@@ -149,14 +144,16 @@ std::unique_ptr<PalmDatabase> WritablePalmDatabase::CreateInMemory(uint32_t flag
 }
 
 std::unique_ptr<WritablePalmDatabase> WritablePalmDatabase::CreateNew(const char16_t* path, uint32_t flags,
-                                                                      DatabaseType type, DatabaseCreator creator) {
+                                                                      DatabaseType type,
+                                                                      DatabaseCreator creator) {
   PalmOpenError error = PalmOpenError::kNone;
   uint32_t readWrite = (flags & ~OpenFlag::kOpenExisting) | OpenFlag::kRead | OpenFlag::kWrite;
   std::unique_ptr<PalmDatabase> opened = OpenFile(path, readWrite, creator, type, &error);
   return std::unique_ptr<WritablePalmDatabase>(static_cast<WritablePalmDatabase*>(opened.release()));
 }
 
-std::unique_ptr<WritablePalmDatabase> WritablePalmDatabase::OpenExisting(const char16_t* path, uint32_t flags) {
+std::unique_ptr<WritablePalmDatabase> WritablePalmDatabase::OpenExisting(const char16_t* path,
+                                                                         uint32_t flags) {
   PalmOpenError error = PalmOpenError::kNone;
   uint32_t existing = (flags & ~OpenFlag::kCreationMask) | OpenFlag::kOpenExisting;
   std::unique_ptr<PalmDatabase> opened = OpenFile(path, existing, DatabaseCreator{}, DatabaseType{}, &error);
@@ -175,7 +172,8 @@ void WritablePalmDatabase::Create(DatabaseCreator creator, DatabaseType type) {
 
 bool WritablePalmDatabase::Load() {
   uint8_t head[kPalmHeaderSize];
-  bool ok = m_file != nullptr && m_file->Seek(0, 0) == 0 && m_file->Read(head, kPalmHeaderSize) == kPalmHeaderSize;
+  bool ok =
+      m_file != nullptr && m_file->Seek(0, 0) == 0 && m_file->Read(head, kPalmHeaderSize) == kPalmHeaderSize;
   uint64_t fileSize = ok ? m_file->GetSize() : 0;
   if (ok) {
     m_header = PalmHeader::Parse(head);
@@ -224,7 +222,8 @@ bool WritablePalmDatabase::LoadEntries(uint64_t fileSize) {
 bool WritablePalmDatabase::LoadRecordData() {
   for (Entry& record : m_records) {
     record.data = AllocateRecord(record.size);
-    if (record.data == nullptr || m_file->Seek(static_cast<int32_t>(record.fileOffset), 0) != record.fileOffset ||
+    if (record.data == nullptr ||
+        m_file->Seek(static_cast<int32_t>(record.fileOffset), 0) != record.fileOffset ||
         m_file->Read(record.data.get(), record.size) != record.size) {
       return false;
     }
@@ -232,7 +231,8 @@ bool WritablePalmDatabase::LoadRecordData() {
   return true;
 }
 
-bool WritablePalmDatabase::ReadFileEntry(uint16_t index, uint32_t* offset, uint8_t* attributes, uint32_t* uniqueId) {
+bool WritablePalmDatabase::ReadFileEntry(uint16_t index, uint32_t* offset, uint8_t* attributes,
+                                         uint32_t* uniqueId) {
   uint8_t entry[kPalmEntrySize];
   uint32_t at = static_cast<uint32_t>(kPalmHeaderSize + kPalmEntrySize * index);
   if (!HasFile() || index >= m_count || m_file->Seek(static_cast<int32_t>(at), 0) != at ||
@@ -302,7 +302,8 @@ const uint8_t* WritablePalmDatabase::GetRecordData(uint16_t index, uint32_t* siz
   return m_records[index].data.get();
 }
 
-bool WritablePalmDatabase::ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n, uint8_t* destination) {
+bool WritablePalmDatabase::ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n,
+                                             uint8_t* destination) {
   if (m_mode == RecordMode::kInMemory) {
     return PalmDatabase::ReadAcrossRecords(first, offset, n, destination);
   }
@@ -389,7 +390,8 @@ bool WritablePalmDatabase::GetRecordInfo(uint16_t index, uint8_t* attributes, ui
   return true;
 }
 
-bool WritablePalmDatabase::SetRecordInfo(uint16_t index, const uint8_t* attributes, const uint32_t* uniqueId) {
+bool WritablePalmDatabase::SetRecordInfo(uint16_t index, const uint8_t* attributes,
+                                         const uint32_t* uniqueId) {
   if (m_mode != RecordMode::kInMemory || index >= m_count) {
     return false;
   }
@@ -410,7 +412,8 @@ void WritablePalmDatabase::MergeSort(RecordCompare compare, void* argument) {
     uint8_t infoB[4] = {b.attributes};
     WriteUniqueId(infoA + 1, a.uniqueId);
     WriteUniqueId(infoB + 1, b.uniqueId);
-    return compare(SortItem{{a.data.get(), a.size}, infoA}, SortItem{{b.data.get(), b.size}, infoB}, argument) < 0;
+    return compare(SortItem{{a.data.get(), a.size}, infoA}, SortItem{{b.data.get(), b.size}, infoB},
+                   argument) < 0;
   };
   std::vector<Entry> scratch(m_records.size());
   for (size_t width = 1; width < m_records.size(); width *= 2) {
@@ -442,7 +445,9 @@ bool WritablePalmDatabase::SortStable(RecordCompare compare, void* argument) {
   return true;
 }
 
-bool WritablePalmDatabase::Sort(RecordCompare compare, void* argument) { return SortStable(compare, argument); }
+bool WritablePalmDatabase::Sort(RecordCompare compare, void* argument) {
+  return SortStable(compare, argument);
+}
 
 bool WritablePalmDatabase::FindSortPosition(RecordCompare compare, const SortItem& key, uint16_t* index,
                                             void* argument) {
@@ -487,7 +492,8 @@ bool WritablePalmDatabase::SetInfo(const uint16_t* attributes, const uint16_t* v
   return true;
 }
 
-bool WritablePalmDatabase::SetDates(const uint32_t* creation, const uint32_t* modification, const uint32_t* backup) {
+bool WritablePalmDatabase::SetDates(const uint32_t* creation, const uint32_t* modification,
+                                    const uint32_t* backup) {
   if (creation != nullptr) {
     m_header.creationDate = *creation;
   }
@@ -582,15 +588,16 @@ bool WritablePalmDatabase::WriteBack() {
   }
   m_header.modificationDate = NowInSeconds();
   platform::WCHAR part[platform::MAX_PATH];
-  bool written = platform::GetTempFileNameW(FolderOf(m_path).c_str(), u"~pd", 0, part) != 0;
+  bool written = platform::GetTempFileNameW(DiskFile::FolderOf(m_path).c_str(), u"~pd", 0, part) != 0;
   if (written) {
     DiskFile sibling;
     written = sibling.Open(part, OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kOpenExisting,
                            OpenFlag::kAttributeDefault) &&
               WriteImage(sibling);
     sibling.Close();
-    written = written && platform::MoveFileExW(part, m_path.c_str(),
-                                               platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_WRITE_THROUGH);
+    written = written &&
+              platform::MoveFileExW(part, m_path.c_str(),
+                                    platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_WRITE_THROUGH);
     if (!written) {
       platform::DeleteFileW(part);
     }

@@ -29,9 +29,11 @@ class WritablePalmDatabase final : public PalmDatabase {
                                                                     DatabaseType type);
   // Opens read-write and creates a new database.
   [[nodiscard]] static std::unique_ptr<WritablePalmDatabase> CreateNew(const char16_t* path, uint32_t flags,
-                                                                       DatabaseType type, DatabaseCreator creator);
+                                                                       DatabaseType type,
+                                                                       DatabaseCreator creator);
   // Opens an existing file and loads it; a shared file is closed again.
-  [[nodiscard]] static std::unique_ptr<WritablePalmDatabase> OpenExisting(const char16_t* path, uint32_t flags);
+  [[nodiscard]] static std::unique_ptr<WritablePalmDatabase> OpenExisting(const char16_t* path,
+                                                                          uint32_t flags);
 
   bool Flush() override { return WriteBack(); }
   void DiscardChanges() override { m_discard = true; }
@@ -40,7 +42,8 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] RecordPtr GetRecord(uint16_t index, bool forWrite) override;
   [[nodiscard]] RecordPtr GetRecordDefault(uint16_t index) override { return GetRecord(index, !m_readOnly); }
   [[nodiscard]] const uint8_t* GetRecordData(uint16_t index, uint32_t* size) override;
-  [[nodiscard]] bool ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n, uint8_t* destination) override;
+  [[nodiscard]] bool ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n,
+                                       uint8_t* destination) override;
   [[nodiscard]] RecordPtr InsertRecord(uint16_t index, uint32_t size) override;
   bool DeleteRecord(uint16_t index) override;
   bool ResizeRecord(uint16_t index, uint32_t size) override;

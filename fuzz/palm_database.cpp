@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(copy != nullptr);
       for (uint16_t i = 0; i < records.size(); ++i) {
         RecordPtr record = copy->InsertRecord(i, static_cast<uint32_t>(records[i].size()));
-        Check(record != nullptr && record->Write(0, records[i].data(), static_cast<uint32_t>(records[i].size())));
+        Check(record != nullptr &&
+              record->Write(0, records[i].data(), static_cast<uint32_t>(records[i].size())));
         copy->ReleaseRecord(std::move(record), true);
       }
       Check(copy->WriteBack());

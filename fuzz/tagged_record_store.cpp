@@ -13,9 +13,7 @@ using namespace nubrio;
 
 class FuzzStore : public TaggedRecordStore {
  public:
-  FuzzStore() {
-    SetDatabase(PalmDatabase::Open(nullptr, OpenFlag::kMemoryOnly | 3, {}, {}, nullptr), true);
-  }
+  FuzzStore() { SetDatabase(PalmDatabase::Open(nullptr, OpenFlag::kMemoryOnly | 3, {}, {}, nullptr), true); }
   bool OpenFromPath(const TextString&) override { return false; }
   bool Open() override { return false; }
   bool UpgradeRecords() override { return false; }
@@ -60,14 +58,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t length = 0;
     uint8_t block[32] = {};
     switch (op) {
-      case 0: (void)store.GetU32(id, offset, &value, tag); break;
-      case 1: (void)store.GetBytes32(id, offset, block, tag); break;
-      case 2: store.SetU32(id, offset, value, tag); break;
-      case 3: (void)store.ReadText(id, &length, tag); break;
-      case 4: (void)store.LockRecordAt(static_cast<uint16_t>(id), &length, tag); break;
-      case 5: store.GrowRecord(static_cast<uint16_t>(id), offset & 0xFFFF, &value, &length, tag); break;
-      case 6: store.WriteRecord(&id, block, offset % 33, tag, static_cast<uint16_t>(in.Take(2))); break;
-      default: store.DeleteRecord(id, tag); break;
+      case 0:
+        (void)store.GetU32(id, offset, &value, tag);
+        break;
+      case 1:
+        (void)store.GetBytes32(id, offset, block, tag);
+        break;
+      case 2:
+        store.SetU32(id, offset, value, tag);
+        break;
+      case 3:
+        (void)store.ReadText(id, &length, tag);
+        break;
+      case 4:
+        (void)store.LockRecordAt(static_cast<uint16_t>(id), &length, tag);
+        break;
+      case 5:
+        store.GrowRecord(static_cast<uint16_t>(id), offset & 0xFFFF, &value, &length, tag);
+        break;
+      case 6:
+        store.WriteRecord(&id, block, offset % 33, tag, static_cast<uint16_t>(in.Take(2)));
+        break;
+      default:
+        store.DeleteRecord(id, tag);
+        break;
     }
   }
   return 0;

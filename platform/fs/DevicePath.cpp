@@ -93,7 +93,8 @@ std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder,
   return best;
 }
 
-bool ComponentsStartWith(const std::vector<std::u16string>& components, size_t index, std::u16string_view name) {
+bool ComponentsStartWith(const std::vector<std::u16string>& components, size_t index,
+                         std::u16string_view name) {
   return components.size() > index && NamesEqualIgnoringCase(components[index], name);
 }
 

@@ -184,7 +184,9 @@ BOOL CopyFileW(const WCHAR* source, const WCHAR* target, BOOL failIfExists) {
   return CopyHostFile(*from, *to, !failIfExists);
 }
 
-BOOL MoveFileW(const WCHAR* source, const WCHAR* target) { return MoveFileExW(source, target, MOVEFILE_COPY_ALLOWED); }
+BOOL MoveFileW(const WCHAR* source, const WCHAR* target) {
+  return MoveFileExW(source, target, MOVEFILE_COPY_ALLOWED);
+}
 
 BOOL MoveFileExW(const WCHAR* source, const WCHAR* target, DWORD flags) {
   std::optional<std::filesystem::path> from = HostOrFail(source);
@@ -239,8 +241,8 @@ UINT GetTempFileNameW(const WCHAR* folder, const WCHAR* prefix, UINT unique, WCH
     CopyOut(nameFor(unique), MAX_PATH, buffer);
     return unique & 0xFFFF;
   }
-  static std::atomic<UINT> seed{static_cast<UINT>(
-      std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid())};
+  static std::atomic<UINT> seed{
+      static_cast<UINT>(std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid())};
   for (int attempt = 0; attempt < 0x10000; ++attempt) {
     UINT number = seed++ & 0xFFFF;
     if (number == 0) {

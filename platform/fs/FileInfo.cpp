@@ -14,7 +14,9 @@ namespace nubrio::platform {
 
 namespace {
 
-FILETIME FromStatx(const struct statx_timestamp& time) { return UnixTimeToFileTime(time.tv_sec, time.tv_nsec); }
+FILETIME FromStatx(const struct statx_timestamp& time) {
+  return UnixTimeToFileTime(time.tv_sec, time.tv_nsec);
+}
 
 std::optional<HostFileInfo> StatAt(int directory, const char* path, int flags) {
   struct statx info {};

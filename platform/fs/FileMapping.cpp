@@ -101,8 +101,8 @@ void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offset
   uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   uint64_t start = offset - offset % page;
   size_t length = static_cast<size_t>(offset - start) + bytes;
-  void* base = ::mmap(nullptr, length, write ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, object->file->fd,
-                      static_cast<off_t>(start));
+  void* base = ::mmap(nullptr, length, write ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED,
+                      object->file->fd, static_cast<off_t>(start));
   if (base == MAP_FAILED) {
     FailWithErrno();
     return nullptr;

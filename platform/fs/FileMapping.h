@@ -23,7 +23,8 @@ inline constexpr DWORD FILE_MAP_READ = 0x4;
                                         DWORD maximumSizeLow, const WCHAR* name);
 // bytes 0 maps from the offset to the end of the mapping; any offset is
 // accepted. Null on failure.
-[[nodiscard]] void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
+[[nodiscard]] void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                                  size_t bytes);
 BOOL UnmapViewOfFile(const void* view);
 
 }  // namespace nubrio::platform

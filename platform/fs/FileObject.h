@@ -9,7 +9,10 @@ namespace nubrio::platform {
 // An open host file behind a HANDLE.
 struct FileObject final : KernelObject {
   FileObject(int descriptor, std::filesystem::path path, bool readable, bool writable, bool deleteOnClose)
-      : fd(descriptor), hostPath(std::move(path)), canRead(readable), canWrite(writable),
+      : fd(descriptor),
+        hostPath(std::move(path)),
+        canRead(readable),
+        canWrite(writable),
         deleteWhenClosed(deleteOnClose) {}
   ~FileObject() override;
 

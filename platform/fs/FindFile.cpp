@@ -32,7 +32,8 @@ void Fill(const FoundEntry& entry, WIN32_FIND_DATAW* data) {
   std::copy(entry.name.begin(), entry.name.end(), data->cFileName);
 }
 
-void ListFolder(const std::filesystem::path& folder, std::u16string_view pattern, std::vector<FoundEntry>& out) {
+void ListFolder(const std::filesystem::path& folder, std::u16string_view pattern,
+                std::vector<FoundEntry>& out) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::optional<std::u16string> name = HostNameToUtf16(it->path().filename().string());

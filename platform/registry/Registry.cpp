@@ -39,7 +39,8 @@ FileStamp StampOf(const std::filesystem::path& file) {
   if (::stat(file.c_str(), &info) != 0) {
     return {};
   }
-  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
+  return {info.st_dev, info.st_ino, info.st_size,
+          info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
 }
 
 struct Registry {
@@ -80,7 +81,8 @@ struct Registry {
     if (fd < 0) {
       return false;
     }
-    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    bool written =
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(part.c_str(), file.c_str()) != 0) {
       ::unlink(part.c_str());
@@ -150,8 +152,9 @@ LONG RegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD /*options*/, REGSAM /*ac
   return static_cast<LONG>(ERROR_SUCCESS);
 }
 
-LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD /*reserved*/, WCHAR* /*keyClass*/, DWORD /*options*/,
-                     REGSAM /*access*/, void* /*security*/, HKEY* result, DWORD* disposition) {
+LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD /*reserved*/, WCHAR* /*keyClass*/,
+                     DWORD /*options*/, REGSAM /*access*/, void* /*security*/, HKEY* result,
+                     DWORD* disposition) {
   Registry& registry = TheRegistry();
   std::lock_guard guard(registry.lock);
   registry.Refresh();
@@ -190,14 +193,16 @@ LONG RegCloseKey(HKEY key) {
   return static_cast<LONG>(ERROR_SUCCESS);
 }
 
-LONG RegQueryValueExW(HKEY key, const WCHAR* valueName, DWORD* /*reserved*/, DWORD* type, BYTE* data, DWORD* size) {
+LONG RegQueryValueExW(HKEY key, const WCHAR* valueName, DWORD* /*reserved*/, DWORD* type, BYTE* data,
+                      DWORD* size) {
   Registry& registry = TheRegistry();
   std::lock_guard guard(registry.lock);
   registry.Refresh();
   RegistryNode* node = NodeOf(registry, key);
   RegistryValue* value = node != nullptr ? node->FindValue(valueName != nullptr ? valueName : u"") : nullptr;
   if (value == nullptr) {
-    return static_cast<LONG>(node != nullptr || KeyOf(registry, key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE);
+    return static_cast<LONG>(node != nullptr || KeyOf(registry, key) ? ERROR_FILE_NOT_FOUND
+                                                                     : ERROR_INVALID_HANDLE);
   }
   if (type != nullptr) {
     *type = value->type;
@@ -217,7 +222,8 @@ LONG RegQueryValueExW(HKEY key, const WCHAR* valueName, DWORD* /*reserved*/, DWO
   return static_cast<LONG>(ERROR_SUCCESS);
 }
 
-LONG RegSetValueExW(HKEY key, const WCHAR* valueName, DWORD /*reserved*/, DWORD type, const BYTE* data, DWORD size) {
+LONG RegSetValueExW(HKEY key, const WCHAR* valueName, DWORD /*reserved*/, DWORD type, const BYTE* data,
+                    DWORD size) {
   Registry& registry = TheRegistry();
   std::lock_guard guard(registry.lock);
   registry.Refresh();
@@ -267,8 +273,8 @@ LONG RegDeleteKeyW(HKEY key, const WCHAR* subKey) {
   return static_cast<LONG>(registry.Save() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED);
 }
 
-LONG RegEnumKeyExW(HKEY key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* /*reserved*/, WCHAR* /*keyClass*/,
-                   DWORD* classLength, FILETIME* lastWriteTime) {
+LONG RegEnumKeyExW(HKEY key, DWORD index, WCHAR* name, DWORD* nameLength, DWORD* /*reserved*/,
+                   WCHAR* /*keyClass*/, DWORD* classLength, FILETIME* lastWriteTime) {
   Registry& registry = TheRegistry();
   std::lock_guard guard(registry.lock);
   registry.Refresh();

@@ -115,7 +115,10 @@ std::optional<uint32_t> ParseHex(std::string_view digits) {
   }
   uint32_t value = 0;
   for (char c : digits) {
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
     if (digit < 0) {
       return std::nullopt;
     }
@@ -168,9 +171,9 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line) {
                   static_cast<uint8_t>(*number >> 16), static_cast<uint8_t>(*number >> 24)};
   } else if (line.starts_with("hex(")) {
     size_t close = line.find("):");
-    std::optional<uint32_t> type = close == std::string_view::npos ? std::nullopt : ParseHex(line.substr(4, close - 4));
-    std::optional<std::vector<uint8_t>> bytes =
-        type ? ParseBytes(line.substr(close + 2)) : std::nullopt;
+    std::optional<uint32_t> type =
+        close == std::string_view::npos ? std::nullopt : ParseHex(line.substr(4, close - 4));
+    std::optional<std::vector<uint8_t>> bytes = type ? ParseBytes(line.substr(close + 2)) : std::nullopt;
     if (!bytes) {
       return std::nullopt;
     }
@@ -186,9 +189,8 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line) {
 
 bool RegistryNamesEqual(std::u16string_view a, std::u16string_view b) {
   auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-           return fold(x) == fold(y);
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
 }
 
 std::optional<std::vector<std::u16string>> SplitRegistryPath(std::u16string_view path) {
@@ -257,8 +259,9 @@ void RegistryNode::SetValue(std::u16string_view valueName, DWORD type, std::vect
 }
 
 bool RegistryNode::RemoveValue(std::u16string_view valueName) {
-  auto found = std::find_if(values.begin(), values.end(),
-                            [&](const RegistryValue& value) { return RegistryNamesEqual(value.name, valueName); });
+  auto found = std::find_if(values.begin(), values.end(), [&](const RegistryValue& value) {
+    return RegistryNamesEqual(value.name, valueName);
+  });
   if (found == values.end()) {
     return false;
   }
@@ -294,7 +297,8 @@ std::string RegistryStore::Serialize() const {
   std::string out = "# Nubrio registry: one [key] line, then its values\n";
   for (size_t i = 0; i < std::size(m_roots); ++i) {
     for (const auto& child : m_roots[i]->children) {
-      SerializeNode(*child, std::string(kRootNames[i]) + "\\" + Utf16ToHostName(child->name).value_or(""), out);
+      SerializeNode(*child, std::string(kRootNames[i]) + "\\" + Utf16ToHostName(child->name).value_or(""),
+                    out);
     }
   }
   return out;
@@ -314,11 +318,13 @@ void RegistryStore::Parse(std::string_view text) {
     if (line.starts_with('[')) {
       current = nullptr;
       size_t close = line.rfind(']');
-      std::string_view path = close == std::string_view::npos ? std::string_view() : line.substr(1, close - 1);
+      std::string_view path =
+          close == std::string_view::npos ? std::string_view() : line.substr(1, close - 1);
       std::string_view rootName = path.substr(0, path.find('\\'));
       for (size_t i = 0; i < std::size(kRootNames); ++i) {
-        std::optional<std::u16string> rest =
-            path.size() > rootName.size() ? HostNameToUtf16(path.substr(rootName.size() + 1)) : std::u16string();
+        std::optional<std::u16string> rest = path.size() > rootName.size()
+                                                 ? HostNameToUtf16(path.substr(rootName.size() + 1))
+                                                 : std::u16string();
         std::optional<std::vector<std::u16string>> parts = rest ? SplitRegistryPath(*rest) : std::nullopt;
         if (AsciiEqualIgnoringCase(rootName, kRootNames[i]) && parts) {
           auto root = static_cast<RegistryRoot>(i);
@@ -330,7 +336,8 @@ void RegistryStore::Parse(std::string_view text) {
       }
     } else if (current != nullptr && line.starts_with('"')) {
       std::optional<RegistryValue> value = ParseValueLine(line);
-      bool room = value && (current->values.size() < kRegistryValuesPerKeyLimit || current->FindValue(value->name));
+      bool room =
+          value && (current->values.size() < kRegistryValuesPerKeyLimit || current->FindValue(value->name));
       if (room) {
         current->SetValue(value->name, value->type, std::move(value->data));
       }

@@ -74,7 +74,8 @@ void RegisterModule(std::u16string_view name, std::map<std::string, FARPROC> ent
 void UnregisterModule(std::u16string_view name) {
   ModuleTable& table = Table();
   std::lock_guard guard(table.lock);
-  std::erase_if(table.registered, [&](const auto& entry) { return NamesEqualIgnoringCase(entry.first, name); });
+  std::erase_if(table.registered,
+                [&](const auto& entry) { return NamesEqualIgnoringCase(entry.first, name); });
 }
 
 HMODULE LoadLibraryW(const WCHAR* name) {

@@ -9,14 +9,16 @@ namespace {
 
 // A record 0 with the full-name fields: header length at 20, code page at
 // 28, version at 36, name offset at 84 and length at 88.
-std::vector<uint8_t> RecordZero(uint32_t size, uint32_t nameOffset, uint32_t nameLength, const std::string& name) {
+std::vector<uint8_t> RecordZero(uint32_t size, uint32_t nameOffset, uint32_t nameLength,
+                                const std::string& name) {
   std::vector<uint8_t> record(std::max<uint32_t>(size, 92), 0);
   test::PutBigEndian32(record, 20, 232);
   test::PutBigEndian32(record, 28, 65001);
   test::PutBigEndian32(record, 36, 6);
   test::PutBigEndian32(record, 84, nameOffset);
   test::PutBigEndian32(record, 88, nameLength);
-  std::copy(name.begin(), name.end(), record.begin() + std::min<size_t>(nameOffset, record.size() - name.size()));
+  std::copy(name.begin(), name.end(),
+            record.begin() + std::min<size_t>(nameOffset, record.size() - name.size()));
   record.resize(size);
   return record;
 }

@@ -105,7 +105,8 @@ TEST(DiskFile, CopyToEncodesShortLastChunkWithItsRealLength) {
   test::WriteFileBytes(root / "src.bin", Counting(4100));
   test::WriteFileText(root / "dst.bin", "old");
   DiskFile source;
-  ASSERT_TRUE(source.Open(u"\\src.bin", OpenFlag::kRead | OpenFlag::kOpenExisting, OpenFlag::kAttributeDefault));
+  ASSERT_TRUE(
+      source.Open(u"\\src.bin", OpenFlag::kRead | OpenFlag::kOpenExisting, OpenFlag::kAttributeDefault));
   AddOne transform;
   EXPECT_FALSE(source.CopyTo(u"\\dst.bin", OpenFlag::kCreateNew, &transform));
   EXPECT_EQ(test::ReadFileBytes(root / "dst.bin"), test::Bytes("old"));

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "core/ApplicationPaths.h"
@@ -159,7 +158,8 @@ TEST(FolderScanner, FindsByExtensionDepthFirstAndSkipsNamedFolders) {
   for (size_t i = 0; i < found.GetCount(); ++i) {
     names.push_back(Utf8(found.Get(i)));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"\\books\\.hidden.pdb", "\\books\\a.pdb", "\\books\\x\\y\\b.PDB"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"\\books\\.hidden.pdb", "\\books\\a.pdb", "\\books\\x\\y\\b.PDB"}));
   TextStringArray none;
   ScanFolder(skip, TextString(u"\\absent"), extensions, none);
   EXPECT_EQ(none.GetCount(), 0u);

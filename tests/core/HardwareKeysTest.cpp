@@ -17,7 +17,8 @@ using namespace platform;
 void AddButton(const char16_t* subKey, const char16_t* name) {
   std::u16string path = std::u16string(u"SOFTWARE\\Microsoft\\Shell\\Keys\\") + subKey;
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
             static_cast<LONG>(ERROR_SUCCESS));
   if (name != nullptr) {
     ASSERT_TRUE(RegistryWriteString(key, u"Name", TextString(name)));
@@ -27,7 +28,9 @@ void AddButton(const char16_t* subKey, const char16_t* name) {
 
 class Settings : public KeyCommandSettings {
  public:
-  uint32_t GetKeyCommand(uint32_t index) const override { return index < commands.size() ? commands[index] : kNoKeyCommand; }
+  uint32_t GetKeyCommand(uint32_t index) const override {
+    return index < commands.size() ? commands[index] : kNoKeyCommand;
+  }
   std::span<const KeyCommandRow> GetKeyCommandTable() const override { return rows; }
   std::vector<uint32_t> commands;
   std::vector<KeyCommandRow> rows;
@@ -85,7 +88,8 @@ TEST(HardwareKeys, AssignedKeysBindAndCommandsResolveThroughTheTable) {
 TEST(RegistrySettings, StringsDwordsAndTerminators) {
   test::TempDeviceRoot root;
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
             static_cast<LONG>(ERROR_SUCCESS));
   TextString text;
   EXPECT_TRUE(RegistryWriteString(key, u"Empty", TextString(u"")));

@@ -12,9 +12,9 @@
 namespace nubrio {
 namespace {
 
-constexpr uint32_t kReadShared = 41;   // read, open existing, share read
-constexpr uint32_t kReadWrite = 11;    // read-write, open existing
-constexpr uint32_t kOpenAlways = 15;   // read-write, open always
+constexpr uint32_t kReadShared = 41;  // read, open existing, share read
+constexpr uint32_t kReadWrite = 11;   // read-write, open existing
+constexpr uint32_t kOpenAlways = 15;  // read-write, open always
 constexpr uint32_t kCreateAlways = 23;
 
 std::unique_ptr<PalmDatabase> OpenDb(const char16_t* path, uint32_t flags, PalmOpenError* error = nullptr) {
@@ -273,8 +273,8 @@ TEST(PalmDatabase, OnDemandRecordsUseTheFileSizeForTheLastRecord) {
   test::TempDeviceRoot root;
   TwoRecords().WriteTo(root / "two.pdb");
   PalmOpenError error = PalmOpenError::kNone;
-  std::unique_ptr<PalmDatabase> db = WritablePalmDatabase::OpenFile(
-      u"\\two.pdb", 9, DatabaseCreator{}, DatabaseType{}, &error);
+  std::unique_ptr<PalmDatabase> db =
+      WritablePalmDatabase::OpenFile(u"\\two.pdb", 9, DatabaseCreator{}, DatabaseType{}, &error);
   ASSERT_NE(db, nullptr);
   auto* writable = static_cast<WritablePalmDatabase*>(db.get());
   EXPECT_EQ(writable->GetRecordMode(), WritablePalmDatabase::RecordMode::kOnDemand);

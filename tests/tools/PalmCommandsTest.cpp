@@ -45,8 +45,8 @@ TEST(PalmCommands, TitleOfAnIndependentlyWrittenDocument) {
   }
   test::TempDir dir;
   test::WriteFileText(dir / "book.txt", "It was a dark and stormy night.\n");
-  std::string command = "txt2pdbdoc 'A Dark Night' '" + (dir / "book.txt").string() + "' '" +
-                        (dir / "book.pdb").string() + "'";
+  std::string command =
+      "txt2pdbdoc 'A Dark Night' '" + (dir / "book.txt").string() + "' '" + (dir / "book.pdb").string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   Result title = RunTool({"title", (dir / "book.pdb").string()});
   EXPECT_EQ(title.exitCode, 0);

@@ -37,15 +37,17 @@ int RunPdbCopy(ToolInvocation& call) {
   PalmOpenError error = PalmOpenError::kNone;
   std::unique_ptr<PalmDatabase> from = PalmDatabase::Open(fromPath.c_str(), 41, {}, {}, &error);
   if (from == nullptr) {
-    call.err << "nubrio-tool: cannot open " << call.args[0] << " (error " << static_cast<uint32_t>(error) << ")\n";
+    call.err << "nubrio-tool: cannot open " << call.args[0] << " (error " << static_cast<uint32_t>(error)
+             << ")\n";
     return 1;
   }
   const PalmHeader& header = from->GetHeader();
-  std::unique_ptr<PalmDatabase> to = PalmDatabase::Open(
-      toPath.c_str(), OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kCreateAlways,
-      DatabaseCreator{header.creator}, DatabaseType{header.type}, &error);
+  std::unique_ptr<PalmDatabase> to =
+      PalmDatabase::Open(toPath.c_str(), OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kCreateAlways,
+                         DatabaseCreator{header.creator}, DatabaseType{header.type}, &error);
   if (to == nullptr) {
-    call.err << "nubrio-tool: cannot create " << call.args[1] << " (error " << static_cast<uint32_t>(error) << ")\n";
+    call.err << "nubrio-tool: cannot create " << call.args[1] << " (error " << static_cast<uint32_t>(error)
+             << ")\n";
     return 1;
   }
   to->SetName(header.name);
@@ -59,8 +61,8 @@ int RunPdbCopy(ToolInvocation& call) {
   return 0;
 }
 
-const CommandRegistrar kPdbCopy{{"pdb-copy", "FROM TO", "copies a Palm database through the writable database",
-                                 &RunPdbCopy}};
+const CommandRegistrar kPdbCopy{
+    {"pdb-copy", "FROM TO", "copies a Palm database through the writable database", &RunPdbCopy}};
 
 }  // namespace
 }  // namespace nubrio::tool

@@ -51,7 +51,8 @@ int RunPdbDump(ToolInvocation& call) {
   return 0;
 }
 
-const CommandRegistrar kPdbDump{{"pdb-dump", "FILE", "a Palm database's header and record list", &RunPdbDump}};
+const CommandRegistrar kPdbDump{
+    {"pdb-dump", "FILE", "a Palm database's header and record list", &RunPdbDump}};
 
 }  // namespace
 }  // namespace nubrio::tool

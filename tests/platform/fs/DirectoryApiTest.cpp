@@ -101,8 +101,8 @@ TEST(FileInfo, AttributesAndTimes) {
   EXPECT_TRUE(SetFileAttributesW(u"\\f.txt", FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetFileAttributesW(u"\\f.txt"), FILE_ATTRIBUTE_NORMAL);
 
-  fs::last_write_time(root / "f.txt", fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{
-                                          std::chrono::seconds{1'000'000'000}}));
+  fs::last_write_time(root / "f.txt", fs::file_time_type::clock::from_sys(
+                                          std::chrono::sys_seconds{std::chrono::seconds{1'000'000'000}}));
   HANDLE file = CreateFileW(u"\\f.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   FILETIME creation;
   FILETIME written;

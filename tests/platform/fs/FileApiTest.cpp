@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -27,11 +26,16 @@ TEST(FileApi, CreationModes) {
   };
   // An existing file holds 3 bytes.
   const Case cases[] = {
-      {CREATE_NEW, false, true, ERROR_SUCCESS, 0},         {CREATE_NEW, true, false, ERROR_FILE_EXISTS, 3},
-      {CREATE_ALWAYS, false, true, ERROR_SUCCESS, 0},      {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 0},
-      {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, 0}, {OPEN_EXISTING, true, true, ERROR_SUCCESS, 3},
-      {OPEN_ALWAYS, false, true, ERROR_SUCCESS, 0},        {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 3},
-      {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, 0}, {TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, 0},
+      {CREATE_NEW, false, true, ERROR_SUCCESS, 0},
+      {CREATE_NEW, true, false, ERROR_FILE_EXISTS, 3},
+      {CREATE_ALWAYS, false, true, ERROR_SUCCESS, 0},
+      {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 0},
+      {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, 0},
+      {OPEN_EXISTING, true, true, ERROR_SUCCESS, 3},
+      {OPEN_ALWAYS, false, true, ERROR_SUCCESS, 0},
+      {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 3},
+      {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, 0},
+      {TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "creation " << c.creation << " exists " << c.exists);

@@ -39,9 +39,15 @@ TEST(FindFile, WildcardsIgnoreCase) {
     bool matches;
   };
   const Case cases[] = {
-      {u"book.PDB", u"*.pdb", true},  {u"book.pdb", u"*.*", true},    {u"README", u"*.*", true},
-      {u"vrt1A2B.tmp", u"vrt*.tmp", true}, {u"vrt.tmpx", u"vrt*.tmp", false}, {u"ab", u"a?", true},
-      {u"a", u"a?", false},           {u"abc", u"a*c*", true},       {u"x.pdb", u"book.pdb", false},
+      {u"book.PDB", u"*.pdb", true},
+      {u"book.pdb", u"*.*", true},
+      {u"README", u"*.*", true},
+      {u"vrt1A2B.tmp", u"vrt*.tmp", true},
+      {u"vrt.tmpx", u"vrt*.tmp", false},
+      {u"ab", u"a?", true},
+      {u"a", u"a?", false},
+      {u"abc", u"a*c*", true},
+      {u"x.pdb", u"book.pdb", false},
       {u"aaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*a*c", false},
   };
   for (const Case& c : cases) {

@@ -47,17 +47,21 @@ TEST(Registry, KeysAndValuesIgnoreCaseAndPersist) {
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
 
   HKEY reopened = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\MICROSOFT\\Shell\\Keys\\40c1", 0, KEY_READ, &reopened), kOk);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\MICROSOFT\\Shell\\Keys\\40c1", 0, KEY_READ, &reopened),
+      kOk);
   EXPECT_EQ(QueryString(reopened, u"NAME"), std::u16string(u"Button 1\0", 9));
   DWORD type = 0;
   DWORD value = 0;
   DWORD size = 4;
-  EXPECT_EQ(RegQueryValueExW(reopened, u"length", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), kOk);
+  EXPECT_EQ(RegQueryValueExW(reopened, u"length", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+            kOk);
   EXPECT_EQ(type, REG_DWORD);
   EXPECT_EQ(value, 3u);
   BYTE tiny[2];
   size = 2;
-  EXPECT_EQ(RegQueryValueExW(reopened, u"Name", nullptr, nullptr, tiny, &size), static_cast<LONG>(ERROR_MORE_DATA));
+  EXPECT_EQ(RegQueryValueExW(reopened, u"Name", nullptr, nullptr, tiny, &size),
+            static_cast<LONG>(ERROR_MORE_DATA));
   EXPECT_EQ(size, 18u);
 
   WCHAR child[20];
@@ -71,11 +75,13 @@ TEST(Registry, KeysAndValuesIgnoreCaseAndPersist) {
   // The file is the registry: clearing the cache by editing the file shows.
   std::vector<uint8_t> saved = test::ReadFileBytes(root / ".registry");
   std::string text(saved.begin(), saved.end());
-  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys\\40C1]\n\"Name\"=sz:\"Button 1\"\n"
-                      "\"Length\"=dword:00000003\n"),
-            std::string::npos);
-  test::WriteFileText(root / ".registry", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys\\40C1]\n"
-                                          "\"Name\"=sz:\"Other\"\n");
+  EXPECT_NE(
+      text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys\\40C1]\n\"Name\"=sz:\"Button 1\"\n"
+                "\"Length\"=dword:00000003\n"),
+      std::string::npos);
+  test::WriteFileText(root / ".registry",
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys\\40C1]\n"
+                      "\"Name\"=sz:\"Other\"\n");
   EXPECT_EQ(QueryString(reopened, u"Name"), std::u16string(u"Other\0", 6));
 
   EXPECT_EQ(RegDeleteValueW(reopened, u"name"), kOk);
@@ -116,8 +122,9 @@ TEST(RegistryStore, RoundTripsEveryValueAndSkipsDamagedLines) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->FindValue(u"ODD")->data, std::vector<uint8_t>{'x'});
 
-  copy.Parse("[HKEY_NOWHERE\\x]\n\"a\"=sz:\"1\"\n[HKEY_USERS\\ok]\n\"bad\"=dword:xyz\n\"cut\"=sz:\"open\n"
-             "\"hex\"=hex(3):1,2,300\n\"good\"=hex(0):\n[HKEY_USERS\\]\n");
+  copy.Parse(
+      "[HKEY_NOWHERE\\x]\n\"a\"=sz:\"1\"\n[HKEY_USERS\\ok]\n\"bad\"=dword:xyz\n\"cut\"=sz:\"open\n"
+      "\"hex\"=hex(3):1,2,300\n\"good\"=hex(0):\n[HKEY_USERS\\]\n");
   RegistryNode* ok = copy.Find(RegistryRoot::kUsers, {u"ok"}, false);
   ASSERT_NE(ok, nullptr);
   ASSERT_EQ(ok->values.size(), 1u);
