@@ -61,15 +61,24 @@ size_t Partition(const ElementArray& a, size_t low, size_t high, ElementCompare 
   return static_cast<size_t>(j);
 }
 
+enum class SortStart { kDone, kNoMemory, kGo };
+
+// Both sorts need one temporary element; fewer than two elements need
+// nothing at all.
+SortStart StartSort(size_t count, size_t size, std::unique_ptr<uint8_t[]>& temporary) {
+  if (count < 2) {
+    return SortStart::kDone;
+  }
+  temporary.reset(new (std::nothrow) uint8_t[size == 0 ? 1 : size]);
+  return temporary ? SortStart::kGo : SortStart::kNoMemory;
+}
+
 }  // namespace
 
 bool InsertionSort(void* base, size_t count, size_t size, ElementCompare compare, void* context) {
-  if (count < 2) {
-    return true;
-  }
-  std::unique_ptr<uint8_t[]> temporary(new (std::nothrow) uint8_t[size]);
-  if (!temporary) {
-    return false;
+  std::unique_ptr<uint8_t[]> temporary;
+  if (SortStart start = StartSort(count, size, temporary); start != SortStart::kGo) {
+    return start == SortStart::kDone;
   }
   ElementArray a(base, size);
   for (size_t i = 1; i < count; ++i) {
@@ -85,12 +94,9 @@ bool InsertionSort(void* base, size_t count, size_t size, ElementCompare compare
 }
 
 bool SortArray(void* base, size_t count, size_t size, ElementCompare compare, void* context) {
-  if (count < 2) {
-    return true;
-  }
-  std::unique_ptr<uint8_t[]> temporary(new (std::nothrow) uint8_t[size]);
-  if (!temporary) {
-    return false;
+  std::unique_ptr<uint8_t[]> temporary;
+  if (SortStart start = StartSort(count, size, temporary); start != SortStart::kGo) {
+    return start == SortStart::kDone;
   }
   ElementArray a(base, size);
   // Pushing the larger part and working on the smaller keeps the stack

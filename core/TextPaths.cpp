@@ -230,11 +230,7 @@ void TextString::NormalizePath() {
     SetError(result.GetError());
     return;
   }
-  uint32_t length = result.m_length;
-  uint32_t capacity = result.m_capacity;
-  uint8_t* buffer = result.m_buffer;
-  result.Detach();
-  AdoptBuffer(buffer, capacity, length);
+  TakeBufferOf(result);
   m_cursor = kBeforeStart;
   m_charLength = 1;
   SelectAll();

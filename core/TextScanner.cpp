@@ -153,48 +153,8 @@ void TextScanner::ReadAttributeValue() {
   SetToken(contentStart, end);
 }
 
-uint32_t TextScanner::SkipQuotedRun(uint32_t offset, int quoteMode) const {
-  uint32_t quote = 0;
-  if (!ReadCharBefore(offset, m_length, quote)) {
-    return offset;
-  }
-  uint32_t c = 0;
-  for (uint32_t at = offset; ReadCharBefore(offset, m_length, c); at = offset) {
-    if (c == quote) {
-      return offset;
-    }
-    if (quoteMode == 1 && c == '>') {
-      return at;  // the '>' ends the value and is read again
-    }
-    if (quoteMode == 0 && c == '\\' && !ReadCharBefore(offset, m_length, c)) {
-      break;
-    }
-  }
-  return m_length;
-}
-
 int TextScanner::ReadBalanced(uint32_t open, uint32_t close, int quoteMode, bool stopAtOpen) {
-  const uint32_t start = ReadStart();
-  uint32_t depth = 1;
-  uint32_t offset = start;
-  uint32_t c = 0;
-  for (uint32_t at = offset; ReadCharBefore(offset, m_length, c); at = offset) {
-    if (IsQuote(c) && c != open && c != close) {
-      offset = SkipQuotedRun(at, quoteMode);
-    } else if (c == open) {
-      if (stopAtOpen) {
-        SetView(at, at);
-        return 1;
-      }
-      ++depth;
-    } else if (c == close && --depth == 0) {
-      m_viewStart = std::min(start, m_length);
-      m_viewEnd = at;
-      return 0;
-    }
-  }
-  SetView(m_length, m_length);
-  return 1;
+  return FindCloseFrom(open, close, stopAtOpen, quoteMode);
 }
 
 void TextScanner::ReadText(bool entities) {

@@ -57,8 +57,6 @@ class TextScanner : public TextString {
 
  private:
   [[nodiscard]] uint32_t SkipBlanksFrom(uint32_t offset) const;
-  // The offset after the quoted run whose quote is at offset.
-  [[nodiscard]] uint32_t SkipQuotedRun(uint32_t offset, int quoteMode) const;
   // View [start, end); a token that reaches the end of the text is no error.
   void SetToken(uint32_t start, uint32_t end);
   template <typename Predicate>

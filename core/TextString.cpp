@@ -88,11 +88,7 @@ void TextString::FreeBuffer() {
   m_capacity = 0;
 }
 
-void TextString::MoveFrom(TextString& other) {
-  if (&other == this) {
-    return;
-  }
-  FreeBuffer();
+void TextString::CopyFields(const TextString& other) {
   static_cast<TextStatus&>(*this) = other;
   m_width = other.m_width;
   m_codePage = other.m_codePage;
@@ -106,6 +102,14 @@ void TextString::MoveFrom(TextString& other) {
   m_capacity = other.m_capacity;
   m_length = other.m_length;
   m_buffer = other.m_buffer;
+}
+
+void TextString::MoveFrom(TextString& other) {
+  if (&other == this) {
+    return;
+  }
+  FreeBuffer();
+  CopyFields(other);
   other.Detach();
 }
 
@@ -114,19 +118,15 @@ void TextString::CopyRaw(const TextString& other) {
     return;
   }
   FreeBuffer();
-  static_cast<TextStatus&>(*this) = other;
-  m_width = other.m_width;
-  m_codePage = other.m_codePage;
-  m_viewStart = other.m_viewStart;
-  m_viewEnd = other.m_viewEnd;
-  m_cursor = other.m_cursor;
-  m_sourceTag = other.m_sourceTag;
-  m_charLength = other.m_charLength;
-  m_wipeOnFree = other.m_wipeOnFree;
-  m_capacity = other.m_capacity;
-  m_length = other.m_length;
-  m_buffer = other.m_buffer;
+  CopyFields(other);
   m_borrowed = m_buffer != nullptr;
+}
+
+void TextString::TakeBufferOf(TextString& other) {
+  const bool borrowed = other.m_borrowed;
+  AdoptBuffer(other.m_buffer, other.m_capacity, other.m_length);
+  m_borrowed = borrowed;
+  other.Detach();
 }
 
 void TextString::Detach() {

@@ -320,6 +320,17 @@ class TextString : public TextStatus {
   void AppendRaw(const void* bytes, size_t n);
   // Grows the buffer so that it holds at least needed bytes.
   [[nodiscard]] bool EnsureCapacity(uint64_t needed);
+  // Every field of other, its buffer included.
+  void CopyFields(const TextString& other);
+  // Takes other's buffer as the text; other is left empty.
+  void TakeBufferOf(TextString& other);
+  // The view up to the close that matches an open already consumed, from
+  // the cursor; quoted runs are skipped by quoteMode (kNoQuotes: none).
+  int FindCloseFrom(uint32_t open, uint32_t close, bool stopAtOpen, int quoteMode);
+  // The offset after the quoted run whose quote is at offset: quoteMode 0
+  // ends it at the same quote with '\\' escapes, 1 also at '>'.
+  [[nodiscard]] uint32_t SkipQuotedRun(uint32_t offset, int quoteMode) const;
+  static constexpr int kNoQuotes = -1;
   // Replaces the buffer with a block of its own allocation.
   void AdoptBuffer(uint8_t* buffer, uint32_t capacity, uint32_t length);
   void FreeBuffer();

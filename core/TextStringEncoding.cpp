@@ -61,16 +61,17 @@ class ConvertedBlock {
   uint32_t m_length = 0;
 };
 
-// Decodes bytes into a fresh UTF-16 block sized by the character count of
-// the text, growing it once when the converter asks for more.
-bool DecodeBytes(std::span<const uint8_t> bytes, int32_t codePage, uint64_t charCount, ConvertedBlock& out) {
-  uint64_t room = (charCount + 1) * 2;
+// Runs a converter into a fresh block of room bytes, once more with the
+// room it asks for when that was too small. convert(out, size) answers as
+// the buffer converters do.
+template <typename Convert>
+bool ConvertIntoBlock(uint64_t room, ConvertedBlock& out, Convert convert) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!out.Allocate(room)) {
       return false;
     }
     size_t size = out.Room();
-    if (ConvertToWide(bytes, codePage, reinterpret_cast<char16_t*>(out.Data()), size)) {
+    if (convert(out.Data(), size)) {
       out.SetLength(size);
       return true;
     }
@@ -82,25 +83,20 @@ bool DecodeBytes(std::span<const uint8_t> bytes, int32_t codePage, uint64_t char
   return false;
 }
 
+// Decodes bytes into UTF-16, sized by the character count of the text.
+bool DecodeBytes(std::span<const uint8_t> bytes, int32_t codePage, uint64_t charCount, ConvertedBlock& out) {
+  return ConvertIntoBlock((charCount + 1) * 2, out, [&](uint8_t* data, size_t& size) {
+    return ConvertToWide(bytes, codePage, reinterpret_cast<char16_t*>(data), size);
+  });
+}
+
 bool EncodeUnits(std::span<const char16_t> units, int32_t codePage, WidthClass width, ConvertedBlock& out,
                  bool& replaced) {
-  uint64_t room = static_cast<uint64_t>(units.size()) * (width == WidthClass::kMultiByte ? 3 : 1);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!out.Allocate(room)) {
-      return false;
-    }
-    size_t size = out.Room();
+  const uint64_t room = static_cast<uint64_t>(units.size()) * (width == WidthClass::kMultiByte ? 3 : 1);
+  return ConvertIntoBlock(room, out, [&](uint8_t* data, size_t& size) {
     replaced = false;
-    if (ConvertFromWide(units, codePage, out.Data(), size, &replaced)) {
-      out.SetLength(size);
-      return true;
-    }
-    if (size <= out.Room()) {
-      return false;
-    }
-    room = size;
-  }
-  return false;
+    return ConvertFromWide(units, codePage, data, size, &replaced);
+  });
 }
 
 uint32_t ReadWord(const uint8_t* bytes, bool bigEndian) {

@@ -197,11 +197,7 @@ uint32_t TextString::ReplaceAll(const TextString& from, const TextString& to, in
     m_cursor = viewStart;
     m_charLength = 0;
   }
-  uint32_t capacity = result.m_capacity;
-  uint32_t length = result.m_length;
-  uint8_t* buffer = result.m_buffer;
-  result.Detach();
-  AdoptBuffer(buffer, capacity, length);
+  TakeBufferOf(result);
   m_viewStart = viewStart;
   m_viewEnd = newViewEnd;
   return replaced;
@@ -291,12 +287,18 @@ void TextString::SelectFromCursor() {
 }
 
 int TextString::FindMatchingClose(uint32_t open, uint32_t close, bool stopAtOpen) {
+  return FindCloseFrom(open, close, stopAtOpen, kNoQuotes);
+}
+
+int TextString::FindCloseFrom(uint32_t open, uint32_t close, bool stopAtOpen, int quoteMode) {
   const uint32_t start = ReadStart();
   uint32_t depth = 1;
   uint32_t offset = start;
   uint32_t c = 0;
   for (uint32_t at = offset; ReadCharBefore(offset, m_length, c); at = offset) {
-    if (c == open) {
+    if (quoteMode != kNoQuotes && (c == '"' || c == '\'') && c != open && c != close) {
+      offset = SkipQuotedRun(at, quoteMode);
+    } else if (c == open) {
       if (stopAtOpen) {
         SetView(at, at);
         return 1;
@@ -310,6 +312,26 @@ int TextString::FindMatchingClose(uint32_t open, uint32_t close, bool stopAtOpen
   }
   SetView(m_length, m_length);
   return 1;
+}
+
+uint32_t TextString::SkipQuotedRun(uint32_t offset, int quoteMode) const {
+  uint32_t quote = 0;
+  if (!ReadCharBefore(offset, m_length, quote)) {
+    return offset;
+  }
+  uint32_t c = 0;
+  for (uint32_t at = offset; ReadCharBefore(offset, m_length, c); at = offset) {
+    if (c == quote) {
+      return offset;
+    }
+    if (quoteMode == 1 && c == '>') {
+      return at;  // the '>' ends the value and is read again
+    }
+    if (quoteMode == 0 && c == '\\' && !ReadCharBefore(offset, m_length, c)) {
+      break;
+    }
+  }
+  return m_length;
 }
 
 // ---- Numbers and sizes --------------------------------------------------------------------
