@@ -28,8 +28,9 @@ TEST(GeneratedTables, MatchTheirDefinitions) {
     }
   }
   ASSERT_FALSE(definitions.empty());
-  test::CommandResult result = test::RunCommand(
-      "python3 '" + test::SourcePath("tools/gen/tables.py").string() + "' --check" + definitions + " 2>&1");
+  test::CommandResult result = test::RunCommand("PYTHONDONTWRITEBYTECODE=1 python3 '" +
+                                                test::SourcePath("tools/gen/tables.py").string() +
+                                                "' --check" + definitions + " 2>&1");
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
@@ -38,7 +39,8 @@ TEST(GeneratedTables, GeneratorsRefuseBadDefinitions) {
     GTEST_SKIP() << "python3 is not installed";
   }
   test::CommandResult result =
-      test::RunCommand("python3 '" + test::SourcePath("tools/gen/test_tables.py").string() + "' 2>&1");
+      test::RunCommand("PYTHONDONTWRITEBYTECODE=1 python3 '" +
+                       test::SourcePath("tools/gen/test_tables.py").string() + "' 2>&1");
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
