@@ -11,9 +11,6 @@ namespace nubrio::platform {
 
 enum class FaceFamily : uint8_t { kSans, kSerif, kMono, kTest };
 
-// The name of the built-in test face.
-inline constexpr std::u16string_view kTestFaceName = u"plat-test";
-
 // The family a face name stands for (ASCII case ignored); unknown names
 // and the empty name take the sans-serif family.
 [[nodiscard]] FaceFamily FamilyForName(std::u16string_view name);

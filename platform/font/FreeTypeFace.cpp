@@ -161,11 +161,13 @@ const Glyph& FreeTypeFace::GetGlyph(char32_t codePoint) {
   if (found != m_cache.end()) {
     return found->second;
   }
-  if (m_cache.size() >= kMaxCachedGlyphs) {
+  if (m_cache.size() >= kMaxCachedGlyphs || m_cachedBytes >= kMaxCachedBytes) {
     m_cache.clear();
+    m_cachedBytes = 0;
   }
   Glyph& glyph = m_cache[codePoint];
   Render(codePoint, glyph);
+  m_cachedBytes += glyph.coverage.size() + sizeof(Glyph);
   return glyph;
 }
 

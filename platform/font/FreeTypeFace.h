@@ -14,8 +14,9 @@ namespace nubrio::platform {
 
 class FreeTypeFace : public GlyphSource {
  public:
-  // Glyphs kept before the cache is emptied.
+  // Glyphs, and bytes of glyph pictures, kept before the cache is emptied.
   static constexpr size_t kMaxCachedGlyphs = 4096;
+  static constexpr size_t kMaxCachedBytes = 4u << 20;
 
   // Null when the file cannot be read or parsed. `height` follows the
   // LOGFONT rule: positive is the cell height, negative the em height.
@@ -32,6 +33,7 @@ class FreeTypeFace : public GlyphSource {
   FT_FaceRec_* m_face = nullptr;
   bool m_monochrome = false;
   std::unordered_map<char32_t, Glyph> m_cache;
+  size_t m_cachedBytes = 0;
 };
 
 }  // namespace nubrio::platform

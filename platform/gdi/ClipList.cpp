@@ -59,10 +59,4 @@ void ClipList::Subtract(const RECT& r) {
   m_rects.swap(kept);
 }
 
-void ClipList::Offset(LONG dx, LONG dy) {
-  for (RECT& r : m_rects) {
-    r = RectOffset(r, dx, dy);
-  }
-}
-
 }  // namespace nubrio::platform

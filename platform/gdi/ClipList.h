@@ -21,7 +21,6 @@ class ClipList {
 
   void Intersect(const RECT& r);
   void Subtract(const RECT& r);
-  void Offset(LONG dx, LONG dy);
 
  private:
   std::vector<RECT> m_rects;

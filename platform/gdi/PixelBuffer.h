@@ -30,7 +30,7 @@ class PixelBuffer {
   // Sides up to this many pixels; larger requests fail like running out of
   // memory does.
   static constexpr int kMaxSide = 32767;
-  static constexpr uint64_t kMaxBytes = 512ull << 20;
+  static constexpr uint64_t kMaxBytes = 256ull << 20;
 
   // A zeroed buffer, or null when the size is invalid or memory runs out.
   // Rows are padded to 4 bytes, as DIB sections are.
@@ -41,7 +41,6 @@ class PixelBuffer {
   [[nodiscard]] int Height() const { return m_height; }
   [[nodiscard]] PixelFormat Format() const { return m_format; }
   [[nodiscard]] int Stride() const { return m_stride; }
-  [[nodiscard]] bool TopDown() const { return m_topDown; }
   [[nodiscard]] uint8_t* Bits() { return m_bits.get(); }
   [[nodiscard]] uint8_t* Row(int y) { return m_bits.get() + RowOffset(y); }
   [[nodiscard]] const uint8_t* Row(int y) const { return m_bits.get() + RowOffset(y); }

@@ -112,17 +112,6 @@ BOOL UpdateWindow(HWND handle) {
   return TRUE;
 }
 
-BOOL GetUpdateRect(HWND handle, RECT* rect, BOOL /*erase*/) {
-  Window* window = WindowManager::Get().Require(handle);
-  if (window == nullptr) {
-    return FALSE;
-  }
-  if (rect != nullptr) {
-    *rect = window->update;
-  }
-  return RectIsEmpty(window->update) ? FALSE : TRUE;
-}
-
 HDC BeginPaint(HWND handle, PAINTSTRUCT* paint) {
   Window* window = WindowManager::Get().Require(handle);
   if (window == nullptr || paint == nullptr) {

@@ -23,8 +23,6 @@ BOOL ValidateRect(HWND window, const RECT* rect);
 // Sends WM_PAINT at once to the window, then to its children, when they
 // have something to paint.
 BOOL UpdateWindow(HWND window);
-// Whether the window has something to paint, and the rectangle.
-BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 
 // A context clipped to the update rectangle; the window counts as painted.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);

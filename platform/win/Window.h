@@ -20,7 +20,6 @@ struct WindowClass {
   int windowExtra = 0;
   HINSTANCE instance = nullptr;
   HBRUSH background = nullptr;
-  int windows = 0;  // live windows of the class
 };
 
 struct Window {

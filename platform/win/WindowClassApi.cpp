@@ -43,22 +43,4 @@ ATOM RegisterClassW(const WNDCLASSW* info) {
   return g_nextAtom;
 }
 
-BOOL UnregisterClassW(const WCHAR* className, HINSTANCE /*instance*/) {
-  WindowManager& manager = WindowManager::Get();
-  if (className == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::shared_ptr<WindowClass> windowClass = manager.FindClass(className);
-  if (windowClass == nullptr) {
-    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-    return FALSE;
-  }
-  if (windowClass->windows > 0) {
-    SetLastError(ERROR_CLASS_HAS_WINDOWS);
-    return FALSE;
-  }
-  return manager.RemoveClass(className) ? TRUE : FALSE;
-}
-
 }  // namespace nubrio::platform

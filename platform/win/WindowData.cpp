@@ -112,11 +112,6 @@ HWND GetDlgItem(HWND parent, int id) {
   return nullptr;
 }
 
-int GetDlgCtrlID(HWND handle) {
-  Window* window = WindowManager::Get().Require(handle);
-  return window != nullptr ? static_cast<int>(window->id) : 0;
-}
-
 HWND FindWindowW(const WCHAR* className, const WCHAR* windowName) {
   const std::vector<Window*>& tops = WindowManager::Get().TopLevels();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {

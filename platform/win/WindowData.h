@@ -20,7 +20,6 @@ int GetWindowTextLengthW(HWND window);
 // The parent of a child window, the owner of a top-level one.
 [[nodiscard]] HWND GetParent(HWND window);
 [[nodiscard]] HWND GetDlgItem(HWND parent, int id);
-[[nodiscard]] int GetDlgCtrlID(HWND window);
 
 // The front-most top-level window of a class (ASCII case ignored) and,
 // when given, of a title.

@@ -50,7 +50,6 @@ void WindowManager::Add(std::unique_ptr<Window> window) {
     m_topLevels.push_back(handle);
     BringToFront(handle);
   }
-  ++handle->windowClass->windows;
   m_live.emplace(handle, std::move(window));
   MessageQueue::Get().AddWindow(handle);
 }
@@ -72,7 +71,6 @@ void WindowManager::Retire(Window* window) {
       entry.second->owner = nullptr;
     }
   }
-  --window->windowClass->windows;
   if (focus == window) {
     focus = nullptr;
   }
@@ -140,16 +138,6 @@ bool WindowManager::AddClass(std::shared_ptr<WindowClass> windowClass) {
     return false;
   }
   m_classes.push_back(std::move(windowClass));
-  return true;
-}
-
-bool WindowManager::RemoveClass(std::u16string_view name) {
-  auto at = std::find_if(m_classes.begin(), m_classes.end(),
-                         [name](const auto& windowClass) { return EqualIgnoringAsciiCase(windowClass->name, name); });
-  if (at == m_classes.end()) {
-    return false;
-  }
-  m_classes.erase(at);
   return true;
 }
 

@@ -36,7 +36,6 @@ class WindowManager {
 
   [[nodiscard]] std::shared_ptr<WindowClass> FindClass(std::u16string_view name) const;
   [[nodiscard]] bool AddClass(std::shared_ptr<WindowClass> windowClass);
-  [[nodiscard]] bool RemoveClass(std::u16string_view name);
 
   // Geometry.
   [[nodiscard]] static Window* TopLevelOf(Window* window);

@@ -92,19 +92,6 @@ bool Place(HWND handle, Window* window, RECT rect) {
   return resized;
 }
 
-// Moves a point by the window's client origin on the screen, forwards
-// (sign 1) or back (sign -1).
-BOOL MapByScreenOrigin(HWND handle, POINT* point, int sign) {
-  Window* window = WindowManager::Get().Require(handle);
-  if (window == nullptr || point == nullptr) {
-    return FALSE;
-  }
-  POINT origin = WindowManager::ScreenOrigin(window);
-  *point = POINT{ClampCoordinate(int64_t{point->x} + int64_t{sign} * origin.x),
-                 ClampCoordinate(int64_t{point->y} + int64_t{sign} * origin.y)};
-  return TRUE;
-}
-
 }  // namespace
 
 BOOL ShowWindow(HWND handle, int command) {
@@ -186,9 +173,15 @@ BOOL GetWindowRect(HWND handle, RECT* rect) {
   return TRUE;
 }
 
-BOOL ClientToScreen(HWND handle, POINT* point) { return MapByScreenOrigin(handle, point, 1); }
-
-BOOL ScreenToClient(HWND handle, POINT* point) { return MapByScreenOrigin(handle, point, -1); }
+BOOL ClientToScreen(HWND handle, POINT* point) {
+  Window* window = WindowManager::Get().Require(handle);
+  if (window == nullptr || point == nullptr) {
+    return FALSE;
+  }
+  POINT origin = WindowManager::ScreenOrigin(window);
+  *point = POINT{ClampCoordinate(int64_t{point->x} + origin.x), ClampCoordinate(int64_t{point->y} + origin.y)};
+  return TRUE;
+}
 
 BOOL EnableWindow(HWND handle, BOOL enable) {
   Window* window = WindowManager::Get().Require(handle);
@@ -215,11 +208,6 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
 BOOL IsWindowVisible(HWND handle) {
   Window* window = WindowManager::Get().Find(handle);
   return window != nullptr && WindowManager::IsShown(window) ? TRUE : FALSE;
-}
-
-BOOL IsWindowEnabled(HWND handle) {
-  Window* window = WindowManager::Get().Find(handle);
-  return window != nullptr && (window->style & WS_DISABLED) == 0 ? TRUE : FALSE;
 }
 
 }  // namespace nubrio::platform

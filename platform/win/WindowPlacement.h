@@ -16,10 +16,8 @@ BOOL GetClientRect(HWND window, RECT* rect);
 // In screen coordinates; windows have no frame, so this is the client area.
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
-BOOL ScreenToClient(HWND window, POINT* point);
 // Returns whether the window was disabled before.
 BOOL EnableWindow(HWND window, BOOL enable);
 [[nodiscard]] BOOL IsWindowVisible(HWND window);
-[[nodiscard]] BOOL IsWindowEnabled(HWND window);
 
 }  // namespace nubrio::platform

@@ -106,6 +106,21 @@ TEST_F(HeadlessBackendTest, CloseAndQuitEndTheLoop) {
   EXPECT_TRUE(g_seen.empty());  // the loop ended before the key
 }
 
+TEST_F(HeadlessBackendTest, TheScreenIsPresentedOnlyWhenItChanged) {
+  backend.RunUntilIdle();
+  int presents = backend.Presents();
+  backend.RunUntilIdle();
+  EXPECT_EQ(backend.Presents(), presents);
+  InvalidateRect(window, nullptr, FALSE);
+  backend.RunUntilIdle();
+  EXPECT_EQ(backend.Presents(), presents + 1);
+  MoveWindow(window, 5, 5, 100, 100, FALSE);
+  backend.RunUntilIdle();
+  EXPECT_EQ(backend.Presents(), presents + 2);
+  EXPECT_EQ(backend.PixelAt(0, 0), GetSysColor(COLOR_BACKGROUND));  // the desktop shows
+  EXPECT_EQ(backend.PixelAt(5, 5), RGB(0, 0, 0));
+}
+
 TEST_F(HeadlessBackendTest, SystemTimeMovesWithTheVirtualClock) {
   FILETIME before;
   GetSystemTimeAsFileTime(&before);

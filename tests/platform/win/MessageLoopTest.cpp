@@ -69,8 +69,7 @@ TEST_F(MessageLoopTest, PaintGoesToParentsFirstAndEraseUsesTheClassBrush) {
   EXPECT_EQ(paints[2].window, child);
   EXPECT_EQ(backend.PixelAt(50, 50), GetSysColor(COLOR_WINDOW));
   EXPECT_EQ(backend.PixelAt(20, 20), GetSysColor(COLOR_WINDOW));
-  RECT update;
-  EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+  EXPECT_TRUE(Taken().empty());  // everything was validated
 }
 
 TEST_F(MessageLoopTest, WindowContextsLeaveOutShownChildrenAndPaintOnlyTheUpdate) {
@@ -108,12 +107,26 @@ TEST_F(MessageLoopTest, ValidateAndUpdateWindow) {
   InvalidateRect(top, nullptr, FALSE);
   RECT left{0, 0, 50, 100};
   ValidateRect(top, &left);
-  RECT update;
-  ASSERT_TRUE(GetUpdateRect(top, &update, FALSE));
-  EXPECT_EQ(update.left, 50);
+  RECT painted{};
+  log.handler = [&painted](HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_PAINT) {
+      return false;
+    }
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    painted = paint.rcPaint;
+    EndPaint(window, &paint);
+    result = 0;
+    return true;
+  };
   EXPECT_TRUE(UpdateWindow(top));
   EXPECT_EQ(log.Only({WM_PAINT}).size(), 1u);
-  EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+  EXPECT_EQ(painted.left, 50);
+  EXPECT_EQ(painted.right, 100);
+  EXPECT_TRUE(Taken().empty());
+  ValidateRect(top, nullptr);
+  InvalidateRect(top, nullptr, FALSE);
+  ValidateRect(top, nullptr);
   EXPECT_TRUE(Taken().empty());
 }
 
