@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/DoubleByteText.h"
 #include "core/Encoding.h"
 #include "core/MultiByteIndex.h"
 #include "platform/text/Cp1252.h"
@@ -48,6 +49,10 @@ int32_t CodePage::Choose(int32_t bookCodePage, int32_t requested) {
 
 bool CodePage::NeedsConversion(int32_t from, int32_t to, bool byteSwap) { return byteSwap || from != to; }
 
+bool CodePage::HasMultiByteIndex(int32_t codePage) {
+  return codePage == kCodePageUtf8 || IsDoubleByteCodePage(codePage);
+}
+
 uint32_t CodePage::IndexShiftFor(size_t textBytes) {
   uint32_t shift = 0;
   while ((textBytes >> shift) > MultiByteIndex::kMaxCheckpoint) {
@@ -79,6 +84,9 @@ size_t CodePage::DecodeBytes(std::span<uint8_t> out, std::span<const uint8_t> by
   }
   if (codePage == kCodePageWindows1252) {
     return DecodeCp1252(out, bytes);
+  }
+  if (index != nullptr && IsDoubleByteCodePage(codePage)) {
+    return DecodeDoubleByteText(out, bytes, codePage, *index);
   }
   size_t size = out.size();
   char16_t* units = reinterpret_cast<char16_t*>(out.data());

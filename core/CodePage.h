@@ -20,11 +20,15 @@ class CodePage {
   // Whether text in `from` must be converted to be read in `to`.
   [[nodiscard]] static bool NeedsConversion(int32_t from, int32_t to, bool byteSwap);
 
+  // Whether text of the code page needs a MultiByteIndex to map its
+  // decoded units back to bytes: UTF-8 and the double-byte code pages.
+  [[nodiscard]] static bool HasMultiByteIndex(int32_t codePage);
+
   // Decodes bytes of `codePage` (UTF-16 in big-endian order when byteSwap
   // is set) into `out` in `target`: 16-bit units for 65002, else bytes.
-  // `out` must hold 2 bytes per input byte. For UTF-8 text the index (when
-  // given) is prepared and filled, so that unit indexes map to byte offsets.
-  // Returns the number of units written, 0 on failure.
+  // `out` must hold 2 bytes per input byte. For UTF-8 and double-byte text
+  // the index (when given) is prepared and filled, so that unit indexes map
+  // to byte offsets. Returns the number of units written, 0 on failure.
   [[nodiscard]] static size_t DecodeBytes(std::span<uint8_t> out, std::span<const uint8_t> bytes,
                                           int32_t codePage, bool byteSwap, int32_t target, MultiByteIndex* index);
 

@@ -31,6 +31,17 @@ bool TextStream::FindMetadata(std::u16string_view name, uint32_t kind, EntryInfo
   return false;
 }
 
+bool TextStream::GetTitleItem(uint32_t index, uint32_t kind, const StringSlice& title, EntryInfo& item) {
+  item.Init();
+  if (index != 0 || kind != kMetadataTitle || title.Length() == 0) {
+    return false;
+  }
+  item.kind = kMetadataTitle;
+  item.name = StringSlice(u"Title");
+  item.value = title;
+  return true;
+}
+
 bool TextStream::GetTitle(StringSlice& title) {
   EntryInfo item;
   if (!GetMetadataItem(0, kMetadataTitle, item)) {

@@ -123,6 +123,11 @@ class TextStream {
 
   static constexpr uint32_t kNoPosition = 0xFFFFFFFF;
   static constexpr uint32_t kUnknownLength = 0xFFFFFFFF;
+
+ protected:
+  // Item 0 of the title kind: named "Title", holding the title. False (the
+  // item emptied) for any other item or an empty title.
+  [[nodiscard]] static bool GetTitleItem(uint32_t index, uint32_t kind, const StringSlice& title, EntryInfo& item);
 };
 
 }  // namespace nubrio

@@ -1,0 +1,88 @@
+// Any bytes as a text file read through the file text stream: the first
+// byte picks the default code page (the byte-order mark may override it)
+// and whether the rest is repeated past the first window, so characters cut
+// by a window's end are reached. Every window is walked, and the positions
+// of its units must map in order to bytes inside the text and back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "book/FileTextStream.h"
+#include "core/OpenFlags.h"
+#include "platform/fs/DevicePath.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+constexpr int32_t kCodePages[] = {1252, 65001, 932, 936, 949, 950, 65002, 1251};
+constexpr size_t kRepeatedSize = nubrio::FileTextStream::kWindowUnits + 7;
+constexpr uint32_t kUnitStep = 61;
+
+// A private device root, so parallel runs never share the file.
+const std::filesystem::path& FuzzRoot() {
+  static const std::filesystem::path root = [] {
+    char pattern[] = "/tmp/nubrio-fuzz-stream-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    Check(made != nullptr);
+    std::atexit([] { std::filesystem::remove_all(FuzzRoot()); });
+    return std::filesystem::path(made);
+  }();
+  return root;
+}
+
+void WriteInput(const uint8_t* data, size_t size, bool repeat) {
+  std::vector<uint8_t> bytes(data, data + size);
+  while (repeat && size > 0 && bytes.size() < kRepeatedSize) bytes.insert(bytes.end(), data, data + size);
+  FILE* file = std::fopen((FuzzRoot() / "input.txt").c_str(), "wb");
+  Check(file != nullptr);
+  Check(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+  std::fclose(file);
+}
+
+void CheckChunk(nubrio::FileTextStream& stream, const nubrio::ChunkDescriptor& chunk) {
+  uint32_t length = stream.GetTextLength();
+  Check(chunk.recordStart < length && chunk.decodedLength <= nubrio::FileTextStream::kWindowUnits);
+  uint32_t previous = 0;
+  for (uint32_t unit = 0; unit < chunk.length;
+       unit = unit + kUnitStep < chunk.length ? unit + kUnitStep : unit + 1) {
+    uint32_t at = stream.ChunkToSectionOffset(chunk.recordStart, unit, 0);
+    Check(at <= length && at >= previous);
+    Check(stream.SectionOffsetToChunk(chunk.recordStart, at, 0) <= unit);
+    previous = at;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 1 << 16) {
+    return 0;
+  }
+  nubrio::platform::SetDeviceRoot(FuzzRoot());
+  WriteInput(data + 1, size - 1, (data[0] & 0x80) != 0);
+  auto file = std::make_unique<nubrio::DiskFile>(
+      u"\\input.txt", nubrio::OpenFlag::kRead | nubrio::OpenFlag::kOpenExisting, 0);
+  nubrio::FileTextStream stream;
+  if (!stream.Open(std::move(file), u"\\input.txt", kCodePages[data[0] % std::size(kCodePages)], 65002)) {
+    return 0;
+  }
+  nubrio::ChunkDescriptor held;
+  bool holding = stream.GetChunk(0, held, 0, false);
+  for (uint32_t offset = 0; offset < stream.GetTextLength(); offset += nubrio::FileTextStream::kWindowUnits) {
+    nubrio::ChunkDescriptor chunk;
+    if (!stream.GetChunk(offset, chunk, 0, false)) continue;
+    CheckChunk(stream, chunk);
+    stream.ReleaseChunk(chunk.chunkId);
+  }
+  if (holding) stream.ReleaseChunk(held.chunkId);
+  Check(stream.GetHeldChunkCount() == 0);
+  return 0;
+}
