@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "book/Lz77Decoder.h"
+#include "core/Encoding.h"
 
 namespace nubrio {
 
@@ -275,7 +276,9 @@ void BookHeader::ReadVersion3Fields(const RecordBytes& xeloBytes, uint32_t heade
     treeValues = {xelo.Record(184), xelo.Record(188), xelo.Record(192), xelo.Record(196)};
   }
   if (version >= 6) {
-    trailingFlags = xelo.Get(224).value_or(0);
+    std::optional<uint32_t> stored = xelo.Get(224);
+    trailingFlagsPresent = stored.has_value();
+    trailingFlags = stored.value_or(0);
   }
 }
 
@@ -330,6 +333,10 @@ BookError BookHeader::DetectCompression(const RecordBytes& record0, const std::s
 
 uint16_t BookHeader::GetIndexRecord(uint32_t kind) const {
   return kind < kIndexKindCount ? indexRecords[kind] : kNoRecord;
+}
+
+bool BookHeader::HasMultibyteTrailer() const {
+  return codePage == kCodePageUtf8 && (!trailingFlagsPresent || (trailingFlags & 1) != 0);
 }
 
 uint32_t BookHeader::GetIndexBase() const {

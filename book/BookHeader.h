@@ -99,6 +99,7 @@ struct BookHeader {
   uint32_t sectionCount = 0;
   std::array<uint16_t, 4> treeValues;
   uint32_t trailingFlags = 0;
+  bool trailingFlagsPresent = false;  // the header is long enough to hold them
   std::array<uint16_t, 3> languages = {0, 0, 0};  // book, input, output
   std::vector<uint8_t> title;  // in the book's code page
   bool titleKnown = false;
@@ -120,6 +121,10 @@ struct BookHeader {
   // The record number of an index kind 0-9, kNoRecord for none or another kind.
   [[nodiscard]] uint16_t GetIndexRecord(uint32_t kind) const;
   [[nodiscard]] bool HasIndex(uint32_t kind) const { return GetIndexRecord(kind) != kNoRecord; }
+  // Whether UTF-8 text records end with the multibyte trailer: always when
+  // the header has no trailing-entry flags (this system's own writer leaves
+  // them out and always appends it), else as flag bit 0 says.
+  [[nodiscard]] bool HasMultibyteTrailer() const;
   // The record number of kind 9 as the base that index record numbers are
   // counted from: none counts as 0.
   [[nodiscard]] uint32_t GetIndexBase() const;

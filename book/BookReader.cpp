@@ -98,6 +98,7 @@ void BookReader::Close() {
   m_huffman.Reset();
   m_tablesTried = false;
   ReleaseWorkBuffer(m_staging);
+  ReleaseWorkBuffer(m_nextStaging);
   m_scratch.reset();
   m_ownedDatabase.reset();
   m_database = nullptr;
@@ -335,33 +336,97 @@ size_t BookReader::TakeFreeSlot(size_t scratchSize) {
 // entries and decompressed into the staging buffer when compressed. For
 // UTF-8 the rest of a character that continues into the next record is
 // kept after the text (except for raw requests, which get the record's own
-// bytes).
-bool BookReader::ExtractText(std::span<const uint8_t> source, std::span<const uint8_t>& text, bool raw) {
+// bytes): from the multibyte trailer when the book has one, else from the
+// start of the next record.
+bool BookReader::ExtractText(uint16_t record, std::span<const uint8_t> source, std::span<const uint8_t>& text,
+                             bool raw) {
+  std::span<const uint8_t> body;
+  if (!StripTrailingEntries(source, body)) return false;
+  uint32_t trailer = m_header.HasMultibyteTrailer() ? GetMultibyteTrailerSize(body, m_header.codePage) : 0;
+  if (trailer > body.size()) return false;
+  std::span<const uint8_t> own = body.first(body.size() - trailer);
+  std::span<const uint8_t> carried = body.subspan(own.size(), trailer > 0 ? trailer - 1 : 0);
+  size_t capacity = size_t{m_header.textRecordSize} * UnitBytes() + kRecordSlack;
+  if (m_header.compression == BookCompression::kNone) {
+    // The carried bytes follow the text in place; only the size byte goes.
+    text = raw ? own : body.first(own.size() + carried.size());
+    carried = {};
+  } else {
+    if (!m_staging.Reserve(capacity) || !DecodeText(own, m_staging, text)) return false;
+  }
+  if (raw || m_header.codePage != kCodePageUtf8) return true;
+  if (trailer == 0) {
+    carried = BorrowCharacterEnd(record, text);
+  }
+  if (carried.empty()) return true;
+  // The text moves to the staging buffer when it still lies in the record.
+  if (text.data() != m_staging.Data()) {
+    if (!m_staging.Reserve(capacity)) return false;
+    std::memcpy(m_staging.Data(), text.data(), text.size());
+  }
+  if (text.size() + carried.size() > capacity) return false;
+  std::memcpy(m_staging.Data() + text.size(), carried.data(), carried.size());
+  text = std::span<const uint8_t>(m_staging.Data(), text.size() + carried.size());
+  return true;
+}
+
+bool BookReader::StripTrailingEntries(std::span<const uint8_t> source, std::span<const uint8_t>& body) const {
   std::optional<uint32_t> entries = GetTrailingEntriesSize(source, m_header.trailingFlags);
   if (!entries) return false;
-  std::span<const uint8_t> body = source.first(source.size() - *entries);
-  bool utf8 = m_header.codePage == kCodePageUtf8;
-  uint32_t trailer = GetMultibyteTrailerSize(body, m_header.codePage);
-  if (trailer > body.size()) return false;
-  if (m_header.compression == BookCompression::kNone) {
-    text = body.first(body.size() - (utf8 ? (raw ? trailer : 1) : 0));
-    return true;
-  }
-  std::span<const uint8_t> carried = body.subspan(body.size() - trailer, trailer > 0 ? trailer - 1 : 0);
-  std::span<const uint8_t> packed = body.first(body.size() - trailer);
-  size_t capacity = size_t{m_header.textRecordSize} * UnitBytes() + kRecordSlack;
-  if (!m_staging.Reserve(capacity)) return false;
+  body = source.first(source.size() - *entries);
+  return true;
+}
+
+// Decompresses one record's packed text into the buffer, leaving room after
+// it for the bytes of a character carried over from the next record.
+bool BookReader::DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer, std::span<const uint8_t>& text) {
   size_t length = 0;
-  std::span<uint8_t> out(m_staging.Data(), capacity - kRecordSlack / 2);
+  std::span<uint8_t> out(buffer.Data(), buffer.Capacity() - kRecordSlack / 2);
   bool decoded = m_header.compression == BookCompression::kLz77 ? DecodeLz77Record(packed, out, length)
                                                                  : m_huffman.DecodeRecord(packed, out, length);
-  if (!decoded) return false;
-  if (!raw && !carried.empty()) {
-    std::memcpy(m_staging.Data() + length, carried.data(), carried.size());
-    length += carried.size();
+  text = std::span<const uint8_t>(buffer.Data(), length);
+  return decoded;
+}
+
+// A UTF-8 book without the multibyte trailer may still cut a character at
+// the end of a record: its remaining bytes are the continuation bytes that
+// open the next record.
+std::span<const uint8_t> BookReader::BorrowCharacterEnd(uint16_t record, std::span<const uint8_t> text) {
+  size_t missing = MissingUtf8Bytes(text);
+  if (missing == 0 || record >= m_header.textRecordCount) return {};
+  RecordPtr next = m_database->GetRecord(static_cast<uint16_t>(record + 1), false);
+  if (!next) return {};
+  std::span<const uint8_t> body;
+  std::span<const uint8_t> head;
+  if (StripTrailingEntries(next->GetBytes(), body)) {
+    if (m_header.compression == BookCompression::kNone) {
+      head = body;
+    } else if (!m_nextStaging.Reserve(size_t{m_header.textRecordSize} + kRecordSlack) ||
+               !DecodeText(body, m_nextStaging, head)) {
+      head = {};
+    }
   }
-  text = std::span<const uint8_t>(m_staging.Data(), length);
-  return true;
+  size_t count = 0;
+  while (count < missing && count < head.size() && (head[count] & 0xC0) == 0x80) ++count;
+  if (count > 0 && head.data() == body.data()) {
+    // Copied out before the record goes back to the database.
+    if (!m_nextStaging.Reserve(count)) count = 0;
+    if (count > 0) std::memcpy(m_nextStaging.Data(), head.data(), count);
+  }
+  m_database->ReleaseRecord(std::move(next), false);
+  return {m_nextStaging.Data(), count};
+}
+
+// How many continuation bytes the last character of the text lacks.
+size_t BookReader::MissingUtf8Bytes(std::span<const uint8_t> text) {
+  constexpr size_t kLongestTail = 3;
+  for (size_t back = 1; back <= std::min(text.size(), kLongestTail); ++back) {
+    uint8_t byte = text[text.size() - back];
+    if ((byte & 0xC0) == 0x80) continue;
+    uint32_t length = byte < 0xC0 ? 1 : std::min<uint32_t>(Utf8SequenceLength(byte), kLongestTail + 1);
+    return length > back ? length - back : 0;
+  }
+  return 0;
 }
 
 bool BookReader::FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw) {
@@ -369,11 +434,12 @@ bool BookReader::FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, boo
   std::span<uint8_t> room(out, entry.scratch->GetSize());
   uint32_t unitBytes = UnitBytes();
   if (!raw && CodePage::NeedsConversion(m_header.codePage, m_decodeCodePage, false)) {
-    if (m_header.codePage == kCodePageUtf8 && !entry.index) {
+    bool indexed = CodePage::HasMultiByteIndex(m_header.codePage);
+    if (indexed && !entry.index) {
       entry.index.reset(new (std::nothrow) MultiByteIndex());
       if (!entry.index) return false;
     }
-    MultiByteIndex* index = m_header.codePage == kCodePageUtf8 ? entry.index.get() : nullptr;
+    MultiByteIndex* index = indexed ? entry.index.get() : nullptr;
     size_t units = CodePage::DecodeBytes(room, text, m_header.codePage, false, m_decodeCodePage, index);
     entry.chunk.length = static_cast<uint32_t>(units);
     entry.chunk.decodedLength = static_cast<uint32_t>(text.size() / unitBytes);
@@ -400,7 +466,7 @@ bool BookReader::DecodeRecord(uint32_t textOffset, bool raw, size_t& slot) {
   size_t scratchSize = 2 * (std::max<size_t>(source->GetSize(), size_t{m_header.textRecordSize} * UnitBytes()) + kRecordSlack);
   slot = TakeFreeSlot(scratchSize);
   std::span<const uint8_t> text;
-  bool ok = slot != SIZE_MAX && ExtractText(source->GetBytes(), text, raw) && FillEntry(m_chunks[slot], text, raw);
+  bool ok = slot != SIZE_MAX && ExtractText(span.record, source->GetBytes(), text, raw) && FillEntry(m_chunks[slot], text, raw);
   m_database->ReleaseRecord(std::move(source), false);
   if (slot == SIZE_MAX) return false;
   ChunkEntry& entry = m_chunks[slot];

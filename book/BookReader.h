@@ -110,7 +110,12 @@ class BookReader : public TextStream {
   [[nodiscard]] bool LoadHuffmanTables();
   [[nodiscard]] bool LoadDatpBlocks();
   [[nodiscard]] bool DecodeRecord(uint32_t textOffset, bool raw, size_t& slot);
-  [[nodiscard]] bool ExtractText(std::span<const uint8_t> source, std::span<const uint8_t>& text, bool raw);
+  [[nodiscard]] bool ExtractText(uint16_t record, std::span<const uint8_t> source, std::span<const uint8_t>& text,
+                                 bool raw);
+  [[nodiscard]] bool StripTrailingEntries(std::span<const uint8_t> source, std::span<const uint8_t>& body) const;
+  [[nodiscard]] bool DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer, std::span<const uint8_t>& text);
+  [[nodiscard]] std::span<const uint8_t> BorrowCharacterEnd(uint16_t record, std::span<const uint8_t> text);
+  [[nodiscard]] static size_t MissingUtf8Bytes(std::span<const uint8_t> text);
   [[nodiscard]] bool FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw);
   [[nodiscard]] size_t TakeFreeSlot(size_t scratchSize);
   void Clip(const ChunkEntry& entry, const Section& section, ChunkDescriptor& out) const;
@@ -133,6 +138,7 @@ class BookReader : public TextStream {
   std::vector<DatpBlock> m_datp;
   bool m_tablesTried = false;
   WorkBuffer m_staging;
+  WorkBuffer m_nextStaging;  // the start of the next record, for a character cut by a record's end
 
   std::vector<ChunkEntry> m_chunks;
   uint32_t m_entriesPerSectionRecord = 0xFFFF;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/DoubleByteText.h"
 #include "core/Encoding.h"
 #include "core/OpenFlags.h"
+#include "tests/book/StreamWalk.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -19,22 +21,8 @@ std::unique_ptr<PalmDatabase> WriteAndOpen(const test::TempDeviceRoot& root, con
                             DatabaseCreator{}, DatabaseType{}, &error);
 }
 
-// The whole text of section 0 walked chunk by chunk, as UTF-8.
 std::string WalkText(BookReader& book) {
-  std::string text;
-  uint32_t length = book.GetTextLength();
-  for (uint32_t offset = 0; offset < length;) {
-    ChunkDescriptor chunk;
-    if (!book.GetChunk(offset, chunk, 0, false)) return text + "<fail at " + std::to_string(offset) + ">";
-    std::span<const uint8_t> units(chunk.Bytes(), size_t{chunk.length} * 2);
-    size_t size = 0;
-    (void)ConvertToUtf8(units, kCodePageUtf16, nullptr, size);
-    std::string piece(size, '\0');
-    if (size > 0) (void)ConvertToUtf8(units, kCodePageUtf16, reinterpret_cast<uint8_t*>(piece.data()), size);
-    text += piece;
-    book.ReleaseChunk(chunk.chunkId);
-    offset = chunk.recordStart + chunk.decodedLength;
-  }
+  std::string text = test::WalkStreamText(book);
   EXPECT_EQ(book.GetCachedChunkCount(), 0u);
   return text;
 }
@@ -72,8 +60,15 @@ TEST(BookReaderTest, ReadsGeneratedBooksExactly) {
       {"1252 LZ77 flags 6", {.compression = test::FixtureCompression::kLz77, .trailingFlags = 6}, true},
       {"1252 none version 3", {.version = 3}, true},
       {"65001 LZ77 flags 3", {.codePage = 65001, .compression = test::FixtureCompression::kLz77, .trailingFlags = 3}, false},
-      {"65001 none", {.codePage = 65001}, false},
-      {"65001 Huffman", {.codePage = 65001, .compression = test::FixtureCompression::kHuffman}, false},
+      // Flags present with bit 0 clear: no multibyte trailer, so nothing
+      // may be stripped, and a character cut by a record's end is completed
+      // from the next record.
+      {"65001 none flags 0", {.codePage = 65001}, false},
+      {"65001 LZ77 flags 2", {.codePage = 65001, .compression = test::FixtureCompression::kLz77, .trailingFlags = 2}, false},
+      {"65001 Huffman flags 0", {.codePage = 65001, .compression = test::FixtureCompression::kHuffman}, false},
+      // A 208-byte header has no flags field: the trailer is always there.
+      {"65001 none version 5", {.version = 5, .codePage = 65001}, false},
+      {"65001 LZ77 version 4", {.version = 4, .codePage = 65001, .compression = test::FixtureCompression::kLz77}, false},
       {"1252 Huffman with DATP", {.compression = test::FixtureCompression::kHuffman, .datp = true}, true},
       {"1252 LZ77 record size 1000", {.compression = test::FixtureCompression::kLz77, .recordSize = 1000}, true},
   };
@@ -157,6 +152,35 @@ TEST(BookReaderTest, SectionsClipChunks) {
   EXPECT_EQ(chunk.length, 8192u - 5000u);
   book.ReleaseChunk(chunk.chunkId);
   EXPECT_FALSE(book.GetChunk(0, chunk, 3, false));
+}
+
+// In a double-byte book every unit of a chunk maps to the byte where its
+// character starts, and back, also where a section cuts the record.
+TEST(BookReaderTest, DoubleBytePositionsMap) {
+  std::u16string pattern = u"\u65E5\u672C\u8A9E\u306E text \u30C6\u30AD\u30B9\u30C8\u3002";
+  std::u16string units;
+  while (units.size() < 4000) units += pattern;
+  Bytes bytes(units.size() * 2);
+  size_t size = bytes.size();
+  ASSERT_TRUE(ConvertFromWide(units, 932, bytes.data(), size, nullptr));
+  bytes.resize(size);
+  test::TempDeviceRoot root;
+  test::BookFixtureOptions options{.codePage = 932, .compression = test::FixtureCompression::kLz77,
+                                   .sectionStarts = {1000}, .sectionsPerRecord = 2};
+  BookReader book;
+  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, options).database), 1252, 65002), BookError::kNone);
+  EXPECT_EQ(test::UnitsToUtf8(units.data(), units.size()), WalkText(book));
+  ChunkDescriptor chunk;
+  ASSERT_TRUE(book.GetChunk(0, chunk, 1, false));  // section 1 = [1000, end), within record 1
+  std::vector<uint32_t> starts;  // section-relative byte of each character of the record
+  for (uint32_t at = 1000; at < 4096; at += IsConverterLeadByte(932, bytes[at]) ? 2 : 1) starts.push_back(at - 1000);
+  ASSERT_EQ(chunk.length, starts.size());
+  EXPECT_EQ(chunk.Units()[0], u'\u30AD');  // byte 1000 begins the second katakana
+  for (uint32_t unit = 0; unit < chunk.length; ++unit) {
+    ASSERT_EQ(book.ChunkToSectionOffset(chunk.recordStart, unit, 1), starts[unit]) << unit;
+    ASSERT_EQ(book.SectionOffsetToChunk(chunk.recordStart, starts[unit], 1), unit) << unit;
+  }
+  book.ReleaseChunk(chunk.chunkId);
 }
 
 TEST(BookReaderTest, MalformedRecordsFailWithoutHarm) {
