@@ -229,14 +229,15 @@ BookError BookHeader::Parse(uint32_t type, uint32_t creator, std::span<const uin
   (void)bytes.ReadBe16(10, size);
   textRecordCount = static_cast<uint16_t>(count);
   textRecordSize = static_cast<uint16_t>(size);
-  // A size of 0 would divide by zero when offsets are mapped to records.
+  if (version < 3) {
+    lastTextRecord = textRecordCount;
+  }
+  // An odd record size is reported but does not refuse the book; the reader
+  // never divides by a size of 0.
   if (size < kMinRecordSize || size > kMaxRecordSize) {
     return BookError::kRecordSize;
   }
   recordSizeBits = BitLength((size - 1) / 64);
-  if (version < 3) {
-    lastTextRecord = textRecordCount;
-  }
   return BookError::kNone;
 }
 

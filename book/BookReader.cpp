@@ -37,7 +37,7 @@ BookError BookReader::Open(std::unique_ptr<PalmDatabase> database, int32_t defau
     return BookError::kCannotOpen;
   }
   BookError error = OpenDatabase(*database, defaultCodePage, requestedCodePage);
-  if (error == BookError::kNone) {
+  if (IsOpenedWith(error)) {
     m_ownedDatabase = std::move(database);
   } else {
     m_database = nullptr;
@@ -47,7 +47,7 @@ BookError BookReader::Open(std::unique_ptr<PalmDatabase> database, int32_t defau
 
 BookError BookReader::Open(PalmDatabase& database, int32_t defaultCodePage, int32_t requestedCodePage) {
   BookError error = OpenDatabase(database, defaultCodePage, requestedCodePage);
-  if (error != BookError::kNone) {
+  if (!IsOpenedWith(error)) {
     m_database = nullptr;
   }
   return error;
@@ -66,7 +66,7 @@ BookError BookReader::OpenDatabase(PalmDatabase& database, int32_t defaultCodePa
   m_error = m_header.Parse(palm.type, palm.creator, record0->GetBytes(), record1 ? &first : nullptr);
   database.ReleaseRecord(std::move(record0), false);
   if (record1) database.ReleaseRecord(std::move(record1), false);
-  if (m_error != BookError::kNone) {
+  if (m_error != BookError::kNone && m_error != BookError::kRecordSize) {
     return m_error;
   }
   if (m_header.codePage == -1) {
@@ -82,7 +82,7 @@ BookError BookReader::OpenDatabase(PalmDatabase& database, int32_t defaultCodePa
   m_documentKind = m_header.documentKind;
   m_walk = {1, 0, m_header.textRecordSize};
   m_walk.length = MeasureRecord(1);
-  return BookError::kNone;
+  return m_error;
 }
 
 void BookReader::Close() {
@@ -160,6 +160,7 @@ bool BookReader::MapOffset(uint32_t offset, RecordSpan& span) {
     return MapThroughDatp(offset, span);
   }
   uint32_t size = m_header.textRecordSize;
+  if (size == 0) return false;
   uint64_t record = offset / size + 1;
   if (record > m_header.textRecordCount) return false;
   span.record = static_cast<uint16_t>(record);

@@ -28,9 +28,16 @@ class BookReader : public TextStream {
   using FirstTagProbe = uint32_t (*)(TextStream& stream);
   static void SetFirstTagProbe(FirstTagProbe probe);
 
+  // Whether Open's result leaves the book open.
+  [[nodiscard]] static bool IsOpenedWith(BookError error) {
+    return error == BookError::kNone || error == BookError::kRecordSize;
+  }
+
   BookReader() = default;
   ~BookReader() override;
 
+  // kRecordSize (an odd text record size) leaves the book open; any other
+  // error leaves the reader closed.
   [[nodiscard]] BookError Open(std::unique_ptr<PalmDatabase> database, int32_t defaultCodePage,
                                int32_t requestedCodePage);
   [[nodiscard]] BookError Open(PalmDatabase& database, int32_t defaultCodePage, int32_t requestedCodePage);

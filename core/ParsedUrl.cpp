@@ -415,8 +415,6 @@ bool ParsedUrl::SetEntryOffsetAnchor(const StringSlice& url) {
 
 bool ParsedUrl::SetPosAnchor(uint32_t n) { return MakeDecimalAnchor(u"##-pos", n, m_anchor); }
 
-bool ParsedUrl::MakeWritable() { return m_text.MakeUnique() && m_anchor.MakeUnique(); }
-
 uint32_t ParsedUrl::GetAnchorEnd(const StringSlice& text) { return FindAnchorMark(text, 0); }
 
 bool ParsedUrl::GetAnchor(const StringSlice& text, StringSlice& anchor) {

@@ -112,9 +112,6 @@ class ParsedUrl {
   [[nodiscard]] bool SetEntryOffsetAnchor(const StringSlice& url);
   [[nodiscard]] bool SetPosAnchor(uint32_t n);
 
-  // Makes the text and the anchor buffers this URL's own.
-  [[nodiscard]] bool MakeWritable();
-
   [[nodiscard]] const StringSlice& GetText() const { return m_text; }
   void SetTextSlice(const StringSlice& text) { m_text = text; }
   [[nodiscard]] uint32_t GetNumber() const { return m_number; }

@@ -2,11 +2,14 @@
 #include <ostream>
 
 #include "core/TextString.h"
+#include "tools/nubrio-tool/DocumentArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 #include "tools/nubrio-tool/ToolText.h"
 
 namespace nubrio::tool {
 namespace {
+
+constexpr size_t kShownCharacters = 200;
 
 const char* DescribeCodePage(int32_t codePage) {
   switch (codePage) {
@@ -21,6 +24,9 @@ const char* DescribeCodePage(int32_t codePage) {
   }
 }
 
+// The file's size; for a file that is not a book, how it reads as a text
+// file; then the document the reader opens from it: kind, title and the
+// start of its text, or the messages that tell why it does not open.
 int RunInfo(ToolInvocation& call) {
   if (call.args.size() != 1) {
     call.err << "usage: nubrio-tool info FILE\n";
@@ -38,15 +44,33 @@ int RunInfo(ToolInvocation& call) {
     call.err << "nubrio-tool: info: " << path.string() << " cannot be read as text\n";
     return 1;
   }
+  ToolDocuments documents(true);
+  ParsedUrl url;
+  RefPtr<Document> document;
+  if (UrlOfArgument(call.args[0], url)) {
+    document = documents.manager.GetDocument(url);
+  }
   TextString shown;
   shown.FormatByteSize(size);
-  call.out << "file=" << path.string() << " size=" << size << " (" << TextToUtf8(shown) << ")"
-           << " codepage=" << text.GetCodePage() << " (" << DescribeCodePage(text.GetCodePage()) << ")"
-           << " characters=" << text.GetCharCount() << '\n';
+  call.out << "file=" << path.string() << " size=" << size << " (" << TextToUtf8(shown) << ")";
+  if (!document || document->GetPalmDatabase() == nullptr) {
+    call.out << " codepage=" << text.GetCodePage() << " (" << DescribeCodePage(text.GetCodePage()) << ")"
+             << " characters=" << text.GetCharCount();
+  }
+  call.out << '\n';
+  if (!document) {
+    call.out << "kind=none";
+    PrintMessages(call.out, documents.reporter);
+    call.out << '\n';
+    return 0;
+  }
+  call.out << "kind=" << DescribeKind(*document) << " title=" << TitleOf(*document);
+  PrintMessages(call.out, documents.reporter);
+  call.out << "\ntext=" << TextStartOf(*document, kShownCharacters) << '\n';
   return 0;
 }
 
-const CommandRegistrar kInfo{{"info", "FILE", "what the reader knows about a file", &RunInfo}};
+const CommandRegistrar kInfo{{"info", "FILE", "what the reader knows about a file: kind, title, text", &RunInfo}};
 
 }  // namespace
 }  // namespace nubrio::tool

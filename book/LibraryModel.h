@@ -1,0 +1,25 @@
+#pragma once
+
+// What the DocumentManager needs of the library subsystem's model of the
+// books on the device: the library implements it and hands it to the
+// manager at start-up.
+
+namespace nubrio {
+
+class AnnotationFile;
+class StringSlice;
+class TextString;
+
+class LibraryModel {
+ public:
+  virtual ~LibraryModel() = default;
+  // Scans every library folder not scanned yet.
+  virtual void Update() = 0;
+  // The file path of the book with this title.
+  [[nodiscard]] virtual bool FindBookPathByTitle(const StringSlice& title, TextString& path) = 0;
+  // Takes the data of an annotation file that is going away into the
+  // library's list of books.
+  virtual void TakeAnnotationData(AnnotationFile& file) = 0;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,118 @@
+// Any bytes as a file of every kind the reader opens by extension (the
+// first byte picks the extension), opened through the DocumentManager as a
+// user would open it: its title, the start of its text, its records and
+// resources. Checks that every chunk goes back and that the document dies
+// with its last reference.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "book/DocumentManager.h"
+#include "book/MessageReporter.h"
+#include "platform/fs/DevicePath.h"
+
+namespace {
+
+constexpr const char* kExtensions[] = {"pdb", "prc", "vrg", "ebase", "xelo", "htm", "html", "txt", "gif", "bmp", "ogg"};
+constexpr size_t kExtensionCount = sizeof kExtensions / sizeof kExtensions[0];
+
+void Check(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+// The file lives in a folder of its own, which is the device root: under
+// the test root when there is one, else in the temporary folder. It is
+// deleted after each input.
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    const char* testRoot = std::getenv("NUBRIO_ROOT");
+    std::string pattern = std::string(testRoot != nullptr ? testRoot : "/tmp") + "/fuzz-document-XXXXXX";
+    std::filesystem::create_directories(std::filesystem::path(pattern).parent_path());
+    const char* made = mkdtemp(pattern.data());
+    Check(made != nullptr);
+    nubrio::platform::SetDeviceRoot(made);
+    return std::filesystem::path(made);
+  }();
+  return folder;
+}
+
+void ReadText(nubrio::TextStream& reader) {
+  uint32_t offset = 0;
+  nubrio::ChunkDescriptor chunk;
+  for (int steps = 0; steps < 64 && reader.GetChunk(offset, chunk, 0, false); ++steps) {
+    volatile char16_t sink = chunk.length > 0 ? chunk.Units()[chunk.length - 1] : 0;
+    static_cast<void>(sink);
+    static_cast<void>(reader.ChunkToSectionOffset(chunk.recordStart, chunk.length / 2, 0));
+    reader.ReleaseChunk(chunk.chunkId);
+    const uint64_t next = uint64_t{chunk.recordStart} + chunk.decodedLength;
+    if (next <= offset || next > 0xFFFFFFFF) {
+      break;
+    }
+    offset = static_cast<uint32_t>(next);
+  }
+}
+
+void ReadResource(nubrio::BookResource& resource) {
+  uint8_t buffer[64];
+  uint32_t read = 0;
+  static_cast<void>(resource.Read(resource.Size() / 2, buffer, sizeof buffer, read));
+  Check(read <= sizeof buffer);
+  const uint8_t* data = nullptr;
+  uint64_t size = 0;
+  if (resource.GetData(data, size)) {
+    Check(size == resource.Size());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) {
+    return 0;
+  }
+  const std::string name = std::string("doc.") + kExtensions[data[0] % kExtensionCount];
+  {
+    std::ofstream out(Folder() / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  }
+  const std::filesystem::path file = Folder() / name;
+  struct Remover {
+    const std::filesystem::path& path;
+    ~Remover() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } remover{file};
+  nubrio::RecordingMessageReporter reporter;
+  nubrio::DocumentManager manager;
+  manager.SetParameters(&reporter, nullptr, nullptr, nullptr);
+  nubrio::ParsedUrl url;
+  const std::u16string path = u"\\" + std::u16string(name.begin(), name.end());
+  Check(url.Parse(nubrio::StringSlice(path), false));
+  nubrio::RefPtr<nubrio::Document> document = manager.GetDocument(url);
+  if (!document) {
+    Check(manager.GetCachedDocumentCount() == 0);
+    return 0;
+  }
+  nubrio::StringSlice title;
+  static_cast<void>(document->GetTitle(title));
+  if (nubrio::TextStream* reader = document->GetReader()) {
+    ReadText(*reader);
+  }
+  for (uint32_t number : {0u, 1u, 2u, 0xFFFFu}) {
+    if (nubrio::RefPtr<nubrio::BookResource> resource = document->OpenResourceByNumber(number)) {
+      ReadResource(*resource);
+    }
+  }
+  static_cast<void>(document->OpenResourceByName(nubrio::StringSlice(u"eo=a%5Cb")));
+  Check(document->GetOpenResourceCount() == 0);
+  document.Reset();
+  Check(manager.GetCachedDocumentCount() == 0);
+  return 0;
+}

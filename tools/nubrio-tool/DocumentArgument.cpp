@@ -1,0 +1,94 @@
+#include "tools/nubrio-tool/DocumentArgument.h"
+
+#include <filesystem>
+
+#include "tools/nubrio-tool/BookText.h"
+#include "tools/nubrio-tool/HostFileArgument.h"
+#include "tools/nubrio-tool/ToolText.h"
+
+namespace nubrio::tool {
+
+namespace {
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+}  // namespace
+
+bool UrlOfArgument(const std::string& argument, ParsedUrl& url) {
+  if (argument.starts_with("oeb:") || argument.find("://") != std::string::npos) {
+    StringSlice text;
+    return text.AssignString(TextFromUtf8(argument)) && url.SetText(text, nullptr);
+  }
+  std::error_code error;
+  const bool whole = std::filesystem::is_regular_file(argument, error);
+  const size_t split = whole ? argument.size() : std::min(argument.size(), argument.find_first_of("$#"));
+  StringSlice anchor;
+  if (!url.Parse(StringSlice(DevicePathOfHostFile(argument.substr(0, split))), false) ||
+      !anchor.AssignString(TextFromUtf8(argument.substr(split)))) {
+    return false;
+  }
+  url.SetAnchor(anchor);
+  return true;
+}
+
+ToolDocuments::ToolDocuments(bool report) {
+  manager.SetParameters(&reporter, nullptr, nullptr, nullptr);
+  static_cast<void>(manager.SetReportErrors(report));
+}
+
+const char* DescribeKind(Document& document) {
+  if (document.IsDatabase()) {
+    return "database";
+  }
+  if (document.GetPalmDatabase() != nullptr) {
+    return "book";
+  }
+  if (document.HasBinaryContent()) {
+    return "file";
+  }
+  TextStream* reader = document.GetReader();
+  return reader != nullptr && reader->GetDocumentKind() == kMarkupContent ? "html" : "text";
+}
+
+std::string TitleOf(Document& document) {
+  StringSlice title;
+  return document.GetTitle(title) ? Utf16ToUtf8(title.Data(), title.Length()) : std::string();
+}
+
+// Chunk after chunk from the start: each chunk's record ends where the
+// next one begins.
+std::string TextStartOf(Document& document, size_t characters) {
+  TextStream* reader = document.GetReader();
+  std::u16string units;
+  size_t counted = 0;
+  uint32_t offset = 0;
+  while (reader != nullptr && counted < characters && offset < reader->GetTextLength()) {
+    ChunkDescriptor chunk;
+    if (!reader->GetChunk(offset, chunk, 0, false)) {
+      break;
+    }
+    for (uint32_t i = 0; i < chunk.length && counted < characters; ++i) {
+      const char16_t unit = chunk.Units()[i];
+      units.push_back(unit == u'\r' || unit == u'\n' || unit == u'\t' ? u' ' : unit);
+      counted += IsHighSurrogate(unit) ? 0 : 1;
+    }
+    reader->ReleaseChunk(chunk.chunkId);
+    const uint64_t next = uint64_t{chunk.recordStart} + chunk.decodedLength;
+    if (next <= offset) {
+      break;
+    }
+    offset = static_cast<uint32_t>(std::min<uint64_t>(next, UINT32_MAX));
+  }
+  if (!units.empty() && IsHighSurrogate(units.back())) {
+    units.pop_back();
+  }
+  return Utf16ToUtf8(units.data(), units.size());
+}
+
+void PrintMessages(std::ostream& out, const RecordingMessageReporter& reporter) {
+  for (const RecordingMessageReporter::Shown& shown : reporter.GetShown()) {
+    out << " msg=" << shown.stringId;
+  }
+}
+
+}  // namespace nubrio::tool

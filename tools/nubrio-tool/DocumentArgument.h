@@ -1,0 +1,37 @@
+#pragma once
+
+// Documents named on the command line, opened through a DocumentManager as
+// the reader opens them, and what the commands print of them.
+
+#include <ostream>
+#include <string>
+
+#include "book/Document.h"
+#include "book/DocumentManager.h"
+#include "book/MessageReporter.h"
+#include "core/ParsedUrl.h"
+
+namespace nubrio::tool {
+
+// An "oeb:" URL or another scheme as written; else a host file path (a
+// file that exists is taken whole, otherwise the text from the first '$'
+// or '#' on is the anchor).
+[[nodiscard]] bool UrlOfArgument(const std::string& argument, ParsedUrl& url);
+
+// A document manager whose messages are kept, reporting only when asked.
+struct ToolDocuments {
+  explicit ToolDocuments(bool report);
+
+  RecordingMessageReporter reporter;
+  DocumentManager manager;
+};
+
+// "book", "html", "text", "file" (a picture or audio file) or "database".
+[[nodiscard]] const char* DescribeKind(Document& document);
+[[nodiscard]] std::string TitleOf(Document& document);
+// The first characters of the document's decoded text, on one line.
+[[nodiscard]] std::string TextStartOf(Document& document, size_t characters);
+// " msg=ID" for each message shown.
+void PrintMessages(std::ostream& out, const RecordingMessageReporter& reporter);
+
+}  // namespace nubrio::tool
