@@ -34,6 +34,18 @@ class MessageLoopTest : public ::testing::Test {
     return taken;
   }
 
+  // A shown child, painted, then everything the parent may draw on blackened
+  // through a window context.
+  HWND AddChildOverBlack() {
+    HWND child = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, top);
+    backend.RunUntilIdle();
+    HDC dc = GetDC(top);
+    RECT all{0, 0, 100, 100};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(top, dc);
+    return child;
+  }
+
   HeadlessBackend backend;
   MessageLog log;
   HWND top = nullptr;
@@ -52,12 +64,7 @@ TEST_F(MessageLoopTest, SourcesAreTakenInTheirOrder) {
 }
 
 TEST_F(MessageLoopTest, PaintGoesToParentsFirstAndEraseUsesTheClassBrush) {
-  HWND child = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, top);
-  backend.RunUntilIdle();
-  HDC dc = GetDC(top);
-  RECT all{0, 0, 100, 100};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  ReleaseDC(top, dc);
+  HWND child = AddChildOverBlack();
   log.Clear();
   InvalidateRect(top, nullptr, TRUE);
   backend.RunUntilIdle();
@@ -73,12 +80,7 @@ TEST_F(MessageLoopTest, PaintGoesToParentsFirstAndEraseUsesTheClassBrush) {
 }
 
 TEST_F(MessageLoopTest, WindowContextsLeaveOutShownChildrenAndPaintOnlyTheUpdate) {
-  HWND child = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, top);
-  backend.RunUntilIdle();
-  HDC dc = GetDC(top);
-  RECT all{0, 0, 100, 100};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  ReleaseDC(top, dc);
+  HWND child = AddChildOverBlack();
   EXPECT_EQ(backend.PixelAt(5, 5), RGB(0, 0, 0));
   EXPECT_EQ(backend.PixelAt(15, 15), GetSysColor(COLOR_WINDOW));
   log.handler = [](HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
