@@ -1,5 +1,7 @@
 #include "book/BookDatabase.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "book/BookRecordResource.h"
@@ -40,7 +42,7 @@ constexpr SpecialTable kSpecialTables[] = {
     {u"naming", 6}, {u"default", 0}, {u"lookup_key", 8}, {u"inflex", 5}, {u"forms", 4},
 };
 
-bool StartsWith(const StringSlice& text, std::u16string_view prefix) { return text.CompareChars(prefix, true) == 0; }
+bool StartsWith(const StringSlice& text, std::u16string_view prefix) { return text.View().starts_with(prefix); }
 
 }  // namespace
 
@@ -97,14 +99,9 @@ RefPtr<BookResource> BookDatabase::OpenRecordRun(const StringSlice& name, const 
 }
 
 RefPtr<BookResource> BookDatabase::OpenIndexTable(const StringSlice& name) {
-  const TablePrefix* match = nullptr;
-  for (const TablePrefix& row : kTablePrefixes) {
-    if (StartsWith(name, row.prefix)) {
-      match = &row;
-      break;
-    }
-  }
-  if (match == nullptr) {
+  const TablePrefix* match =
+      std::ranges::find_if(kTablePrefixes, [&](const TablePrefix& row) { return StartsWith(name, row.prefix); });
+  if (match == std::end(kTablePrefixes)) {
     return {};
   }
   StringSlice value;
@@ -124,14 +121,13 @@ RefPtr<BookResource> BookDatabase::OpenIndexTable(const StringSlice& name) {
       }
       break;
     }
-    case TableNameForm::kSpecial:
-      for (const SpecialTable& special : kSpecialTables) {
-        if (value.View() == special.name) {
-          table = OpenIndexByKind(special.indexKind, nullptr);
-          break;
-        }
+    case TableNameForm::kSpecial: {
+      const SpecialTable* special = std::ranges::find(kSpecialTables, value.View(), &SpecialTable::name);
+      if (special != std::end(kSpecialTables)) {
+        table = OpenIndexByKind(special->indexKind, nullptr);
       }
       break;
+    }
   }
   if (table) {
     RegisterResource(*table);

@@ -1,6 +1,7 @@
 #include "core/ParsedUrl.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -58,33 +59,13 @@ constexpr CategoryRow kCategories[] = {
     {u"VRP_highlights_", BookmarkCategory::kHighlights},
 };
 
-bool StartsWith(const StringSlice& text, std::u16string_view prefix) { return text.CompareChars(prefix, true) == 0; }
+bool StartsWith(const StringSlice& text, std::u16string_view prefix) { return text.View().starts_with(prefix); }
 
-const HostRow* FindHostByName(std::u16string_view name) {
-  for (const HostRow& row : kHosts) {
-    if (row.name == name) {
-      return &row;
-    }
-  }
-  return nullptr;
-}
-
-const HostRow* FindHostById(UrlHost id) {
-  for (const HostRow& row : kHosts) {
-    if (row.id == id) {
-      return &row;
-    }
-  }
-  return nullptr;
-}
-
-UrlParameter FindParameter(std::u16string_view name) {
-  for (const ParameterRow& row : kParameters) {
-    if (row.name == name) {
-      return row.id;
-    }
-  }
-  return UrlParameter::kOther;
+// The first row whose field equals the value, or null.
+template <class Row, size_t N, class Field, class Value>
+const Row* FindRow(const Row (&rows)[N], Field Row::*field, const Value& value) {
+  const Row* found = std::ranges::find(rows, value, field);
+  return found == std::end(rows) ? nullptr : found;
 }
 
 // Kind 3 is another way of writing a kind-1 URL.
@@ -151,10 +132,8 @@ bool ParsedUrl::ParseInternal(const StringSlice& text, uint32_t anchorEnd) {
   StringSlice hostName;
   uint32_t query = 0;
   if (text.FindChar('?', query, hostStart, anchorEnd)) {
-    for (const FixedUrl& fixed : kFixedUrls) {
-      if (text.View() == fixed.text) {
-        fixedHost = fixed.host;
-      }
+    if (const FixedUrl* fixed = FindRow(kFixedUrls, &FixedUrl::text, text.View())) {
+      fixedHost = fixed->host;
     }
     hostName.AssignRange(text, hostStart, query - hostStart);
     m_text.AssignRange(text, query, anchorEnd - query);
@@ -162,7 +141,7 @@ bool ParsedUrl::ParseInternal(const StringSlice& text, uint32_t anchorEnd) {
     hostName.AssignRange(text, hostStart, anchorEnd - hostStart);
     m_text.Release();
   }
-  const HostRow* row = FindHostByName(hostName.View());
+  const HostRow* row = FindRow(kHosts, &HostRow::name, hostName.View());
   if (row == nullptr) {
     return false;
   }
@@ -271,7 +250,7 @@ bool ParsedUrl::BuildText(StringSlice& out, bool withQuery) const {
   bool ok = true;
   switch (m_kind) {
     case UrlKind::kInternalPage: {
-      const HostRow* row = FindHostById(m_host);
+      const HostRow* row = FindRow(kHosts, &HostRow::id, m_host);
       ok = row != nullptr && work.AppendChars(kInternalScheme) && work.AppendChars(row->name) && work.Append(m_text);
       break;
     }
@@ -388,7 +367,8 @@ bool ParsedUrl::ParseQuery(std::vector<UrlQueryItem>& items) const {
     const bool more = m_text.FindChar('&', ampersand, equals + 1, end);
     const uint32_t valueEnd = more ? ampersand : end;
     UrlQueryItem item;
-    item.id = FindParameter(name.View());
+    const ParameterRow* parameter = FindRow(kParameters, &ParameterRow::name, name.View());
+    item.id = parameter != nullptr ? parameter->id : UrlParameter::kOther;
     item.value.AssignRange(m_text, equals + 1, valueEnd - equals - 1);
     items.push_back(std::move(item));
     any = true;

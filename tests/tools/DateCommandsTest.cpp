@@ -1,30 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
-#include "tools/nubrio-tool/ToolCommand.h"
+#include "tests/tools/ToolRun.h"
 
 namespace nubrio::tool {
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string out;
-};
-
-Result RunTool(std::vector<std::string> words) {
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunToolCommandLine(words, in, out, err);
-  return {exitCode, out.str()};
-}
-
 TEST(VarUIntCommand, PrintsWireForms) {
-  const Result result = RunTool({"varuint", "300", "4294967295", "0"});
+  const ToolResult result = RunTool({"varuint", "300", "4294967295", "0"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "2c 82\n7f 7f 7f 7f 8f\n80\n");
   EXPECT_EQ(RunTool({"varuint", "4294967296"}).exitCode, 2);

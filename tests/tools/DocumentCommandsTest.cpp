@@ -1,29 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"
-#include "tools/nubrio-tool/ToolCommand.h"
+#include "tests/tools/ToolRun.h"
 
 namespace nubrio::tool {
 namespace {
-
-struct Result {
-  int exitCode;
-  std::string out;
-};
-
-Result RunTool(std::vector<std::string> args) {
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunToolCommandLine(args, in, out, err);
-  return {exitCode, out.str()};
-}
 
 // A start that reads the same in code page 1252 and UTF-8.
 std::string BookText() {
@@ -38,23 +24,23 @@ TEST(DocumentCommands, OpensBooksSharedAndNamesTheirResources) {
   fixture.database.WriteTo(root / "book.prc");
   const std::string book = (root / "book.prc").string();
 
-  Result open = RunTool({"open", book, book});
+  ToolResult open = RunTool({"open", book, book});
   EXPECT_EQ(open.exitCode, 0);
   EXPECT_EQ(open.out, "kind=book title=Fixture Book same=1 refs=2\ntext=" + text.substr(0, 80) + "\n");
 
   EXPECT_EQ(RunTool({"--report", "open", (root / "missing.prc").string()}).out, "null msg=5035\n");
   EXPECT_EQ(RunTool({"open", (root / "missing.prc").string()}).out, "null\n");
   test::WriteFileBytes(root / "short.prc", std::vector<uint8_t>(77, 1));
-  Result corrupt = RunTool({"--report", "open", (root / "short.prc").string()});
+  ToolResult corrupt = RunTool({"--report", "open", (root / "short.prc").string()});
   EXPECT_EQ(corrupt.exitCode, 1);
   EXPECT_EQ(corrupt.out, "null msg=5025\n");
 
-  Result record = RunTool({"resource", book + "$2"});
+  ToolResult record = RunTool({"resource", book + "$2"});
   EXPECT_EQ(record.exitCode, 0);
   EXPECT_EQ(record.out, "size=" + std::to_string(fixture.database.records[2].data.size()) + " record=2 type=33\n");
   EXPECT_EQ(RunTool({"resource", book + "$table=words"}).out, "null\n");
 
-  Result info = RunTool({"info", book});
+  ToolResult info = RunTool({"info", book});
   EXPECT_EQ(info.exitCode, 0);
   EXPECT_NE(info.out.find("\nkind=book title=Fixture Book\ntext=<html><body><p>Call me Ishmael."), std::string::npos)
       << info.out;
@@ -71,14 +57,14 @@ TEST(DocumentCommands, ShowsBooksWrittenByAnIndependentTool) {
                                 (root / "source.txt").string() + "' '" + (root / "april.pdb").string() +
                                 "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    Result info = RunTool({"info", (root / "april.pdb").string()});
+    ToolResult info = RunTool({"info", (root / "april.pdb").string()});
     EXPECT_EQ(info.exitCode, 0);
     EXPECT_NE(info.out.find("\nkind=book title=April Book\n"
                             "text=It was a bright cold day in April, and the clocks were striking thirteen. \n"),
               std::string::npos)
         << flags << info.out;
   }
-  Result text = RunTool({"info", (root / "source.txt").string()});
+  ToolResult text = RunTool({"info", (root / "source.txt").string()});
   EXPECT_NE(text.out.find("\nkind=text title=source.txt\ntext=It was a bright"), std::string::npos) << text.out;
 }
 

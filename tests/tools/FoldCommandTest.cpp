@@ -1,24 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "tools/nubrio-tool/ToolCommand.h"
+#include "tests/tools/ToolRun.h"
 
 namespace nubrio::tool {
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string out;
-};
-
-Result Fold(std::vector<std::string> args) {
+ToolResult Fold(std::vector<std::string> args) {
   args.insert(args.begin(), "fold");
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunToolCommandLine(args, in, out, err);
-  return {exitCode, out.str()};
+  return RunTool(args);
 }
 
 TEST(FoldCommand, PrintsFoldedCodePoints) {
@@ -36,7 +25,7 @@ TEST(FoldCommand, PrintsFoldedCodePoints) {
       {"", "\n"},
   };
   for (const Case& c : cases) {
-    const Result result = Fold({c.text});
+    const ToolResult result = Fold({c.text});
     EXPECT_EQ(result.exitCode, 0) << c.text;
     EXPECT_EQ(result.out, c.printed) << c.text;
   }

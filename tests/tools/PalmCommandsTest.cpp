@@ -1,26 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "tests/fixtures/gen/PalmDatabaseFixture.h"
 #include "tests/support/TestSupport.h"
-#include "tools/nubrio-tool/ToolCommand.h"
+#include "tests/tools/ToolRun.h"
 
 namespace nubrio::tool {
 namespace {
-
-struct Result {
-  int exitCode;
-  std::string out;
-};
-
-Result RunTool(std::vector<std::string> args) {
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunToolCommandLine(args, in, out, err);
-  return {exitCode, out.str()};
-}
 
 TEST(PalmCommands, DumpAndCopyTheTwoRecordFixture) {
   test::TempDir dir;
@@ -28,7 +13,7 @@ TEST(PalmCommands, DumpAndCopyTheTwoRecordFixture) {
   fixture.AddRecord(std::string("abc"));
   fixture.AddRecord(std::string("de"));
   fixture.WriteTo(dir / "two.pdb");
-  Result dump = RunTool({"pdb-dump", (dir / "two.pdb").string()});
+  ToolResult dump = RunTool({"pdb-dump", (dir / "two.pdb").string()});
   EXPECT_EQ(dump.exitCode, 0);
   EXPECT_EQ(dump.out,
             "name=test type=TEXt creator=REAd count=2\n"
@@ -48,11 +33,11 @@ TEST(PalmCommands, TitleOfAnIndependentlyWrittenDocument) {
   std::string command =
       "txt2pdbdoc 'A Dark Night' '" + (dir / "book.txt").string() + "' '" + (dir / "book.pdb").string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  Result title = RunTool({"title", (dir / "book.pdb").string()});
+  ToolResult title = RunTool({"title", (dir / "book.pdb").string()});
   EXPECT_EQ(title.exitCode, 0);
   EXPECT_EQ(title.out, "A Dark Night\n");
   // No 2-byte gap after the entries, and every record's attributes 0x40.
-  Result dump = RunTool({"pdb-dump", (dir / "book.pdb").string()});
+  ToolResult dump = RunTool({"pdb-dump", (dir / "book.pdb").string()});
   EXPECT_NE(dump.out.find("type=TEXt creator=REAd count=2\n0 off=94 "), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("attr=64"), std::string::npos);
   EXPECT_EQ(RunTool({"title", (dir / "book.txt").string()}).exitCode, 1);

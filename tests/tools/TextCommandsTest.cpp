@@ -1,29 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"
-#include "tools/nubrio-tool/ToolCommand.h"
+#include "tests/tools/ToolRun.h"
 
 namespace nubrio::tool {
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string out;
-};
-
-Result RunTool(std::vector<std::string> args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunToolCommandLine(args, in, out, err);
-  return {exitCode, out.str()};
-}
-
 TEST(TextCommands, PrintsByteSizesAndJoinsPaths) {
-  Result sizes = RunTool({"bytesize", "0", "1536", "1572864", "11529000", "3221225472"});
+  ToolResult sizes = RunTool({"bytesize", "0", "1536", "1572864", "11529000", "3221225472"});
   EXPECT_EQ(sizes.exitCode, 0);
   EXPECT_EQ(sizes.out, "0 KB\n2 KB\n1.50 MB\n11 MB\n3 GB\n");
   EXPECT_EQ(RunTool({"bytesize", "12x"}).exitCode, 2);
@@ -45,11 +30,11 @@ TEST(TextCommands, ConvertsStandardInput) {
 TEST(TextCommands, LoadsTextFilesAsTheReaderDoes) {
   test::TempDeviceRoot restored;  // loading points the device root at the file's folder
   test::WriteFileBytes(restored / "wide.txt", {0xFF, 0xFE, 'H', 0, 0xE9, 0, 'X'});
-  Result wide = RunTool({"loadtext", (restored / "wide.txt").string()});
+  ToolResult wide = RunTool({"loadtext", (restored / "wide.txt").string()});
   EXPECT_EQ(wide.exitCode, 0);
   EXPECT_EQ(wide.out, "codepage=65002 characters=2 error=7\nH\xC3\xA9");  // odd length: last byte dropped
   test::WriteFileText(restored / "plain.txt", "abc\n");
-  Result info = RunTool({"info", (restored / "plain.txt").string()});
+  ToolResult info = RunTool({"info", (restored / "plain.txt").string()});
   EXPECT_EQ(info.exitCode, 0);
   EXPECT_NE(info.out.find(" size=4 (1 KB) codepage=20105 "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find(" characters=4\n"), std::string::npos) << info.out;

@@ -91,4 +91,10 @@ void PrintMessages(std::ostream& out, const RecordingMessageReporter& reporter) 
   }
 }
 
+void PrintNull(std::ostream& out, const RecordingMessageReporter& reporter) {
+  out << "null";
+  PrintMessages(out, reporter);
+  out << '\n';
+}
+
 }  // namespace nubrio::tool

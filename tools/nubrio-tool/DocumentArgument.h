@@ -33,5 +33,7 @@ struct ToolDocuments {
 [[nodiscard]] std::string TextStartOf(Document& document, size_t characters);
 // " msg=ID" for each message shown.
 void PrintMessages(std::ostream& out, const RecordingMessageReporter& reporter);
+// "null" and the messages: nothing opened.
+void PrintNull(std::ostream& out, const RecordingMessageReporter& reporter);
 
 }  // namespace nubrio::tool

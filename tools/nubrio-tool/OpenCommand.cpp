@@ -24,9 +24,7 @@ int RunOpen(ToolInvocation& call) {
       document = documents.manager.GetDocument(url);
     }
     if (!document) {
-      call.out << "null";
-      PrintMessages(call.out, documents.reporter);
-      call.out << '\n';
+      PrintNull(call.out, documents.reporter);
       return 1;
     }
     opened.push_back(document);

@@ -19,9 +19,7 @@ int RunResource(ToolInvocation& call) {
     resource = documents.manager.OpenResource(url);
   }
   if (!resource) {
-    call.out << "null";
-    PrintMessages(call.out, documents.reporter);
-    call.out << '\n';
+    PrintNull(call.out, documents.reporter);
     return 1;
   }
   call.out << "size=" << resource->Size();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/nubrio-tool/ToolCommand.h"
+
+namespace nubrio::tool {
+
+struct ToolResult {
+  int exitCode;
+  std::string out;
+};
+
+// Runs a nubrio-tool command line in this process, with input as its
+// standard input; what it prints on standard error is dropped.
+inline ToolResult RunTool(const std::vector<std::string>& words, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int exitCode = RunToolCommandLine(words, in, out, err);
+  return {exitCode, out.str()};
+}
+
+}  // namespace nubrio::tool
