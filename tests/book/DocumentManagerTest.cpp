@@ -9,6 +9,7 @@
 #include "book/MessageReporter.h"
 #include "core/ApplicationPaths.h"
 #include "core/TextString.h"
+#include "tests/core/TextTestUtil.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -25,7 +26,7 @@ std::vector<uint32_t> Ids(const RecordingMessageReporter& reporter) {
   return ids;
 }
 
-std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+using test::Narrow;
 
 ParsedUrl Url(const std::u16string& text) {
   ParsedUrl url;

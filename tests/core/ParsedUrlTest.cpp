@@ -12,13 +12,7 @@
 namespace nubrio {
 namespace {
 
-std::string Narrow(std::u16string_view text) {
-  std::string out;
-  for (char16_t unit : text) {
-    out += unit < 128 ? static_cast<char>(unit) : '?';
-  }
-  return out;
-}
+using test::Narrow;
 
 ParsedUrl FromText(const char16_t* text) {
   ParsedUrl url;

@@ -6,17 +6,12 @@
 #include "core/StringSlice.h"
 #include "core/StringSlicePool.h"
 #include "core/TextString.h"
+#include "tests/core/TextTestUtil.h"
 
 namespace nubrio {
 namespace {
 
-std::string Narrow(std::u16string_view text) {
-  std::string out;
-  for (char16_t unit : text) {
-    out += unit < 128 ? static_cast<char>(unit) : '?';
-  }
-  return out;
-}
+using test::Narrow;
 
 TEST(StringSlice, SharingAndCopyOnWrite) {
   StringSlice text(u"hello world");

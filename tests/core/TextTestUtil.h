@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/TextString.h"
 
@@ -24,6 +25,15 @@ inline std::u16string ViewWide(const TextString& text) {
 }
 
 inline TextString Wide(const char16_t* text) { return TextString(text); }
+
+// UTF-16 text for failure messages: ASCII as it is, anything else as '?'.
+inline std::string Narrow(std::u16string_view text) {
+  std::string out;
+  for (char16_t unit : text) {
+    out += unit < 128 ? static_cast<char>(unit) : '?';
+  }
+  return out;
+}
 
 // Every character from the start, read with NextChar.
 inline std::u32string ReadAll(TextString& text) {
