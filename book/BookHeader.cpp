@@ -144,6 +144,12 @@ std::optional<std::span<const uint8_t>> FindExthRecord(uint32_t type, std::span<
   return std::nullopt;
 }
 
+std::optional<uint32_t> FindExthNumber(uint32_t type, std::span<const uint8_t> record0) {
+  std::optional<std::span<const uint8_t>> data = FindExthRecord(type, record0);
+  if (!data || data->size() != 4) return std::nullopt;
+  return ReadBigEndian32(data->data());
+}
+
 bool ProbeBookHeader(uint32_t type, uint32_t creator, std::span<const uint8_t> record0, BookProbe& probe) {
   probe = {};
   if (record0.size() < kMinRecord0) {
@@ -292,14 +298,9 @@ void BookHeader::ReadExtendedRecords(std::span<const uint8_t> record0) {
   if (auto data = FindExthRecord(300, record0); data && data->size() >= kExthDataMinimum) {
     exthData.assign(data->begin(), data->end());
   }
-  auto number = [&](uint32_t recordType) -> std::optional<uint32_t> {
-    auto data = FindExthRecord(recordType, record0);
-    if (!data || data->size() != 4) return std::nullopt;
-    return ReadBigEndian32(data->data());
-  };
-  exth201 = number(201).value_or(kExthAbsent);
-  exth202 = number(202).value_or(kExthAbsent);
-  exth203 = number(203).value_or(0) > 0;
+  exth201 = FindExthNumber(201, record0).value_or(kExthAbsent);
+  exth202 = FindExthNumber(202, record0).value_or(kExthAbsent);
+  exth203 = FindExthNumber(203, record0).value_or(0) > 0;
 }
 
 BookError BookHeader::DetectCompression(const RecordBytes& record0, const std::span<const uint8_t>* firstText) {

@@ -63,6 +63,10 @@ class ExthCursor {
 [[nodiscard]] std::optional<std::span<const uint8_t>> FindExthRecord(uint32_t type,
                                                                      std::span<const uint8_t> record0);
 
+// The number in the first extended record of that type, when its data is
+// exactly 4 bytes.
+[[nodiscard]] std::optional<uint32_t> FindExthNumber(uint32_t type, std::span<const uint8_t> record0);
+
 // What the probe learns of record 0 before the full parse.
 struct BookProbe {
   uint32_t version = 0;

@@ -19,6 +19,8 @@ namespace {
 constexpr uint32_t kMaxDatpBlocks = 6;
 constexpr uint32_t kMaxDatpShift = 16;
 constexpr uint32_t kScratchFlags = 151;
+// Text records carry trailing entries from this header version on.
+constexpr uint32_t kTrailingEntriesVersion = 6;
 // Room beyond a record's text for the rest of a character carried over from
 // the next record, and for a decoder that runs a little long.
 constexpr uint32_t kRecordSlack = 32;
@@ -79,6 +81,7 @@ BookError BookReader::OpenDatabase(PalmDatabase& database, int32_t defaultCodePa
     return m_error = BookError::kNoMemory;
   }
   m_database = &database;
+  m_trailingCache.Attach(&database, m_header.trailingFlags);
   m_documentKind = m_header.documentKind;
   m_walk = {1, 0, m_header.textRecordSize};
   m_walk.length = MeasureRecord(1);
@@ -90,6 +93,19 @@ void BookReader::Close() {
     if (entry.scratch) m_scratch->ReleaseRecord(std::move(entry.scratch), false);
   }
   m_chunks.clear();
+  DropRecordTables();
+  m_trailingCache.Attach(nullptr, 0);
+  ReleaseWorkBuffer(m_staging);
+  ReleaseWorkBuffer(m_nextStaging);
+  m_scratch.reset();
+  m_ownedDatabase.reset();
+  m_database = nullptr;
+  m_documentKindKnown = false;
+}
+
+// Everything that points into the book's records goes back to the database
+// and is read again on its next use.
+void BookReader::DropRecordTables() {
   for (RecordPtr& record : m_tableRecords) {
     m_database->ReleaseRecord(std::move(record), false);
   }
@@ -97,14 +113,32 @@ void BookReader::Close() {
   m_datp.clear();
   m_huffman.Reset();
   m_tablesTried = false;
-  ReleaseWorkBuffer(m_staging);
-  ReleaseWorkBuffer(m_nextStaging);
-  m_scratch.reset();
-  m_ownedDatabase.reset();
-  m_database = nullptr;
+  m_trailingCache.Clear();
   m_entriesPerSectionRecord = 0xFFFF;
-  m_documentKindKnown = false;
 }
+
+// The file under the book may be opened again or reloaded (the document
+// cache asks whether it changed): the mapped view can move, so nothing
+// may point into it across the call.
+bool BookReader::ReopenDatabase() {
+  if (m_database == nullptr) return false;
+  DropRecordTables();
+  return m_database->Reopen();
+}
+
+bool BookReader::ReloadDatabaseIfChanged(bool closeAfter) {
+  if (m_database == nullptr) return false;
+  DropRecordTables();
+  return m_database->ReloadIfChanged(closeAfter);
+}
+
+std::span<const uint8_t> BookReader::AcquireTrailingEntries(uint32_t offset) {
+  RecordSpan span;
+  if (m_database == nullptr || m_header.version < kTrailingEntriesVersion || !MapOffset(offset, span)) return {};
+  return m_trailingCache.Acquire(span.record, span.start);
+}
+
+void BookReader::ReleaseTrailingEntries(std::span<const uint8_t> entries) { m_trailingCache.Release(entries.data()); }
 
 // Section 0 is the whole text; the others come from the "FDST" table.
 bool BookReader::FindSection(uint32_t section, Section& out) {
@@ -361,11 +395,13 @@ bool BookReader::ExtractText(uint16_t record, std::span<const uint8_t> source, s
   }
   if (carried.empty()) return true;
   // The text moves to the staging buffer when it still lies in the record.
+  size_t needed = text.size() + carried.size();
   if (text.data() != m_staging.Data()) {
-    if (!m_staging.Reserve(capacity)) return false;
+    if (!m_staging.Reserve(needed)) return false;
     std::memcpy(m_staging.Data(), text.data(), text.size());
+  } else if (needed > m_staging.Capacity()) {
+    return false;
   }
-  if (text.size() + carried.size() > capacity) return false;
   std::memcpy(m_staging.Data() + text.size(), carried.data(), carried.size());
   text = std::span<const uint8_t>(m_staging.Data(), text.size() + carried.size());
   return true;
@@ -468,7 +504,11 @@ bool BookReader::DecodeRecord(uint32_t textOffset, bool raw, size_t& slot) {
   slot = TakeFreeSlot(scratchSize);
   std::span<const uint8_t> text;
   bool ok = slot != SIZE_MAX && ExtractText(span.record, source->GetBytes(), text, raw) && FillEntry(m_chunks[slot], text, raw);
-  m_database->ReleaseRecord(std::move(source), false);
+  if (m_header.version >= kTrailingEntriesVersion) {
+    m_trailingCache.Offer(span.start, std::move(source));
+  } else {
+    m_database->ReleaseRecord(std::move(source), false);
+  }
   if (slot == SIZE_MAX) return false;
   ChunkEntry& entry = m_chunks[slot];
   if (!ok) {
@@ -632,15 +672,7 @@ uint32_t BookReader::GetTextLength() {
 }
 
 bool BookReader::ConvertText(StringSlice& text, std::span<const uint8_t> bytes) const {
-  text.Release();
-  if (bytes.empty()) return true;
-  std::vector<uint8_t> out(bytes.size() * 2 + 2);
-  size_t units = CodePage::DecodeBytes(out, bytes, m_header.codePage, false, kCodePageUtf16, nullptr);
-  if (units == 0) return false;
-  std::u16string wide(units, u'\0');
-  std::memcpy(wide.data(), out.data(), units * 2);
-  text = StringSlice(wide);
-  return text.Length() == units;
+  return CodePage::DecodeToText(bytes, m_header.codePage, text);
 }
 
 bool BookReader::HasMetadataKind(uint32_t kind) { return kind == kMetadataItems || kind == kMetadataTitle; }

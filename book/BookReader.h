@@ -5,6 +5,7 @@
 
 #include "book/BookHeader.h"
 #include "book/HuffmanDecoder.h"
+#include "book/TrailingEntryCache.h"
 #include "core/Encoding.h"
 #include "core/MultiByteIndex.h"
 #include "core/PalmDatabase.h"
@@ -70,6 +71,17 @@ class BookReader : public TextStream {
   [[nodiscard]] bool GetHeaderFlag80() override { return (m_header.flags & 0x80) != 0; }
   [[nodiscard]] uint32_t GetFlag20Mode() override { return (m_header.flags & 0x20) != 0 ? 0 : 2; }
 
+  // The database's own reopen and reload, passed through; false without a
+  // database.
+  [[nodiscard]] bool ReopenDatabase() override;
+  [[nodiscard]] bool ReloadDatabaseIfChanged(bool closeAfter) override;
+
+  // The trailing entries of the text record holding a text offset (section
+  // 0), held until released; empty when the record has none.
+  [[nodiscard]] std::span<const uint8_t> AcquireTrailingEntries(uint32_t offset);
+  void ReleaseTrailingEntries(std::span<const uint8_t> entries);
+  [[nodiscard]] size_t GetTrailingCacheSize() const { return m_trailingCache.GetEntryCount(); }
+
   // The bytes, read in the book's code page, as text.
   [[nodiscard]] bool ConvertText(StringSlice& text, std::span<const uint8_t> bytes) const;
 
@@ -108,6 +120,7 @@ class BookReader : public TextStream {
   };
 
   [[nodiscard]] BookError OpenDatabase(PalmDatabase& database, int32_t defaultCodePage, int32_t requestedCodePage);
+  void DropRecordTables();
   [[nodiscard]] bool FindSection(uint32_t section, Section& out);
   [[nodiscard]] bool ReadSectionEntry(uint32_t section, Section& out);
   [[nodiscard]] bool MapOffset(uint32_t offset, RecordSpan& span);
@@ -148,6 +161,7 @@ class BookReader : public TextStream {
   WorkBuffer m_nextStaging;  // the start of the next record, for a character cut by a record's end
 
   std::vector<ChunkEntry> m_chunks;
+  TrailingEntryCache m_trailingCache;
   uint32_t m_entriesPerSectionRecord = 0xFFFF;
   RecordSpan m_walk;
 };

@@ -1,10 +1,13 @@
 #include "core/CodePage.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/DoubleByteText.h"
 #include "core/Encoding.h"
 #include "core/MultiByteIndex.h"
+#include "core/StringSlice.h"
 #include "platform/text/Cp1252.h"
 
 namespace nubrio {
@@ -91,6 +94,22 @@ size_t CodePage::DecodeBytes(std::span<uint8_t> out, std::span<const uint8_t> by
   size_t size = out.size();
   char16_t* units = reinterpret_cast<char16_t*>(out.data());
   return ConvertToWide(bytes, codePage, units, size) ? size / 2 : 0;
+}
+
+bool CodePage::DecodeToText(std::span<const uint8_t> bytes, int32_t codePage, StringSlice& text) {
+  text.Release();
+  if (bytes.empty()) {
+    return true;
+  }
+  std::vector<uint8_t> out(bytes.size() * 2 + 2);
+  size_t units = DecodeBytes(out, bytes, codePage, false, kCodePageUtf16, nullptr);
+  if (units == 0) {
+    return false;
+  }
+  std::u16string wide(units, u'\0');
+  std::memcpy(wide.data(), out.data(), units * 2);
+  text = StringSlice(wide);
+  return text.Length() == units;
 }
 
 }  // namespace nubrio

@@ -7,6 +7,7 @@
 namespace nubrio {
 
 class MultiByteIndex;
+class StringSlice;
 
 // Decoding of document text by code page, for the text streams: which code
 // page a reader gets its text in, and the conversion of a block of bytes.
@@ -31,6 +32,10 @@ class CodePage {
   // to byte offsets. Returns the number of units written, 0 on failure.
   [[nodiscard]] static size_t DecodeBytes(std::span<uint8_t> out, std::span<const uint8_t> bytes,
                                           int32_t codePage, bool byteSwap, int32_t target, MultiByteIndex* index);
+
+  // The bytes as a UTF-16 text; false (the text empty) when they do not
+  // decode. No bytes give an empty text and true.
+  [[nodiscard]] static bool DecodeToText(std::span<const uint8_t> bytes, int32_t codePage, StringSlice& text);
 
   // The checkpoint shift a MultiByteIndex needs for a text of that length.
   [[nodiscard]] static uint32_t IndexShiftFor(size_t textBytes);

@@ -114,6 +114,11 @@ class TextStream {
   }
   [[nodiscard]] virtual uint32_t GetBookType() { return 2; }
 
+  // The file under the stream, opened again or reloaded when it changed;
+  // false for streams without one.
+  [[nodiscard]] virtual bool ReopenDatabase() { return false; }
+  [[nodiscard]] virtual bool ReloadDatabaseIfChanged(bool /*closeAfter*/) { return false; }
+
   // The header flag queries of books.
   [[nodiscard]] virtual bool GetHeaderFlag02() { return false; }
   [[nodiscard]] virtual bool HasMarkedPositions() { return false; }

@@ -1,11 +1,13 @@
 // Any bytes as a whole book: records framed as [u16 size][bytes]..., in an
 // in-memory database of type "BOOK"/"XELO" or "TEXt"/"REAd" (first byte),
-// opened as a book and walked through every section, decoded and raw.
+// opened as a book and walked through every section, decoded and raw, with
+// the trailing entries of each record; and read for the library's summary.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "book/BookReader.h"
+#include "book/BookSummary.h"
 #include "core/WritablePalmDatabase.h"
 
 namespace {
@@ -36,6 +38,11 @@ void Walk(nubrio::BookReader& book, uint32_t section, bool raw) {
     size_t bytes = size_t{chunk.length} * (raw ? 1 : 2);
     for (size_t i = 0; i < bytes; i += 97) sink = sink + chunk.Bytes()[i];
     (void)book.ChunkToSectionOffset(chunk.recordStart, chunk.length / 2, section);
+    if (section == 0) {
+      std::span<const uint8_t> entries = book.AcquireTrailingEntries(chunk.recordStart);
+      for (size_t i = 0; i < entries.size(); i += 7) sink = sink + entries[i];
+      book.ReleaseTrailingEntries(entries);
+    }
     book.ReleaseChunk(chunk.chunkId);
     uint64_t next = uint64_t{chunk.recordStart} + chunk.decodedLength;
     if (next <= offset || next > 0xFFFFFFFF) break;
@@ -48,6 +55,8 @@ void Walk(nubrio::BookReader& book, uint32_t section, bool raw) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<nubrio::PalmDatabase> database = BuildDatabase(data, size);
   if (!database) return 0;
+  nubrio::BookSummary summary;
+  (void)nubrio::ReadBookSummary(*database, summary);
   nubrio::BookReader book;
   if (book.Open(*database, 1252, 65002) != nubrio::BookError::kNone) return 0;
   (void)book.GetTextLength();
@@ -55,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Walk(book, section, false);
     Walk(book, section, true);
   }
-  if (book.GetCachedChunkCount() != 0) std::abort();
+  if (book.GetCachedChunkCount() != 0 || book.GetTrailingCacheSize() > 2) std::abort();
   nubrio::StringSlice title;
   (void)book.GetTitle(title);
   return 0;

@@ -112,18 +112,11 @@ TEST(BookReaderTest, ChunksAreSharedAndBoundariesExact) {
   ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, {.compression = test::FixtureCompression::kLz77}).database),
                       1252, 65002),
             BookError::kNone);
+  test::ExpectOneChunkLentTwice(book, 4096, 5000, 4096, [&book] { return book.GetCachedChunkCount(); });
   ChunkDescriptor a;
-  ChunkDescriptor b;
   ASSERT_TRUE(book.GetChunk(4096, a, 0, false));
-  EXPECT_EQ(a.start, 4096u);
   EXPECT_EQ(a.length, 4096u);
-  ASSERT_TRUE(book.GetChunk(5000, b, 0, false));
-  EXPECT_EQ(a.chunkId, b.chunkId);
-  EXPECT_EQ(a.data, b.data);
   book.ReleaseChunk(a.chunkId);
-  EXPECT_EQ(book.GetCachedChunkCount(), 1u);
-  book.ReleaseChunk(b.chunkId);
-  EXPECT_EQ(book.GetCachedChunkCount(), 0u);
   EXPECT_FALSE(book.GetChunk(10000, a, 0, false));
   ASSERT_TRUE(book.GetChunk(9999, a, 0, false));
   EXPECT_EQ(a.length, 10000u - 8192u);
@@ -181,6 +174,74 @@ TEST(BookReaderTest, DoubleBytePositionsMap) {
     ASSERT_EQ(book.SectionOffsetToChunk(chunk.recordStart, starts[unit], 1), unit) << unit;
   }
   book.ReleaseChunk(chunk.chunkId);
+}
+
+// The trailing entries of a text record: kept in place from a mapped book,
+// copied from a loaded one; held ones stay, released ones are evicted
+// oldest first.
+TEST(BookReaderTest, TrailingEntriesAreCached) {
+  std::string text = test::SampleBookHtml(5 * 4096, 6);
+  Bytes bytes(text.begin(), text.end());
+  // Flag bits 2 and 1 end each record with 0x12 0x12 0x12 0x84 0x11 0x11 0x83.
+  const Bytes expected = {0x12, 0x12, 0x12, 0x84, 0x11, 0x11, 0x83};
+  for (uint32_t flags : {OpenFlag::kRead, OpenFlag::kRead | OpenFlag::kWrite}) {
+    test::TempDeviceRoot root;
+    test::BuildBook(bytes, {.codePage = 65001, .compression = test::FixtureCompression::kLz77, .trailingFlags = 6})
+        .database.WriteTo(root / "book.pdb");
+    PalmOpenError error = PalmOpenError::kNone;
+    std::unique_ptr<PalmDatabase> database =
+        PalmDatabase::Open(u"\\book.pdb", flags | OpenFlag::kOpenExisting, DatabaseCreator{}, DatabaseType{}, &error);
+    ASSERT_TRUE(database);
+    bool mapped = database->IsMemoryMapped();
+    EXPECT_EQ(mapped, flags == OpenFlag::kRead);
+    BookReader book;
+    ASSERT_EQ(book.Open(std::move(database), 1252, 65002), BookError::kNone);
+    std::vector<std::span<const uint8_t>> held;
+    for (uint32_t record = 0; record < 4; ++record) {
+      held.push_back(book.AcquireTrailingEntries(record * 4096 + 10));
+      ASSERT_EQ(Bytes(held.back().begin(), held.back().end()), expected);
+    }
+    std::span<const uint8_t> again = book.AcquireTrailingEntries(4096);
+    EXPECT_EQ(again.data(), held[1].data());
+    book.ReleaseTrailingEntries(again);
+    RecordPtr record2 = book.GetDatabase()->GetRecord(2, false);
+    bool inPlace = held[1].data() == record2->GetBytes().data() + record2->GetSize() - expected.size();
+    book.GetDatabase()->ReleaseRecord(std::move(record2), false);
+    EXPECT_EQ(inPlace, mapped);
+    for (size_t kept : {4u, 3u, 2u, 1u}) {
+      book.ReleaseTrailingEntries(held.front());
+      held.erase(held.begin());
+      EXPECT_EQ(book.GetTrailingCacheSize(), kept);
+    }
+    // Records fetched for their text leave at most two entries behind.
+    EXPECT_EQ(WalkText(book), text);
+    EXPECT_LE(book.GetTrailingCacheSize(), 2u);
+  }
+}
+
+// Reopening the file under a book drops what pointed into its records.
+TEST(BookReaderTest, ReopenPassesThroughToTheDatabase) {
+  BookReader closed;
+  EXPECT_FALSE(closed.ReopenDatabase());
+  EXPECT_FALSE(closed.ReloadDatabaseIfChanged(false));
+  std::string text = test::SampleBookHtml(9000, 8);
+  Bytes bytes(text.begin(), text.end());
+  test::TempDeviceRoot root;
+  BookReader book;
+  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, {.codePage = 65001,
+                                                                 .compression = test::FixtureCompression::kHuffman,
+                                                                 .trailingFlags = 2, .datp = true})
+                                             .database),
+                      1252, 65002),
+            BookError::kNone);
+  EXPECT_EQ(WalkText(book), text);
+  std::span<const uint8_t> entries = book.AcquireTrailingEntries(0);
+  EXPECT_FALSE(entries.empty());
+  book.ReleaseTrailingEntries(entries);
+  EXPECT_TRUE(book.ReopenDatabase());
+  EXPECT_EQ(book.GetTrailingCacheSize(), 0u);
+  EXPECT_FALSE(book.ReloadDatabaseIfChanged(false));  // a mapped book never reloads
+  EXPECT_EQ(WalkText(book), text);
 }
 
 TEST(BookReaderTest, MalformedRecordsFailWithoutHarm) {

@@ -33,15 +33,20 @@ Bytes Concat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-// Text in a code page from UTF-8, through the platform's converter.
-Bytes Encode(const std::string& utf8, int32_t codePage) {
+std::u16string ToUnits(const std::string& utf8) {
   std::u16string units(utf8.size(), u'\0');
   size_t size = units.size() * 2;
   EXPECT_TRUE(ConvertToWide({reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()}, kCodePageUtf8,
                             units.data(), size));
   units.resize(size / 2);
+  return units;
+}
+
+// Text in a code page from UTF-8, through the platform's converter.
+Bytes Encode(const std::string& utf8, int32_t codePage) {
+  std::u16string units = ToUnits(utf8);
   Bytes out(units.size() * 4);
-  size = out.size();
+  size_t size = out.size();
   EXPECT_TRUE(ConvertFromWide(units, codePage, out.data(), size, nullptr));
   out.resize(size);
   return out;
@@ -49,13 +54,8 @@ Bytes Encode(const std::string& utf8, int32_t codePage) {
 
 // UTF-16 with its byte-order mark, in either order.
 Bytes EncodeUtf16(const std::string& utf8, bool bigEndian) {
-  std::u16string units(utf8.size(), u'\0');
-  size_t size = units.size() * 2;
-  EXPECT_TRUE(ConvertToWide({reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()}, kCodePageUtf8,
-                            units.data(), size));
-  units.resize(size / 2);
   Bytes out = bigEndian ? Bytes{0xFE, 0xFF} : Bytes{0xFF, 0xFE};
-  for (char16_t unit : units) {
+  for (char16_t unit : ToUnits(utf8)) {
     uint8_t high = static_cast<uint8_t>(unit >> 8);
     uint8_t low = static_cast<uint8_t>(unit & 0xFF);
     out.push_back(bigEndian ? high : low);
@@ -93,18 +93,8 @@ TEST(FileTextStreamTest, WindowsOf4096UnitsAreSharedAndNeverWrap) {
   OpenedFile file(Bytes(text.begin(), text.end()), 65001);
   FileTextStream& stream = file.stream;
   ASSERT_EQ(stream.GetTextLength(), 10000u);
+  test::ExpectOneChunkLentTwice(stream, 5000, 8191, 4096, [&stream] { return stream.GetHeldChunkCount(); });
   ChunkDescriptor a;
-  ChunkDescriptor b;
-  ASSERT_TRUE(stream.GetChunk(5000, a, 0, false));
-  EXPECT_EQ(a.start, 4096u);
-  EXPECT_EQ(a.decodedLength, 4096u);
-  ASSERT_TRUE(stream.GetChunk(8191, b, 0, false));
-  EXPECT_EQ(b.chunkId, a.chunkId);
-  EXPECT_EQ(b.data, a.data);
-  stream.ReleaseChunk(a.chunkId);
-  EXPECT_EQ(stream.GetHeldChunkCount(), 1u);
-  stream.ReleaseChunk(b.chunkId);
-  EXPECT_EQ(stream.GetHeldChunkCount(), 0u);
   ASSERT_TRUE(stream.GetChunk(9999, a, 0, false));
   EXPECT_EQ(a.start, 8192u);
   EXPECT_EQ(a.decodedLength, 10000u - 8192u);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <span>
 #include <string>
 
@@ -32,6 +34,24 @@ inline std::string WalkStreamText(TextStream& stream) {
     offset = next;
   }
   return text;
+}
+
+// Two offsets of one chunk get the same chunk, lent twice: the count of
+// chunks held (as the stream tells it) goes to 1, then 0, as it comes back.
+template <typename HeldCount>
+void ExpectOneChunkLentTwice(TextStream& stream, uint32_t first, uint32_t second, uint32_t start,
+                             HeldCount held) {
+  ChunkDescriptor a;
+  ChunkDescriptor b;
+  ASSERT_TRUE(stream.GetChunk(first, a, 0, false));
+  ASSERT_TRUE(stream.GetChunk(second, b, 0, false));
+  EXPECT_EQ(a.start, start);
+  EXPECT_EQ(a.chunkId, b.chunkId);
+  EXPECT_EQ(a.data, b.data);
+  stream.ReleaseChunk(a.chunkId);
+  EXPECT_EQ(held(), 1u);
+  stream.ReleaseChunk(b.chunkId);
+  EXPECT_EQ(held(), 0u);
 }
 
 }  // namespace nubrio::test
