@@ -1,6 +1,7 @@
 // A sequential GetChunk/ReleaseChunk walk of a 64 MB book, converted to
 // UTF-16, in bytes of book text per second; the counter peak_heap_bytes is
-// the most heap in use beyond what was in use before the walk began.
+// the most heap in use beyond what was in use before the walk began. And
+// the time to the first chunk of a small book beside the 64 MB one.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -15,39 +16,44 @@ namespace {
 
 constexpr size_t kDistinctBytes = 1 << 20;
 constexpr size_t kRepeats = 64;
+constexpr size_t kSmallBookBytes = 16 << 10;
 
-// 256 distinct LZ77 records repeated to 64 MB: records are compressed one
-// by one, so repeating them makes a valid book without encoding 64 MB.
-std::string WriteBigBook(int32_t codePage) {
-  std::string html = nubrio::test::SampleBookHtml(kDistinctBytes, 21);
+// Distinct LZ77 records repeated to the size asked for: records are
+// compressed one by one, so repeating them makes a valid book without
+// encoding all of it. UTF-8 books carry the multibyte trailer.
+std::string WriteBook(int32_t codePage, size_t distinctBytes, size_t repeats) {
+  std::string html = nubrio::test::SampleBookHtml(distinctBytes, 21);
   if (codePage == 1252) {
     for (char& c : html) {
       if (static_cast<uint8_t>(c) >= 0x80) c = 'e';
     }
   }
-  html.resize(kDistinctBytes, ' ');
+  html.resize(distinctBytes, ' ');
   std::vector<uint8_t> text(html.begin(), html.end());
-  nubrio::test::BookFixture small =
-      nubrio::test::BuildBook(text, {.codePage = static_cast<uint32_t>(codePage),
-                                     .compression = nubrio::test::FixtureCompression::kLz77, .trailingFlags = 2});
+  nubrio::test::BookFixture small = nubrio::test::BuildBook(
+      text, {.codePage = static_cast<uint32_t>(codePage), .compression = nubrio::test::FixtureCompression::kLz77,
+             .trailingFlags = codePage == 65001 ? 3u : 2u});
   nubrio::test::PalmDatabaseFixture big;
   big.type = "BOOK";
   big.creator = "XELO";
   std::vector<uint8_t> record0 = small.database.records[0].data;
   size_t textRecords = small.recordStarts.size();
-  nubrio::test::PutBigEndian32(record0, 4, static_cast<uint32_t>(kDistinctBytes * kRepeats));
-  nubrio::test::PutBigEndian16(record0, 8, static_cast<uint32_t>(textRecords * kRepeats));
-  nubrio::test::PutBigEndian32(record0, 16 + 92, static_cast<uint32_t>(textRecords * kRepeats + 1));
+  nubrio::test::PutBigEndian32(record0, 4, static_cast<uint32_t>(distinctBytes * repeats));
+  nubrio::test::PutBigEndian16(record0, 8, static_cast<uint32_t>(textRecords * repeats));
+  nubrio::test::PutBigEndian32(record0, 16 + 92, static_cast<uint32_t>(textRecords * repeats + 1));
   big.AddRecord(record0);
-  for (size_t r = 0; r < kRepeats; ++r) {
+  for (size_t r = 0; r < repeats; ++r) {
     for (size_t i = 1; i <= textRecords; ++i) big.records.push_back(small.database.records[i]);
   }
   // The device root is the temporary folder, so the book has a device path.
   setenv("NUBRIO_ROOT", "/tmp", 1);
-  std::string name = "nubrio-bench-book-" + std::to_string(codePage) + ".pdb";
+  std::string name = "nubrio-bench-book-" + std::to_string(codePage) + "-" +
+                     std::to_string(distinctBytes * repeats) + ".pdb";
   big.WriteTo("/tmp/" + name);
   return name;
 }
+
+std::string WriteBigBook(int32_t codePage) { return WriteBook(codePage, kDistinctBytes, kRepeats); }
 
 void WalkBook(benchmark::State& state, int32_t codePage) {
   std::string host = WriteBigBook(codePage);
@@ -84,19 +90,26 @@ void BM_WalkBookUtf8(benchmark::State& state) { WalkBook(state, 65001); }
 BENCHMARK(BM_WalkBook1252)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkBookUtf8)->Unit(benchmark::kMillisecond);
 
-// Time to the first chunk, for a small and the big book.
+// Time to the first chunk (opening the book included), for a 16 KB book
+// (argument 0) and the 64 MB one (argument 1): it must not grow with the
+// book's size.
 void BM_FirstChunk(benchmark::State& state) {
-  std::string host = WriteBigBook(1252);
+  std::string host = state.range(0) == 0 ? WriteBook(1252, kSmallBookBytes, 1) : WriteBigBook(1252);
   std::u16string path = u"\\" + std::u16string(host.begin(), host.end());
   for (auto _ : state) {
     nubrio::PalmOpenError error = nubrio::PalmOpenError::kNone;
     nubrio::BookReader book;
     (void)book.Open(nubrio::PalmDatabase::Open(path.c_str(), 41, {}, {}, &error), 1252, 65002);
     nubrio::ChunkDescriptor chunk;
-    if (book.GetChunk(0, chunk, 0, false)) book.ReleaseChunk(chunk.chunkId);
+    if (!book.GetChunk(0, chunk, 0, false)) {
+      state.SkipWithError("no first chunk");
+      break;
+    }
+    book.ReleaseChunk(chunk.chunkId);
   }
+  state.counters["book_bytes"] = static_cast<double>(state.range(0) == 0 ? kSmallBookBytes : kDistinctBytes * kRepeats);
   std::remove(("/tmp/" + host).c_str());
 }
-BENCHMARK(BM_FirstChunk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstChunk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,11 +9,15 @@
 
 namespace nubrio::tool {
 
-// Opens a host file as a book read in UTF-16; reports on err and returns
-// null when it is not one.
 // UTF-16 units as UTF-8 (empty when they cannot be converted).
 [[nodiscard]] std::string Utf16ToUtf8(const char16_t* units, size_t count);
 
+// Opens a host file as a book read in UTF-16; reports on err and returns
+// null when it is not one.
 [[nodiscard]] std::unique_ptr<BookReader> OpenHostBook(const std::string& hostPath, std::ostream& err);
+
+// A text or HTML file (by its extension, as the reader opens them) as a
+// file text stream, any other file as a book; both read in UTF-16.
+[[nodiscard]] std::unique_ptr<TextStream> OpenHostText(const std::string& hostPath, std::ostream& err);
 
 }  // namespace nubrio::tool

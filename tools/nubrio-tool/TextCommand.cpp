@@ -14,8 +14,9 @@ bool WriteUnitsAsUtf8(std::ostream& out, const ChunkDescriptor& chunk) {
   return true;
 }
 
-// The whole text, chunk by chunk: each chunk is one record's text, and the
-// next record starts where this one's decoded text ends.
+// The whole text, chunk by chunk: each chunk is one record's (or window's)
+// text, and the next starts where this one's decoded text ends. Text files
+// have no raw bytes to give.
 int RunText(ToolInvocation& call) {
   bool raw = call.HasOption("--raw");
   std::vector<std::string> files;
@@ -27,10 +28,10 @@ int RunText(ToolInvocation& call) {
     }
   }
   if (files.size() != 1) {
-    call.err << "usage: nubrio-tool text [--raw] BOOK\n";
+    call.err << "usage: nubrio-tool text [--raw] BOOK|FILE.txt|FILE.html\n";
     return 2;
   }
-  std::unique_ptr<BookReader> book = OpenHostBook(files[0], call.err);
+  std::unique_ptr<TextStream> book = OpenHostText(files[0], call.err);
   if (!book) {
     return 1;
   }
@@ -55,8 +56,9 @@ int RunText(ToolInvocation& call) {
   return 0;
 }
 
-const CommandRegistrar kText{{"text", "[--raw] BOOK",
-                              "a book's decoded text as UTF-8 (--raw: the bytes of its code page)", &RunText}};
+const CommandRegistrar kText{{"text", "[--raw] BOOK|FILE.txt|FILE.html",
+                              "the decoded text of a book or text file as UTF-8 (--raw: a book's bytes in its code page)",
+                              &RunText}};
 
 }  // namespace
 }  // namespace nubrio::tool

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/fixtures/gen/BookFixture.h"
+#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/TestSupport.h"
+
+namespace nubrio::tool {
+namespace {
+
+test::CommandResult RunTool(const std::string& arguments) {
+  return test::RunCommand("tools/nubrio-tool " + arguments + " 2>/dev/null");
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// Windows-1252 text of the sample, with the characters it cannot hold
+// replaced, and the same text in UTF-8.
+std::pair<std::string, std::string> Latin1Sample(size_t length) {
+  std::string utf8 = test::SampleBookHtml(length, 12);
+  std::string latin;
+  std::string back;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    auto c = static_cast<uint8_t>(utf8[i]);
+    if (c < 0x80) {
+      latin += static_cast<char>(c);
+      back += static_cast<char>(c);
+    } else if (c == 0xC3) {
+      latin += static_cast<char>(static_cast<uint8_t>(utf8[++i]) + 0x40);
+      back += utf8.substr(i - 1, 2);
+    } else if (c >= 0xC0) {
+      latin += '-';
+      back += '-';
+      while (i + 1 < utf8.size() && (static_cast<uint8_t>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
+    }
+  }
+  return {latin, back};
+}
+
+TEST(BookCommands, TextOfGeneratedBooksEqualsTheirSource) {
+  auto [latin, latinAsUtf8] = Latin1Sample(20000);
+  std::string utf8 = test::SampleBookHtml(20000, 13);
+  const test::BookFixtureOptions books[] = {
+      {.compression = test::FixtureCompression::kLz77, .trailingFlags = 6},
+      {.codePage = 65001, .trailingFlags = 3},
+      {.codePage = 65001, .compression = test::FixtureCompression::kHuffman},
+  };
+  for (const test::BookFixtureOptions& options : books) {
+    test::TempDeviceRoot root;
+    bool isLatin = options.codePage == 1252;
+    const std::string& source = isLatin ? latin : utf8;
+    test::BuildBook(std::vector<uint8_t>(source.begin(), source.end()), options)
+        .database.WriteTo(root / "book.pdb");
+    test::CommandResult text = RunTool("text " + Quoted(root / "book.pdb"));
+    EXPECT_EQ(text.exitCode, 0) << options.codePage;
+    EXPECT_EQ(text.output, isLatin ? latinAsUtf8 : utf8) << options.codePage;
+  }
+}
+
+TEST(BookCommands, BookInfoPrintsTheHeader) {
+  test::TempDeviceRoot root;
+  test::BuildBook(
+      test::Bytes("<p>short</p>"),
+      {.compression = test::FixtureCompression::kLz77, .title = "Tiny", .exth = {{100, test::Bytes("Ann")}}})
+      .database.WriteTo(root / "book.pdb");
+  test::CommandResult info = RunTool("book-info " + Quoted(root / "book.pdb"));
+  EXPECT_EQ(info.exitCode, 0);
+  for (const char* line : {"version=6\n", "compression=lz77\n", "records=1\n", "record-size=4096\n",
+                           "code-page=1252\n", "title=Tiny\n", "exth 100 = \"Ann\"\n"}) {
+    EXPECT_NE(info.output.find(line), std::string::npos) << line << " in\n" << info.output;
+  }
+  EXPECT_EQ(RunTool("book-info " + Quoted(root / "missing.pdb")).exitCode, 1);
+}
+
+// Text and HTML files stream like books.
+TEST(BookCommands, TextOfTextFiles) {
+  test::TempDeviceRoot root;
+  std::string utf8 = test::SampleBookHtml(9000, 14);
+  test::WriteFileText(root / "page.html", "\xEF\xBB\xBF" + utf8);
+  test::WriteFileText(root / "notes.TXT", "caf\xE9\n");
+  EXPECT_EQ(RunTool("text " + Quoted(root / "page.html")).output, utf8);
+  EXPECT_EQ(RunTool("text " + Quoted(root / "notes.TXT")).output, "caf\xC3\xA9\n");
+  EXPECT_EQ(RunTool("text --raw " + Quoted(root / "notes.TXT")).exitCode, 1);
+}
+
+TEST(BookCommands, RawTextOfAnIndependentlyWrittenBook) {
+  if (!test::HostProgramExists("txt2pdbdoc")) GTEST_SKIP() << "txt2pdbdoc is not installed";
+  test::TempDeviceRoot root;
+  std::string source = Latin1Sample(30000).first;
+  test::WriteFileText(root / "source.txt", source);
+  std::string command = "txt2pdbdoc -c Sample " + Quoted(root / "source.txt") + " " +
+                        Quoted(root / "book.pdb") + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  test::CommandResult raw = RunTool("text --raw " + Quoted(root / "book.pdb"));
+  EXPECT_EQ(raw.exitCode, 0);
+  EXPECT_EQ(raw.output, source);
+}
+
+}  // namespace
+}  // namespace nubrio::tool
