@@ -48,7 +48,8 @@ class FileTextStream : public TextStream {
   [[nodiscard]] int32_t GetCodePage() override { return m_decodeCodePage; }
   [[nodiscard]] bool GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) override;
   [[nodiscard]] uint32_t GetDocumentKind() override { return m_documentKind; }
-  [[nodiscard]] uint16_t GetLanguage() override { return m_language; }
+  // The language a text names in its head is not read yet: none.
+  [[nodiscard]] uint16_t GetLanguage() override { return 0; }
 
   // The code page of the file's bytes, and whether they are UTF-16 in
   // big-endian order.
@@ -96,7 +97,6 @@ class FileTextStream : public TextStream {
   int32_t m_decodeCodePage = -1;
   ChunkIdCounter m_chunkIds{1, 0xFFFF};
   StringSlice m_title;
-  uint16_t m_language = 0;
   WorkBuffer m_readBuffer;
   // Double-byte files: for each window read so far, whether its first byte
   // is the trail byte of a character that starts in the window before.

@@ -157,10 +157,8 @@ bool MemoryTextStream::GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo&
   return GetTitleItem(index, kind, m_title, item);
 }
 
-uint16_t MemoryTextStream::GetLanguage() {
-  if (m_language == 0 && m_delegate != nullptr) return m_delegate->GetLanguage();
-  return m_language;
-}
+// The language a text names in its head is not read yet: the delegate's.
+uint16_t MemoryTextStream::GetLanguage() { return m_delegate != nullptr ? m_delegate->GetLanguage() : 0; }
 
 uint32_t MemoryTextStream::GetBookType() {
   return m_delegate != nullptr ? m_delegate->GetBookType() : TextStream::GetBookType();

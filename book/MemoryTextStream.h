@@ -83,7 +83,6 @@ class MemoryTextStream : public TextStream {
   std::vector<uint32_t> m_pieceStarts;
   uint64_t m_length = 0;
   StringSlice m_title;
-  uint16_t m_language = 0;
   TextStream* m_delegate = nullptr;
   std::unique_ptr<TextStream> m_ownedDelegate;
   TextProducer* m_producer = nullptr;

@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/ToolRun.h"
 
 namespace nubrio::tool {
 namespace {
-
-test::CommandResult RunTool(const std::string& arguments) {
-  return test::RunCommand("tools/nubrio-tool " + arguments + " 2>/dev/null");
-}
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 // Windows-1252 text of the sample, with the characters it cannot hold
 // replaced, and the same text in UTF-8.
@@ -52,9 +45,9 @@ TEST(BookCommands, TextOfGeneratedBooksEqualsTheirSource) {
     const std::string& source = isLatin ? latin : utf8;
     test::BuildBook(std::vector<uint8_t>(source.begin(), source.end()), options)
         .database.WriteTo(root / "book.pdb");
-    test::CommandResult text = RunTool("text " + Quoted(root / "book.pdb"));
+    ToolResult text = RunTool({"text", (root / "book.pdb").string()});
     EXPECT_EQ(text.exitCode, 0) << options.codePage;
-    EXPECT_EQ(text.output, isLatin ? latinAsUtf8 : utf8) << options.codePage;
+    EXPECT_EQ(text.out, isLatin ? latinAsUtf8 : utf8) << options.codePage;
   }
 }
 
@@ -64,13 +57,13 @@ TEST(BookCommands, BookInfoPrintsTheHeader) {
       test::Bytes("<p>short</p>"),
       {.compression = test::FixtureCompression::kLz77, .title = "Tiny", .exth = {{100, test::Bytes("Ann")}}})
       .database.WriteTo(root / "book.pdb");
-  test::CommandResult info = RunTool("book-info " + Quoted(root / "book.pdb"));
+  ToolResult info = RunTool({"book-info", (root / "book.pdb").string()});
   EXPECT_EQ(info.exitCode, 0);
   for (const char* line : {"version=6\n", "compression=lz77\n", "records=1\n", "record-size=4096\n",
                            "code-page=1252\n", "title=Tiny\n", "exth 100 = \"Ann\"\n"}) {
-    EXPECT_NE(info.output.find(line), std::string::npos) << line << " in\n" << info.output;
+    EXPECT_NE(info.out.find(line), std::string::npos) << line << " in\n" << info.out;
   }
-  EXPECT_EQ(RunTool("book-info " + Quoted(root / "missing.pdb")).exitCode, 1);
+  EXPECT_EQ(RunTool({"book-info", (root / "missing.pdb").string()}).exitCode, 1);
 }
 
 // Text and HTML files stream like books.
@@ -79,9 +72,9 @@ TEST(BookCommands, TextOfTextFiles) {
   std::string utf8 = test::SampleBookHtml(9000, 14);
   test::WriteFileText(root / "page.html", "\xEF\xBB\xBF" + utf8);
   test::WriteFileText(root / "notes.TXT", "caf\xE9\n");
-  EXPECT_EQ(RunTool("text " + Quoted(root / "page.html")).output, utf8);
-  EXPECT_EQ(RunTool("text " + Quoted(root / "notes.TXT")).output, "caf\xC3\xA9\n");
-  EXPECT_EQ(RunTool("text --raw " + Quoted(root / "notes.TXT")).exitCode, 1);
+  EXPECT_EQ(RunTool({"text", (root / "page.html").string()}).out, utf8);
+  EXPECT_EQ(RunTool({"text", (root / "notes.TXT").string()}).out, "caf\xC3\xA9\n");
+  EXPECT_EQ(RunTool({"text", "--raw", (root / "notes.TXT").string()}).exitCode, 1);
 }
 
 TEST(BookCommands, RawTextOfAnIndependentlyWrittenBook) {
@@ -89,12 +82,12 @@ TEST(BookCommands, RawTextOfAnIndependentlyWrittenBook) {
   test::TempDeviceRoot root;
   std::string source = Latin1Sample(30000).first;
   test::WriteFileText(root / "source.txt", source);
-  std::string command = "txt2pdbdoc -c Sample " + Quoted(root / "source.txt") + " " +
-                        Quoted(root / "book.pdb") + " >/dev/null 2>&1";
+  std::string command = "txt2pdbdoc -c Sample '" + (root / "source.txt").string() + "' '" +
+                        (root / "book.pdb").string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  test::CommandResult raw = RunTool("text --raw " + Quoted(root / "book.pdb"));
+  ToolResult raw = RunTool({"text", "--raw", (root / "book.pdb").string()});
   EXPECT_EQ(raw.exitCode, 0);
-  EXPECT_EQ(raw.output, source);
+  EXPECT_EQ(raw.out, source);
 }
 
 }  // namespace
