@@ -12,6 +12,7 @@
 #include "platform/text/Locale.h"
 #include "platform/shell/Modules.h"
 #include "platform/text/MultiByte.h"
+#include "platform/text/Utf16.h"
 
 namespace nubrio {
 
@@ -407,6 +408,35 @@ bool ConvertUtf8Text(std::span<const uint8_t> bytes, int32_t target, void* out, 
   return true;
 }
 
+namespace {
+
+char16_t WideUnitAt(std::span<const uint8_t> bytes, size_t i) {
+  char16_t unit;
+  std::memcpy(&unit, bytes.data() + i, sizeof unit);
+  return unit;
+}
+
+// The character whose first unit starts at byte i of UTF-16 text; step
+// becomes its byte count. A high surrogate joins only a low one right after
+// it: any other surrogate stands for itself, so that text holding a lone one
+// (a script's string, a cut record) keeps every other character and reads
+// back unit for unit.
+uint32_t ReadWideChar(std::span<const uint8_t> bytes, size_t i, size_t& step) {
+  const char16_t unit = WideUnitAt(bytes, i);
+  step = 2;
+  if (!platform::IsHighSurrogate(unit) || bytes.size() - i < 4) {
+    return unit;
+  }
+  const char16_t next = WideUnitAt(bytes, i + 2);
+  if (!platform::IsLowSurrogate(next)) {
+    return unit;
+  }
+  step = 4;
+  return 0x10000 + ((static_cast<uint32_t>(unit) - 0xD800) << 10) + (next - 0xDC00);
+}
+
+}  // namespace
+
 bool ConvertToUtf8(std::span<const uint8_t> bytes, int32_t source, uint8_t* out, size_t& size) {
   const bool wide = source == kCodePageUtf16;
   if ((source != kCodePageWindows1252 && !wide) || (wide && bytes.size() % 2 != 0)) {
@@ -414,25 +444,12 @@ bool ConvertToUtf8(std::span<const uint8_t> bytes, int32_t source, uint8_t* out,
     return false;
   }
   const size_t capacity = size;
-  const size_t step = wide ? 2 : 1;
-  auto unitAt = [&](size_t i) {
-    char16_t unit;
-    std::memcpy(&unit, bytes.data() + i, sizeof unit);
-    return unit;
-  };
   bool fits = true;
   size_t total = 0;
+  size_t step = 1;
   for (size_t i = 0; i < bytes.size(); i += step) {
-    uint32_t c = wide ? unitAt(i) : platform::Cp1252ToUnicode(bytes[i]);
-    if (wide && c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 2 >= bytes.size()) {
-        size = total;
-        return false;
-      }
-      i += 2;
-      c = 0x10000 + ((c - 0xD800) << 10) + ((unitAt(i) - 0xDC00) & 0x3FF);
-    }
-    uint32_t length = Utf8Length(c);
+    const uint32_t c = wide ? ReadWideChar(bytes, i, step) : platform::Cp1252ToUnicode(bytes[i]);
+    const uint32_t length = Utf8Length(c);
     if (out != nullptr && fits && total + length <= capacity) {
       EncodeUtf8Char(c, out + total);
     } else if (out != nullptr) {

@@ -81,7 +81,8 @@ uint32_t EncodeUtf16Char(uint32_t codePoint, char16_t* out);
 [[nodiscard]] bool ConvertUtf8Text(std::span<const uint8_t> bytes, int32_t target, void* out, size_t& size,
                                    MultiByteIndex* index);
 // The own UTF-8 encoder from Windows-1252 bytes or UTF-16 (65002, bytes of
-// host-order units). With out null only measures; size is always the total
+// host-order units). A surrogate without its partner is encoded on its own,
+// as three bytes. With out null only measures; size is always the total
 // length, and a full out makes the result false.
 [[nodiscard]] bool ConvertToUtf8(std::span<const uint8_t> bytes, int32_t source, uint8_t* out, size_t& size);
 

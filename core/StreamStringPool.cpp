@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 
 #include "core/Encoding.h"
 
@@ -11,23 +12,9 @@ namespace {
 
 constexpr std::size_t kFirstScratchSize = 128;
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// UTF-8 of any UTF-16 text, lone surrogates included (as the three bytes of
-// their own value), so that every string a script or a record holds can be
-// written and reads back unit for unit. With out null it only measures.
-std::size_t EncodePoolText(std::u16string_view units, std::uint8_t* out) {
-  std::size_t total = 0;
-  std::uint8_t scratch[6];
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    std::uint32_t c = units[i];
-    if (IsHighSurrogate(units[i]) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    }
-    total += EncodeUtf8Char(c, out != nullptr ? out + total : scratch);
-  }
-  return total;
+// The units as the bytes the UTF-8 encoder reads.
+std::span<const std::uint8_t> UnitBytes(std::u16string_view units) {
+  return {reinterpret_cast<const std::uint8_t*>(units.data()), units.size() * sizeof(char16_t)};
 }
 
 }  // namespace
@@ -84,9 +71,16 @@ bool StreamStringPool::WriteString(const StringSlice& slice) {
   if (auto found = m_written.find(slice.View()); found != m_written.end()) {
     return m_stream->WriteVarUInt(found->second * 2 + 1);
   }
-  const std::size_t size = EncodePoolText(slice.View(), nullptr);
-  const bool converted = size <= 0x7FFFFFFF && GrowScratch(std::max(size, kFirstScratchSize)) &&
-                         EncodePoolText(slice.View(), m_scratch.get()) == size;
+  // The encoder writes a lone surrogate as the three bytes of its own value,
+  // so every string a script or a record holds reads back unit for unit.
+  const std::span<const std::uint8_t> units = UnitBytes(slice.View());
+  std::size_t size = 0;
+  bool converted = ConvertToUtf8(units, kCodePageUtf16, nullptr, size) && size <= 0x7FFFFFFF &&
+                   GrowScratch(std::max(size, kFirstScratchSize));
+  if (converted) {
+    std::size_t written = m_scratchSize;
+    converted = ConvertToUtf8(units, kCodePageUtf16, m_scratch.get(), written) && written == size;
+  }
   const std::uint32_t index = m_pool.Count();
   if (!converted || m_pool.AppendCopy(slice) == StringSliceArray::kNoIndex) {
     return Fail();

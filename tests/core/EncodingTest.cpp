@@ -208,12 +208,32 @@ TEST(ConvertToUtf8, EncodesFrom1252AndUtf16) {
   EXPECT_TRUE(ConvertToUtf8(wideBytes, kCodePageUtf16, nullptr, size));
   EXPECT_EQ(size, 5u);
 
-  std::vector<uint8_t> cutPair(wideBytes.begin(), wideBytes.end() - 2);
-  size = sizeof out;
-  EXPECT_FALSE(ConvertToUtf8(cutPair, kCodePageUtf16, out, size));
   std::vector<uint8_t> odd = B("abc");
   EXPECT_FALSE(ConvertToUtf8(odd, kCodePageUtf16, out, size));
   EXPECT_FALSE(ConvertToUtf8(odd, 932, out, size));
+}
+
+TEST(ConvertToUtf8, EncodesALoneSurrogateOnItsOwn) {
+  struct Case {
+    std::u16string_view wide;
+    std::string_view utf8;
+  };
+  const Case cases[] = {
+      {u"a\xD800" u"bc", "a\xED\xA0\x80" "bc"},  // the unit after it is kept
+      {u"\xD83D" u"\xD83D\xDE00", "\xED\xA0\xBD\xF0\x9F\x98\x80"},
+      {u"\xDC00" u"x", "\xED\xB0\x80" "x"},
+      {u"a\xD83D", "a\xED\xA0\xBD"},  // cut off at the end
+  };
+  for (const Case& c : cases) {
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.wide.data()), c.wide.size() * 2);
+    size_t measured = 0;
+    EXPECT_TRUE(ConvertToUtf8(bytes, kCodePageUtf16, nullptr, measured));
+    EXPECT_EQ(measured, c.utf8.size());
+    uint8_t out[16];
+    size_t size = sizeof out;
+    ASSERT_TRUE(ConvertToUtf8(bytes, kCodePageUtf16, out, size));
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(out), size), c.utf8);
+  }
 }
 
 TEST(Latin, MapsTo1252OrTheBaseLetter) {
