@@ -6,25 +6,21 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "book/DocumentManager.h"
 #include "book/MessageReporter.h"
+#include "fuzz/FuzzCheck.h"
 #include "platform/fs/DevicePath.h"
 
 namespace {
 
+using nubrio::fuzz::Check;
+
 constexpr const char* kExtensions[] = {"pdb", "prc", "vrg", "ebase", "xelo", "htm", "html", "txt", "gif", "bmp", "ogg"};
 constexpr size_t kExtensionCount = sizeof kExtensions / sizeof kExtensions[0];
-
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
 
 // The file lives in a folder of its own, which is the device root: under
 // the test root when there is one, else in the temporary folder. It is

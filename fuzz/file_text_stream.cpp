@@ -12,15 +12,12 @@
 
 #include "book/FileTextStream.h"
 #include "core/OpenFlags.h"
+#include "fuzz/FuzzCheck.h"
 #include "platform/fs/DevicePath.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using nubrio::fuzz::Check;
 
 constexpr int32_t kCodePages[] = {1252, 65001, 932, 936, 949, 950, 65002, 1251};
 constexpr size_t kRepeatedSize = nubrio::FileTextStream::kWindowUnits + 7;

@@ -13,17 +13,13 @@
 #include "core/OpenFlags.h"
 #include "core/PalmDatabase.h"
 #include "core/WritablePalmDatabase.h"
+#include "fuzz/FuzzCheck.h"
 #include "platform/fs/DevicePath.h"
 
 namespace {
 
 using namespace nubrio;
-
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using nubrio::fuzz::Check;
 
 void SetUpRoot() {
   static bool ready = false;

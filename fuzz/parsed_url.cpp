@@ -4,19 +4,15 @@
 // and that every helper stays inside the text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "core/ParsedUrl.h"
 #include "core/TextString.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using nubrio::fuzz::Check;
 
 nubrio::StringSlice Latin1(const uint8_t* data, size_t size) {
   return nubrio::StringSlice::FromLatin1(std::span<const uint8_t>(data, size));

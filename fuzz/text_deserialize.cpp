@@ -3,19 +3,15 @@
 // and can be stepped through and converted.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/TextString.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using nubrio::fuzz::Check;
 
 void Exercise(nubrio::TextString& text) {
   text.ClearCondition();

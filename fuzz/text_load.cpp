@@ -13,15 +13,12 @@
 #include "core/Encoding.h"
 #include "core/MultiByteIndex.h"
 #include "core/TextString.h"
+#include "fuzz/FuzzCheck.h"
 #include "platform/fs/DevicePath.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using nubrio::fuzz::Check;
 
 constexpr int32_t kCodePages[] = {1252, 20105, 65001, 932, 936, 949, 950, 51932, 50220, 52936, 65000, 1251, 874, 12345};
 

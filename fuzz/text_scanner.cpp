@@ -4,17 +4,13 @@
 // every view stays inside the text and that consuming tokens always ends.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "core/TextScanner.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using nubrio::fuzz::Check;
 
 constexpr size_t kProgramBytes = 16;
 
