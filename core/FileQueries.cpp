@@ -231,7 +231,11 @@ bool EnumerateStorageCards(TextStringArray& cards) {
   }
   do {
     if ((entry.dwFileAttributes & kStorageCardAttributes) == kStorageCardAttributes) {
-      cards.Append(TextString((u"\\" + std::u16string(entry.cFileName)).c_str()));
+      // Appended to the root rather than joined with operator+, which g++ 12
+      // misreads as an overlapping copy.
+      std::u16string card = u"\\";
+      card += entry.cFileName;
+      cards.Append(TextString(card.c_str()));
       found = true;
     }
   } while (FindNextFileW(find, &entry));

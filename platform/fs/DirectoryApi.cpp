@@ -35,8 +35,14 @@ bool Exists(const std::filesystem::path& host) {
 // A name beside target that no other writer picks at the same moment.
 std::filesystem::path SiblingTempName(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
-  std::string name = "." + target.filename().string() + ".part" + std::to_string(::getpid()) + "_" +
-                     std::to_string(counter++);
+  // Built by appending: g++ 12 misreads a literal joined to a temporary
+  // string with operator+ as an overlapping copy.
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".part";
+  name += std::to_string(::getpid());
+  name += '_';
+  name += std::to_string(counter++);
   return target.parent_path() / name;
 }
 
