@@ -1,10 +1,14 @@
 #include "core/ShellApi.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <mutex>
 
 #include "core/LanguageTable.h"
 #include "platform/shell/Modules.h"
+#include "platform/win/WindowData.h"
+#include "platform/win/WindowPlacement.h"
 
 namespace nubrio {
 
@@ -22,6 +26,9 @@ constexpr DWORD kDisplayTest = 2;
 constexpr DWORD kDisplayReset = 0x40000000;
 constexpr DWORD kFieldOrientation = 0x800000;
 constexpr DWORD kFieldOrientationQuery = 0x1000000;
+// The input panel rises from the bottom of a Pocket PC screen: a centred
+// window is lifted by this much to keep its lower part clear of it.
+constexpr int64_t kInputPanelLift = 40;
 
 struct EntryPoints {
   SHInitDialogProc initDialog = nullptr;
@@ -342,5 +349,63 @@ void MakeUndefinedRect(RECT* rect) {
 }
 
 void NotifyWindowActive(HWND /*window*/, bool /*active*/) {}
+
+namespace {
+
+int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+// Where a side of length inner starts when centred over [start, end).
+int64_t CentredStart(LONG start, LONG end, int64_t inner) {
+  return start + (int64_t{end} - start - inner) / 2;
+}
+
+}  // namespace
+
+bool CenterWindow(HWND parent, HWND window) {
+  RECT outer;
+  RECT inner;
+  if (!GetWindowRect(parent, &outer) || !GetWindowRect(window, &inner)) {
+    return false;
+  }
+  const int64_t x = CentredStart(outer.left, outer.right, int64_t{inner.right} - inner.left);
+  int64_t y = CentredStart(outer.top, outer.bottom, int64_t{inner.bottom} - inner.top);
+  if (GetPlatformType() == PlatformType::kPocketPc) {
+    y = std::max<int64_t>(y - kInputPanelLift, 0);
+  }
+  return SetWindowPos(window, nullptr, ClampToInt(x), ClampToInt(y), 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+bool GetWindowSize(HWND window, SIZE* size) {
+  RECT rect;
+  if (!GetWindowRect(window, &rect)) {
+    return false;
+  }
+  size->cx = ClampToInt(int64_t{rect.right} - rect.left);
+  size->cy = ClampToInt(int64_t{rect.bottom} - rect.top);
+  return true;
+}
+
+bool MoveDialogItem(HWND dialog, int id, const POINT& point) {
+  HWND item = GetDlgItem(dialog, id);
+  return item != nullptr && SetWindowPos(item, nullptr, point.x, point.y, 0, 0,
+                                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+bool PlaceDialogItem(HWND dialog, int id, const RECT& rect) {
+  HWND item = GetDlgItem(dialog, id);
+  return item != nullptr &&
+         SetWindowPos(item, nullptr, rect.left, rect.top, ClampToInt(int64_t{rect.right} - rect.left),
+                      ClampToInt(int64_t{rect.bottom} - rect.top), SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+bool ShowDialogItem(HWND dialog, int id, bool show) {
+  HWND item = GetDlgItem(dialog, id);
+  if (item == nullptr) {
+    return false;
+  }
+  ShowWindow(item, show ? SW_SHOW : SW_HIDE);
+  return true;
+}
 
 }  // namespace nubrio

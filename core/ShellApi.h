@@ -76,6 +76,14 @@ bool GetWorkArea(platform::RECT* area);
 void MakeUndefinedRect(platform::RECT* rect);
 void NotifyWindowActive(platform::HWND window, bool active);
 
+// Window placement. Each answers false when the window or the dialog item
+// is missing.
+bool CenterWindow(platform::HWND parent, platform::HWND window);
+[[nodiscard]] bool GetWindowSize(platform::HWND window, platform::SIZE* size);
+bool MoveDialogItem(platform::HWND dialog, int id, const platform::POINT& point);
+bool PlaceDialogItem(platform::HWND dialog, int id, const platform::RECT& rect);
+bool ShowDialogItem(platform::HWND dialog, int id, bool show);
+
 // The input method of a text control. This platform has none: the
 // operations keep their arguments and do nothing.
 class InputMethodContext {
