@@ -134,6 +134,9 @@ TEST(ParsedUrl, ResolvesLinksAgainstBases) {
       {u"oeb:cart?name=a", u"b.htm", u"b.htm"},
       {u"oeb:library", u"b.htm", nullptr},
       {u"\\books\\a.htm", u"http://example.org", nullptr},
+      // A '+' is a blank only in a query.
+      {u"\\books\\a.htm", u"c+d.htm", u"%5Cbooks%5Cc%2Bd.htm"},
+      {u"\\books\\a.htm", u"x%2By+z.htm?q=a+b", u"%5Cbooks%5Cx%2By%2Bz.htm?q=a+b"},
   };
   for (const Case& c : cases) {
     ParsedUrl base = FromText(c.base);
@@ -144,6 +147,19 @@ TEST(ParsedUrl, ResolvesLinksAgainstBases) {
       EXPECT_EQ(FullText(url), c.expected) << Narrow(c.base) << " + " << Narrow(c.link);
     }
   }
+  // The file of a link with a '+' is the file of that name.
+  ParsedUrl folder = FromText(u"\\books\\a.htm");
+  ParsedUrl plus;
+  ASSERT_TRUE(plus.SetText(StringSlice(u"c+d.htm?name=e+f"), &folder));
+  TextString path;
+  ASSERT_TRUE(plus.Format(path));
+  EXPECT_EQ(test::ViewWide(path), u"\\books\\c+d.htm");
+  std::vector<UrlQueryItem> items;
+  ASSERT_TRUE(plus.ParseQuery(items));
+  StringSlice value = items.at(0).value;
+  ASSERT_TRUE(value.EscapeUri(false, true));
+  EXPECT_EQ(value.View(), u"e f");
+
   // A relative link keeps the base's book number and extra word.
   ParsedUrl book;
   ASSERT_TRUE(book.SetBookLink(StringSlice(u"%5Cbooks%5Ca.prc"), 42));
