@@ -8,6 +8,7 @@
 #include "book/Lz77Decoder.h"
 #include "book/TrailingEntries.h"
 #include "core/CodePage.h"
+#include "core/DoubleByteText.h"
 #include "core/Encoding.h"
 #include "core/OpenFlags.h"
 #include "core/WritablePalmDatabase.h"
@@ -24,6 +25,7 @@ constexpr uint32_t kTrailingEntriesVersion = 6;
 // Room beyond a record's text for the rest of a character carried over from
 // the next record, and for a decoder that runs a little long.
 constexpr uint32_t kRecordSlack = 32;
+constexpr uint8_t kLeadSkipUnknown = 0xFF;
 
 BookReader::FirstTagProbe g_firstTagProbe = nullptr;
 
@@ -115,6 +117,7 @@ void BookReader::DropRecordTables() {
   m_tablesTried = false;
   m_trailingCache.Clear();
   m_entriesPerSectionRecord = 0xFFFF;
+  m_leadSkips.clear();
 }
 
 // The file under the book may be opened again or reloaded (the document
@@ -369,12 +372,14 @@ size_t BookReader::TakeFreeSlot(size_t scratchSize) {
 
 // The record's text in the book's code page: stripped of its trailing
 // entries and decompressed into the staging buffer when compressed. For
-// UTF-8 the rest of a character that continues into the next record is
-// kept after the text (except for raw requests, which get the record's own
-// bytes): from the multibyte trailer when the book has one, else from the
-// start of the next record.
+// UTF-8 and the double-byte code pages the rest of a character that
+// continues into the next record is kept after the text (except for raw
+// requests, which get the record's own bytes): from the multibyte trailer
+// when the book has one, else from the start of the next record. leadSkip
+// tells how many bytes at the start end a character of the record before.
 bool BookReader::ExtractText(uint16_t record, std::span<const uint8_t> source, std::span<const uint8_t>& text,
-                             bool raw) {
+                             bool raw, uint32_t& leadSkip) {
+  leadSkip = 0;
   std::span<const uint8_t> body;
   if (!StripTrailingEntries(source, body)) return false;
   uint32_t trailer = m_header.HasMultibyteTrailer() ? GetMultibyteTrailerSize(body, m_header.codePage) : 0;
@@ -389,9 +394,10 @@ bool BookReader::ExtractText(uint16_t record, std::span<const uint8_t> source, s
   } else {
     if (!m_staging.Reserve(capacity) || !DecodeText(own, m_staging, text)) return false;
   }
-  if (raw || m_header.codePage != kCodePageUtf8) return true;
+  if (raw || !CodePage::HasMultiByteIndex(m_header.codePage)) return true;
   if (trailer == 0) {
-    carried = BorrowCharacterEnd(record, text);
+    leadSkip = FindLeadSkip(record);
+    carried = BorrowCharacterEnd(record, text, leadSkip);
   }
   if (carried.empty()) return true;
   // The text moves to the staging buffer when it still lies in the record.
@@ -425,37 +431,48 @@ bool BookReader::DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer,
   return decoded;
 }
 
-// A UTF-8 book without the multibyte trailer may still cut a character at
-// the end of a record: its remaining bytes are the continuation bytes that
-// open the next record.
-std::span<const uint8_t> BookReader::BorrowCharacterEnd(uint16_t record, std::span<const uint8_t> text) {
-  size_t missing = MissingUtf8Bytes(text);
-  if (missing == 0 || record >= m_header.textRecordCount) return {};
-  RecordPtr next = m_database->GetRecord(static_cast<uint16_t>(record + 1), false);
-  if (!next) return {};
-  std::span<const uint8_t> body;
+// A book without the multibyte trailer may still cut a character at the end
+// of a record: its remaining bytes open the next record (UTF-8: as
+// continuation bytes; double-byte: the trail byte, which nothing marks).
+std::span<const uint8_t> BookReader::BorrowCharacterEnd(uint16_t record, std::span<const uint8_t> text,
+                                                        uint32_t leadSkip) {
+  size_t missing = MissingCharacterBytes(text, leadSkip);
+  if (IsDoubleByteCodePage(m_header.codePage)) RememberLeadSkip(record + 1, missing);
   std::span<const uint8_t> head;
-  if (StripTrailingEntries(next->GetBytes(), body)) {
-    if (m_header.compression == BookCompression::kNone) {
-      head = body;
-    } else if (!m_nextStaging.Reserve(size_t{m_header.textRecordSize} + kRecordSlack) ||
-               !DecodeText(body, m_nextStaging, head)) {
-      head = {};
-    }
-  }
+  if (missing == 0 || record >= m_header.textRecordCount || !ReadOtherRecordText(record + 1, head)) return {};
+  bool utf8 = m_header.codePage == kCodePageUtf8;
   size_t count = 0;
-  while (count < missing && count < head.size() && (head[count] & 0xC0) == 0x80) ++count;
-  if (count > 0 && head.data() == body.data()) {
-    // Copied out before the record goes back to the database.
-    if (!m_nextStaging.Reserve(count)) count = 0;
-    if (count > 0) std::memcpy(m_nextStaging.Data(), head.data(), count);
-  }
-  m_database->ReleaseRecord(std::move(next), false);
-  return {m_nextStaging.Data(), count};
+  while (count < missing && count < head.size() && (!utf8 || (head[count] & 0xC0) == 0x80)) ++count;
+  return head.first(count);
 }
 
-// How many continuation bytes the last character of the text lacks.
-size_t BookReader::MissingUtf8Bytes(std::span<const uint8_t> text) {
+// The text of a record other than the one being decoded, in the second
+// staging buffer: decompressed there, or copied out before the record goes
+// back to the database.
+bool BookReader::ReadOtherRecordText(uint16_t record, std::span<const uint8_t>& text) {
+  text = {};
+  RecordPtr handle = m_database->GetRecord(record, false);
+  if (!handle) return false;
+  std::span<const uint8_t> body;
+  bool ok = StripTrailingEntries(handle->GetBytes(), body);
+  if (ok && m_header.compression == BookCompression::kNone) {
+    ok = m_nextStaging.Reserve(body.size());
+    if (ok && !body.empty()) std::memcpy(m_nextStaging.Data(), body.data(), body.size());
+    if (ok) text = std::span<const uint8_t>(m_nextStaging.Data(), body.size());
+  } else if (ok) {
+    ok = m_nextStaging.Reserve(size_t{m_header.textRecordSize} + kRecordSlack) && DecodeText(body, m_nextStaging, text);
+  }
+  m_database->ReleaseRecord(std::move(handle), false);
+  return ok;
+}
+
+// How many bytes the last character of the text lacks: the continuation
+// bytes of UTF-8, or the trail byte of a double-byte character (read from
+// the first character that begins in the text).
+size_t BookReader::MissingCharacterBytes(std::span<const uint8_t> text, uint32_t leadSkip) const {
+  if (IsDoubleByteCodePage(m_header.codePage)) {
+    return DoubleByteOverhang(text.subspan(std::min<size_t>(leadSkip, text.size())), m_header.codePage);
+  }
   constexpr size_t kLongestTail = 3;
   for (size_t back = 1; back <= std::min(text.size(), kLongestTail); ++back) {
     uint8_t byte = text[text.size() - back];
@@ -466,7 +483,40 @@ size_t BookReader::MissingUtf8Bytes(std::span<const uint8_t> text) {
   return 0;
 }
 
-bool BookReader::FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw) {
+// A double-byte record whose first byte ends a character of the record
+// before must leave that byte out, and nothing in the byte tells: the end
+// of the record before does, unless every byte of it could lead a
+// character; then the records before it are read from the nearest one
+// whose start is known. What is learnt is kept, so that a walk through the
+// book reads each record once. UTF-8 text passes over such bytes by
+// itself, and a record that cannot be read leaves nothing out.
+uint32_t BookReader::FindLeadSkip(uint16_t record) {
+  if (!IsDoubleByteCodePage(m_header.codePage) || record <= 1) return 0;
+  if (m_leadSkips.size() > record && m_leadSkips[record] != kLeadSkipUnknown) return m_leadSkips[record];
+  std::span<const uint8_t> before;
+  if (!ReadOtherRecordText(static_cast<uint16_t>(record - 1), before)) return 0;
+  if (std::optional<size_t> told = DoubleByteOverhangFromEnd(before, m_header.codePage)) {
+    RememberLeadSkip(record, *told);
+    return static_cast<uint32_t>(*told);
+  }
+  uint16_t known = static_cast<uint16_t>(record - 1);
+  while (known > 1 && (m_leadSkips.size() <= known || m_leadSkips[known] == kLeadSkipUnknown)) --known;
+  uint32_t skip = known > 1 ? m_leadSkips[known] : 0;
+  for (uint16_t at = known; at < record; ++at) {
+    std::span<const uint8_t> text;
+    if (!ReadOtherRecordText(at, text)) return 0;
+    skip = static_cast<uint32_t>(MissingCharacterBytes(text, skip));
+    RememberLeadSkip(at + 1, skip);
+  }
+  return skip;
+}
+
+void BookReader::RememberLeadSkip(uint32_t record, size_t skip) {
+  if (m_leadSkips.size() <= record) m_leadSkips.resize(size_t{m_header.textRecordCount} + 2, kLeadSkipUnknown);
+  if (record < m_leadSkips.size()) m_leadSkips[record] = static_cast<uint8_t>(skip);
+}
+
+bool BookReader::FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw, uint32_t leadSkip) {
   uint8_t* out = entry.scratch->LockForWrite();
   std::span<uint8_t> room(out, entry.scratch->GetSize());
   uint32_t unitBytes = UnitBytes();
@@ -477,7 +527,7 @@ bool BookReader::FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, boo
       if (!entry.index) return false;
     }
     MultiByteIndex* index = indexed ? entry.index.get() : nullptr;
-    size_t units = CodePage::DecodeBytes(room, text, m_header.codePage, false, m_decodeCodePage, index);
+    size_t units = CodePage::DecodeBytes(room, text, m_header.codePage, false, m_decodeCodePage, index, leadSkip);
     entry.chunk.length = static_cast<uint32_t>(units);
     entry.chunk.decodedLength = static_cast<uint32_t>(text.size() / unitBytes);
     return units > 0;
@@ -503,7 +553,9 @@ bool BookReader::DecodeRecord(uint32_t textOffset, bool raw, size_t& slot) {
   size_t scratchSize = 2 * (std::max<size_t>(source->GetSize(), size_t{m_header.textRecordSize} * UnitBytes()) + kRecordSlack);
   slot = TakeFreeSlot(scratchSize);
   std::span<const uint8_t> text;
-  bool ok = slot != SIZE_MAX && ExtractText(span.record, source->GetBytes(), text, raw) && FillEntry(m_chunks[slot], text, raw);
+  uint32_t leadSkip = 0;
+  bool ok = slot != SIZE_MAX && ExtractText(span.record, source->GetBytes(), text, raw, leadSkip) &&
+            FillEntry(m_chunks[slot], text, raw, leadSkip);
   if (m_header.version >= kTrailingEntriesVersion) {
     m_trailingCache.Offer(span.start, std::move(source));
   } else {

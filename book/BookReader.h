@@ -131,12 +131,16 @@ class BookReader : public TextStream {
   [[nodiscard]] bool LoadDatpBlocks();
   [[nodiscard]] bool DecodeRecord(uint32_t textOffset, bool raw, size_t& slot);
   [[nodiscard]] bool ExtractText(uint16_t record, std::span<const uint8_t> source, std::span<const uint8_t>& text,
-                                 bool raw);
+                                 bool raw, uint32_t& leadSkip);
   [[nodiscard]] bool StripTrailingEntries(std::span<const uint8_t> source, std::span<const uint8_t>& body) const;
   [[nodiscard]] bool DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer, std::span<const uint8_t>& text);
-  [[nodiscard]] std::span<const uint8_t> BorrowCharacterEnd(uint16_t record, std::span<const uint8_t> text);
-  [[nodiscard]] static size_t MissingUtf8Bytes(std::span<const uint8_t> text);
-  [[nodiscard]] bool FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw);
+  [[nodiscard]] std::span<const uint8_t> BorrowCharacterEnd(uint16_t record, std::span<const uint8_t> text,
+                                                           uint32_t leadSkip);
+  [[nodiscard]] bool ReadOtherRecordText(uint16_t record, std::span<const uint8_t>& text);
+  [[nodiscard]] size_t MissingCharacterBytes(std::span<const uint8_t> text, uint32_t leadSkip) const;
+  [[nodiscard]] uint32_t FindLeadSkip(uint16_t record);
+  void RememberLeadSkip(uint32_t record, size_t skip);
+  [[nodiscard]] bool FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw, uint32_t leadSkip);
   [[nodiscard]] size_t TakeFreeSlot(size_t scratchSize);
   void Clip(const ChunkEntry& entry, const Section& section, ChunkDescriptor& out) const;
   [[nodiscard]] ChunkEntry* FindHeldEntry(uint32_t recordStart);
@@ -158,7 +162,10 @@ class BookReader : public TextStream {
   std::vector<DatpBlock> m_datp;
   bool m_tablesTried = false;
   WorkBuffer m_staging;
-  WorkBuffer m_nextStaging;  // the start of the next record, for a character cut by a record's end
+  WorkBuffer m_nextStaging;  // another record's text, for a character cut by a record's end
+  // Per text record of a double-byte book: how many bytes at its start end
+  // a character of the record before (0xFF not known yet).
+  std::vector<uint8_t> m_leadSkips;
 
   std::vector<ChunkEntry> m_chunks;
   TrailingEntryCache m_trailingCache;

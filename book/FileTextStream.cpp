@@ -235,7 +235,7 @@ bool FileTextStream::FillEntry(Entry& entry, const WindowBytes& bytes) {
     if (!entry.index) return false;
   }
   size_t units = CodePage::DecodeBytes({entry.buffer.get(), capacity}, text, m_fileCodePage, m_byteSwap,
-                                       m_decodeCodePage, entry.index.get());
+                                       m_decodeCodePage, entry.index.get(), 0);
   entry.chunk.data = entry.buffer.get();
   entry.chunk.length = static_cast<uint32_t>(units);
   return units > 0;

@@ -1,5 +1,6 @@
 #include "core/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ uint32_t CodePage::IndexShiftFor(size_t textBytes) {
 }
 
 size_t CodePage::DecodeBytes(std::span<uint8_t> out, std::span<const uint8_t> bytes, int32_t codePage,
-                             bool byteSwap, int32_t target, MultiByteIndex* index) {
+                             bool byteSwap, int32_t target, MultiByteIndex* index, size_t leadSkip) {
   if (bytes.empty()) {
     return 0;
   }
@@ -88,12 +89,15 @@ size_t CodePage::DecodeBytes(std::span<uint8_t> out, std::span<const uint8_t> by
   if (codePage == kCodePageWindows1252) {
     return DecodeCp1252(out, bytes);
   }
-  if (index != nullptr && IsDoubleByteCodePage(codePage)) {
-    return DecodeDoubleByteText(out, bytes, codePage, *index);
+  if (IsDoubleByteCodePage(codePage)) {
+    if (index != nullptr) {
+      return DecodeDoubleByteText(out, bytes, codePage, *index, leadSkip);
+    }
+    bytes = bytes.subspan(std::min(leadSkip, bytes.size()));
   }
   size_t size = out.size();
   char16_t* units = reinterpret_cast<char16_t*>(out.data());
-  return ConvertToWide(bytes, codePage, units, size) ? size / 2 : 0;
+  return !bytes.empty() && ConvertToWide(bytes, codePage, units, size) ? size / 2 : 0;
 }
 
 bool CodePage::DecodeToText(std::span<const uint8_t> bytes, int32_t codePage, StringSlice& text) {
@@ -102,7 +106,7 @@ bool CodePage::DecodeToText(std::span<const uint8_t> bytes, int32_t codePage, St
     return true;
   }
   std::vector<uint8_t> out(bytes.size() * 2 + 2);
-  size_t units = DecodeBytes(out, bytes, codePage, false, kCodePageUtf16, nullptr);
+  size_t units = DecodeBytes(out, bytes, codePage, false, kCodePageUtf16, nullptr, 0);
   if (units == 0) {
     return false;
   }

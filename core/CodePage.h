@@ -29,9 +29,13 @@ class CodePage {
   // is set) into `out` in `target`: 16-bit units for 65002, else bytes.
   // `out` must hold 2 bytes per input byte. For UTF-8 and double-byte text
   // the index (when given) is prepared and filled, so that unit indexes map
-  // to byte offsets. Returns the number of units written, 0 on failure.
+  // to byte offsets. The first leadSkip bytes of double-byte text end a
+  // character begun before it and are left out (a trail byte cannot be
+  // told from the text itself; UTF-8 text passes over such bytes by
+  // itself). Returns the number of units written, 0 on failure.
   [[nodiscard]] static size_t DecodeBytes(std::span<uint8_t> out, std::span<const uint8_t> bytes,
-                                          int32_t codePage, bool byteSwap, int32_t target, MultiByteIndex* index);
+                                          int32_t codePage, bool byteSwap, int32_t target, MultiByteIndex* index,
+                                          size_t leadSkip);
 
   // The bytes as a UTF-16 text; false (the text empty) when they do not
   // decode. No bytes give an empty text and true.

@@ -35,18 +35,19 @@ size_t CountChars(std::span<const uint8_t> bytes, int32_t codePage) {
 // nothing was replaced: then each byte the converter took as a lead is one
 // of ours, and the index follows the characters.
 bool ConvertAligned(std::span<uint8_t> out, std::span<const uint8_t> bytes, int32_t codePage,
-                    MultiByteIndex& index, size_t& units) {
+                    MultiByteIndex& index, size_t leadSkip, size_t& units) {
+  std::span<const uint8_t> text = bytes.subspan(leadSkip);
   size_t size = out.size();
   auto* wide = reinterpret_cast<char16_t*>(out.data());
-  if (!ConvertToWide(bytes, codePage, wide, size)) return false;
+  if (!ConvertToWide(text, codePage, wide, size)) return false;
   units = size / 2;
-  if (units != CountChars(bytes, codePage)) return false;
+  if (units != CountChars(text, codePage)) return false;
   for (size_t i = 0; i < units; ++i) {
     char16_t unit = 0;
     std::memcpy(&unit, out.data() + 2 * i, 2);
     if (unit == kReplacement) return false;
   }
-  size_t at = 0;
+  size_t at = leadSkip;
   while (at < bytes.size()) {
     size_t length = CharLength(bytes, at, codePage);
     index.AddChar(at, length, 1);
@@ -112,9 +113,9 @@ CharacterMemo& TheCharacterMemo() {
 // Text with bytes the converter refuses: each character is converted by
 // itself, so the units it gives are known to belong to it.
 bool ConvertCharByChar(std::span<uint8_t> out, std::span<const uint8_t> bytes, int32_t codePage,
-                       MultiByteIndex& index, size_t& units) {
+                       MultiByteIndex& index, size_t leadSkip, size_t& units) {
   units = 0;
-  for (size_t at = 0; at < bytes.size();) {
+  for (size_t at = leadSkip; at < bytes.size();) {
     size_t length = CharLength(bytes, at, codePage);
     char16_t converted[2];
     uint32_t count = TheCharacterMemo().Convert(codePage, bytes.subspan(at, length), converted);
@@ -153,13 +154,13 @@ bool IsConverterLeadByte(int32_t codePage, uint8_t byte) {
 }
 
 size_t DecodeDoubleByteText(std::span<uint8_t> out, std::span<const uint8_t> bytes, int32_t codePage,
-                            MultiByteIndex& index) {
-  if (bytes.empty() || out.size() < bytes.size() * 2 || !IsDoubleByteCodePage(codePage)) return 0;
+                            MultiByteIndex& index, size_t leadSkip) {
+  if (leadSkip >= bytes.size() || out.size() < bytes.size() * 2 || !IsDoubleByteCodePage(codePage)) return 0;
   size_t units = 0;
   for (bool aligned : {true, false}) {
     if (!index.Prepare(bytes.size(), CodePage::IndexShiftFor(bytes.size()))) return 0;
-    bool done = aligned ? ConvertAligned(out, bytes, codePage, index, units)
-                        : ConvertCharByChar(out, bytes, codePage, index, units);
+    bool done = aligned ? ConvertAligned(out, bytes, codePage, index, leadSkip, units)
+                        : ConvertCharByChar(out, bytes, codePage, index, leadSkip, units);
     if (done) {
       index.Finish(bytes.size());
       return units;
@@ -169,11 +170,15 @@ size_t DecodeDoubleByteText(std::span<uint8_t> out, std::span<const uint8_t> byt
 }
 
 size_t DoubleByteOverhang(std::span<const uint8_t> bytes, int32_t codePage) {
-  size_t at = 0;
-  while (at < bytes.size()) {
-    at += IsConverterLeadByte(codePage, bytes[at]) ? 2 : 1;
+  // With no byte that ends a character, the pairs run from the first byte.
+  return DoubleByteOverhangFromEnd(bytes, codePage).value_or(bytes.size() % 2);
+}
+
+std::optional<size_t> DoubleByteOverhangFromEnd(std::span<const uint8_t> bytes, int32_t codePage) {
+  for (size_t run = 0; run < bytes.size(); ++run) {
+    if (!IsConverterLeadByte(codePage, bytes[bytes.size() - 1 - run])) return run % 2;
   }
-  return at - bytes.size();
+  return std::nullopt;
 }
 
 }  // namespace nubrio
