@@ -66,6 +66,31 @@ TEST(BookCommands, BookInfoPrintsTheHeader) {
   EXPECT_EQ(RunTool({"book-info", (root / "missing.pdb").string()}).exitCode, 1);
 }
 
+// A record size the reader does not support opens the book after a
+// warning, as the document manager does; other errors still refuse it.
+TEST(BookCommands, OddRecordSizesOpenAfterAWarning) {
+  test::TempDeviceRoot root;
+  std::string utf8 = test::SampleBookHtml(3000, 15);
+  test::BuildBook(std::vector<uint8_t>(utf8.begin(), utf8.end()), {.codePage = 65001, .recordSize = 100})
+      .database.WriteTo(root / "odd.pdb");
+  // The message's text is in the interface language.
+  const std::string warning = "(message 5041)\n";
+  ToolResult text = RunTool({"text", (root / "odd.pdb").string()});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_EQ(text.out, utf8);
+  EXPECT_TRUE(text.err.starts_with("nubrio-tool: warning: ")) << text.err;
+  EXPECT_NE(text.err.find(warning), std::string::npos) << text.err;
+  ToolResult info = RunTool({"book-info", (root / "odd.pdb").string()});
+  EXPECT_EQ(info.exitCode, 0);
+  EXPECT_NE(info.out.find("record-size=100\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.err.find(warning), std::string::npos) << info.err;
+
+  test::BuildBook(test::Bytes("<p>new</p>"), {.version = 8}).database.WriteTo(root / "newer.pdb");
+  ToolResult newer = RunTool({"text", (root / "newer.pdb").string()});
+  EXPECT_EQ(newer.exitCode, 1);
+  EXPECT_TRUE(newer.out.empty());
+}
+
 // Text and HTML files stream like books.
 TEST(BookCommands, TextOfTextFiles) {
   test::TempDeviceRoot root;

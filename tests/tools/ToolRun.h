@@ -11,16 +11,17 @@ namespace nubrio::tool {
 struct ToolResult {
   int exitCode;
   std::string out;
+  std::string err;
 };
 
 // Runs a nubrio-tool command line in this process, with input as its
-// standard input; what it prints on standard error is dropped.
+// standard input.
 inline ToolResult RunTool(const std::vector<std::string>& words, const std::string& input = "") {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
   const int exitCode = RunToolCommandLine(words, in, out, err);
-  return {exitCode, out.str()};
+  return {exitCode, out.str(), err.str()};
 }
 
 }  // namespace nubrio::tool

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "book/FileTextStream.h"
+#include "book/MessageReporter.h"
 #include "core/Encoding.h"
+#include "core/LanguageTable.h"
 #include "core/OpenFlags.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 
@@ -34,9 +37,16 @@ std::unique_ptr<BookReader> OpenHostBook(const std::string& hostPath, std::ostre
   }
   auto reader = std::make_unique<BookReader>();
   BookError error = reader->Open(std::move(database), kCodePageWindows1252, kCodePageUtf16);
-  if (error != BookError::kNone) {
+  if (!BookReader::IsOpenedWith(error)) {
     err << "nubrio-tool: " << hostPath << " is not a readable book (error " << static_cast<uint32_t>(error) << ")\n";
     return nullptr;
+  }
+  // An odd record size opens the book after a warning, as the reader does.
+  if (error != BookError::kNone) {
+    const char16_t* message = GetStringResource(DocumentMessage::kRecordSizeNotSupported);
+    std::string text = message != nullptr ? Utf16ToUtf8(message, std::char_traits<char16_t>::length(message)) : "";
+    err << "nubrio-tool: warning: " << hostPath << ": " << text << " (message "
+        << DocumentMessage::kRecordSizeNotSupported << ")\n";
   }
   return reader;
 }

@@ -13,7 +13,8 @@ namespace nubrio::tool {
 [[nodiscard]] std::string Utf16ToUtf8(const char16_t* units, size_t count);
 
 // Opens a host file as a book read in UTF-16; reports on err and returns
-// null when it is not one.
+// null when it is not one. A book with an unsupported record size opens,
+// with a warning on err.
 [[nodiscard]] std::unique_ptr<BookReader> OpenHostBook(const std::string& hostPath, std::ostream& err);
 
 // A text or HTML file (by its extension, as the reader opens them) as a
