@@ -11,6 +11,22 @@
 
 namespace nubrio {
 
+namespace {
+
+// Opening a book of the reader's own pages turns its file URL into an
+// internal page without a host.
+bool IsReaderPageUrl(const ParsedUrl& url) {
+  return url.GetKind() == UrlKind::kInternalPage && url.GetHost() == UrlHost::kNone;
+}
+
+// Documents cached under these URLs were opened from the file their path
+// names; a page generated inside a book (kind 2) was not.
+bool IsOpenedFromFile(const ParsedUrl& url) {
+  return url.GetKind() == UrlKind::kPlain || url.GetKind() == UrlKind::kDocument || IsReaderPageUrl(url);
+}
+
+}  // namespace
+
 DocumentManager::DocumentManager(std::unique_ptr<LibraryModel> library) : m_library(std::move(library)) {}
 
 // Documents and annotation files that outlive the manager no longer reach
@@ -40,6 +56,10 @@ RefPtr<Document> DocumentManager::GetDocument(ParsedUrl& url, uint32_t flags, bo
     *alreadyHandled = handled;
   }
   if (Document* cached = FindCached(url)) {
+    // Opening the file again would have made the URL a reader page too.
+    if (IsReaderPageUrl(cached->GetUrl())) {
+      url.SetKind(UrlKind::kInternalPage);
+    }
     return RefPtr<Document>(cached);
   }
   RefPtr<Document> document = OpenByType(url, flags, handled);
@@ -63,7 +83,35 @@ Document* DocumentManager::FindCached(const ParsedUrl& url) const {
       return document;
     }
   }
+  return FindCachedFile(url);
+}
+
+// One file is one document (one cache of a book, one writer of its
+// annotations), however its URL spells the path: escapes in either case,
+// escaped or not, either separator, with or without a query, and after
+// opening made it a reader page. The URLs themselves stay as written.
+Document* DocumentManager::FindCachedFile(const ParsedUrl& url) const {
+  // A request of any document kind opens the file its path names.
+  std::u16string path;
+  if (!(url.IsDocumentKind() || IsReaderPageUrl(url)) || !GetFilePath(url, path) || path.empty()) {
+    return nullptr;
+  }
+  for (Document* document : m_documents) {
+    std::u16string cachedPath;
+    if (IsOpenedFromFile(document->GetUrl()) && GetFilePath(document->GetUrl(), cachedPath) && cachedPath == path) {
+      return document;
+    }
+  }
   return nullptr;
+}
+
+bool DocumentManager::FormatFilePath(const ParsedUrl& url, TextString& path) {
+  if (!IsReaderPageUrl(url)) {
+    return url.Format(path);
+  }
+  ParsedUrl file = url;
+  file.SetKind(UrlKind::kPlain);
+  return file.Format(path);
 }
 
 // A URL already listed keeps its place; a new one pushes out the oldest.
@@ -112,7 +160,7 @@ bool DocumentManager::IsDocumentOpen(const TextString& path, bool force) const {
   bool found = false;
   for (Document* document : m_documents) {
     TextString documentPath;
-    if (document->GetUrl().Format(documentPath) && documentPath.EqualsWithOptions(path, true, false) &&
+    if (FormatFilePath(document->GetUrl(), documentPath) && documentPath.EqualsWithOptions(path, true, false) &&
         (force || !IsFileInUse(*document))) {
       found = true;
     }
@@ -129,7 +177,7 @@ bool DocumentManager::IsFileInUse(Document& document) const {
 
 RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> document) {
   TextString path;
-  if (!document || !document->GetUrl().Format(path)) {
+  if (!document || !FormatFilePath(document->GetUrl(), path)) {
     return {};
   }
   for (AnnotationFile* file : m_annotationFiles) {

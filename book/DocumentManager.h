@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "book/AnnotationFile.h"
@@ -89,6 +90,12 @@ class DocumentManager final : public AnnotationFileOwner {
 
  private:
   [[nodiscard]] Document* FindCached(const ParsedUrl& url) const;
+  [[nodiscard]] Document* FindCachedFile(const ParsedUrl& url) const;
+  // The file path of a document's URL, formatted: a book that opened as a
+  // reader page still names its file.
+  [[nodiscard]] static bool FormatFilePath(const ParsedUrl& url, TextString& path);
+  // The same as the path walk reads it, with '/' taken as '\'.
+  [[nodiscard]] static bool GetFilePath(const ParsedUrl& url, std::u16string& path);
   void RememberRecent(const ParsedUrl& url);
   [[nodiscard]] bool IsFileInUse(Document& document) const;
 

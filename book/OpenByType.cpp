@@ -143,18 +143,24 @@ RefPtr<Document> DocumentManager::OpenByType(ParsedUrl& url, uint32_t flags, boo
   }
 }
 
+bool DocumentManager::GetFilePath(const ParsedUrl& url, std::u16string& path) {
+  TextString formatted;
+  if (!FormatFilePath(url, formatted)) {
+    return false;
+  }
+  path = WideView(formatted);
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  return true;
+}
+
 // A path names a file, or a file and a path inside it: the longest leading
 // part that names an existing file is opened, and the rest is resolved
 // inside that document.
 RefPtr<Document> DocumentManager::WalkPath(ParsedUrl& url, uint32_t flags, bool& alreadyHandled) {
   url.SetKind(UrlKind::kPlain);
-  TextString formatted;
-  if (!url.Format(formatted)) {
+  std::u16string path;
+  if (!GetFilePath(url, path)) {
     return {};
-  }
-  std::u16string path = WideView(formatted);
-  for (char16_t& c : path) {
-    c = c == u'/' ? u'\\' : c;
   }
   if (path.find(u'\0') != std::u16string::npos) {
     return {};

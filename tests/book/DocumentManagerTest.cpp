@@ -284,6 +284,44 @@ TEST(DocumentManager, ReaderPageBooksBecomeInternalUrls) {
   EXPECT_EQ(plain.GetKind(), UrlKind::kPlain);
 }
 
+// One file is one document, however its URL spells the path, and also
+// when opening made the URL an internal page; the URLs keep their texts.
+TEST(DocumentManager, OneFileIsOneDocument) {
+  Fixture f;
+  ScopedHandlers handlers;
+  std::filesystem::create_directory(f.root / "dir");
+  WriteBook(f.root / "dir" / "book.prc");
+  WriteBook(f.root / "dir" / "page.prc", {.bookType = 768});
+  ParsedUrl bookUrl = FileUrl(u"\\dir\\book.prc");
+  RefPtr<Document> book = f.manager.GetDocument(bookUrl);
+  ASSERT_TRUE(book);
+  for (const char16_t* text : {u"%5cdir%5cbook.prc", u"\\dir\\book.prc", u"/dir/book.prc", u"%5Cdir%5Cbook.prc?x=1#y"}) {
+    ParsedUrl url = Url(text);
+    const std::u16string written(url.GetText().View());
+    EXPECT_EQ(f.manager.GetDocument(url).Get(), book.Get()) << Narrow(text);
+    EXPECT_EQ(url.GetText().View(), written) << Narrow(text);
+  }
+  ParsedUrl link;
+  ASSERT_TRUE(link.SetBookLink(StringSlice(u"\\dir\\book.prc"), 3));
+  EXPECT_EQ(f.manager.GetDocument(link).Get(), book.Get());
+
+  ParsedUrl pageUrl = FileUrl(u"\\dir\\page.prc");
+  RefPtr<Document> page = f.manager.GetDocument(pageUrl);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(pageUrl.GetKind(), UrlKind::kInternalPage);
+  ParsedUrl again = FileUrl(u"\\dir\\page.prc");
+  EXPECT_EQ(f.manager.GetDocument(again).Get(), page.Get());
+  EXPECT_EQ(again.GetKind(), UrlKind::kInternalPage) << "as opening the file makes it";
+  EXPECT_NE(page.Get(), book.Get());
+  EXPECT_EQ(f.manager.GetCachedDocumentCount(), 2u);
+
+  // The book's file is what the annotations and the open-file test see.
+  EXPECT_TRUE(f.manager.IsDocumentOpen(TextString(u"\\dir\\page.prc"), false));
+  RefPtr<AnnotationFile> notes = f.manager.GetAnnotationFile(page);
+  ASSERT_TRUE(notes);
+  EXPECT_TRUE(notes->GetPath().EqualsWide(u"\\dir\\page.prc"));
+}
+
 // A path that goes on past a book file opens the book; with an anchor the
 // anchor names the place, without one the rest of the path must name a
 // place the book knows.
