@@ -38,5 +38,5 @@ NUBRIO_BUILD_PACKAGES=(
 NUBRIO_TEST_PACKAGES=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  txt2pdbdoc nodejs xvfb xauth tzdata
+  txt2pdbdoc nodejs xvfb xauth tzdata unicode-data
 )
