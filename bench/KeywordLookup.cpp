@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bench/data/BenchMarkupName.h"
+#include "core/keywords/MarkupName.h"
 
 namespace {
 
-using nubrio::GetBenchMarkupNameTree;
+using nubrio::GetMarkupNameTree;
 using nubrio::KeywordNode;
 
 // The stored names, recovered from the tree itself so the benchmark has one
@@ -38,7 +38,7 @@ void CollectNames(std::span<const KeywordNode> nodes, std::uint32_t index, std::
 std::vector<std::pair<std::u16string, std::uint16_t>> StoredNames() {
   std::vector<std::pair<std::u16string, std::uint16_t>> names;
   std::u16string prefix;
-  CollectNames(GetBenchMarkupNameTree().Nodes(), 0, prefix, names);
+  CollectNames(GetMarkupNameTree().Nodes(), 0, prefix, names);
   return names;
 }
 
@@ -58,7 +58,7 @@ std::vector<std::u16string> Queries(bool lowerCase) {
 
 void BM_KeywordTree(benchmark::State& state) {
   const std::vector<std::u16string> queries = Queries(state.range(0) != 0);
-  const nubrio::KeywordTree& tree = GetBenchMarkupNameTree();
+  const nubrio::KeywordTree& tree = GetMarkupNameTree();
   for (auto _ : state) {
     unsigned sum = 0;
     for (const std::u16string& query : queries) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/keywords/AttributeKeyword.h"
+#include "core/keywords/EntityName.h"
+#include "core/keywords/MarkupName.h"
 #include "tests/core/keywords/TestWords.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,6 +53,8 @@ struct TreeCase {
 
 const TreeCase kTrees[] = {
     {"core/keywords/AttributeKeyword.kw", &GetAttributeKeywordTree},
+    {"core/keywords/EntityName.kw", &GetEntityNameTree},
+    {"core/keywords/MarkupName.kw", &GetMarkupNameTree},
     {"tests/core/keywords/TestWords.kw", &GetTestWordTree},
 };
 
@@ -97,6 +101,14 @@ TEST(KeywordTree, CaseAndLowBitsRules) {
   EXPECT_EQ(LookupTestWord(u"Agrave"), TestWord::Agrave);
   EXPECT_EQ(LookupTestWord(u"agrave"), TestWord::agrave);
   EXPECT_EQ(LookupTestWord(u"AGRAVE"), TestWord::None);
+
+  EXPECT_EQ(static_cast<int>(LookupEntityName(u"Agrave")), 38);
+  EXPECT_EQ(static_cast<int>(LookupEntityName(u"agrave")), 70);
+  EXPECT_EQ(LookupEntityName(u"AGRAVE"), EntityName::None);
+  for (const char16_t* href : {u"href", u"HREF", u"Href"}) {
+    EXPECT_EQ(static_cast<int>(LookupMarkupName(href)), 97);
+  }
+  EXPECT_EQ(LookupMarkupName(u"vrp:page_role"), MarkupName::VrpPageRole);
 
   EXPECT_EQ(LookupAttributeKeyword(u"center"), AttributeKeyword::Center);
   EXPECT_EQ(LookupAttributeKeyword(u"Center"), AttributeKeyword::Center);
