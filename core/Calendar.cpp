@@ -38,12 +38,20 @@ std::int64_t DaysInMonthBefore(std::int64_t month, bool leap) {
 std::int64_t DaysFromYear(std::int64_t year) { return DaysFromAstronomicalYear(AstronomicalYear(year)); }
 
 std::int64_t MakeDay(std::int64_t year, std::int64_t month, std::int64_t day, bool& invalid) {
+  // Every field is bounded before any sum, so that fields a script passes
+  // in are refused rather than wrapped.
+  constexpr std::int64_t kMaxYears = kMaxDays / 365 + 1;
+  if (year > kMaxYears || year < -kMaxYears || month > 12 * kMaxYears || month < -12 * kMaxYears ||
+      day > 2 * kMaxDays || day < -2 * kMaxDays) {
+    invalid = true;
+    return 0;
+  }
   // Months outside 0-11 carry into the year, backwards too (month -1 is
   // December of the year before). The carry counts in astronomical years so
   // that it steps over the missing year 0.
   const std::int64_t y = AstronomicalYear(year) + FloorDiv(month, 12);
   const std::int64_t m = month - FloorDiv(month, 12) * 12;
-  if (y > kMaxDays / 365 || y < -kMaxDays / 365 || day > 2 * kMaxDays || day < -2 * kMaxDays) {
+  if (y > kMaxYears || y < -kMaxYears) {
     invalid = true;
     return 0;
   }

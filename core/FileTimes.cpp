@@ -30,8 +30,14 @@ FILETIME ClampedFileTime(__int128 ticks) {
   return platform::TicksToFileTime(static_cast<std::uint64_t>(std::clamp<__int128>(ticks, 0, kMaxTicks)));
 }
 
+// Ticks since an epoch in 128 bits: a FILETIME read from a record may have
+// its top bit set, and subtracting an epoch from it would overflow 64.
+__int128 TicksSince(const FILETIME& fileTime, std::int64_t epochSeconds) {
+  return static_cast<__int128>(Ticks(fileTime)) - static_cast<__int128>(epochSeconds) * kTicksPerSecond;
+}
+
 std::int64_t SecondsSince(const FILETIME& fileTime, std::int64_t epochSeconds, bool& fits) {
-  const std::int64_t seconds = (Ticks(fileTime) - epochSeconds * kTicksPerSecond) / kTicksPerSecond;
+  const auto seconds = static_cast<std::int64_t>(TicksSince(fileTime, epochSeconds) / kTicksPerSecond);
   fits = seconds >= 0 && seconds < (std::int64_t{1} << 32);
   return seconds;
 }
@@ -130,7 +136,7 @@ bool FieldsToFileTime(const FileTimeFields& fields, FILETIME& fileTime) {
 }
 
 void FileTimeToDaysAndMs(const FILETIME& fileTime, std::int64_t& days, std::int64_t& milliseconds) {
-  const std::int64_t ms = (Ticks(fileTime) - kSeconds1601To1970 * kTicksPerSecond) / kTicksPerMillisecond;
+  const auto ms = static_cast<std::int64_t>(TicksSince(fileTime, kSeconds1601To1970) / kTicksPerMillisecond);
   const std::int64_t msPerDay = 86'400'000;
   days = ms / msPerDay - (ms % msPerDay < 0 ? 1 : 0);
   milliseconds = ms - days * msPerDay;

@@ -126,7 +126,7 @@ void AssignDate(TextString& text, const char16_t* picture) {
 
 bool TimeValue::Format(TextString& out, bool utc, bool withDate, bool withTime, TimeStyle style) const {
   std::u16string text;
-  if (!IsValid()) {
+  if (!IsInRange()) {
     text = u"NaN";
   } else {
     const TimeFields fields = GetFields(utc);

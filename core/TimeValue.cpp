@@ -52,7 +52,13 @@ double ConvertTimeZone(TimeZoneDirection direction, double t) {
   return t + static_cast<double>(offset) * kMsPerSecond;
 }
 
+bool TimeValue::IsInRange() const { return std::fabs(m_value) < kMaxMagnitude; }
+
 TimeFields TimeValue::GetFields(bool utc) const {
+  // Beyond the range (or NaN) the day number would not fit its integer.
+  if (!IsInRange()) {
+    return TimeFields{};
+  }
   const double t = utc ? m_value : ConvertTimeZone(TimeZoneDirection::ToLocal, m_value);
   const double day = DayNumber(t);
   const CalendarDate date = DateFromDayNumber(static_cast<std::int64_t>(day));

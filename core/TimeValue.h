@@ -56,8 +56,11 @@ class TimeValue {
 
   [[nodiscard]] double Value() const { return m_value; }
   [[nodiscard]] bool IsValid() const;
+  // Valid and strictly within ±8.64e15, as clipped times are.
+  [[nodiscard]] bool IsInRange() const;
 
-  // The calendar fields in local time or UTC. The time must be valid.
+  // The calendar fields in local time or UTC; those of 1970-01-01 00:00 for
+  // a time out of range.
   [[nodiscard]] TimeFields GetFields(bool utc) const;
   // The time with the given fields replaced (read and written in local time
   // or UTC), clipped; invalid when the day cannot be made or when the time
@@ -66,8 +69,9 @@ class TimeValue {
   // Local time minus UTC at this time, in milliseconds.
   [[nodiscard]] double GetZoneOffset() const;
 
-  // "NaN" for an invalid time, else the form of the style; false only when
-  // the text cannot grow. The text is UTF-16 and wholly selected.
+  // "NaN" for an invalid time or one out of range, else the form of the
+  // style; false only when the text cannot grow. The text is UTF-16 and
+  // wholly selected.
   [[nodiscard]] bool Format(TextString& out, bool utc, bool withDate, bool withTime, TimeStyle style) const;
   // Reads a date text: an ISO form first when tryIso is set and the text
   // looks like one, else the forms that Format writes (lenient: fewer parts

@@ -32,8 +32,8 @@ bool ShiftTicks(uint64_t ticks, int64_t seconds, uint64_t& out) {
   return true;
 }
 
-// Whole seconds since 1970 of a FILETIME (floor, so that the sub-second part
-// never changes the offset chosen).
+// Whole seconds since 1970 of a FILETIME without its top bit (floor, so that
+// the sub-second part never changes the offset chosen).
 int64_t TicksToUnixSeconds(uint64_t ticks) {
   const int64_t sinceEpoch = static_cast<int64_t>(ticks) - kFileTimeUnixEpoch;
   return sinceEpoch / kTicksPerSecond - (sinceEpoch % kTicksPerSecond < 0 ? 1 : 0);
@@ -76,7 +76,7 @@ void ReloadTimeZone() {
 }
 
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
-  if (utc == nullptr || local == nullptr) {
+  if (utc == nullptr || local == nullptr || FileTimeToTicks(*utc) > static_cast<uint64_t>(kMaxTicks)) {
     return Fail();
   }
   const uint64_t ticks = FileTimeToTicks(*utc);
@@ -89,7 +89,7 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
 }
 
 BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
-  if (utc == nullptr || local == nullptr) {
+  if (utc == nullptr || local == nullptr || FileTimeToTicks(*local) > static_cast<uint64_t>(kMaxTicks)) {
     return Fail();
   }
   const uint64_t ticks = FileTimeToTicks(*local);

@@ -71,6 +71,14 @@ TEST(Calendar, MakeDayEdges) {
   invalid = false;
   (void)MakeDay(1970, 0, 104249841, invalid);
   EXPECT_TRUE(invalid);
+  // Fields from scripts may be any 64-bit numbers: refused, never wrapped.
+  const std::int64_t extremes[][3] = {{INT64_MAX, 12, 1},  {INT64_MIN, -1, 1}, {1970, INT64_MAX, 1},
+                                      {1970, INT64_MIN, 1}, {1970, 0, INT64_MAX}, {1970, 0, INT64_MIN}};
+  for (const auto& e : extremes) {
+    invalid = false;
+    EXPECT_EQ(MakeDay(e[0], e[1], e[2], invalid), 0);
+    EXPECT_TRUE(invalid) << e[0] << ' ' << e[1] << ' ' << e[2];
+  }
   EXPECT_EQ(DaysFromYear(1970), 0);
   EXPECT_EQ(DaysFromYear(1971), 365);
   EXPECT_EQ(DaysInMonthBefore(2, true), 60);
@@ -95,6 +103,10 @@ TEST(TimeValue, ClipAndFields) {
   EXPECT_EQ(f.minutes, 59);
   EXPECT_EQ(f.seconds, 59);
   EXPECT_EQ(f.milliseconds, 999);
+
+  // Values beyond the range of time values have no fields to show.
+  EXPECT_EQ(TimeValue(1e300).GetFields(true).year, 1970);
+  EXPECT_EQ(TimeValue(-8.64e15 - 1e9).GetFields(false).year, 1970);
 
   // The earliest valid time, in years counted without a year 0.
   const TimeFields first = TimeValue(-8.64e15 + 1).GetFields(true);

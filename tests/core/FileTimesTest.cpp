@@ -35,6 +35,25 @@ TEST(FileTimes, SecondsInBothEpochs) {
   EXPECT_EQ(FileTimeToTicks(AddSecondsToFileTime(TicksToFileTime(kEpoch), -1)), kEpoch - 10'000'000);
 }
 
+// FILETIMEs read from saved records may carry any 64 bits; those with the
+// top bit set lie before 1601 and convert without overflowing.
+TEST(FileTimes, ValuesWithTheTopBitSet) {
+  for (const std::uint64_t ticks : {0x8000000000000000u, 0xFFFFFFFFFFFFFFFFu}) {
+    const FILETIME value = TicksToFileTime(ticks);
+    const auto signedTicks = static_cast<std::int64_t>(ticks);
+    bool fits = true;
+    EXPECT_EQ(FileTimeToUnixSeconds(value, fits), signedTicks / 10'000'000 - 11'644'473'600);
+    EXPECT_FALSE(fits);
+    EXPECT_EQ(FileTimeToPalmSeconds(value, fits), signedTicks / 10'000'000 - 9'561'628'800);
+    EXPECT_FALSE(fits);
+    std::int64_t days = 0;
+    std::int64_t ms = 0;
+    FileTimeToDaysAndMs(value, days, ms);
+    EXPECT_TRUE(ms >= 0 && ms < 86'400'000);
+    EXPECT_EQ(CompareFileTimes(value, TicksToFileTime(0)), -1);
+  }
+}
+
 TEST(FileTimes, ComparisonsFieldsAndTimeValues) {
   const FILETIME early = TicksToFileTime(kEpoch);
   const FILETIME late = TicksToFileTime(kEpoch + 25'000'000);

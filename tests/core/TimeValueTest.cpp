@@ -61,6 +61,8 @@ TEST(TimeValueFormat, PlainUtcAndLocaleForms) {
   EXPECT_EQ(Formatted(0, false, true, true, TimeStyle::Locale), "Thursday, January 1, 1970 1:00:00 AM");
   EXPECT_EQ(Formatted(0, true, false, true, TimeStyle::Locale), "12:00:00 AM UTC");
   EXPECT_EQ(Formatted(NAN, true, true, true, TimeStyle::Utc), "NaN");
+  EXPECT_EQ(Formatted(1e300, false, true, true, TimeStyle::Plain), "NaN");
+  EXPECT_EQ(Formatted(-INFINITY, true, true, true, TimeStyle::Locale), "NaN");
   // Years beyond the locale pictures fall back to the plain form.
   EXPECT_EQ(Formatted(Utc(-500, 3, 1), true, true, false, TimeStyle::Locale), "Fri Mar 1 -500");
   {

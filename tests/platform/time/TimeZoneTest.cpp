@@ -59,6 +59,11 @@ TEST(TimeZone, ConvertsWholeValues) {
   FILETIME out;
   EXPECT_FALSE(LocalFileTimeToFileTime(&first, &out));
   EXPECT_FALSE(FileTimeToLocalFileTime(&last, &out));
+  // Nor do values with the top bit set, which no FILETIME conversion takes.
+  for (FILETIME bad : {TicksToFileTime(0x8000000000000000u), TicksToFileTime(0xFFFFFFFFFFFFFFFFu)}) {
+    EXPECT_FALSE(FileTimeToLocalFileTime(&bad, &out));
+    EXPECT_FALSE(LocalFileTimeToFileTime(&bad, &out));
+  }
   EXPECT_TRUE(FileTimeToLocalFileTime(&first, &out));
   EXPECT_EQ(FileTimeToTicks(out), static_cast<uint64_t>(LocalOffsetAt(-11644473600) * 10000000));
 }
