@@ -17,10 +17,13 @@ constexpr uint32_t kBackslash = '\\';
 
 bool IsSeparator(uint32_t c) { return c == '/' || c == kBackslash; }
 
-// A read-only copy of the whole text, whatever its view.
+// A read-only copy of the whole text, whatever its view, with a status of
+// its own: an error the original carries is no failure of the work done on
+// the copy.
 TextString WholeOf(const TextString& text) {
   TextString whole;
   whole.CopyRaw(text);
+  whole.ClearStatus();
   whole.SelectAll();
   return whole;
 }

@@ -641,8 +641,14 @@ void TextString::AppendRepeatedChar(uint32_t c, size_t n) {
       return;
     }
   }
-  for (size_t i = 0; i < n && IsOk(); ++i) {
+  // Only an append that fails ends the run: an error recorded earlier in the
+  // caller's chain must not swallow the characters.
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t before = m_length;
     AppendChar(c);
+    if (m_length == before) {
+      return;
+    }
   }
 }
 

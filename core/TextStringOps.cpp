@@ -123,7 +123,11 @@ bool TextString::FindNext(const TextString& pattern, bool caseSensitive) {
     if (MatchesAt(candidate, m_length, pattern, caseSensitive, matchEnd)) {
       m_viewStart = candidate;
       m_viewEnd = matchEnd;
-      ClearStatus();
+      // A match that ends the text is no error; anywhere else the status
+      // of the caller's chain stays as it was.
+      if (matchEnd >= m_length) {
+        ClearStatus();
+      }
       return true;
     }
     uint32_t c = 0;
@@ -133,6 +137,7 @@ bool TextString::FindNext(const TextString& pattern, bool caseSensitive) {
   }
   m_viewStart = std::min(start, m_length);
   m_viewEnd = m_viewStart;
+  SetCondition(TextCondition::kEndOfText);
   return false;
 }
 

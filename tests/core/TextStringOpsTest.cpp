@@ -50,6 +50,15 @@ TEST(TextSearch, FindsCountsAndReplaces) {
   EXPECT_FALSE(text.FindNext(TextString(u"three"), false));
   EXPECT_TRUE(text.IsViewEmpty());
   EXPECT_EQ(text.GetViewStart(), 0u);
+  EXPECT_EQ(text.GetCondition(), TextCondition::kEndOfText);
+
+  // Only a match that ends the text clears the status of a chain.
+  TextString chain(u"abcab");
+  static_cast<void>(chain.GetCurrentChar());  // error 8
+  EXPECT_TRUE(chain.FindNext(TextString(u"bc"), true));
+  EXPECT_EQ(chain.GetError(), TextError::kReadBeforeStart);
+  EXPECT_TRUE(chain.FindNext(TextString(u"cab"), true));
+  EXPECT_TRUE(chain.IsOk());
 
   TextString aaa("aaaa", kCodePageWindows1252);
   EXPECT_EQ(aaa.CountOccurrences(TextString("aa", kCodePageWindows1252), true), 2u);  // not overlapping
@@ -104,6 +113,15 @@ TEST(TextNumbers, FormatsAndParses) {
   text.AppendPaddedNumber(7, 2, 5, false, '.');
   text.SelectAll();
   EXPECT_EQ(ViewWide(text), u"FF 0 -42 -9223372036854775808 007111..");
+
+  // An error recorded earlier in a chain is kept, and padding still happens.
+  TextString chained("x", kCodePageWindows1252);
+  static_cast<void>(chained.GetCurrentChar());  // error 8: the cursor is before the start
+  chained.AppendPaddedNumber(7, 10, 3, true, '0');
+  chained.AppendRepeatedChar('-', 8);
+  chained.SelectAll();
+  EXPECT_EQ(ViewBytes(chained), "x007--------");
+  EXPECT_EQ(chained.GetError(), TextError::kReadBeforeStart);
 
   EXPECT_EQ(TextString(u"1A").ParseViewUnsigned(16), 26u);
   EXPECT_EQ(TextString(u"1a").ParseViewUnsigned(16), 26u);
@@ -248,6 +266,12 @@ TEST(TextPaths, MakesPathsRelative) {
     path.SelectAll();
     EXPECT_EQ(ViewWide(path), c.expected);
   }
+  // An error the base text carries from earlier work is not this one's.
+  TextString base(u"\\a\\b");
+  static_cast<void>(base.GetCurrentChar());  // error 8
+  TextString path(u"\\a\\c\\d.htm");
+  EXPECT_EQ(path.MakeRelative(base, false, false), 0);
+  EXPECT_EQ(ViewWide(path), u"..\\c\\d.htm");
 }
 
 TEST(TextPaths, EditsExtensionsQueriesAndFragments) {
