@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "core/Calendar.h"
 #include "core/TimeValue.h"
+#include "tests/support/TestSupport.h"
 
 namespace nubrio {
 namespace {
@@ -40,6 +43,51 @@ TEST(Calendar, AgreesWithADayByDayWalkOverYears1To9999) {
     }
     ASSERT_EQ(IsLeapYear(year), IsGregorianLeap(year));
   }
+}
+
+// The first day of every month of years 1 to 9999 and random times over
+// them, with the day numbers and fields Python's datetime gives.
+TEST(Calendar, AgreesWithPythonDatetime) {
+  if (!test::HostProgramExists("python3")) {
+    GTEST_SKIP() << "python3 is not installed";
+  }
+  const test::CommandResult reference = test::RunCommand(
+      "PYTHONDONTWRITEBYTECODE=1 python3 '" +
+      test::SourcePath("tests/fixtures/gen/calendar_reference.py").string() + "'");
+  ASSERT_EQ(reference.exitCode, 0);
+  std::istringstream lines(reference.output);
+  std::string kind;
+  int days = 0;
+  int times = 0;
+  while (lines >> kind) {
+    if (kind == "D") {
+      std::int64_t year = 0;
+      int month = 0;
+      std::int64_t dayNumber = 0;
+      int weekday = 0;
+      ASSERT_TRUE(lines >> year >> month >> dayNumber >> weekday);
+      bool invalid = false;
+      ASSERT_EQ(MakeDay(year, month - 1, 1, invalid), dayNumber) << year << '-' << month;
+      const CalendarDate date = DateFromDayNumber(dayNumber);
+      ASSERT_TRUE(date.year == year && date.month == month - 1 && date.day == 1) << year << '-' << month;
+      ASSERT_EQ(TimeValue(static_cast<double>(dayNumber) * kMsPerDay).GetFields(true).weekday, weekday);
+      ++days;
+    } else {
+      ASSERT_EQ(kind, "T");
+      double t = 0;
+      TimeFields want;
+      ASSERT_TRUE(lines >> t >> want.year >> want.month >> want.day >> want.weekday >> want.hours >>
+                  want.minutes >> want.seconds >> want.milliseconds);
+      const TimeFields got = TimeValue(t).GetFields(true);
+      ASSERT_TRUE(got.year == want.year && got.month == want.month - 1 && got.day == want.day &&
+                  got.weekday == want.weekday && got.hours == want.hours && got.minutes == want.minutes &&
+                  got.seconds == want.seconds && got.milliseconds == want.milliseconds)
+          << static_cast<std::int64_t>(t);
+      ++times;
+    }
+  }
+  EXPECT_EQ(days, 9999 * 12);
+  EXPECT_EQ(times, 20000);
 }
 
 TEST(Calendar, DaysBeforeYearOneRoundTrip) {

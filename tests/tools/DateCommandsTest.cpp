@@ -37,10 +37,12 @@ TEST(DateCommands, HonoursANamedZone) {
   if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Paris")) {
     GTEST_SKIP() << "the zone database (tzdata) is not installed";
   }
-  const test::CommandResult result =
+  const test::CommandResult summer =
       test::RunCommand("TZ=Europe/Paris tools/nubrio-tool date-format 1150000000000 0");
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.output, "Sun Jun 11 06:26:40 UTC+0200 2006\n");
+  EXPECT_EQ(summer.exitCode, 0);
+  EXPECT_EQ(summer.output, "Sun Jun 11 06:26:40 UTC+0200 2006\n");
+  EXPECT_EQ(test::RunCommand("TZ=Europe/Paris tools/nubrio-tool date-format 0 0").output,
+            "Thu Jan 1 01:00:00 UTC+0100 1970\n");
 }
 
 }  // namespace
