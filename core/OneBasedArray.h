@@ -30,7 +30,7 @@ class OneBasedArray : public TextStatus {
   T& At(std::uint32_t i) {
     if (std::uint64_t{i} + 1 >= m_capacity && !Grow(std::uint64_t{i} + i / 2 + 2)) {
       SetError(TextError::kArrayAllocation);
-      return m_slots[0];
+      return SlotZero();
     }
     if (i + 1 >= m_end) {
       m_end = i + 2;
@@ -45,7 +45,7 @@ class OneBasedArray : public TextStatus {
   std::uint32_t Append(const T& value) {
     const std::uint32_t index = m_next - 1;
     T& slot = At(index);
-    if (&slot == &m_slots[0]) {
+    if (&slot == &SlotZero()) {
       return 0xFFFFFFFF;
     }
     slot = value;
@@ -82,18 +82,20 @@ class OneBasedArray : public TextStatus {
   }
 
   // Empties the array with room for n elements (the block is kept when it
-  // has exactly that room).
+  // has exactly that room, and also when a new one cannot be had).
   void Reset(std::uint32_t n) {
     m_next = 1;
     m_end = 1;
     if (std::uint64_t{n} + 1 == m_capacity) {
       return;
     }
-    m_slots.reset();
-    m_capacity = 0;
-    if (!Grow(std::max<std::uint64_t>(std::uint64_t{n} + 1, 1))) {
+    std::unique_ptr<T[]> slots = Allocate(std::uint64_t{n} + 1);
+    if (slots == nullptr) {
       SetError(TextError::kArrayAllocation);
+      return;
     }
+    m_slots = std::move(slots);
+    m_capacity = n + 1;
   }
 
   [[nodiscard]] std::uint32_t Capacity() const { return m_capacity; }
@@ -103,11 +105,15 @@ class OneBasedArray : public TextStatus {
   [[nodiscard]] std::uint32_t Count() const { return m_end - 1; }
 
  private:
-  bool Grow(std::uint64_t capacity) {
-    if (capacity > 0x3FFFFFFF) {
-      return false;
+  static std::unique_ptr<T[]> Allocate(std::uint64_t capacity) {
+    if (capacity > kMaxCapacity) {
+      return nullptr;
     }
-    std::unique_ptr<T[]> slots(new (std::nothrow) T[capacity]());
+    return std::unique_ptr<T[]>(new (std::nothrow) T[capacity]());
+  }
+
+  bool Grow(std::uint64_t capacity) {
+    std::unique_ptr<T[]> slots = Allocate(capacity);
     if (slots == nullptr) {
       return false;
     }
@@ -119,10 +125,17 @@ class OneBasedArray : public TextStatus {
     return true;
   }
 
+  // Where writes go when the array cannot grow: slot 0, or a spare when not
+  // even the first block could be had.
+  T& SlotZero() { return m_slots != nullptr ? m_slots[0] : m_spare; }
+
+  static constexpr std::uint64_t kMaxCapacity = 0x3FFFFFFF;
+
   std::uint32_t m_capacity = 0;
   std::uint32_t m_next = 1;
   std::uint32_t m_end = 1;
   std::unique_ptr<T[]> m_slots;
+  T m_spare{};
 };
 
 using WordList = OneBasedArray<std::uint32_t>;

@@ -149,6 +149,17 @@ TEST(OneBasedArray, GrowsAndShiftsBySlot) {
   EXPECT_EQ(list.Get(1), 20u);
   EXPECT_EQ(list.NextSlot(), 3u);
   EXPECT_TRUE(list.IsOk());
+
+  // A block that cannot be had: error 14, the old block kept and emptied,
+  // and writes past it land in slot 0.
+  list.Reset(0x40000000);
+  EXPECT_EQ(list.GetError(), TextError::kArrayAllocation);
+  EXPECT_EQ(list.Capacity(), 6u);
+  EXPECT_EQ(list.Count(), 0u);
+  list.At(0x40000000) = 7;
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(list.Append(1), 0u);
+  EXPECT_EQ(list.Get(0), 1u);
 }
 
 TEST(RandomGenerator, MixesItsState) {
