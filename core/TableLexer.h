@@ -22,7 +22,9 @@ namespace nubrio {
 //   < -1  consume the character and end the token -2 - cell.
 // Once a token ends, either way, the automaton is back in state 0. A scan that
 // runs out of characters or budget keeps its state, so text may arrive in
-// pieces.
+// pieces. A stop in state 0 (no token starts with the character) consumes
+// nothing and reports token -1: the reader that drives the lexer steps over
+// the character itself, or it would scan the same place again.
 inline constexpr std::size_t kLexerClassMapSize = 129;  // characters 0-127, then one for all above
 
 struct TableLexerMode {
