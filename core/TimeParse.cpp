@@ -62,9 +62,13 @@ class DateReader {
   [[nodiscard]] bool PeekYear() {
     return PeekNumber() || (Peek() == u'-' && m_at + 1 < m_text.size() && IsDigit(m_text[m_at + 1]));
   }
-  [[nodiscard]] std::optional<std::int64_t> Year() {
+  // The year and whether it was written as a year of the century: one or
+  // two digits without a sign.
+  [[nodiscard]] std::optional<std::int64_t> Year(bool& ofCentury) {
     const bool negative = Take(u'-');
-    const std::optional<std::int64_t> value = Number();
+    std::size_t digits = 0;
+    const std::optional<std::int64_t> value = Number(&digits);
+    ofCentury = value && !negative && digits <= 2;
     return value && negative ? std::optional<std::int64_t>(-*value) : value;
   }
   // The next character when no blank comes before it.
@@ -134,6 +138,7 @@ struct ParsedDate {
   std::int64_t minutes = 0;
   std::int64_t seconds = 0;
   double offsetMs = 0;  // local time minus UTC
+  bool yearOfCentury = false;
 };
 
 std::optional<TimeValue> Compose(const ParsedDate& date) {
@@ -302,7 +307,7 @@ bool ReadYear(DateReader& reader, ParsedDate& date) {
   if (!reader.PeekYear()) {
     return false;
   }
-  const std::optional<std::int64_t> year = reader.Year();
+  const std::optional<std::int64_t> year = reader.Year(date.yearOfCentury);
   if (!year) {
     return false;
   }
@@ -372,8 +377,9 @@ std::optional<TimeValue> ParseGeneral(std::u16string_view text, bool lenient) {
   if ((!withDate && !withTime) || (withDate && !yearRead) || !reader.AtEnd()) {
     return std::nullopt;
   }
-  // Only a year of one or two digits stands for a year of this century.
-  if (lenient && yearRead && date.year >= 0 && date.year <= 99) {
+  // Only a year written with one or two digits stands for a year of this
+  // century: "1999" and "0099" are those years.
+  if (lenient && yearRead && date.yearOfCentury) {
     date.year += 2000;
   }
   return Compose(date);
