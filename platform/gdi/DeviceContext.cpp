@@ -78,17 +78,32 @@ void RecomputeClip(DeviceContext& dc) {
   }
 }
 
-HDC CreateWindowDeviceContext(PixelBuffer* target, const void* owner, POINT origin, const ClipList& clip) {
+HDC CreateWindowDeviceContext(PixelBuffer* target, HWND window, POINT origin, const ClipList& clip,
+                              const RECT* paintArea) {
   auto dc = std::unique_ptr<DeviceContext>(new (std::nothrow) DeviceContext());
   if (dc == nullptr) {
     return nullptr;
   }
   dc->kind = DcKind::kWindow;
   dc->target = target;
-  dc->owner = owner;
+  dc->window = window;
   dc->origin = origin;
   dc->systemClip = clip;
+  if (paintArea != nullptr) {
+    dc->hasPaintArea = true;
+    dc->paintArea = *paintArea;
+  }
   return Register(std::move(dc));
+}
+
+std::vector<DeviceContext*> WindowDeviceContexts() {
+  std::vector<DeviceContext*> contexts;
+  for (auto& entry : LiveContexts()) {
+    if (entry.second->kind == DcKind::kWindow && entry.second->window != nullptr) {
+      contexts.push_back(entry.first);
+    }
+  }
+  return contexts;
 }
 
 void DestroyDeviceContext(HDC hdc) {
@@ -106,11 +121,11 @@ void DestroyDeviceContext(HDC hdc) {
   LiveContexts().erase(dc);
 }
 
-void DetachDeviceContexts(const void* owner) {
+void DetachDeviceContexts(HWND window) {
   for (auto& entry : LiveContexts()) {
-    if (entry.second->owner == owner) {
+    if (entry.second->window == window) {
       entry.second->target = nullptr;
-      entry.second->owner = nullptr;
+      entry.second->window = nullptr;
       entry.second->clip = ClipList();
     }
   }

@@ -4,6 +4,8 @@
 // backing store, or the bitmap selected into a memory context), how it is
 // clipped, and the drawing state (objects, colours, modes, origin).
 
+#include <vector>
+
 #include "platform/Types.h"
 #include "platform/gdi/ClipList.h"
 #include "platform/gdi/GdiObject.h"
@@ -19,13 +21,17 @@ struct DeviceContext {
   // Null when the window behind the context is gone: drawing then does
   // nothing.
   PixelBuffer* target = nullptr;
-  // The window that a window context draws for; ReleaseDC checks it.
-  const void* owner = nullptr;
+  // The window that a window context draws for.
+  HWND window = nullptr;
   // Device coordinate (0, 0) in target coordinates.
   POINT origin{};
   // What the context may touch, in target coordinates, before the
   // application's own clip rectangle is applied.
   ClipList systemClip;
+  // A paint context stays inside the update area it was made for (client
+  // coordinates), also when its window changes while it is held.
+  bool hasPaintArea = false;
+  RECT paintArea{};
   bool hasAppClip = false;
   RECT appClip{};  // device coordinates
   ClipList clip;   // the effective clip, target coordinates
@@ -51,12 +57,15 @@ struct DeviceContext {
 
 // Window contexts, made by the window layer. The clip is in target
 // coordinates; origin places the window's client area in the target.
-[[nodiscard]] HDC CreateWindowDeviceContext(PixelBuffer* target, const void* owner, POINT origin,
-                                            const ClipList& clip);
+[[nodiscard]] HDC CreateWindowDeviceContext(PixelBuffer* target, HWND window, POINT origin,
+                                            const ClipList& clip, const RECT* paintArea);
+// The live window contexts, which the window layer moves and clips again
+// when their windows move, change size or are covered.
+[[nodiscard]] std::vector<DeviceContext*> WindowDeviceContexts();
 // Frees a context of either kind.
 void DestroyDeviceContext(HDC hdc);
 // Cuts every context of a window loose from its pixels when the window goes.
-void DetachDeviceContexts(const void* owner);
+void DetachDeviceContexts(HWND window);
 void RecomputeClip(DeviceContext& dc);
 
 [[nodiscard]] HDC CreateCompatibleDC(HDC hdc);

@@ -39,9 +39,21 @@ Window* FindWindowToPaint(Window* window, const MessageFilter& filter) {
   return nullptr;
 }
 
-HDC WindowContext(Window* window, const ClipList& clip) {
+// What a context of the window may touch: its visible part, within the
+// paint area when there is one.
+ClipList ContextClip(const Window* window, const RECT* paintArea) {
+  ClipList clip = WindowManager::VisibleRegion(window);
+  if (paintArea != nullptr) {
+    POINT origin = WindowManager::OriginInTopLevel(window);
+    clip.Intersect(RectOffset(*paintArea, origin.x, origin.y));
+  }
+  return clip;
+}
+
+HDC WindowContext(Window* window, const RECT* paintArea) {
   Window* top = WindowManager::TopLevelOf(window);
-  return CreateWindowDeviceContext(top->backing.get(), window, WindowManager::OriginInTopLevel(window), clip);
+  return CreateWindowDeviceContext(top->backing.get(), window, WindowManager::OriginInTopLevel(window),
+                                   ContextClip(window, paintArea), paintArea);
 }
 
 void UpdateTree(HWND handle) {
@@ -121,12 +133,9 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint) {
   bool erase = window->erasePending;
   window->update = RECT{};
   window->erasePending = false;
-  ClipList clip = WindowManager::VisibleRegion(window);
-  POINT origin = WindowManager::OriginInTopLevel(window);
-  clip.Intersect(RectOffset(update, origin.x, origin.y));
   *paint = PAINTSTRUCT{};
   paint->rcPaint = update;
-  paint->hdc = WindowContext(window, clip);
+  paint->hdc = WindowContext(window, &update);
   if (paint->hdc != nullptr && erase) {
     paint->fErase = SendMessageW(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) == 0 ? TRUE : FALSE;
   }
@@ -142,13 +151,13 @@ BOOL EndPaint(HWND /*window*/, const PAINTSTRUCT* paint) {
 
 HDC GetDC(HWND handle) {
   if (handle == nullptr) {
-    return CreateWindowDeviceContext(nullptr, nullptr, POINT{}, ClipList());
+    return CreateWindowDeviceContext(nullptr, nullptr, POINT{}, ClipList(), nullptr);
   }
   Window* window = WindowManager::Get().Require(handle);
   if (window == nullptr) {
     return nullptr;
   }
-  return WindowContext(window, WindowManager::VisibleRegion(window));
+  return WindowContext(window, nullptr);
 }
 
 int ReleaseDC(HWND /*window*/, HDC hdc) {
@@ -158,6 +167,20 @@ int ReleaseDC(HWND /*window*/, HDC hdc) {
   }
   DestroyDeviceContext(hdc);
   return 1;
+}
+
+void RefreshWindowContexts() {
+  WindowManager& manager = WindowManager::Get();
+  for (DeviceContext* dc : WindowDeviceContexts()) {
+    Window* window = manager.Find(dc->window);
+    if (window == nullptr) {
+      continue;
+    }
+    dc->target = WindowManager::TopLevelOf(window)->backing.get();
+    dc->origin = WindowManager::OriginInTopLevel(window);
+    dc->systemClip = ContextClip(window, dc->hasPaintArea ? &dc->paintArea : nullptr);
+    RecomputeClip(*dc);
+  }
 }
 
 bool TakePaintMessage(MSG& msg, const MessageFilter& filter) {

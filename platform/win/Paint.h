@@ -34,5 +34,9 @@ int ReleaseDC(HWND window, HDC hdc);
 
 // For the message loop.
 [[nodiscard]] bool TakePaintMessage(MSG& msg, const MessageFilter& filter);
+// For the window layer: contexts held while windows move, change size,
+// show, hide, restack or go follow their windows, as the platform keeps
+// them, and never reach past what their window has left.
+void RefreshWindowContexts();
 
 }  // namespace nubrio::platform

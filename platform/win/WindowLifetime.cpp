@@ -195,6 +195,7 @@ BOOL DestroyWindow(HWND handle) {
   }
   SendDestroy(handle);
   RetireTree(window);
+  RefreshWindowContexts();
   if (uncoversParent && manager.Find(parent) != nullptr) {
     InvalidateRect(parent, &area, TRUE);
   }

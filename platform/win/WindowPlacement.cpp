@@ -23,6 +23,7 @@ void Hide(Window* window) {
   WindowManager& manager = WindowManager::Get();
   Uncover(window);
   window->style &= ~WS_VISIBLE;
+  RefreshWindowContexts();
   if (manager.capture != nullptr && WindowManager::IsInSubtree(manager.capture, window)) {
     ReleaseCapture();
   }
@@ -58,6 +59,7 @@ void Restack(Window* window, HWND insertAfter) {
     place = std::find(siblings.begin(), siblings.end(), above);
   }
   siblings.insert(place, window);
+  RefreshWindowContexts();
   InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -79,6 +81,7 @@ bool Place(HWND handle, Window* window, RECT rect) {
     Uncover(window);
     window->rect = rect;
   }
+  RefreshWindowContexts();
   if (resized || window->parent != nullptr) {
     window->update = RECT{};
     InvalidateRect(handle, nullptr, TRUE);
@@ -112,6 +115,7 @@ BOOL ShowWindow(HWND handle, int command) {
     if (window->parent == nullptr) {
       window->backing->Touch();
     }
+    RefreshWindowContexts();
   }
   if (window->parent == nullptr && command != SW_SHOWNA) {
     ActivateWindow(handle, WA_ACTIVE);

@@ -105,6 +105,29 @@ TEST_F(MessageLoopTest, WindowContextsLeaveOutShownChildrenAndPaintOnlyTheUpdate
   EXPECT_EQ(backend.PixelAt(15, 15), RGB(128, 128, 128));
 }
 
+// Contexts held while their windows move, shrink or are covered draw where
+// the windows are now, and never past what is left of them.
+TEST_F(MessageLoopTest, HeldContextsFollowTheirWindows) {
+  HWND child = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, top);
+  backend.RunUntilIdle();
+  HDC topDc = GetDC(top);
+  HDC childDc = GetDC(child);
+  RECT everything{-50, -50, 500, 500};
+  ASSERT_TRUE(MoveWindow(child, 40, 40, 10, 10, FALSE));
+  ASSERT_TRUE(MoveWindow(top, 0, 0, 60, 60, FALSE));
+  FillRect(topDc, &everything, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  FillRect(childDc, &everything, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(GetPixel(topDc, 59, 59), RGB(128, 128, 128));
+  EXPECT_EQ(GetPixel(topDc, 60, 10), CLR_INVALID);
+  EXPECT_EQ(GetPixel(topDc, 15, 15), RGB(128, 128, 128));  // uncovered by the child
+  EXPECT_EQ(GetPixel(topDc, 45, 45), CLR_INVALID);         // covered by it now
+  EXPECT_EQ(GetPixel(childDc, 5, 5), RGB(0, 0, 0));
+  ShowWindow(child, SW_HIDE);
+  EXPECT_EQ(GetPixel(childDc, 5, 5), CLR_INVALID);
+  ReleaseDC(child, childDc);
+  ReleaseDC(top, topDc);
+}
+
 TEST_F(MessageLoopTest, ValidateAndUpdateWindow) {
   InvalidateRect(top, nullptr, FALSE);
   RECT left{0, 0, 50, 100};
