@@ -115,6 +115,7 @@ void BookReader::DropRecordTables() {
   m_datp.clear();
   m_huffman.Reset();
   m_tablesTried = false;
+  m_tablesReady = false;
   m_trailingCache.Clear();
   m_entriesPerSectionRecord = 0xFFFF;
   m_leadSkips.clear();
@@ -137,16 +138,23 @@ bool BookReader::ReloadDatabaseIfChanged(bool closeAfter) {
 
 std::span<const uint8_t> BookReader::AcquireTrailingEntries(uint32_t offset) {
   RecordSpan span;
-  if (m_database == nullptr || m_header.version < kTrailingEntriesVersion || !MapOffset(offset, span)) return {};
+  // Huffman books with "DATP" records map offsets through them.
+  if (m_database == nullptr || m_header.version < kTrailingEntriesVersion || !LoadHuffmanTables() ||
+      !MapOffset(offset, span)) {
+    return {};
+  }
   return m_trailingCache.Acquire(span.record, span.start);
 }
 
 void BookReader::ReleaseTrailingEntries(std::span<const uint8_t> entries) { m_trailingCache.Release(entries.data()); }
 
 // Section 0 is the whole text; the others come from the "FDST" table.
+// While the text length is not known (plain-text books and old headers)
+// section 0 is left open at its end: working the length out reads every
+// record, and the offset's record bounds the request anyway.
 bool BookReader::FindSection(uint32_t section, Section& out) {
   if (section == 0) {
-    out = {0, GetTextLength()};
+    out = {0, m_header.textLength};
     return true;
   }
   if (section >= m_header.sectionCount || m_header.fdstRecord == kNoRecord) {
@@ -270,14 +278,21 @@ bool BookReader::MapThroughDatp(uint32_t offset, RecordSpan& span) const {
   return false;
 }
 
+// The tables are read once; a book whose tables or "DATP" records are
+// broken keeps failing its Huffman records instead of reading some of
+// them with a wrong offset map.
 bool BookReader::LoadHuffmanTables() {
-  if (m_huffman.IsReady() || m_header.compression != BookCompression::kHuffman) {
+  if (m_header.compression != BookCompression::kHuffman) {
     return true;
   }
-  if (m_tablesTried) {
-    return false;
+  if (!m_tablesTried) {
+    m_tablesTried = true;
+    m_tablesReady = ReadHuffmanTables() && LoadDatpBlocks();
   }
-  m_tablesTried = true;
+  return m_tablesReady;
+}
+
+bool BookReader::ReadHuffmanTables() {
   uint64_t count = m_header.huffCount;
   if (count < 2 || m_header.huffRecord == kNoRecord || m_header.huffRecord + count > m_database->GetRecordCount()) {
     return false;
@@ -298,7 +313,7 @@ bool BookReader::LoadHuffmanTables() {
       m_database->ReleaseRecord(std::move(record), false);
     }
   }
-  return ready && LoadDatpBlocks();
+  return ready;
 }
 
 // "DATP" records tell the decoded length of every text record, for books
@@ -597,6 +612,14 @@ bool BookReader::GetChunk(uint32_t offset, ChunkDescriptor& chunk, uint32_t sect
   }
   size_t slot = 0;
   if (!DecodeRecord(static_cast<uint32_t>(position), raw, slot)) return false;
+  // A record whose text is shorter than its place in the book (a stored
+  // length or "DATP" length that overstates it) does not hold the offset:
+  // a chunk that ends before it would leave its reader nowhere to go.
+  const ChunkDescriptor& decoded = m_chunks[slot].chunk;
+  if (position >= uint64_t{decoded.recordStart} + decoded.decodedLength) {
+    ReleaseChunk(decoded.chunkId);
+    return false;
+  }
   Clip(m_chunks[slot], bounds, chunk);
   return true;
 }
@@ -708,18 +731,17 @@ uint32_t BookReader::GetTextLength() {
   if (count == 0) {
     return m_header.textLength = 0;
   }
+  // The last record's text, without its trailing entries and multibyte
+  // trailer, whatever its compression; decoding the last record of an old
+  // header sets the length itself.
   uint64_t before = uint64_t{count - 1u} * m_header.textRecordSize;
-  uint32_t last = MeasureRecord(count);
-  m_header.textLength = static_cast<uint32_t>(std::min<uint64_t>(before + last, 0xFFFFFFFE));
-  if (m_header.compression != BookCompression::kNone) {
-    // The last record's real length comes from decoding it.
-    m_header.textLength = static_cast<uint32_t>(std::min<uint64_t>(before + m_header.textRecordSize, 0xFFFFFFFE));
-    ChunkDescriptor chunk;
-    if (GetChunk(static_cast<uint32_t>(before), chunk, 0, true)) {
-      m_header.textLength = static_cast<uint32_t>(before + chunk.decodedLength);
-      ReleaseChunk(chunk.chunkId);
-    }
+  ChunkDescriptor chunk;
+  uint64_t length = before;
+  if (before < kUnknownTextLength && GetChunk(static_cast<uint32_t>(before), chunk, 0, true)) {
+    length = before + chunk.decodedLength;
+    ReleaseChunk(chunk.chunkId);
   }
+  m_header.textLength = static_cast<uint32_t>(std::min<uint64_t>(length, kUnknownTextLength - 1));
   return m_header.textLength;
 }
 

@@ -128,6 +128,7 @@ class BookReader : public TextStream {
   [[nodiscard]] bool MapThroughDatp(uint32_t offset, RecordSpan& span) const;
   [[nodiscard]] uint32_t MeasureRecord(uint16_t record);
   [[nodiscard]] bool LoadHuffmanTables();
+  [[nodiscard]] bool ReadHuffmanTables();
   [[nodiscard]] bool LoadDatpBlocks();
   [[nodiscard]] bool DecodeRecord(uint32_t textOffset, bool raw, size_t& slot);
   [[nodiscard]] bool ExtractText(uint16_t record, std::span<const uint8_t> source, std::span<const uint8_t>& text,
@@ -161,6 +162,7 @@ class BookReader : public TextStream {
   std::vector<RecordPtr> m_tableRecords;  // "HUFF", "CDIC" and "DATP", open while the book is
   std::vector<DatpBlock> m_datp;
   bool m_tablesTried = false;
+  bool m_tablesReady = false;
   WorkBuffer m_staging;
   WorkBuffer m_nextStaging;  // another record's text, for a character cut by a record's end
   // Per text record of a double-byte book: how many bytes at its start end

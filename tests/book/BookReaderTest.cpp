@@ -48,39 +48,66 @@ std::string Utf8Back(const std::string& cp1252) {
   return out;
 }
 
+// The sample as the bytes a book in that code page holds: Windows-1252,
+// UTF-8, or UTF-16 in the device's (little-endian) order.
+Bytes SourceBytes(const std::string& html, uint32_t codePage) {
+  if (codePage == kCodePageWindows1252) {
+    std::string latin = ToCp1252(html);
+    return Bytes(latin.begin(), latin.end());
+  }
+  if (codePage == kCodePageUtf16) {
+    Bytes units(html.size() * 2);
+    size_t size = units.size();
+    EXPECT_TRUE(ConvertToWide({reinterpret_cast<const uint8_t*>(html.data()), html.size()}, kCodePageUtf8,
+                              reinterpret_cast<char16_t*>(units.data()), size));
+    units.resize(size);
+    return units;
+  }
+  return Bytes(html.begin(), html.end());
+}
+
 TEST(BookReaderTest, ReadsGeneratedBooksExactly) {
   std::string html = test::SampleBookHtml(14000, 2);
-  std::string cp1252 = ToCp1252(html);
+  using test::FixtureCompression;
   struct Case {
     const char* what;
     test::BookFixtureOptions options;
-    bool latin;
   };
   const Case cases[] = {
-      {"1252 LZ77 flags 6", {.compression = test::FixtureCompression::kLz77, .trailingFlags = 6}, true},
-      {"1252 none version 3", {.version = 3}, true},
-      {"65001 LZ77 flags 3", {.codePage = 65001, .compression = test::FixtureCompression::kLz77, .trailingFlags = 3}, false},
+      {"1252 LZ77 flags 6", {.compression = FixtureCompression::kLz77, .trailingFlags = 6}},
+      {"1252 none version 3", {.version = 3}},
+      {"1252 none version 2", {.version = 2}},
+      {"1252 LZ77 version 7", {.version = 7, .compression = FixtureCompression::kLz77}},
+      {"65001 LZ77 flags 3", {.codePage = 65001, .compression = FixtureCompression::kLz77, .trailingFlags = 3}},
       // Flags present with bit 0 clear: no multibyte trailer, so nothing
       // may be stripped, and a character cut by a record's end is completed
       // from the next record.
-      {"65001 none flags 0", {.codePage = 65001}, false},
-      {"65001 LZ77 flags 2", {.codePage = 65001, .compression = test::FixtureCompression::kLz77, .trailingFlags = 2}, false},
-      {"65001 Huffman flags 0", {.codePage = 65001, .compression = test::FixtureCompression::kHuffman}, false},
+      {"65001 none flags 0", {.codePage = 65001}},
+      {"65001 LZ77 flags 2", {.codePage = 65001, .compression = FixtureCompression::kLz77, .trailingFlags = 2}},
+      {"65001 Huffman flags 0", {.codePage = 65001, .compression = FixtureCompression::kHuffman}},
       // A 208-byte header has no flags field: the trailer is always there.
-      {"65001 none version 5", {.version = 5, .codePage = 65001}, false},
-      {"65001 LZ77 version 4", {.version = 4, .codePage = 65001, .compression = test::FixtureCompression::kLz77}, false},
-      {"1252 Huffman with DATP", {.compression = test::FixtureCompression::kHuffman, .datp = true}, true},
-      {"1252 LZ77 record size 1000", {.compression = test::FixtureCompression::kLz77, .recordSize = 1000}, true},
+      {"65001 none version 5", {.version = 5, .codePage = 65001}},
+      {"65001 LZ77 version 4", {.version = 4, .codePage = 65001, .compression = FixtureCompression::kLz77}},
+      // No stored text length: the last record's text without its trailer.
+      {"65001 none version 2", {.version = 2, .codePage = 65001}},
+      {"65001 LZ77 version 2", {.version = 2, .codePage = 65001, .compression = FixtureCompression::kLz77}},
+      {"65002 none", {.codePage = 65002, .recordSize = 2048}},
+      {"65002 LZ77 flags 2", {.codePage = 65002, .compression = FixtureCompression::kLz77, .trailingFlags = 2}},
+      {"65002 Huffman with DATP", {.codePage = 65002, .compression = FixtureCompression::kHuffman, .datp = true}},
+      {"1252 Huffman with DATP", {.compression = FixtureCompression::kHuffman, .datp = true}},
+      {"1252 LZ77 record size 1000", {.compression = FixtureCompression::kLz77, .recordSize = 1000}},
   };
   for (const Case& c : cases) {
     test::TempDeviceRoot root;
-    std::string source = c.latin ? cp1252 : html;
-    Bytes bytes(source.begin(), source.end());
+    Bytes bytes = SourceBytes(html, c.options.codePage);
     BookReader book;
     ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, c.options).database), 1252, 65002),
               BookError::kNone)
         << c.what;
-    EXPECT_EQ(WalkText(book), c.latin ? Utf8Back(cp1252) : html) << c.what;
+    uint32_t unitBytes = c.options.codePage == kCodePageUtf16 ? 2 : 1;
+    EXPECT_EQ(book.GetTextLength(), bytes.size() / unitBytes) << c.what;
+    std::string expected = c.options.codePage == kCodePageWindows1252 ? Utf8Back(ToCp1252(html)) : html;
+    EXPECT_EQ(WalkText(book), expected) << c.what;
   }
 }
 
@@ -313,6 +340,77 @@ TEST(BookReaderTest, MalformedRecordsFailWithoutHarm) {
   EXPECT_FALSE(book.GetChunk(0, chunk, 0, false));
   EXPECT_FALSE(book.GetChunk(4500, chunk, 0, false));
   EXPECT_EQ(book.GetCachedChunkCount(), 0u);
+}
+
+// Each book breaks one rule: the open refuses it with its code, or the
+// book opens and every record that cannot be read fails by itself (the
+// walk stops there, having read all before it), never more.
+TEST(BookReaderTest, MalformedBooksFailWhereTheyBreak) {
+  std::string text = test::SampleBookHtml(10000, 5);
+  for (char& c : text) {
+    if (static_cast<uint8_t>(c) >= 0x80) c = '?';
+  }
+  constexpr uint32_t kWhole = 0xFFFFFFFF;
+  using enum test::MalformedBook;
+  struct Expected {
+    test::MalformedBook which;
+    BookError error;
+    uint32_t failAt;  // where the walk stops; kWhole: it reads the whole text
+  };
+  const Expected expected[] = {
+      {kRecord0Of15Bytes, BookError::kCorrupted, 0},
+      {kVersion1, BookError::kCorrupted, 0},
+      {kVersion8, BookError::kNewerVersion, 0},
+      {kVersion6HeaderOf224Bytes, BookError::kCorrupted, 0},
+      {kTitlePastRecord0, BookError::kNone, kWhole},
+      {kExthLongerThanRecord0, BookError::kNone, kWhole},
+      {kExthRecordUnder8Bytes, BookError::kNone, kWhole},
+      {kExthCountPastItsRecords, BookError::kNone, kWhole},
+      {kRecordSize0, BookError::kRecordSize, 0},
+      {kRecordSize40000, BookError::kRecordSize, kWhole},
+      {kOldHeaderCountPastRecords, BookError::kNone, kWhole},
+      {kStoredLengthTooLong, BookError::kNone, 10000},
+      {kTrailingEntryPastRecord, BookError::kNone, 4096},
+      {kMultibyteTrailerPastRecord, BookError::kNone, 4096},
+      {kFdstEntriesPerRecord0, BookError::kNone, kWhole},
+      {kFdstWithoutMagic, BookError::kNone, kWhole},
+      {kDatpShift40, BookError::kNone, 0},
+      {kDatpSevenBlocks, BookError::kNone, 0},
+      {kDatpLengthsCut, BookError::kNone, 0},
+      {kHuffWithoutMagic, BookError::kNone, 0},
+      {kHuffCountPastRecords, BookError::kNone, 0},
+      {kHuffTablePastRecord, BookError::kNone, 0},
+      {kCdicCodeBits32, BookError::kNone, 0},
+      {kHuffmanCodesNeverEnd, BookError::kNone, 0},
+      {kLz77CopyBeforeStart, BookError::kNone, 4096},
+      {kLz77LongerThanRecord, BookError::kNone, 4096},
+  };
+  ASSERT_EQ(std::size(expected), test::MalformedBooks().size());
+  for (const test::MalformedBookName& variant : test::MalformedBooks()) {
+    const Expected* want = std::find_if(std::begin(expected), std::end(expected),
+                                        [&](const Expected& e) { return e.which == variant.which; });
+    ASSERT_NE(want, std::end(expected)) << variant.name;
+    test::TempDeviceRoot root;
+    BookReader book;
+    Bytes bytes(text.begin(), text.end());
+    BookError error = book.Open(WriteAndOpen(root, test::BuildMalformedBook(variant.which, bytes)), 1252, 65002);
+    ASSERT_EQ(error, want->error) << variant.name;
+    if (!BookReader::IsOpenedWith(error)) continue;
+    std::string read = want->failAt == kWhole
+                           ? text
+                           : text.substr(0, want->failAt) + "<fail at " + std::to_string(want->failAt) + ">";
+    std::string walked = WalkText(book);
+    EXPECT_TRUE(walked == read) << variant.name << " read " << walked.size() << " bytes, ending \""
+                                << walked.substr(walked.size() - std::min<size_t>(walked.size(), 40)) << "\"";
+    ChunkDescriptor chunk;
+    if (want->failAt != kWhole) {
+      EXPECT_FALSE(book.GetChunk(want->failAt, chunk, 0, false)) << variant.name << ", asked again";
+    }
+    EXPECT_FALSE(book.GetChunk(0, chunk, 1, false)) << variant.name;  // no sound section table
+    EXPECT_EQ(book.GetCachedChunkCount(), 0u) << variant.name;
+    StringSlice title;
+    EXPECT_EQ(book.GetTitle(title), variant.which != kTitlePastRecord0 && book.GetVersion() >= 3) << variant.name;
+  }
 }
 
 TEST(BookReaderTest, HeaderQueries) {
