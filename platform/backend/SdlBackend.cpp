@@ -204,7 +204,9 @@ bool SdlBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
     bool acted = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-      acted = Handle(event) || acted;
+      // A wake taken here is a message posted before this wait began: it
+      // ends the wait as much as input does.
+      acted = Handle(event) || event.type == m_wakeEvent || acted;
     }
     if (acted) {
       return true;

@@ -155,6 +155,7 @@ std::u16string TakeKeyText(const MSG& msg) {
     return {};
   }
   switch (msg.wParam) {
+    case VK_SPACE: return u" ";
     case VK_RETURN: return u"\r";
     case VK_BACK: return u"\b";
     case VK_TAB: return u"\t";

@@ -187,9 +187,11 @@ TEST_F(MessageLoopTest, KeyRepeatsAndTranslationToCharacters) {
   backend.KeyUp(VK_RIGHT);  // never pressed
   backend.Key(VK_RETURN);
   backend.Type(u"a\U0001F600");
+  backend.Key(VK_SPACE);  // the desktop sends a space as a key only
+  backend.Key(VK_DELETE);
   backend.RunUntilIdle();
   std::vector<Recorded> keys = log.Only({WM_KEYDOWN, WM_KEYUP, WM_CHAR});
-  ASSERT_EQ(keys.size(), 11u);
+  ASSERT_EQ(keys.size(), 16u);
   EXPECT_EQ(keys[0].lParam & kKeyPreviouslyDown, 0);
   EXPECT_NE(keys[1].lParam & kKeyPreviouslyDown, 0);
   EXPECT_NE(keys[2].lParam & kKeyPreviouslyDown, 0);
@@ -200,6 +202,10 @@ TEST_F(MessageLoopTest, KeyRepeatsAndTranslationToCharacters) {
   EXPECT_EQ(keys[8].wParam, u'a');
   EXPECT_EQ(keys[9].wParam, 0xD83Du);  // one WM_CHAR per UTF-16 unit
   EXPECT_EQ(keys[10].wParam, 0xDE00u);
+  EXPECT_EQ(keys[12].message, WM_CHAR);
+  EXPECT_EQ(keys[12].wParam, u' ');
+  EXPECT_EQ(keys[14].message, WM_KEYDOWN);  // Delete types nothing
+  EXPECT_EQ(keys[15].message, WM_KEYUP);
 }
 
 TEST_F(MessageLoopTest, GetKeyStateFollowsTheKeysTaken) {
