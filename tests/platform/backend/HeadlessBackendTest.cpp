@@ -14,8 +14,8 @@ namespace {
 std::vector<MSG> g_seen;
 
 LRESULT Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_TIMER || message == WM_KEYDOWN ||
-      message == WM_CHAR) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSEMOVE || message == WM_TIMER ||
+      message == WM_KEYDOWN || message == WM_CHAR) {
     g_seen.push_back(MSG{window, message, wParam, lParam, static_cast<DWORD>(CurrentClock().NowMs()), {}});
   }
   if (message == WM_PAINT) {
@@ -81,6 +81,41 @@ TEST_F(HeadlessBackendTest, ScriptsDriveTheMessageLoopOnTheVirtualClock) {
   EXPECT_EQ(image.width, 240);
   EXPECT_EQ(image.height, 320);
   EXPECT_EQ(image.pixels[0], 0u);  // painted black before the shot
+}
+
+TEST_F(HeadlessBackendTest, PointerAndTextEventsPlayAsAPersonWouldMakeThem) {
+  EventScript script;
+  std::string error;
+  ASSERT_TRUE(ParseEventScript("hold 10 20 500\ndown 30 40\nmove 50 60\nup 50 60\nmove 70 80\nchar h\xC3\xA9\n",
+                               script, error));
+  uint64_t start = backend.Clock().NowMs();
+  backend.SetScript(script, true);
+  RunLoop();
+  struct Expected {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    uint64_t at;
+  };
+  const Expected expected[] = {
+      {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20), start},
+      {WM_LBUTTONUP, 0, MAKELPARAM(10, 20), start + 500},
+      {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40), start + 500},
+      {WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 60), start + 500},
+      {WM_LBUTTONUP, 0, MAKELPARAM(50, 60), start + 500},
+      {WM_MOUSEMOVE, 0, MAKELPARAM(70, 80), start + 500},
+      {WM_KEYDOWN, VK_PROCESSKEY, 1, start + 500},
+      {WM_CHAR, u'h', 1, start + 500},
+      {WM_CHAR, 0xE9, 1, start + 500},
+  };
+  ASSERT_EQ(g_seen.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(g_seen[i].message, expected[i].message);
+    EXPECT_EQ(g_seen[i].wParam, expected[i].wParam);
+    EXPECT_EQ(g_seen[i].lParam, expected[i].lParam);
+    EXPECT_EQ(g_seen[i].time, expected[i].at);
+  }
 }
 
 TEST_F(HeadlessBackendTest, AShotThatCannotBeSavedIsReported) {

@@ -86,12 +86,28 @@ TEST_F(SdlBackendTest, KeysMapToTheDeviceKeys) {
     UINT key;
   };
   const Case cases[] = {
-      {SDLK_LEFT, VK_LEFT},     {SDLK_RIGHT, VK_RIGHT},       {SDLK_UP, VK_UP},         {SDLK_DOWN, VK_DOWN},
-      {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},     {SDLK_HOME, VK_HOME},     {SDLK_END, VK_END},
-      {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},   {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_TAB, VK_TAB},
-      {SDLK_BACKSPACE, VK_BACK}, {SDLK_DELETE, VK_DELETE},    {SDLK_F1, VK_F1},         {SDLK_F2, VK_F2},
-      {SDLK_F3, 0xC1},          {SDLK_F4, 0xC2},              {SDLK_F5, 0xC3},          {SDLK_F6, 0xC4},
-      {SDLK_a, 'A'},            {SDLK_7, '7'},
+      {SDLK_LEFT, VK_LEFT},
+      {SDLK_RIGHT, VK_RIGHT},
+      {SDLK_UP, VK_UP},
+      {SDLK_DOWN, VK_DOWN},
+      {SDLK_PAGEUP, VK_PRIOR},
+      {SDLK_PAGEDOWN, VK_NEXT},
+      {SDLK_HOME, VK_HOME},
+      {SDLK_END, VK_END},
+      {SDLK_RETURN, VK_RETURN},
+      {SDLK_KP_ENTER, VK_RETURN},
+      {SDLK_ESCAPE, VK_ESCAPE},
+      {SDLK_TAB, VK_TAB},
+      {SDLK_BACKSPACE, VK_BACK},
+      {SDLK_DELETE, VK_DELETE},
+      {SDLK_F1, VK_F1},
+      {SDLK_F2, VK_F2},
+      {SDLK_F3, 0xC1},
+      {SDLK_F4, 0xC2},
+      {SDLK_F5, 0xC3},
+      {SDLK_F6, 0xC4},
+      {SDLK_a, 'A'},
+      {SDLK_7, '7'},
   };
   for (const Case& c : cases) {
     PushKey(c.sdl);

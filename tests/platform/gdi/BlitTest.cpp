@@ -71,7 +71,11 @@ TEST(DibSections, EveryFormatBlitsToTheScreenFormat) {
   for (const Case& c : cases) {
     for (int height : {2, -2}) {
       SCOPED_TRACE(testing::Message() << c.bits << " bits, height " << height);
-      Dib dib(c.bits, height, c.compression, c.bits <= 8 ? std::vector<RGBQUAD>{kBlue, kRed} : std::vector<RGBQUAD>{});
+      std::vector<RGBQUAD> colors;
+      if (c.bits <= 8) {
+        colors = {kBlue, kRed};
+      }
+      Dib dib(c.bits, height, c.compression, colors);
       ASSERT_NE(dib.bitmap, nullptr);
       std::memcpy(dib.Bytes(), c.firstBytes.data(), c.firstBytes.size());
       Canvas screen(4, 2);
@@ -80,6 +84,47 @@ TEST(DibSections, EveryFormatBlitsToTheScreenFormat) {
       EXPECT_EQ(screen.At(0, row), c.expected);
       COLORREF other = c.bits <= 8 ? RGB(0, 0, 255) : RGB(0, 0, 0);
       EXPECT_EQ(screen.At(0, 1 - row), other);
+    }
+  }
+}
+
+// Drawing into a section of each format changes just the pixels drawn,
+// in the row where the orientation keeps them.
+TEST(DibSections, EveryFormatTakesDrawing) {
+  struct Case {
+    int bits;
+    DWORD compression;
+  };
+  const Case cases[] = {{1, BI_RGB},  {2, BI_RGB},  {4, BI_RGB},  {8, BI_RGB}, {16, BI_RGB},
+                        {16, BI_BITFIELDS}, {24, BI_RGB}, {32, BI_RGB}};
+  for (const Case& c : cases) {
+    for (int height : {2, -2}) {
+      SCOPED_TRACE(testing::Message() << c.bits << " bits, height " << height);
+      std::vector<RGBQUAD> colors;
+      if (c.bits <= 8) {
+        colors = {kBlue, kRed};
+      }
+      Dib dib(c.bits, height, c.compression, colors);
+      ASSERT_NE(dib.bitmap, nullptr);
+      RECT all{0, 0, 4, 2};
+      HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+      FillRect(dib.dc, &all, blue);
+      DeleteObject(blue);
+      EXPECT_EQ(SetPixel(dib.dc, 1, 0, RGB(255, 0, 0)), RGB(255, 0, 0));
+      EXPECT_EQ(SetPixel(dib.dc, 2, 1, RGB(255, 0, 0)), RGB(255, 0, 0));
+      for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+          bool red = (x == 1 && y == 0) || (x == 2 && y == 1);
+          EXPECT_EQ(GetPixel(dib.dc, x, y), red ? RGB(255, 0, 0) : RGB(0, 0, 255)) << x << ',' << y;
+        }
+      }
+      // The byte holding pixel 1 differs between the rows only when the top
+      // row is where the orientation says.
+      int stride = (4 * c.bits + 31) / 32 * 4;
+      size_t byteOfPixel1 = static_cast<size_t>(c.bits) / 8;
+      const uint8_t* topRow = dib.Bytes() + (height > 0 ? stride : 0);
+      const uint8_t* bottomRow = dib.Bytes() + (height > 0 ? 0 : stride);
+      EXPECT_NE(topRow[byteOfPixel1], bottomRow[byteOfPixel1]);
     }
   }
 }

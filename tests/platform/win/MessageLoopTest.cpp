@@ -128,6 +128,39 @@ TEST_F(MessageLoopTest, HeldContextsFollowTheirWindows) {
   ReleaseDC(top, topDc);
 }
 
+// Children are stacked: the one in front keeps its part of the screen from
+// those behind and takes the taps there, until it is put behind.
+TEST_F(MessageLoopTest, SiblingsInFrontClipThoseBehindAndTakeTheTaps) {
+  HWND back = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 50}, top);
+  HWND front = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{30, 30, 70, 70}, top);
+  backend.RunUntilIdle();
+  auto blacken = [](HWND window) {
+    HDC dc = GetDC(window);
+    RECT all{-100, -100, 200, 200};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window, dc);
+  };
+  auto tapped = [this]() {
+    log.Clear();
+    backend.Tap(40, 40);
+    backend.RunUntilIdle();
+    std::vector<Recorded> downs = log.Only({WM_LBUTTONDOWN});
+    return downs.size() == 1 ? downs[0].window : nullptr;
+  };
+  blacken(back);
+  EXPECT_EQ(backend.PixelAt(20, 20), RGB(0, 0, 0));
+  EXPECT_EQ(backend.PixelAt(40, 40), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(backend.PixelAt(5, 5), GetSysColor(COLOR_WINDOW));  // the parent's
+  EXPECT_EQ(tapped(), front);
+  ASSERT_TRUE(SetWindowPos(back, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  backend.RunUntilIdle();
+  blacken(back);
+  EXPECT_EQ(backend.PixelAt(40, 40), RGB(0, 0, 0));
+  EXPECT_EQ(tapped(), back);
+  ASSERT_TRUE(SetWindowPos(back, front, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));  // behind `front`
+  EXPECT_EQ(tapped(), front);
+}
+
 TEST_F(MessageLoopTest, ValidateAndUpdateWindow) {
   InvalidateRect(top, nullptr, FALSE);
   RECT left{0, 0, 50, 100};
@@ -172,6 +205,18 @@ TEST_F(MessageLoopTest, TimersFireAtTheirTimesAndReplaceOnTheSameId) {
   log.Clear();
   backend.Advance(5000);
   EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(MessageLoopTest, TimersOfOneIdOnTwoWindowsAreTwoTimers) {
+  HWND other = log.Create(u"probe", 0, RECT{0, 0, 10, 10});
+  SetTimer(top, 1, 100);
+  SetTimer(other, 1, 150);
+  EXPECT_TRUE(KillTimer(top, 1));
+  backend.Advance(300);
+  std::vector<Recorded> fired = log.Only({WM_TIMER});
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_EQ(fired[0].window, other);
+  EXPECT_EQ(fired[1].window, other);
 }
 
 TEST_F(MessageLoopTest, ZeroIntervalTimersRunAtTheMinimumInterval) {
