@@ -12,12 +12,14 @@ namespace {
 using test::Canvas;
 
 HFONT MakeFont(const char16_t* face, LONG height, LONG weight = FW_NORMAL, BYTE quality = DEFAULT_QUALITY,
-               bool underline = false) {
+               bool underline = false, bool strikeOut = false, bool italic = false) {
   LOGFONTW logFont;
   logFont.lfHeight = height;
   logFont.lfWeight = weight;
   logFont.lfQuality = quality;
   logFont.lfUnderline = underline ? 1 : 0;
+  logFont.lfStrikeOut = strikeOut ? 1 : 0;
+  logFont.lfItalic = italic ? 1 : 0;
   std::u16string name(face);
   std::copy(name.begin(), name.end(), logFont.lfFaceName);
   return CreateFontIndirectW(&logFont);
@@ -100,6 +102,17 @@ TEST(TestFace, GlyphsAreBoxesAndSpacesAreBlank) {
   EXPECT_EQ(rows[9], "##########");  // the underline runs under the space too
 }
 
+TEST(TestFace, StrikeOutRunsThroughTheMiddleOfTheAscent) {
+  TextCanvas canvas(10, 10, MakeFont(u"plat-test", 10, FW_NORMAL, DEFAULT_QUALITY, false, true));
+  SetBkMode(canvas.Dc(), TRANSPARENT);
+  ASSERT_TRUE(ExtTextOutW(canvas.Dc(), 0, 0, 0, nullptr, u"A ", 2, nullptr));
+  std::vector<std::string> rows = canvas.Rows();
+  EXPECT_EQ(rows[3], "####......");
+  EXPECT_EQ(rows[4], "##########");  // ascent 8, half of it above the baseline
+  EXPECT_EQ(rows[9], "####......");
+  EXPECT_EQ(canvas.Metrics().tmStruckOut, 1);
+}
+
 TEST(TextOut, OpaqueModesFillTheBackground) {
   TextCanvas canvas(12, 10, MakeFont(u"plat-test", 10));
   SetBkColor(canvas.Dc(), RGB(0, 0, 255));
@@ -136,6 +149,28 @@ TEST(DejaVu, BoldAndMonospacedFacesMeasureAsTheyShould) {
   TextCanvas mono(4, 4, MakeFont(u"Courrier New", 16));
   EXPECT_EQ(mono.Extent(u"iiii").cx, mono.Extent(u"WWWW").cx);
   EXPECT_NE(regular.Extent(u"iiii").cx, regular.Extent(u"WWWW").cx);
+}
+
+TEST(DejaVu, ItalicFontsLean) {
+  // The first inked column of a row of "l", at the top and at the foot of
+  // its stem.
+  auto lean = [](bool italic) {
+    HFONT font = MakeFont(u"DejaVu Sans", 20, FW_NORMAL, NONANTIALIASED_QUALITY, false, false, italic);
+    TextCanvas canvas(20, 24, font);
+    EXPECT_EQ(canvas.Metrics().tmItalic, italic ? 1 : 0);
+    ExtTextOutW(canvas.Dc(), 2, 0, 0, nullptr, u"l", 1, nullptr);
+    std::vector<std::string> rows = canvas.Rows();
+    std::vector<size_t> firstInk;
+    for (const std::string& row : rows) {
+      size_t ink = row.find('#');
+      if (ink != std::string::npos) {
+        firstInk.push_back(ink);
+      }
+    }
+    return firstInk.size() < 2 ? 0 : static_cast<int>(firstInk.front()) - static_cast<int>(firstInk.back());
+  };
+  EXPECT_EQ(lean(false), 0);
+  EXPECT_GT(lean(true), 1);
 }
 
 TEST(DejaVu, QualityThreeDrawsWithoutGreys) {
