@@ -48,6 +48,12 @@ struct Dib {
 constexpr RGBQUAD kBlue{255, 0, 0, 0};
 constexpr RGBQUAD kRed{0, 0, 255, 0};
 
+// The colour table of an indexed section: blue, then red. Other formats
+// take none (their first entries hold masks).
+std::vector<RGBQUAD> BlueAndRedFor(int bits) {
+  return bits <= 8 ? std::vector<RGBQUAD>{kBlue, kRed} : std::vector<RGBQUAD>{};
+}
+
 // Each format stores the first pixel of its first memory row in its own
 // way; the first memory row is the bottom row for a positive height.
 TEST(DibSections, EveryFormatBlitsToTheScreenFormat) {
@@ -71,11 +77,7 @@ TEST(DibSections, EveryFormatBlitsToTheScreenFormat) {
   for (const Case& c : cases) {
     for (int height : {2, -2}) {
       SCOPED_TRACE(testing::Message() << c.bits << " bits, height " << height);
-      std::vector<RGBQUAD> colors;
-      if (c.bits <= 8) {
-        colors = {kBlue, kRed};
-      }
-      Dib dib(c.bits, height, c.compression, colors);
+      Dib dib(c.bits, height, c.compression, BlueAndRedFor(c.bits));
       ASSERT_NE(dib.bitmap, nullptr);
       std::memcpy(dib.Bytes(), c.firstBytes.data(), c.firstBytes.size());
       Canvas screen(4, 2);
@@ -100,11 +102,7 @@ TEST(DibSections, EveryFormatTakesDrawing) {
   for (const Case& c : cases) {
     for (int height : {2, -2}) {
       SCOPED_TRACE(testing::Message() << c.bits << " bits, height " << height);
-      std::vector<RGBQUAD> colors;
-      if (c.bits <= 8) {
-        colors = {kBlue, kRed};
-      }
-      Dib dib(c.bits, height, c.compression, colors);
+      Dib dib(c.bits, height, c.compression, BlueAndRedFor(c.bits));
       ASSERT_NE(dib.bitmap, nullptr);
       RECT all{0, 0, 4, 2};
       HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
