@@ -75,6 +75,22 @@ uint32_t WithoutCreationMode(uint32_t flags) {
   return (flags & ~(OpenFlag::kCreationMask | OpenFlag::kDeleteOnClose)) | OpenFlag::kOpenExisting;
 }
 
+// The flags the file itself is opened with. Modes that empty an existing
+// file leave it as it is: its new contents arrive whole at the write-back,
+// so a crash before then keeps the old database, and a reader that has the
+// old file mapped never sees it shrink under its view.
+uint32_t FileOpenFlags(uint32_t flags) {
+  uint32_t file = flags & ~(OpenFlag::kSharedFile | OpenFlag::kCreationMask);
+  switch (flags & OpenFlag::kCreationMask) {
+    case OpenFlag::kCreateAlways:
+      return file | OpenFlag::kOpenAlways;
+    case OpenFlag::kTruncateExisting:
+      return file | OpenFlag::kOpenExisting;
+    default:
+      return file | (flags & OpenFlag::kCreationMask);
+  }
+}
+
 }  // namespace
 
 WritablePalmDatabase::~WritablePalmDatabase() {
@@ -100,7 +116,7 @@ std::unique_ptr<PalmDatabase> WritablePalmDatabase::OpenFile(const char16_t* pat
     *error = PalmOpenError::kNoMemory;
     return nullptr;
   }
-  if (!file->Open(path, flags & ~OpenFlag::kSharedFile, OpenFlag::kAttributeDefault)) {
+  if (!file->Open(path, FileOpenFlags(flags), OpenFlag::kAttributeDefault)) {
     *error = PalmOpenError::kCannotOpen;
     return nullptr;
   }
@@ -572,6 +588,25 @@ bool WritablePalmDatabase::WriteToFile(DiskFile& target) {
   return m_mode == RecordMode::kInMemory && target.IsOpen() && WriteImage(target);
 }
 
+bool WritablePalmDatabase::WriteSibling() {
+  platform::WCHAR part[platform::MAX_PATH];
+  if (platform::GetTempFileNameW(DiskFile::FolderOf(m_path).c_str(), u"~pd", 0, part) == 0) {
+    return false;
+  }
+  DiskFile sibling;
+  bool written = sibling.Open(part, OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kOpenExisting,
+                              OpenFlag::kAttributeDefault) &&
+                 WriteImage(sibling);
+  sibling.Close();
+  written = written &&
+            platform::MoveFileExW(part, m_path.c_str(),
+                                  platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_WRITE_THROUGH);
+  if (!written) {
+    platform::DeleteFileW(part);
+  }
+  return written;
+}
+
 bool WritablePalmDatabase::WriteBack() {
   if (m_mode != RecordMode::kInMemory) {
     return false;
@@ -586,21 +621,14 @@ bool WritablePalmDatabase::WriteBack() {
     }
     return false;
   }
+  uint32_t heldDate = m_header.modificationDate;
   m_header.modificationDate = NowInSeconds();
-  platform::WCHAR part[platform::MAX_PATH];
-  bool written = platform::GetTempFileNameW(DiskFile::FolderOf(m_path).c_str(), u"~pd", 0, part) != 0;
-  if (written) {
-    DiskFile sibling;
-    written = sibling.Open(part, OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kOpenExisting,
-                           OpenFlag::kAttributeDefault) &&
-              WriteImage(sibling);
-    sibling.Close();
-    written = written &&
-              platform::MoveFileExW(part, m_path.c_str(),
-                                    platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_WRITE_THROUGH);
-    if (!written) {
-      platform::DeleteFileW(part);
-    }
+  bool written = WriteSibling();
+  if (!written) {
+    // The file on disk is still the one this database read: its date stays
+    // the one held, or the next write-back of a shared file would take it
+    // for another writer's and reload over the changes.
+    m_header.modificationDate = heldDate;
   }
   // The file now on disk is the new one: the handle follows it.
   if (shared) {

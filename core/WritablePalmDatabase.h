@@ -91,6 +91,9 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] bool ReadFileEntry(uint16_t index, uint32_t* offset, uint8_t* attributes, uint32_t* uniqueId);
   [[nodiscard]] bool LocateOnDisk(uint16_t index, uint32_t* offset, uint32_t* size);
   [[nodiscard]] bool WriteImage(DiskFile& target);
+  // Writes the image into a new file beside the database's and renames it
+  // over the old one; on failure the old file is untouched.
+  [[nodiscard]] bool WriteSibling();
   [[nodiscard]] bool ReopenFile(bool forLoading);
   void MergeSort(RecordCompare compare, void* argument);
   [[nodiscard]] static uint32_t NowInSeconds();

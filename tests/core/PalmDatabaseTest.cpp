@@ -313,6 +313,57 @@ TEST(PalmDatabase, SharedFileReloadsInsteadOfOverwritingAnotherWriter) {
   EXPECT_EQ(std::filesystem::file_size(root / "shared.pdb"), 80u);
 }
 
+TEST(PalmDatabase, CreatingOverAFileKeepsItUntilTheWriteBack) {
+  test::TempDeviceRoot root;
+  TwoRecords().WriteTo(root / "old.pdb");
+  std::vector<uint8_t> original = TwoRecords().Build();
+  std::unique_ptr<PalmDatabase> reader = OpenDb(u"\\old.pdb", kReadShared);
+  ASSERT_NE(reader, nullptr);
+  constexpr uint32_t kTruncateExisting = OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kTruncateExisting;
+  for (uint32_t flags : {kCreateAlways, kTruncateExisting}) {
+    std::unique_ptr<PalmDatabase> fresh = OpenDb(u"\\old.pdb", flags);
+    ASSERT_NE(fresh, nullptr) << flags;
+    EXPECT_EQ(fresh->GetRecordCount(), 0);
+    RecordPtr record = fresh->InsertRecord(0, 3);
+    fresh->ReleaseRecord(std::move(record), true);
+    // Until it is written back (here: never) the old database stays whole,
+    // and so do the views of its reader.
+    EXPECT_EQ(test::ReadFileBytes(root / "old.pdb"), original);
+    EXPECT_EQ(RecordText(*reader, 1), "de");
+    fresh->DiscardChanges();
+  }
+  EXPECT_EQ(test::ReadFileBytes(root / "old.pdb"), original);
+  std::unique_ptr<PalmDatabase> replacing = OpenDb(u"\\old.pdb", kCreateAlways);
+  ASSERT_TRUE(replacing->Flush());
+  EXPECT_EQ(std::filesystem::file_size(root / "old.pdb"), 80u);
+  EXPECT_EQ(RecordText(*reader, 0), "abc");  // the reader keeps the file it mapped
+  PalmOpenError error = PalmOpenError::kNone;
+  EXPECT_EQ(OpenDb(u"\\absent.pdb", kTruncateExisting, &error), nullptr);
+  EXPECT_EQ(error, PalmOpenError::kCannotOpen);
+}
+
+TEST(PalmDatabase, SharedFileRetriesAFailedWriteBackWithoutReloading) {
+  test::TempDeviceRoot root;
+  test::PalmDatabaseFixture fixture = TwoRecords();
+  fixture.modificationDate = 100;
+  fixture.WriteTo(root / "shared.pdb");
+  std::unique_ptr<PalmDatabase> db = OpenDb(u"\\shared.pdb", kReadWrite | OpenFlag::kSharedFile);
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(db->DeleteRecord(0));
+  platform::FailNthFileWrite(1);
+  EXPECT_FALSE(db->Flush());
+  platform::FailNthFileWrite(0);
+  EXPECT_EQ(test::ReadFileBytes(root / "shared.pdb"), fixture.Build());
+  // The file is still the one the database read, not another writer's: the
+  // retry writes the change instead of reloading over it.
+  ASSERT_TRUE(db->Flush());
+  EXPECT_EQ(db->GetRecordCount(), 1);
+  db.reset();
+  std::unique_ptr<PalmDatabase> reread = OpenDb(u"\\shared.pdb", kReadShared);
+  ASSERT_EQ(reread->GetRecordCount(), 1);
+  EXPECT_EQ(RecordText(*reread, 0), "de");
+}
+
 TEST(PalmDatabase, FailedWriteBackLeavesTheOldFileWhole) {
   test::TempDeviceRoot root;
   test::PalmDatabaseFixture fixture = TwoRecords();
