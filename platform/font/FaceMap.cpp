@@ -23,6 +23,7 @@ struct FaceName {
   X(u"DejaVu Sans Mono", kMono, true)         \
   X(u"Zuvo", kSans, true)                     \
   X(u"Arial", kSans, true)                    \
+  X(u"Tahoma", kSans, true)                   \
   X(u"Frutiger Linotype", kSans, true)        \
   X(u"Nino", kSans, true)                     \
   X(u"Courrier New", kMono, true)             \

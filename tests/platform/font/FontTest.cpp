@@ -248,6 +248,7 @@ TEST(FontFamilies, EnumerateTheKnownNames) {
   EXPECT_EQ(EnumFontFamiliesW(nullptr, nullptr, &CollectName, reinterpret_cast<LPARAM>(&names)), 1);
   EXPECT_EQ(names.count(u"DejaVu Sans"), 1u);
   EXPECT_EQ(names.count(u"Zuvo"), 1u);
+  EXPECT_EQ(names.count(u"Tahoma"), 1u);  // what the options dialog falls back to
   EXPECT_EQ(names.count(u"plat-test"), 0u);
   int calls = 0;
   EXPECT_EQ(EnumFontFamiliesW(nullptr, u"dejavu serif", &StopAtOnce, reinterpret_cast<LPARAM>(&calls)), 0);
