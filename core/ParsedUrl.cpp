@@ -143,8 +143,15 @@ bool ParsedUrl::Parse(const StringSlice& text, bool raw) {
   }
   m_host = UrlHost::kNone;
   m_kind = UrlKind::kPlain;
-  m_text.AssignRange(text, 0, anchorEnd);
-  return raw || m_text.EscapeUri(true, true);
+  if (raw) {
+    m_text.AssignRange(text, 0, anchorEnd);
+    return true;
+  }
+  // A text not yet encoded is a path as the file system names it: a '#' or
+  // '$' in it belongs to a file or folder name ("Book #2.prc"), and cutting
+  // there would name another file.
+  m_text = text;
+  return m_text.EscapeUri(true, true);
 }
 
 bool ParsedUrl::ParseInternal(const StringSlice& text, uint32_t anchorEnd) {

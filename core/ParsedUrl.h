@@ -74,8 +74,9 @@ class ParsedUrl {
   void Assign(const ParsedUrl& other);
 
   // Sets text, kind and host from a text cut before its anchor; the anchor
-  // stays as it was. raw keeps a plain URL's text as given, else it is
-  // percent-encoded. False for "http:" texts and unknown "oeb:" hosts.
+  // stays as it was. raw keeps a plain URL's text as given; otherwise the
+  // text is a plain path, percent-encoded whole (its '#' and '$' are parts
+  // of names). False for "http:" texts and unknown "oeb:" hosts.
   [[nodiscard]] bool Parse(const StringSlice& text, bool raw);
   [[nodiscard]] bool ParseTextString(const TextString& text);
   // Parses raw, then kind 2 with the book number.

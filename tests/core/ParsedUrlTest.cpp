@@ -56,7 +56,8 @@ TEST(ParsedUrl, ParsesKindsHostsAndTexts) {
       {u"http://example.org/", false, false, UrlKind::kEmpty, UrlHost::kNone, u""},
       {u"https://e.org/a", false, true, UrlKind::kPlain, UrlHost::kNone, u"https%3A%2F%2Fe.org%2Fa"},
       {u"OEB:library", true, true, UrlKind::kPlain, UrlHost::kNone, u"OEB:library"},
-      {u"\\books\\a b.prc$12", false, true, UrlKind::kPlain, UrlHost::kNone, u"%5Cbooks%5Ca%20b.prc"},
+      // A path not yet encoded keeps its '$' and '#' as parts of its names.
+      {u"\\books\\a b$12 #2.prc", false, true, UrlKind::kPlain, UrlHost::kNone, u"%5Cbooks%5Ca%20b%2412%20%232.prc"},
       {u"\\books\\a b.prc$12", true, true, UrlKind::kPlain, UrlHost::kNone, u"\\books\\a b.prc"},
       {u"#only", true, true, UrlKind::kPlain, UrlHost::kNone, u""},
   };
@@ -204,7 +205,8 @@ TEST(ParsedUrl, RoundTripsThroughItsFullText) {
     EXPECT_EQ(again.GetAnchor().View(), url.GetAnchor().View()) << Narrow(text);
   }
   // A plain text parsed with encoding comes back from Format as it was.
-  for (const char16_t* path : {u"\\a\\b c.txt", u"\\x+y\\100%.htm", u"\\q?\\r=s&t.prc", u"\\\u00C9t\u00E9.pdb"}) {
+  for (const char16_t* path :
+       {u"\\a\\b c.txt", u"\\x+y\\100%.htm", u"\\q?\\r=s&t.prc", u"\\\u00C9t\u00E9.pdb", u"\\C# notes\\$5 #1.txt"}) {
     ParsedUrl url;
     ASSERT_TRUE(url.Parse(StringSlice(path), false));
     TextString formatted;
@@ -345,6 +347,9 @@ TEST(ParsedUrl, EscapesComponentsLikeNode) {
   StringSlice encoded{std::u16string_view(wide)};
   ASSERT_TRUE(encoded.EscapeUri(true, true));
   EXPECT_EQ(Narrow(encoded.View()), node.output);
+  StringSlice decoded = encoded;
+  ASSERT_TRUE(decoded.EscapeUri(false, true));
+  EXPECT_EQ(decoded.View(), wide) << "decoding gives the text back";
 
   // A plain URL keeps exactly that form as its text.
   ParsedUrl url;

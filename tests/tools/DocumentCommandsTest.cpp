@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/fixtures/gen/BookFixture.h"
+#include "tests/fixtures/gen/FixtureBooks.h"
 #include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
@@ -39,6 +40,10 @@ TEST(DocumentCommands, OpensBooksSharedAndNamesTheirResources) {
   EXPECT_EQ(record.exitCode, 0);
   EXPECT_EQ(record.out, "size=" + std::to_string(fixture.database.records[2].data.size()) + " record=2 type=33\n");
   EXPECT_EQ(RunTool({"resource", book + "$table=words"}).out, "null\n");
+  // A folder may have a '#' or '$' in its name: the anchor follows the file.
+  std::filesystem::create_directory(root / "c#$x");
+  fixture.database.WriteTo(root / "c#$x" / "book.prc");
+  EXPECT_EQ(RunTool({"resource", (root / "c#$x" / "book.prc").string() + "$2"}).out, record.out);
 
   ToolResult info = RunTool({"info", book});
   EXPECT_EQ(info.exitCode, 0);
@@ -66,6 +71,29 @@ TEST(DocumentCommands, ShowsBooksWrittenByAnIndependentTool) {
   }
   ToolResult text = RunTool({"info", (root / "source.txt").string()});
   EXPECT_NE(text.out.find("\nkind=text title=source.txt\ntext=It was a bright"), std::string::npos) << text.out;
+}
+
+// What ./run.sh prints for each book the fixture generator writes.
+TEST(DocumentCommands, ShowsEveryFixtureBook) {
+  test::TempDeviceRoot root;
+  for (const test::FixtureBookFile& book : test::WriteFixtureBooks(root.Path())) {
+    ToolResult info = RunTool({"info", (root / book.name).string()});
+    EXPECT_EQ(info.exitCode, 0) << book.name;
+    const std::string shown = "\nkind=book title=" + book.title + (book.oddRecordSize ? " msg=5041" : "") + "\ntext=";
+    EXPECT_NE(info.out.find(shown + book.textStart), std::string::npos) << book.name << "\n" << info.out;
+  }
+}
+
+// The messages of a French system are the French texts, 1000 further on.
+TEST(DocumentCommands, ReportsFrenchMessageIdsOnAFrenchSystem) {
+  test::TempDeviceRoot root;
+  const std::string missing = "'" + (root / "missing.prc").string() + "'";
+  for (const auto& [language, expected] : {std::pair{"fr_FR.UTF-8", "null msg=6035\n"}, {"C.UTF-8", "null msg=5035\n"}}) {
+    test::CommandResult run =
+        test::RunCommand(std::string("LANG=") + language + " LC_ALL= tools/nubrio-tool --report open " + missing);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, expected) << language;
+  }
 }
 
 }  // namespace

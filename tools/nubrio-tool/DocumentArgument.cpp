@@ -1,5 +1,6 @@
 #include "tools/nubrio-tool/DocumentArgument.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tools/nubrio-tool/BookText.h"
@@ -12,6 +13,27 @@ namespace {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// Where the anchor of a host path begins: at the first '$' or '#' after the
+// file's name (a folder may have either in its name), else at the first
+// one; the end when the whole argument is a file or has no anchor.
+size_t AnchorStart(const std::string& argument) {
+  if (IsRegularFile(argument)) {
+    return argument.size();
+  }
+  const size_t first = argument.find_first_of("$#");
+  for (size_t mark = first; mark != std::string::npos; mark = argument.find_first_of("$#", mark + 1)) {
+    if (IsRegularFile(argument.substr(0, mark))) {
+      return mark;
+    }
+  }
+  return std::min(argument.size(), first);
+}
+
 }  // namespace
 
 bool UrlOfArgument(const std::string& argument, ParsedUrl& url) {
@@ -19,9 +41,7 @@ bool UrlOfArgument(const std::string& argument, ParsedUrl& url) {
     StringSlice text;
     return text.AssignString(TextFromUtf8(argument)) && url.SetText(text, nullptr);
   }
-  std::error_code error;
-  const bool whole = std::filesystem::is_regular_file(argument, error);
-  const size_t split = whole ? argument.size() : std::min(argument.size(), argument.find_first_of("$#"));
+  const size_t split = AnchorStart(argument);
   StringSlice anchor;
   if (!url.Parse(StringSlice(DevicePathOfHostFile(argument.substr(0, split))), false) ||
       !anchor.AssignString(TextFromUtf8(argument.substr(split)))) {
