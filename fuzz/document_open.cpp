@@ -108,6 +108,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   static_cast<void>(document->OpenResourceByName(nubrio::StringSlice(u"eo=a%5Cb")));
   Check(document->GetOpenResourceCount() == 0);
+  // Resources named by anchors, and a path that goes on inside the file,
+  // come through the same door and share the open document.
+  for (const char16_t* anchor : {u"$1", u"$eo=a%5Cb", u"$table=x", u""}) {
+    nubrio::ParsedUrl named;
+    Check(named.Parse(nubrio::StringSlice(path), false));
+    named.SetAnchor(nubrio::StringSlice(anchor));
+    if (nubrio::RefPtr<nubrio::BookResource> resource = manager.OpenResource(named)) {
+      ReadResource(*resource);
+    }
+  }
+  nubrio::ParsedUrl inside;
+  Check(inside.Parse(nubrio::StringSlice(path + u"\\a\\b"), false));
+  nubrio::RefPtr<nubrio::Document> walked = manager.GetDocument(inside);
+  Check(!walked || walked.Get() == document.Get());
+  walked.Reset();
+  Check(document->GetOpenResourceCount() == 0);
   document.Reset();
   Check(manager.GetCachedDocumentCount() == 0);
   return 0;

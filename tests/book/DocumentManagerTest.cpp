@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,32 @@ class FakeDatabase final : public Document {
  public:
   static inline int s_created = 0;
   static inline int s_loaded = 0;
+  // What the last resource and path requests asked for.
+  static inline int64_t s_number = -1;
+  static inline std::u16string s_name = u"<none>";
+  static inline std::u16string s_path;
+  // Where the path "a/b" inside the database leads.
+  static inline SubpathTarget s_target;
 
   bool HasBinaryContent() override { return false; }
-  RefPtr<BookResource> OpenResourceByNumber(uint32_t /*number*/) override { return {}; }
+  RefPtr<BookResource> OpenResourceByNumber(uint32_t number) override {
+    s_number = number;
+    return {};
+  }
+  RefPtr<BookResource> OpenResourceByName(const StringSlice& name) override {
+    s_name = name.View();
+    return {};
+  }
+  bool ResolveSubpath(const StringSlice& path, SubpathTarget& target) override {
+    s_path = path.View();
+    StringSlice key = path;
+    StripUrlQuery(key);
+    if (!key.EscapeUri(false, true) || !key.ReplaceChar(u'\\', u'/', UINT32_MAX) || key.View() != u"a/b") {
+      return false;
+    }
+    target = s_target;
+    return true;
+  }
   TextStream* GetReader() override { return nullptr; }
   bool CreateItemSource(ItemSource*& source, Paginator** /*paginator*/) override {
     source = nullptr;
@@ -109,10 +133,35 @@ class ScopedHandlers {
       return new FakeDatabase;
     };
     handlers.createAnnotationFile = []() -> AnnotationFile* { return new FakeAnnotationFile; };
+    handlers.runServerPage = [](DocumentManager&, Document& container, ParsedUrl& url, uint32_t) -> Document* {
+      s_pageContainer = &container;
+      s_pageUrl = url;
+      return new FakeDatabase;
+    };
     InstallDocumentHandlers(handlers);
   }
   ~ScopedHandlers() { InstallDocumentHandlers({}); }
+
+  // What the last server-side page was run on.
+  static inline Document* s_pageContainer = nullptr;
+  static inline ParsedUrl s_pageUrl;
 };
+
+void WriteDump(const std::filesystem::path& path) {
+  test::PalmDatabaseFixture dump;
+  dump.type = "DUMP";
+  dump.creator = "XELO";
+  dump.AddRecord(std::string("DUMP"));
+  dump.WriteTo(path);
+}
+
+std::u16string FilePathOf(const ParsedUrl& url) {
+  TextString path;
+  EXPECT_TRUE(url.Format(path));
+  std::u16string wide(reinterpret_cast<const char16_t*>(path.GetViewBytes().data()), path.GetViewByteLength() / 2);
+  std::replace(wide.begin(), wide.end(), u'/', u'\\');
+  return wide;
+}
 
 struct Fixture {
   test::TempDeviceRoot root;
@@ -351,6 +400,99 @@ TEST(DocumentManager, WalksPathsThatGoOnInsideABook) {
   EXPECT_TRUE(f.reporter.GetShown().empty());
 }
 
+// Wherever the path inside a document leads, the URL comes back naming the
+// document's file with an anchor for that place: one record is "$" and its
+// number from 1, a range of records or a place with an extra value "$eo="
+// and the rest of the path without its query, any other place "##-pos" and
+// its position. However the separators are written, the path is cut after
+// the file's own components.
+TEST(DocumentManager, ResolvesThePathInsideADocument) {
+  Fixture f;
+  ScopedHandlers handlers;
+  std::filesystem::create_directory(f.root / "dir");
+  WriteDump(f.root / "dir" / "table.pdb");
+  ParsedUrl tableUrl = FileUrl(u"\\dir\\table.pdb");
+  RefPtr<Document> table = f.manager.GetDocument(tableUrl);
+  ASSERT_TRUE(table);
+
+  constexpr uint32_t kNone = SubpathTarget::kNone;
+  struct Target {
+    uint32_t kind;
+    uint32_t start;
+    uint32_t end;
+    uint32_t extra;
+    const char16_t* anchor;  // null: "$eo=" and the rest
+  };
+  const Target targets[] = {
+      {40, 4, 5, kNone, u"$5"}, {40, 4, 6, kNone, nullptr}, {32, 4, 5, 9, nullptr}, {1, 17, 18, kNone, u"##-pos17"},
+  };
+  struct Spelling {
+    const char16_t* text;
+    const char16_t* rest;
+  };
+  const Spelling spellings[] = {
+      {u"%5Cdir%5Ctable.pdb%5Ca%5Cb?x=1", u"a%5Cb?x=1"},
+      {u"\\dir\\table.pdb/a\\b", u"a\\b"},
+      {u"%5cdir/table.pdb%2fa%5cb", u"a%5cb"},
+  };
+  for (const Target& target : targets) {
+    FakeDatabase::s_target = {.kind = target.kind, .start = target.start, .end = target.end, .extra = target.extra};
+    for (const Spelling& spelling : spellings) {
+      ParsedUrl url = Url(spelling.text);
+      EXPECT_EQ(f.manager.GetDocument(url).Get(), table.Get()) << Narrow(spelling.text);
+      EXPECT_EQ(FakeDatabase::s_path, spelling.rest);
+      EXPECT_EQ(FilePathOf(url), u"\\dir\\table.pdb") << Narrow(spelling.text);
+      std::u16string rest(spelling.rest);
+      rest = rest.substr(0, rest.find(u'?'));
+      EXPECT_EQ(url.GetAnchor().View(), target.anchor != nullptr ? std::u16string(target.anchor) : u"$eo=" + rest)
+          << Narrow(spelling.text) << " to kind " << target.kind;
+    }
+  }
+  EXPECT_EQ(table->ReferenceCount(), 1u);
+
+  // A script page at that place produces the document.
+  FakeDatabase::s_target = {.kind = 2, .value = StringSlice(u"page.asp"), .start = 0, .end = 1};
+  ParsedUrl page = Url(u"%5Cdir%5Ctable.pdb%5Ca%5Cb");
+  RefPtr<Document> produced = f.manager.GetDocument(page);
+  ASSERT_TRUE(produced);
+  EXPECT_NE(produced.Get(), table.Get());
+  EXPECT_EQ(ScopedHandlers::s_pageContainer, table.Get());
+  EXPECT_EQ(ScopedHandlers::s_pageUrl.GetKind(), UrlKind::kBookLink);
+  EXPECT_EQ(ScopedHandlers::s_pageUrl.GetText().View(), u"page.asp");
+
+  // A place the document does not know opens nothing and lets it go.
+  ParsedUrl unknown = Url(u"%5Cdir%5Ctable.pdb%5Cc");
+  EXPECT_FALSE(f.manager.GetDocument(unknown));
+  EXPECT_EQ(table->ReferenceCount(), 1u);
+  EXPECT_TRUE(f.reporter.GetShown().empty());
+}
+
+// The anchor names the resource: "$" and decimal digits by number, "$" and
+// other text by that name, no "$" by an empty name.
+TEST(DocumentManager, AsksForTheResourceTheAnchorNames) {
+  Fixture f;
+  ScopedHandlers handlers;
+  WriteDump(f.root / "table.pdb");
+  struct Case {
+    const char16_t* anchor;
+    int64_t number;  // -1: asked by name
+    const char16_t* name;
+  };
+  const Case cases[] = {
+      {u"$12", 12, u"<none>"},  {u"$table=words", -1, u"table=words"}, {u"", -1, u""},
+      {u"#x", -1, u""},         {u"#p$0", 0, u"<none>"},                 {u"$4294967296", -1, u"4294967296"},
+  };
+  for (const Case& c : cases) {
+    FakeDatabase::s_number = -1;
+    FakeDatabase::s_name = u"<none>";
+    ParsedUrl url = FileUrl(u"\\table.pdb", c.anchor);
+    EXPECT_FALSE(f.manager.OpenResource(url));
+    EXPECT_EQ(FakeDatabase::s_number, c.number) << Narrow(c.anchor);
+    EXPECT_EQ(FakeDatabase::s_name, c.name) << Narrow(c.anchor);
+  }
+  EXPECT_EQ(f.manager.GetCachedDocumentCount(), 0u) << "the document went with the request";
+}
+
 TEST(DocumentManager, OpensResourcesNamedByTheAnchor) {
   Fixture f;
   WriteBook(f.root / "book.prc");
@@ -404,14 +546,22 @@ TEST(DocumentManager, OpensDatabasesByNameInsideTheDatabaseFolder) {
   EXPECT_EQ(Ids(f.reporter), std::vector<uint32_t>{DocumentMessage::kFileCorrupted});
   EXPECT_EQ(test::ReadFileBytes(f.root / "eBooks" / "database" / "kept.ebase"), std::vector<uint8_t>(90, 7));
 
-  // Names and paths that would leave the database folder open nothing.
+  // Names and paths that would leave the database folder open nothing,
+  // neither a new database nor one kept elsewhere.
+  WriteDump(f.root / "eBooks" / "database" / "ok.ebase");
+  WriteDump(f.root / "eBooks" / "elsewhere.ebase");
+  WriteDump(f.root / "elsewhere.ebase");
+  FakeDatabase::s_loaded = 0;
   for (const char16_t* text :
-       {u"oeb:database?name=..%5Cescape", u"oeb:database?name=a/b", u"oeb:database?name=..", u"oeb:database?name=c:x",
-        u"oeb:database?name=", u"oeb:database?name=ok&subpath=..%5C..%5Cx", u"oeb:database?title=x&subpath=a/../../y"}) {
+       {u"oeb:database?name=..%5Celsewhere", u"oeb:database?name=..%2Felsewhere", u"oeb:database?name=a/b",
+        u"oeb:database?name=..", u"oeb:database?name=.", u"oeb:database?name=c:x", u"oeb:database?name=",
+        u"oeb:database?name=ok&subpath=..%5C..%5Celsewhere.ebase",
+        u"oeb:database?name=ok&subpath=x/../../../elsewhere.ebase", u"oeb:database?title=ok&subpath=..&param=1"}) {
     ParsedUrl url = Url(text);
-    EXPECT_FALSE(f.manager.GetDocument(url));
+    EXPECT_FALSE(f.manager.GetDocument(url)) << Narrow(text);
   }
   EXPECT_EQ(FakeDatabase::s_created, 1);
+  EXPECT_EQ(FakeDatabase::s_loaded, 0);
   ParsedUrl book = Url(u"oeb:database");
   EXPECT_FALSE(f.manager.GetDocument(book)) << "no name, no database";
 }
@@ -419,11 +569,7 @@ TEST(DocumentManager, OpensDatabasesByNameInsideTheDatabaseFolder) {
 TEST(DocumentManager, OpensDumpFilesAsDatabasesAndBooksAsNothingElse) {
   Fixture f;
   ScopedHandlers handlers;
-  test::PalmDatabaseFixture dump;
-  dump.type = "DUMP";
-  dump.creator = "XELO";
-  dump.AddRecord(std::string("DUMP"));
-  dump.WriteTo(f.root / "table.pdb");
+  WriteDump(f.root / "table.pdb");
   FakeDatabase::s_loaded = 0;
   ParsedUrl url = FileUrl(u"\\table.pdb");
   RefPtr<Document> database = f.manager.GetDocument(url);
