@@ -303,30 +303,42 @@ TEST_F(MessageLoopTest, FocusMovesWithKillAndSetFocus) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// A modal loop run from a procedure takes posted messages, input, paint and
+// timers from the one queue, in their order; what it leaves, the outer loop
+// takes.
 TEST_F(MessageLoopTest, ModalLoopsNestOnTheSameQueue) {
   int depth = 0;
-  int innerSaw = 0;
+  std::vector<std::pair<UINT, int>> seen;
   log.handler = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT&) {
-    if (message == WM_USER && depth == 0) {
-      ++depth;
-      PostMessageW(window, WM_USER + 1, 0, 0);
-      PostMessageW(window, WM_USER + 2, 0, 0);
-      MSG msg;
-      while (GetMessageW(&msg, nullptr, 0, 0)) {
-        DispatchMessageW(&msg);
-        if (msg.message == WM_USER + 2) {
-          break;
-        }
-      }
-      --depth;
-    } else if (message == WM_USER + 1 && depth == 1) {
-      ++innerSaw;
+    if (message != WM_LBUTTONUP && message != WM_ERASEBKGND && message != WM_ACTIVATE) {
+      seen.emplace_back(message, depth);
     }
+    if (message != WM_USER || depth != 0) {
+      return false;
+    }
+    ++depth;
+    SetTimer(window, 3, 10);
+    backend.Clock().Set(backend.Clock().NowMs() + 10);
+    InvalidateRect(window, nullptr, FALSE);
+    backend.Tap(5, 5);
+    PostMessageW(window, WM_USER + 1, 0, 0);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) {
+      DispatchMessageW(&msg);
+      if (msg.message == WM_TIMER) {
+        KillTimer(window, 3);
+        PostMessageW(window, WM_USER + 2, 0, 0);
+        break;
+      }
+    }
+    --depth;
     return false;
   };
   PostMessageW(top, WM_USER, 0, 0);
   backend.RunUntilIdle();
-  EXPECT_EQ(innerSaw, 1);
+  std::vector<std::pair<UINT, int>> expected = {{WM_USER, 0},  {WM_USER + 1, 1}, {WM_LBUTTONDOWN, 1},
+                                                {WM_PAINT, 1}, {WM_TIMER, 1},    {WM_USER + 2, 0}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(MessageLoopTest, GetMessageEndsWhenNoInputWillCome) {
