@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "platform/backend/SdlBackend.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/Compositor.h"
 #include "tests/platform/win/WindowTestSupport.h"
 
 namespace nubrio::platform {
@@ -153,6 +155,22 @@ TEST_F(SdlBackendTest, PointerWheelTextAndCloseBecomeMessages) {
   EXPECT_EQ(chars[0].wParam, 0xE9u);
   EXPECT_EQ(chars[1].wParam, u' ');
   EXPECT_EQ(log.Only({WM_CLOSE}).size(), 1u);
+}
+
+TEST_F(SdlBackendTest, TheWindowShowsTheComposedScreen) {
+  HDC dc = GetDC(top);
+  RECT square{10, 10, 50, 50};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &square, red);
+  DeleteObject(red);
+  ReleaseDC(top, dc);
+  std::vector<uint32_t> shown;
+  std::string error;
+  ASSERT_TRUE(backend->CaptureScreen(shown, error)) << error;
+  std::vector<uint32_t> composed;
+  ComposeScreen(composed);
+  EXPECT_EQ(shown, composed);
+  EXPECT_EQ(shown[20 * 240 + 20], 0xFF0000u);
 }
 
 // A loop waiting for input wakes for a message another thread posts, also
