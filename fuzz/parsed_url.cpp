@@ -1,7 +1,8 @@
 // Parses and resolves URL texts as pages and links hand them over: the
 // first line is the base URL, the second a link resolved against it (each
-// byte one character). Checks that a canonical text parses back to itself
-// and that every helper stays inside the text.
+// byte one character). Checks that a canonical text parses back to itself,
+// that a plain path formats back to itself, and that every helper stays
+// inside the text.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,20 @@ void Exercise(const nubrio::ParsedUrl& url) {
   Check(nubrio::ParsedUrl::GetPosParameter(url.GetAnchor()) >= -1);
 }
 
+// A path parsed before it is encoded formats back to itself, whatever
+// characters its names hold.
+void CheckPlainPath(const nubrio::StringSlice& text) {
+  nubrio::ParsedUrl url;
+  if (text.View().starts_with(u"oeb:") || !url.Parse(text, false)) {
+    return;
+  }
+  nubrio::TextString path;
+  Check(url.Format(path));
+  nubrio::StringSlice back;
+  Check(back.AssignString(path));
+  Check(back.View() == text.View());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (newline < size && data[newline] != '\n') {
     ++newline;
   }
+  CheckPlainPath(Latin1(data, newline));
   nubrio::ParsedUrl base;
   if (!base.SetText(Latin1(data, newline), nullptr)) {
     return 0;
