@@ -648,8 +648,11 @@ void BookReader::Clip(const ChunkEntry& entry, const Section& section, ChunkDesc
     } else {
       keepUnits = out.length;
     }
-  } else if (keep >= out.decodedLength) {
-    keepUnits = out.length;
+  } else {
+    // Raw chunks count bytes: a UTF-16 book's units are two of them.
+    size_t scale = out.raw ? UnitBytes() : 1;
+    skipUnits = size_t{skip} * scale;
+    keepUnits = keep >= out.decodedLength ? out.length : static_cast<size_t>(keep) * scale;
   }
   keepUnits = std::min<size_t>(keepUnits, out.length);
   skipUnits = std::min(skipUnits, keepUnits);

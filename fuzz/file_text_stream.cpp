@@ -3,6 +3,7 @@
 // and whether the rest is repeated past the first window, so characters cut
 // by a window's end are reached. Every window is walked, and the positions
 // of its units must map in order to bytes inside the text and back.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +22,10 @@ using nubrio::fuzz::Check;
 
 constexpr int32_t kCodePages[] = {1252, 65001, 932, 936, 949, 950, 65002, 1251};
 constexpr size_t kRepeatedSize = nubrio::FileTextStream::kWindowUnits + 7;
-constexpr uint32_t kUnitStep = 61;
+// The units whose positions are checked: those at both ends of a chunk,
+// where windows cut characters, and a sample between them.
+constexpr uint32_t kEndUnits = 4;
+constexpr uint32_t kUnitStep = 251;
 
 // A private device root, so parallel runs never share the file.
 const std::filesystem::path& FuzzRoot() {
@@ -37,7 +41,11 @@ const std::filesystem::path& FuzzRoot() {
 
 void WriteInput(const uint8_t* data, size_t size, bool repeat) {
   std::vector<uint8_t> bytes(data, data + size);
-  while (repeat && size > 0 && bytes.size() < kRepeatedSize) bytes.insert(bytes.end(), data, data + size);
+  if (repeat && size > 0 && size < kRepeatedSize) {
+    size_t copies = (kRepeatedSize + size - 1) / size;
+    bytes.resize(copies * size);
+    for (size_t copy = 1; copy < copies; ++copy) std::copy_n(data, size, bytes.begin() + copy * size);
+  }
   FILE* file = std::fopen((FuzzRoot() / "input.txt").c_str(), "wb");
   Check(file != nullptr);
   Check(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
@@ -48,8 +56,11 @@ void CheckChunk(nubrio::FileTextStream& stream, const nubrio::ChunkDescriptor& c
   uint32_t length = stream.GetTextLength();
   Check(chunk.recordStart < length && chunk.decodedLength <= nubrio::FileTextStream::kWindowUnits);
   uint32_t previous = 0;
-  for (uint32_t unit = 0; unit < chunk.length;
-       unit = unit + kUnitStep < chunk.length ? unit + kUnitStep : unit + 1) {
+  auto nextUnit = [&chunk](uint32_t unit) {
+    if (unit + 1 < kEndUnits || unit + kEndUnits >= chunk.length) return unit + 1;
+    return std::min(unit + kUnitStep, chunk.length - kEndUnits);
+  };
+  for (uint32_t unit = 0; unit < chunk.length; unit = nextUnit(unit)) {
     uint32_t at = stream.ChunkToSectionOffset(chunk.recordStart, unit, 0);
     Check(at <= length && at >= previous);
     Check(stream.SectionOffsetToChunk(chunk.recordStart, at, 0) <= unit);

@@ -174,6 +174,28 @@ TEST(BookReaderTest, SectionsClipChunks) {
   EXPECT_FALSE(book.GetChunk(0, chunk, 3, false));
 }
 
+// Raw chunks of a UTF-16 book count bytes, two to a unit of the book.
+TEST(BookReaderTest, RawUtf16ChunksClipInBytes) {
+  Bytes bytes;
+  for (uint32_t unit = 0; unit < 3000; ++unit) bytes.insert(bytes.end(), {static_cast<uint8_t>('a' + unit % 26), 0});
+  test::TempDeviceRoot root;
+  test::BookFixtureOptions options{.codePage = 65002, .compression = test::FixtureCompression::kLz77,
+                                   .recordSize = 2048, .sectionStarts = {1000, 2500}};
+  BookReader book;
+  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, options).database), 1252, 65002), BookError::kNone);
+  ChunkDescriptor chunk;
+  ASSERT_TRUE(book.GetChunk(100, chunk, 1, true));  // section 1 = [1000, 2500), in record 1 = [0, 2048)
+  EXPECT_EQ(chunk.start, 0u);
+  EXPECT_EQ(chunk.length, (2048u - 1000u) * 2);
+  EXPECT_EQ(chunk.Bytes()[0], 'a' + 1000 % 26);
+  book.ReleaseChunk(chunk.chunkId);
+  ASSERT_TRUE(book.GetChunk(1200, chunk, 1, true));  // record 2 = [2048, 3000), cut at 2500
+  EXPECT_EQ(chunk.start, 1048u);
+  EXPECT_EQ(chunk.length, (2500u - 2048u) * 2);
+  EXPECT_EQ(chunk.Bytes()[0], 'a' + 2048 % 26);
+  book.ReleaseChunk(chunk.chunkId);
+}
+
 // In a double-byte book every unit of a chunk maps to the byte where its
 // character starts, and back, also where a section cuts the record.
 TEST(BookReaderTest, DoubleBytePositionsMap) {
