@@ -148,13 +148,16 @@ Window* WindowManager::TopLevelOf(Window* window) {
   return window;
 }
 
+// Sums over a chain of nested windows, each placed as far out as a
+// coordinate may go, stay clamped rather than overflow.
 POINT WindowManager::OriginInTopLevel(const Window* window) {
-  POINT origin{};
+  int64_t x = 0;
+  int64_t y = 0;
   for (; window->parent != nullptr; window = window->parent) {
-    origin.x += window->rect.left;
-    origin.y += window->rect.top;
+    x += window->rect.left;
+    y += window->rect.top;
   }
-  return origin;
+  return POINT{ClampCoordinate(x), ClampCoordinate(y)};
 }
 
 POINT WindowManager::ScreenOrigin(const Window* window) {
@@ -163,7 +166,8 @@ POINT WindowManager::ScreenOrigin(const Window* window) {
   while (top->parent != nullptr) {
     top = top->parent;
   }
-  return POINT{origin.x + top->rect.left, origin.y + top->rect.top};
+  return POINT{ClampCoordinate(int64_t{origin.x} + top->rect.left),
+               ClampCoordinate(int64_t{origin.y} + top->rect.top)};
 }
 
 bool WindowManager::IsShown(const Window* window) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/shim/DeviceServices.h"
 #include "tests/platform/win/WindowTestSupport.h"
@@ -71,6 +72,23 @@ TEST_F(WindowTest, ChildRectanglesAreInParentClientCoordinates) {
   EXPECT_EQ(GetParent(grandchild), child);
   EXPECT_EQ(GetDlgItem(top, 7), child);
   EXPECT_EQ(GetWindowLongW(child, GWL_ID), 7);
+}
+
+TEST_F(WindowTest, DeeplyNestedFarPlacedWindowsStayInRange) {
+  HWND window = log.Create(u"probe", WS_VISIBLE, RECT{0, 0, 100, 100});
+  for (int level = 0; level < 6; ++level) {
+    window = log.Create(u"probe", WS_CHILD | WS_VISIBLE, RECT{INT32_MAX / 2, -INT32_MAX / 2, INT32_MAX / 2 + 10,
+                                                              -INT32_MAX / 2 + 10},
+                        window);
+    ASSERT_NE(window, nullptr);
+  }
+  RECT rect;
+  ASSERT_TRUE(GetWindowRect(window, &rect));
+  EXPECT_EQ(rect.left, 1 << 29);
+  EXPECT_EQ(rect.top, -(1 << 29));
+  HDC dc = GetDC(window);
+  EXPECT_EQ(SetPixel(dc, 0, 0, RGB(0, 0, 0)), CLR_INVALID);  // far outside every ancestor
+  ReleaseDC(window, dc);
 }
 
 TEST_F(WindowTest, DefaultPlacementCoversTheWorkArea) {
