@@ -1,6 +1,7 @@
-// Any bytes as a Palm database file: both readers either refuse it with
-// error 10 or answer every record inside the file; what the writable one
-// loads it writes back and reads again unchanged.
+// Any bytes as a Palm database file: the mapped reader, the writable loader
+// and the writable reader that reads records from the file on demand either
+// refuse it with error 10 or answer every record inside the file; what the
+// loader loads it writes back and reads again unchanged.
 #include <unistd.h>
 
 #include <cstdint>
@@ -88,6 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(again != nullptr && ReadEverything(*again, SIZE_MAX) == records);
     }
     db->DiscardChanges();
+  }
+  PalmOpenError error = PalmOpenError::kNone;
+  std::unique_ptr<PalmDatabase> onDemand =
+      WritablePalmDatabase::OpenFile(u"\\in.pdb", OpenFlag::kRead | OpenFlag::kOpenExisting, {}, {}, &error);
+  Check((onDemand == nullptr) == (error != PalmOpenError::kNone));
+  if (onDemand != nullptr) {
+    (void)ReadEverything(*onDemand, size);
+  } else {
+    Check(error == PalmOpenError::kNotDatabase);
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/MappedPalmDatabase.h"
@@ -33,12 +34,7 @@ std::string RecordText(PalmDatabase& db, uint16_t index) {
   return text;
 }
 
-test::PalmDatabaseFixture TwoRecords() {
-  test::PalmDatabaseFixture fixture;
-  fixture.AddRecord(std::string("abc"));
-  fixture.AddRecord(std::string("de"));
-  return fixture;
-}
+test::PalmDatabaseFixture TwoRecords() { return test::StandardPalmDatabase("two"); }
 
 TEST(PalmDatabase, ReadOnlyOpensMappedAndReadsRecordsInPlace) {
   test::TempDeviceRoot root;
@@ -97,20 +93,9 @@ TEST(PalmDatabase, WriteAccessNeverYieldsAMappedDatabase) {
 
 TEST(PalmDatabase, MalformedFilesFailWithTenUnlessCreationIsAsked) {
   test::TempDeviceRoot root;
-  struct Case {
-    const char* name;
-    test::PalmDatabaseFixture fixture;
-  };
-  std::vector<Case> cases;
-  cases.push_back({"77 bytes", TwoRecords()});
-  cases.back().fixture.truncateTo = 77;
-  cases.push_back({"count beyond entries", TwoRecords()});
-  cases.back().fixture.recordCountOverride = 40;
-  cases.push_back({"offset past end", TwoRecords()});
-  cases.back().fixture.offsetOverrides = {std::nullopt, 5000};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.fixture.WriteTo(root / "bad.pdb");
+  for (const char* name : {"short", "count", "past-end"}) {
+    SCOPED_TRACE(name);
+    test::StandardPalmDatabase(name).WriteTo(root / "bad.pdb");
     for (uint32_t flags : {kReadShared, kReadWrite}) {
       PalmOpenError error = PalmOpenError::kNone;
       EXPECT_EQ(OpenDb(u"\\bad.pdb", flags, &error), nullptr);
@@ -149,7 +134,7 @@ TEST(PalmDatabase, DecreasingOffsetsGiveNoRecordAndNoWritableLoad) {
 
 TEST(PalmDatabase, EmptyDatabaseAnswersNothing) {
   test::TempDeviceRoot root;
-  test::PalmDatabaseFixture().WriteTo(root / "empty.pdb");
+  test::StandardPalmDatabase("empty").WriteTo(root / "empty.pdb");
   for (uint32_t flags : {kReadShared, kReadWrite}) {
     std::unique_ptr<PalmDatabase> db = OpenDb(u"\\empty.pdb", flags);
     ASSERT_NE(db, nullptr);
@@ -188,10 +173,7 @@ TEST(PalmDatabase, WriteBackLayoutAndUniqueIdSeed) {
   EXPECT_EQ(one[81], 88);
   EXPECT_EQ(std::string(one.begin() + 88, one.end()), "hello");
 
-  test::PalmDatabaseFixture seeded = TwoRecords();
-  seeded.records[1].uniqueId = 0x10;
-  seeded.uniqueIdSeed = 5;
-  seeded.WriteTo(root / "seed.pdb");
+  test::StandardPalmDatabase("seed").WriteTo(root / "seed.pdb");  // ids 1 and 0x10, seed 5
   std::unique_ptr<PalmDatabase> db = OpenDb(u"\\seed.pdb", kReadWrite);
   EXPECT_EQ(db->GetHeader().uniqueIdSeed, 0x11u);
   RecordPtr appended = db->InsertRecord(500, 3);
@@ -386,6 +368,20 @@ TEST(PalmDatabase, FailedWriteBackLeavesTheOldFileWhole) {
   uint32_t size = 0;
   EXPECT_TRUE(reread->GetRecordSize(2, &size));
   EXPECT_EQ(size, 200000u);
+}
+
+// The fuzz seeds are the standard databases as the generator writes them;
+// NUBRIO_REWRITE_SEEDS=1 writes them again after the generator changed.
+TEST(PalmDatabase, SeedCorpusIsWhatTheFixtureGeneratorWrites) {
+  std::filesystem::path corpus = std::filesystem::path(NUBRIO_SOURCE_DIR) / "fuzz/corpus/palm_database";
+  bool rewrite = std::getenv("NUBRIO_REWRITE_SEEDS") != nullptr;
+  for (const test::NamedPalmDatabase& named : test::StandardPalmDatabases()) {
+    std::filesystem::path seed = corpus / (named.name + ".pdb");
+    if (rewrite) {
+      named.fixture.WriteTo(seed);
+    }
+    EXPECT_EQ(test::ReadFileBytes(seed), named.fixture.Build()) << seed;
+  }
 }
 
 }  // namespace

@@ -9,10 +9,7 @@ namespace {
 
 TEST(PalmCommands, DumpAndCopyTheTwoRecordFixture) {
   test::TempDir dir;
-  test::PalmDatabaseFixture fixture;
-  fixture.AddRecord(std::string("abc"));
-  fixture.AddRecord(std::string("de"));
-  fixture.WriteTo(dir / "two.pdb");
+  test::StandardPalmDatabase("two").WriteTo(dir / "two.pdb");
   ToolResult dump = RunTool({"pdb-dump", (dir / "two.pdb").string()});
   EXPECT_EQ(dump.exitCode, 0);
   EXPECT_EQ(dump.out,
@@ -20,6 +17,10 @@ TEST(PalmCommands, DumpAndCopyTheTwoRecordFixture) {
             "0 off=96 size=3 attr=0 uid=1\n"
             "1 off=99 size=2 attr=0 uid=2\n");
   EXPECT_EQ(RunTool({"pdb-copy", (dir / "two.pdb").string(), (dir / "copy.pdb").string()}).exitCode, 0);
+  EXPECT_EQ(RunTool({"pdb-dump", (dir / "copy.pdb").string()}).out, dump.out);
+  // A copy onto itself reads the old file to the end before the new one
+  // replaces it.
+  EXPECT_EQ(RunTool({"pdb-copy", (dir / "copy.pdb").string(), (dir / "copy.pdb").string()}).exitCode, 0);
   EXPECT_EQ(RunTool({"pdb-dump", (dir / "copy.pdb").string()}).out, dump.out);
   EXPECT_EQ(RunTool({"pdb-dump", (dir / "missing.pdb").string()}).exitCode, 1);
 }
