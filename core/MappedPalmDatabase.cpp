@@ -32,21 +32,25 @@ std::unique_ptr<PalmDatabase> MappedPalmDatabase::Open(const char16_t* path, uin
 }
 
 bool MappedPalmDatabase::Validate() {
+  // Until the file proves whole the database answers no record, so that a
+  // reopened file that went bad is never read past its end.
+  m_count = 0;
   const uint8_t* view = m_file.GetView();
   uint64_t size = m_file.GetSize();
   if (view == nullptr || size < kPalmHeaderSize) {
     return false;
   }
-  m_header = PalmHeader::Parse(view);
-  m_count = ReadBigEndian16(view + 76);
-  if (size < kPalmHeaderSize + uint64_t{kPalmEntrySize} * m_count) {
+  uint16_t count = ReadBigEndian16(view + 76);
+  if (size < kPalmHeaderSize + uint64_t{kPalmEntrySize} * count) {
     return false;
   }
-  for (uint16_t i = 0; i < m_count; ++i) {
+  for (uint16_t i = 0; i < count; ++i) {
     if (ReadBigEndian32(view + kPalmHeaderSize + kPalmEntrySize * i) > size) {
       return false;
     }
   }
+  m_header = PalmHeader::Parse(view);
+  m_count = count;
   return true;
 }
 

@@ -66,8 +66,9 @@ std::unique_ptr<PalmDatabase> PalmDatabase::Open(const char16_t* path, uint32_t 
   PalmOpenError ignored;
   PalmOpenError& status = error != nullptr ? *error : ignored;
   if ((flags & OpenFlag::kMemoryOnly) != 0) {
-    status = PalmOpenError::kNone;
-    return WritablePalmDatabase::CreateInMemory(flags, creator, type);
+    std::unique_ptr<PalmDatabase> database = WritablePalmDatabase::CreateInMemory(flags, creator, type);
+    status = database != nullptr ? PalmOpenError::kNone : PalmOpenError::kNoMemory;
+    return database;
   }
   std::unique_ptr<PalmDatabase> mapped =
       MappedPalmDatabase::Open(path, flags & ~OpenFlag::kSharedFile, &status);

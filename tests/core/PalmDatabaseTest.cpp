@@ -132,6 +132,23 @@ TEST(PalmDatabase, DecreasingOffsetsGiveNoRecordAndNoWritableLoad) {
   EXPECT_EQ(error, PalmOpenError::kNotDatabase);
 }
 
+TEST(PalmDatabase, MappedReopenOfAFileThatWentBadAnswersNoRecord) {
+  test::TempDeviceRoot root;
+  TwoRecords().WriteTo(root / "two.pdb");
+  std::unique_ptr<PalmDatabase> db = OpenDb(u"\\two.pdb", kReadShared);
+  ASSERT_NE(db, nullptr);
+  test::PalmDatabaseFixture bad = TwoRecords();
+  bad.recordCountOverride = 0xFFFF;  // entries far past the end of the file
+  bad.WriteTo(root / "two.pdb");
+  EXPECT_FALSE(db->Reopen());
+  EXPECT_EQ(db->GetRecordCount(), 0);
+  EXPECT_EQ(db->GetRecord(0xFFFE, false), nullptr);
+  EXPECT_STREQ(db->GetName(), "test");
+  TwoRecords().WriteTo(root / "two.pdb");
+  ASSERT_TRUE(db->Reopen());
+  EXPECT_EQ(RecordText(*db, 1), "de");
+}
+
 TEST(PalmDatabase, EmptyDatabaseAnswersNothing) {
   test::TempDeviceRoot root;
   test::StandardPalmDatabase("empty").WriteTo(root / "empty.pdb");
