@@ -32,10 +32,36 @@ void Fill(const FoundEntry& entry, WIN32_FIND_DATAW* data) {
   std::copy(entry.name.begin(), entry.name.end(), data->cFileName);
 }
 
+// Whether the entry is a link to the folder being listed or to a folder
+// above it. The device's file system has no links; a host folder that holds
+// such a loop would make every walk of the tree go round without end.
+bool LinksBackUp(const std::filesystem::directory_entry& entry, const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!entry.is_symlink(error) || !entry.is_directory(error)) {
+    return false;
+  }
+  std::filesystem::path target = std::filesystem::canonical(entry.path(), error);
+  if (error) {
+    return false;
+  }
+  for (std::filesystem::path above = folder;; above = above.parent_path()) {
+    std::filesystem::path real = std::filesystem::canonical(above, error);
+    if (!error && real == target) {
+      return true;
+    }
+    if (above == above.parent_path() || above.empty()) {
+      return false;
+    }
+  }
+}
+
 void ListFolder(const std::filesystem::path& folder, std::u16string_view pattern,
                 std::vector<FoundEntry>& out) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (LinksBackUp(*it, folder)) {
+      continue;
+    }
     std::optional<std::u16string> name = HostNameToUtf16(it->path().filename().string());
     // Names too long for the record, or not valid UTF-8, could not be opened
     // again by the name the listing gives.

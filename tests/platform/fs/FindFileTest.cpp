@@ -55,6 +55,33 @@ TEST(FindFile, WildcardsIgnoreCase) {
   }
 }
 
+std::vector<std::u16string> Names(const char16_t* pattern) {
+  std::vector<std::u16string> names;
+  for (const Listed& entry : List(pattern)) {
+    names.push_back(entry.name);
+  }
+  return names;
+}
+
+TEST(FindFile, LinksBackUpTheTreeAreNotListed) {
+  test::TempDeviceRoot root;
+  fs::create_directories(root / "books" / "a" / "b");
+  fs::create_directories(root / "books" / "c");
+  fs::create_directory_symlink("../..", root / "books" / "a" / "b" / "up");
+  fs::create_directory_symlink(".", root / "books" / "a" / "self");
+  fs::create_directory_symlink("../c", root / "books" / "a" / "side");
+  fs::create_directory_symlink("../a", root / "books" / "c" / "back");
+  // A link elsewhere is a folder like any other; one that leads back to a
+  // folder on the way down would be walked without end.
+  EXPECT_EQ(Names(u"\\books\\a\\*"), (std::vector<std::u16string>{u"b", u"side"}));
+  EXPECT_TRUE(Names(u"\\books\\a\\b\\*").empty());
+  EXPECT_TRUE(Names(u"\\books\\a\\side\\*").empty());
+  EXPECT_EQ(Names(u"\\books\\c\\*"), (std::vector<std::u16string>{u"back"}));
+  std::vector<Listed> side = List(u"\\books\\a\\side");
+  ASSERT_EQ(side.size(), 1u);
+  EXPECT_NE(side[0].attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
 TEST(FindFile, ListsInNameOrderWithAttributesAndSizes) {
   test::TempDeviceRoot root;
   fs::create_directories(root / "eBooks" / "sub");
