@@ -24,6 +24,12 @@ std::unique_ptr<PalmDatabase> OpenDb(const char16_t* path, uint32_t flags, PalmO
                             error != nullptr ? error : &ignored);
 }
 
+// The error of an open that must fail; kNone when it opened after all.
+PalmOpenError OpenError(const char16_t* path, uint32_t flags) {
+  PalmOpenError error = PalmOpenError::kNone;
+  return OpenDb(path, flags, &error) == nullptr ? error : PalmOpenError::kNone;
+}
+
 std::string RecordText(PalmDatabase& db, uint16_t index) {
   RecordPtr record = db.GetRecord(index, false);
   if (record == nullptr) {
@@ -97,9 +103,7 @@ TEST(PalmDatabase, MalformedFilesFailWithTenUnlessCreationIsAsked) {
     SCOPED_TRACE(name);
     test::StandardPalmDatabase(name).WriteTo(root / "bad.pdb");
     for (uint32_t flags : {kReadShared, kReadWrite}) {
-      PalmOpenError error = PalmOpenError::kNone;
-      EXPECT_EQ(OpenDb(u"\\bad.pdb", flags, &error), nullptr);
-      EXPECT_EQ(error, PalmOpenError::kNotDatabase);
+      EXPECT_EQ(OpenError(u"\\bad.pdb", flags), PalmOpenError::kNotDatabase);
     }
     // With creation asked a new, empty database replaces the file.
     std::unique_ptr<PalmDatabase> fresh = OpenDb(u"\\bad.pdb", kOpenAlways);
@@ -108,9 +112,7 @@ TEST(PalmDatabase, MalformedFilesFailWithTenUnlessCreationIsAsked) {
     fresh.reset();
     EXPECT_EQ(std::filesystem::file_size(root / "bad.pdb"), 80u);
   }
-  PalmOpenError error = PalmOpenError::kNone;
-  EXPECT_EQ(OpenDb(u"\\absent.pdb", kReadShared, &error), nullptr);
-  EXPECT_EQ(error, PalmOpenError::kCannotOpen);
+  EXPECT_EQ(OpenError(u"\\absent.pdb", kReadShared), PalmOpenError::kCannotOpen);
 }
 
 TEST(PalmDatabase, DecreasingOffsetsGiveNoRecordAndNoWritableLoad) {
@@ -127,9 +129,7 @@ TEST(PalmDatabase, DecreasingOffsetsGiveNoRecordAndNoWritableLoad) {
   EXPECT_FALSE(mapped->GetRecordSize(1, &size));
   // Record 2 starts at 90 and runs to the end of the file (112).
   EXPECT_EQ(RecordText(*mapped, 2).size(), 22u);
-  PalmOpenError error = PalmOpenError::kNone;
-  EXPECT_EQ(OpenDb(u"\\dec.pdb", kReadWrite, &error), nullptr);
-  EXPECT_EQ(error, PalmOpenError::kNotDatabase);
+  EXPECT_EQ(OpenError(u"\\dec.pdb", kReadWrite), PalmOpenError::kNotDatabase);
 }
 
 TEST(PalmDatabase, MappedReopenOfAFileThatWentBadAnswersNoRecord) {
@@ -289,12 +289,21 @@ TEST(PalmDatabase, OnDemandRecordsUseTheFileSizeForTheLastRecord) {
   EXPECT_FALSE(db->Flush());
 }
 
-TEST(PalmDatabase, SharedFileReloadsInsteadOfOverwritingAnotherWriter) {
-  test::TempDeviceRoot root;
+test::PalmDatabaseFixture SharedTwoRecords() {
   test::PalmDatabaseFixture fixture = TwoRecords();
   fixture.modificationDate = 100;
-  fixture.WriteTo(root / "shared.pdb");
-  std::unique_ptr<PalmDatabase> db = OpenDb(u"\\shared.pdb", kReadWrite | OpenFlag::kSharedFile);
+  return fixture;
+}
+
+// "\shared.pdb" written from SharedTwoRecords and opened as a shared file.
+std::unique_ptr<PalmDatabase> OpenShared(const test::TempDeviceRoot& root) {
+  SharedTwoRecords().WriteTo(root / "shared.pdb");
+  return OpenDb(u"\\shared.pdb", kReadWrite | OpenFlag::kSharedFile);
+}
+
+TEST(PalmDatabase, SharedFileReloadsInsteadOfOverwritingAnotherWriter) {
+  test::TempDeviceRoot root;
+  std::unique_ptr<PalmDatabase> db = OpenShared(root);
   ASSERT_NE(db, nullptr);
   EXPECT_FALSE(db->HasFile());  // closed between write-backs
   db->DeleteRecord(0);
@@ -336,23 +345,18 @@ TEST(PalmDatabase, CreatingOverAFileKeepsItUntilTheWriteBack) {
   ASSERT_TRUE(replacing->Flush());
   EXPECT_EQ(std::filesystem::file_size(root / "old.pdb"), 80u);
   EXPECT_EQ(RecordText(*reader, 0), "abc");  // the reader keeps the file it mapped
-  PalmOpenError error = PalmOpenError::kNone;
-  EXPECT_EQ(OpenDb(u"\\absent.pdb", kTruncateExisting, &error), nullptr);
-  EXPECT_EQ(error, PalmOpenError::kCannotOpen);
+  EXPECT_EQ(OpenError(u"\\absent.pdb", kTruncateExisting), PalmOpenError::kCannotOpen);
 }
 
 TEST(PalmDatabase, SharedFileRetriesAFailedWriteBackWithoutReloading) {
   test::TempDeviceRoot root;
-  test::PalmDatabaseFixture fixture = TwoRecords();
-  fixture.modificationDate = 100;
-  fixture.WriteTo(root / "shared.pdb");
-  std::unique_ptr<PalmDatabase> db = OpenDb(u"\\shared.pdb", kReadWrite | OpenFlag::kSharedFile);
+  std::unique_ptr<PalmDatabase> db = OpenShared(root);
   ASSERT_NE(db, nullptr);
   ASSERT_TRUE(db->DeleteRecord(0));
   platform::FailNthFileWrite(1);
   EXPECT_FALSE(db->Flush());
   platform::FailNthFileWrite(0);
-  EXPECT_EQ(test::ReadFileBytes(root / "shared.pdb"), fixture.Build());
+  EXPECT_EQ(test::ReadFileBytes(root / "shared.pdb"), SharedTwoRecords().Build());
   // The file is still the one the database read, not another writer's: the
   // retry writes the change instead of reloading over it.
   ASSERT_TRUE(db->Flush());
