@@ -2,6 +2,7 @@
 // in-memory database of type "BOOK"/"XELO" or "TEXt"/"REAd" (first byte),
 // opened as a book and walked through every section, decoded and raw, with
 // the trailing entries of each record; and read for the library's summary.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,10 +31,16 @@ std::unique_ptr<nubrio::PalmDatabase> BuildDatabase(const uint8_t* data, size_t 
   return database;
 }
 
-void Walk(nubrio::BookReader& book, uint32_t section, bool raw) {
+// Text decoded per input, over all walks: a few records of any size reach
+// every path, and a book of 64 records of 32 KB each would only repeat
+// them, slowly.
+constexpr uint64_t kDecodedBudget = 1 << 16;
+
+void Walk(nubrio::BookReader& book, uint32_t section, bool raw, uint64_t& budget) {
   nubrio::ChunkDescriptor chunk;
   uint32_t offset = 0;
-  for (int steps = 0; steps < 256 && book.GetChunk(offset, chunk, section, raw); ++steps) {
+  for (int steps = 0; steps < 256 && budget > 0 && book.GetChunk(offset, chunk, section, raw); ++steps) {
+    budget -= std::min<uint64_t>(budget, chunk.decodedLength);
     volatile uint8_t sink = 0;
     size_t bytes = size_t{chunk.length} * (raw ? 1 : 2);
     for (size_t i = 0; i < bytes; i += 97) sink = sink + chunk.Bytes()[i];
@@ -60,9 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nubrio::BookReader book;
   if (book.Open(*database, 1252, 65002) != nubrio::BookError::kNone) return 0;
   (void)book.GetTextLength();
+  uint64_t budget = kDecodedBudget;
   for (uint32_t section = 0; section < 3; ++section) {
-    Walk(book, section, false);
-    Walk(book, section, true);
+    Walk(book, section, false, budget);
+    Walk(book, section, true, budget);
   }
   if (book.GetCachedChunkCount() != 0 || book.GetTrailingCacheSize() > 2) std::abort();
   nubrio::StringSlice title;
