@@ -107,12 +107,16 @@ TEST(BookCommands, RawTextOfAnIndependentlyWrittenBook) {
   test::TempDeviceRoot root;
   std::string source = Latin1Sample(30000).first;
   test::WriteFileText(root / "source.txt", source);
-  std::string command = "txt2pdbdoc -c Sample '" + (root / "source.txt").string() + "' '" +
-                        (root / "book.pdb").string() + "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  ToolResult raw = RunTool({"text", "--raw", (root / "book.pdb").string()});
-  EXPECT_EQ(raw.exitCode, 0);
-  EXPECT_EQ(raw.out, source);
+  // Compressed with its LZ77 writer, and stored as it is (-c).
+  for (auto [flags, compression] : {std::pair{"", "compression=lz77\n"}, std::pair{"-c", "compression=none\n"}}) {
+    std::string command = std::string("txt2pdbdoc ") + flags + " Sample '" + (root / "source.txt").string() + "' '" +
+                          (root / "book.pdb").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ToolResult raw = RunTool({"text", "--raw", (root / "book.pdb").string()});
+    EXPECT_EQ(raw.exitCode, 0) << flags;
+    EXPECT_EQ(raw.out, source) << flags;
+    EXPECT_NE(RunTool({"book-info", (root / "book.pdb").string()}).out.find(compression), std::string::npos) << flags;
+  }
 }
 
 }  // namespace
