@@ -376,34 +376,32 @@ const char16_t* TaggedRecordStore::ReadText(uint32_t id, uint32_t* count, uint32
   return m_text.c_str();
 }
 
-StoreStatus TaggedRecordStore::StoreLinkedTextA(uint32_t id, uint32_t offset, const void* data,
-                                                uint32_t length, uint32_t tag, uint32_t linkedTag) {
+template <typename WriteLinked>
+StoreStatus TaggedRecordStore::StoreLinked(uint32_t id, uint32_t offset, uint32_t tag, WriteLinked writeLinked) {
   uint32_t linked = kNoRecord;
-  if (GetU32(id, offset, &linked, tag) != kDone ||
-      WriteRecord(&linked, data, length, linkedTag, kDefaultPosition) != kDone) {
+  if (GetU32(id, offset, &linked, tag) != kDone || writeLinked(&linked) != kDone) {
     return kFailed;
   }
   return SetU32(id, offset, linked, tag);
+}
+
+StoreStatus TaggedRecordStore::StoreLinkedTextA(uint32_t id, uint32_t offset, const void* data,
+                                                uint32_t length, uint32_t tag, uint32_t linkedTag) {
+  return StoreLinked(id, offset, tag, [&](uint32_t* linked) {
+    return WriteRecord(linked, data, length, linkedTag, kDefaultPosition);
+  });
 }
 
 StoreStatus TaggedRecordStore::StoreLinkedTextB(uint32_t id, uint32_t offset, ByteStream& stream,
                                                 uint32_t tag, uint32_t linkedTag) {
-  uint32_t linked = kNoRecord;
-  if (GetU32(id, offset, &linked, tag) != kDone ||
-      WriteStream(&linked, stream, linkedTag, kDefaultPosition) != kDone) {
-    return kFailed;
-  }
-  return SetU32(id, offset, linked, tag);
+  return StoreLinked(id, offset, tag,
+                     [&](uint32_t* linked) { return WriteStream(linked, stream, linkedTag, kDefaultPosition); });
 }
 
 StoreStatus TaggedRecordStore::StoreLinkedTextC(uint32_t id, uint32_t offset, const char16_t* text,
                                                 uint32_t count, uint32_t tag, uint32_t linkedTag) {
-  uint32_t linked = kNoRecord;
-  if (GetU32(id, offset, &linked, tag) != kDone ||
-      WriteText(&linked, text, count, linkedTag, kDefaultPosition) != kDone) {
-    return kFailed;
-  }
-  return SetU32(id, offset, linked, tag);
+  return StoreLinked(id, offset, tag,
+                     [&](uint32_t* linked) { return WriteText(linked, text, count, linkedTag, kDefaultPosition); });
 }
 
 const uint8_t* TaggedRecordStore::LoadLinkedTextB(uint32_t id, uint32_t* length, uint32_t offset,

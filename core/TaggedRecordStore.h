@@ -102,6 +102,10 @@ class TaggedRecordStore {
                                      uint32_t tag);
   [[nodiscard]] StoreStatus GetField(uint32_t id, uint32_t offset, uint8_t* bytes, uint32_t width,
                                      uint32_t tag);
+  // Writes the linked record through `writeLinked` (given the id the field
+  // holds, updated to the record written) and stores its id in the field.
+  template <typename WriteLinked>
+  StoreStatus StoreLinked(uint32_t id, uint32_t offset, uint32_t tag, WriteLinked writeLinked);
 
   uint32_t m_currentId = kNoRecord;
   uint32_t m_currentIndex = kNoRecord;
