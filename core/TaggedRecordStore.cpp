@@ -377,7 +377,8 @@ const char16_t* TaggedRecordStore::ReadText(uint32_t id, uint32_t* count, uint32
 }
 
 template <typename WriteLinked>
-StoreStatus TaggedRecordStore::StoreLinked(uint32_t id, uint32_t offset, uint32_t tag, WriteLinked writeLinked) {
+StoreStatus TaggedRecordStore::StoreLinked(uint32_t id, uint32_t offset, uint32_t tag,
+                                           WriteLinked writeLinked) {
   uint32_t linked = kNoRecord;
   if (GetU32(id, offset, &linked, tag) != kDone || writeLinked(&linked) != kDone) {
     return kFailed;
@@ -394,14 +395,16 @@ StoreStatus TaggedRecordStore::StoreLinkedTextA(uint32_t id, uint32_t offset, co
 
 StoreStatus TaggedRecordStore::StoreLinkedTextB(uint32_t id, uint32_t offset, ByteStream& stream,
                                                 uint32_t tag, uint32_t linkedTag) {
-  return StoreLinked(id, offset, tag,
-                     [&](uint32_t* linked) { return WriteStream(linked, stream, linkedTag, kDefaultPosition); });
+  return StoreLinked(id, offset, tag, [&](uint32_t* linked) {
+    return WriteStream(linked, stream, linkedTag, kDefaultPosition);
+  });
 }
 
 StoreStatus TaggedRecordStore::StoreLinkedTextC(uint32_t id, uint32_t offset, const char16_t* text,
                                                 uint32_t count, uint32_t tag, uint32_t linkedTag) {
-  return StoreLinked(id, offset, tag,
-                     [&](uint32_t* linked) { return WriteText(linked, text, count, linkedTag, kDefaultPosition); });
+  return StoreLinked(id, offset, tag, [&](uint32_t* linked) {
+    return WriteText(linked, text, count, linkedTag, kDefaultPosition);
+  });
 }
 
 const uint8_t* TaggedRecordStore::LoadLinkedTextB(uint32_t id, uint32_t* length, uint32_t offset,
