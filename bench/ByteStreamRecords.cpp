@@ -3,7 +3,7 @@
 // nested block every so often, the shapes the reader's saved states take.
 #include <benchmark/benchmark.h>
 
-#include "core/ByteStream.h"
+#include "core/stream/ByteStream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/TypedPagedArray.h"
+#include "core/containers/TypedPagedArray.h"
 
 namespace {
 

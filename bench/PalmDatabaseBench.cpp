@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/OpenFlags.h"
-#include "core/WritablePalmDatabase.h"
+#include "core/files/OpenFlags.h"
+#include "core/palm/WritablePalmDatabase.h"
 #include "platform/fs/DevicePath.h"
 
 namespace {

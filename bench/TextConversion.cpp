@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/TextString.h"
+#include "core/text/TextString.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "book/BookReader.h"
-#include "core/OpenFlags.h"
+#include "book/decode/BookReader.h"
+#include "core/files/OpenFlags.h"
 #include "tests/fixtures/gen/BookFixture.h"
 
 namespace {

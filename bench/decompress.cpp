@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "book/HuffmanDecoder.h"
-#include "book/Lz77Decoder.h"
+#include "book/decode/HuffmanDecoder.h"
+#include "book/decode/Lz77Decoder.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/fixtures/gen/HuffmanEncoder.h"
 #include "tests/fixtures/gen/Lz77Encoder.h"

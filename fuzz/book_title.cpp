@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/BookTitle.h"
+#include "core/palm/BookTitle.h"
 #include "platform/fs/DevicePath.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "book/BookHeader.h"
+#include "book/decode/BookHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> record0(data, size);

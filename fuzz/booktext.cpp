@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "book/BookReader.h"
-#include "book/BookSummary.h"
-#include "core/WritablePalmDatabase.h"
+#include "book/decode/BookReader.h"
+#include "book/document/BookSummary.h"
+#include "core/palm/WritablePalmDatabase.h"
 
 namespace {
 

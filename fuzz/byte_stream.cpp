@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/ByteStream.h"
+#include "core/stream/ByteStream.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/TextString.h"
-#include "core/TimeValue.h"
+#include "core/text/TextString.h"
+#include "core/time/TimeValue.h"
 #include "fuzz/FuzzCheck.h"
 
 using nubrio::fuzz::Check;

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "book/DocumentManager.h"
-#include "book/MessageReporter.h"
+#include "book/document/DocumentManager.h"
+#include "book/document/MessageReporter.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/fs/DevicePath.h"
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "book/FileTextStream.h"
-#include "core/OpenFlags.h"
+#include "book/stream/FileTextStream.h"
+#include "core/files/OpenFlags.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/fs/DevicePath.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "book/HuffmanDecoder.h"
+#include "book/decode/HuffmanDecoder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "book/Lz77Decoder.h"
+#include "book/decode/Lz77Decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> input(data, size);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/OpenFlags.h"
-#include "core/PalmDatabase.h"
-#include "core/WritablePalmDatabase.h"
+#include "core/files/OpenFlags.h"
+#include "core/palm/PalmDatabase.h"
+#include "core/palm/WritablePalmDatabase.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/fs/DevicePath.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ParsedUrl.h"
-#include "core/TextString.h"
+#include "core/system/ParsedUrl.h"
+#include "core/text/TextString.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {

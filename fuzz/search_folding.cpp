@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/SearchFolding.h"
+#include "core/encoding/SearchFolding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char16_t> text(size / 2);

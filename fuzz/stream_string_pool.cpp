@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/StreamStringPool.h"
+#include "core/stream/StreamStringPool.h"
 #include "fuzz/FuzzCheck.h"
 
 using nubrio::fuzz::Check;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/OpenFlags.h"
-#include "core/TaggedRecordStore.h"
+#include "core/files/OpenFlags.h"
+#include "core/palm/TaggedRecordStore.h"
 
 namespace {
 

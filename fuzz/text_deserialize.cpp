@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/TextString.h"
+#include "core/text/TextString.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Encoding.h"
-#include "core/MultiByteIndex.h"
-#include "core/TextString.h"
+#include "core/encoding/Encoding.h"
+#include "core/encoding/MultiByteIndex.h"
+#include "core/text/TextString.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/fs/DevicePath.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/TextScanner.h"
+#include "core/text/TextScanner.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/TextScanner.h"
+#include "core/text/TextScanner.h"
 #include "fuzz/FuzzCheck.h"
 
 using nubrio::fuzz::Check;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/StringSlice.h"
+#include "core/text/StringSlice.h"
 #include "fuzz/FuzzCheck.h"
 
 using nubrio::fuzz::Check;

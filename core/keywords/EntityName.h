@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/KeywordTree.h"
+#include "core/keywords/KeywordTree.h"
 
 namespace nubrio {
 

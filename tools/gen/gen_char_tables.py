@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the character data tables of the core library under core/generated/.
+"""Writes the character data tables of the core library under core/encoding/generated/.
 
 Every table comes from the Unicode character database (Debian's unicode-data,
 /usr/share/unicode/UnicodeData.txt) and Windows-1252 as Python knows it. The
@@ -484,7 +484,7 @@ def write_kana_vowels(directory, chars):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--unicode-data", default=DEFAULT_UNICODE_DATA)
-    parser.add_argument("--out", default=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "core", "generated")))
+    parser.add_argument("--out", default=os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "core", "encoding", "generated")))
     args = parser.parse_args()
     if not os.path.exists(args.unicode_data):
         sys.exit(f"{args.unicode_data} is missing: install the unicode-data package")

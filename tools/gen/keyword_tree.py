@@ -204,7 +204,7 @@ def generate(definition):
     data = f"{storage} KeywordNode k{tree}Nodes[] = {{\n" + "\n".join(node_lines) + "\n};\n"
 
     header = [banner(definition.path), "#pragma once\n",
-              "#include <cstdint>", "#include <string_view>\n", '#include "core/KeywordTree.h"\n',
+              "#include <cstdint>", "#include <string_view>\n", '#include "core/keywords/KeywordTree.h"\n',
               "namespace nubrio {\n",
               f"// Codes of the {len(definition.names)} names of this vocabulary; None when a name is unknown.",
               f"enum class {tree} : std::uint16_t {{", "  None = 0,", *enum_lines, "};\n"]

@@ -1,4 +1,4 @@
-r"""Tables of the table-driven lexer (core/TableLexer.h).
+r"""Tables of the table-driven lexer (core/keywords/TableLexer.h).
 
 A definition file (.lex) describes one scanner with one or more modes:
 
@@ -537,7 +537,7 @@ def generate(definition):
     base = os.path.splitext(definition.path)[0]
     start = next(m.number for m in modes if m.name == definition.start)
 
-    header = [banner(definition.path), "#pragma once\n", "#include <cstdint>\n", '#include "core/TableLexer.h"\n',
+    header = [banner(definition.path), "#pragma once\n", "#include <cstdint>\n", '#include "core/keywords/TableLexer.h"\n',
               "namespace nubrio {\n",
               "// Token indexes, as TableLexer::Scan reports them and as rows of the token table.",
               f"enum class {name}Token : std::int32_t {{",

@@ -1,6 +1,6 @@
 #include <ostream>
 
-#include "book/BookHeader.h"
+#include "book/decode/BookHeader.h"
 #include "tools/nubrio-tool/BookText.h"
 
 namespace nubrio::tool {

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <string>
 
-#include "book/FileTextStream.h"
-#include "book/MessageReporter.h"
-#include "core/Encoding.h"
-#include "core/LanguageTable.h"
-#include "core/OpenFlags.h"
+#include "book/document/MessageReporter.h"
+#include "book/stream/FileTextStream.h"
+#include "core/encoding/Encoding.h"
+#include "core/encoding/LanguageTable.h"
+#include "core/files/OpenFlags.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 
 namespace nubrio::tool {

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "book/BookReader.h"
+#include "book/decode/BookReader.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 
 namespace nubrio::tool {

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/TextString.h"
+#include "core/text/TextString.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 #include "tools/nubrio-tool/ToolText.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "core/TextString.h"
-#include "core/TimeValue.h"
+#include "core/text/TextString.h"
+#include "core/time/TimeValue.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 #include "tools/nubrio-tool/ToolText.h"
 

@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string>
 
-#include "book/Document.h"
-#include "book/DocumentManager.h"
-#include "book/MessageReporter.h"
-#include "core/ParsedUrl.h"
+#include "book/document/Document.h"
+#include "book/document/DocumentManager.h"
+#include "book/document/MessageReporter.h"
+#include "core/system/ParsedUrl.h"
 
 namespace nubrio::tool {
 

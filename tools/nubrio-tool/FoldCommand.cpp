@@ -2,8 +2,8 @@
 #include <ostream>
 #include <vector>
 
-#include "core/Encoding.h"
-#include "core/SearchFolding.h"
+#include "core/encoding/Encoding.h"
+#include "core/encoding/SearchFolding.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 
 namespace nubrio::tool {

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "core/TextString.h"
+#include "core/text/TextString.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 #include "tools/nubrio-tool/ToolText.h"

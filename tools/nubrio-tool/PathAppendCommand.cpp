@@ -1,6 +1,6 @@
 #include <ostream>
 
-#include "core/TextString.h"
+#include "core/text/TextString.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 #include "tools/nubrio-tool/ToolText.h"
 

@@ -1,7 +1,7 @@
 #include <ostream>
 
-#include "core/OpenFlags.h"
-#include "core/PalmDatabase.h"
+#include "core/files/OpenFlags.h"
+#include "core/palm/PalmDatabase.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 

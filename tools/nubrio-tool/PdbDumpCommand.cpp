@@ -1,7 +1,7 @@
 #include <ostream>
 
-#include "core/MappedPalmDatabase.h"
-#include "core/OpenFlags.h"
+#include "core/files/OpenFlags.h"
+#include "core/palm/MappedPalmDatabase.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 

@@ -1,6 +1,6 @@
 #include <ostream>
 
-#include "core/BookTitle.h"
+#include "core/palm/BookTitle.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/TextString.h"
+#include "core/text/TextString.h"
 
 namespace nubrio::tool {
 

@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <ostream>
 
-#include "core/ByteStream.h"
+#include "core/stream/ByteStream.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 
 namespace nubrio::tool {

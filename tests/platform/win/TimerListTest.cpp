@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/TimerList.h"
+#include "core/time/TimerList.h"
 #include "tests/platform/win/WindowTestSupport.h"
 
 namespace nubrio::platform {

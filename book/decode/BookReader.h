@@ -1,0 +1,178 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "book/decode/BookHeader.h"
+#include "book/decode/HuffmanDecoder.h"
+#include "book/decode/TrailingEntryCache.h"
+#include "core/containers/WorkBuffer.h"
+#include "core/encoding/Encoding.h"
+#include "core/encoding/MultiByteIndex.h"
+#include "core/palm/PalmDatabase.h"
+#include "core/text/TextStream.h"
+
+namespace nubrio {
+
+// The text of a book database through the TextStream interface. A chunk is
+// the decoded text of the record holding an offset: fetched, stripped of
+// its trailing entries, decompressed, converted to the decode code page and
+// kept in a memory-only scratch database, so that a chunk held by several
+// readers is decoded once and freed when its last holder releases it.
+// Offsets count units of the book's code page (bytes, or 16-bit units for
+// code page 65002) and are relative to a section: section 0 is the whole
+// text, sections 1 and on come from the "FDST" table.
+class BookReader : public TextStream {
+ public:
+  // Reads the first tag code of a text (the mark-up reader installs one);
+  // 0 when the text has no tag before its first text.
+  using FirstTagProbe = uint32_t (*)(TextStream& stream);
+  static void SetFirstTagProbe(FirstTagProbe probe);
+
+  // Whether Open's result leaves the book open.
+  [[nodiscard]] static bool IsOpenedWith(BookError error) {
+    return error == BookError::kNone || error == BookError::kRecordSize;
+  }
+
+  BookReader() = default;
+  ~BookReader() override;
+
+  // kRecordSize (an odd text record size) leaves the book open; any other
+  // error leaves the reader closed.
+  [[nodiscard]] BookError Open(std::unique_ptr<PalmDatabase> database, int32_t defaultCodePage,
+                               int32_t requestedCodePage);
+  [[nodiscard]] BookError Open(PalmDatabase& database, int32_t defaultCodePage, int32_t requestedCodePage);
+
+  void Close() override;
+  [[nodiscard]] bool GetChunk(uint32_t offset, ChunkDescriptor& chunk, uint32_t section, bool raw) override;
+  void ReleaseChunk(uint16_t chunkId) override;
+  [[nodiscard]] uint32_t ChunkToSectionOffset(uint32_t recordStart, uint32_t unitIndex, uint32_t section) override;
+  [[nodiscard]] uint32_t SectionOffsetToChunk(uint32_t recordStart, uint32_t offset, uint32_t section) override;
+  [[nodiscard]] uint32_t GetTextLength() override;
+  [[nodiscard]] int32_t GetCodePage() override { return m_decodeCodePage; }
+
+  [[nodiscard]] bool HasMetadataKind(uint32_t kind) override;
+  [[nodiscard]] uint32_t GetMetadataCount(uint32_t kind) override;
+  [[nodiscard]] bool FindMetadata(std::u16string_view name, uint32_t kind, EntryInfo& item, uint32_t extra) override;
+  [[nodiscard]] bool GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) override;
+  [[nodiscard]] bool GetExtendedText(StringSlice& text) override;
+  [[nodiscard]] std::span<const uint8_t> GetExtendedData() override;
+  [[nodiscard]] std::span<const uint8_t> GetDatabaseNameBytes() override;
+  [[nodiscard]] bool GetDatabaseName(StringSlice& name) override;
+  [[nodiscard]] bool GetExtendedValues(uint32_t& value201, uint32_t& value202, bool& value203) override;
+  [[nodiscard]] bool GetIndexRecords(std::array<uint16_t, 5>& records) override;
+  [[nodiscard]] uint32_t GetDocumentKind() override;
+  [[nodiscard]] uint16_t GetLanguage() override { return m_header.languages[0]; }
+  void GetLanguages(uint16_t& input, uint16_t& output) override;
+  [[nodiscard]] uint32_t GetBookType() override { return m_header.bookType; }
+  [[nodiscard]] bool GetHeaderFlag02() override { return (m_header.flags & 0x02) != 0; }
+  [[nodiscard]] bool HasMarkedPositions() override { return (m_header.trailingFlags & 0x04) != 0; }
+  [[nodiscard]] bool IsHeaderFlag08Clear() override { return (m_header.flags & 0x08) == 0; }
+  [[nodiscard]] bool GetHeaderFlag80() override { return (m_header.flags & 0x80) != 0; }
+  [[nodiscard]] uint32_t GetFlag20Mode() override { return (m_header.flags & 0x20) != 0 ? 0 : 2; }
+
+  // The database's own reopen and reload, passed through; false without a
+  // database.
+  [[nodiscard]] bool ReopenDatabase() override;
+  [[nodiscard]] bool ReloadDatabaseIfChanged(bool closeAfter) override;
+
+  // The trailing entries of the text record holding a text offset (section
+  // 0), held until released; empty when the record has none.
+  [[nodiscard]] std::span<const uint8_t> AcquireTrailingEntries(uint32_t offset);
+  void ReleaseTrailingEntries(std::span<const uint8_t> entries);
+  [[nodiscard]] size_t GetTrailingCacheSize() const { return m_trailingCache.GetEntryCount(); }
+
+  // The bytes, read in the book's code page, as text.
+  [[nodiscard]] bool ConvertText(StringSlice& text, std::span<const uint8_t> bytes) const;
+
+  [[nodiscard]] const BookHeader& GetHeader() const { return m_header; }
+  [[nodiscard]] uint32_t GetVersion() const { return m_header.version; }
+  [[nodiscard]] uint16_t GetIndexRecord(uint32_t kind) const { return m_header.GetIndexRecord(kind); }
+  [[nodiscard]] bool HasIndex(uint32_t kind) const { return m_header.HasIndex(kind); }
+  [[nodiscard]] BookError GetError() const { return m_error; }
+  [[nodiscard]] int32_t GetBookCodePage() const { return m_header.codePage; }
+  [[nodiscard]] PalmDatabase* GetDatabase() const { return m_database; }
+  // Chunk entries held now (for the memory checks of tests and benchmarks).
+  [[nodiscard]] size_t GetCachedChunkCount() const { return m_chunks.size(); }
+
+ private:
+  struct RecordSpan {
+    uint16_t record = 0;
+    uint32_t start = 0;
+    uint32_t length = 0;
+  };
+  struct Section {
+    uint32_t start = 0;
+    uint32_t end = 0;
+  };
+  struct ChunkEntry {
+    ChunkDescriptor chunk;
+    uint16_t lockCount = 0;
+    RecordPtr scratch;  // held while locked
+    std::unique_ptr<MultiByteIndex> index;
+  };
+  struct DatpBlock {
+    std::span<const uint8_t> starts;   // big-endian u32
+    std::span<const uint8_t> lengths;  // big-endian u16
+    uint32_t end = 0;
+    uint32_t firstRecord = 0;
+    uint32_t shift = 0;
+  };
+
+  [[nodiscard]] BookError OpenDatabase(PalmDatabase& database, int32_t defaultCodePage, int32_t requestedCodePage);
+  void DropRecordTables();
+  [[nodiscard]] bool FindSection(uint32_t section, Section& out);
+  [[nodiscard]] bool ReadSectionEntry(uint32_t section, Section& out);
+  [[nodiscard]] bool MapOffset(uint32_t offset, RecordSpan& span);
+  [[nodiscard]] bool WalkPlainText(uint32_t offset, RecordSpan& span);
+  [[nodiscard]] bool MapThroughDatp(uint32_t offset, RecordSpan& span) const;
+  [[nodiscard]] uint32_t MeasureRecord(uint16_t record);
+  [[nodiscard]] bool LoadHuffmanTables();
+  [[nodiscard]] bool ReadHuffmanTables();
+  [[nodiscard]] bool LoadDatpBlocks();
+  [[nodiscard]] bool DecodeRecord(uint32_t textOffset, bool raw, size_t& slot);
+  [[nodiscard]] bool ExtractText(uint16_t record, std::span<const uint8_t> source, std::span<const uint8_t>& text,
+                                 bool raw, uint32_t& leadSkip);
+  [[nodiscard]] bool StripTrailingEntries(std::span<const uint8_t> source, std::span<const uint8_t>& body) const;
+  [[nodiscard]] bool DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer, std::span<const uint8_t>& text);
+  [[nodiscard]] std::span<const uint8_t> BorrowCharacterEnd(uint16_t record, std::span<const uint8_t> text,
+                                                           uint32_t leadSkip);
+  [[nodiscard]] bool ReadOtherRecordText(uint16_t record, std::span<const uint8_t>& text);
+  [[nodiscard]] size_t MissingCharacterBytes(std::span<const uint8_t> text, uint32_t leadSkip) const;
+  [[nodiscard]] uint32_t FindLeadSkip(uint16_t record);
+  void RememberLeadSkip(uint32_t record, size_t skip);
+  [[nodiscard]] bool FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw, uint32_t leadSkip);
+  [[nodiscard]] size_t TakeFreeSlot(size_t scratchSize);
+  void Clip(const ChunkEntry& entry, const Section& section, ChunkDescriptor& out) const;
+  [[nodiscard]] ChunkEntry* FindHeldEntry(uint32_t recordStart);
+  void TrimChunkCache();
+  [[nodiscard]] uint32_t UnitBytes() const { return m_header.codePage == kCodePageUtf16 ? 2 : 1; }
+
+
+  PalmDatabase* m_database = nullptr;
+  std::unique_ptr<PalmDatabase> m_ownedDatabase;
+  std::unique_ptr<PalmDatabase> m_scratch;
+  BookHeader m_header;
+  BookError m_error = BookError::kNone;
+  int32_t m_decodeCodePage = -1;
+  uint32_t m_documentKind = 2;
+  bool m_documentKindKnown = false;
+
+  HuffmanDecoder m_huffman;
+  std::vector<RecordPtr> m_tableRecords;  // "HUFF", "CDIC" and "DATP", open while the book is
+  std::vector<DatpBlock> m_datp;
+  bool m_tablesTried = false;
+  bool m_tablesReady = false;
+  WorkBuffer m_staging;
+  WorkBuffer m_nextStaging;  // another record's text, for a character cut by a record's end
+  // Per text record of a double-byte book: how many bytes at its start end
+  // a character of the record before (0xFF not known yet).
+  std::vector<uint8_t> m_leadSkips;
+
+  std::vector<ChunkEntry> m_chunks;
+  TrailingEntryCache m_trailingCache;
+  uint32_t m_entriesPerSectionRecord = 0xFFFF;
+  RecordSpan m_walk;
+};
+
+}  // namespace nubrio

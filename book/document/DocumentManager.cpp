@@ -1,0 +1,214 @@
+#include "book/document/DocumentManager.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "book/document/DocumentHandlers.h"
+#include "book/document/LibraryModel.h"
+#include "core/palm/PalmDatabase.h"
+#include "core/text/TextString.h"
+
+namespace nubrio {
+
+namespace {
+
+// Opening a book of the reader's own pages turns its file URL into an
+// internal page without a host.
+bool IsReaderPageUrl(const ParsedUrl& url) {
+  return url.GetKind() == UrlKind::kInternalPage && url.GetHost() == UrlHost::kNone;
+}
+
+// Documents cached under these URLs were opened from the file their path
+// names; a page generated inside a book (kind 2) was not.
+bool IsOpenedFromFile(const ParsedUrl& url) {
+  return url.GetKind() == UrlKind::kPlain || url.GetKind() == UrlKind::kDocument || IsReaderPageUrl(url);
+}
+
+}  // namespace
+
+DocumentManager::DocumentManager(std::unique_ptr<LibraryModel> library) : m_library(std::move(library)) {}
+
+// Documents and annotation files that outlive the manager no longer reach
+// it.
+DocumentManager::~DocumentManager() {
+  for (Document* document : m_documents) {
+    document->SetManager(nullptr);
+  }
+  for (AnnotationFile* file : m_annotationFiles) {
+    file->SetOwner(nullptr);
+  }
+}
+
+void DocumentManager::SetParameters(MessageReporter* reporter, const ApplicationPaths* folders,
+                                    GlobalConfigFile* configuration, LogDatabase* logDatabase) {
+  m_reporter = reporter;
+  m_folders = folders;
+  m_configuration = configuration;
+  m_logDatabase = logDatabase;
+}
+
+bool DocumentManager::SetReportErrors(bool on) { return std::exchange(m_reportErrors, on); }
+
+RefPtr<Document> DocumentManager::GetDocument(ParsedUrl& url, uint32_t flags, bool* alreadyHandled) {
+  bool handled = !m_reportErrors;
+  if (alreadyHandled != nullptr) {
+    *alreadyHandled = handled;
+  }
+  if (Document* cached = FindCached(url)) {
+    // Opening the file again would have made the URL a reader page too.
+    if (IsReaderPageUrl(cached->GetUrl())) {
+      url.SetKind(UrlKind::kInternalPage);
+    }
+    return RefPtr<Document>(cached);
+  }
+  RefPtr<Document> document = OpenByType(url, flags, handled);
+  if (alreadyHandled != nullptr) {
+    *alreadyHandled = handled;
+  }
+  // A document that a nested open has cached already is not entered twice.
+  if (!document || document->GetManager() != nullptr) {
+    return document;
+  }
+  m_documents.push_back(document.Get());
+  RememberRecent(url);
+  document->SetManager(this);
+  document->SetUrl(url);
+  return document;
+}
+
+Document* DocumentManager::FindCached(const ParsedUrl& url) const {
+  for (Document* document : m_documents) {
+    if (ParsedUrl::Compare(document->GetUrl(), url) == 0) {
+      return document;
+    }
+  }
+  return FindCachedFile(url);
+}
+
+// One file is one document (one cache of a book, one writer of its
+// annotations), however its URL spells the path: escapes in either case,
+// escaped or not, either separator, with or without a query, and after
+// opening made it a reader page. The URLs themselves stay as written.
+Document* DocumentManager::FindCachedFile(const ParsedUrl& url) const {
+  // A request of any document kind opens the file its path names.
+  std::u16string path;
+  if (!(url.IsDocumentKind() || IsReaderPageUrl(url)) || !GetFilePath(url, path) || path.empty()) {
+    return nullptr;
+  }
+  for (Document* document : m_documents) {
+    std::u16string cachedPath;
+    if (IsOpenedFromFile(document->GetUrl()) && GetFilePath(document->GetUrl(), cachedPath) && cachedPath == path) {
+      return document;
+    }
+  }
+  return nullptr;
+}
+
+bool DocumentManager::FormatFilePath(const ParsedUrl& url, TextString& path) {
+  if (!IsReaderPageUrl(url)) {
+    return url.Format(path);
+  }
+  ParsedUrl file = url;
+  file.SetKind(UrlKind::kPlain);
+  return file.Format(path);
+}
+
+// A URL already listed keeps its place; a new one pushes out the oldest.
+void DocumentManager::RememberRecent(const ParsedUrl& url) {
+  for (const ParsedUrl& recent : m_recentUrls) {
+    if (ParsedUrl::Compare(recent, url) == 0) {
+      return;
+    }
+  }
+  if (m_recentUrls.size() >= kRecentCount) {
+    m_recentUrls.erase(m_recentUrls.begin());
+  }
+  m_recentUrls.push_back(url);
+}
+
+void DocumentManager::RemoveDocument(Document& document) { std::erase(m_documents, &document); }
+
+RefPtr<Document> DocumentManager::OpenDatabase(ParsedUrl& url) {
+  const bool previous = SetReportErrors(false);
+  RefPtr<Document> document = GetDocument(url);
+  RestoreReportErrors(previous);
+  return document && document->IsDatabase() ? document : RefPtr<Document>();
+}
+
+RefPtr<BookResource> DocumentManager::OpenResource(ParsedUrl& url) {
+  RefPtr<Document> document = GetDocument(url);
+  if (!document) {
+    return {};
+  }
+  int64_t number = -1;
+  StringSlice name;
+  ParseNumberAfterChar(url.GetAnchor(), number, name);
+  return number >= 0 ? document->OpenResourceByNumber(static_cast<uint32_t>(number))
+                     : document->OpenResourceByName(name);
+}
+
+RefPtr<BookResource> DocumentManager::OpenResourceByName(const StringSlice& text, const ParsedUrl* base) {
+  ParsedUrl url;
+  if (!url.SetText(text, base)) {
+    return {};
+  }
+  return OpenResource(url);
+}
+
+bool DocumentManager::IsDocumentOpen(const TextString& path, bool force) const {
+  bool found = false;
+  for (Document* document : m_documents) {
+    TextString documentPath;
+    if (FormatFilePath(document->GetUrl(), documentPath) && documentPath.EqualsWithOptions(path, true, false) &&
+        (force || !IsFileInUse(*document))) {
+      found = true;
+    }
+  }
+  return found;
+}
+
+// A book read from a file that nothing is changing leaves the file free;
+// every other document holds its file.
+bool DocumentManager::IsFileInUse(Document& document) const {
+  const PalmDatabase* database = document.GetPalmDatabase();
+  return database == nullptr || !database->HasFile() || database->CanChangeRecords();
+}
+
+RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> document) {
+  TextString path;
+  if (!document || !FormatFilePath(document->GetUrl(), path)) {
+    return {};
+  }
+  for (AnnotationFile* file : m_annotationFiles) {
+    if (file->GetPath().Equals(path)) {
+      return RefPtr<AnnotationFile>(file);
+    }
+  }
+  auto create = GetDocumentHandlers().createAnnotationFile;
+  RefPtr<AnnotationFile> file;
+  file.Adopt(create != nullptr ? create() : nullptr);
+  if (!file) {
+    return {};
+  }
+  std::span<const uint8_t> name;
+  if (TextStream* reader = document->GetReader()) {
+    name = reader->GetDatabaseNameBytes();
+  }
+  const std::string_view databaseName(reinterpret_cast<const char*>(name.data()), name.size());
+  if (file->OpenOrCreate(path, databaseName, true) != 0) {
+    return {};
+  }
+  file->SetOwner(this);
+  m_annotationFiles.push_back(file.Get());
+  return file;
+}
+
+void DocumentManager::ForgetAnnotationFile(AnnotationFile& file) {
+  if (m_library) {
+    m_library->TakeAnnotationData(file);
+  }
+  std::erase(m_annotationFiles, &file);
+}
+
+}  // namespace nubrio

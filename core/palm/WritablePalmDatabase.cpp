@@ -1,0 +1,642 @@
+#include "core/palm/WritablePalmDatabase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/files/OpenFlags.h"
+#include "core/stream/ByteOrder.h"
+#include "platform/fs/DirectoryApi.h"
+#include "platform/time/Clock.h"
+#include "platform/time/FileTime.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr uint32_t kMaxRecordCount = 0xFFFF;
+constexpr size_t kWriteBufferSize = 64 * 1024;
+
+// A record handle that owns a copy of the record's bytes.
+class OwnedRecordHandle final : public PalmRecordHandle {
+ public:
+  OwnedRecordHandle(uint16_t index, std::unique_ptr<uint8_t[]> copy, uint32_t size)
+      : PalmRecordHandle(index, copy.get(), size, true), m_copy(std::move(copy)) {}
+
+ private:
+  std::unique_ptr<uint8_t[]> m_copy;
+};
+
+// Zero-filled storage; at least one byte, so an empty record still has an
+// address.
+std::unique_ptr<uint8_t[]> AllocateRecord(uint32_t size) {
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[std::max<uint32_t>(size, 1)]());
+}
+
+// Collects the output in a buffer and writes it in large pieces; the first
+// failed or short write sticks.
+class BufferedWriter {
+ public:
+  explicit BufferedWriter(DiskFile& file) : m_file(file) { m_buffer.reserve(kWriteBufferSize); }
+
+  void Put(const void* bytes, size_t n) {
+    const auto* source = static_cast<const uint8_t*>(bytes);
+    while (n > 0 && m_ok) {
+      size_t take = std::min(n, kWriteBufferSize - m_buffer.size());
+      m_buffer.insert(m_buffer.end(), source, source + take);
+      source += take;
+      n -= take;
+      if (m_buffer.size() == kWriteBufferSize) {
+        Drain();
+      }
+    }
+  }
+
+  [[nodiscard]] bool Finish() {
+    Drain();
+    return m_ok;
+  }
+
+ private:
+  void Drain() {
+    if (m_ok && !m_buffer.empty()) {
+      auto size = static_cast<uint32_t>(m_buffer.size());
+      m_ok = m_file.Write(m_buffer.data(), size) == size;
+    }
+    m_buffer.clear();
+  }
+
+  DiskFile& m_file;
+  std::vector<uint8_t> m_buffer;
+  bool m_ok = true;
+};
+
+uint32_t WithoutCreationMode(uint32_t flags) {
+  return (flags & ~(OpenFlag::kCreationMask | OpenFlag::kDeleteOnClose)) | OpenFlag::kOpenExisting;
+}
+
+// The flags the file itself is opened with. Modes that empty an existing
+// file leave it as it is: its new contents arrive whole at the write-back,
+// so a crash before then keeps the old database, and a reader that has the
+// old file mapped never sees it shrink under its view.
+uint32_t FileOpenFlags(uint32_t flags) {
+  uint32_t file = flags & ~(OpenFlag::kSharedFile | OpenFlag::kCreationMask);
+  switch (flags & OpenFlag::kCreationMask) {
+    case OpenFlag::kCreateAlways:
+      return file | OpenFlag::kOpenAlways;
+    case OpenFlag::kTruncateExisting:
+      return file | OpenFlag::kOpenExisting;
+    default:
+      return file | (flags & OpenFlag::kCreationMask);
+  }
+}
+
+}  // namespace
+
+WritablePalmDatabase::~WritablePalmDatabase() {
+  if (!m_readOnly && !m_discard && !m_memoryOnly) {
+    (void)WriteBack();
+  }
+}
+
+uint32_t WritablePalmDatabase::NowInSeconds() {
+  platform::FILETIME now;
+  platform::GetSystemTimeAsFileTime(&now);
+  int64_t ticks = static_cast<int64_t>(platform::FileTimeToTicks(now)) - platform::kFileTimeUnixEpoch;
+  double milliseconds = static_cast<double>(ticks / 10'000);
+  return ticks <= 0 ? 0 : static_cast<uint32_t>(milliseconds / 1000.0 + 0.5);
+}
+
+std::unique_ptr<PalmDatabase> WritablePalmDatabase::OpenFile(const char16_t* path, uint32_t flags,
+                                                             DatabaseCreator creator, DatabaseType type,
+                                                             PalmOpenError* error) {
+  std::unique_ptr<WritablePalmDatabase> database(new (std::nothrow) WritablePalmDatabase);
+  std::unique_ptr<DiskFile> file(new (std::nothrow) DiskFile);
+  if (database == nullptr || file == nullptr) {
+    *error = PalmOpenError::kNoMemory;
+    return nullptr;
+  }
+  if (!file->Open(path, FileOpenFlags(flags), OpenFlag::kAttributeDefault)) {
+    *error = PalmOpenError::kCannotOpen;
+    return nullptr;
+  }
+  database->m_file = std::move(file);
+  database->m_mode = (flags & OpenFlag::kWrite) != 0 ? RecordMode::kInMemory : RecordMode::kOnDemand;
+  database->m_readOnly = (flags & OpenFlag::kWrite) == 0;
+  database->m_flags = flags;
+  database->m_path = path;
+  bool loaded = false;
+  if ((flags & OpenFlag::kOpenExisting) != 0) {
+    loaded = database->Load();
+    if (!loaded && (flags & (OpenFlag::kCreateNew | OpenFlag::kTruncateExisting)) == 0) {
+      database->m_discard = true;
+      *error = PalmOpenError::kNotDatabase;
+      return nullptr;
+    }
+  }
+  if (!loaded) {
+    // A malformed file that creation may replace.
+    database->m_discard = false;
+    database->Create(creator, type);
+  }
+  if ((flags & OpenFlag::kSharedFile) != 0) {
+    database->m_file.reset();
+  }
+  *error = PalmOpenError::kNone;
+  return database;
+}
+
+std::unique_ptr<PalmDatabase> WritablePalmDatabase::CreateInMemory(uint32_t flags, DatabaseCreator creator,
+                                                                   DatabaseType type) {
+  std::unique_ptr<WritablePalmDatabase> database(new (std::nothrow) WritablePalmDatabase);
+  if (database == nullptr) {
+    return nullptr;
+  }
+  database->Create(creator, type);
+  database->m_memoryOnly = true;
+  database->m_readOnly = (flags & OpenFlag::kWrite) == 0;
+  database->m_flags = flags;
+  return database;
+}
+
+std::unique_ptr<WritablePalmDatabase> WritablePalmDatabase::CreateNew(const char16_t* path, uint32_t flags,
+                                                                      DatabaseType type,
+                                                                      DatabaseCreator creator) {
+  PalmOpenError error = PalmOpenError::kNone;
+  uint32_t readWrite = (flags & ~OpenFlag::kOpenExisting) | OpenFlag::kRead | OpenFlag::kWrite;
+  std::unique_ptr<PalmDatabase> opened = OpenFile(path, readWrite, creator, type, &error);
+  return std::unique_ptr<WritablePalmDatabase>(static_cast<WritablePalmDatabase*>(opened.release()));
+}
+
+std::unique_ptr<WritablePalmDatabase> WritablePalmDatabase::OpenExisting(const char16_t* path,
+                                                                         uint32_t flags) {
+  PalmOpenError error = PalmOpenError::kNone;
+  uint32_t existing = (flags & ~OpenFlag::kCreationMask) | OpenFlag::kOpenExisting;
+  std::unique_ptr<PalmDatabase> opened = OpenFile(path, existing, DatabaseCreator{}, DatabaseType{}, &error);
+  return std::unique_ptr<WritablePalmDatabase>(static_cast<WritablePalmDatabase*>(opened.release()));
+}
+
+void WritablePalmDatabase::Create(DatabaseCreator creator, DatabaseType type) {
+  m_header = PalmHeader{};
+  m_header.type = type.code;
+  m_header.creator = creator.code;
+  m_header.creationDate = NowInSeconds();
+  m_header.modificationDate = m_header.creationDate;
+  m_records.clear();
+  m_count = 0;
+}
+
+bool WritablePalmDatabase::Load() {
+  uint8_t head[kPalmHeaderSize];
+  bool ok =
+      m_file != nullptr && m_file->Seek(0, 0) == 0 && m_file->Read(head, kPalmHeaderSize) == kPalmHeaderSize;
+  uint64_t fileSize = ok ? m_file->GetSize() : 0;
+  if (ok) {
+    m_header = PalmHeader::Parse(head);
+    m_count = ReadBigEndian16(head + 76);
+    // The entries must be in the file, as the mapped reader requires.
+    ok = fileSize >= kPalmHeaderSize + uint64_t{kPalmEntrySize} * m_count;
+  }
+  if (ok && m_mode == RecordMode::kInMemory && m_count > 0) {
+    ok = LoadEntries(fileSize) && LoadRecordData();
+  }
+  if (!ok) {
+    m_records.clear();
+    m_count = 0;
+    m_discard = true;
+  }
+  return ok;
+}
+
+bool WritablePalmDatabase::LoadEntries(uint64_t fileSize) {
+  std::vector<uint8_t> raw(size_t{kPalmEntrySize} * m_count);
+  if (m_file->Read(raw.data(), static_cast<uint32_t>(raw.size())) != raw.size()) {
+    return false;
+  }
+  m_records.clear();
+  m_records.resize(m_count);
+  uint32_t largestId = 0;
+  for (size_t i = 0; i < m_count; ++i) {
+    const uint8_t* entry = raw.data() + kPalmEntrySize * i;
+    uint64_t own = ReadBigEndian32(entry);
+    uint64_t next = i + 1 < m_count ? ReadBigEndian32(entry + kPalmEntrySize) : fileSize;
+    // Offsets must stay inside the file and must not decrease.
+    if (own > fileSize || next > fileSize || next < own) {
+      return false;
+    }
+    Entry& record = m_records[i];
+    record.fileOffset = static_cast<uint32_t>(own);
+    record.attributes = entry[4];
+    record.uniqueId = ReadUniqueId(entry + 5);
+    record.size = static_cast<uint32_t>(next - own);
+    largestId = std::max(largestId, record.uniqueId);
+  }
+  m_header.uniqueIdSeed = std::max(m_header.uniqueIdSeed, largestId + 1);
+  return true;
+}
+
+bool WritablePalmDatabase::LoadRecordData() {
+  for (Entry& record : m_records) {
+    record.data = AllocateRecord(record.size);
+    if (record.data == nullptr ||
+        m_file->Seek(static_cast<int32_t>(record.fileOffset), 0) != record.fileOffset ||
+        m_file->Read(record.data.get(), record.size) != record.size) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WritablePalmDatabase::ReadFileEntry(uint16_t index, uint32_t* offset, uint8_t* attributes,
+                                         uint32_t* uniqueId) {
+  uint8_t entry[kPalmEntrySize];
+  uint32_t at = static_cast<uint32_t>(kPalmHeaderSize + kPalmEntrySize * index);
+  if (!HasFile() || index >= m_count || m_file->Seek(static_cast<int32_t>(at), 0) != at ||
+      m_file->Read(entry, kPalmEntrySize) != kPalmEntrySize) {
+    return false;
+  }
+  if (offset != nullptr) {
+    *offset = ReadBigEndian32(entry);
+  }
+  if (attributes != nullptr) {
+    *attributes = entry[4];
+  }
+  if (uniqueId != nullptr) {
+    *uniqueId = ReadUniqueId(entry + 5);
+  }
+  return true;
+}
+
+bool WritablePalmDatabase::LocateOnDisk(uint16_t index, uint32_t* offset, uint32_t* size) {
+  uint32_t next = 0;
+  if (!ReadFileEntry(index, offset, nullptr, nullptr)) {
+    return false;
+  }
+  uint32_t fileSize = m_file->GetSize();
+  if (index + 1 < m_count) {
+    if (!ReadFileEntry(static_cast<uint16_t>(index + 1), &next, nullptr, nullptr)) {
+      return false;
+    }
+  } else {
+    next = fileSize;
+  }
+  if (*offset > fileSize || next > fileSize || next < *offset) {
+    return false;
+  }
+  *size = next - *offset;
+  return true;
+}
+
+RecordPtr WritablePalmDatabase::GetRecord(uint16_t index, bool /*forWrite*/) {
+  if (index >= m_count) {
+    return nullptr;
+  }
+  if (m_mode == RecordMode::kInMemory) {
+    Entry& record = m_records[index];
+    return RecordPtr(new (std::nothrow) PalmRecordHandle(index, record.data.get(), record.size, true));
+  }
+  uint32_t offset = 0;
+  uint32_t size = 0;
+  if (!LocateOnDisk(index, &offset, &size)) {
+    return nullptr;
+  }
+  std::unique_ptr<uint8_t[]> copy = AllocateRecord(size);
+  if (copy == nullptr || m_file->Seek(static_cast<int32_t>(offset), 0) != offset ||
+      m_file->Read(copy.get(), size) != size) {
+    return nullptr;
+  }
+  return RecordPtr(new (std::nothrow) OwnedRecordHandle(index, std::move(copy), size));
+}
+
+const uint8_t* WritablePalmDatabase::GetRecordData(uint16_t index, uint32_t* size) {
+  if (m_mode != RecordMode::kInMemory || index >= m_count) {
+    return nullptr;
+  }
+  if (size != nullptr) {
+    *size = m_records[index].size;
+  }
+  return m_records[index].data.get();
+}
+
+bool WritablePalmDatabase::ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n,
+                                             uint8_t* destination) {
+  if (m_mode == RecordMode::kInMemory) {
+    return PalmDatabase::ReadAcrossRecords(first, offset, n, destination);
+  }
+  uint32_t start = 0;
+  uint32_t size = 0;
+  if (!LocateOnDisk(first, &start, &size)) {
+    return false;
+  }
+  uint64_t at = uint64_t{start} + offset;
+  return at + n <= m_file->GetSize() && m_file->Seek(static_cast<int32_t>(at), 0) == at &&
+         m_file->Read(destination, n) == n;
+}
+
+RecordPtr WritablePalmDatabase::InsertRecord(uint16_t index, uint32_t size) {
+  if (m_mode != RecordMode::kInMemory || m_count >= kMaxRecordCount) {
+    return nullptr;
+  }
+  Entry record;
+  record.data = AllocateRecord(size);
+  if (record.data == nullptr) {
+    return nullptr;
+  }
+  record.size = size;
+  record.uniqueId = m_header.uniqueIdSeed & 0xFFFFFF;
+  ++m_header.uniqueIdSeed;
+  uint16_t at = std::min(index, m_count);
+  m_records.insert(m_records.begin() + at, std::move(record));
+  ++m_count;
+  return GetRecord(at, true);
+}
+
+bool WritablePalmDatabase::DeleteRecord(uint16_t index) {
+  if (m_mode != RecordMode::kInMemory || index >= m_count) {
+    return false;
+  }
+  m_records.erase(m_records.begin() + index);
+  --m_count;
+  return true;
+}
+
+bool WritablePalmDatabase::ResizeRecord(uint16_t index, uint32_t size) {
+  if (m_mode != RecordMode::kInMemory || index >= m_count) {
+    return false;
+  }
+  Entry& record = m_records[index];
+  if (record.size == size) {
+    return true;
+  }
+  std::unique_ptr<uint8_t[]> data = AllocateRecord(size);
+  if (data == nullptr) {
+    return false;
+  }
+  std::memcpy(data.get(), record.data.get(), std::min(record.size, size));
+  record.data = std::move(data);
+  record.size = size;
+  return true;
+}
+
+bool WritablePalmDatabase::GetRecordSize(uint16_t index, uint32_t* size) {
+  if (m_mode == RecordMode::kInMemory) {
+    if (index >= m_count) {
+      return false;
+    }
+    *size = m_records[index].size;
+    return true;
+  }
+  uint32_t offset = 0;
+  return LocateOnDisk(index, &offset, size);
+}
+
+bool WritablePalmDatabase::GetRecordInfo(uint16_t index, uint8_t* attributes, uint32_t* uniqueId) {
+  if (m_mode == RecordMode::kOnDemand) {
+    return ReadFileEntry(index, nullptr, attributes, uniqueId);
+  }
+  if (index >= m_count) {
+    return false;
+  }
+  if (attributes != nullptr) {
+    *attributes = m_records[index].attributes;
+  }
+  if (uniqueId != nullptr) {
+    *uniqueId = m_records[index].uniqueId;
+  }
+  return true;
+}
+
+bool WritablePalmDatabase::SetRecordInfo(uint16_t index, const uint8_t* attributes,
+                                         const uint32_t* uniqueId) {
+  if (m_mode != RecordMode::kInMemory || index >= m_count) {
+    return false;
+  }
+  if (attributes != nullptr) {
+    m_records[index].attributes = *attributes;
+  }
+  if (uniqueId != nullptr) {
+    m_records[index].uniqueId = *uniqueId & 0xFFFFFF;
+  }
+  return true;
+}
+
+void WritablePalmDatabase::MergeSort(RecordCompare compare, void* argument) {
+  // A merge sort of our own: stable, and safe with a compare function that
+  // is not a consistent order (the library sorts may run past the range).
+  auto before = [&](const Entry& a, const Entry& b) {
+    uint8_t infoA[4] = {a.attributes};
+    uint8_t infoB[4] = {b.attributes};
+    WriteUniqueId(infoA + 1, a.uniqueId);
+    WriteUniqueId(infoB + 1, b.uniqueId);
+    return compare(SortItem{{a.data.get(), a.size}, infoA}, SortItem{{b.data.get(), b.size}, infoB},
+                   argument) < 0;
+  };
+  std::vector<Entry> scratch(m_records.size());
+  for (size_t width = 1; width < m_records.size(); width *= 2) {
+    for (size_t left = 0; left < m_records.size(); left += 2 * width) {
+      size_t middle = std::min(left + width, m_records.size());
+      size_t right = std::min(left + 2 * width, m_records.size());
+      size_t i = left;
+      size_t j = middle;
+      size_t out = left;
+      while (i < middle && j < right) {
+        scratch[out++] = std::move(before(m_records[j], m_records[i]) ? m_records[j++] : m_records[i++]);
+      }
+      while (i < middle) {
+        scratch[out++] = std::move(m_records[i++]);
+      }
+      while (j < right) {
+        scratch[out++] = std::move(m_records[j++]);
+      }
+    }
+    m_records.swap(scratch);
+  }
+}
+
+bool WritablePalmDatabase::SortStable(RecordCompare compare, void* argument) {
+  if (m_mode != RecordMode::kInMemory || compare == nullptr) {
+    return false;
+  }
+  MergeSort(compare, argument);
+  return true;
+}
+
+bool WritablePalmDatabase::Sort(RecordCompare compare, void* argument) {
+  return SortStable(compare, argument);
+}
+
+bool WritablePalmDatabase::FindSortPosition(RecordCompare compare, const SortItem& key, uint16_t* index,
+                                            void* argument) {
+  if (m_mode != RecordMode::kInMemory) {
+    *index = 0;
+    return false;
+  }
+  return PalmDatabase::FindSortPosition(compare, key, index, argument);
+}
+
+bool WritablePalmDatabase::FindByUniqueId(uint32_t uniqueId, uint16_t* index) {
+  if (m_mode == RecordMode::kOnDemand) {
+    return PalmDatabase::FindByUniqueId(uniqueId, index);
+  }
+  for (uint16_t i = 0; i < m_count; ++i) {
+    if (m_records[i].uniqueId == (uniqueId & 0xFFFFFF)) {
+      *index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WritablePalmDatabase::SetInfo(const uint16_t* attributes, const uint16_t* version,
+                                   const uint32_t* modificationNumber, const DatabaseType* type,
+                                   const DatabaseCreator* creator) {
+  if (attributes != nullptr) {
+    m_header.attributes = *attributes;
+  }
+  if (version != nullptr) {
+    m_header.version = *version;
+  }
+  if (modificationNumber != nullptr) {
+    m_header.modificationNumber = *modificationNumber;
+  }
+  if (type != nullptr) {
+    m_header.type = type->code;
+  }
+  if (creator != nullptr) {
+    m_header.creator = creator->code;
+  }
+  return true;
+}
+
+bool WritablePalmDatabase::SetDates(const uint32_t* creation, const uint32_t* modification,
+                                    const uint32_t* backup) {
+  if (creation != nullptr) {
+    m_header.creationDate = *creation;
+  }
+  if (modification != nullptr) {
+    m_header.modificationDate = *modification;
+  }
+  if (backup != nullptr) {
+    m_header.backupDate = *backup;
+  }
+  return true;
+}
+
+bool WritablePalmDatabase::ReopenFile(bool /*forLoading*/) {
+  if (m_path.empty()) {
+    return false;
+  }
+  auto file = std::unique_ptr<DiskFile>(new (std::nothrow) DiskFile);
+  if (file == nullptr || !file->Open(m_path.c_str(), WithoutCreationMode(m_flags & ~OpenFlag::kSharedFile),
+                                     OpenFlag::kAttributeDefault)) {
+    return false;
+  }
+  m_file = std::move(file);
+  return true;
+}
+
+bool WritablePalmDatabase::Reopen() { return ReopenFile(false); }
+
+bool WritablePalmDatabase::ReloadIfChanged(bool closeAfter) {
+  if ((m_flags & OpenFlag::kSharedFile) == 0 || !ReopenFile(true)) {
+    return false;
+  }
+  uint8_t head[kPalmHeaderFieldsSize];
+  bool read = m_file->Read(head, kPalmHeaderFieldsSize) == kPalmHeaderFieldsSize;
+  bool changed = read && PalmHeader::Parse(head).modificationDate != m_header.modificationDate;
+  bool reloaded = false;
+  if (changed) {
+    m_records.clear();
+    m_count = 0;
+    reloaded = Load();
+  }
+  if (changed || closeAfter) {
+    m_file.reset();
+  }
+  return reloaded;
+}
+
+bool WritablePalmDatabase::WriteImage(DiskFile& target) {
+  uint64_t dataStart = kPalmHeaderSize + uint64_t{kPalmEntrySize} * m_count + 2;
+  uint64_t total = dataStart;
+  for (const Entry& record : m_records) {
+    total += record.size;
+  }
+  if (total > 0xFFFFFFFF || target.Seek(0, 0) != 0) {
+    return false;
+  }
+  std::vector<uint8_t> head(static_cast<size_t>(dataStart), 0);
+  m_header.Serialize(head.data());
+  WriteBigEndian16(head.data() + 76, m_count);
+  uint64_t offset = dataStart;
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    uint8_t* entry = head.data() + kPalmHeaderSize + kPalmEntrySize * i;
+    WriteBigEndian32(entry, static_cast<uint32_t>(offset));
+    entry[4] = m_records[i].attributes;
+    WriteUniqueId(entry + 5, m_records[i].uniqueId);
+    offset += m_records[i].size;
+  }
+  BufferedWriter writer(target);
+  writer.Put(head.data(), head.size());
+  for (const Entry& record : m_records) {
+    writer.Put(record.data.get(), record.size);
+  }
+  return writer.Finish() && target.SetSize(static_cast<uint32_t>(total)) && target.Flush();
+}
+
+bool WritablePalmDatabase::WriteToFile(DiskFile& target) {
+  return m_mode == RecordMode::kInMemory && target.IsOpen() && WriteImage(target);
+}
+
+bool WritablePalmDatabase::WriteSibling() {
+  platform::WCHAR part[platform::MAX_PATH];
+  if (platform::GetTempFileNameW(DiskFile::FolderOf(m_path).c_str(), u"~pd", 0, part) == 0) {
+    return false;
+  }
+  DiskFile sibling;
+  bool written = sibling.Open(part, OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kOpenExisting,
+                              OpenFlag::kAttributeDefault) &&
+                 WriteImage(sibling);
+  sibling.Close();
+  written = written &&
+            platform::MoveFileExW(part, m_path.c_str(),
+                                  platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_WRITE_THROUGH);
+  if (!written) {
+    platform::DeleteFileW(part);
+  }
+  return written;
+}
+
+bool WritablePalmDatabase::WriteBack() {
+  if (m_mode != RecordMode::kInMemory) {
+    return false;
+  }
+  bool shared = (m_flags & OpenFlag::kSharedFile) != 0;
+  if (shared && ReloadIfChanged(false)) {
+    return true;
+  }
+  if (m_memoryOnly || !HasFile()) {
+    if (shared) {
+      m_file.reset();
+    }
+    return false;
+  }
+  uint32_t heldDate = m_header.modificationDate;
+  m_header.modificationDate = NowInSeconds();
+  bool written = WriteSibling();
+  if (!written) {
+    // The file on disk is still the one this database read: its date stays
+    // the one held, or the next write-back of a shared file would take it
+    // for another writer's and reload over the changes.
+    m_header.modificationDate = heldDate;
+  }
+  // The file now on disk is the new one: the handle follows it.
+  if (shared) {
+    m_file.reset();
+  } else if (written && !ReopenFile(false)) {
+    m_file.reset();
+  }
+  return written;
+}
+
+}  // namespace nubrio

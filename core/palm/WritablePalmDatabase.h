@@ -1,0 +1,112 @@
+#pragma once
+
+// The Palm database that can change: loaded from its file into memory
+// (records held in memory), read from its file record by record (a
+// read-only file that could not be mapped), or held in memory only. Changes
+// are written back in one pass, into a new file beside the old one that is
+// then renamed over it: a crash or a full disk leaves the old or the new
+// database, never a torn one, and mapped readers of the old file keep it.
+
+#include <string>
+#include <vector>
+
+#include "core/files/DiskFile.h"
+#include "core/palm/PalmDatabase.h"
+
+namespace nubrio {
+
+class WritablePalmDatabase final : public PalmDatabase {
+ public:
+  enum class RecordMode { kInMemory = 0, kOnDemand = 1 };
+
+  ~WritablePalmDatabase() override;
+
+  // The file-backed database of PalmDatabase::Open.
+  [[nodiscard]] static std::unique_ptr<PalmDatabase> OpenFile(const char16_t* path, uint32_t flags,
+                                                              DatabaseCreator creator, DatabaseType type,
+                                                              PalmOpenError* error);
+  [[nodiscard]] static std::unique_ptr<PalmDatabase> CreateInMemory(uint32_t flags, DatabaseCreator creator,
+                                                                    DatabaseType type);
+  // Opens read-write and creates a new database.
+  [[nodiscard]] static std::unique_ptr<WritablePalmDatabase> CreateNew(const char16_t* path, uint32_t flags,
+                                                                       DatabaseType type,
+                                                                       DatabaseCreator creator);
+  // Opens an existing file and loads it; a shared file is closed again.
+  [[nodiscard]] static std::unique_ptr<WritablePalmDatabase> OpenExisting(const char16_t* path,
+                                                                          uint32_t flags);
+
+  bool Flush() override { return WriteBack(); }
+  void DiscardChanges() override { m_discard = true; }
+  [[nodiscard]] bool CanChangeRecords() const override { return true; }
+
+  [[nodiscard]] RecordPtr GetRecord(uint16_t index, bool forWrite) override;
+  [[nodiscard]] RecordPtr GetRecordDefault(uint16_t index) override { return GetRecord(index, !m_readOnly); }
+  [[nodiscard]] const uint8_t* GetRecordData(uint16_t index, uint32_t* size) override;
+  [[nodiscard]] bool ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n,
+                                       uint8_t* destination) override;
+  [[nodiscard]] RecordPtr InsertRecord(uint16_t index, uint32_t size) override;
+  bool DeleteRecord(uint16_t index) override;
+  bool ResizeRecord(uint16_t index, uint32_t size) override;
+  [[nodiscard]] bool GetRecordSize(uint16_t index, uint32_t* size) override;
+  [[nodiscard]] bool GetRecordInfo(uint16_t index, uint8_t* attributes, uint32_t* uniqueId) override;
+  bool SetRecordInfo(uint16_t index, const uint8_t* attributes, const uint32_t* uniqueId) override;
+  bool SortStable(RecordCompare compare, void* argument) override;
+  bool Sort(RecordCompare compare, void* argument) override;
+  [[nodiscard]] bool FindSortPosition(RecordCompare compare, const SortItem& key, uint16_t* index,
+                                      void* argument) override;
+  [[nodiscard]] bool FindByUniqueId(uint32_t uniqueId, uint16_t* index) override;
+  void SetName(const char* name) override { m_header.SetName(name); }
+  bool SetInfo(const uint16_t* attributes, const uint16_t* version, const uint32_t* modificationNumber,
+               const DatabaseType* type, const DatabaseCreator* creator) override;
+  bool SetDates(const uint32_t* creation, const uint32_t* modification, const uint32_t* backup) override;
+  [[nodiscard]] uint16_t GetRecordCount() const override { return m_count; }
+  [[nodiscard]] bool HasFile() const override { return m_file != nullptr && m_file->IsOpen(); }
+  bool Reopen() override;
+  bool ReloadIfChanged(bool closeAfter) override;
+
+  // A new database: the header holds type, creator and the current time.
+  void Create(DatabaseCreator creator, DatabaseType type);
+  // Reads the file from its start. A malformed file (error 10 to Open)
+  // leaves an empty database that is never written back.
+  [[nodiscard]] bool Load();
+  [[nodiscard]] bool WriteBack();
+  // Writes the database into another open file, from its start.
+  [[nodiscard]] bool WriteToFile(DiskFile& target);
+
+  [[nodiscard]] RecordMode GetRecordMode() const { return m_mode; }
+
+ private:
+  struct Entry {
+    uint32_t fileOffset = 0;
+    uint8_t attributes = 0;
+    uint32_t uniqueId = 0;
+    std::unique_ptr<uint8_t[]> data;
+    uint32_t size = 0;
+  };
+
+  WritablePalmDatabase() = default;
+
+  [[nodiscard]] bool LoadEntries(uint64_t fileSize);
+  [[nodiscard]] bool LoadRecordData();
+  [[nodiscard]] bool ReadFileEntry(uint16_t index, uint32_t* offset, uint8_t* attributes, uint32_t* uniqueId);
+  [[nodiscard]] bool LocateOnDisk(uint16_t index, uint32_t* offset, uint32_t* size);
+  [[nodiscard]] bool WriteImage(DiskFile& target);
+  // Writes the image into a new file beside the database's and renames it
+  // over the old one; on failure the old file is untouched.
+  [[nodiscard]] bool WriteSibling();
+  [[nodiscard]] bool ReopenFile(bool forLoading);
+  void MergeSort(RecordCompare compare, void* argument);
+  [[nodiscard]] static uint32_t NowInSeconds();
+
+  std::unique_ptr<DiskFile> m_file;
+  std::vector<Entry> m_records;
+  uint16_t m_count = 0;
+  RecordMode m_mode = RecordMode::kInMemory;
+  bool m_readOnly = false;
+  bool m_discard = false;
+  bool m_memoryOnly = false;
+  uint32_t m_flags = 0;
+  std::u16string m_path;
+};
+
+}  // namespace nubrio
