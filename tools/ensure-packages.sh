@@ -33,10 +33,10 @@ NUBRIO_BUILD_PACKAGES=(
 )
 
 # What the tests need on top: clang with its sanitizer and libFuzzer runtimes,
-# the test and benchmark libraries, and the independent tools the tests
-# compare against.
+# the test and benchmark libraries, the independent tools the tests compare
+# against, and python3 for the table generators and the layer check.
 NUBRIO_TEST_PACKAGES=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  txt2pdbdoc nodejs xvfb xauth tzdata unicode-data
+  txt2pdbdoc nodejs xvfb xauth tzdata unicode-data python3
 )

@@ -13,7 +13,7 @@
 #include "platform/backend/SdlBackend.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Compositor.h"
-#include "tests/platform/win/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace nubrio::platform {
 namespace {

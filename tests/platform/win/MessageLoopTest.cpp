@@ -4,7 +4,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/time/Clock.h"
-#include "tests/platform/win/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace nubrio::platform {
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColors.h"
 #include "platform/shim/DeviceServices.h"
-#include "tests/platform/win/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace nubrio::platform {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/time/TimerList.h"
-#include "tests/platform/win/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 namespace nubrio::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/platform/win/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <algorithm>
 
