@@ -13,9 +13,10 @@ namespace {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-bool IsRegularFile(const std::string& path) {
+bool IsRegularFile(const std::string& argument) {
+  const std::filesystem::path path = HostPathOfArgument(argument);
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
 // Where the anchor of a host path begins: at the first '$' or '#' after the

@@ -13,9 +13,9 @@
 
 namespace nubrio::tool {
 
-// An "oeb:" URL or another scheme as written; else a host file path (a
-// file that exists is taken whole, otherwise the text from the first '$'
-// or '#' on is the anchor).
+// An "oeb:" URL or another scheme as written; else a file argument, a host
+// path or under "--root" a device path (a file that exists is taken whole,
+// otherwise the text from the first '$' or '#' on is the anchor).
 [[nodiscard]] bool UrlOfArgument(const std::string& argument, ParsedUrl& url);
 
 // A document manager whose messages are kept, reporting only when asked.

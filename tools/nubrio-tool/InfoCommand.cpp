@@ -3,6 +3,7 @@
 
 #include "core/text/TextString.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
+#include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 #include "tools/nubrio-tool/ToolText.h"
 
@@ -33,8 +34,9 @@ int RunInfo(ToolInvocation& call) {
     return 2;
   }
   std::error_code error;
-  std::filesystem::path path(call.args[0]);
-  uintmax_t size = std::filesystem::file_size(path, error);
+  const std::filesystem::path path(call.args[0]);
+  const std::filesystem::path host = HostPathOfArgument(call.args[0]);
+  uintmax_t size = std::filesystem::file_size(host, error);
   if (error) {
     call.err << "nubrio-tool: cannot open " << path.string() << ": " << error.message() << '\n';
     return 1;

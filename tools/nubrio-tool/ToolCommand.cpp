@@ -1,7 +1,11 @@
 #include "tools/nubrio-tool/ToolCommand.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <ostream>
+
+#include "tools/nubrio-tool/HostFileArgument.h"
 
 namespace nubrio::tool {
 
@@ -12,8 +16,12 @@ std::vector<ToolCommand>& Registry() {
   return commands;
 }
 
+constexpr std::string_view kRootOption = "--root";
+
 void PrintHelp(std::ostream& out) {
-  out << "usage: nubrio-tool [--option...] COMMAND [ARGS...]\n\ncommands:\n";
+  out << "usage: nubrio-tool [--root DIR] [--option...] COMMAND [ARGS...]\n\n"
+         "  --root DIR  file arguments are device paths as the reader sees them, DIR being\n"
+         "              the device root and NUBRIO_CARDS the storage cards\n\ncommands:\n";
   std::vector<ToolCommand> sorted = Registry();
   std::sort(sorted.begin(), sorted.end(), [](const ToolCommand& a, const ToolCommand& b) {
     return std::string_view(a.name) < std::string_view(b.name);
@@ -37,9 +45,25 @@ int RunToolCommandLine(const std::vector<std::string>& words, std::istream& in, 
                        std::ostream& err) {
   size_t next = 0;
   std::vector<std::string> options;
+  std::optional<std::filesystem::path> deviceRoot;
   while (next < words.size() && words[next].starts_with("--")) {
-    options.push_back(words[next++]);
+    const std::string& option = words[next++];
+    if (option == kRootOption || option.starts_with(std::string(kRootOption) + "=")) {
+      if (option == kRootOption && next == words.size()) {
+        err << "nubrio-tool: " << kRootOption << " needs a folder\n";
+        return 2;
+      }
+      deviceRoot = option == kRootOption ? words[next++] : option.substr(kRootOption.size() + 1);
+      std::error_code error;
+      if (!std::filesystem::is_directory(*deviceRoot, error)) {
+        err << "nubrio-tool: " << kRootOption << ": " << deviceRoot->string() << " is not a folder\n";
+        return 2;
+      }
+    } else {
+      options.push_back(option);
+    }
   }
+  SetArgumentRoot(deviceRoot);
   if (next == words.size() || words[next] == "help") {
     PrintHelp(next == words.size() ? err : out);
     return next == words.size() ? 2 : 0;

@@ -5,6 +5,7 @@
 
 #include "platform/fs/DevicePath.h"
 #include "platform/fs/HostName.h"
+#include "tools/nubrio-tool/HostFileArgument.h"
 
 namespace nubrio::tool {
 
@@ -30,6 +31,14 @@ bool ParseCodePage(std::string_view word, int32_t& codePage) {
 }
 
 bool LoadHostTextFile(const std::string& hostPath, TextString& text) {
+  if (ArgumentsAreDevicePaths()) {
+    const std::u16string devicePath = DevicePathOfHostFile(hostPath);
+    if (devicePath.empty()) {
+      return false;
+    }
+    text.LoadFromFile(TextString(devicePath.c_str()), nullptr);
+    return true;
+  }
   std::error_code ignored;
   std::filesystem::path path = std::filesystem::absolute(hostPath, ignored);
   std::optional<std::u16string> name = platform::HostNameToUtf16(path.filename().string());
