@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Generates the checked-in C++ tables from their definition files.
 
-    tools/gen/tables.py DEFINITION...          write the generated files
-    tools/gen/tables.py --check DEFINITION...  exit 1 when they are stale
+    tools/gen/tables.py [DEFINITION...]          write the generated files
+    tools/gen/tables.py --check [DEFINITION...]  exit 1 when they are stale
 
 A .kw file defines a keyword lookup tree (keyword_tree.py); a .lex file
 defines the tables of a table-driven lexer (lexer_table.py). Each writes a
-header and a source next to its definition.
+header and a source next to its definition. Without definitions, every .kw
+and .lex file of the source tree is taken.
 """
 
 import os
@@ -19,6 +20,21 @@ import keyword_tree  # noqa: E402
 import lexer_table  # noqa: E402
 
 KINDS = {".kw": keyword_tree, ".lex": lexer_table}
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def all_definitions(root):
+    """Every definition file under the root; hidden folders and build trees
+    (those holding a CMakeCache.txt) are skipped."""
+    found = []
+    for folder, subfolders, files in os.walk(root):
+        subfolders[:] = sorted(
+            name
+            for name in subfolders
+            if not name.startswith(".") and not os.path.exists(os.path.join(folder, name, "CMakeCache.txt"))
+        )
+        found += [os.path.join(folder, name) for name in sorted(files) if os.path.splitext(name)[1] in KINDS]
+    return found
 
 
 def main(argv):
@@ -30,7 +46,9 @@ def main(argv):
         else:
             paths.append(arg)
     if not paths:
-        fail("usage: tables.py [--check] DEFINITION...")
+        paths = all_definitions(SOURCE_ROOT)
+    if not paths:
+        fail(f"no .kw or .lex definition under {SOURCE_ROOT}")
     stale = []
     for path in paths:
         kind = KINDS.get(os.path.splitext(path)[1])
