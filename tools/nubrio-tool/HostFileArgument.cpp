@@ -17,8 +17,10 @@ std::u16string Utf16OfArgument(const std::string& argument) {
 
 void SetArgumentRoot(const std::optional<std::filesystem::path>& deviceRoot) {
   g_devicePaths = deviceRoot.has_value();
-  std::error_code ignored;
-  platform::SetDeviceRoot(deviceRoot ? std::filesystem::absolute(*deviceRoot, ignored) : "/");
+  if (deviceRoot) {
+    std::error_code ignored;
+    platform::SetDeviceRoot(std::filesystem::absolute(*deviceRoot, ignored));
+  }
 }
 
 bool ArgumentsAreDevicePaths() { return g_devicePaths; }

@@ -12,7 +12,8 @@
 
 namespace nubrio::tool {
 
-// Host files (no folder) or device paths under the given device root.
+// Host files (no folder: the device root moves to "/" when one is named)
+// or device paths under the given device root.
 void SetArgumentRoot(const std::optional<std::filesystem::path>& deviceRoot);
 [[nodiscard]] bool ArgumentsAreDevicePaths();
 
