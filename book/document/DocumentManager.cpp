@@ -1,11 +1,13 @@
 #include "book/document/DocumentManager.h"
 
 #include <algorithm>
+#include <new>
 #include <string_view>
 #include <utility>
 
 #include "book/document/DocumentHandlers.h"
 #include "book/document/LibraryModel.h"
+#include "book/document/MessageReporter.h"
 #include "core/palm/PalmDatabase.h"
 #include "core/text/TextString.h"
 
@@ -187,7 +189,7 @@ RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> docum
   }
   auto create = GetDocumentHandlers().createAnnotationFile;
   RefPtr<AnnotationFile> file;
-  file.Adopt(create != nullptr ? create() : nullptr);
+  file.Adopt(create != nullptr ? create() : new (std::nothrow) AnnotationFile);
   if (!file) {
     return {};
   }
@@ -196,8 +198,11 @@ RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> docum
     name = reader->GetDatabaseNameBytes();
   }
   const std::string_view databaseName(reinterpret_cast<const char*>(name.data()), name.size());
-  if (file->OpenOrCreate(path, databaseName, true) != 0) {
+  if (file->OpenOrCreate(path, databaseName, false, true, true) != 0) {
     return {};
+  }
+  if (!file->GetSetAsidePath().IsEmpty() && m_reporter != nullptr) {
+    m_reporter->ShowMessage(DocumentMessage::kDamagedSideFileSetAside, MessageStyle::kWarning);
   }
   file->SetOwner(this);
   m_annotationFiles.push_back(file.Get());

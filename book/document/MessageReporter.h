@@ -24,6 +24,8 @@ inline constexpr uint32_t kNewerVersionNeeded = 5032;
 inline constexpr uint32_t kNotEnoughMemory = 5034;
 inline constexpr uint32_t kFileNotFound = 5035;
 inline constexpr uint32_t kRecordSizeNotSupported = 5041;
+// A book's damaged annotation file was set aside and a new one started.
+inline constexpr uint32_t kDamagedSideFileSetAside = 5960;
 }  // namespace DocumentMessage
 
 class MessageReporter {

@@ -1,6 +1,62 @@
 #include "book/sidefile/AnnotationFile.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "book/sidefile/CategorySet.h"
+#include "book/sidefile/SideFileOpener.h"
+#include "core/files/FileQueries.h"
+#include "core/stream/ByteOrder.h"
+
 namespace nubrio {
+
+namespace {
+
+constexpr StoreStatus kDone = StoreStatus::kDone;
+constexpr StoreStatus kFailed = StoreStatus::kFailed;
+constexpr SideFileKind kAnnotationKind{DatabaseType{kTagBpar}, kTagBpar};
+constexpr size_t kNameCut = 27;
+
+struct PositionFields {
+  uint32_t a;
+  uint32_t b;
+  uint32_t block;
+};
+
+PositionFields FieldsOf(ReadingPosition which) {
+  return which == ReadingPosition::kFirst ? PositionFields{4, 8, 12} : PositionFields{36, 40, 44};
+}
+
+struct MetadataField {
+  uint32_t offset;
+  uint32_t tag;
+};
+
+MetadataField FieldOf(MetadataText which) {
+  switch (which) {
+    case MetadataText::kAuthor:
+      return {56, FourCc("AUTH")};
+    case MetadataText::kGenre:
+      return {60, FourCc("GENR")};
+    case MetadataText::kPublisher:
+      return {64, FourCc("PUBL")};
+    case MetadataText::kAbstract:
+      return {68, FourCc("ABST")};
+    case MetadataText::kIsbn:
+      return {72, FourCc("ISBN")};
+    case MetadataText::kCover:
+      return {84, FourCc("COVE")};
+    case MetadataText::kTitle:
+      break;
+  }
+  return {88, FourCc("TITL")};
+}
+
+constexpr uint32_t kCategoriesOffset = 16;
+constexpr uint32_t kLastOpenedOffset = 28;
+constexpr uint32_t kViewStateOffset = 32;
+
+}  // namespace
 
 bool AnnotationFile::Release() {
   if (--m_referenceCount > 0) {
@@ -11,6 +67,298 @@ bool AnnotationFile::Release() {
   }
   delete this;
   return true;
+}
+
+void AnnotationFile::BuildPath(const TextString& bookPath, TextString& path) {
+  path = bookPath;
+  path.SelectExtension(true);
+  path.OverwriteView(TextString(u".vrp"));
+  path.SelectAll();
+}
+
+std::string AnnotationFile::BuildDatabaseName(std::string_view bookName) {
+  std::string name(bookName.substr(0, bookName.find('\0')));
+  if (name.size() + 4 >= kPalmNameSize) {
+    name.resize(kNameCut);
+  }
+  return name + "_PAR";
+}
+
+int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
+  Close();
+  m_setAsidePath.Clear();
+  m_bookPath.Clear();
+  if (!bookPath.IsOk() || bookPath.IsEmpty()) {
+    return 1;
+  }
+  TextString path;
+  BuildPath(bookPath, path);
+  std::u16string wide = WidePath(path);
+  uint32_t flags = OpenFlag::kRead | OpenFlag::kOpenExisting | (readOnly ? 0 : OpenFlag::kWrite);
+  PalmOpenError error = PalmOpenError::kNone;
+  std::unique_ptr<PalmDatabase> database =
+      wide.empty() ? nullptr
+                   : PalmDatabase::Open(wide.c_str(), flags, DatabaseCreator{kTagXelo}, kAnnotationKind.type, &error);
+  if (database == nullptr || database->GetRecordCount() == 0 || !IsSideFileOfKind(*database, kAnnotationKind)) {
+    if (database != nullptr) {
+      database->DiscardChanges();
+    }
+    return 1;
+  }
+  SetDatabase(std::move(database), !readOnly);
+  m_bookPath = bookPath;
+  return 0;
+}
+
+int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, bool reopenReadOnly,
+                                 bool derivePath, bool extraOption) {
+  Close();
+  m_setAsidePath.Clear();
+  m_bookPath.Clear();
+  if (!path.IsOk()) {
+    return 1;
+  }
+  TextString filePath;
+  if (derivePath) {
+    BuildPath(path, filePath);
+  } else {
+    filePath = path;
+  }
+  SideFileOpening opening = OpenSideFileForWriting(filePath, kAnnotationKind, extraOption ? kExtraOpenFlags : 0);
+  m_setAsidePath = opening.setAsidePath;
+  if (opening.database == nullptr) {
+    return 1;
+  }
+  bool headerNeeded = opening.database->GetRecordCount() == 0;
+  SetDatabase(std::move(opening.database), true);
+  if (!name.empty()) {
+    RenameDatabase(name, derivePath);
+  }
+  if (headerNeeded && WriteFreshHeader() != kDone) {
+    GetDatabase()->DiscardChanges();
+    Close();
+    return 1;
+  }
+  bool repaired = Repair();
+  // A new file is on disk whole from the start; a failure here leaves the
+  // header in memory for the next flush.
+  if (headerNeeded || repaired) {
+    (void)Flush();
+  }
+  if (reopenReadOnly) {
+    Close();
+    std::u16string wide = WidePath(filePath);
+    std::unique_ptr<PalmDatabase> database = PalmDatabase::Open(
+        wide.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting, DatabaseCreator{kTagXelo}, kAnnotationKind.type, nullptr);
+    if (database == nullptr) {
+      return 1;
+    }
+    SetDatabase(std::move(database), false);
+  }
+  if (derivePath) {
+    m_bookPath = path;
+  }
+  return 0;
+}
+
+void AnnotationFile::RenameDatabase(std::string_view name, bool derive) {
+  std::string wanted = derive ? BuildDatabaseName(name) : std::string(name.substr(0, name.find('\0')));
+  char padded[kPalmNameSize] = {};
+  std::memcpy(padded, wanted.data(), std::min(wanted.size(), kPalmNameSize - 1));
+  if (std::memcmp(padded, GetDatabase()->GetName(), kPalmNameSize) != 0) {
+    GetDatabase()->SetName(padded);
+  }
+}
+
+StoreStatus AnnotationFile::WriteFreshHeader() {
+  std::vector<uint8_t> header = BuildCreationPayload(AnnotationHeaderLayout(), kAnnotationHeaderSize);
+  uint32_t id = kRecordZero;
+  return WriteRecord(&id, header.data(), kAnnotationHeaderSize, kTagBpar, 0);
+}
+
+bool AnnotationFile::Repair() {
+  if (!CanWrite()) {
+    return false;
+  }
+  ReleaseRecord();
+  PalmDatabase& database = *GetDatabase();
+  bool changed = GrowToLayout(database, 0, kTagBpar, AnnotationHeaderLayout(), kAnnotationHeaderSize);
+  for (uint32_t index = 1; index < database.GetRecordCount(); ++index) {
+    changed |= GrowToLayout(database, static_cast<uint16_t>(index), kTagBkmk, BookmarkLayout(), kBookmarkSize);
+  }
+  changed |= RestoreSortOrder();
+  return changed;
+}
+
+// Other copies of the reader append linked records after the bookmarks;
+// the searches need them before, so a broken order is sorted again, stably
+// and with every record keeping its id.
+bool AnnotationFile::RestoreSortOrder() {
+  PalmDatabase& database = *GetDatabase();
+  uint32_t count = database.GetRecordCount();
+  for (uint32_t index = 1; index + 1 < count; ++index) {
+    RecordView left(database, static_cast<uint16_t>(index));
+    RecordView right(database, static_cast<uint16_t>(index + 1));
+    if (left.IsValid() && right.IsValid() &&
+        CompareRecords(SortItem{left.Bytes()}, SortItem{right.Bytes()}, nullptr) > 0) {
+      return database.SortStable(&AnnotationFile::CompareRecords, nullptr);
+    }
+  }
+  return false;
+}
+
+bool AnnotationFile::Reload() {
+  ReleaseRecord();
+  return GetDatabase() != nullptr && GetDatabase()->ReloadIfChanged(false);
+}
+
+uint32_t AnnotationFile::GetHeaderWord(uint32_t offset) {
+  uint32_t value = 0;
+  for (const LayoutField& field : AnnotationHeaderLayout()) {
+    if (field.offset == offset) {
+      value = field.creation;
+    }
+  }
+  (void)GetU32(kRecordZero, offset, &value, kTagBpar);
+  return value;
+}
+
+StoreStatus AnnotationFile::SetHeaderWord(uint32_t offset, uint32_t value) {
+  return CanWrite() ? SetU32(kRecordZero, offset, value, kTagBpar) : kFailed;
+}
+
+uint32_t AnnotationFile::GetWord(AnnotationWord field) {
+  uint32_t value = GetHeaderWord(static_cast<uint32_t>(field));
+  return field == AnnotationWord::kSecondPositionCurrent ? value & 1 : value;
+}
+
+StoreStatus AnnotationFile::SetWord(AnnotationWord field, uint32_t value) {
+  return SetHeaderWord(static_cast<uint32_t>(field), value);
+}
+
+uint32_t AnnotationFile::GetReadingTime() { return UnmaskMinutes(GetHeaderWord(kLastOpenedOffset)); }
+
+StoreStatus AnnotationFile::SetReadingTime(uint32_t minutes) {
+  return SetHeaderWord(kLastOpenedOffset, MaskMinutes(minutes));
+}
+
+StoreStatus AnnotationFile::StoreText(uint32_t id, uint32_t offset, uint32_t recordTag, uint32_t linkedTag,
+                                      std::u16string_view text) {
+  if (!CanWrite() || text.size() > 0x7FFFFFF0) {
+    return kFailed;
+  }
+  return StoreLinkedTextC(id, offset, text.data(), static_cast<uint32_t>(text.size()), recordTag, linkedTag);
+}
+
+StoreStatus AnnotationFile::LoadText(uint32_t id, uint32_t offset, uint32_t recordTag, uint32_t linkedTag,
+                                     std::u16string& text) {
+  uint32_t count = 0;
+  const char16_t* units = LoadLinkedTextC(id, &count, offset, recordTag, linkedTag);
+  text.assign(units != nullptr ? units : u"", units != nullptr ? count : 0);
+  return units != nullptr ? kDone : kFailed;
+}
+
+StoreStatus AnnotationFile::LoadBlock(uint32_t id, uint32_t offset, uint32_t recordTag, ByteStream& block) {
+  block.Clear();
+  uint32_t linked = kNoRecord;
+  if (GetU32(id, offset, &linked, recordTag) != kDone) {
+    return kFailed;
+  }
+  uint32_t length = 0;
+  const uint8_t* bytes = LockRecord(linked, &length, kTagData);
+  bool copied = bytes == nullptr || block.WriteBytes(bytes, length);
+  block.SetPosition(0);
+  return copied ? kDone : kFailed;
+}
+
+StoreStatus AnnotationFile::SetReadingPosition(ReadingPosition which, uint32_t a, uint32_t b, ByteStream& block) {
+  PositionFields fields = FieldsOf(which);
+  if (SetHeaderWord(fields.a, a) != kDone || SetHeaderWord(fields.b, b) != kDone) {
+    return kFailed;
+  }
+  return StoreLinkedTextB(kRecordZero, fields.block, block, kTagBpar, kTagData);
+}
+
+StoreStatus AnnotationFile::GetReadingPosition(ReadingPosition which, uint32_t& a, uint32_t& b, ByteStream& block) {
+  PositionFields fields = FieldsOf(which);
+  if (GetU32(kRecordZero, fields.a, &a, kTagBpar) != kDone || GetU32(kRecordZero, fields.b, &b, kTagBpar) != kDone) {
+    return kFailed;
+  }
+  return LoadBlock(kRecordZero, fields.block, kTagBpar, block);
+}
+
+StoreStatus AnnotationFile::SetViewState(ByteStream& state) {
+  return CanWrite() ? StoreLinkedTextB(kRecordZero, kViewStateOffset, state, kTagBpar, kTagData) : kFailed;
+}
+
+StoreStatus AnnotationFile::GetViewState(ByteStream& state) {
+  return LoadBlock(kRecordZero, kViewStateOffset, kTagBpar, state);
+}
+
+StoreStatus AnnotationFile::SetMetadataText(MetadataText which, std::u16string_view text) {
+  MetadataField field = FieldOf(which);
+  return StoreText(kRecordZero, field.offset, kTagBpar, field.tag, text);
+}
+
+StoreStatus AnnotationFile::GetMetadataText(MetadataText which, std::u16string& text) {
+  MetadataField field = FieldOf(which);
+  return LoadText(kRecordZero, field.offset, kTagBpar, field.tag, text);
+}
+
+StoreStatus AnnotationFile::SetCategoryText(std::u16string_view text) {
+  return StoreText(kRecordZero, kCategoriesOffset, kTagBpar, kTagCate, text);
+}
+
+StoreStatus AnnotationFile::GetCategoryText(std::u16string& text) {
+  return LoadText(kRecordZero, kCategoriesOffset, kTagBpar, kTagCate, text);
+}
+
+StoreStatus AnnotationFile::DeleteCategories() { return SetCategoryText({}); }
+
+uint32_t AnnotationFile::LoadCategories(CategorySet& categories) {
+  std::u16string text;
+  (void)GetCategoryText(text);
+  return categories.LoadFromText(text);
+}
+
+StoreStatus AnnotationFile::SaveCategories(const CategorySet& categories) {
+  return SetCategoryText(categories.JoinToText());
+}
+
+bool AnnotationFile::AttachIdentity(uint32_t value) {
+  uint32_t stamp = GetIdentityStamp();
+  if (stamp == value || stamp == ByteSwap32(value)) {
+    return false;
+  }
+  (void)Reset();
+  (void)SetIdentityStamp(value);
+  return true;
+}
+
+// Every bookmark goes, found by walking the records rather than the two
+// sort groups, so that one whose start lies at the very end of the number
+// range goes too.
+bool AnnotationFile::Reset() {
+  if (!CanWrite()) {
+    return false;
+  }
+  ByteStream empty;
+  bool done = SetReadingPosition(ReadingPosition::kFirst, 0, 0, empty) == kDone && SetReadingTime(0) == kDone;
+  ReleaseRecord();
+  std::vector<uint32_t> bookmarks;
+  PalmDatabase& database = *GetDatabase();
+  for (uint32_t index = 1; index < database.GetRecordCount(); ++index) {
+    RecordHead head;
+    uint32_t id = kNoRecord;
+    if (ReadRecordHead(database, static_cast<uint16_t>(index), head) && head.tag == kTagBkmk &&
+        database.GetRecordInfo(static_cast<uint16_t>(index), nullptr, &id)) {
+      bookmarks.push_back(id);
+    }
+  }
+  for (uint32_t id : bookmarks) {
+    done = DeleteBookmark(id) == kDone && done;
+  }
+  return done;
 }
 
 }  // namespace nubrio

@@ -1,17 +1,34 @@
 #pragma once
 
-// What the DocumentManager needs of a book's annotation side file: the
-// library subsystem implements it over its tagged record store. One file
-// per book path is shared by counted references; when the last one goes,
-// the file tells its owner before it dies.
+// AnnotationFile: the side file of one book ("BOOK.vrp", a Palm database of
+// type "BPAR" and creator "XELO"), holding what the reader adds to the
+// book: reading positions, the saved view state, the last-opened time, the
+// open count, the rating, categories, cached metadata texts and every
+// bookmark, note, highlight and mark. The book file itself is never
+// written. One file per book path is shared by counted references between
+// the views and the library; when the last reference goes, the file tells
+// its owner before it dies.
+//
+// Record 0 is the header ("BPAR"); then come the linked records ("DATA",
+// "CATE" and the metadata tags), then the bookmarks ("BKMK") sorted by
+// CompareRecords. Changes are made in memory; Flush writes the whole file
+// beside the old one and renames it over, so the file on disk is always the
+// old or the new one.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "book/sidefile/SideFileLayout.h"
+#include "core/files/OpenFlags.h"
+#include "core/palm/TaggedRecordStore.h"
+#include "core/stream/ByteStream.h"
+#include "core/text/TextString.h"
 
 namespace nubrio {
 
 class AnnotationFile;
-class TextString;
+class CategorySet;
 
 class AnnotationFileOwner {
  public:
@@ -22,31 +39,200 @@ class AnnotationFileOwner {
   ~AnnotationFileOwner() = default;
 };
 
-class AnnotationFile {
+// The plain words of the header.
+enum class AnnotationWord : uint32_t {
+  kReserved0 = 0,
+  kReserved20 = 20,
+  kIdentityStamp = 24,
+  kSecondPositionCurrent = 48,
+  kRating = 52,
+  kOpenCount = 76,
+  kReserved80 = 80,
+};
+
+enum class ReadingPosition : uint32_t { kFirst, kSecond };
+
+// The cached metadata texts, each in a record of its own tag.
+enum class MetadataText : uint32_t { kAuthor, kGenre, kPublisher, kAbstract, kIsbn, kCover, kTitle };
+
+// Payload offsets of the bookmark slots that name a record.
+enum class BookmarkSlot : uint32_t {
+  kText24 = 24,
+  kNote = 28,
+  kBlock32 = 32,
+  kBlock36 = 36,
+  kTarget = 48,
+};
+
+// Flag values of a bookmark.
+inline constexpr uint32_t kBookmarkSecondGroup = 64;
+inline constexpr uint32_t kBookmarkLinkedHalf = 32;
+inline constexpr uint32_t kBookmarkUndeletable = 16384;
+
+struct BookmarkFields {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  uint32_t position = 0;
+  uint32_t secondPosition = 0;
+  uint32_t kind = 0;
+};
+
+// Where a walk over one sort group of bookmarks stands.
+struct BookmarkKey {
+  uint32_t group = 1;  // 1 or 2
+  uint32_t id = TaggedRecordStore::kNoRecord;
+  uint32_t index = TaggedRecordStore::kNoRecord;
+  uint32_t lower = 0;
+  uint32_t upper = 0xFFFFFFFF;
+};
+
+class AnnotationFile : public TaggedRecordStore {
  public:
+  static constexpr uint32_t kNotFound = kNoRecord;
+  // What OpenOrCreate passes to the database layer for the extra option:
+  // others may read and write the file while it is open.
+  static constexpr uint32_t kExtraOpenFlags = OpenFlag::kShareRead | OpenFlag::kShareWrite;
+
   AnnotationFile() = default;
-  AnnotationFile(const AnnotationFile&) = delete;
-  AnnotationFile& operator=(const AnnotationFile&) = delete;
 
   void AddReference() { ++m_referenceCount; }
   // At zero the owner forgets the file, then it is deleted; true then.
   bool Release();
   [[nodiscard]] uint32_t ReferenceCount() const { return m_referenceCount; }
-
-  // Opens the side file of the book at bookPath (creating it when create is
-  // set), with the book's Palm database name; 0 on success.
-  [[nodiscard]] virtual int OpenOrCreate(const TextString& bookPath, std::string_view databaseName, bool create) = 0;
-  // The book path it was opened for.
-  [[nodiscard]] virtual const TextString& GetPath() const = 0;
-
   void SetOwner(AnnotationFileOwner* owner) { m_owner = owner; }
 
+  // The side file path of a book: its extension replaced by ".vrp".
+  static void BuildPath(const TextString& bookPath, TextString& path);
+  // The database name for a book's: cut to 27 characters when it would not
+  // fit with "_PAR" and its terminator, then "_PAR".
+  [[nodiscard]] static std::string BuildDatabaseName(std::string_view bookName);
+
+  // Opens the existing side file of the book; 0 on success, 1 when it
+  // cannot be opened or has no header.
+  [[nodiscard]] int Open(const TextString& bookPath, bool readOnly);
+  // Opens path (the book's path when derivePath) read-write, creating it
+  // when missing; a damaged file is set aside first (GetSetAsidePath). With
+  // a name, the database is named after it. Older records are repaired;
+  // with reopenReadOnly the file is then opened again read-only. 0 on
+  // success, 1 on failure.
+  [[nodiscard]] virtual int OpenOrCreate(const TextString& path, std::string_view name, bool reopenReadOnly,
+                                         bool derivePath, bool extraOption);
+  // The book path it was opened for.
+  [[nodiscard]] virtual const TextString& GetPath() const { return m_bookPath; }
+  // Where the last open put a damaged file; empty when it did not.
+  [[nodiscard]] const TextString& GetSetAsidePath() const { return m_setAsidePath; }
+  // Grows older, shorter headers and bookmarks field by field and restores
+  // the sort order that other copies may have broken; true when anything
+  // changed.
+  virtual bool Repair();
+  // Reads the file again from disk.
+  bool Reload();
+
+  // The store's slots: the book path opened read-only, the book path kept,
+  // repair.
+  [[nodiscard]] bool OpenFromPath(const TextString& bookPath) override { return Open(bookPath, true) == 0; }
+  [[nodiscard]] bool Open() override { return Open(TextString(m_bookPath), IsReadOnly()) == 0; }
+  [[nodiscard]] bool UpgradeRecords() override { return Repair(); }
+
+  // Header words; a get gives the creation value when the field cannot be
+  // read.
+  [[nodiscard]] uint32_t GetWord(AnnotationWord field);
+  [[nodiscard]] StoreStatus SetWord(AnnotationWord field, uint32_t value);
+  [[nodiscard]] virtual uint32_t GetIdentityStamp() { return GetWord(AnnotationWord::kIdentityStamp); }
+  [[nodiscard]] virtual StoreStatus SetIdentityStamp(uint32_t value) {
+    return SetWord(AnnotationWord::kIdentityStamp, value);
+  }
+  // Minutes since 1970, stored masked.
+  [[nodiscard]] uint32_t GetReadingTime();
+  [[nodiscard]] StoreStatus SetReadingTime(uint32_t minutes);
+
+  [[nodiscard]] StoreStatus SetReadingPosition(ReadingPosition which, uint32_t a, uint32_t b, ByteStream& block);
+  [[nodiscard]] StoreStatus GetReadingPosition(ReadingPosition which, uint32_t& a, uint32_t& b, ByteStream& block);
+  [[nodiscard]] StoreStatus SetViewState(ByteStream& state);
+  [[nodiscard]] StoreStatus GetViewState(ByteStream& state);
+  [[nodiscard]] StoreStatus SetMetadataText(MetadataText which, std::u16string_view text);
+  [[nodiscard]] StoreStatus GetMetadataText(MetadataText which, std::u16string& text);
+
+  // The category names, separated by U+0000, in one "CATE" record.
+  [[nodiscard]] StoreStatus SetCategoryText(std::u16string_view text);
+  [[nodiscard]] StoreStatus GetCategoryText(std::u16string& text);
+  [[nodiscard]] StoreStatus DeleteCategories();
+  // Empties the set, then adds every non-empty name; how many went in.
+  uint32_t LoadCategories(CategorySet& categories);
+  [[nodiscard]] StoreStatus SaveCategories(const CategorySet& categories);
+
+  // The book's identity value for its text: kept when the stamp equals it
+  // directly or byte-swapped; otherwise the annotations belong to another
+  // text, so they are reset and the value stored. True when reset.
+  virtual bool AttachIdentity(uint32_t value);
+  // Clears the first reading position, the last-opened time and every
+  // bookmark; true when all of it went.
+  virtual bool Reset();
+
+  // Bookmarks (AnnotationBookmarks.cpp).
+  // The new record's id, kNotFound on failure.
+  [[nodiscard]] uint32_t AddBookmark(uint32_t start, uint32_t end, uint32_t position, uint32_t secondPosition,
+                                     uint32_t kind, uint32_t flags);
+  // The bookmark and the records it names.
+  StoreStatus DeleteBookmark(uint32_t id);
+  // Refuses a record flagged undeletable; takes a linked partner along.
+  StoreStatus DeleteAnnotation(uint32_t id);
+  [[nodiscard]] virtual StoreStatus GetBookmarkFields(uint32_t id, BookmarkFields& fields);
+  [[nodiscard]] virtual uint32_t GetBookmarkFlags(uint32_t id);
+  [[nodiscard]] virtual uint32_t GetBookmarkWordAt40(uint32_t id);
+  [[nodiscard]] StoreStatus SetBookmarkKind(uint32_t id, uint32_t kind);
+  [[nodiscard]] StoreStatus SetBookmarkFlags(uint32_t id, uint32_t flags);
+  [[nodiscard]] StoreStatus SetBookmarkPartner(uint32_t id, uint32_t partner);
+  [[nodiscard]] StoreStatus SetBookmarkText(uint32_t id, BookmarkSlot slot, std::u16string_view text);
+  [[nodiscard]] StoreStatus GetBookmarkText(uint32_t id, BookmarkSlot slot, std::u16string& text);
+  [[nodiscard]] StoreStatus SetBookmarkBlock(uint32_t id, BookmarkSlot slot, ByteStream& block);
+  [[nodiscard]] StoreStatus GetBookmarkBlock(uint32_t id, BookmarkSlot slot, ByteStream& block);
+  [[nodiscard]] virtual StoreStatus GetBookmarkDataAt28(uint32_t id, std::u16string& text) {
+    return GetBookmarkText(id, BookmarkSlot::kNote, text);
+  }
+  // The target text, or the older plain form percent-encoded.
+  [[nodiscard]] StoreStatus GetBookmarkTarget(uint32_t id, std::u16string& text);
+
+  // Walks over one sort group; each gives the id found (also in the key),
+  // or kNotFound.
+  // The first-group bookmark that starts at or covers position and starts
+  // below limit.
+  [[nodiscard]] virtual uint32_t FindBookmark(uint32_t position, uint32_t limit, BookmarkKey& key);
+  [[nodiscard]] uint32_t FindFirstInSecondGroup(BookmarkKey& key);
+  [[nodiscard]] virtual uint32_t FindNextBookmark(BookmarkKey& key);
+
+  // The record order: the header, then every other record but bookmarks
+  // (equal among themselves), then the first group by start and position,
+  // then the second group by second position and position.
+  [[nodiscard]] static int16_t CompareRecords(const SortItem& a, const SortItem& b, void* argument);
+
  protected:
-  virtual ~AnnotationFile() = default;
+  // Deleted through Release only.
+  ~AnnotationFile() override = default;
 
  private:
+  [[nodiscard]] bool CanWrite() const { return GetDatabase() != nullptr && !IsReadOnly(); }
+  [[nodiscard]] StoreStatus SetHeaderWord(uint32_t offset, uint32_t value);
+  [[nodiscard]] uint32_t GetHeaderWord(uint32_t offset);
+  [[nodiscard]] StoreStatus StoreText(uint32_t id, uint32_t offset, uint32_t recordTag, uint32_t linkedTag,
+                                      std::u16string_view text);
+  [[nodiscard]] StoreStatus LoadText(uint32_t id, uint32_t offset, uint32_t recordTag, uint32_t linkedTag,
+                                     std::u16string& text);
+  [[nodiscard]] StoreStatus LoadBlock(uint32_t id, uint32_t offset, uint32_t recordTag, ByteStream& block);
+  [[nodiscard]] StoreStatus WriteFreshHeader();
+  void RenameDatabase(std::string_view name, bool derive);
+  bool RestoreSortOrder();
+  // Bookmark search (AnnotationBookmarks.cpp).
+  [[nodiscard]] uint16_t FindInsertionPlace(const uint8_t* probe, uint32_t size, bool afterEqual);
+  [[nodiscard]] bool ReadSortWords(uint16_t index, uint32_t& tag, uint32_t& start, uint32_t& end,
+                                   uint32_t& flags);
+  [[nodiscard]] uint32_t TakeResult(BookmarkKey& key, uint16_t index);
+  [[nodiscard]] bool LocateKey(const BookmarkKey& key, uint16_t& index);
+
   uint32_t m_referenceCount = 1;
   AnnotationFileOwner* m_owner = nullptr;
+  TextString m_bookPath;
+  TextString m_setAsidePath;
 };
 
 }  // namespace nubrio

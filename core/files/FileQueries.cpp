@@ -106,6 +106,18 @@ bool DeleteFileAtPath(const TextString& path) {
   return !wide.empty() && DeleteFileW(wide.c_str());
 }
 
+bool FileExists(const TextString& path) {
+  std::u16string wide = WidePath(path);
+  DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool RenameFile(const TextString& source, const TextString& target) {
+  std::u16string from = WidePath(source);
+  std::u16string to = WidePath(target);
+  return !from.empty() && !to.empty() && MoveFileW(from.c_str(), to.c_str());
+}
+
 namespace {
 
 // Whether the folder holds a folder of its own.

@@ -18,6 +18,10 @@ namespace nubrio {
 [[nodiscard]] bool FolderExists(const TextString& path);
 bool CreateFolder(const TextString& path);
 bool DeleteFileAtPath(const TextString& path);
+// A file (not a folder) at path.
+[[nodiscard]] bool FileExists(const TextString& path);
+// Renames a file; refuses an existing target, so nothing is ever lost.
+bool RenameFile(const TextString& source, const TextString& target);
 // Deletes the folder and its files; subfolders only when recursive (else
 // the operation fails and the folder stays).
 bool DeleteFolderTree(const TextString& path, bool recursive);

@@ -108,10 +108,11 @@ class FakeLibrary final : public LibraryModel {
 class FakeAnnotationFile final : public AnnotationFile {
  public:
   static inline std::string s_lastName;
-  int OpenOrCreate(const TextString& bookPath, std::string_view databaseName, bool create) override {
+  int OpenOrCreate(const TextString& bookPath, std::string_view databaseName, bool reopenReadOnly,
+                   bool derivePath, bool /*extraOption*/) override {
     m_path = bookPath;
     s_lastName = databaseName;
-    return create ? 0 : 1;
+    return !reopenReadOnly && derivePath ? 0 : 1;
   }
   const TextString& GetPath() const override { return m_path; }
 

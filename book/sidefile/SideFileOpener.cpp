@@ -1,0 +1,88 @@
+#include "book/sidefile/SideFileOpener.h"
+
+#include "book/sidefile/SideFileLayout.h"
+#include "core/files/FileQueries.h"
+#include "core/files/OpenFlags.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr uint32_t kMaxSetAsideNumber = 1000;
+
+std::unique_ptr<PalmDatabase> OpenDatabase(const std::u16string& path, uint32_t flags, const SideFileKind& kind,
+                                           PalmOpenError& error) {
+  return PalmDatabase::Open(path.c_str(), OpenFlag::kRead | OpenFlag::kWrite | flags, DatabaseCreator{kTagXelo},
+                            kind.type, &error);
+}
+
+// Renames the file to the first free "PATH.damaged", "PATH.damaged2", ...
+bool SetAside(const TextString& path, TextString& setAsidePath) {
+  for (uint32_t number = 1; number <= kMaxSetAsideNumber; ++number) {
+    TextString target(path);
+    target.AppendWideZ(u".damaged");
+    if (number > 1) {
+      target.AppendNumber(number, 10);
+    }
+    if (RenameFile(path, target)) {
+      setAsidePath = target;
+      return true;
+    }
+    if (!FileExists(target)) {
+      return false;
+    }
+  }
+  return false;
+}
+
+// A damaged file makes room for a new one: an empty file holds nothing to
+// keep and goes, any other is set aside.
+bool MakeRoom(const TextString& path, TextString& setAsidePath) {
+  uint32_t size = 0;
+  if (QueryFileSize(path, &size) && size == 0) {
+    return DeleteFileAtPath(path);
+  }
+  return SetAside(path, setAsidePath);
+}
+
+}  // namespace
+
+bool IsSideFileOfKind(PalmDatabase& database, const SideFileKind& kind) {
+  const PalmHeader& header = database.GetHeader();
+  if (header.type != kind.type.code || header.creator != kTagXelo) {
+    return false;
+  }
+  if (database.GetRecordCount() == 0) {
+    return true;
+  }
+  RecordHead head;
+  return ReadRecordHead(database, 0, head) && head.tag == kind.headerTag && head.available == head.lengthWord;
+}
+
+SideFileOpening OpenSideFileForWriting(const TextString& path, const SideFileKind& kind, uint32_t extraFlags) {
+  SideFileOpening opening;
+  std::u16string wide = WidePath(path);
+  if (wide.empty()) {
+    return opening;
+  }
+  PalmOpenError error = PalmOpenError::kNone;
+  if (FileExists(path)) {
+    opening.database = OpenDatabase(wide, OpenFlag::kOpenExisting | extraFlags, kind, error);
+    if (opening.database != nullptr && IsSideFileOfKind(*opening.database, kind)) {
+      return opening;
+    }
+    bool damaged = opening.database != nullptr || error == PalmOpenError::kNotDatabase;
+    if (opening.database != nullptr) {
+      opening.database->DiscardChanges();
+      opening.database.reset();
+    }
+    if (!damaged || !MakeRoom(path, opening.setAsidePath)) {
+      return opening;
+    }
+  }
+  opening.database = OpenDatabase(wide, OpenFlag::kCreateNew | extraFlags, kind, error);
+  opening.created = opening.database != nullptr;
+  return opening;
+}
+
+}  // namespace nubrio

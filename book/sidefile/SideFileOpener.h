@@ -1,0 +1,38 @@
+#pragma once
+
+// Opening a side file (annotation or configuration) for writing. A file that
+// is no side file of its kind is never written over: it is renamed
+// "NAME.damaged" (then "NAME.damaged2", ...) and a new one starts in its
+// place, so whatever can still be saved from it stays on disk.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/palm/PalmDatabase.h"
+#include "core/text/TextString.h"
+
+namespace nubrio {
+
+struct SideFileKind {
+  DatabaseType type;
+  uint32_t headerTag;  // the tag record 0 must carry
+};
+
+struct SideFileOpening {
+  std::unique_ptr<PalmDatabase> database;
+  bool created = false;
+  // Where a damaged file was put; empty when none was.
+  TextString setAsidePath;
+};
+
+// Opens path read-write (extraFlags join the open flags), or creates it when
+// it is missing or was set aside. No database when the file cannot be opened
+// or created; a file that exists is then left as it is.
+[[nodiscard]] SideFileOpening OpenSideFileForWriting(const TextString& path, const SideFileKind& kind,
+                                                     uint32_t extraFlags);
+
+// Whether an open database is a side file of the kind: type, creator "XELO"
+// and, when it has records, record 0 a whole record with the header tag.
+[[nodiscard]] bool IsSideFileOfKind(PalmDatabase& database, const SideFileKind& kind);
+
+}  // namespace nubrio
