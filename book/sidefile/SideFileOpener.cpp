@@ -24,6 +24,7 @@ bool SetAside(const TextString& path, TextString& setAsidePath) {
     if (number > 1) {
       target.AppendNumber(number, 10);
     }
+    target.SelectAll();
     if (RenameFile(path, target)) {
       setAsidePath = target;
       return true;

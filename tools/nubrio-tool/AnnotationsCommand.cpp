@@ -1,0 +1,128 @@
+// nubrio-tool annotations: a book's side file opened as the document view
+// opens it (created when missing, read-write, named after the book's
+// database), changed or listed, and flushed before the tool ends.
+#include <ostream>
+
+#include "book/sidefile/AnnotationFile.h"
+#include "core/containers/RefCounted.h"
+#include "core/files/OpenFlags.h"
+#include "tools/nubrio-tool/BookText.h"
+#include "tools/nubrio-tool/HostFileArgument.h"
+#include "tools/nubrio-tool/SideFileArguments.h"
+#include "tools/nubrio-tool/ToolCommand.h"
+
+namespace nubrio::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: nubrio-tool annotations attach BOOK VALUE\n"
+    "       nubrio-tool annotations add BOOK START END POSITION SECOND KIND FLAGS [TEXT]\n"
+    "       nubrio-tool annotations list BOOK\n";
+
+std::string BookDatabaseName(const std::u16string& bookPath) {
+  std::unique_ptr<PalmDatabase> book =
+      PalmDatabase::Open(bookPath.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting, {}, {}, nullptr);
+  return book != nullptr ? std::string(book->GetName()) : std::string();
+}
+
+RefPtr<AnnotationFile> OpenSideFile(ToolInvocation& call, const std::string& hostBook) {
+  std::u16string bookPath = DevicePathOfHostFile(hostBook);
+  RefPtr<AnnotationFile> file;
+  file.Adopt(new AnnotationFile);
+  if (bookPath.empty() ||
+      file->OpenOrCreate(TextString(bookPath.c_str()), BookDatabaseName(bookPath), false, true, true) != 0) {
+    call.err << "nubrio-tool: cannot open the side file of " << hostBook << '\n';
+    return {};
+  }
+  if (!file->GetSetAsidePath().IsEmpty()) {
+    call.err << "damaged side file kept as " << HostPathBeside(hostBook, file->GetSetAsidePath()) << '\n';
+  }
+  return file;
+}
+
+int Attach(ToolInvocation& call, AnnotationFile& file) {
+  uint32_t value = 0;
+  if (call.args.size() != 3 || !ParseToolNumber(call.args[2], value)) {
+    call.err << kUsage;
+    return 2;
+  }
+  call.out << (file.AttachIdentity(value) ? "reset" : "kept") << '\n';
+  return 0;
+}
+
+int Add(ToolInvocation& call, AnnotationFile& file) {
+  uint32_t words[6] = {};
+  bool parsed = call.args.size() == 8 || call.args.size() == 9;
+  for (size_t i = 0; parsed && i < 6; ++i) {
+    parsed = ParseToolNumber(call.args[2 + i], words[i]);
+  }
+  if (!parsed) {
+    call.err << kUsage;
+    return 2;
+  }
+  uint32_t id = file.AddBookmark(words[0], words[1], words[2], words[3], words[4], words[5]);
+  if (id == AnnotationFile::kNotFound ||
+      (call.args.size() == 9 &&
+       file.SetBookmarkText(id, BookmarkSlot::kNote, UnitsFromUtf8(call.args[8])) != StoreStatus::kDone)) {
+    call.err << "nubrio-tool: the bookmark cannot be added\n";
+    return 1;
+  }
+  call.out << "id=" << id << '\n';
+  return 0;
+}
+
+void ListGroup(ToolInvocation& call, AnnotationFile& file, uint32_t group) {
+  BookmarkKey key;
+  uint32_t id = group == 1 ? file.FindBookmark(0, 0xFFFFFFFF, key) : file.FindFirstInSecondGroup(key);
+  for (; id != AnnotationFile::kNotFound; id = file.FindNextBookmark(key)) {
+    BookmarkFields fields;
+    if (file.GetBookmarkFields(id, fields) != StoreStatus::kDone) {
+      continue;
+    }
+    std::u16string note;
+    bool hasNote = file.GetBookmarkDataAt28(id, note) == StoreStatus::kDone;
+    call.out << group << ' ' << fields.start << ' ' << fields.end << ' ' << fields.position << ' '
+             << fields.secondPosition << ' ' << fields.kind << ' ' << file.GetBookmarkFlags(id) << ' '
+             << (hasNote ? Utf16ToUtf8(note.data(), note.size()) : "-") << '\n';
+  }
+}
+
+int RunAnnotations(ToolInvocation& call) {
+  if (call.args.size() < 2) {
+    call.err << kUsage;
+    return 2;
+  }
+  const std::string& action = call.args[0];
+  if (action != "attach" && action != "add" && action != "list") {
+    call.err << kUsage;
+    return 2;
+  }
+  RefPtr<AnnotationFile> file = OpenSideFile(call, call.args[1]);
+  if (!file) {
+    return 1;
+  }
+  int status = 0;
+  if (action == "attach") {
+    status = Attach(call, *file);
+  } else if (action == "add") {
+    status = Add(call, *file);
+  } else if (call.args.size() == 2) {
+    ListGroup(call, *file, 1);
+    ListGroup(call, *file, 2);
+  } else {
+    call.err << kUsage;
+    status = 2;
+  }
+  if (!file->Flush()) {
+    call.err << "nubrio-tool: the side file of " << call.args[1] << " cannot be written\n";
+    return 1;
+  }
+  return status;
+}
+
+const CommandRegistrar kAnnotations{{"annotations", "attach|add|list BOOK ...",
+                                     "a book's side file: attach its text, add or list bookmarks",
+                                     &RunAnnotations}};
+
+}  // namespace
+}  // namespace nubrio::tool
