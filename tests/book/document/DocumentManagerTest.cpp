@@ -12,6 +12,7 @@
 #include "core/text/TextString.h"
 #include "tests/core/text/TextTestUtil.h"
 #include "tests/fixtures/gen/BookFixture.h"
+#include "tests/fixtures/gen/SideFileFixtures.h"
 #include "tests/support/TempDeviceRoot.h"
 
 namespace nubrio {
@@ -628,6 +629,25 @@ TEST(DocumentManager, SharesAnnotationFilesPerBook) {
   RefPtr<AnnotationFile> third = f.manager.GetAnnotationFile(book);
   ASSERT_TRUE(third);
   EXPECT_EQ(third->ReferenceCount(), 1u);
+}
+
+// Without a handler the manager makes the side file itself; a damaged one
+// is kept aside, the user is told, and the book's file opens regardless.
+TEST(DocumentManager, MakesAnnotationFilesAndReportsADamagedOne) {
+  Fixture f;
+  WriteBook(f.root / "book.prc", {.databaseName = "MyBookDb"});
+  std::vector<uint8_t> damaged = test::StandardSideFile("no-database");
+  test::WriteFileBytes(f.root / "book.vrp", damaged);
+  ParsedUrl url = FileUrl(u"\\book.prc");
+  RefPtr<Document> book = f.manager.GetDocument(url);
+  ASSERT_TRUE(book);
+  RefPtr<AnnotationFile> notes = f.manager.GetAnnotationFile(book);
+  ASSERT_TRUE(notes);
+  EXPECT_STREQ(notes->GetDatabase()->GetName(), "MyBookDb_PAR");
+  EXPECT_EQ(test::ReadFileBytes(f.root / "book.vrp.damaged"), damaged);
+  ASSERT_EQ(f.reporter.GetShown().size(), 1u);
+  EXPECT_EQ(f.reporter.GetShown()[0].stringId, DocumentMessage::kDamagedSideFileSetAside);
+  EXPECT_EQ(f.manager.GetAnnotationFile(book).Get(), notes.Get());
 }
 
 TEST(DocumentManager, TellsWhetherAFileIsOpen) {
