@@ -131,21 +131,21 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
   }
   bool headerNeeded = opening.database->GetRecordCount() == 0;
   SetDatabase(std::move(opening.database), true);
-  if (!name.empty()) {
-    RenameDatabase(name, derivePath);
-  }
+  bool renamed = !name.empty() && RenameDatabase(name, derivePath);
   if (headerNeeded && WriteFreshHeader() != kDone) {
     GetDatabase()->DiscardChanges();
     Close();
     return 1;
   }
-  bool repaired = Repair();
-  // A new file is on disk whole from the start; a failure here leaves the
-  // header in memory for the next flush.
-  if (headerNeeded || repaired) {
-    (void)Flush();
-  }
+  bool changed = Repair() || headerNeeded || renamed;
   if (reopenReadOnly) {
+    // The read-only file is the one on disk: a new or mended one is written
+    // first. Otherwise the changes wait in memory for the next flush; until
+    // then the file on disk is the old one, or empty when just made, which
+    // the next open takes for no file.
+    if (!changed || Flush()) {
+      GetDatabase()->DiscardChanges();
+    }
     Close();
     std::u16string wide = WidePath(filePath);
     std::unique_ptr<PalmDatabase> database = PalmDatabase::Open(
@@ -161,13 +161,15 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
   return 0;
 }
 
-void AnnotationFile::RenameDatabase(std::string_view name, bool derive) {
+bool AnnotationFile::RenameDatabase(std::string_view name, bool derive) {
   std::string wanted = derive ? BuildDatabaseName(name) : std::string(name.substr(0, name.find('\0')));
   char padded[kPalmNameSize] = {};
   std::memcpy(padded, wanted.data(), std::min(wanted.size(), kPalmNameSize - 1));
-  if (std::memcmp(padded, GetDatabase()->GetName(), kPalmNameSize) != 0) {
-    GetDatabase()->SetName(padded);
+  if (std::memcmp(padded, GetDatabase()->GetName(), kPalmNameSize) == 0) {
+    return false;
   }
+  GetDatabase()->SetName(padded);
+  return true;
 }
 
 StoreStatus AnnotationFile::WriteFreshHeader() {

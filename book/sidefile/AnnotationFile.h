@@ -220,7 +220,8 @@ class AnnotationFile : public TaggedRecordStore {
                                      std::u16string& text);
   [[nodiscard]] StoreStatus LoadBlock(uint32_t id, uint32_t offset, uint32_t recordTag, ByteStream& block);
   [[nodiscard]] StoreStatus WriteFreshHeader();
-  void RenameDatabase(std::string_view name, bool derive);
+  // True when the name changed.
+  bool RenameDatabase(std::string_view name, bool derive);
   bool RestoreSortOrder();
   // Bookmark search (AnnotationBookmarks.cpp).
   [[nodiscard]] uint16_t FindInsertionPlace(const uint8_t* probe, uint32_t size, bool afterEqual);

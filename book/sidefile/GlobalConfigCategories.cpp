@@ -27,8 +27,9 @@ uint32_t GlobalConfigFile::CategoryFrom(uint32_t index) {
   for (; database != nullptr && index < database->GetRecordCount(); ++index) {
     RecordHead head;
     uint32_t id = kNoRecord;
+    // A record whose length runs past its end holds no readable name.
     if (ReadRecordHead(*database, static_cast<uint16_t>(index), head) && head.tag == kTagCate &&
-        database->GetRecordInfo(static_cast<uint16_t>(index), nullptr, &id)) {
+        head.available == head.lengthWord && database->GetRecordInfo(static_cast<uint16_t>(index), nullptr, &id)) {
       m_categoryIndex = index;
       return id;
     }

@@ -71,12 +71,14 @@ int GlobalConfigFile::Open(const TextString& path, bool readOnly) {
     Close();
     return readOnly ? 0 : 1;
   }
-  bool upgraded = Upgrade();
-  if (headerNeeded || upgraded) {
-    (void)Flush();
-  }
+  bool changed = Upgrade() || headerNeeded;
   m_path = path;
   if (readOnly) {
+    // The read-only file is the one on disk: a new or upgraded one is
+    // written first.
+    if (!changed || Flush()) {
+      GetDatabase()->DiscardChanges();
+    }
     Close();
     std::u16string wide = WidePath(path);
     SetDatabase(PalmDatabase::Open(wide.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting,

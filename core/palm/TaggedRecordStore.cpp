@@ -377,10 +377,20 @@ const char16_t* TaggedRecordStore::ReadText(uint32_t id, uint32_t* count, uint32
 }
 
 template <typename WriteLinked>
-StoreStatus TaggedRecordStore::StoreLinked(uint32_t id, uint32_t offset, uint32_t tag,
+StoreStatus TaggedRecordStore::StoreLinked(uint32_t id, uint32_t offset, uint32_t tag, uint32_t linkedTag,
                                            WriteLinked writeLinked) {
   uint32_t linked = kNoRecord;
-  if (GetU32(id, offset, &linked, tag) != kDone || writeLinked(&linked) != kDone) {
+  if (GetU32(id, offset, &linked, tag) != kDone) {
+    return kFailed;
+  }
+  // A field that names a record gone or of another tag gets a new record:
+  // that record is never overwritten, and the value can still be stored.
+  uint16_t index = 0;
+  if (linked != kNoRecord && (!FindIndex(linked, &index) || SelectRecord(index, false) != linkedTag)) {
+    linked = kNoRecord;
+  }
+  ReleaseRecord();
+  if (writeLinked(&linked) != kDone) {
     return kFailed;
   }
   return SetU32(id, offset, linked, tag);
@@ -388,21 +398,21 @@ StoreStatus TaggedRecordStore::StoreLinked(uint32_t id, uint32_t offset, uint32_
 
 StoreStatus TaggedRecordStore::StoreLinkedTextA(uint32_t id, uint32_t offset, const void* data,
                                                 uint32_t length, uint32_t tag, uint32_t linkedTag) {
-  return StoreLinked(id, offset, tag, [&](uint32_t* linked) {
+  return StoreLinked(id, offset, tag, linkedTag, [&](uint32_t* linked) {
     return WriteRecord(linked, data, length, linkedTag, kDefaultPosition);
   });
 }
 
 StoreStatus TaggedRecordStore::StoreLinkedTextB(uint32_t id, uint32_t offset, ByteStream& stream,
                                                 uint32_t tag, uint32_t linkedTag) {
-  return StoreLinked(id, offset, tag, [&](uint32_t* linked) {
+  return StoreLinked(id, offset, tag, linkedTag, [&](uint32_t* linked) {
     return WriteStream(linked, stream, linkedTag, kDefaultPosition);
   });
 }
 
 StoreStatus TaggedRecordStore::StoreLinkedTextC(uint32_t id, uint32_t offset, const char16_t* text,
                                                 uint32_t count, uint32_t tag, uint32_t linkedTag) {
-  return StoreLinked(id, offset, tag, [&](uint32_t* linked) {
+  return StoreLinked(id, offset, tag, linkedTag, [&](uint32_t* linked) {
     return WriteText(linked, text, count, linkedTag, kDefaultPosition);
   });
 }

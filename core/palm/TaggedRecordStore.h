@@ -103,9 +103,10 @@ class TaggedRecordStore {
   [[nodiscard]] StoreStatus GetField(uint32_t id, uint32_t offset, uint8_t* bytes, uint32_t width,
                                      uint32_t tag);
   // Writes the linked record through `writeLinked` (given the id the field
-  // holds, updated to the record written) and stores its id in the field.
+  // holds, or none when that is not a linkedTag record; updated to the
+  // record written) and stores its id in the field.
   template <typename WriteLinked>
-  StoreStatus StoreLinked(uint32_t id, uint32_t offset, uint32_t tag, WriteLinked writeLinked);
+  StoreStatus StoreLinked(uint32_t id, uint32_t offset, uint32_t tag, uint32_t linkedTag, WriteLinked writeLinked);
 
   uint32_t m_currentId = kNoRecord;
   uint32_t m_currentIndex = kNoRecord;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "book/sidefile/CategorySet.h"
 #include "core/containers/RefCounted.h"
@@ -303,6 +305,30 @@ TEST(AnnotationFile, FailedFlushKeepsTheOldFileAndTheNextOneSucceeds) {
   EXPECT_GT(failing, 3u);
   file.Reset();
   EXPECT_EQ(Walk(*OpenBook(u"\\b.pdb"), 1).size(), 1201u);
+}
+
+// The fuzz seeds are the standard side files as the generator writes them;
+// NUBRIO_REWRITE_SEEDS=1 writes them again after the generator changed.
+TEST(AnnotationFile, SeedCorporaAreWhatTheFixtureGeneratorWrites) {
+  std::filesystem::path corpora = std::filesystem::path(NUBRIO_SOURCE_DIR) / "fuzz/corpus";
+  bool rewrite = std::getenv("NUBRIO_REWRITE_SEEDS") != nullptr;
+  for (const test::NamedSideFile& named : test::StandardSideFiles()) {
+    bool config = named.name.starts_with("config");
+    for (const char* target : {"annotation_file", "config_file"}) {
+      if (!config && std::string_view(target) == "config_file" && named.name != "no-database" &&
+          named.name != "old-header") {
+        continue;
+      }
+      if (config && std::string_view(target) == "annotation_file") {
+        continue;
+      }
+      std::filesystem::path seed = corpora / target / (named.name + ".vrp");
+      if (rewrite) {
+        test::WriteFileBytes(seed, named.bytes);
+      }
+      EXPECT_EQ(test::ReadFileBytes(seed), named.bytes) << seed;
+    }
+  }
 }
 
 }  // namespace

@@ -156,5 +156,23 @@ TEST(TaggedRecordStore, LinkedValuesAndGrowingOldRecords) {
   EXPECT_EQ(store.SelectRecord(5, false), kNo);
 }
 
+// A field naming a record that is gone, or one of another tag, gets a new
+// record: the other record stays as it was and the value is stored.
+TEST(TaggedRecordStore, LinkedValueOfAFieldNamingTheWrongRecord) {
+  MemoryStore store;
+  store.AddHeaderRecord(2);
+  for (uint32_t named : {kZero, 0x777u}) {
+    ASSERT_EQ(store.SetU32(kZero, 4, named, kBpar), kDone);
+    ASSERT_EQ(store.StoreLinkedTextC(kZero, 4, u"note", 4, kBpar, kData), kDone);
+    uint32_t count = 0;
+    const char16_t* note = store.LoadLinkedTextC(kZero, &count, 4, kBpar, kData);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(std::u16string(note, count), u"note");
+    uint32_t first = 0;
+    EXPECT_EQ(store.GetU32(kZero, 0, &first, kBpar), kDone);
+    EXPECT_EQ(first, 1u) << "the header was not written over";
+  }
+}
+
 }  // namespace
 }  // namespace nubrio
