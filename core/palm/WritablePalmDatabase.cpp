@@ -235,14 +235,25 @@ bool WritablePalmDatabase::LoadEntries(uint64_t fileSize) {
   return true;
 }
 
+// The records lie back to back in file order (LoadEntries checked it), so
+// their bytes come in one read rather than one per record.
 bool WritablePalmDatabase::LoadRecordData() {
+  if (m_records.empty()) {
+    return true;
+  }
+  uint32_t first = m_records.front().fileOffset;
+  uint64_t total = uint64_t{m_records.back().fileOffset} + m_records.back().size - first;
+  std::unique_ptr<uint8_t[]> bytes = AllocateRecord(static_cast<uint32_t>(total));
+  if (bytes == nullptr || m_file->Seek(static_cast<int32_t>(first), 0) != first ||
+      m_file->Read(bytes.get(), static_cast<uint32_t>(total)) != total) {
+    return false;
+  }
   for (Entry& record : m_records) {
     record.data = AllocateRecord(record.size);
-    if (record.data == nullptr ||
-        m_file->Seek(static_cast<int32_t>(record.fileOffset), 0) != record.fileOffset ||
-        m_file->Read(record.data.get(), record.size) != record.size) {
+    if (record.data == nullptr) {
       return false;
     }
+    std::memcpy(record.data.get(), bytes.get() + (record.fileOffset - first), record.size);
   }
   return true;
 }
