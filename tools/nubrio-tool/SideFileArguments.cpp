@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolText.h"
 
 namespace nubrio::tool {
@@ -31,6 +32,9 @@ std::u16string UnitsFromUtf8(std::string_view utf8) {
 
 std::string HostPathBeside(const std::string& hostFile, const TextString& devicePath) {
   std::string device = TextToUtf8(devicePath);
+  if (ArgumentsAreDevicePaths()) {
+    return device;
+  }
   std::string name = device.substr(device.find_last_of('\\') + 1);
   std::filesystem::path folder = std::filesystem::path(hostFile).parent_path();
   return folder.empty() ? name : (folder / name).string();

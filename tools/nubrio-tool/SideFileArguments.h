@@ -15,7 +15,7 @@ namespace nubrio::tool {
 [[nodiscard]] bool ParseToolNumber(std::string_view word, uint32_t& value);
 [[nodiscard]] std::u16string UnitsFromUtf8(std::string_view utf8);
 // The file a device path names, beside the host file given on the command
-// line (the tool's device root is the host's root).
+// line; under --root, the device path itself.
 [[nodiscard]] std::string HostPathBeside(const std::string& hostFile, const TextString& devicePath);
 
 }  // namespace nubrio::tool
