@@ -15,7 +15,7 @@ namespace nubrio {
 // other memory.
 struct PixelRowTarget {
   uint16_t bitsPerPixel = 0;
-  uint16_t bytesPerRow = 0;
+  uint32_t bytesPerRow = 0;
   std::span<uint8_t> bits;
   bool mergeFirstByte = false;
   bool mergeLastByte = false;

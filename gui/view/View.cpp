@@ -1,0 +1,181 @@
+#include "gui/view/View.h"
+
+#include "gui/view/ContainerView.h"
+
+namespace nubrio {
+
+View::~View() {
+  // The base operations run here: whatever the derived view was, it leaves
+  // the tree as a plain view.
+  UnregisterKeyHandler();
+  Detach();
+  m_lifetime.ReleaseAll();
+}
+
+void View::CapturePointer(bool track) {
+  if (m_hasCapture) {
+    return;
+  }
+  m_hasCapture = true;
+  if (m_parent != nullptr) {
+    m_parent->CaptureChild(this, track);
+  } else {
+    SetPointerCapture(true);
+  }
+}
+
+void View::ReleasePointer(std::uint32_t /*argument*/) {
+  if (!m_hasCapture) {
+    return;
+  }
+  if (m_parent != nullptr) {
+    m_parent->ReleaseChild(this);
+  } else {
+    SetPointerCapture(false);
+  }
+  m_hasCapture = false;
+}
+
+DrawingSurface* View::BeginUpdate(bool keepPending) {
+  return m_parent != nullptr ? m_parent->BeginUpdate(keepPending) : nullptr;
+}
+
+void View::EndUpdate() {
+  if (m_parent != nullptr) {
+    m_parent->EndUpdate();
+  }
+}
+
+void View::SetFocus() {
+  if (m_hasFocus) {
+    return;
+  }
+  if (ContainerView* scope = FindFocusScope()) {
+    scope->SetFocusedChild(this);
+  }
+}
+
+void View::KillFocus() {
+  if (m_hasFocus && m_focusOwner != nullptr) {
+    m_focusOwner->ReleaseFocusedChild(this);
+  }
+}
+
+bool View::SetParent(ContainerView* parent) {
+  if (parent == m_parent) {
+    return true;
+  }
+  KillFocus();
+  Detach();
+  if (parent == nullptr) {
+    return true;
+  }
+  if (!parent->InsertChild(this)) {
+    return false;
+  }
+  m_parent = parent;
+  return true;
+}
+
+void View::Detach() {
+  if (HasVisibility()) {
+    SetVisible(false);
+  }
+  ReleasePointer(0);
+  if (m_parent != nullptr) {
+    UnregisterKeyHandler();
+    m_parent->RemoveChild(this);
+    m_parent = nullptr;
+    KillFocus();
+  }
+}
+
+ContainerView* View::GetRootView() {
+  ContainerView* root = m_parent;
+  while (root != nullptr && root->m_parent != nullptr) {
+    root = root->m_parent;
+  }
+  return root;
+}
+
+ContainerView* View::FindFocusScope() {
+  ContainerView* container = AsContainer();
+  if (container == nullptr) {
+    container = m_parent;
+  }
+  while (container != nullptr && !container->IsFocusScope()) {
+    container = container->m_parent;
+  }
+  return container;
+}
+
+bool View::RegisterKeyHandler(std::int32_t priority) {
+  ContainerView* root = GetRootView();
+  return root != nullptr && root->AddKeyHandler(this, priority);
+}
+
+void View::UnregisterKeyHandler() {
+  if (m_keyHandlerRoot != nullptr) {
+    m_keyHandlerRoot->RemoveKeyHandler(this);
+  }
+}
+
+bool View::IsObscured(const Rect& rect) {
+  View* child = this;
+  for (ContainerView* parent = m_parent; parent != nullptr; parent = parent->m_parent) {
+    if (parent->AnyChildAboveIntersects(child, rect)) {
+      return true;
+    }
+    child = parent;
+  }
+  return false;
+}
+
+void View::NotifyCovered(bool covered) {
+  Rect rect;
+  (void)GetOpaqueRect(rect);
+  if (m_parent != nullptr) {
+    m_parent->NotifyCoveredBelow(this, rect, covered);
+  }
+}
+
+void View::MapTransformToAncestor(bool includeSelf, bool stopInsideAncestor, View* ancestor, Transform& out) {
+  out.SetIdentity();
+  if (ancestor == this) {
+    if (includeSelf != stopInsideAncestor) {
+      GetTransform(out, false);
+      if (!includeSelf) {
+        out = out.Invert();
+      }
+    }
+    return;
+  }
+  if (includeSelf) {
+    GetTransform(out, true);
+  }
+  for (View* parent = m_parent; parent != nullptr; parent = parent->m_parent) {
+    Transform step;
+    if (parent != ancestor) {
+      parent->GetTransform(step, true);
+      out = Transform::Multiply(out, step);
+      continue;
+    }
+    if (!stopInsideAncestor) {
+      parent->GetTransform(step, false);
+      out = Transform::Multiply(out, step);
+    }
+    return;
+  }
+}
+
+void View::MapPointToAncestor(Point& out, bool includeSelf, bool stopInsideAncestor, View* ancestor,
+                              const Point& in, bool toAncestor) {
+  Transform transform;
+  MapTransformToAncestor(includeSelf, stopInsideAncestor, ancestor, transform);
+  if (!toAncestor) {
+    transform = transform.Invert();
+  }
+  out = transform.MapPoint(in);
+}
+
+}  // namespace nubrio
