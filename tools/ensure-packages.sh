@@ -39,4 +39,5 @@ NUBRIO_TEST_PACKAGES=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   txt2pdbdoc nodejs xvfb xauth tzdata unicode-data python3
+  gifsicle netpbm imagemagick libgif-dev
 )

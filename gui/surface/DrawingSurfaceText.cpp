@@ -229,8 +229,9 @@ void DrawingSurface::DrawMultilineText(const char16_t* text, std::uint32_t lengt
     DrawText(text + start, i - start, at);
     at.y += lineHeight;
     if (i < length) {
-      char16_t first = text[i++];
-      if (i < length && (text[i] == u'\r' || text[i] == u'\n') && text[i] != first) {
+      ++i;
+      // A CR or LF right after the first belongs to the same break.
+      if (i < length && (text[i] == u'\r' || text[i] == u'\n')) {
         ++i;
       }
     } else {
