@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/view/ContainerView.h"
+#include "tests/gui/GuiFakes.h"
+
+namespace nubrio {
+namespace {
+
+using test::LogView;
+using test::ScopeView;
+
+class ViewTree : public ::testing::Test {
+ protected:
+  std::unique_ptr<LogView> Make(const std::string& name, const Rect& rect, std::int32_t depth = 0,
+                                std::int32_t priority = View::kDefaultPointerPriority) {
+    auto view = std::make_unique<LogView>(log, name, rect, depth, priority);
+    EXPECT_TRUE(view->SetParent(&root));
+    return view;
+  }
+  std::vector<std::string> Take() { return std::exchange(log, {}); }
+
+  std::vector<std::string> log;
+  ScopeView root;
+};
+
+TEST_F(ViewTree, NewerChildrenOfEqualDepthStandBehindAndPopupsInFront) {
+  auto p = Make("P", Rect{0, 0, 10, 10});
+  auto q = Make("Q", Rect{0, 0, 10, 10});
+  auto r = Make("R", Rect{0, 0, 10, 10});
+  auto popup = Make("M", Rect{0, 0, 10, 10}, -128);
+  ASSERT_EQ(root.ChildCount(), 4u);
+  EXPECT_EQ(root.ChildAt(0), r.get());
+  EXPECT_EQ(root.ChildAt(2), p.get());
+  EXPECT_EQ(root.ChildAt(3), popup.get());
+  Take();
+  root.Draw(nullptr);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"R draw", "Q draw", "P draw", "M draw"}));
+  Rect elsewhere{50, 50, 5, 5};
+  root.Draw(&elsewhere);
+  EXPECT_TRUE(Take().empty());
+  // Among views of default priority the front-most that accepts wins.
+  EXPECT_TRUE(root.OnPointerDown(Point{1, 1}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"M track", "M down"}));
+}
+
+TEST_F(ViewTree, APriorityViewBehindADefaultViewTakesThePointer) {
+  auto high = Make("H", Rect{0, 0, 10, 10}, 0, 0);
+  auto plain = Make("D", Rect{0, 0, 10, 10});
+  ASSERT_EQ(root.ChildAt(1), high.get());
+  EXPECT_TRUE(root.OnPointerDown(Point{5, 5}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"H track", "H down"}));
+}
+
+TEST_F(ViewTree, ALockedTargetGetsEveryMoveUntilThePlatformTakesTheCaptureAway) {
+  auto a = Make("A", Rect{0, 0, 10, 10});
+  auto b = Make("B", Rect{20, 0, 10, 10});
+  a->onDown = [&] { a->CapturePointer(true); };
+  a->tracks = true;
+  root.OnPointerDown(Point{1, 1});
+  EXPECT_TRUE(root.IsTargetLocked());
+  EXPECT_TRUE(a->HasCapture());
+  Take();
+  root.OnPointerMove(true, Point{25, 5});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"A move"}));
+  // The loss of capture comes down from the root and frees the chain.
+  root.SetPointerCapture(false);
+  EXPECT_FALSE(root.IsTargetLocked());
+  EXPECT_FALSE(a->HasCapture());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"A untrack", "A release"}));
+  root.OnPointerMove(true, Point{25, 5});
+  EXPECT_EQ(Take(), (std::vector<std::string>{"B track", "B move"}));
+}
+
+TEST_F(ViewTree, AnEventNoChildTakesDropsTheUnlockedTarget) {
+  auto a = Make("A", Rect{0, 0, 10, 10});
+  root.OnPointerDown(Point{1, 1});
+  EXPECT_EQ(root.GetPointerTarget(), a.get());
+  Take();
+  EXPECT_FALSE(root.OnPointerMove(false, Point{50, 50}));
+  EXPECT_EQ(root.GetPointerTarget(), nullptr);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"A untrack"}));
+}
+
+TEST_F(ViewTree, AModalViewKeepsTheFocusAndTheOtherGetsItWhenItLetsGo) {
+  auto modal = Make("M", Rect{});
+  auto other = Make("O", Rect{});
+  modal->modal = true;
+  modal->SetFocus();
+  Take();
+  other->SetFocus();
+  EXPECT_EQ(root.GetFocusedChild(), modal.get());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"M blur", "O focus", "O blur", "M focus"}));
+  modal->KillFocus();
+  EXPECT_EQ(root.GetFocusedChild(), other.get());
+  EXPECT_TRUE(other->HasFocus());
+}
+
+TEST_F(ViewTree, AHiddenViewIsNeitherRememberedNorRefocused) {
+  auto a = Make("A", Rect{});
+  auto b = Make("B", Rect{});
+  a->hasVisibility = true;
+  a->SetFocus();
+  a->visible = false;
+  b->SetFocus();
+  EXPECT_EQ(root.GetRememberedFocus(), nullptr);
+  a->visible = true;
+  root.SaveFocus();
+  EXPECT_EQ(root.GetRememberedFocus(), b.get());
+  b.reset();
+  EXPECT_EQ(root.GetRememberedFocus(), nullptr);
+  root.RestoreFocus(nullptr);
+  EXPECT_EQ(root.GetFocusedChild(), nullptr);
+}
+
+TEST_F(ViewTree, KeysGoToHandlersByPriorityThenUpTheFocusChain) {
+  ContainerView group;
+  ASSERT_TRUE(group.SetParent(&root));
+  LogView inner(log, "I", Rect{});
+  ASSERT_TRUE(inner.SetParent(&group));
+  auto low = Make("L", Rect{});
+  auto high = Make("H", Rect{});
+  ASSERT_TRUE(low->RegisterKeyHandler(1000));
+  ASSERT_TRUE(high->RegisterKeyHandler(ContainerView::kLastKeyHandlerPriority));
+  ASSERT_TRUE(high->RegisterKeyHandler(ContainerView::kLastKeyHandlerPriority));
+  EXPECT_EQ(root.KeyHandlerCount(), 2u);
+  EXPECT_EQ(root.KeyHandlerAt(1).view, high.get());
+  inner.SetFocus();
+  Take();
+  EXPECT_FALSE(root.HandleKey(KeyEvent{}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"H key", "L key", "I key"}));
+  // A handler that goes away while it handles the key ends nothing early.
+  high->onKey = [&] { high.reset(); };
+  low->handlesKeys = true;
+  EXPECT_TRUE(root.HandleKey(KeyEvent{}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"H key", "L key"}));
+  EXPECT_EQ(root.KeyHandlerCount(), 1u);
+  inner.Detach();
+  group.Detach();
+}
+
+TEST_F(ViewTree, AFocusedViewDestroyedByItsOwnKeyStopsTheChain) {
+  ContainerView group;
+  ASSERT_TRUE(group.SetParent(&root));
+  auto inner = std::make_unique<LogView>(log, "I", Rect{});
+  ASSERT_TRUE(inner->SetParent(&group));
+  inner->SetFocus();
+  inner->onKey = [&] { inner.reset(); };
+  Take();
+  EXPECT_FALSE(root.HandleKey(KeyEvent{}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"I key"}));
+  EXPECT_EQ(root.GetFocusedChild(), nullptr);
+  group.Detach();
+}
+
+TEST_F(ViewTree, ABroadcastStopsWhenAChildDestroysTheContainer) {
+  auto group = std::make_unique<ContainerView>();
+  ASSERT_TRUE(group->SetParent(&root));
+  LogView first(log, "A", Rect{});
+  LogView second(log, "B", Rect{});
+  ASSERT_TRUE(first.SetParent(group.get()));
+  ASSERT_TRUE(second.SetParent(group.get()));
+  second.onBroadcast = [&] { group.reset(); };
+  root.OnBroadcast(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"B broadcast"}));
+  // Children that outlive their container are let go, not left dangling.
+  EXPECT_EQ(first.GetParent(), nullptr);
+}
+
+TEST_F(ViewTree, PathsLeadBackToTheSameView) {
+  ContainerView group;
+  ASSERT_TRUE(group.SetParent(&root));
+  auto before = Make("X", Rect{});
+  LogView inner(log, "I", Rect{});
+  ASSERT_TRUE(inner.SetParent(&group));
+  WordArray path;
+  ASSERT_TRUE(root.GetChildPath(path, &inner));
+  ASSERT_EQ(path.Count(), 2u);
+  EXPECT_EQ(root.GetChildByPath(path), &inner);
+  ASSERT_TRUE(root.GetChildPath(path, &root));
+  EXPECT_EQ(path.Count(), 0u);
+  EXPECT_EQ(root.GetChildByPath(path), &root);
+  LogView stranger(log, "S", Rect{});
+  EXPECT_FALSE(root.GetChildPath(path, &stranger));
+  path.SetCount(0);
+  ASSERT_NE(path.Append(7), PagedArray::kNoIndex);
+  EXPECT_EQ(root.GetChildByPath(path), nullptr);
+  inner.Detach();
+  group.Detach();
+}
+
+TEST_F(ViewTree, CoveringTellsOnlyTheViewsBehindAndObscuringLooksAtEveryLevel) {
+  auto back = Make("A", Rect{0, 0, 10, 10});
+  auto front = Make("B", Rect{5, 5, 10, 10});
+  Take();
+  root.NotifyCoveredBelow(front.get(), Rect{0, 0, 5, 5}, true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{}));
+  root.NotifyCoveredBelow(back.get(), Rect{0, 0, 5, 5}, true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"B covered"}));
+  EXPECT_TRUE(front->IsObscured(Rect{0, 0, 10, 10}));
+  EXPECT_FALSE(back->IsObscured(Rect{0, 0, 10, 10}));
+}
+
+}  // namespace
+}  // namespace nubrio
