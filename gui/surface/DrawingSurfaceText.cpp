@@ -107,7 +107,7 @@ HFONT DrawingSurface::CachedFont(const FontDescriptor& descriptor) {
     }
   }
   int dpi = GetDeviceCaps(m_currentDc, LOGPIXELSY);
-  logFont.lfHeight = dpi > 96 ? descriptor.size * dpi / 96 : descriptor.size;
+  logFont.lfHeight = dpi > 96 ? descriptor.size * (dpi / 96) : descriptor.size;
   logFont.lfWeight = (descriptor.style & FontDescriptor::kBold) != 0 ? FW_BOLD : FW_NORMAL;
   logFont.lfItalic = (descriptor.style & FontDescriptor::kItalic) != 0;
   logFont.lfUnderline = (descriptor.style & FontDescriptor::kUnderline) != 0;
