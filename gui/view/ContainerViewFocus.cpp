@@ -125,9 +125,16 @@ void ContainerView::SetFocusedChild(View* view) {
       modal = nullptr;
     }
   }
+  // The views told of the change may destroy any of the three.
+  LifetimeGuard self(&Lifetime());
+  LifetimeGuard scopeGuard(scope != nullptr ? &scope->Lifetime() : nullptr);
+  LifetimeGuard modalGuard(modal != nullptr ? &modal->Lifetime() : nullptr);
   SaveFocus();
+  if (!self.IsAlive()) {
+    return;
+  }
   SetFocusState(view, true);
-  if (scope != nullptr && modal != nullptr && modal != view) {
+  if (scopeGuard.IsAlive() && modalGuard.IsAlive() && modal != view) {
     scope->SetFocusedChild(modal);
   }
 }
@@ -161,7 +168,8 @@ void ContainerView::RestoreFocus(View* except) {
   View* view = m_rememberedView;
   m_rememberedFocus.Detach();
   m_rememberedView = nullptr;
-  if (view != except && view->FindFocusScope() == this && (!view->HasVisibility() || view->IsVisible())) {
+  if (view != except && !view->m_hasFocus && view->FindFocusScope() == this &&
+      (!view->HasVisibility() || view->IsVisible())) {
     SetFocusState(view, true);
   }
 }
@@ -187,6 +195,12 @@ void ContainerView::SetFocusState(View* view, bool give) {
   }
   if (view == this) {
     return;
+  }
+  // A view whose ancestor moved keeps the focus of its old scope; it has
+  // one scope at a time, so that scope lets go of it.
+  ContainerView* previousOwner = view->m_focusOwner;
+  if (previousOwner != nullptr && previousOwner != this && previousOwner->m_focusedChild == view) {
+    previousOwner->m_focusedChild = nullptr;
   }
   view->m_focusOwner = this;
   m_focusedChild = view;

@@ -9,6 +9,9 @@ View::~View() {
   // the tree as a plain view.
   UnregisterKeyHandler();
   Detach();
+  // Also a view without a parent (its container went first) may still hold
+  // the focus of its scope.
+  KillFocus();
   m_lifetime.ReleaseAll();
 }
 
