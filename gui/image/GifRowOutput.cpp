@@ -203,6 +203,16 @@ void GifImage::StoreRun(const std::uint8_t* indexes, std::uint32_t destColumn, s
 
 void GifImage::StoreRow(const std::uint8_t* packed, std::uint32_t firstPixel, std::uint32_t count,
                         std::uint32_t row) {
+  if (m_outputBits >= 8) {
+    // Whole bytes: a plain copy when the row lies inside the buffer.
+    const std::uint64_t bytesPerPixel = m_outputBits / 8u;
+    const std::uint64_t at = std::uint64_t{row} * m_stride + firstPixel * bytesPerPixel;
+    const std::uint64_t length = count * bytesPerPixel;
+    if (firstPixel + std::uint64_t{count} <= m_outputWidth && at + length <= std::uint64_t{m_stride} * m_outputHeight) {
+      std::memcpy(m_buffer + at, packed + firstPixel * bytesPerPixel, static_cast<std::size_t>(length));
+      return;
+    }
+  }
   PixelRowTarget target;
   target.bitsPerPixel = m_outputBits;
   target.bytesPerRow = m_stride;
