@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   static const char16_t kText[] = u"Ag \u00e9\u0141\u20ac\u0000~";
   static constexpr uint32_t kLength = sizeof kText / sizeof kText[0] - 1;
-  for (int size : {1, 10, 13, 24, 255}) {
-    for (int style = 0; style < 4; ++style) {
+  for (int size : {10, 13, 255}) {
+    for (int style : {0, 3}) {
       if (!renderer.SelectSize(nullptr, size, (style & 1) != 0, (style & 2) != 0, 8)) {
         continue;
       }

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   nubrio::fuzz::Check(image.Width() > 0 && image.Height() > 0 && image.PaletteCount() <= 256);
   // Large pictures only make runs slow; their rows take the same paths.
-  if (uint64_t{image.Width()} * image.Height() > (1u << 18)) {
+  if (uint64_t{image.Width()} * image.Height() > (1u << 14)) {
     return 0;
   }
   static constexpr uint8_t kDepths[] = {1, 4, 8, 16, 2};

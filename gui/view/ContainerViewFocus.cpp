@@ -121,7 +121,10 @@ void ContainerView::SetFocusedChild(View* view) {
   View* modal = nullptr;
   if (scope != nullptr) {
     modal = scope->FindFocusedView();
-    if (modal != nullptr && !modal->IsModal()) {
+    // A modal view keeps the focus from ordinary views; two modal views
+    // handing it back to each other would never end, so a modal view may
+    // take it.
+    if (modal != nullptr && (!modal->IsModal() || view->IsModal())) {
       modal = nullptr;
     }
   }

@@ -99,6 +99,17 @@ TEST_F(ViewTree, AModalViewKeepsTheFocusAndTheOtherGetsItWhenItLetsGo) {
   EXPECT_TRUE(other->HasFocus());
 }
 
+TEST_F(ViewTree, AModalViewTakesTheFocusFromAnother) {
+  auto first = Make("M", Rect{});
+  auto second = Make("N", Rect{});
+  first->modal = true;
+  second->modal = true;
+  first->SetFocus();
+  second->SetFocus();
+  EXPECT_EQ(root.GetFocusedChild(), second.get());
+  EXPECT_FALSE(first->HasFocus());
+}
+
 TEST_F(ViewTree, AHiddenViewIsNeitherRememberedNorRefocused) {
   auto a = Make("A", Rect{});
   auto b = Make("B", Rect{});
