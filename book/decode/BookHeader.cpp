@@ -341,6 +341,8 @@ bool BookHeader::HasMultibyteTrailer() const {
   return codePage == kCodePageUtf8 && (!trailingFlagsPresent || (trailingFlags & 1) != 0);
 }
 
+uint32_t BookHeader::UnitBytes() const { return codePage == kCodePageUtf16 ? 2 : 1; }
+
 uint32_t BookHeader::GetIndexBase() const {
   uint16_t base = GetIndexRecord(9);
   return base == kNoRecord ? 0 : base;

@@ -129,6 +129,9 @@ struct BookHeader {
   // the header has no trailing-entry flags (this system's own writer leaves
   // them out and always appends it), else as flag bit 0 says.
   [[nodiscard]] bool HasMultibyteTrailer() const;
+  // Bytes to a unit of text offsets: 2 in a UTF-16 book (its positions,
+  // record size and lengths count 16-bit units), else 1.
+  [[nodiscard]] uint32_t UnitBytes() const;
   // The record number of kind 9 as the base that index record numbers are
   // counted from: none counts as 0.
   [[nodiscard]] uint32_t GetIndexBase() const;

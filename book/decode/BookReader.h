@@ -1,14 +1,16 @@
 #pragma once
 
+#include <array>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "book/decode/BookHeader.h"
-#include "book/decode/HuffmanDecoder.h"
+#include "book/decode/ChunkCache.h"
+#include "book/decode/HuffmanTables.h"
+#include "book/decode/SectionTable.h"
+#include "book/decode/TextRecordDecoder.h"
+#include "book/decode/TextRecordMap.h"
 #include "book/decode/TrailingEntryCache.h"
-#include "core/containers/WorkBuffer.h"
-#include "core/encoding/Encoding.h"
-#include "core/encoding/MultiByteIndex.h"
 #include "core/palm/PalmDatabase.h"
 #include "core/text/TextStream.h"
 
@@ -93,86 +95,31 @@ class BookReader : public TextStream {
   [[nodiscard]] int32_t GetBookCodePage() const { return m_header.codePage; }
   [[nodiscard]] PalmDatabase* GetDatabase() const { return m_database; }
   // Chunk entries held now (for the memory checks of tests and benchmarks).
-  [[nodiscard]] size_t GetCachedChunkCount() const { return m_chunks.size(); }
+  [[nodiscard]] size_t GetCachedChunkCount() const { return m_chunks.GetCount(); }
 
  private:
-  struct RecordSpan {
-    uint16_t record = 0;
-    uint32_t start = 0;
-    uint32_t length = 0;
-  };
-  struct Section {
-    uint32_t start = 0;
-    uint32_t end = 0;
-  };
-  struct ChunkEntry {
-    ChunkDescriptor chunk;
-    uint16_t lockCount = 0;
-    RecordPtr scratch;  // held while locked
-    std::unique_ptr<MultiByteIndex> index;
-  };
-  struct DatpBlock {
-    std::span<const uint8_t> starts;   // big-endian u32
-    std::span<const uint8_t> lengths;  // big-endian u16
-    uint32_t end = 0;
-    uint32_t firstRecord = 0;
-    uint32_t shift = 0;
-  };
-
   [[nodiscard]] BookError OpenDatabase(PalmDatabase& database, int32_t defaultCodePage, int32_t requestedCodePage);
   void DropRecordTables();
-  [[nodiscard]] bool FindSection(uint32_t section, Section& out);
-  [[nodiscard]] bool ReadSectionEntry(uint32_t section, Section& out);
-  [[nodiscard]] bool MapOffset(uint32_t offset, RecordSpan& span);
-  [[nodiscard]] bool WalkPlainText(uint32_t offset, RecordSpan& span);
-  [[nodiscard]] bool MapThroughDatp(uint32_t offset, RecordSpan& span) const;
-  [[nodiscard]] uint32_t MeasureRecord(uint16_t record);
   [[nodiscard]] bool LoadHuffmanTables();
-  [[nodiscard]] bool ReadHuffmanTables();
-  [[nodiscard]] bool LoadDatpBlocks();
   [[nodiscard]] bool DecodeRecord(uint32_t textOffset, bool raw, size_t& slot);
-  [[nodiscard]] bool ExtractText(uint16_t record, std::span<const uint8_t> source, std::span<const uint8_t>& text,
-                                 bool raw, uint32_t& leadSkip);
-  [[nodiscard]] bool StripTrailingEntries(std::span<const uint8_t> source, std::span<const uint8_t>& body) const;
-  [[nodiscard]] bool DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer, std::span<const uint8_t>& text);
-  [[nodiscard]] std::span<const uint8_t> BorrowCharacterEnd(uint16_t record, std::span<const uint8_t> text,
-                                                           uint32_t leadSkip);
-  [[nodiscard]] bool ReadOtherRecordText(uint16_t record, std::span<const uint8_t>& text);
-  [[nodiscard]] size_t MissingCharacterBytes(std::span<const uint8_t> text, uint32_t leadSkip) const;
-  [[nodiscard]] uint32_t FindLeadSkip(uint16_t record);
-  void RememberLeadSkip(uint32_t record, size_t skip);
   [[nodiscard]] bool FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw, uint32_t leadSkip);
-  [[nodiscard]] size_t TakeFreeSlot(size_t scratchSize);
-  void Clip(const ChunkEntry& entry, const Section& section, ChunkDescriptor& out) const;
-  [[nodiscard]] ChunkEntry* FindHeldEntry(uint32_t recordStart);
-  void TrimChunkCache();
-  [[nodiscard]] uint32_t UnitBytes() const { return m_header.codePage == kCodePageUtf16 ? 2 : 1; }
-
 
   PalmDatabase* m_database = nullptr;
   std::unique_ptr<PalmDatabase> m_ownedDatabase;
-  std::unique_ptr<PalmDatabase> m_scratch;
   BookHeader m_header;
   BookError m_error = BookError::kNone;
   int32_t m_decodeCodePage = -1;
   uint32_t m_documentKind = 2;
   bool m_documentKindKnown = false;
 
-  HuffmanDecoder m_huffman;
-  std::vector<RecordPtr> m_tableRecords;  // "HUFF", "CDIC" and "DATP", open while the book is
-  std::vector<DatpBlock> m_datp;
+  HuffmanTables m_huffman;
   bool m_tablesTried = false;
   bool m_tablesReady = false;
-  WorkBuffer m_staging;
-  WorkBuffer m_nextStaging;  // another record's text, for a character cut by a record's end
-  // Per text record of a double-byte book: how many bytes at its start end
-  // a character of the record before (0xFF not known yet).
-  std::vector<uint8_t> m_leadSkips;
-
-  std::vector<ChunkEntry> m_chunks;
+  SectionTable m_sections;
+  TextRecordMap m_recordMap;
+  TextRecordDecoder m_recordDecoder;
+  ChunkCache m_chunks;
   TrailingEntryCache m_trailingCache;
-  uint32_t m_entriesPerSectionRecord = 0xFFFF;
-  RecordSpan m_walk;
 };
 
 }  // namespace nubrio

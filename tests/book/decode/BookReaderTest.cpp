@@ -2,51 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "core/encoding/DoubleByteText.h"
 #include "core/encoding/Encoding.h"
 #include "core/files/OpenFlags.h"
-#include "tests/book/stream/StreamWalk.h"
+#include "tests/book/decode/BookReading.h"
 #include "tests/fixtures/gen/BookFixture.h"
-#include "tests/support/TempDeviceRoot.h"
 
 namespace nubrio {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::unique_ptr<PalmDatabase> WriteAndOpen(const test::TempDeviceRoot& root, const test::PalmDatabaseFixture& db) {
-  db.WriteTo(root / "book.pdb");
-  PalmOpenError error = PalmOpenError::kNone;
-  return PalmDatabase::Open(u"\\book.pdb", OpenFlag::kRead | OpenFlag::kOpenExisting | OpenFlag::kShareRead,
-                            DatabaseCreator{}, DatabaseType{}, &error);
-}
-
-std::string WalkText(BookReader& book) {
-  std::string text = test::WalkStreamText(book);
-  EXPECT_EQ(book.GetCachedChunkCount(), 0u);
-  return text;
-}
-
-std::string ToCp1252(const std::string& utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    uint32_t c = 0;
-    size_t used = DecodeUtf8Char(reinterpret_cast<const uint8_t*>(utf8.data()) + i, utf8.size() - i, c);
-    out.push_back(static_cast<char>(UnicodeToCp1252Byte(c, '?')));
-    i += used;
-  }
-  return out;
-}
-
-std::string Utf8Back(const std::string& cp1252) {
-  std::string out;
-  size_t size = 0;
-  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(cp1252.data()), cp1252.size());
-  (void)ConvertToUtf8(bytes, kCodePageWindows1252, nullptr, size);
-  out.resize(size);
-  (void)ConvertToUtf8(bytes, kCodePageWindows1252, reinterpret_cast<uint8_t*>(out.data()), size);
-  return out;
-}
+using test::ToCp1252;
+using test::Utf8Back;
+using test::WalkText;
+using test::WriteAndOpen;
 
 // The sample as the bytes a book in that code page holds: Windows-1252,
 // UTF-8, or UTF-16 in the device's (little-endian) order.
@@ -108,176 +76,6 @@ TEST(BookReaderTest, ReadsGeneratedBooksExactly) {
     EXPECT_EQ(book.GetTextLength(), bytes.size() / unitBytes) << c.what;
     std::string expected = c.options.codePage == kCodePageWindows1252 ? Utf8Back(ToCp1252(html)) : html;
     EXPECT_EQ(WalkText(book), expected) << c.what;
-  }
-}
-
-TEST(BookReaderTest, PlainTextBooksWalkRecordsOfAnySize) {
-  std::string text = ToCp1252(test::SampleBookHtml(9000, 4));
-  Bytes bytes(text.begin(), text.end());
-  for (bool lz77 : {false, true}) {
-    test::TempDeviceRoot root;
-    test::PalmDatabaseFixture db = test::BuildPlainBook(bytes, lz77, 3000);
-    BookReader book;
-    ASSERT_EQ(book.Open(WriteAndOpen(root, db), 1252, 65002), BookError::kNone);
-    EXPECT_EQ(WalkText(book), Utf8Back(text));
-    // Backwards and from far away the walk still lands on the right record.
-    ChunkDescriptor chunk;
-    ASSERT_TRUE(book.GetChunk(6500, chunk, 0, true));
-    EXPECT_EQ(chunk.recordStart, 6000u);
-    book.ReleaseChunk(chunk.chunkId);
-    ASSERT_TRUE(book.GetChunk(10, chunk, 0, true));
-    EXPECT_EQ(chunk.recordStart, 0u);
-    book.ReleaseChunk(chunk.chunkId);
-  }
-}
-
-TEST(BookReaderTest, ChunksAreSharedAndBoundariesExact) {
-  std::string text(10000, 'x');
-  Bytes bytes(text.begin(), text.end());
-  test::TempDeviceRoot root;
-  BookReader book;
-  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, {.compression = test::FixtureCompression::kLz77}).database),
-                      1252, 65002),
-            BookError::kNone);
-  test::ExpectOneChunkLentTwice(book, 4096, 5000, 4096, [&book] { return book.GetCachedChunkCount(); });
-  ChunkDescriptor a;
-  ASSERT_TRUE(book.GetChunk(4096, a, 0, false));
-  EXPECT_EQ(a.length, 4096u);
-  book.ReleaseChunk(a.chunkId);
-  EXPECT_FALSE(book.GetChunk(10000, a, 0, false));
-  ASSERT_TRUE(book.GetChunk(9999, a, 0, false));
-  EXPECT_EQ(a.length, 10000u - 8192u);
-  book.ReleaseChunk(a.chunkId);
-}
-
-TEST(BookReaderTest, SectionsClipChunks) {
-  std::string text(9000, 'y');
-  Bytes bytes(text.begin(), text.end());
-  test::TempDeviceRoot root;
-  test::BookFixtureOptions options{.sectionStarts = {1000, 5000}, .sectionsPerRecord = 2};
-  BookReader book;
-  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, options).database), 1252, 65002), BookError::kNone);
-  ChunkDescriptor chunk;
-  ASSERT_TRUE(book.GetChunk(0, chunk, 1, false));  // section 1 = [1000, 5000)
-  EXPECT_EQ(chunk.start, 0u);
-  EXPECT_EQ(chunk.skipped, 1000u);
-  EXPECT_EQ(chunk.length, 3096u);
-  book.ReleaseChunk(chunk.chunkId);
-  ASSERT_TRUE(book.GetChunk(3500, chunk, 1, false));
-  EXPECT_EQ(chunk.start, 3096u);
-  EXPECT_EQ(chunk.length, 5000u - 4096u);
-  book.ReleaseChunk(chunk.chunkId);
-  EXPECT_FALSE(book.GetChunk(4000, chunk, 1, false));
-  ASSERT_TRUE(book.GetChunk(0, chunk, 2, false));  // section 2 = [5000, 9000)
-  EXPECT_EQ(chunk.length, 8192u - 5000u);
-  book.ReleaseChunk(chunk.chunkId);
-  EXPECT_FALSE(book.GetChunk(0, chunk, 3, false));
-}
-
-// Raw chunks of a UTF-16 book count bytes, two to a unit of the book.
-TEST(BookReaderTest, RawUtf16ChunksClipInBytes) {
-  Bytes bytes;
-  for (uint32_t unit = 0; unit < 3000; ++unit) bytes.insert(bytes.end(), {static_cast<uint8_t>('a' + unit % 26), 0});
-  test::TempDeviceRoot root;
-  test::BookFixtureOptions options{.codePage = 65002, .compression = test::FixtureCompression::kLz77,
-                                   .recordSize = 2048, .sectionStarts = {1000, 2500}};
-  BookReader book;
-  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, options).database), 1252, 65002), BookError::kNone);
-  ChunkDescriptor chunk;
-  ASSERT_TRUE(book.GetChunk(100, chunk, 1, true));  // section 1 = [1000, 2500), in record 1 = [0, 2048)
-  EXPECT_EQ(chunk.start, 0u);
-  EXPECT_EQ(chunk.length, (2048u - 1000u) * 2);
-  EXPECT_EQ(chunk.Bytes()[0], 'a' + 1000 % 26);
-  book.ReleaseChunk(chunk.chunkId);
-  ASSERT_TRUE(book.GetChunk(1200, chunk, 1, true));  // record 2 = [2048, 3000), cut at 2500
-  EXPECT_EQ(chunk.start, 1048u);
-  EXPECT_EQ(chunk.length, (2500u - 2048u) * 2);
-  EXPECT_EQ(chunk.Bytes()[0], 'a' + 2048 % 26);
-  book.ReleaseChunk(chunk.chunkId);
-}
-
-// In a double-byte book every unit of a chunk maps to the byte where its
-// character starts, and back, also where a section cuts the record.
-TEST(BookReaderTest, DoubleBytePositionsMap) {
-  std::u16string pattern = u"\u65E5\u672C\u8A9E\u306E text \u30C6\u30AD\u30B9\u30C8\u3002";
-  std::u16string units;
-  while (units.size() < 4000) units += pattern;
-  Bytes bytes(units.size() * 2);
-  size_t size = bytes.size();
-  ASSERT_TRUE(ConvertFromWide(units, 932, bytes.data(), size, nullptr));
-  bytes.resize(size);
-  test::TempDeviceRoot root;
-  test::BookFixtureOptions options{.codePage = 932, .compression = test::FixtureCompression::kLz77,
-                                   .sectionStarts = {1000}, .sectionsPerRecord = 2};
-  BookReader book;
-  ASSERT_EQ(book.Open(WriteAndOpen(root, test::BuildBook(bytes, options).database), 1252, 65002), BookError::kNone);
-  EXPECT_EQ(test::UnitsToUtf8(units.data(), units.size()), WalkText(book));
-  ChunkDescriptor chunk;
-  ASSERT_TRUE(book.GetChunk(0, chunk, 1, false));  // section 1 = [1000, end), within record 1
-  std::vector<uint32_t> starts;  // section-relative byte of each character of the record
-  for (uint32_t at = 1000; at < 4096; at += IsConverterLeadByte(932, bytes[at]) ? 2 : 1) starts.push_back(at - 1000);
-  ASSERT_EQ(chunk.length, starts.size());
-  EXPECT_EQ(chunk.Units()[0], u'\u30AD');  // byte 1000 begins the second katakana
-  for (uint32_t unit = 0; unit < chunk.length; ++unit) {
-    ASSERT_EQ(book.ChunkToSectionOffset(chunk.recordStart, unit, 1), starts[unit]) << unit;
-    ASSERT_EQ(book.SectionOffsetToChunk(chunk.recordStart, starts[unit], 1), unit) << unit;
-  }
-  book.ReleaseChunk(chunk.chunkId);
-}
-
-// A double-byte book has no multibyte trailer, so a character whose lead
-// byte ends a record takes its trail byte from the start of the next one;
-// the character belongs to the record where it starts. Read in any order,
-// also where every byte of the record before could lead a character.
-TEST(BookReaderTest, DoubleByteCharactersCutByARecordEndReadWhole) {
-  // Every byte of the second pattern may lead a character in 932.
-  const std::u16string mixed = u"\u65E5\u672C\u8A9E\u306E text \u30C6\u30AD\u30B9\u30C8\u3002";
-  const std::u16string leadsOnly = u"\u4E00\u65E5\u3041\u4E9C";
-  std::u16string units;
-  while (units.size() < 700) units += mixed;
-  while (units.size() < 1400) units += leadsOnly;
-  while (units.size() < 2400) units += mixed;
-  Bytes bytes(units.size() * 2);
-  size_t size = bytes.size();
-  ASSERT_TRUE(ConvertFromWide(units, 932, bytes.data(), size, nullptr));
-  bytes.resize(size);
-  constexpr uint32_t kRecordSize = 301;
-  // Each record's units: the characters that begin in it, with their bytes.
-  struct RecordText {
-    std::u16string units;
-    std::vector<uint32_t> starts;
-  };
-  std::vector<RecordText> expected((bytes.size() + kRecordSize - 1) / kRecordSize);
-  size_t cut = 0;
-  for (uint32_t at = 0, unit = 0; at < bytes.size(); ++unit) {
-    RecordText& record = expected[at / kRecordSize];
-    record.units += units[unit];
-    record.starts.push_back(at);
-    uint32_t start = at;
-    at += IsConverterLeadByte(932, bytes[at]) ? 2 : 1;
-    cut += start / kRecordSize != (at - 1) / kRecordSize ? 1 : 0;
-  }
-  ASSERT_GT(cut, 3u);
-  for (auto compression : {test::FixtureCompression::kNone, test::FixtureCompression::kLz77}) {
-    test::TempDeviceRoot root;
-    test::BookFixtureOptions options{.codePage = 932, .compression = compression, .recordSize = kRecordSize};
-    test::PalmDatabaseFixture fixture = test::BuildBook(bytes, options).database;
-    BookReader walked;
-    ASSERT_EQ(walked.Open(WriteAndOpen(root, fixture), 1252, 65002), BookError::kNone);
-    EXPECT_EQ(WalkText(walked), test::UnitsToUtf8(units.data(), units.size()));
-    BookReader book;
-    ASSERT_EQ(book.Open(WriteAndOpen(root, fixture), 1252, 65002), BookError::kNone);
-    for (size_t record = expected.size(); record-- > 0;) {
-      ChunkDescriptor chunk;
-      ASSERT_TRUE(book.GetChunk(static_cast<uint32_t>(record * kRecordSize), chunk, 0, false)) << record;
-      const RecordText& want = expected[record];
-      EXPECT_EQ(std::u16string(chunk.Units(), chunk.length), want.units) << "record " << record;
-      for (uint32_t unit = 0; unit < chunk.length && unit < want.units.size(); ++unit) {
-        ASSERT_EQ(book.ChunkToSectionOffset(chunk.recordStart, unit, 0), want.starts[unit]) << record;
-        ASSERT_EQ(book.SectionOffsetToChunk(chunk.recordStart, want.starts[unit], 0), unit) << record;
-      }
-      book.ReleaseChunk(chunk.chunkId);
-    }
   }
 }
 

@@ -1,0 +1,105 @@
+#include "book/decode/TextRecordDecoder.h"
+
+#include <cstring>
+
+#include "book/decode/Lz77Decoder.h"
+#include "book/decode/TrailingEntries.h"
+#include "core/encoding/CodePage.h"
+
+namespace nubrio {
+
+void TextRecordDecoder::Attach(PalmDatabase* database, const BookHeader* header,
+                               const HuffmanDecoder* huffman) {
+  m_database = database;
+  m_header = header;
+  m_huffman = huffman;
+  m_splits.Attach(header);
+  m_splits.Forget();
+}
+
+void TextRecordDecoder::ReleaseBuffers() {
+  ReleaseWorkBuffer(m_staging);
+  ReleaseWorkBuffer(m_nextStaging);
+}
+
+// The record's text is decompressed into the staging buffer when
+// compressed. For UTF-8 and the double-byte code pages the rest of a
+// character that continues into the next record is kept after the text:
+// from the multibyte trailer when the book has one, else from the start of
+// the next record.
+bool TextRecordDecoder::ExtractText(uint16_t record, std::span<const uint8_t> source,
+                                    std::span<const uint8_t>& text, bool raw, uint32_t& leadSkip) {
+  leadSkip = 0;
+  std::span<const uint8_t> body;
+  if (!StripTrailingEntries(source, body)) return false;
+  uint32_t trailer = m_header->HasMultibyteTrailer() ? GetMultibyteTrailerSize(body, m_header->codePage) : 0;
+  if (trailer > body.size()) return false;
+  std::span<const uint8_t> own = body.first(body.size() - trailer);
+  std::span<const uint8_t> carried = body.subspan(own.size(), trailer > 0 ? trailer - 1 : 0);
+  size_t capacity = size_t{m_header->textRecordSize} * m_header->UnitBytes() + kRecordSlack;
+  if (m_header->compression == BookCompression::kNone) {
+    // The carried bytes follow the text in place; only the size byte goes.
+    text = raw ? own : body.first(own.size() + carried.size());
+    carried = {};
+  } else {
+    if (!m_staging.Reserve(capacity) || !DecodeText(own, m_staging, text)) return false;
+  }
+  if (raw || !CodePage::HasMultiByteIndex(m_header->codePage)) return true;
+  if (trailer == 0) {
+    leadSkip = m_splits.FindLeadSkip(record, *this);
+    carried = m_splits.BorrowCharacterEnd(record, text, leadSkip, *this);
+  }
+  if (carried.empty()) return true;
+  // The text moves to the staging buffer when it still lies in the record.
+  size_t needed = text.size() + carried.size();
+  if (text.data() != m_staging.Data()) {
+    if (!m_staging.Reserve(needed)) return false;
+    std::memcpy(m_staging.Data(), text.data(), text.size());
+  } else if (needed > m_staging.Capacity()) {
+    return false;
+  }
+  std::memcpy(m_staging.Data() + text.size(), carried.data(), carried.size());
+  text = std::span<const uint8_t>(m_staging.Data(), text.size() + carried.size());
+  return true;
+}
+
+bool TextRecordDecoder::StripTrailingEntries(std::span<const uint8_t> source,
+                                             std::span<const uint8_t>& body) const {
+  std::optional<uint32_t> entries = GetTrailingEntriesSize(source, m_header->trailingFlags);
+  if (!entries) return false;
+  body = source.first(source.size() - *entries);
+  return true;
+}
+
+// Decompresses one record's packed text into the buffer, leaving room after
+// it for the bytes of a character carried over from the next record.
+bool TextRecordDecoder::DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer,
+                                   std::span<const uint8_t>& text) {
+  size_t length = 0;
+  std::span<uint8_t> out(buffer.Data(), buffer.Capacity() - kRecordSlack / 2);
+  bool decoded = m_header->compression == BookCompression::kLz77
+                     ? DecodeLz77Record(packed, out, length)
+                     : m_huffman->DecodeRecord(packed, out, length);
+  text = std::span<const uint8_t>(buffer.Data(), length);
+  return decoded;
+}
+
+bool TextRecordDecoder::ReadOtherRecordText(uint16_t record, std::span<const uint8_t>& text) {
+  text = {};
+  RecordPtr handle = m_database->GetRecord(record, false);
+  if (!handle) return false;
+  std::span<const uint8_t> body;
+  bool ok = StripTrailingEntries(handle->GetBytes(), body);
+  if (ok && m_header->compression == BookCompression::kNone) {
+    ok = m_nextStaging.Reserve(body.size());
+    if (ok && !body.empty()) std::memcpy(m_nextStaging.Data(), body.data(), body.size());
+    if (ok) text = std::span<const uint8_t>(m_nextStaging.Data(), body.size());
+  } else if (ok) {
+    ok = m_nextStaging.Reserve(size_t{m_header->textRecordSize} + kRecordSlack) &&
+         DecodeText(body, m_nextStaging, text);
+  }
+  m_database->ReleaseRecord(std::move(handle), false);
+  return ok;
+}
+
+}  // namespace nubrio
