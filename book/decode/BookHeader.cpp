@@ -328,8 +328,9 @@ BookError BookHeader::DetectCompression(const RecordBytes& record0, const std::s
   uint32_t size = 0;
   (void)record0.ReadBe16(10, size);
   auto fits = [size](uint64_t length) { return length == size || length + 1 == size; };
-  compression = !fits(firstText->size()) && fits(GetLz77DecodedSize(*firstText)) ? BookCompression::kLz77
-                                                                                 : BookCompression::kNone;
+  // The count stops past the record size: a huge record is not read through.
+  bool packed = !fits(firstText->size()) && fits(GetLz77DecodedSize(*firstText, uint64_t{size} + 1));
+  compression = packed ? BookCompression::kLz77 : BookCompression::kNone;
   return BookError::kNone;
 }
 

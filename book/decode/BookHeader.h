@@ -34,6 +34,11 @@ inline constexpr uint16_t kNoRecord = 0xFFFF;
 inline constexpr uint32_t kIndexKindCount = 10;
 inline constexpr uint32_t kUnknownTextLength = 0xFFFFFFFF;
 inline constexpr uint32_t kExthAbsent = 0xFFFFFFFF;
+// The most text one record may hold, in units: record sizes and "DATP"
+// lengths are 16-bit, and a plain-text book's records, which may be of any
+// size, are held to the same bound. A record that decodes to more is
+// unreadable, however large the file or the stored text length.
+inline constexpr uint32_t kMaxTextRecordUnits = 0xFFFF;
 
 // Cheap tests of record 0, for callers that only want the extended header.
 // IsBook: type and creator 0/0 or "BOOK"/"XELO", at least 224 bytes, the

@@ -175,12 +175,12 @@ bool BookReader::DecodeRecord(uint32_t textOffset, bool raw, size_t& slot) {
     if (source) m_database->ReleaseRecord(std::move(source), false);
     return false;
   }
-  size_t scratchSize = 2 * (std::max<size_t>(source->GetSize(), size_t{m_header.textRecordSize} * m_header.UnitBytes()) +
-                            TextRecordDecoder::kRecordSlack);
-  slot = m_chunks.TakeFreeSlot(scratchSize);
+  // Sized from what the record may decode to, never from the record's own
+  // size: a record can be as long as the file.
+  slot = m_chunks.TakeFreeSlot(2 * m_recordDecoder.GetTextCapacity(span));
   std::span<const uint8_t> text;
   uint32_t leadSkip = 0;
-  bool ok = slot != SIZE_MAX && m_recordDecoder.ExtractText(span.record, source->GetBytes(), text, raw, leadSkip) &&
+  bool ok = slot != SIZE_MAX && m_recordDecoder.ExtractText(span, source->GetBytes(), text, raw, leadSkip) &&
             FillEntry(m_chunks.At(slot), text, raw, leadSkip);
   if (m_header.version >= kTrailingEntriesVersion) {
     m_trailingCache.Offer(span.start, std::move(source));

@@ -163,10 +163,10 @@ bool DecodeLz77Record(std::span<const uint8_t> input, std::span<uint8_t> output,
   return ok;
 }
 
-uint64_t GetLz77DecodedSize(std::span<const uint8_t> input) {
+uint64_t GetLz77DecodedSize(std::span<const uint8_t> input, uint64_t limit) {
   uint64_t total = 0;
   size_t i = 0;
-  while (i < input.size()) {
+  while (i < input.size() && total <= limit) {
     uint8_t b = input[i++];
     if (b >= 1 && b <= kLastRawCount) {
       total += b;

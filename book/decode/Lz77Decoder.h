@@ -19,7 +19,9 @@ namespace nubrio {
 [[nodiscard]] bool DecodeLz77Record(std::span<const uint8_t> input, std::span<uint8_t> output,
                                     size_t& outLength);
 
-// The number of bytes `input` decodes to, counted without decoding.
-[[nodiscard]] uint64_t GetLz77DecodedSize(std::span<const uint8_t> input);
+// The number of bytes `input` decodes to, counted without decoding. The
+// count stops once it passes `limit`, so a huge input is not read to its
+// end: a result above the limit says only that it decodes to more.
+[[nodiscard]] uint64_t GetLz77DecodedSize(std::span<const uint8_t> input, uint64_t limit = UINT64_MAX);
 
 }  // namespace nubrio

@@ -1,5 +1,6 @@
 #include "book/decode/TextRecordDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "book/decode/Lz77Decoder.h"
@@ -27,7 +28,13 @@ void TextRecordDecoder::ReleaseBuffers() {
 // character that continues into the next record is kept after the text:
 // from the multibyte trailer when the book has one, else from the start of
 // the next record.
-bool TextRecordDecoder::ExtractText(uint16_t record, std::span<const uint8_t> source,
+size_t TextRecordDecoder::GetTextCapacity(const RecordSpan& span) const {
+  uint64_t units =
+      std::min<uint64_t>(std::max<uint64_t>(m_header->textRecordSize, span.length), kMaxTextRecordUnits);
+  return static_cast<size_t>(units) * m_header->UnitBytes() + kRecordSlack;
+}
+
+bool TextRecordDecoder::ExtractText(const RecordSpan& span, std::span<const uint8_t> source,
                                     std::span<const uint8_t>& text, bool raw, uint32_t& leadSkip) {
   leadSkip = 0;
   std::span<const uint8_t> body;
@@ -36,27 +43,27 @@ bool TextRecordDecoder::ExtractText(uint16_t record, std::span<const uint8_t> so
   if (trailer > body.size()) return false;
   std::span<const uint8_t> own = body.first(body.size() - trailer);
   std::span<const uint8_t> carried = body.subspan(own.size(), trailer > 0 ? trailer - 1 : 0);
-  size_t capacity = size_t{m_header->textRecordSize} * m_header->UnitBytes() + kRecordSlack;
+  size_t capacity = GetTextCapacity(span);
   if (m_header->compression == BookCompression::kNone) {
     // The carried bytes follow the text in place; only the size byte goes.
     text = raw ? own : body.first(own.size() + carried.size());
     carried = {};
+    if (text.size() > capacity - kRecordSlack / 2) return false;
   } else {
-    if (!m_staging.Reserve(capacity) || !DecodeText(own, m_staging, text)) return false;
+    if (!m_staging.Reserve(capacity) || !DecodeText(own, m_staging, capacity, text)) return false;
   }
   if (raw || !CodePage::HasMultiByteIndex(m_header->codePage)) return true;
   if (trailer == 0) {
-    leadSkip = m_splits.FindLeadSkip(record, *this);
-    carried = m_splits.BorrowCharacterEnd(record, text, leadSkip, *this);
+    leadSkip = m_splits.FindLeadSkip(span.record, *this);
+    carried = m_splits.BorrowCharacterEnd(span.record, text, leadSkip, *this);
   }
   if (carried.empty()) return true;
   // The text moves to the staging buffer when it still lies in the record.
   size_t needed = text.size() + carried.size();
+  if (needed > capacity) return false;
   if (text.data() != m_staging.Data()) {
     if (!m_staging.Reserve(needed)) return false;
     std::memcpy(m_staging.Data(), text.data(), text.size());
-  } else if (needed > m_staging.Capacity()) {
-    return false;
   }
   std::memcpy(m_staging.Data() + text.size(), carried.data(), carried.size());
   text = std::span<const uint8_t>(m_staging.Data(), text.size() + carried.size());
@@ -72,11 +79,12 @@ bool TextRecordDecoder::StripTrailingEntries(std::span<const uint8_t> source,
 }
 
 // Decompresses one record's packed text into the buffer, leaving room after
-// it for the bytes of a character carried over from the next record.
-bool TextRecordDecoder::DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer,
+// it, within the capacity, for the bytes of a character carried over from
+// the next record.
+bool TextRecordDecoder::DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer, size_t capacity,
                                    std::span<const uint8_t>& text) {
   size_t length = 0;
-  std::span<uint8_t> out(buffer.Data(), buffer.Capacity() - kRecordSlack / 2);
+  std::span<uint8_t> out(buffer.Data(), capacity - kRecordSlack / 2);
   bool decoded = m_header->compression == BookCompression::kLz77
                      ? DecodeLz77Record(packed, out, length)
                      : m_huffman->DecodeRecord(packed, out, length);
@@ -89,14 +97,16 @@ bool TextRecordDecoder::ReadOtherRecordText(uint16_t record, std::span<const uin
   RecordPtr handle = m_database->GetRecord(record, false);
   if (!handle) return false;
   std::span<const uint8_t> body;
+  // Its place in the text is not known here: any record of a readable
+  // length will do.
+  size_t capacity = GetTextCapacity({record, 0, kMaxTextRecordUnits});
   bool ok = StripTrailingEntries(handle->GetBytes(), body);
   if (ok && m_header->compression == BookCompression::kNone) {
-    ok = m_nextStaging.Reserve(body.size());
+    ok = body.size() <= capacity && m_nextStaging.Reserve(body.size());
     if (ok && !body.empty()) std::memcpy(m_nextStaging.Data(), body.data(), body.size());
     if (ok) text = std::span<const uint8_t>(m_nextStaging.Data(), body.size());
   } else if (ok) {
-    ok = m_nextStaging.Reserve(size_t{m_header->textRecordSize} + kRecordSlack) &&
-         DecodeText(body, m_nextStaging, text);
+    ok = m_nextStaging.Reserve(capacity) && DecodeText(body, m_nextStaging, capacity, text);
   }
   m_database->ReleaseRecord(std::move(handle), false);
   return ok;

@@ -6,6 +6,7 @@
 #include "book/decode/BookHeader.h"
 #include "book/decode/HuffmanDecoder.h"
 #include "book/decode/SplitCharacters.h"
+#include "book/decode/TextRecordMap.h"
 #include "core/containers/WorkBuffer.h"
 #include "core/palm/PalmDatabase.h"
 
@@ -27,10 +28,17 @@ class TextRecordDecoder {
   void Forget() { m_splits.Forget(); }
   void ReleaseBuffers();
 
-  // The text of `record`, whose bytes are `source`. Raw requests get the
-  // record's own bytes, without a carried character. leadSkip tells how
-  // many bytes at the start end a character of the record before.
-  [[nodiscard]] bool ExtractText(uint16_t record, std::span<const uint8_t> source,
+  // The most bytes of text the record may decode to, slack included: from
+  // the header's record size and the record's place in the text, never
+  // more than kMaxTextRecordUnits, whatever the record's own size or the
+  // stored text length claim. Its text converted to UTF-16 fits twice this.
+  [[nodiscard]] size_t GetTextCapacity(const RecordSpan& span) const;
+
+  // The text of the record, whose bytes are `source`; false when it cannot
+  // be read or holds more than its capacity. Raw requests get the record's
+  // own bytes, without a carried character. leadSkip tells how many bytes
+  // at the start end a character of the record before.
+  [[nodiscard]] bool ExtractText(const RecordSpan& span, std::span<const uint8_t> source,
                                  std::span<const uint8_t>& text, bool raw, uint32_t& leadSkip);
   // The text of a record other than the one being decoded, in the second
   // staging buffer: decompressed there, or copied out before the record
@@ -40,7 +48,7 @@ class TextRecordDecoder {
  private:
   [[nodiscard]] bool StripTrailingEntries(std::span<const uint8_t> source,
                                           std::span<const uint8_t>& body) const;
-  [[nodiscard]] bool DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer,
+  [[nodiscard]] bool DecodeText(std::span<const uint8_t> packed, WorkBuffer& buffer, size_t capacity,
                                 std::span<const uint8_t>& text);
 
   PalmDatabase* m_database = nullptr;

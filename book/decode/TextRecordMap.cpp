@@ -36,10 +36,12 @@ void TextRecordMap::DropTables() {
 uint32_t TextRecordMap::MeasureRecord(uint16_t record) {
   RecordPtr handle = m_database->GetRecord(record, false);
   if (!handle) return 0;
-  uint64_t size = m_header->compression == BookCompression::kLz77 ? GetLz77DecodedSize(handle->GetBytes())
-                                                                  : handle->GetSize();
+  uint64_t limit = uint64_t{kMaxTextRecordUnits} * m_header->UnitBytes();
+  uint64_t size = m_header->compression == BookCompression::kLz77
+                      ? GetLz77DecodedSize(handle->GetBytes(), limit)
+                      : handle->GetSize();
   m_database->ReleaseRecord(std::move(handle), false);
-  return static_cast<uint32_t>(std::min<uint64_t>(size / m_header->UnitBytes(), 0xFFFFFFFF));
+  return size > limit ? kMaxTextRecordUnits + 1 : static_cast<uint32_t>(size / m_header->UnitBytes());
 }
 
 bool TextRecordMap::Map(uint32_t offset, RecordSpan& span) {
@@ -58,7 +60,7 @@ bool TextRecordMap::Map(uint32_t offset, RecordSpan& span) {
   span.length = size;
   if (record >= m_header->textRecordCount && m_header->textLength != kUnknownTextLength &&
       m_header->sectionCount <= 1 && m_header->textLength > span.start) {
-    span.length = m_header->textLength - span.start;
+    span.length = std::min(m_header->textLength - span.start, size);
   }
   return true;
 }

@@ -36,7 +36,8 @@ class TextRecordMap {
   // there are none. A record that does not hold what it announces refuses
   // the book's text.
   [[nodiscard]] bool LoadDatpBlocks();
-  // The decoded size of one text record, in units.
+  // The decoded size of one text record, in units; a record that holds
+  // more than kMaxTextRecordUnits answers more, without being read whole.
   [[nodiscard]] uint32_t MeasureRecord(uint16_t record);
 
  private:

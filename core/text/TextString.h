@@ -291,13 +291,20 @@ class TextString : public TextStatus {
   // remaining. A short or malformed record empties the text (error 4) and
   // consumes nothing.
   void Deserialize(const uint8_t*& cursor, size_t& remaining);
+  // The most bytes of a file that a text is loaded with. The text is read
+  // whole, so a larger file is refused before anything is read, as when
+  // its buffer cannot be allocated (error 3); documents are read in
+  // chunks by their text streams instead.
+  static constexpr uint32_t kMaxLoadedBytes = 16u << 20;
+
   // Replaces the text with a file's contents: UTF-16 (either byte order) or
   // UTF-8 by the byte-order mark, else 7-bit text (code page 20105) read
   // through the transform when one is given. Error 7 when the file cannot be
-  // opened or fully read, or a UTF-16 file has an odd length.
+  // opened or fully read, or a UTF-16 file has an odd length; error 3, with
+  // the text left as it was, when it holds more than kMaxLoadedBytes.
   void LoadFromFile(const TextString& path, FileTransform* transform);
   // Replaces the text with the rest of an open file: UTF-16 after a mark,
-  // else single-byte text without a code page.
+  // else single-byte text without a code page. Errors as LoadFromFile.
   void LoadFromDiskFile(DiskFile& file);
 
  protected:
@@ -315,7 +322,8 @@ class TextString : public TextStatus {
   // Whether other's view occurs at offset (before end); sets matchEnd.
   [[nodiscard]] bool MatchesAt(uint32_t offset, uint32_t end, const TextString& pattern, bool caseSensitive,
                                uint32_t& matchEnd) const;
-  void ReadBody(DiskFile& file, uint64_t n, bool swapUnits);
+  // False, with the text left as it was, when no buffer could be had.
+  [[nodiscard]] bool ReadBody(DiskFile& file, uint64_t n, bool swapUnits);
   // Appends bytes as they are, whatever the encoding.
   void AppendRaw(const void* bytes, size_t n);
   // Grows the buffer so that it holds at least needed bytes.

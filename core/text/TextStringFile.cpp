@@ -15,8 +15,6 @@ namespace nubrio {
 namespace {
 
 constexpr uint32_t kSpare = 2;
-// A text holds at most this much; a larger file is refused as too big.
-constexpr uint64_t kMaxTextBytes = 0xFFFFFF00u - kSpare;
 
 // Hands a caller's transform to a DiskFile, which owns what it is given.
 class BorrowedTransform : public FileTransform {
@@ -33,14 +31,13 @@ class BorrowedTransform : public FileTransform {
   FileTransform& m_inner;
 };
 
-// The bytes from the file position to the end; false when the file is
-// larger than a text can hold.
+// The bytes from the file position to the end.
 bool RemainingBytes(DiskFile& file, uint64_t& remaining) {
   platform::DWORD high = 0;
   platform::DWORD low = platform::GetFileSize(file.GetHandle(), &high);
   uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
   uint32_t position = file.Seek(0, platform::FILE_CURRENT);
-  if (position == DiskFile::kSeekFailed || size > kMaxTextBytes + 3) {
+  if (position == DiskFile::kSeekFailed) {
     return false;
   }
   remaining = size - std::min<uint64_t>(position, size);
@@ -69,16 +66,16 @@ void SwapUnits(uint8_t* bytes, uint32_t n) {
 
 // Reads n bytes from the file's position into a fresh buffer that becomes
 // the text; errors 3 and 7 as the loaders report them.
-void TextString::ReadBody(DiskFile& file, uint64_t n, bool swapUnits) {
-  if (n > kMaxTextBytes) {
+bool TextString::ReadBody(DiskFile& file, uint64_t n, bool swapUnits) {
+  if (n > kMaxLoadedBytes) {
     SetError(TextError::kNoMemory);
-    return;
+    return false;
   }
   const auto length = static_cast<uint32_t>(n);
   auto* block = static_cast<uint8_t*>(std::malloc(length + kSpare));
   if (block == nullptr) {
     SetError(TextError::kNoMemory);
-    return;
+    return false;
   }
   uint32_t got = ReadFully(file, block, length);
   if (swapUnits) {
@@ -92,6 +89,7 @@ void TextString::ReadBody(DiskFile& file, uint64_t n, bool swapUnits) {
   if (got < length) {
     SetError(TextError::kFileError);
   }
+  return true;
 }
 
 void TextString::LoadFromFile(const TextString& path, FileTransform* transform) {
@@ -142,7 +140,9 @@ void TextString::LoadFromFile(const TextString& path, FileTransform* transform) 
     file.SetTransform(std::make_unique<BorrowedTransform>(*transform));
   }
   ClearStatus();
-  ReadBody(file, length, swapUnits);
+  if (!ReadBody(file, length, swapUnits)) {
+    return;
+  }
   SetWidthAndCodePage(width, codePage);
   if (oddUtf16) {
     SetError(TextError::kFileError);
@@ -174,8 +174,9 @@ void TextString::LoadFromDiskFile(DiskFile& file) {
       return;
     }
   }
-  ReadBody(file, length, swapUnits);
-  SetWidthAndCodePage(width, codePage);
+  if (ReadBody(file, length, swapUnits)) {
+    SetWidthAndCodePage(width, codePage);
+  }
 }
 
 }  // namespace nubrio

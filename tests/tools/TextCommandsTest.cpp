@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
@@ -39,6 +41,18 @@ TEST(TextCommands, LoadsTextFilesAsTheReaderDoes) {
   EXPECT_NE(info.out.find(" size=4 (1 KB) codepage=20105 "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find(" characters=4\n"), std::string::npos) << info.out;
   EXPECT_EQ(RunTool({"loadtext", (restored / "missing.txt").string()}).exitCode, 1);
+  // A (sparse) file larger than a text loads whole: loadtext refuses it
+  // before reading, and info reads it a chunk at a time as a document.
+  test::WriteFileText(restored / "big.txt", "Big");
+  std::filesystem::resize_file(restored / "big.txt", uint64_t{2} << 30);
+  ToolResult big = RunTool({"loadtext", (restored / "big.txt").string()});
+  EXPECT_EQ(big.exitCode, 1);
+  EXPECT_EQ(big.out, "codepage=-1 characters=0 error=3\n");
+  EXPECT_NE(big.err.find("over the 16 MB"), std::string::npos) << big.err;
+  ToolResult bigInfo = RunTool({"info", (restored / "big.txt").string()});
+  EXPECT_EQ(bigInfo.exitCode, 0);
+  EXPECT_NE(bigInfo.out.find(" size=2147483648 (2 GB) characters=? "), std::string::npos) << bigInfo.out;
+  EXPECT_NE(bigInfo.out.find("\nkind=text title=big.txt\ntext=Big"), std::string::npos) << bigInfo.out;
 }
 
 // The same bytes as an independent converter gives, for every code page the

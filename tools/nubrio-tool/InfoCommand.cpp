@@ -26,8 +26,9 @@ const char* DescribeCodePage(int32_t codePage) {
 }
 
 // The file's size; for a file that is not a book, how it reads as a text
-// file; then the document the reader opens from it: kind, title and the
-// start of its text, or the messages that tell why it does not open.
+// file (unless it is too big to load whole); then the document the reader
+// opens from it: kind, title and the start of its text, or the messages
+// that tell why it does not open.
 int RunInfo(ToolInvocation& call) {
   if (call.args.size() != 1) {
     call.err << "usage: nubrio-tool info FILE\n";
@@ -42,7 +43,11 @@ int RunInfo(ToolInvocation& call) {
     return 1;
   }
   TextString text;
-  if (!LoadHostTextFile(call.args[0], text) || !text.IsOk()) {
+  // A file too big to load as one text is still opened as a document,
+  // whose stream reads it a chunk at a time.
+  const bool loaded = LoadHostTextFile(call.args[0], text) && text.IsOk();
+  const bool tooBig = text.GetError() == TextError::kNoMemory;
+  if (!loaded && !tooBig) {
     call.err << "nubrio-tool: info: " << path.string() << " cannot be read as text\n";
     return 1;
   }
@@ -55,9 +60,11 @@ int RunInfo(ToolInvocation& call) {
   TextString shown;
   shown.FormatByteSize(size);
   call.out << "file=" << path.string() << " size=" << size << " (" << TextToUtf8(shown) << ")";
-  if (!document || document->GetPalmDatabase() == nullptr) {
+  if ((!document || document->GetPalmDatabase() == nullptr) && loaded) {
     call.out << " codepage=" << text.GetCodePage() << " (" << DescribeCodePage(text.GetCodePage()) << ")"
              << " characters=" << text.GetCharCount();
+  } else if (!document || document->GetPalmDatabase() == nullptr) {
+    call.out << " characters=? (over the " << (TextString::kMaxLoadedBytes >> 20) << " MB a text is loaded with)";
   }
   call.out << '\n';
   if (!document) {

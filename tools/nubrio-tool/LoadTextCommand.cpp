@@ -24,7 +24,11 @@ int RunLoadText(ToolInvocation& call) {
   call.out << "codepage=" << text.GetCodePage() << " characters=" << text.GetCharCount() << " error=" << error
            << '\n';
   call.out << TextToUtf8(text);
-  return error == static_cast<uint32_t>(TextError::kFileError) && text.IsEmpty() ? 1 : 0;
+  if (text.GetError() == TextError::kNoMemory) {
+    call.err << "nubrio-tool: loadtext: " << call.args[0] << " is over the "
+             << (TextString::kMaxLoadedBytes >> 20) << " MB a text is loaded from\n";
+  }
+  return text.GetError() != TextError::kNone && text.IsEmpty() ? 1 : 0;
 }
 
 const CommandRegistrar kLoadText{

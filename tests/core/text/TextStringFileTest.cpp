@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "core/files/DiskFile.h"
 #include "core/files/OpenFlags.h"
 #include "core/text/TextString.h"
@@ -78,6 +81,45 @@ TEST_F(TextFileTest, MissingFileKeepsTheText) {
   text.LoadFromFile(TextString(u"\\missing.txt"), nullptr);
   EXPECT_EQ(text.GetError(), TextError::kFileError);
   EXPECT_EQ(ViewWide(text), u"kept");
+}
+
+// A text is read whole, so a file larger than a text may hold is refused
+// before anything is read or allocated (as an allocation that failed), and
+// the text keeps what it held. The files are sparse.
+TEST_F(TextFileTest, RefusesFilesLargerThanATextLoads) {
+  struct Case {
+    const char* name;
+    std::string start;
+    uint64_t size;
+    TextError error;
+  };
+  const uint64_t limit = TextString::kMaxLoadedBytes;
+  const Case cases[] = {
+      {"limit.txt", "abc", limit, TextError::kNone},
+      {"over.txt", "abc", limit + 1, TextError::kNoMemory},
+      {"marked.txt", "\xFF\xFE" "A", limit + 4, TextError::kNoMemory},
+      {"huge.txt", "", uint64_t{2} << 30, TextError::kNoMemory},
+  };
+  for (const Case& c : cases) {
+    Write(c.name, c.start);
+    std::filesystem::resize_file(m_root.Path() / c.name, c.size);
+    TextString text(u"kept");
+    text.LoadFromFile(TextString((std::string("\\") + c.name).c_str(), kCodePageWindows1252), nullptr);
+    EXPECT_EQ(text.GetError(), c.error) << c.name;
+    if (c.error == TextError::kNone) {
+      EXPECT_EQ(text.GetByteLength(), c.size) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(ViewWide(text) == u"kept") << c.name;
+    EXPECT_EQ(text.GetCodePage(), kCodePageUtf16) << c.name;
+    DiskFile file;
+    ASSERT_TRUE(file.Open((u"\\" + std::u16string(c.name, c.name + std::strlen(c.name))).c_str(),
+                          OpenFlag::kRead | OpenFlag::kOpenExisting, OpenFlag::kAttributeDefault));
+    TextString rest(u"kept");
+    rest.LoadFromDiskFile(file);
+    EXPECT_EQ(rest.GetError(), TextError::kNoMemory) << c.name;
+    EXPECT_TRUE(ViewWide(rest) == u"kept") << c.name;
+  }
 }
 
 TEST_F(TextFileTest, LoadsTheRestOfAnOpenFile) {
