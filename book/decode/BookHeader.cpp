@@ -205,7 +205,9 @@ BookError BookHeader::Parse(uint32_t type, uint32_t creator, std::span<const uin
   version = probe.version;
   bookType = probe.bookType;
   plainText = bookType == 3;
-  documentKind = bookType == 3 ? 0 : bookType == 517 ? 1 : 2;
+  documentKind = bookType == 3     ? TextStream::kDocumentKindNotKnown
+                 : bookType == 517 ? TextStream::kPlainTextDocument
+                                   : TextStream::kMarkupDocument;
   if (!probe.xelo.empty()) {
     // These two are read whatever the declared length; record 0 still bounds them.
     XeloFields xelo(probe.xelo, 0xFFFFFFFF);

@@ -8,6 +8,7 @@
 
 #include "book/decode/RecordBytes.h"
 #include "core/palm/PalmDatabase.h"
+#include "core/text/TextStream.h"
 
 namespace nubrio {
 
@@ -90,7 +91,7 @@ struct BookHeader {
   uint16_t lastTextRecord = 0;
   uint16_t textRecordSize = 0;
   uint32_t recordSizeBits = 0;  // bit length of (record size - 1) / 64
-  uint32_t documentKind = 2;
+  uint32_t documentKind = TextStream::kMarkupDocument;
   uint32_t bookType = 3;
   bool plainText = false;
   int32_t codePage = -1;

@@ -10,6 +10,8 @@ namespace nubrio {
 
 namespace {
 
+// The first tag code that makes a plain-text book mark-up.
+constexpr uint32_t kMarkupFirstTag = 1;
 // Text records carry trailing entries from this header version on.
 constexpr uint32_t kTrailingEntriesVersion = 6;
 
@@ -342,10 +344,10 @@ bool BookReader::GetIndexRecords(std::array<uint16_t, 5>& records) {
 
 // Plain-text books are mark-up when their first tag says so.
 uint32_t BookReader::GetDocumentKind() {
-  if (m_documentKind == 0 && !m_documentKindKnown) {
+  if (m_documentKind == kDocumentKindNotKnown && !m_documentKindKnown) {
     m_documentKindKnown = true;
     uint32_t tag = g_firstTagProbe != nullptr ? g_firstTagProbe(*this) : 0;
-    m_documentKind = tag == 1 ? 2 : 1;
+    m_documentKind = tag == kMarkupFirstTag ? kMarkupDocument : kPlainTextDocument;
   }
   return m_documentKind;
 }

@@ -109,7 +109,7 @@ class BookReader : public TextStream {
   BookHeader m_header;
   BookError m_error = BookError::kNone;
   int32_t m_decodeCodePage = -1;
-  uint32_t m_documentKind = 2;
+  uint32_t m_documentKind = kMarkupDocument;
   bool m_documentKindKnown = false;
 
   HuffmanTables m_huffman;

@@ -157,11 +157,11 @@ bool BookDatabase::CreateItemSource(ItemSource*& source, Paginator** paginator) 
   ItemSourceRequest request;
   request.stream = m_reader.get();
   switch (m_reader->GetDocumentKind()) {
-    case kPlainTextContent:
+    case TextStream::kPlainTextDocument:
       request.kind = ItemSourceKind::kPlainText;
       request.byteMode = false;
       break;
-    case kMarkupContent:
+    case TextStream::kMarkupDocument:
       request.kind = ItemSourceKind::kMarkup;
       request.oldMarkup = m_reader->GetVersion() < 2;
       request.byteMode = !IsReaderPageBookType(m_reader->GetBookType());

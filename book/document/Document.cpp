@@ -39,7 +39,7 @@ TextSearcher* Document::CreateTextSearcher() {
   if (reader == nullptr || create == nullptr) {
     return nullptr;
   }
-  return create(*reader, reader->GetDocumentKind() == kMarkupContent);
+  return create(*reader, reader->GetDocumentKind() == TextStream::kMarkupDocument);
 }
 
 void Document::RegisterResource(BookResource& resource) {

@@ -21,10 +21,6 @@ class PalmDatabase;
 class Paginator;
 class TextSearcher;
 
-// Document kinds of content readers (TextStream::GetDocumentKind).
-inline constexpr uint32_t kPlainTextContent = 1;
-inline constexpr uint32_t kMarkupContent = 2;
-
 // Where a path that goes on inside a document leads: a metadata item of
 // the document with a range of positions.
 struct SubpathTarget {

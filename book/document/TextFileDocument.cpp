@@ -41,7 +41,8 @@ RefPtr<Document> TextFileDocument::Open(const TextString& path, TextContentKind 
     return {};
   }
   if (kind != TextContentKind::kBinary) {
-    document->m_stream.SetDocumentKind(kind == TextContentKind::kHtml ? kMarkupContent : kPlainTextContent);
+    document->m_stream.SetDocumentKind(kind == TextContentKind::kHtml ? TextStream::kMarkupDocument
+                                                                     : TextStream::kPlainTextDocument);
   }
   return result;
 }

@@ -34,7 +34,7 @@ class FileTextStream : public TextStream {
                           int32_t requestedCodePage, uint32_t startOffset = 0, uint32_t length = kRestOfFile);
   [[nodiscard]] bool Open(DiskFile& file, const char16_t* titlePath, int32_t defaultCodePage,
                           int32_t requestedCodePage, uint32_t startOffset = 0, uint32_t length = kRestOfFile);
-  // 2 for mark-up, 1 for plain text; what GetDocumentKind answers.
+  // kMarkupDocument or kPlainTextDocument; what GetDocumentKind answers.
   void SetDocumentKind(uint32_t kind) { m_documentKind = kind; }
 
   void Close() override;

@@ -62,7 +62,6 @@ class MemoryTextStream : public TextStream {
   [[nodiscard]] size_t GetDelegateChunkCount() const { return m_delegateChunks.size(); }
 
  private:
-  static constexpr uint32_t kMarkupDocument = 2;
   static constexpr uint32_t kMetadataIndexKind = 7;
   // Ids of this stream's own pieces and of the delegate's chunks lie in two
   // ranges, so a release always reaches the stream that gave the chunk.

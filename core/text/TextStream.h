@@ -56,6 +56,11 @@ class TextStream {
   static constexpr uint32_t kMetadataItems = 2;
   static constexpr uint32_t kMetadataTitle = 3;
   static constexpr uint32_t kMetadataNone = 4;
+  // What GetDocumentKind answers: how the text reads. A plain-text book is
+  // not known until its first tag is read.
+  static constexpr uint32_t kDocumentKindNotKnown = 0;
+  static constexpr uint32_t kPlainTextDocument = 1;
+  static constexpr uint32_t kMarkupDocument = 2;
 
   TextStream() = default;
   TextStream(const TextStream&) = delete;

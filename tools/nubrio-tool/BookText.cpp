@@ -1,11 +1,8 @@
 #include "tools/nubrio-tool/BookText.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "book/document/MessageReporter.h"
-#include "book/stream/FileTextStream.h"
 #include "core/encoding/Encoding.h"
 #include "core/encoding/LanguageTable.h"
 #include "core/files/OpenFlags.h"
@@ -49,26 +46,6 @@ std::unique_ptr<BookReader> OpenHostBook(const std::string& hostPath, std::ostre
         << DocumentMessage::kRecordSizeNotSupported << ")\n";
   }
   return reader;
-}
-
-std::unique_ptr<TextStream> OpenHostText(const std::string& hostPath, std::ostream& err) {
-  size_t dot = hostPath.find_last_of('.');
-  std::string extension = dot == std::string::npos ? std::string() : hostPath.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  bool html = extension == "htm" || extension == "html";
-  if (!html && extension != "txt") {
-    return OpenHostBook(hostPath, err);
-  }
-  std::u16string path = DevicePathOfHostFile(hostPath);
-  auto file = std::make_unique<DiskFile>(path.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting, 0);
-  auto stream = std::make_unique<FileTextStream>();
-  if (!stream->Open(std::move(file), path.c_str(), kCodePageWindows1252, kCodePageUtf16)) {
-    err << "nubrio-tool: cannot open " << hostPath << "\n";
-    return nullptr;
-  }
-  stream->SetDocumentKind(html ? 2 : 1);
-  return stream;
 }
 
 }  // namespace nubrio::tool

@@ -17,8 +17,4 @@ namespace nubrio::tool {
 // with a warning on err.
 [[nodiscard]] std::unique_ptr<BookReader> OpenHostBook(const std::string& hostPath, std::ostream& err);
 
-// A text or HTML file (by its extension, as the reader opens them) as a
-// file text stream, any other file as a book; both read in UTF-16.
-[[nodiscard]] std::unique_ptr<TextStream> OpenHostText(const std::string& hostPath, std::ostream& err);
-
 }  // namespace nubrio::tool

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/res/StringTable.h"
 #include "tools/nubrio-tool/BookText.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolText.h"
@@ -57,6 +58,24 @@ ToolDocuments::ToolDocuments(bool report) {
   static_cast<void>(manager.SetReportErrors(report));
 }
 
+RefPtr<Document> OpenArgumentDocument(const std::string& argument, ToolDocuments& documents, std::ostream& err) {
+  ParsedUrl url;
+  RefPtr<Document> document;
+  if (UrlOfArgument(argument, url)) {
+    document = documents.manager.GetDocument(url);
+  }
+  const char* prefix = document ? "nubrio-tool: warning: " : "nubrio-tool: ";
+  for (const RecordingMessageReporter::Shown& shown : documents.reporter.GetShown()) {
+    const char16_t* text = platform::LoadStringW(nullptr, shown.stringId);
+    const std::string message = text != nullptr ? Utf16ToUtf8(text, std::char_traits<char16_t>::length(text)) : "";
+    err << prefix << argument << ": " << message << " (message " << shown.stringId << ")\n";
+  }
+  if (!document && documents.reporter.GetShown().empty()) {
+    err << "nubrio-tool: cannot open " << argument << '\n';
+  }
+  return document;
+}
+
 const char* DescribeKind(Document& document) {
   if (document.IsDatabase()) {
     return "database";
@@ -68,7 +87,7 @@ const char* DescribeKind(Document& document) {
     return "file";
   }
   TextStream* reader = document.GetReader();
-  return reader != nullptr && reader->GetDocumentKind() == kMarkupContent ? "html" : "text";
+  return reader != nullptr && reader->GetDocumentKind() == TextStream::kMarkupDocument ? "html" : "text";
 }
 
 std::string TitleOf(Document& document) {

@@ -26,6 +26,13 @@ struct ToolDocuments {
   DocumentManager manager;
 };
 
+// Opens a file or URL named on the command line as the reader opens it: by
+// its kind, through the document manager. The messages the open showed go
+// to err, as warnings when the document opened, else as the reason it did
+// not. Null when nothing opened.
+[[nodiscard]] RefPtr<Document> OpenArgumentDocument(const std::string& argument, ToolDocuments& documents,
+                                                    std::ostream& err);
+
 // "book", "html", "text", "file" (a picture or audio file) or "database".
 [[nodiscard]] const char* DescribeKind(Document& document);
 [[nodiscard]] std::string TitleOf(Document& document);

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "tools/nubrio-tool/BookText.h"
+#include "tools/nubrio-tool/DocumentArgument.h"
 
 namespace nubrio::tool {
 namespace {
@@ -15,8 +16,9 @@ bool WriteUnitsAsUtf8(std::ostream& out, const ChunkDescriptor& chunk) {
 }
 
 // The whole text, chunk by chunk: each chunk is one record's (or window's)
-// text, and the next starts where this one's decoded text ends. Text files
-// have no raw bytes to give.
+// text, and the next starts where this one's decoded text ends. The file
+// opens as the reader opens it, by its kind; text files have no raw bytes
+// to give.
 int RunText(ToolInvocation& call) {
   bool raw = call.HasOption("--raw");
   std::vector<std::string> files;
@@ -31,8 +33,16 @@ int RunText(ToolInvocation& call) {
     call.err << "usage: nubrio-tool text [--raw] BOOK|FILE.txt|FILE.html\n";
     return 2;
   }
-  std::unique_ptr<TextStream> book = OpenHostText(files[0], call.err);
-  if (!book) {
+  ToolDocuments documents(true);
+  RefPtr<Document> document = OpenArgumentDocument(files[0], documents, call.err);
+  if (!document) {
+    return 1;
+  }
+  TextStream* book = document->GetReader();
+  // A picture or audio file is one binary resource, without text.
+  bool binaryFile = document->GetPalmDatabase() == nullptr && document->HasBinaryContent();
+  if (book == nullptr || binaryFile) {
+    call.err << "nubrio-tool: " << files[0] << " has no text\n";
     return 1;
   }
   uint32_t length = book->GetTextLength();

@@ -256,7 +256,7 @@ TEST(BookReaderTest, HeaderQueries) {
   EXPECT_EQ(book.GetMetadataCount(TextStream::kMetadataTitle), 1u);
   EXPECT_EQ(book.GetCodePage(), 65002);
   EXPECT_EQ(book.GetLanguage(), 0x0409);
-  EXPECT_EQ(book.GetDocumentKind(), 2u);
+  EXPECT_EQ(book.GetDocumentKind(), TextStream::kMarkupDocument);
 }
 
 TEST(BookReaderTest, ReadsIndependentlyWrittenTextBooks) {

@@ -214,9 +214,9 @@ TEST(DocumentManager, OpensByExtensionWhateverItsCase) {
     const char16_t* title;
   };
   const Case cases[] = {
-      {u"\\upper.PRC", true, true, kMarkupContent, u"Upper"},
-      {u"\\notes.TXT", true, false, kPlainTextContent, u"notes.TXT"},
-      {u"\\page.Html", true, false, kMarkupContent, u"page.Html"},
+      {u"\\upper.PRC", true, true, TextStream::kMarkupDocument, u"Upper"},
+      {u"\\notes.TXT", true, false, TextStream::kPlainTextDocument, u"notes.TXT"},
+      {u"\\page.Html", true, false, TextStream::kMarkupDocument, u"page.Html"},
       {u"\\pic.GIF", true, true, 0, u"pic.GIF"},
       {u"\\letter.doc", false, false, 0, u""},
   };

@@ -211,8 +211,8 @@ TEST(FileTextStreamTest, PartOfAFileAndItsTitle) {
   EXPECT_EQ(text.View(), u"notes.txt");
   ASSERT_TRUE(file.stream.GetShortName(text));
   EXPECT_EQ(text.View(), u"not");
-  file.stream.SetDocumentKind(2);
-  EXPECT_EQ(file.stream.GetDocumentKind(), 2u);
+  file.stream.SetDocumentKind(TextStream::kMarkupDocument);
+  EXPECT_EQ(file.stream.GetDocumentKind(), TextStream::kMarkupDocument);
   EXPECT_EQ(file.stream.GetCodePage(), 65002);
 }
 

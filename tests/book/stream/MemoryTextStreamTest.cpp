@@ -64,7 +64,7 @@ class FakeDelegate : public TextStream {
   bool GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) override {
     return GetTitleItem(index, kind, StringSlice(u"Delegate Book"), item);
   }
-  uint32_t GetDocumentKind() override { return 2; }
+  uint32_t GetDocumentKind() override { return kMarkupDocument; }
   uint16_t GetLanguage() override { return 0x040C; }
   uint32_t GetBookType() override { return 517; }
 
