@@ -435,6 +435,27 @@ uint32_t ReadWideChar(std::span<const uint8_t> bytes, size_t i, size_t& step) {
   return 0x10000 + ((static_cast<uint32_t>(unit) - 0xD800) << 10) + (next - 0xDC00);
 }
 
+// How many ASCII characters follow from byte i on, in units of unitBytes
+// (1 or 2) bytes.
+size_t CountAsciiUnits(std::span<const uint8_t> bytes, size_t i, size_t unitBytes) {
+  // Eight bytes at a time while none has a bit above 0x7F in its unit.
+  const uint64_t nonAscii = unitBytes == 2 ? 0xFF80FF80FF80FF80ull : 0x8080808080808080ull;
+  size_t count = 0;
+  for (uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word, count += sizeof word / unitBytes) {
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if ((word & nonAscii) != 0) {
+      break;
+    }
+  }
+  for (; i + unitBytes <= bytes.size(); i += unitBytes, ++count) {
+    const uint32_t unit = unitBytes == 2 ? WideUnitAt(bytes, i) : bytes[i];
+    if (unit >= 0x80) {
+      break;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 bool ConvertToUtf8(std::span<const uint8_t> bytes, int32_t source, uint8_t* out, size_t& size) {
@@ -444,10 +465,29 @@ bool ConvertToUtf8(std::span<const uint8_t> bytes, int32_t source, uint8_t* out,
     return false;
   }
   const size_t capacity = size;
+  const size_t unitBytes = wide ? 2 : 1;
   bool fits = true;
   size_t total = 0;
   size_t step = 1;
   for (size_t i = 0; i < bytes.size(); i += step) {
+    // Runs of ASCII, most of a book's text, are copied a unit to a byte.
+    if (const size_t run = CountAsciiUnits(bytes, i, unitBytes); run > 0) {
+      if (out != nullptr && fits) {
+        const size_t copied = std::min(run, capacity - total);
+        if (wide) {
+          for (size_t k = 0; k < copied; ++k) {
+            out[total + k] = static_cast<uint8_t>(WideUnitAt(bytes, i + 2 * k));
+          }
+        } else {
+          std::memcpy(out + total, bytes.data() + i, copied);
+        }
+        fits = copied == run;
+      }
+      total += run;
+      step = run * unitBytes;
+      continue;
+    }
+    step = 1;
     const uint32_t c = wide ? ReadWideChar(bytes, i, step) : platform::Cp1252ToUnicode(bytes[i]);
     const uint32_t length = Utf8Length(c);
     if (out != nullptr && fits && total + length <= capacity) {

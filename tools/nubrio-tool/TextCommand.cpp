@@ -1,19 +1,12 @@
+#include <algorithm>
 #include <ostream>
 
-#include "tools/nubrio-tool/BookText.h"
+#include "tools/nubrio-tool/BlockOutput.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
+#include "tools/nubrio-tool/ToolCommand.h"
 
 namespace nubrio::tool {
 namespace {
-
-bool WriteUnitsAsUtf8(std::ostream& out, const ChunkDescriptor& chunk) {
-  std::string text = Utf16ToUtf8(chunk.Units(), chunk.length);
-  if (text.empty() && chunk.length > 0) {
-    return false;
-  }
-  out << text;
-  return true;
-}
 
 // The whole text, chunk by chunk: each chunk is one record's (or window's)
 // text, and the next starts where this one's decoded text ends. The file
@@ -45,6 +38,7 @@ int RunText(ToolInvocation& call) {
     call.err << "nubrio-tool: " << files[0] << " has no text\n";
     return 1;
   }
+  BlockOutput output(call.out);
   uint32_t length = book->GetTextLength();
   uint32_t offset = 0;
   while (offset < length) {
@@ -53,15 +47,19 @@ int RunText(ToolInvocation& call) {
       call.err << "nubrio-tool: the text at offset " << offset << " cannot be read\n";
       return 1;
     }
-    bool written = raw ? static_cast<bool>(call.out.write(reinterpret_cast<const char*>(chunk.Bytes()), chunk.length))
-                       : WriteUnitsAsUtf8(call.out, chunk);
+    bool written = raw ? output.WriteBytes(chunk.Bytes(), chunk.length)
+                       : output.WriteUtf16AsUtf8(chunk.Units(), chunk.length);
     book->ReleaseChunk(chunk.chunkId);
     if (!written) {
-      call.err << "nubrio-tool: the text at offset " << offset << " cannot be converted\n";
+      call.err << "nubrio-tool: the text at offset " << offset << " cannot be written\n";
       return 1;
     }
     uint64_t next = uint64_t{chunk.recordStart} + chunk.decodedLength;
     offset = next > offset ? static_cast<uint32_t>(std::min<uint64_t>(next, length)) : offset + 1;
+  }
+  if (!output.Flush()) {
+    call.err << "nubrio-tool: the text cannot be written\n";
+    return 1;
   }
   return 0;
 }

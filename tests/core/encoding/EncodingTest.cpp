@@ -208,6 +208,23 @@ TEST(ConvertToUtf8, EncodesFrom1252AndUtf16) {
   EXPECT_TRUE(ConvertToUtf8(wideBytes, kCodePageUtf16, nullptr, size));
   EXPECT_EQ(size, 5u);
 
+  // Runs of ASCII between other characters; an output that fills up inside
+  // a run holds what fitted.
+  std::u16string mixed = u"abc\u00E9defg\u20AC";
+  std::vector<uint8_t> mixedBytes(reinterpret_cast<const uint8_t*>(mixed.data()),
+                                  reinterpret_cast<const uint8_t*>(mixed.data() + mixed.size()));
+  uint8_t wider[16];
+  size = sizeof wider;
+  ASSERT_TRUE(ConvertToUtf8(mixedBytes, kCodePageUtf16, wider, size));
+  EXPECT_EQ(std::string(wider, wider + size), "abc\xC3\xA9" "defg\xE2\x82\xAC");
+  size = 7;
+  EXPECT_FALSE(ConvertToUtf8(mixedBytes, kCodePageUtf16, wider, size));
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(std::string(wider, wider + 7), "abc\xC3\xA9" "de");
+  size = sizeof wider;
+  ASSERT_TRUE(ConvertToUtf8(B("ab\xE9" "cd"), kCodePageWindows1252, wider, size));
+  EXPECT_EQ(std::string(wider, wider + size), "ab\xC3\xA9" "cd");
+
   std::vector<uint8_t> odd = B("abc");
   EXPECT_FALSE(ConvertToUtf8(odd, kCodePageUtf16, out, size));
   EXPECT_FALSE(ConvertToUtf8(odd, 932, out, size));
