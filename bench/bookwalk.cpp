@@ -1,7 +1,8 @@
 // A sequential GetChunk/ReleaseChunk walk of a 64 MB book, converted to
 // UTF-16, in bytes of book text per second; the counter peak_heap_bytes is
 // the most heap in use beyond what was in use before the walk began. And
-// the time to the first chunk of a small book beside the 64 MB one.
+// the time to the first chunk of a small book beside the 64 MB one and one
+// of nearly as many records as a database holds.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -17,6 +18,8 @@ namespace {
 constexpr size_t kDistinctBytes = 1 << 20;
 constexpr size_t kRepeats = 64;
 constexpr size_t kSmallBookBytes = 16 << 10;
+// 65 280 records of 4 KB, near the 65 535 a database holds.
+constexpr size_t kMostRecordsRepeats = 255;
 
 // Distinct LZ77 records repeated to the size asked for: records are
 // compressed one by one, so repeating them makes a valid book without
@@ -91,10 +94,27 @@ BENCHMARK(BM_WalkBook1252)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkBookUtf8)->Unit(benchmark::kMillisecond);
 
 // Time to the first chunk (opening the book included), for a 16 KB book
-// (argument 0) and the 64 MB one (argument 1): it must not grow with the
-// book's size.
+// (argument 0), the 64 MB one (argument 1) and one of 65 280 records
+// (argument 2): only the database open's check of every record's place
+// grows with the book.
+std::string WriteFirstChunkBook(int64_t which) {
+  switch (which) {
+    case 0: return WriteBook(1252, kSmallBookBytes, 1);
+    case 1: return WriteBigBook(1252);
+    default: return WriteBook(1252, kDistinctBytes, kMostRecordsRepeats);
+  }
+}
+
+size_t FirstChunkBookBytes(int64_t which) {
+  switch (which) {
+    case 0: return kSmallBookBytes;
+    case 1: return kDistinctBytes * kRepeats;
+    default: return kDistinctBytes * kMostRecordsRepeats;
+  }
+}
+
 void BM_FirstChunk(benchmark::State& state) {
-  std::string host = state.range(0) == 0 ? WriteBook(1252, kSmallBookBytes, 1) : WriteBigBook(1252);
+  std::string host = WriteFirstChunkBook(state.range(0));
   std::u16string path = u"\\" + std::u16string(host.begin(), host.end());
   for (auto _ : state) {
     nubrio::PalmOpenError error = nubrio::PalmOpenError::kNone;
@@ -107,9 +127,9 @@ void BM_FirstChunk(benchmark::State& state) {
     }
     book.ReleaseChunk(chunk.chunkId);
   }
-  state.counters["book_bytes"] = static_cast<double>(state.range(0) == 0 ? kSmallBookBytes : kDistinctBytes * kRepeats);
+  state.counters["book_bytes"] = static_cast<double>(FirstChunkBookBytes(state.range(0)));
   std::remove(("/tmp/" + host).c_str());
 }
-BENCHMARK(BM_FirstChunk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstChunk)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

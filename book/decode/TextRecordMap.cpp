@@ -18,11 +18,9 @@ void TextRecordMap::Attach(PalmDatabase* database, const BookHeader* header) {
   DropTables();
   m_database = database;
   m_header = header;
+  // The plain-text cursor starts on its first use: other books never
+  // measure a record.
   m_walk = {};
-  if (m_database != nullptr) {
-    m_walk = {1, 0, m_header->textRecordSize};
-    m_walk.length = MeasureRecord(1);
-  }
 }
 
 void TextRecordMap::DropTables() {
@@ -70,7 +68,7 @@ bool TextRecordMap::Map(uint32_t offset, RecordSpan& span) {
 bool TextRecordMap::WalkPlainText(uint32_t offset, RecordSpan& span) {
   RecordSpan walk = m_walk;
   uint16_t last = std::min<uint16_t>(m_header->textRecordCount, m_database->GetRecordCount() - 1);
-  if (offset < walk.start / 2) {
+  if (walk.record == 0 || offset < walk.start / 2) {
     walk = {1, 0, MeasureRecord(1)};
   }
   while (offset < walk.start) {

@@ -26,7 +26,6 @@ class TextRecordMap {
   TextRecordMap(const TextRecordMap&) = delete;
   TextRecordMap& operator=(const TextRecordMap&) = delete;
 
-  // Puts the plain-text cursor on record 1.
   void Attach(PalmDatabase* database, const BookHeader* header);
   // Gives the "DATP" records back; they are read again on their next use.
   void DropTables();

@@ -1,6 +1,7 @@
 #include "core/encoding/CodePage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,14 +29,27 @@ size_t DecodeUtf16(std::span<uint8_t> out, std::span<const uint8_t> bytes, bool 
   return units;
 }
 
+// The platform's Windows-1252 mapping, read once into a table, so that a
+// book's text costs one look-up a byte.
+const std::array<char16_t, 256>& Cp1252Units() {
+  static const std::array<char16_t, 256> table = [] {
+    std::array<char16_t, 256> units{};
+    for (size_t b = 0; b < units.size(); ++b) {
+      units[b] = platform::Cp1252ToUnicode(static_cast<uint8_t>(b));
+    }
+    return units;
+  }();
+  return table;
+}
+
 size_t DecodeCp1252(std::span<uint8_t> out, std::span<const uint8_t> bytes) {
   if (out.size() < bytes.size() * 2) {
     return 0;
   }
+  const std::array<char16_t, 256>& table = Cp1252Units();
   uint8_t* to = out.data();
   for (uint8_t b : bytes) {
-    char16_t unit = platform::Cp1252ToUnicode(b);
-    std::memcpy(to, &unit, 2);
+    std::memcpy(to, &table[b], 2);
     to += 2;
   }
   return bytes.size();
