@@ -1,0 +1,158 @@
+#include "core/text/TextBlockCache.h"
+
+#include <new>
+
+namespace nubrio {
+
+namespace {
+
+constexpr std::uint8_t kRecordsPerPageShift = 2;  // 4 records a page
+
+}  // namespace
+
+TextBlockCache::TextBlockCache() : m_records(sizeof(TextBlock), kRecordsPerPageShift) {}
+
+TextBlockCache::~TextBlockCache() {
+  ReleaseAll();
+  for (std::uint32_t i = 0; i < m_records.Allocated(); ++i) {
+    Record(i).~TextBlock();
+  }
+}
+
+void TextBlockCache::SetSource(TextBlockProvider* provider, std::uint32_t parameter) {
+  ReleaseAll();
+  m_provider = provider;
+  m_parameter = parameter;
+}
+
+bool TextBlockCache::FindBlock(std::uint32_t position, TextBlock*& block, std::uint32_t& index) {
+  block = nullptr;
+  index = 0;
+  m_outOfMemory = false;
+  if (m_provider == nullptr) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < m_records.Count(); ++i) {
+    TextBlock& candidate = Record(i);
+    if (candidate.loaded && position >= candidate.start && position - candidate.start < candidate.length) {
+      if (!IndexOf(candidate, position, index)) {
+        return false;
+      }
+      block = &candidate;
+      return true;
+    }
+  }
+  if (m_loadedCount >= kLoadedBlockLimit) {
+    ReleaseUnused(nullptr);
+  }
+  TextBlock* record = FreeRecord();
+  if (record == nullptr) {
+    m_outOfMemory = true;
+    return false;
+  }
+  if (!Load(position, *record)) {
+    return false;
+  }
+  if (!IndexOf(*record, position, index)) {
+    Unload(*record);
+    return false;
+  }
+  block = record;
+  return true;
+}
+
+std::uint32_t TextBlockCache::PositionOf(const TextBlock& block, std::uint32_t index) {
+  if (m_provider == nullptr || !block.loaded) {
+    return TextBlockProvider::kNoPosition;
+  }
+  return m_provider->MapIndex(block.key, block.offset + index, m_parameter);
+}
+
+void TextBlockCache::ReleaseUnused(const TextBlock* keep) {
+  for (std::uint32_t i = 0; i < m_records.Count(); ++i) {
+    TextBlock& block = Record(i);
+    const StringSliceBuffer* buffer = block.text.Buffer();
+    if (block.loaded && &block != keep && (buffer == nullptr || buffer->refCount == 1)) {
+      Unload(block);
+    }
+  }
+}
+
+void TextBlockCache::ReleaseAll() {
+  for (std::uint32_t i = 0; i < m_records.Count(); ++i) {
+    if (Record(i).loaded) {
+      Unload(Record(i));
+    }
+  }
+}
+
+TextBlock* TextBlockCache::FreeRecord() {
+  for (std::uint32_t i = 0; i < m_records.Count(); ++i) {
+    if (!Record(i).loaded) {
+      return &Record(i);
+    }
+  }
+  const std::uint32_t count = m_records.Count();
+  const std::uint32_t before = m_records.Allocated();
+  const bool reserved = m_records.Reserve(std::uint64_t{count} + 1);
+  // Pages made before a failure still get their records.
+  for (std::uint32_t i = before; i < m_records.Allocated(); ++i) {
+    new (m_records.Get(i)) TextBlock();
+  }
+  if (!reserved) {
+    return nullptr;
+  }
+  m_records.SetCount(count + 1);
+  return &Record(count);
+}
+
+// The provider's block is accepted only when it covers the position and has
+// characters: a block that does not would send its reader round in circles.
+bool TextBlockCache::Load(std::uint32_t position, TextBlock& block) {
+  block.start = 0;
+  block.length = 0;
+  block.rawData = nullptr;
+  block.rawLength = 0;
+  block.key = 0;
+  if (!m_provider->LoadBlock(position, block, m_parameter)) {
+    return false;
+  }
+  const bool covers = position >= block.start && std::uint64_t{position} < std::uint64_t{block.start} + block.length &&
+                      std::uint64_t{block.start} + block.length <= 0xFFFFFFFFu;
+  if (covers && block.rawData != nullptr && block.rawLength > 0) {
+    block.text = StringSlice(std::u16string_view(block.rawData, block.rawLength));
+    block.offset = m_provider->MapPosition(block.key, block.start, m_parameter);
+    if (block.text.Length() == block.rawLength && block.offset != TextBlockProvider::kNoPosition) {
+      block.loaded = true;
+      ++m_loadedCount;
+      return true;
+    }
+    m_outOfMemory = block.text.Length() != block.rawLength;
+  }
+  m_provider->ReleaseBlock(block.key);
+  block.text.Release();
+  block.length = 0;
+  return false;
+}
+
+bool TextBlockCache::IndexOf(const TextBlock& block, std::uint32_t position, std::uint32_t& index) {
+  const std::uint32_t mapped = m_provider->MapPosition(block.key, position, m_parameter);
+  if (mapped == TextBlockProvider::kNoPosition || mapped < block.offset ||
+      mapped - block.offset > block.text.Length()) {
+    return false;
+  }
+  index = mapped - block.offset;
+  return true;
+}
+
+void TextBlockCache::Unload(TextBlock& block) {
+  m_provider->ReleaseBlock(block.key);
+  block.loaded = false;
+  block.length = 0;
+  block.rawData = nullptr;
+  block.rawLength = 0;
+  block.text.Release();
+  --m_loadedCount;
+}
+
+}  // namespace nubrio
