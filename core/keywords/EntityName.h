@@ -271,4 +271,7 @@ enum class EntityName : std::uint16_t {
 [[nodiscard]] const KeywordTree& GetEntityNameTree();
 [[nodiscard]] EntityName LookupEntityName(std::u16string_view name);
 
+// The CodePoint of a code; 0 for a code without a name.
+[[nodiscard]] std::uint32_t GetEntityNameCodePoint(std::uint32_t code);
+
 }  // namespace nubrio

@@ -69,7 +69,12 @@ class TableLexer {
   [[nodiscard]] ScanResult Scan(std::u16string_view text, std::size_t& position, std::size_t& budget,
                                 std::int32_t& token);
 
-  void Reset() {}
+  // Back to the start state of the current mode, forgetting a token that a
+  // scan left unfinished (at the end of a text, or when a budget ran out).
+  void Reset() {
+    m_state = 0;
+    m_lastToken = -1;
+  }
 
   [[nodiscard]] std::uint32_t Mode() const { return m_mode; }
   [[nodiscard]] std::uint32_t InitialMode() const { return m_initialMode; }

@@ -10,7 +10,20 @@ A definition file (.kw) names one vocabulary:
     42 X-WWW-FORM-URLENCODED XWwwFormUrlencoded   # optional constant name
 
 Each name line holds the code, the name and optionally the constant's name.
-The generator writes the tree data and an enum of the codes.
+The generator writes the tree data and an enum of the codes. Optional lines:
+
+    enum ScriptNameCode          # the enum's name, when it differs from the tree's
+    column CodePoint             # a number per code: Get<tree><column>(code)
+    name-table 322               # the names back to back with a table of start
+                                 # offsets for codes 0..321: Get<tree>Text(code)
+    8 quot CodePoint=0x22        # column values follow the name as Column=value
+    74 Remove                    # a code may have several spellings; in the name
+    74 remove -                  # table they are written together in file order;
+                                 # "-" as the constant's name makes no constant
+
+A name table needs every code below its size to have at most one run of
+spellings; codes without a name are empty entries, and the entries after the
+last name have the offset 0, so they read as empty too.
 
 Node layout: character, pad, then forward distances (in nodes) to the lower
 and equal children, the backward distance to the higher child, and the value
@@ -46,7 +59,11 @@ class Definition:
         self.tree = None
         self.fold_case = None
         self.header_only = False
-        self.names = []  # (code, name, identifier, line)
+        self.enum = None
+        self.columns = []  # column names in declaration order
+        self.name_table = None  # table size, when a name table is wanted
+        self.names = []  # (code, name, identifier or None, line)
+        self.values = {}  # (column, code) -> value
 
 
 def derive_identifier(name, fold_case):
@@ -77,23 +94,22 @@ def parse(path):
             if fields[1:] != ["header"]:
                 raise GeneratorError(path, number, "expected: output header")
             definition.header_only = True
+        elif fields[0] == "enum":
+            if len(fields) != 2 or not re.fullmatch(r"[A-Z][A-Za-z0-9]*", fields[1]):
+                raise GeneratorError(path, number, "expected: enum PascalCaseName")
+            definition.enum = fields[1]
+        elif fields[0] == "column":
+            if len(fields) != 2 or not re.fullmatch(r"[A-Z][A-Za-z0-9]*", fields[1]):
+                raise GeneratorError(path, number, "expected: column PascalCaseName")
+            if definition.names:
+                raise GeneratorError(path, number, "columns must be declared before the names")
+            definition.columns.append(fields[1])
+        elif fields[0] == "name-table":
+            if len(fields) != 2 or not fields[1].isdigit() or not 1 <= int(fields[1]) <= 0x10000:
+                raise GeneratorError(path, number, "expected: name-table SIZE")
+            definition.name_table = int(fields[1])
         elif fields[0].isdigit():
-            if len(fields) not in (2, 3):
-                raise GeneratorError(path, number, "expected: CODE NAME [IDENTIFIER]")
-            if definition.fold_case is None:
-                raise GeneratorError(path, number, "the case line must come before the names")
-            code = int(fields[0])
-            name = fields[1]
-            if not 1 <= code <= 0xFFFF:
-                raise GeneratorError(path, number, f"code {code} is outside 1..65535")
-            if any(ord(c) > 0xFF for c in name):
-                raise GeneratorError(path, number, f"{name}: only characters up to U+00FF can be stored")
-            if definition.fold_case:
-                name = name.upper()
-            ident = fields[2] if len(fields) == 3 else derive_identifier(name, definition.fold_case)
-            if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", ident) or ident in CPP_KEYWORDS:
-                raise GeneratorError(path, number, f"{ident} is not a usable constant name")
-            definition.names.append((code, name, ident, number))
+            parse_name(definition, number, fields)
         else:
             raise GeneratorError(path, number, f"unknown line: {line}")
     if definition.tree is None or definition.fold_case is None:
@@ -101,7 +117,66 @@ def parse(path):
     if not definition.names:
         raise GeneratorError(path, 0, "a definition needs at least one name")
     check_unique(definition)
+    check_name_table(definition)
     return definition
+
+
+def parse_name(definition, number, fields):
+    path = definition.path
+    values = [f for f in fields[2:] if "=" in f]
+    rest = [f for f in fields[2:] if "=" not in f]
+    if len(rest) > 1 or fields[2:] != rest + values:
+        raise GeneratorError(path, number, "expected: CODE NAME [IDENTIFIER] [Column=value...]")
+    if definition.fold_case is None:
+        raise GeneratorError(path, number, "the case line must come before the names")
+    code = int(fields[0])
+    name = fields[1]
+    if not 1 <= code <= 0xFFFF:
+        raise GeneratorError(path, number, f"code {code} is outside 1..65535")
+    if any(ord(c) > 0xFF for c in name):
+        raise GeneratorError(path, number, f"{name}: only characters up to U+00FF can be stored")
+    if definition.fold_case:
+        name = name.upper()
+    ident = rest[0] if rest else derive_identifier(name, definition.fold_case)
+    if ident == "-":
+        ident = None
+    elif not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", ident) or ident in CPP_KEYWORDS:
+        raise GeneratorError(path, number, f"{ident} is not a usable constant name")
+    given = {}
+    for field in values:
+        column, text = field.split("=", 1)
+        if column not in definition.columns:
+            raise GeneratorError(path, number, f"unknown column {column}")
+        try:
+            value = int(text, 0)
+        except ValueError:
+            raise GeneratorError(path, number, f"{text} is not a number") from None
+        if not 0 <= value <= 0xFFFFFFFF:
+            raise GeneratorError(path, number, f"{column} value {text} is outside 32 bits")
+        given[column] = value
+    for column in definition.columns:
+        if column not in given:
+            raise GeneratorError(path, number, f"no value for column {column}")
+        known = definition.values.get((column, code))
+        if known is not None and known != given[column]:
+            raise GeneratorError(path, number, f"code {code} has another {column} on an earlier line")
+        definition.values[(column, code)] = given[column]
+    definition.names.append((code, name, ident, number))
+
+
+def check_name_table(definition):
+    if definition.name_table is None:
+        return
+    for code, _, _, line in definition.names:
+        if code >= definition.name_table:
+            raise GeneratorError(definition.path, line, f"code {code} is outside the name table")
+    seen = []
+    for code, _, _, line in definition.names:
+        if seen and seen[-1] == code:
+            continue
+        if code in seen:
+            raise GeneratorError(definition.path, line, f"the spellings of code {code} must stand together")
+        seen.append(code)
 
 
 def check_unique(definition):
@@ -111,6 +186,8 @@ def check_unique(definition):
         if name in seen_names:
             raise GeneratorError(definition.path, line, f"{name} is already defined on line {seen_names[name]}")
         seen_names[name] = line
+        if ident is None:
+            continue
         if ident in seen_idents:
             raise GeneratorError(definition.path, line,
                                  f"constant {ident} is already used on line {seen_idents[ident]}; "
@@ -190,14 +267,60 @@ def char_comment(char):
     return chr(char) if 0x21 <= char < 0x7F else f"\\x{char:02X}"
 
 
+def column_source(definition, column):
+    """(data, accessor) of one column: a table indexed by code."""
+    tree = definition.tree
+    size = max(code for code, _, _, _ in definition.names) + 1
+    values = [definition.values.get((column, code), 0) for code in range(size)]
+    rows = [", ".join(f"0x{v:X}" for v in values[i:i + 8]) + "," for i in range(0, size, 8)]
+    data = [f"constexpr std::uint32_t k{tree}{column}[{size}] = {{", *[f"    {row}" for row in rows], "};\n"]
+    accessor = [f"std::uint32_t Get{tree}{column}(std::uint32_t code) {{",
+                f"  return code < {size} ? k{tree}{column}[code] : 0;", "}\n"]
+    return data, accessor
+
+
+def name_table_source(definition):
+    """(data, accessor) of the name table: the names back to back in code
+    order and their start offsets."""
+    tree = definition.tree
+    size = definition.name_table
+    spellings = {}
+    for code, name, _, _ in definition.names:
+        spellings.setdefault(code, []).append(name)
+    last = max(spellings)
+    offsets = []
+    text = ""
+    for code in range(size):
+        offsets.append(len(text) if code <= last + 1 else 0)
+        text += "".join(spellings.get(code, []))
+    if len(text) > 0xFFFF:
+        raise GeneratorError(definition.path, 0, "the name table holds more than 65535 characters")
+    rows = [", ".join(str(v) for v in offsets[i:i + 12]) + "," for i in range(0, size, 12)]
+    chunks = [text[i:i + 96] for i in range(0, len(text), 96)]
+    data = [f"// {len(text)} characters; name n runs from offset n to offset n + 1.",
+            f"constexpr char16_t k{tree}Text[] =",
+            *[f'    u"{chunk}"' for chunk in chunks[:-1]], f'    u"{chunks[-1]}";\n',
+            f"constexpr std::uint16_t k{tree}Offsets[{size}] = {{", *[f"    {row}" for row in rows], "};\n"]
+    accessor = [f"std::u16string_view Get{tree}Text(std::uint32_t code) {{",
+                f"  if (code + 1 >= {size} || k{tree}Offsets[code + 1] < k{tree}Offsets[code]) {{",
+                "    return {};", "  }",
+                f"  return std::u16string_view(k{tree}Text + k{tree}Offsets[code],",
+                f"                             k{tree}Offsets[code + 1] - k{tree}Offsets[code]);", "}\n"]
+    return data, accessor
+
+
 def generate(definition):
     tree = definition.tree
+    enum = definition.enum or tree
     nodes = build_nodes(definition)
     base = os.path.splitext(definition.path)[0]
     header_path = base + ".h"
     case_name = "Insensitive" if definition.fold_case else "Sensitive"
+    if definition.header_only and (definition.columns or definition.name_table):
+        raise GeneratorError(definition.path, 0, "columns and name tables need a source file")
 
-    enum_lines = [f"  {ident} = {code}," for code, _, ident, _ in sorted(definition.names, key=lambda n: n[0])]
+    enum_lines = [f"  {ident} = {code}," for code, _, ident, _ in sorted(definition.names, key=lambda n: n[0])
+                  if ident is not None]
     node_lines = [f"    {{0x{c:02X}, 0, {lo}, {eq}, {hi}, {v}}},  // {i} {char_comment(c)}"
                   for i, (c, lo, eq, hi, v) in enumerate(nodes)]
     storage = "inline constexpr" if definition.header_only else "constexpr"
@@ -207,28 +330,44 @@ def generate(definition):
               "#include <cstdint>", "#include <string_view>\n", '#include "core/keywords/KeywordTree.h"\n',
               "namespace nubrio {\n",
               f"// Codes of the {len(definition.names)} names of this vocabulary; None when a name is unknown.",
-              f"enum class {tree} : std::uint16_t {{", "  None = 0,", *enum_lines, "};\n"]
+              f"enum class {enum} : std::uint16_t {{", "  None = 0,", *enum_lines, "};\n"]
     if definition.header_only:
         header += ["namespace detail {", data + "}  // namespace detail\n",
                    f"[[nodiscard]] inline const KeywordTree& Get{tree}Tree() {{",
                    f"  static constexpr KeywordTree kTree(detail::k{tree}Nodes, KeywordCase::{case_name});",
                    "  return kTree;", "}\n",
-                   f"[[nodiscard]] inline {tree} Lookup{tree}(std::u16string_view name) {{",
-                   f"  return static_cast<{tree}>(Get{tree}Tree().Lookup(name));", "}\n"]
+                   f"[[nodiscard]] inline {enum} Lookup{tree}(std::u16string_view name) {{",
+                   f"  return static_cast<{enum}>(Get{tree}Tree().Lookup(name));", "}\n"]
     else:
         header += [f"[[nodiscard]] const KeywordTree& Get{tree}Tree();",
-                   f"[[nodiscard]] {tree} Lookup{tree}(std::u16string_view name);\n"]
+                   f"[[nodiscard]] {enum} Lookup{tree}(std::u16string_view name);\n"]
+        for column in definition.columns:
+            header.append(f"// The {column} of a code; 0 for a code without a name.")
+            header.append(f"[[nodiscard]] std::uint32_t Get{tree}{column}(std::uint32_t code);\n")
+        if definition.name_table:
+            header += ["// Codes below this have an entry in the name table.",
+                       f"inline constexpr std::uint32_t k{tree}TableSize = {definition.name_table};",
+                       "// The spellings of a code as they stand in the name table (several spellings",
+                       "// written together); empty for codes without a name and from the table size up.",
+                       f"[[nodiscard]] std::u16string_view Get{tree}Text(std::uint32_t code);\n"]
     header.append("}  // namespace nubrio\n")
     outputs = {header_path: "\n".join(header)}
     if not definition.header_only:
         source = [banner(definition.path), include_line(header_path),
                   "namespace nubrio {", "namespace {\n", data,
-                  f"constexpr KeywordTree kTree(k{tree}Nodes, KeywordCase::{case_name});\n",
-                  "}  // namespace\n",
-                  f"const KeywordTree& Get{tree}Tree() {{ return kTree; }}\n",
-                  f"{tree} Lookup{tree}(std::u16string_view name) {{",
-                  f"  return static_cast<{tree}>(kTree.Lookup(name));", "}\n",
-                  "}  // namespace nubrio\n"]
+                  f"constexpr KeywordTree kTree(k{tree}Nodes, KeywordCase::{case_name});\n"]
+        parts = [column_source(definition, column) for column in definition.columns]
+        if definition.name_table:
+            parts.append(name_table_source(definition))
+        for data, _ in parts:
+            source += data
+        source += ["}  // namespace\n",
+                   f"const KeywordTree& Get{tree}Tree() {{ return kTree; }}\n",
+                   f"{enum} Lookup{tree}(std::u16string_view name) {{",
+                   f"  return static_cast<{enum}>(kTree.Lookup(name));", "}\n"]
+        for _, accessor in parts:
+            source += accessor
+        source.append("}  // namespace nubrio\n")
         outputs[base + ".cpp"] = "\n".join(source)
     return outputs
 

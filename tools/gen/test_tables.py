@@ -28,6 +28,11 @@ class KeywordTreeDefinitions(unittest.TestCase):
             "code zero": "tree T\ncase sensitive\n0 a\n",
             "character above U+00FF": "tree T\ncase sensitive\n1 \u0141\n",
             "no case line": "tree T\n1 a\n",
+            "unknown column": "tree T\ncase sensitive\n1 a Width=3\n",
+            "missing column value": "tree T\ncase sensitive\ncolumn Width\n1 a\n",
+            "two values for a code": "tree T\ncase sensitive\ncolumn W\n1 a W=1\n1 b - W=2\n",
+            "code beyond the name table": "tree T\ncase sensitive\nname-table 2\n2 a\n",
+            "spellings apart": "tree T\ncase sensitive\nname-table 4\n1 a\n2 b\n1 c -\n",
         }
         for what, text in cases.items():
             with self.subTest(what), self.assertRaises(GeneratorError):
@@ -38,6 +43,19 @@ class KeywordTreeDefinitions(unittest.TestCase):
         source = next(text for path, text in outputs.items() if path.endswith(".cpp"))
         self.assertIn("0x48", source)
         self.assertNotIn("0x68", source)
+
+
+    def test_writes_columns_and_name_tables(self):
+        outputs = run(keyword_tree, ".kw", "tree T\nenum TCode\ncase sensitive\ncolumn W\nname-table 6\n"
+                                           "1 ab W=7\n3 Cd W=9\n3 cd - W=9\n")
+        header = next(text for path, text in outputs.items() if path.endswith(".h"))
+        source = next(text for path, text in outputs.items() if path.endswith(".cpp"))
+        self.assertIn("enum class TCode", header)
+        self.assertNotIn("  cd = 3", header)
+        self.assertIn('u"abCdcd"', source)
+        # Codes 0, 2, 4 and 5 are empty; 5 lies after the last name's end.
+        self.assertIn("0, 0, 2, 2, 6, 0,", source)
+        self.assertIn("0x0, 0x7, 0x0, 0x9,", source)
 
 
 class LexerDefinitions(unittest.TestCase):

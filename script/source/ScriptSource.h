@@ -1,0 +1,94 @@
+#pragma once
+
+// ScriptSource: cuts document text into tokens with a table-driven lexer,
+// reading the text block by block through its TextBlockCache. The script
+// compiler, the server-page translator and the mark-up reader all read
+// through it, each with its own lexer tables. A token that spans blocks is
+// kept as several pieces, each sharing the characters of its block; callers
+// join them only when they need one string.
+
+#include <cstdint>
+
+#include "core/keywords/TableLexer.h"
+#include "core/text/StringSlice.h"
+#include "core/text/StringSliceArray.h"
+#include "core/text/TextBlockCache.h"
+
+namespace nubrio {
+
+enum class ReadTextResult : std::uint8_t {
+  kToken = 0,     // the token index is a row of the lexer's token table
+  kNoToken = 1,   // the text read (in the pieces) forms no token
+  kEndOfText = 2,
+  kNoMemory = 3,  // a piece could not be stored
+};
+
+class ScriptSource : public TextBlockCache {
+ public:
+  static constexpr std::int32_t kNoMaximum = -1;
+  // Kinds of token rows that are real tokens; other kinds are skipped text.
+  static constexpr std::int16_t kTokenKind = 0;
+  static constexpr std::int16_t kValueTokenKind = 1;
+
+  explicit ScriptSource(const TableLexerDescriptor& lexer);
+
+  // Hands the provider to the block cache and rewinds to position 0.
+  void SetSource(TextBlockProvider* provider, std::uint32_t parameter);
+  // The next token starts at position; the current block is dropped and the
+  // lexer returns to its start state (its mode stays).
+  void Rewind(std::uint32_t position);
+  // The source position of the read point.
+  [[nodiscard]] std::uint32_t GetPosition();
+  // The character at the read point, 0 at the end of the text.
+  [[nodiscard]] char16_t PeekChar();
+
+  // Reads one token into the pieces. With a maximum other than kNoMaximum
+  // at most that many characters are scanned, and a scan stops before a CJK
+  // character or U+200C so that such text can break between characters; a
+  // token that starts with one is that character alone. At the end of the
+  // text the token is the one the lexer's state accepts.
+  [[nodiscard]] ReadTextResult ReadText(std::int32_t& token, std::int32_t maximum);
+  // The code of a token row of kind 0 or 1, switching the lexer's mode when
+  // the row asks; false for rows of skipped text.
+  [[nodiscard]] bool GetTokenCode(std::int32_t row, std::uint32_t& code, bool& isValueKind);
+  [[nodiscard]] std::int32_t GetLastToken() const { return m_lastToken; }
+
+  // After a broken tag: moves the read point to the next "<" (or back to
+  // the first white space before it) or past the next ">". Returns at once
+  // at "<" or just after ">"; false when the text ended first.
+  [[nodiscard]] bool SkipToTagBoundary();
+
+  // The pieces of the current token.
+  [[nodiscard]] std::uint32_t GetPieceCount() const { return m_pieceCount; }
+  [[nodiscard]] const StringSlice& GetPiece(std::uint32_t i) const { return m_pieces.Get(i); }
+  [[nodiscard]] std::uint32_t GetBufferedLength() const;
+  // Appends the pieces to out; false when memory runs out.
+  [[nodiscard]] bool JoinPieces(StringSlice& out) const;
+  void ClearPieces();
+  void DropLastPieces(std::uint32_t n);
+
+  [[nodiscard]] TableLexer& GetLexer() { return m_lexer; }
+
+ private:
+  enum class RefillResult : std::uint8_t { kLoaded, kEnd, kNoMemory };
+
+  [[nodiscard]] RefillResult Refill();
+  [[nodiscard]] bool JoinIntoFirstPiece();
+  void DropBlock();
+  [[nodiscard]] bool StorePiece(std::uint32_t from, std::uint32_t n);
+  // The current character, loading blocks as needed; false at the end.
+  [[nodiscard]] bool CurrentChar(char16_t& c);
+  [[nodiscard]] std::size_t ScanBudget(std::size_t remaining, bool tokenStarted) const;
+
+  std::uint32_t m_defaultPosition = 0;
+  TextBlock* m_block = nullptr;
+  StringSlice m_blockText;  // shares the block's text, so the cache keeps it
+  std::uint32_t m_readIndex = 0;
+  char16_t m_previousChar = 0;  // the character before the read point, 0 when unknown
+  StringSliceArray m_pieces;
+  std::uint32_t m_pieceCount = 0;
+  TableLexer m_lexer;
+  std::int32_t m_lastToken = -1;
+};
+
+}  // namespace nubrio
