@@ -1,0 +1,261 @@
+// The methods of string instances.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/encoding/CharacterTables.h"
+#include "core/encoding/Encoding.h"
+#include "core/text/TextString.h"
+#include "platform/text/Cp1252.h"
+#include "script/builtins/StringObject.h"
+#include "script/values/ScriptHeap.h"
+#include "script/values/ScriptValueStack.h"
+
+namespace nubrio {
+
+namespace {
+
+using Units = std::u16string_view;
+
+struct Call {
+  ScriptHeap& heap;
+  ScriptValueStack& stack;
+  std::uint32_t count;
+
+  [[nodiscard]] ScriptValue Argument(std::uint32_t i) const { return stack.Argument(count, i); }
+};
+
+// The case and accent mappings work in a Latin space where 0x80-0x9F are
+// Windows-1252 bytes; their results come back as the characters those
+// bytes stand for. A character without a Latin equivalent comes out as the
+// 1252 bullet, and then stays as it was.
+char16_t FromLatinSpace(std::uint32_t mapped, char16_t original) {
+  if (original >= 0x80 && original <= 0x9F) {
+    return original;  // a control character, not a 1252 byte
+  }
+  if (mapped >= 0x80 && mapped <= 0x9F) {
+    const char16_t character = platform::kCp1252UpperRange[mapped - 0x80];
+    return mapped == kNoLatinEquivalent && original != character ? original : character;
+  }
+  return static_cast<char16_t>(mapped);
+}
+
+template <class Mapping>
+ScriptErrorCode MapUnits(const StringSlice& text, StringCell& out, Mapping mapping) {
+  StringSlice mapped;
+  char16_t* units = text.IsEmpty() ? nullptr : mapped.GetWritable(0, text.Length());
+  if (!text.IsEmpty() && units == nullptr) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  for (std::uint32_t i = 0; i < text.Length(); ++i) {
+    units[i] = FromLatinSpace(mapping(text[i]), text[i]);
+  }
+  out.text = std::move(mapped);
+  return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode SetSubstring(const StringSlice& text, std::int64_t from, std::int64_t to, StringCell& out) {
+  if (to > from) {
+    out.text.AssignRange(text, static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from));
+  }
+  return ScriptErrorCode::kNone;
+}
+
+// charAt and charCodeAt: the position is the last argument, 0 without one.
+ScriptErrorCode Position(const Call& call, std::int64_t& position) {
+  std::int32_t value = 0;
+  if (call.count > 0) {
+    const ScriptErrorCode error = call.heap.ToInteger(call.Argument(call.count - 1), value);
+    if (IsError(error)) {
+      return error;
+    }
+  }
+  position = value;
+  return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode IndexOf(const Call& call, Units text, double& result) {
+  if (call.count < 1 || call.count > 2) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  StringSlice pattern;
+  ScriptErrorCode error = call.heap.ToText(call.Argument(0), pattern);
+  std::int32_t from = 0;
+  if (!IsError(error) && call.count == 2) {
+    error = call.heap.ToInteger(call.Argument(1), from);
+  }
+  if (IsError(error)) {
+    return error;
+  }
+  const std::size_t start = static_cast<std::size_t>(std::clamp<std::int64_t>(from, 0, text.size()));
+  if (pattern.IsEmpty()) {
+    result = start == text.size() ? -1.0 : static_cast<double>(start);
+    return ScriptErrorCode::kNone;
+  }
+  const std::size_t found = text.find(pattern.View(), start);
+  result = found == Units::npos ? -1.0 : static_cast<double>(found);
+  return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode LastIndexOf(const Call& call, Units text, double& result) {
+  if (call.count < 1 || call.count > 2) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  StringSlice pattern;
+  ScriptErrorCode error = call.heap.ToText(call.Argument(0), pattern);
+  const auto last = static_cast<std::int64_t>(text.size()) - 1;
+  std::int64_t from = last;
+  if (!IsError(error) && call.count == 2) {
+    double given = 0;
+    error = call.heap.ToNumber(call.Argument(1), given);
+    if (!std::isnan(given)) {
+      from = static_cast<std::int64_t>(std::trunc(std::clamp<double>(given, 0, static_cast<double>(last))));
+    }
+  }
+  if (IsError(error)) {
+    return error;
+  }
+  from = std::max<std::int64_t>(from, 0);
+  if (pattern.IsEmpty()) {
+    result = static_cast<double>(from);
+    return ScriptErrorCode::kNone;
+  }
+  std::int64_t best = -1;
+  for (std::size_t at = text.find(pattern.View()); at != Units::npos && static_cast<std::int64_t>(at) <= from;
+       at = text.find(pattern.View(), at + 1)) {
+    best = static_cast<std::int64_t>(at);
+  }
+  result = static_cast<double>(best);
+  return ScriptErrorCode::kNone;
+}
+
+// slice counts negative positions from the end; substring takes them as 0
+// and puts its two ends in order.
+ScriptErrorCode Range(const Call& call, const StringSlice& text, bool fromEnd, StringCell& out) {
+  if (call.count > 2) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  const std::int64_t length = text.Length();
+  if (call.count == 0) {
+    out.text = text;
+    return ScriptErrorCode::kNone;
+  }
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  ScriptErrorCode error = call.heap.ToInteger(call.Argument(0), start);
+  const bool endGiven = call.count == 2 && !call.Argument(1).Is(ScriptTag::kUndefined);
+  if (!IsError(error) && endGiven) {
+    error = call.heap.ToInteger(call.Argument(1), end);
+  }
+  if (IsError(error)) {
+    return error;
+  }
+  auto normal = [&](std::int64_t v) {
+    if (v < 0) {
+      return fromEnd ? std::max<std::int64_t>(length + v, 0) : 0;
+    }
+    return std::min(v, length);
+  };
+  std::int64_t from = normal(start);
+  std::int64_t to = endGiven ? normal(end) : length;
+  if (!fromEnd && from > to) {
+    std::swap(from, to);
+  }
+  return SetSubstring(text, from, to, out);
+}
+
+// Replaces the first occurrence, or as many as the third argument says (a
+// negative count: all); an empty pattern replaces nothing.
+ScriptErrorCode Replace(const Call& call, const StringSlice& text, StringCell& out) {
+  if (call.count < 2 || call.count > 3) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  StringSlice pattern;
+  StringSlice replacement;
+  ScriptErrorCode error = call.heap.ToText(call.Argument(0), pattern);
+  if (!IsError(error)) {
+    error = call.heap.ToText(call.Argument(1), replacement);
+  }
+  std::int32_t limit = 1;
+  if (!IsError(error) && call.count == 3) {
+    double given = 0;
+    error = call.heap.ToNumber(call.Argument(2), given);
+    if (!std::isnan(given)) {
+      limit = static_cast<std::int32_t>(std::trunc(std::clamp<double>(given, -1, 2147483647.0)));
+    }
+  }
+  if (IsError(error)) {
+    return error;
+  }
+  auto wide = [](const StringSlice& slice) {
+    TextString string;
+    string.AssignRaw(slice.Data(), std::size_t{slice.Length()} * sizeof(char16_t), WidthClass::kUtf16,
+                     kCodePageUtf16);
+    string.SelectAll();
+    return string;
+  };
+  TextString result = wide(text);
+  (void)result.ReplaceAll(wide(pattern), wide(replacement), limit);
+  StringSlice replaced;
+  if (!result.IsOk() || (!result.IsViewEmpty() && !replaced.AssignString(result))) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  out.text = std::move(replaced);
+  return ScriptErrorCode::kNone;
+}
+
+}  // namespace
+
+ScriptErrorCode RunStringMethod(const StringSlice& text, std::uint32_t code, std::uint32_t argumentCount,
+                                ScriptValueStack& stack, ScriptValue result) {
+  const Call call{stack.Heap(), stack, argumentCount};
+  NumberCell* number = call.heap.GetNumberCell(result);
+  StringCell* string = call.heap.GetStringCell(result);
+  if (number == nullptr && string == nullptr) {
+    return ScriptErrorCode::kBadHeapState;
+  }
+  const Units units = text.View();
+  switch (static_cast<ScriptNameCode>(code)) {
+    case ScriptNameCode::toString:
+      string->text = text;
+      return ScriptErrorCode::kNone;
+    case ScriptNameCode::charAt:
+    case ScriptNameCode::charCodeAt: {
+      std::int64_t position = 0;
+      const ScriptErrorCode error = Position(call, position);
+      if (IsError(error) || position < 0 || position >= text.Length()) {
+        return error;
+      }
+      if (number != nullptr) {
+        number->value = units[static_cast<std::size_t>(position)];
+        return ScriptErrorCode::kNone;
+      }
+      return SetSubstring(text, position, position + 1, *string);
+    }
+    case ScriptNameCode::indexOf:
+      return IndexOf(call, units, number->value);
+    case ScriptNameCode::lastIndexOf:
+      return LastIndexOf(call, units, number->value);
+    case ScriptNameCode::slice:
+      return Range(call, text, true, *string);
+    case ScriptNameCode::substring:
+      return Range(call, text, false, *string);
+    case ScriptNameCode::split:
+      return ScriptErrorCode::kNoMemory;
+    case ScriptNameCode::fold:
+      return MapUnits(text, *string, GetBaseLetter);
+    case ScriptNameCode::toLowerCase:
+      return MapUnits(text, *string, ToLowerChar);
+    case ScriptNameCode::toUpperCase:
+      return MapUnits(text, *string, ToUpperChar);
+    case ScriptNameCode::replace:
+      return Replace(call, text, *string);
+    case ScriptNameCode::length:
+      number->value = text.Length();
+      return ScriptErrorCode::kNone;
+    default:
+      return ScriptErrorCode::kInvalidType;
+  }
+}
+
+}  // namespace nubrio

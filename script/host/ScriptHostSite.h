@@ -1,0 +1,45 @@
+#pragma once
+
+// ScriptHostSite: the global object of a page's scripts and the base of the
+// views that host them. Variables and functions a script declares at top
+// level become its run-time members, numbered from 319 up so that the codes
+// below stay free for the names every page can use without declaring them:
+// NaN, Infinity, undefined, parseInt, parseFloat, isNaN, isFinite and the
+// URI coding functions. Derived hosts answer their own objects and commands
+// first and hand everything else down to these operations.
+
+#include <cstdint>
+
+#include "script/objects/DynamicScriptObject.h"
+
+namespace nubrio {
+
+class ScriptHostSite : public DynamicScriptObject {
+ public:
+  // The member index of "window", which is the site itself.
+  static constexpr std::int32_t kWindowIndex = 25;
+
+  ScriptHostSite() = default;
+  // Leaves every value that holds the site before its members go.
+  ~ScriptHostSite() override;
+
+  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
+  ScriptErrorCode GetMemberByIndex(std::uint32_t context, std::uint32_t index, const MemberRef& current,
+                                   MemberRef& member, StringSlice& name, std::uint8_t flag) override;
+  ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
+                             ScriptValue& result) override;
+  ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) override;
+  ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                           std::uint32_t wantedTag) override;
+
+ protected:
+  // A run-time member's reference as the dynamic-object part numbers it;
+  // false for references below the run-time range.
+  [[nodiscard]] static bool ToRuntimeMember(const MemberRef& reference, MemberRef& member);
+
+ private:
+  ScriptErrorCode CallGlobal(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
+                             ScriptValue& result);
+};
+
+}  // namespace nubrio

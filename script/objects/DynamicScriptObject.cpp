@@ -1,0 +1,200 @@
+#include "script/objects/DynamicScriptObject.h"
+
+#include <new>
+
+#include "script/builtins/StringObject.h"
+#include "script/values/ScriptHeap.h"
+#include "script/values/ScriptValueStack.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr std::uint8_t kValuePageShift = 3;  // 8 values a page
+
+}  // namespace
+
+DynamicScriptObject::DynamicScriptObject() : m_values(kValuePageShift) {}
+
+DynamicScriptObject::DynamicScriptObject(ScriptHeap& heap)
+    : m_values(kValuePageShift), m_heap(&heap), m_heapOwned(true) {}
+
+DynamicScriptObject* DynamicScriptObject::NewConstructor() {
+  auto* object = new (std::nothrow) DynamicScriptObject();
+  if (object != nullptr) {
+    object->m_callable = true;
+    object->m_heapOwned = true;
+  }
+  return object;
+}
+
+DynamicScriptObject::~DynamicScriptObject() { ReleaseMembers(); }
+
+void DynamicScriptObject::ReleaseMembers() {
+  // A released value may be the last hold on another object, whose own
+  // release may reach back here; the lists are emptied first.
+  const std::uint32_t count = m_values.Count();
+  TypedPagedArray<ScriptValue> values(kValuePageShift);
+  values.MoveFrom(m_values);
+  m_names.Clear();
+  m_index.Clear();
+  if (m_heap != nullptr) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      m_heap->Release(values.At(i));
+    }
+  }
+}
+
+ScriptObjectKind DynamicScriptObject::GetKind(const MemberRef& /*reference*/) { return ScriptObjectKind::kDynamic; }
+
+ScriptErrorCode DynamicScriptObject::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
+  if (!reference.NamesObjectItself()) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
+  if (m_callable) {
+    if (name.Code() != kSelfNameCode) {
+      return ScriptErrorCode::kMemberUnknown;
+    }
+    reference.object = this;
+    reference.code = kSelfNameCode;
+    return ScriptErrorCode::kNone;
+  }
+  std::int32_t index = FindMember(name.View());
+  if (index < 0) {
+    if (!create) {
+      return ScriptErrorCode::kMemberUnknown;
+    }
+    const ScriptValue start = m_keepUndefined ? ScriptValue::Undefined() : ScriptValue::Empty();
+    if (!AppendMember(name.View(), start)) {
+      return ScriptErrorCode::kNoMemory;
+    }
+    index = static_cast<std::int32_t>(m_values.Count() - 1);
+  }
+  reference = {this, index, 0, 1};
+  return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode DynamicScriptObject::GetMemberByIndex(std::uint32_t /*context*/, std::uint32_t index,
+                                                      const MemberRef& /*current*/, MemberRef& member,
+                                                      StringSlice& name, std::uint8_t /*flag*/) {
+  if (index >= m_values.Count()) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
+  name = m_names.Get(index);
+  member = {this, static_cast<std::int32_t>(index), 0, 1};
+  return ScriptErrorCode::kNone;
+}
+
+// Object(x): nothing, an integer or undefined makes a new object; an object
+// is its own answer; a text is wrapped in a String object.
+ScriptErrorCode DynamicScriptObject::CallMethod(const MemberRef& reference, std::uint32_t argumentCount,
+                                                ScriptValueStack& stack, ScriptValue& result) {
+  if (!m_callable || !(reference.NamesObjectItself() || reference.code == kSelfNameCode)) {
+    return ScriptErrorCode::kInvalidType;
+  }
+  if (argumentCount > 1) {
+    return ScriptErrorCode::kBadParameterCount;
+  }
+  ScriptHeap& heap = stack.Heap();
+  ScriptValue argument;
+  if (argumentCount == 1) {
+    const ScriptErrorCode error = heap.Dereference(stack.Argument(1, 0), argument);
+    if (IsError(error)) {
+      return error;
+    }
+  }
+  ScriptValue made;
+  ScriptErrorCode error = ScriptErrorCode::kNone;
+  switch (argument.Tag()) {
+    case ScriptTag::kObject:
+      heap.AddRef(argument, made);
+      break;
+    case ScriptTag::kString:
+      error = StringObject::NewInstance(heap, heap.GetStringCell(argument)->text, made);
+      break;
+    case ScriptTag::kBoolean:
+    case ScriptTag::kNumber:
+      error = ScriptErrorCode::kNotImplemented;
+      break;
+    default:
+      error = heap.NewDynamicObject(made);
+      break;
+  }
+  heap.Release(argument);
+  if (!IsError(error)) {
+    heap.Move(made, result);
+  }
+  return error;
+}
+
+ScriptErrorCode DynamicScriptObject::SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) {
+  const std::int32_t index = MemberOf(reference);
+  if (index < 0) {
+    return ScriptErrorCode::kBadMemberCode;
+  }
+  if (m_heap == nullptr) {
+    m_heap = &heap;
+  }
+  ScriptValue copy;
+  heap.AddRef(value, copy);
+  ScriptValue old = m_values.At(static_cast<std::uint32_t>(index));
+  m_values.At(static_cast<std::uint32_t>(index)) = copy;
+  heap.Release(old);
+  return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode DynamicScriptObject::GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                                              std::uint32_t /*wantedTag*/) {
+  const std::int32_t index = MemberOf(reference);
+  if (index < 0) {
+    return ScriptErrorCode::kBadMemberCode;
+  }
+  const ScriptValue slot = m_values.At(static_cast<std::uint32_t>(index));
+  if (slot.IsEmpty()) {
+    return ScriptErrorCode::kCannotGetValue;
+  }
+  heap.Release(value);
+  heap.AddRef(slot, value);
+  return ScriptErrorCode::kNone;
+}
+
+void DynamicScriptObject::Notify(ScriptNotification event, ScriptHeap& heap) {
+  if (event == ScriptNotification::kReferenced) {
+    m_heap = &heap;
+  } else if (m_heapOwned) {
+    delete this;
+  }
+}
+
+bool DynamicScriptObject::AddMember(std::u16string_view name) {
+  return FindMember(name) >= 0 || AppendMember(name, ScriptValue::Undefined());
+}
+
+std::int32_t DynamicScriptObject::FindMember(std::u16string_view name) const {
+  return m_index.Find(name, m_names, m_values.Count());
+}
+
+std::int32_t DynamicScriptObject::MemberOf(const MemberRef& reference) const {
+  if (reference.code != 0 || reference.index < 0 ||
+      static_cast<std::uint32_t>(reference.index) >= m_values.Count()) {
+    return -1;
+  }
+  return reference.index;
+}
+
+bool DynamicScriptObject::AppendMember(std::u16string_view name, ScriptValue value) {
+  const std::uint32_t index = m_values.Count();
+  StringSlice copy(name);
+  if (copy.Length() != name.size() || !m_names.Reserve(index + 1) ||
+      m_values.Append(value) == TypedPagedArray<ScriptValue>::kNoIndex) {
+    return false;
+  }
+  m_names.At(index) = std::move(copy);
+  if (!m_index.Add(index, m_names)) {
+    // Lookups walk the names until the index can be built again.
+    m_index.Clear();
+  }
+  return true;
+}
+
+}  // namespace nubrio

@@ -1,0 +1,73 @@
+#pragma once
+
+// DynamicScriptObject: the script object whose members are made at run time
+// by assignment. The global object, the objects that "new" and "Object"
+// make, and every host site are dynamic objects. Member names are matched
+// exactly, case and all; members are numbered from 0 in the order they were
+// made.
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/containers/TypedPagedArray.h"
+#include "core/text/StringSliceArray.h"
+#include "script/objects/MemberIndex.h"
+#include "script/objects/ScriptObject.h"
+
+namespace nubrio {
+
+class DynamicScriptObject : public ScriptObject {
+ public:
+  // The form embedded in another class (a host site): owned by its owner.
+  DynamicScriptObject();
+  // The form the heap makes: it lives as long as values hold it.
+  explicit DynamicScriptObject(ScriptHeap& heap);
+  // The callable form: the global "Object", whose call entry (the object
+  // itself, or code 318 for "new") makes new dynamic objects.
+  [[nodiscard]] static DynamicScriptObject* NewConstructor();
+  ~DynamicScriptObject() override;
+
+  [[nodiscard]] ScriptObjectKind GetKind(const MemberRef& reference) override;
+  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
+  ScriptErrorCode GetMemberByIndex(std::uint32_t context, std::uint32_t index, const MemberRef& current,
+                                   MemberRef& member, StringSlice& name, std::uint8_t flag) override;
+  ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
+                             ScriptValue& result) override;
+  ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) override;
+  ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                           std::uint32_t wantedTag) override;
+  void Notify(ScriptNotification event, ScriptHeap& heap) override;
+
+  // Releases every member value and forgets the members.
+  void ReleaseMembers();
+  // A member of that name holding undefined, unless it exists; false when
+  // memory runs out (no half member is left).
+  [[nodiscard]] bool AddMember(std::u16string_view name);
+  // The member's index, -1 when there is none.
+  [[nodiscard]] std::int32_t FindMember(std::u16string_view name) const;
+  [[nodiscard]] std::uint32_t GetMemberCount() const { return m_values.Count(); }
+  [[nodiscard]] const StringSlice& GetMemberName(std::uint32_t index) const { return m_names.Get(index); }
+  [[nodiscard]] ScriptValue GetMemberValue(std::uint32_t index) const { return m_values.Get(index); }
+  // Members made by resolution start undefined rather than empty (reading an
+  // empty member is an error).
+  void SetKeepUndefined(bool keep) { m_keepUndefined = keep; }
+  [[nodiscard]] ScriptHeap* GetHeap() const { return m_heap; }
+
+ protected:
+  // The member index a reference names, -1 when it names none of this
+  // object's members.
+  [[nodiscard]] std::int32_t MemberOf(const MemberRef& reference) const;
+
+ private:
+  [[nodiscard]] bool AppendMember(std::u16string_view name, ScriptValue value);
+
+  StringSliceArray m_names;
+  TypedPagedArray<ScriptValue> m_values;
+  MemberIndex m_index;
+  bool m_keepUndefined = false;
+  bool m_callable = false;
+  ScriptHeap* m_heap = nullptr;
+  bool m_heapOwned = false;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,45 @@
+#include "script/objects/ScriptObject.h"
+
+#include "script/values/ScriptHeap.h"
+
+namespace nubrio {
+
+ScriptObject::~ScriptObject() { DetachFromValues(); }
+
+void ScriptObject::DetachFromValues() {
+  if (m_valueCells > 0 && m_valueHeap != nullptr) {
+    m_valueHeap->DetachObject(this);
+  }
+}
+
+ScriptObjectKind ScriptObject::GetKind(const MemberRef& /*reference*/) { return ScriptObjectKind::kHost; }
+
+ScriptErrorCode ScriptObject::ResolveMember(const ScriptName& /*name*/, MemberRef& /*reference*/, bool /*create*/) {
+  return ScriptErrorCode::kMemberUnknown;
+}
+
+ScriptErrorCode ScriptObject::GetMemberByIndex(std::uint32_t /*context*/, std::uint32_t /*index*/,
+                                               const MemberRef& /*current*/, MemberRef& /*member*/,
+                                               StringSlice& /*name*/, std::uint8_t /*flag*/) {
+  return ScriptErrorCode::kMemberUnknown;
+}
+
+ScriptErrorCode ScriptObject::CallMethod(const MemberRef& /*reference*/, std::uint32_t /*argumentCount*/,
+                                         ScriptValueStack& /*stack*/, ScriptValue& /*result*/) {
+  return ScriptErrorCode::kInvalidType;
+}
+
+ScriptErrorCode ScriptObject::SetValue(const MemberRef& /*reference*/, ScriptHeap& /*heap*/, ScriptValue /*value*/) {
+  return ScriptErrorCode::kCannotSetValue;
+}
+
+ScriptErrorCode ScriptObject::GetValue(const MemberRef& /*reference*/, ScriptHeap& /*heap*/, ScriptValue& /*value*/,
+                                       std::uint32_t /*wantedTag*/) {
+  return ScriptErrorCode::kCannotGetValue;
+}
+
+std::uint32_t ScriptObject::QueryOption(std::uint32_t /*option*/) { return 0; }
+
+void ScriptObject::Notify(ScriptNotification /*event*/, ScriptHeap& /*heap*/) {}
+
+}  // namespace nubrio

@@ -1,0 +1,79 @@
+#pragma once
+
+// ScriptObject: the one interface of every object that scripts can see. The
+// executor never knows an object's class: it asks the object to resolve a
+// name into a member reference, then reads, writes and calls through that
+// reference. Every operation answers a ScriptErrorCode; the base answers
+// each slot with the fixed "not supported" code, so an object overrides only
+// what it supports.
+
+#include <cstdint>
+
+#include "core/text/StringSlice.h"
+#include "script/names/ScriptName.h"
+#include "script/objects/MemberRef.h"
+#include "script/values/ScriptErrorCode.h"
+#include "script/values/ScriptValue.h"
+
+namespace nubrio {
+
+class ScriptHeap;
+class ScriptValueStack;
+
+enum class ScriptObjectKind : std::uint32_t {
+  kHost = 0,
+  kFunction = 1,  // compiled code; typeof answers "function"
+  kDynamic = 2,   // members made at run time
+};
+
+enum class ScriptNotification : std::uint32_t {
+  kReferenced = 0,    // a new value cell holds the object
+  kUnreferenced = 1,  // no value cell holds it any more (or the heap is going)
+};
+
+class ScriptObject {
+ public:
+  ScriptObject() = default;
+  ScriptObject(const ScriptObject&) = delete;
+  ScriptObject& operator=(const ScriptObject&) = delete;
+  // An object that value cells still hold takes itself out of them, so that
+  // no value is left pointing at a dead object.
+  virtual ~ScriptObject();
+
+  [[nodiscard]] virtual ScriptObjectKind GetKind(const MemberRef& reference);
+  // Fills reference with the member of that name. The incoming reference is
+  // the one the object was reached through, so an object may resolve a chain
+  // of names itself. With create set an object that can grow makes the member.
+  virtual ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create);
+  // Enumerates members by position.
+  virtual ScriptErrorCode GetMemberByIndex(std::uint32_t context, std::uint32_t index, const MemberRef& current,
+                                           MemberRef& member, StringSlice& name, std::uint8_t flag);
+  // The arguments are the top argumentCount values of the stack, the first
+  // deepest; the callee must not pop them. An untouched result reads as
+  // undefined.
+  virtual ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount,
+                                     ScriptValueStack& stack, ScriptValue& result);
+  virtual ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value);
+  // Converted to the wanted tag when the object can (kAnyTag: as it is).
+  virtual ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                                   std::uint32_t wantedTag);
+  [[nodiscard]] virtual std::uint32_t QueryOption(std::uint32_t option);
+  virtual void Notify(ScriptNotification event, ScriptHeap& heap);
+
+  // Value cells of the heap that hold this object; the heap keeps the count
+  // so that freeing a cell need not look at every other cell.
+  [[nodiscard]] std::uint32_t GetValueCellCount() const { return m_valueCells; }
+
+ protected:
+  // Takes the object out of every value cell that holds it (they then hold
+  // no object). A class whose destruction may reach the heap does this first.
+  void DetachFromValues();
+
+ private:
+  friend class ScriptHeap;
+
+  ScriptHeap* m_valueHeap = nullptr;  // the heap whose cells hold the object
+  std::uint32_t m_valueCells = 0;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,348 @@
+#include "script/values/ScriptHeap.h"
+
+#include <utility>
+
+#include "script/objects/DynamicScriptObject.h"
+#include "script/objects/ScriptObject.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr char16_t kConstantText[] = u"truefalseundefinednull0NaNInfinity";
+constexpr std::uint32_t kConstantLength = 34;
+
+// The count word of a free cell links the next free cell, with this bit set
+// so that a stale handle to a free cell is never taken for a live one.
+constexpr std::uint32_t kFreeMark = 0x80000000;
+
+bool IsLive(std::uint32_t count) { return count != 0 && (count & kFreeMark) == 0; }
+
+}  // namespace
+
+ScriptHeap::ScriptHeap() {
+  // The conversions' texts are slices of one constant; without it they
+  // answer kNoMemory.
+  (void)m_constants.AttachChars(kConstantText, kConstantLength);
+}
+
+ScriptHeap::~ScriptHeap() {
+  m_destroying = true;
+  LetGoOfObjects();
+}
+
+// Each object still held is told once, when its last cell is cleared. Telling
+// it may free or make values (a dying dynamic object releases its members),
+// so the walk repeats until no cell holds an object.
+void ScriptHeap::LetGoOfObjects() {
+  bool found = true;
+  while (found) {
+    found = false;
+    for (std::uint32_t i = 0; i < m_objects.Count(); ++i) {
+      ObjectCell& cell = m_objects.At(i);
+      ScriptObject* object = std::exchange(cell.ref.object, nullptr);
+      if (object == nullptr) {
+        continue;
+      }
+      found = true;
+      if (object->m_valueCells > 0 && --object->m_valueCells == 0) {
+        object->m_valueHeap = nullptr;
+        object->Notify(ScriptNotification::kUnreferenced, *this);
+      }
+    }
+  }
+}
+
+template <class Cell>
+Cell* ScriptHeap::CellOf(ScriptValue value) {
+  const std::uint32_t index = value.Index();
+  if constexpr (std::is_same_v<Cell, BooleanCell>) {
+    return value.Is(ScriptTag::kBoolean) && index < m_booleans.Count() ? &m_booleans.At(index) : nullptr;
+  } else if constexpr (std::is_same_v<Cell, NumberCell>) {
+    return value.Is(ScriptTag::kNumber) && index < m_numbers.Count() ? &m_numbers.At(index) : nullptr;
+  } else if constexpr (std::is_same_v<Cell, ObjectCell>) {
+    return value.Is(ScriptTag::kObject) && index < m_objects.Count() ? &m_objects.At(index) : nullptr;
+  } else if constexpr (std::is_same_v<Cell, IntegerCell>) {
+    return value.Is(ScriptTag::kInteger) && index < m_integers.Count() ? &m_integers.At(index) : nullptr;
+  } else {
+    return value.Is(ScriptTag::kString) && index < m_strings.Count() ? &m_strings.At(index) : nullptr;
+  }
+}
+
+BooleanCell* ScriptHeap::GetBooleanCell(ScriptValue value) { return CellOf<BooleanCell>(value); }
+NumberCell* ScriptHeap::GetNumberCell(ScriptValue value) { return CellOf<NumberCell>(value); }
+ObjectCell* ScriptHeap::GetObjectCell(ScriptValue value) { return CellOf<ObjectCell>(value); }
+IntegerCell* ScriptHeap::GetIntegerCell(ScriptValue value) { return CellOf<IntegerCell>(value); }
+StringCell* ScriptHeap::GetStringCell(ScriptValue value) { return CellOf<StringCell>(value); }
+
+std::uint32_t* ScriptHeap::CountOf(ScriptValue value) {
+  switch (value.Tag()) {
+    case ScriptTag::kBoolean: {
+      BooleanCell* cell = CellOf<BooleanCell>(value);
+      return cell != nullptr ? &cell->count : nullptr;
+    }
+    case ScriptTag::kNumber: {
+      NumberCell* cell = CellOf<NumberCell>(value);
+      return cell != nullptr ? &cell->count : nullptr;
+    }
+    case ScriptTag::kObject: {
+      ObjectCell* cell = CellOf<ObjectCell>(value);
+      return cell != nullptr ? &cell->count : nullptr;
+    }
+    case ScriptTag::kInteger: {
+      IntegerCell* cell = CellOf<IntegerCell>(value);
+      return cell != nullptr ? &cell->count : nullptr;
+    }
+    case ScriptTag::kString: {
+      StringCell* cell = CellOf<StringCell>(value);
+      return cell != nullptr ? &cell->count : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// A cell from the tag's free list (the last freed), else a new one at the
+// end of its pool; count 1, payload zero. kNoCell when memory runs out.
+std::uint32_t ScriptHeap::AllocateCell(ScriptTag tag) {
+  const auto t = static_cast<std::uint32_t>(tag);
+  std::uint32_t index = m_freeHeads[t];
+  const bool reused = index != kNoCell;
+  if (!reused) {
+    const std::uint32_t limit = ScriptValue::kMaxIndex + 1;
+    switch (tag) {
+      case ScriptTag::kBoolean: index = m_booleans.Append(limit); break;
+      case ScriptTag::kNumber: index = m_numbers.Append(limit); break;
+      case ScriptTag::kObject: index = m_objects.Append(limit); break;
+      case ScriptTag::kInteger: index = m_integers.Append(limit); break;
+      default: index = m_strings.Append(limit); break;
+    }
+    if (index == kNoCell) {
+      return kNoCell;
+    }
+  }
+  const ScriptValue value = ScriptValue::Make(tag, index);
+  std::uint32_t* count = CountOf(value);
+  if (reused) {
+    m_freeHeads[t] = *count == kNoCell ? kNoCell : *count & ~kFreeMark;
+  }
+  switch (tag) {
+    case ScriptTag::kBoolean: *CellOf<BooleanCell>(value) = BooleanCell(); break;
+    case ScriptTag::kNumber: *CellOf<NumberCell>(value) = NumberCell(); break;
+    case ScriptTag::kObject: *CellOf<ObjectCell>(value) = ObjectCell(); break;
+    case ScriptTag::kInteger: *CellOf<IntegerCell>(value) = IntegerCell(); break;
+    default: CellOf<StringCell>(value)->text.Release(); break;
+  }
+  *count = 1;
+  ++m_liveCounts[t];
+  return index;
+}
+
+ScriptErrorCode ScriptHeap::NewValue(ScriptTag tag, ScriptValue& value) {
+  value = ScriptValue::Empty();
+  if (!ScriptValue::Make(tag, 0).HasCell()) {
+    return ScriptErrorCode::kBadHeapState;
+  }
+  const std::uint32_t index = AllocateCell(tag);
+  if (index == kNoCell) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  value = ScriptValue::Make(tag, index);
+  return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode ScriptHeap::NewBoolean(bool b, ScriptValue& value) {
+  const ScriptErrorCode error = NewValue(ScriptTag::kBoolean, value);
+  if (!IsError(error)) {
+    CellOf<BooleanCell>(value)->value = b ? 1 : 0;
+  }
+  return error;
+}
+
+ScriptErrorCode ScriptHeap::NewNumber(double number, ScriptValue& value) {
+  const ScriptErrorCode error = NewValue(ScriptTag::kNumber, value);
+  if (!IsError(error)) {
+    CellOf<NumberCell>(value)->value = number;
+  }
+  return error;
+}
+
+ScriptErrorCode ScriptHeap::NewInteger(std::int32_t integer, ScriptValue& value) {
+  const ScriptErrorCode error = NewValue(ScriptTag::kInteger, value);
+  if (!IsError(error)) {
+    CellOf<IntegerCell>(value)->value = integer;
+  }
+  return error;
+}
+
+ScriptErrorCode ScriptHeap::NewString(const StringSlice& text, ScriptValue& value) {
+  const ScriptErrorCode error = NewValue(ScriptTag::kString, value);
+  if (!IsError(error)) {
+    CellOf<StringCell>(value)->text = text;
+  }
+  return error;
+}
+
+ScriptErrorCode ScriptHeap::NewString(std::u16string_view text, ScriptValue& value) {
+  StringSlice copy(text);
+  if (copy.Length() != text.size()) {
+    value = ScriptValue::Empty();
+    return ScriptErrorCode::kNoMemory;
+  }
+  return NewString(copy, value);
+}
+
+ScriptErrorCode ScriptHeap::NewObject(ScriptObject* object, ScriptValue& value) {
+  MemberRef reference;
+  reference.object = object;
+  return NewReference(reference, value);
+}
+
+ScriptErrorCode ScriptHeap::NewReference(const MemberRef& reference, ScriptValue& value) {
+  const ScriptErrorCode error = NewValue(ScriptTag::kObject, value);
+  if (IsError(error)) {
+    return error;
+  }
+  ObjectCell& cell = *CellOf<ObjectCell>(value);
+  cell.ref = reference;
+  cell.ref.object = nullptr;
+  HoldObject(cell, reference.object);
+  return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode ScriptHeap::NewDynamicObject(ScriptValue& value) {
+  value = ScriptValue::Empty();
+  auto* object = new (std::nothrow) DynamicScriptObject(*this);
+  if (object == nullptr) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  const ScriptErrorCode error = NewObject(object, value);
+  if (IsError(error)) {
+    delete object;
+  }
+  return error;
+}
+
+void ScriptHeap::HoldObject(ObjectCell& cell, ScriptObject* object) {
+  cell.ref.object = object;
+  if (object != nullptr) {
+    ++object->m_valueCells;
+    object->m_valueHeap = this;
+    object->Notify(ScriptNotification::kReferenced, *this);
+  }
+}
+
+void ScriptHeap::AddRef(ScriptValue source, ScriptValue& target) {
+  target = source;
+  std::uint32_t* count = CountOf(source);
+  if (count != nullptr && IsLive(*count)) {
+    ++*count;
+    ++m_liveCounts[static_cast<std::uint32_t>(source.Tag())];
+  }
+}
+
+void ScriptHeap::Move(ScriptValue& source, ScriptValue& target) {
+  if (&source == &target || source == target) {
+    return;
+  }
+  Release(target);
+  target = source;
+  source = ScriptValue::Empty();
+}
+
+void ScriptHeap::Release(ScriptValue& value) {
+  const ScriptValue released = value;
+  value = ScriptValue::Empty();
+  std::uint32_t* count = CountOf(released);
+  if (count == nullptr || !IsLive(*count)) {
+    return;  // no cell, or a stale handle of a free cell
+  }
+  --m_liveCounts[static_cast<std::uint32_t>(released.Tag())];
+  if (--*count == 0) {
+    FreeCell(released.Tag(), released.Index());
+  }
+}
+
+// The cell goes on its free list before its object hears of it: the object
+// may release or make values itself (a dynamic object releases its
+// members), and must find the pools whole.
+void ScriptHeap::FreeCell(ScriptTag tag, std::uint32_t index) {
+  const auto t = static_cast<std::uint32_t>(tag);
+  const ScriptValue value = ScriptValue::Make(tag, index);
+  ScriptObject* unreferenced = nullptr;
+  StringSlice text;
+  if (tag == ScriptTag::kObject) {
+    ObjectCell& cell = *CellOf<ObjectCell>(value);
+    ScriptObject* object = std::exchange(cell.ref, MemberRef()).object;
+    if (object != nullptr && object->m_valueCells > 0 && --object->m_valueCells == 0) {
+      unreferenced = object;
+    }
+  } else if (tag == ScriptTag::kString) {
+    text = std::move(CellOf<StringCell>(value)->text);
+  }
+  *CountOf(value) = m_freeHeads[t] == kNoCell ? kNoCell : m_freeHeads[t] | kFreeMark;
+  m_freeHeads[t] = index;
+  if (unreferenced != nullptr) {
+    ++m_releaseDepth;
+    unreferenced->Notify(ScriptNotification::kUnreferenced, *this);
+    --m_releaseDepth;
+  }
+  EmptyIdlePools();
+}
+
+void ScriptHeap::EmptyIdlePools() {
+  if (m_releaseDepth > 0 || m_destroying) {
+    return;
+  }
+  for (std::uint32_t t = 0; t < kCellTagCount; ++t) {
+    if (m_liveCounts[t] != 0 || m_freeHeads[t] == kNoCell) {
+      continue;
+    }
+    switch (static_cast<ScriptTag>(t)) {
+      case ScriptTag::kBoolean: m_booleans.Empty(); break;
+      case ScriptTag::kNumber: m_numbers.Empty(); break;
+      case ScriptTag::kObject: m_objects.Empty(); break;
+      case ScriptTag::kInteger: m_integers.Empty(); break;
+      default: m_strings.Empty(); break;
+    }
+    m_freeHeads[t] = kNoCell;
+  }
+}
+
+void ScriptHeap::ReplaceObject(ScriptObject* old, ScriptObject* replacement) {
+  if (old == nullptr || old == replacement) {
+    return;
+  }
+  std::uint32_t moved = 0;
+  for (std::uint32_t i = 0; i < m_objects.Count(); ++i) {
+    ObjectCell& cell = m_objects.At(i);
+    if (cell.ref.object == old) {
+      cell.ref.object = replacement;
+      ++moved;
+    }
+  }
+  old->m_valueCells = moved < old->m_valueCells ? old->m_valueCells - moved : 0;
+  if (moved > 0 && replacement != nullptr) {
+    replacement->m_valueCells += moved;
+    replacement->m_valueHeap = this;
+    replacement->Notify(ScriptNotification::kReferenced, *this);
+  }
+}
+
+std::uint32_t ScriptHeap::GetLiveCount(ScriptTag tag) const {
+  const auto t = static_cast<std::uint32_t>(tag);
+  return t < kCellTagCount ? m_liveCounts[t] : 0;
+}
+
+std::uint32_t ScriptHeap::GetPoolCount(ScriptTag tag) const {
+  switch (tag) {
+    case ScriptTag::kBoolean: return m_booleans.Count();
+    case ScriptTag::kNumber: return m_numbers.Count();
+    case ScriptTag::kObject: return m_objects.Count();
+    case ScriptTag::kInteger: return m_integers.Count();
+    case ScriptTag::kString: return m_strings.Count();
+    default: return 0;
+  }
+}
+
+}  // namespace nubrio

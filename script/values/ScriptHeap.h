@@ -1,0 +1,134 @@
+#pragma once
+
+// ScriptHeap: the one store of script values, shared by every script run.
+// Values of tags 0..4 live in reference-counted cells, one pool per tag;
+// freed cells go on the tag's free list (last freed, first reused) and a
+// tag's pool is emptied as soon as no reference to any of its cells is
+// left. The heap converts values between tags, formats numbers as text and
+// ties the lifetime of objects to the cells that hold them: an object is
+// told when a new cell holds it and when the last one lets it go.
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/text/StringSlice.h"
+#include "script/objects/MemberRef.h"
+#include "script/values/ScriptCellPool.h"
+#include "script/values/ScriptCells.h"
+#include "script/values/ScriptErrorCode.h"
+#include "script/values/ScriptValue.h"
+
+namespace nubrio {
+
+class ScriptObject;
+
+class ScriptHeap {
+ public:
+  ScriptHeap();
+  ScriptHeap(const ScriptHeap&) = delete;
+  ScriptHeap& operator=(const ScriptHeap&) = delete;
+  // Every object that cells still hold is let go (told it is unreferenced)
+  // before the pools are freed.
+  ~ScriptHeap();
+
+  // New values with a count of 1. On failure (kNoMemory) value is empty.
+  ScriptErrorCode NewValue(ScriptTag tag, ScriptValue& value);
+  ScriptErrorCode NewBoolean(bool b, ScriptValue& value);
+  ScriptErrorCode NewNumber(double number, ScriptValue& value);
+  ScriptErrorCode NewInteger(std::int32_t integer, ScriptValue& value);
+  // Shares the text's characters.
+  ScriptErrorCode NewString(const StringSlice& text, ScriptValue& value);
+  ScriptErrorCode NewString(std::u16string_view text, ScriptValue& value);
+  // A value of the object itself; a non-null object is told it is referenced.
+  ScriptErrorCode NewObject(ScriptObject* object, ScriptValue& value);
+  // A value holding a copy of the reference, its object told as above.
+  ScriptErrorCode NewReference(const MemberRef& reference, ScriptValue& value);
+  // A new dynamic object that lives as long as values hold it.
+  ScriptErrorCode NewDynamicObject(ScriptValue& value);
+
+  // target becomes a copy of source, with one more reference on its cell.
+  void AddRef(ScriptValue source, ScriptValue& target);
+  // When they differ: target released, then takes source, which is emptied.
+  void Move(ScriptValue& source, ScriptValue& target);
+  // One reference less; the value becomes empty. The last reference frees
+  // the cell; an object that no cell holds any more is told so after its
+  // cell is free, so it may make and release values itself.
+  void Release(ScriptValue& value);
+
+  // The cell of a value of that tag; null for another tag or a bad index.
+  [[nodiscard]] BooleanCell* GetBooleanCell(ScriptValue value);
+  [[nodiscard]] NumberCell* GetNumberCell(ScriptValue value);
+  [[nodiscard]] ObjectCell* GetObjectCell(ScriptValue value);
+  [[nodiscard]] IntegerCell* GetIntegerCell(ScriptValue value);
+  [[nodiscard]] StringCell* GetStringCell(ScriptValue value);
+  // The reference a value holds; null for values that are not objects.
+  [[nodiscard]] const MemberRef* GetReference(ScriptValue value) {
+    const ObjectCell* cell = GetObjectCell(value);
+    return cell != nullptr ? &cell->ref : nullptr;
+  }
+
+  // Conversions. An object converts the value its GetValue gives for the
+  // wanted tag; its error is answered and the result left unchanged.
+  ScriptErrorCode ToBoolean(ScriptValue value, bool& result);
+  ScriptErrorCode ToNumber(ScriptValue value, double& result);
+  // With quote, a string (or an object whose value is one) comes escaped
+  // and enclosed in apostrophes.
+  ScriptErrorCode ToText(ScriptValue value, StringSlice& result, bool quote = false);
+  // Numbers are truncated toward zero and held to 32 bits; NaN gives 0.
+  ScriptErrorCode ToInteger(ScriptValue value, std::int32_t& result);
+  // A new value of the wanted tag (boolean, number, integer or string).
+  ScriptErrorCode ConvertToNew(ScriptValue source, ScriptTag wanted, ScriptValue& result);
+  // Makes value a cell of the wanted tag that nobody else holds, for an
+  // operator to compute in place.
+  ScriptErrorCode Coerce(ScriptValue& value, ScriptTag wanted);
+  // A reference that names a member gives the member's value; any other
+  // value is copied.
+  ScriptErrorCode Dereference(ScriptValue value, ScriptValue& result);
+
+  // Every cell that holds old now holds replacement (which, when not null
+  // and taken by any cell, is told it is referenced).
+  void ReplaceObject(ScriptObject* old, ScriptObject* replacement);
+  // A dying object takes itself out of the values that hold it.
+  void DetachObject(ScriptObject* object) { ReplaceObject(object, nullptr); }
+
+  // References held on the cells of a tag, and the cells its pool has.
+  [[nodiscard]] std::uint32_t GetLiveCount(ScriptTag tag) const;
+  [[nodiscard]] std::uint32_t GetPoolCount(ScriptTag tag) const;
+
+ private:
+  static constexpr std::uint32_t kNoCell = 0xFFFFFFFF;
+  static constexpr std::uint32_t kMaxConversionDepth = 8;
+
+  template <class Cell>
+  [[nodiscard]] Cell* CellOf(ScriptValue value);
+  [[nodiscard]] std::uint32_t* CountOf(ScriptValue value);
+  [[nodiscard]] std::uint32_t AllocateCell(ScriptTag tag);
+  void FreeCell(ScriptTag tag, std::uint32_t index);
+  void EmptyIdlePools();
+  void HoldObject(ObjectCell& cell, ScriptObject* object);
+  void LetGoOfObjects();
+
+  ScriptErrorCode ToBooleanAt(ScriptValue value, bool& result, std::uint32_t depth);
+  ScriptErrorCode ToNumberAt(ScriptValue value, double& result, std::uint32_t depth);
+  ScriptErrorCode ToTextAt(ScriptValue value, StringSlice& result, bool quote, std::uint32_t depth);
+  ScriptErrorCode ToIntegerAt(ScriptValue value, std::int32_t& result, std::uint32_t depth);
+  // The object's value for the wanted tag, in a temporary the caller releases.
+  ScriptErrorCode ObjectValue(MemberRef reference, std::uint32_t wantedTag, ScriptValue& value,
+                              std::uint32_t depth);
+  [[nodiscard]] bool ConstantText(std::uint32_t start, std::uint32_t length, StringSlice& result) const;
+
+  ScriptCellPool<BooleanCell, 5> m_booleans;
+  ScriptCellPool<NumberCell, 4> m_numbers;
+  ScriptCellPool<ObjectCell, 3> m_objects;
+  ScriptCellPool<IntegerCell, 4> m_integers;
+  ScriptCellPool<StringCell, 4> m_strings;
+  std::uint32_t m_freeHeads[kCellTagCount] = {kNoCell, kNoCell, kNoCell, kNoCell, kNoCell};
+  std::uint32_t m_liveCounts[kCellTagCount] = {};
+  // Pools are not emptied while a release is telling an object, nor while
+  // the heap goes: a cell being worked on must stay where it is.
+  std::uint32_t m_releaseDepth = 0;
+  bool m_destroying = false;
+  StringSlice m_constants;  // "truefalseundefinednull0NaNInfinity"
+};
+
+}  // namespace nubrio
