@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "script/objects/DynamicScriptObject.h"
+#include "script/objects/ScriptObject.h"
+#include "script/values/ScriptHeap.h"
+
+namespace nubrio {
+namespace {
+
+// Counts its notifications and runs a hook on the last one.
+class RecordingObject : public ScriptObject {
+ public:
+  void Notify(ScriptNotification event, ScriptHeap& heap) override {
+    (event == ScriptNotification::kReferenced ? referenced : unreferenced) += 1;
+    if (event == ScriptNotification::kUnreferenced && onUnreferenced) {
+      onUnreferenced(heap);
+    }
+  }
+  int referenced = 0;
+  int unreferenced = 0;
+  std::function<void(ScriptHeap&)> onUnreferenced;
+};
+
+TEST(ScriptHeap, ReusesCellsLastFreedFirst) {
+  ScriptHeap heap;
+  ScriptValue a;
+  ASSERT_FALSE(IsError(heap.NewNumber(1, a)));
+  const std::uint32_t first = a.Index();
+  heap.Release(a);
+  EXPECT_TRUE(a.IsEmpty());
+  ASSERT_FALSE(IsError(heap.NewNumber(2, a)));
+  EXPECT_EQ(a.Index(), first);
+
+  // With a value kept alive the pool stays, and freed cells come back in
+  // the reverse order of their freeing.
+  ScriptValue b;
+  ScriptValue c;
+  ASSERT_FALSE(IsError(heap.NewNumber(3, b)));
+  ASSERT_FALSE(IsError(heap.NewNumber(4, c)));
+  const std::uint32_t bIndex = b.Index();
+  const std::uint32_t cIndex = c.Index();
+  heap.Release(b);
+  heap.Release(c);
+  ScriptValue d;
+  ScriptValue e;
+  ASSERT_FALSE(IsError(heap.NewNumber(5, d)));
+  ASSERT_FALSE(IsError(heap.NewNumber(6, e)));
+  EXPECT_EQ(d.Index(), cIndex);
+  EXPECT_EQ(e.Index(), bIndex);
+  EXPECT_EQ(heap.GetNumberCell(d)->value, 5);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kNumber), 3u);
+  for (ScriptValue* v : {&a, &d, &e}) {
+    heap.Release(*v);
+  }
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kNumber), 0u);
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kNumber), 0u);
+}
+
+TEST(ScriptHeap, ReleasingTheLastStringEmptiesThePool) {
+  ScriptHeap heap;
+  std::vector<ScriptValue> strings(40);
+  for (ScriptValue& value : strings) {
+    ASSERT_FALSE(IsError(heap.NewString(u"text", value)));
+  }
+  ScriptValue copy;
+  heap.AddRef(strings[39], copy);
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kString), 40u);
+  for (ScriptValue& value : strings) {
+    heap.Release(value);
+  }
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kString), 40u);  // copy still holds cell 39
+  EXPECT_EQ(heap.GetStringCell(copy)->text.View(), u"text");
+  heap.Release(copy);
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kString), 0u);
+  ScriptValue next;
+  ASSERT_FALSE(IsError(heap.NewString(u"again", next)));
+  EXPECT_EQ(next.Index(), 0u);
+  heap.Release(next);
+}
+
+TEST(ScriptHeap, HandlesWithoutCellsAndStaleHandles) {
+  ScriptHeap heap;
+  ScriptValue undefined = ScriptValue::Undefined();
+  ScriptValue copy;
+  heap.AddRef(undefined, copy);
+  EXPECT_EQ(copy, undefined);
+  heap.Release(copy);
+  EXPECT_TRUE(copy.IsEmpty());
+
+  ScriptValue a;
+  ScriptValue keep;
+  ASSERT_FALSE(IsError(heap.NewInteger(7, a)));
+  ASSERT_FALSE(IsError(heap.NewInteger(8, keep)));
+  const ScriptValue stale = a;
+  heap.Release(a);
+  ScriptValue again = stale;
+  heap.Release(again);  // a free cell: nothing happens
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kInteger), 1u);
+
+  ScriptValue moved;
+  heap.Move(keep, moved);
+  EXPECT_TRUE(keep.IsEmpty());
+  EXPECT_EQ(heap.GetIntegerCell(moved)->value, 8);
+  heap.Release(moved);
+
+  EXPECT_TRUE(SameValueHandle(ScriptValue::Undefined(), ScriptValue::Make(ScriptTag::kUndefined, 5)));
+  EXPECT_FALSE(SameValueHandle(ScriptValue::Make(ScriptTag::kNumber, 1), ScriptValue::Make(ScriptTag::kNumber, 2)));
+  EXPECT_TRUE(ScriptValue{0x1234567F}.IsEmpty());
+}
+
+TEST(ScriptHeap, TellsAnObjectOnceWhenTheLastCellLetsGo) {
+  ScriptHeap heap;
+  RecordingObject object;
+  ScriptValue first;
+  ScriptValue second;
+  ASSERT_FALSE(IsError(heap.NewObject(&object, first)));
+  ASSERT_FALSE(IsError(heap.NewObject(&object, second)));
+  EXPECT_EQ(object.referenced, 2);
+  EXPECT_EQ(object.GetValueCellCount(), 2u);
+  ScriptValue shared;
+  heap.AddRef(first, shared);  // a reference more, no new cell
+  EXPECT_EQ(object.referenced, 2);
+  heap.Release(first);
+  heap.Release(shared);
+  EXPECT_EQ(object.unreferenced, 0);
+  heap.Release(second);
+  EXPECT_EQ(object.unreferenced, 1);
+  EXPECT_EQ(object.GetValueCellCount(), 0u);
+}
+
+// The object is told after its cell is free, so it may make and free values
+// in its notification and find the heap whole.
+TEST(ScriptHeap, AnObjectMayUseTheHeapWhenLetGo) {
+  ScriptHeap heap;
+  RecordingObject object;
+  ScriptValue keep;
+  ASSERT_FALSE(IsError(heap.NewString(u"kept", keep)));
+  ScriptValue held;
+  ASSERT_FALSE(IsError(heap.NewObject(&object, held)));
+  const std::uint32_t freedCell = held.Index();
+  std::uint32_t reusedCell = 0xFFFFFFFF;
+  object.onUnreferenced = [&](ScriptHeap& h) {
+    ScriptValue made;
+    ASSERT_FALSE(IsError(h.NewObject(nullptr, made)));
+    reusedCell = made.Index();
+    ScriptValue text;
+    ASSERT_FALSE(IsError(h.NewString(u"made while going", text)));
+    EXPECT_EQ(h.GetStringCell(keep)->text.View(), u"kept");
+    h.Release(text);
+    h.Release(made);
+    // The pools are not emptied under the release that is telling us.
+    EXPECT_EQ(h.GetPoolCount(ScriptTag::kObject), 1u);
+  };
+  heap.Release(held);
+  EXPECT_EQ(object.unreferenced, 1);
+  EXPECT_EQ(reusedCell, freedCell);
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kObject), 0u);  // emptied once the release is done
+  heap.Release(keep);
+}
+
+TEST(ScriptHeap, AChainOfDynamicObjectsGoesWithItsLastValue) {
+  ScriptHeap heap;
+  ScriptValue outer;
+  ScriptValue inner;
+  ASSERT_FALSE(IsError(heap.NewDynamicObject(outer)));
+  ASSERT_FALSE(IsError(heap.NewDynamicObject(inner)));
+  auto* outerObject = static_cast<DynamicScriptObject*>(heap.GetReference(outer)->object);
+  ScriptName name;
+  ASSERT_TRUE(name.SetText(u"child"));
+  MemberRef member{outerObject, MemberRef::kNoIndex, 0, 0};
+  ASSERT_FALSE(IsError(outerObject->ResolveMember(name, member, true)));
+  ASSERT_FALSE(IsError(outerObject->SetValue(member, heap, inner)));
+  heap.Release(inner);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 2u);  // outer's value and its member
+  heap.Release(outer);  // both objects go; the sanitizer checks nothing is touched after
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 0u);
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kObject), 0u);
+}
+
+TEST(ScriptHeap, ADyingObjectLeavesItsValues) {
+  ScriptHeap heap;
+  ScriptValue value;
+  {
+    RecordingObject object;
+    ASSERT_FALSE(IsError(heap.NewObject(&object, value)));
+  }
+  ASSERT_NE(heap.GetReference(value), nullptr);
+  EXPECT_EQ(heap.GetReference(value)->object, nullptr);
+  StringSlice text;
+  ASSERT_FALSE(IsError(heap.ToText(value, text)));
+  EXPECT_EQ(text.View(), u"null");
+
+  RecordingObject old;
+  RecordingObject replacement;
+  ScriptValue a;
+  ScriptValue b;
+  ASSERT_FALSE(IsError(heap.NewObject(&old, a)));
+  ASSERT_FALSE(IsError(heap.NewObject(&old, b)));
+  heap.ReplaceObject(&old, &replacement);
+  EXPECT_EQ(heap.GetReference(b)->object, &replacement);
+  EXPECT_EQ(replacement.GetValueCellCount(), 2u);
+  EXPECT_EQ(replacement.referenced, 1);
+  EXPECT_EQ(old.GetValueCellCount(), 0u);
+  heap.Release(a);
+  heap.Release(b);
+  EXPECT_EQ(replacement.unreferenced, 1);
+  EXPECT_EQ(old.unreferenced, 0);
+  heap.Release(value);
+}
+
+TEST(ScriptHeap, LetsGoOfHeldObjectsWhenItGoes) {
+  RecordingObject object;
+  {
+    ScriptHeap heap;
+    ScriptValue a;
+    ScriptValue b;
+    ASSERT_FALSE(IsError(heap.NewObject(&object, a)));
+    ASSERT_FALSE(IsError(heap.NewObject(&object, b)));
+    ScriptValue dynamic;
+    ASSERT_FALSE(IsError(heap.NewDynamicObject(dynamic)));  // deleted with the heap
+  }
+  EXPECT_EQ(object.unreferenced, 1);
+  EXPECT_EQ(object.GetValueCellCount(), 0u);
+}
+
+TEST(ScriptHeap, NewValueRefusesTagsWithoutCells) {
+  ScriptHeap heap;
+  ScriptValue value = ScriptValue::Undefined();
+  EXPECT_EQ(heap.NewValue(ScriptTag::kUndefined, value), ScriptErrorCode::kBadHeapState);
+  EXPECT_TRUE(value.IsEmpty());
+  ASSERT_FALSE(IsError(heap.NewValue(ScriptTag::kObject, value)));
+  const MemberRef* reference = heap.GetReference(value);
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(reference->object, nullptr);
+  EXPECT_EQ(reference->index, -1);
+  heap.Release(value);
+}
+
+}  // namespace
+}  // namespace nubrio
