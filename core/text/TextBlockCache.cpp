@@ -1,5 +1,6 @@
 #include "core/text/TextBlockCache.h"
 
+#include <algorithm>
 #include <new>
 
 namespace nubrio {
@@ -32,18 +33,16 @@ bool TextBlockCache::FindBlock(std::uint32_t position, TextBlock*& block, std::u
   if (m_provider == nullptr) {
     return false;
   }
-  for (std::uint32_t i = 0; i < m_records.Count(); ++i) {
-    TextBlock& candidate = Record(i);
-    if (candidate.loaded && position >= candidate.start && position - candidate.start < candidate.length) {
-      if (!IndexOf(candidate, position, index)) {
-        return false;
-      }
-      block = &candidate;
-      return true;
+  if (TextBlock* covering = Covering(position)) {
+    if (!IndexOf(*covering, position, index)) {
+      return false;
     }
+    block = covering;
+    return true;
   }
-  if (m_loadedCount >= kLoadedBlockLimit) {
+  if (m_loadedCount >= m_releaseThreshold) {
     ReleaseUnused(nullptr);
+    m_releaseThreshold = m_loadedCount + kLoadedBlockLimit;
   }
   TextBlock* record = FreeRecord();
   if (record == nullptr) {
@@ -51,6 +50,7 @@ bool TextBlockCache::FindBlock(std::uint32_t position, TextBlock*& block, std::u
     return false;
   }
   if (!Load(position, *record)) {
+    KeepUnloaded(*record);
     return false;
   }
   if (!IndexOf(*record, position, index)) {
@@ -59,6 +59,19 @@ bool TextBlockCache::FindBlock(std::uint32_t position, TextBlock*& block, std::u
   }
   block = record;
   return true;
+}
+
+TextBlock* TextBlockCache::Covering(std::uint32_t position) {
+  if (position >= m_loadedEnd) {
+    return nullptr;
+  }
+  for (std::uint32_t i = 0; i < m_records.Count(); ++i) {
+    TextBlock& candidate = Record(i);
+    if (candidate.loaded && position >= candidate.start && position - candidate.start < candidate.length) {
+      return &candidate;
+    }
+  }
+  return nullptr;
 }
 
 std::uint32_t TextBlockCache::PositionOf(const TextBlock& block, std::uint32_t index) {
@@ -84,14 +97,26 @@ void TextBlockCache::ReleaseAll() {
       Unload(Record(i));
     }
   }
+  m_loadedEnd = 0;
+  m_releaseThreshold = kLoadedBlockLimit;
 }
 
+// A record that held a block before, else a new one.
 TextBlock* TextBlockCache::FreeRecord() {
-  for (std::uint32_t i = 0; i < m_records.Count(); ++i) {
+  while (m_unloaded.Count() > 0) {
+    const std::uint32_t i = m_unloaded.Get(m_unloaded.Count() - 1);
+    m_unloaded.SetCount(m_unloaded.Count() - 1);
+    if (i < m_records.Count() && !Record(i).loaded) {
+      return &Record(i);
+    }
+  }
+  // Records whose index could not be kept are found by a search.
+  for (std::uint32_t i = 0; m_unloadedLost && i < m_records.Count(); ++i) {
     if (!Record(i).loaded) {
       return &Record(i);
     }
   }
+  m_unloadedLost = false;
   const std::uint32_t count = m_records.Count();
   const std::uint32_t before = m_records.Allocated();
   const bool reserved = m_records.Reserve(std::uint64_t{count} + 1);
@@ -103,6 +128,7 @@ TextBlock* TextBlockCache::FreeRecord() {
     return nullptr;
   }
   m_records.SetCount(count + 1);
+  Record(count).record = count;
   return &Record(count);
 }
 
@@ -125,6 +151,7 @@ bool TextBlockCache::Load(std::uint32_t position, TextBlock& block) {
     if (block.text.Length() == block.rawLength && block.offset != TextBlockProvider::kNoPosition) {
       block.loaded = true;
       ++m_loadedCount;
+      m_loadedEnd = std::max<std::uint64_t>(m_loadedEnd, std::uint64_t{block.start} + block.length);
       return true;
     }
     m_outOfMemory = block.text.Length() != block.rawLength;
@@ -153,6 +180,13 @@ void TextBlockCache::Unload(TextBlock& block) {
   block.rawLength = 0;
   block.text.Release();
   --m_loadedCount;
+  KeepUnloaded(block);
+}
+
+void TextBlockCache::KeepUnloaded(const TextBlock& block) {
+  if (m_unloaded.Append(block.record) == WordArray::kNoIndex) {
+    m_unloadedLost = true;
+  }
 }
 
 }  // namespace nubrio

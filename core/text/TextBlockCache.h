@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/containers/PagedArray.h"
+#include "core/containers/TypedPagedArray.h"
 #include "core/text/StringSlice.h"
 
 namespace nubrio {
@@ -26,6 +27,7 @@ struct TextBlock {
   std::uint32_t length = 0;   // in source positions
   std::uint32_t offset = 0;   // the provider's index of the block start (MapPosition of start)
   StringSlice text;           // the decoded characters, shared with their readers
+  std::uint32_t record = 0;   // the block's place among the cache's records
 
   [[nodiscard]] std::uint32_t End() const { return start + length; }
 };
@@ -85,13 +87,17 @@ class TextBlockCache {
   [[nodiscard]] std::uint32_t GetLoadedCount() const { return m_loadedCount; }
   [[nodiscard]] std::uint32_t GetRecordCount() const { return m_records.Count(); }
 
-  // Loading a block while this many are loaded first unloads the unused
-  // ones, so that a walk through a long text keeps a bounded number.
-  static constexpr std::uint32_t kLoadedBlockLimit = 32;
+  // Loading a block while this many more than the last count of shared
+  // blocks are loaded first unloads the unused ones, so that a walk through
+  // a long text keeps a bounded number and a long run of shared blocks is
+  // not searched again at every block.
+  static constexpr std::uint32_t kLoadedBlockLimit = 8;
 
  private:
   [[nodiscard]] TextBlock& Record(std::uint32_t i) { return *static_cast<TextBlock*>(m_records.Get(i)); }
+  [[nodiscard]] TextBlock* Covering(std::uint32_t position);
   [[nodiscard]] TextBlock* FreeRecord();
+  void KeepUnloaded(const TextBlock& block);
   [[nodiscard]] bool Load(std::uint32_t position, TextBlock& block);
   [[nodiscard]] bool IndexOf(const TextBlock& block, std::uint32_t position, std::uint32_t& index);
   void Unload(TextBlock& block);
@@ -99,7 +105,13 @@ class TextBlockCache {
   TextBlockProvider* m_provider = nullptr;
   std::uint32_t m_parameter = 0;
   PagedArray m_records;  // TextBlock records, constructed page by page
+  WordArray m_unloaded;        // records free for a new block
+  bool m_unloadedLost = false;  // a free record could not be kept there
   std::uint32_t m_loadedCount = 0;
+  std::uint32_t m_releaseThreshold = kLoadedBlockLimit;
+  // No loaded block reaches this far, so a position from here on needs no
+  // search (a reader going forward asks for exactly such positions).
+  std::uint64_t m_loadedEnd = 0;
   bool m_outOfMemory = false;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,27 @@ TEST(ScriptSource, TokenAcrossBlocksComesAsPieces) {
   EXPECT_EQ(f.source.GetBufferedLength(), 7u);
   f.source.DropLastPieces(1);
   EXPECT_EQ(Joined(f.source), u"abcdef");
+}
+
+// A token holds the blocks it spans; once it is read past they may go, so a
+// long text is read with a bounded number of blocks.
+TEST(ScriptSource, BlocksGoOnceNoTokenHoldsThem) {
+  const std::u16string name(300, u'n');
+  std::u16string text = name;
+  for (int i = 0; i < 200; ++i) {
+    text += u" a+b";
+  }
+  Fixture f(text, 1);
+  std::int32_t token = -1;
+  ASSERT_EQ(f.source.ReadText(token, ScriptSource::kNoMaximum), ReadTextResult::kToken);
+  EXPECT_EQ(f.source.GetPieceCount(), 300u);
+  EXPECT_EQ(Joined(f.source), name);
+  std::uint32_t mostLoaded = 0;
+  while (f.source.ReadText(token, ScriptSource::kNoMaximum) != ReadTextResult::kEndOfText) {
+    mostLoaded = std::max(mostLoaded, f.source.GetLoadedCount());
+  }
+  EXPECT_LE(mostLoaded, 300u + TextBlockCache::kLoadedBlockLimit);
+  EXPECT_LE(f.source.GetLoadedCount(), 2 * TextBlockCache::kLoadedBlockLimit);
 }
 
 TEST(ScriptSource, TheEndOfTheTextEndsTheTokenItsStateAccepts) {
