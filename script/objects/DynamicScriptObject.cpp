@@ -109,9 +109,11 @@ ScriptErrorCode DynamicScriptObject::CallMethod(const MemberRef& reference, std:
     case ScriptTag::kObject:
       heap.AddRef(argument, made);
       break;
-    case ScriptTag::kString:
-      error = StringObject::NewInstance(heap, heap.GetStringCell(argument)->text, made);
+    case ScriptTag::kString: {
+      const StringCell* text = heap.GetStringCell(argument);
+      error = text != nullptr ? StringObject::NewInstance(heap, text->text, made) : ScriptErrorCode::kBadHeapState;
       break;
+    }
     case ScriptTag::kBoolean:
     case ScriptTag::kNumber:
       error = ScriptErrorCode::kNotImplemented;

@@ -32,7 +32,8 @@ class ScriptSource : public TextBlockCache {
 
   explicit ScriptSource(const TableLexerDescriptor& lexer);
 
-  // Hands the provider to the block cache and rewinds to position 0.
+  // Hands the provider to the block cache and rewinds to position 0 (call
+  // it on the source, not on its cache, which would keep the read point).
   void SetSource(TextBlockProvider* provider, std::uint32_t parameter);
   // The next token starts at position; the current block is dropped and the
   // lexer returns to its start state (its mode stays).

@@ -6,7 +6,8 @@
 // tag's pool is emptied as soon as no reference to any of its cells is
 // left. The heap converts values between tags, formats numbers as text and
 // ties the lifetime of objects to the cells that hold them: an object is
-// told when a new cell holds it and when the last one lets it go.
+// told when a new cell holds it and when the last one lets it go. The heap
+// must outlive every object, scope chain and stack that holds its values.
 
 #include <cstdint>
 #include <string_view>
