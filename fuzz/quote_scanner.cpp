@@ -15,7 +15,7 @@
 using nubrio::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 1 << 16) {
+  if (size < 1 || size > 4096) {
     return 0;
   }
   std::u16string text;

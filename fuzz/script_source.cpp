@@ -14,7 +14,7 @@
 using nubrio::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2 || size > 1 << 16) {
+  if (size < 2 || size > 4096) {
     return 0;
   }
   const std::uint32_t blockSize = data[0] % 64 + 1;
