@@ -7,6 +7,16 @@ if(NUBRIO_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# gcc 12 at -O3 reports out-of-bounds and overlapping copies inside the
+# standard library's string and vector code that cannot happen (after
+# inlining "x" + std::string or a vector's resize); at -O2, the level Debian
+# builds its packages at, its warnings stay whole and hold no such reports.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  foreach(flags CMAKE_C_FLAGS_RELEASE CMAKE_CXX_FLAGS_RELEASE)
+    string(REPLACE "-O3" "-O2" ${flags} "${${flags}}")
+  endforeach()
+endif()
+
 set(NUBRIO_IS_CLANG OFF)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(NUBRIO_IS_CLANG ON)

@@ -29,7 +29,7 @@ struct SubpathTarget {
   static constexpr uint32_t kFirstRecordKind = 32;
 
   uint32_t kind = 0;
-  StringSlice value;
+  StringSlice value{};
   uint32_t start = kNone;
   uint32_t end = kNone;
   uint32_t extra = kNone;
