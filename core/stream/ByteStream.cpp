@@ -149,8 +149,11 @@ bool ByteStream::Resize(std::uint32_t n) {
   // The new bytes and the terminator after them are zero.
   m_bytes.SetCount(n + 1);
   for (std::uint32_t at = size; at <= n;) {
+    // GetRun sets run, so it is called before run is read: the order in
+    // which a call's arguments are evaluated is unspecified.
     std::uint32_t run = 0;
-    std::memset(m_bytes.GetRun(at, run), 0, run);
+    void* bytes = m_bytes.GetRun(at, run);
+    std::memset(bytes, 0, run);
     at += run;
   }
   m_bytes.SetCount(n);

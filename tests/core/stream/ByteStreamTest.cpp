@@ -150,6 +150,21 @@ TEST(ByteStream, BlocksLongerThanTheStreamFail) {
   }
 }
 
+// Bytes a shrink gave up keep their old values in the pages; growing again
+// must zero them in every page it reaches, whole pages and partial ones.
+TEST(ByteStream, ResizeZeroFillsTheBytesItRegrows) {
+  for (std::uint32_t kept : {0u, 1u, 31u, 32u, 33u, 70u}) {
+    ByteStream stream;
+    const std::vector<std::uint8_t> filled(130, 0xAB);
+    ASSERT_TRUE(stream.WriteBytes(filled.data(), 130));
+    ASSERT_TRUE(stream.Resize(kept));
+    ASSERT_TRUE(stream.Resize(130));
+    std::vector<std::uint8_t> expected(130, 0);
+    std::fill_n(expected.begin(), kept, 0xAB);
+    EXPECT_EQ(test::StreamBytes(stream), expected) << "kept " << kept;
+  }
+}
+
 TEST(ByteStream, ResizeZeroFillsAndMoveEmptiesTheSource) {
   ByteStream stream;
   stream.WriteBytes("abcdefgh", 8);
