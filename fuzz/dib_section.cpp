@@ -54,8 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int sy = Take(data, size);
   int sw = Take(data, size);
   int sh = Take(data, size);
-  SetViewportOrgEx(dest, Take(data, size), Take(data, size), nullptr);
-  IntersectClipRect(dest, Take(data, size), Take(data, size), Take(data, size), Take(data, size));
+  // Each value is taken in a statement of its own: the arguments of one call
+  // are evaluated in an order the compiler chooses, and an input must mean
+  // the same drawing in every build that replays it.
+  int originX = Take(data, size);
+  int originY = Take(data, size);
+  SetViewportOrgEx(dest, originX, originY, nullptr);
+  int clipLeft = Take(data, size);
+  int clipTop = Take(data, size);
+  int clipRight = Take(data, size);
+  int clipBottom = Take(data, size);
+  IntersectClipRect(dest, clipLeft, clipTop, clipRight, clipBottom);
   RECT scroll{Take(data, size), Take(data, size), Take(data, size), Take(data, size)};
   BitBlt(dest, x, y, w, h, source, sx, sy, SRCCOPY);
   StretchBlt(dest, x, y, w, h, source, sx, sy, sw, sh, SRCCOPY);
