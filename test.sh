@@ -1,19 +1,62 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang, so the same build also makes the libFuzzer targets) and runs every
-# test, including the replay of every fuzz target's seed corpus.
-set -euo pipefail
+# Builds everything twice and runs every test in each build, including the
+# replay of every fuzz target's seed corpus:
+#   build/asan  clang, Debug, AddressSanitizer and UndefinedBehaviorSanitizer
+#               (the same build makes the libFuzzer targets);
+#   build/gcc   g++, Release, -Wall -Wextra -Werror (fuzz targets replay
+#               through a small driver; benchmarks are built, not run).
+# Each compiler catches what the other hides: warnings, and code whose
+# meaning depends on an order the language leaves open. The second build runs
+# even when the first fails, so one run shows both; the script fails when
+# either does. Arguments go to both ctest runs (e.g. -R PATTERN).
+set -uo pipefail
 cd "$(dirname "$0")"
 source tools/ensure-packages.sh
-nubrio_ensure_packages "${NUBRIO_BUILD_PACKAGES[@]}" "${NUBRIO_TEST_PACKAGES[@]}"
+nubrio_ensure_packages "${NUBRIO_BUILD_PACKAGES[@]}" "${NUBRIO_TEST_PACKAGES[@]}" || exit 1
 
-build=build/asan
 jobs=${NUBRIO_JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNUBRIO_SANITIZE=ON -DNUBRIO_WERROR=ON >/dev/null
-cmake --build "$build" -j "$jobs"
-
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 "$@"
+
+# build_and_test NAME DIR CMAKE-ARGS... -- CTEST-ARGS...
+# Leaves the line that sums up the run in $summary; the result is ctest's,
+# or 1 when the build fails.
+build_and_test() {
+  local name=$1 dir=$2
+  shift 2
+  local configure=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    configure+=("$1")
+    shift
+  done
+  shift
+  echo "=== $name ($dir)"
+  summary="build failed"
+  cmake -S . -B "$dir" -G Ninja "${configure[@]}" >/dev/null && cmake --build "$dir" -j "$jobs" || return 1
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 "$@" | tee "$dir/ctest.log"
+  local code=$?
+  summary=$(grep -E "tests passed|No tests were found" "$dir/ctest.log" | tail -1)
+  [ -n "$summary" ] || summary="ctest failed (exit $code)"
+  return $code
+}
+
+results=()
+status=0
+summary=
+build_and_test "clang ASan+UBSan Debug" build/asan \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DNUBRIO_SANITIZE=ON -DNUBRIO_WERROR=ON -- "$@"
+code=$?
+results+=("clang ASan+UBSan Debug: $summary")
+[ $code -eq 0 ] || status=1
+
+build_and_test "gcc Release -Werror" build/gcc \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DNUBRIO_SANITIZE=OFF -DNUBRIO_WERROR=ON -- "$@"
+code=$?
+results+=("gcc Release -Werror:    $summary")
+[ $code -eq 0 ] || status=1
+
+echo "==="
+printf '%s\n' "${results[@]}"
+exit $status
