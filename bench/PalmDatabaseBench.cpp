@@ -25,14 +25,20 @@ void UseScratchRoot() {
   platform::SetDeviceRoot(root);
 }
 
+// Null when the database cannot be made in memory.
 std::unique_ptr<WritablePalmDatabase> MakeDatabase(const char16_t* path, uint16_t records,
                                                    uint32_t recordSize) {
   std::unique_ptr<WritablePalmDatabase> db = WritablePalmDatabase::CreateNew(
       path, OpenFlag::kCreateAlways, DatabaseType{FourCc("BOOK")}, DatabaseCreator{FourCc("XELO")});
+  if (db == nullptr) {
+    return nullptr;
+  }
   std::vector<uint8_t> bytes(recordSize, 'x');
   for (uint16_t i = 0; i < records; ++i) {
     RecordPtr record = db->InsertRecord(i, recordSize);
-    record->Write(0, bytes.data(), recordSize);
+    if (record == nullptr || !record->Write(0, bytes.data(), recordSize)) {
+      return nullptr;
+    }
     db->ReleaseRecord(std::move(record), true);
   }
   return db;
@@ -40,7 +46,8 @@ std::unique_ptr<WritablePalmDatabase> MakeDatabase(const char16_t* path, uint16_
 
 void OpenMappedAndReadEveryRecord(benchmark::State& state) {
   UseScratchRoot();
-  if (!MakeDatabase(u"\\big.pdb", 10000, 100)->WriteBack()) {
+  std::unique_ptr<WritablePalmDatabase> made = MakeDatabase(u"\\big.pdb", 10000, 100);
+  if (made == nullptr || !made->WriteBack()) {
     state.SkipWithError("cannot write the database");
     return;
   }
@@ -61,6 +68,10 @@ BENCHMARK(OpenMappedAndReadEveryRecord)->Unit(benchmark::kMicrosecond);
 void WriteBackThousandRecords(benchmark::State& state) {
   UseScratchRoot();
   std::unique_ptr<WritablePalmDatabase> db = MakeDatabase(u"\\thousand.pdb", 1000, 1000);
+  if (db == nullptr) {
+    state.SkipWithError("cannot make the database");
+    return;
+  }
   for (auto _ : state) {
     if (!db->WriteBack()) {
       state.SkipWithError("write-back failed");

@@ -34,7 +34,8 @@ void CheckCanonical(const nubrio::ParsedUrl& url) {
 void Exercise(const nubrio::ParsedUrl& url) {
   CheckCanonical(url);
   nubrio::TextString path;
-  url.Format(path);
+  // An empty URL has no text to format; either way the call must end safely.
+  (void)url.Format(path);
   std::vector<nubrio::UrlQueryItem> items;
   static_cast<void>(url.ParseQuery(items));
   for (const nubrio::UrlQueryItem& item : items) {

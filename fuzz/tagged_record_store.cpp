@@ -6,10 +6,12 @@
 
 #include "core/files/OpenFlags.h"
 #include "core/palm/TaggedRecordStore.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
 using namespace nubrio;
+using nubrio::fuzz::Check;
 
 class FuzzStore : public TaggedRecordStore {
  public:
@@ -41,10 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PalmDatabase& db = *store.GetDatabase();
   for (uint32_t records = in.Take(1) % 6; records > 0; --records) {
     uint32_t length = in.Take(1);
+    // A record of under 256 bytes in a memory-only database is always made
+    // and takes every byte written inside it.
     RecordPtr record = db.InsertRecord(db.GetRecordCount(), length);
+    Check(record != nullptr);
     for (uint32_t i = 0; i < length; ++i) {
       uint8_t byte = static_cast<uint8_t>(in.Take(1));
-      record->Write(i, &byte, 1);
+      Check(record->Write(i, &byte, 1));
     }
     db.ReleaseRecord(std::move(record), true);
   }
@@ -74,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)store.LockRecordAt(static_cast<uint16_t>(id), &length, tag);
         break;
       case 5:
-        store.GrowRecord(static_cast<uint16_t>(id), offset & 0xFFFF, &value, &length, tag);
+        // Growth may be refused (a missing record, a size past the limit);
+        // the script goes on with the store as it is.
+        (void)store.GrowRecord(static_cast<uint16_t>(id), offset & 0xFFFF, &value, &length, tag);
         break;
       case 6:
         store.WriteRecord(&id, block, offset % 33, tag, static_cast<uint16_t>(in.Take(2)));

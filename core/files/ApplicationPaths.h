@@ -11,13 +11,14 @@ namespace nubrio {
 
 // Each is true when the folder exists or was made: "\eBooks", its "Covers"
 // with "Bookshelf", "Feeds" with "Temp"; "News" is only found, never made.
-bool GetBooksFolder(TextString& path);
-bool GetCoversFolder(TextString& path);
-bool GetBookshelfFolder(TextString& path);
-bool GetNewsFolder(TextString& path);
-bool GetFeedsFolder(TextString& path);
-bool GetTempFolder(TextString& path);
-// The running program's folder, ending in "\".
+[[nodiscard]] bool GetBooksFolder(TextString& path);
+[[nodiscard]] bool GetCoversFolder(TextString& path);
+[[nodiscard]] bool GetBookshelfFolder(TextString& path);
+[[nodiscard]] bool GetNewsFolder(TextString& path);
+[[nodiscard]] bool GetFeedsFolder(TextString& path);
+[[nodiscard]] bool GetTempFolder(TextString& path);
+// The running program's folder, ending in "\"; always true ("\" when the
+// program's own path is unknown).
 bool GetProgramFolder(TextString& path);
 // The library cache "NubrioCache.vrp" in the data folder.
 void GetCacheFilePath(TextString& path);
@@ -30,9 +31,9 @@ class ApplicationPaths {
   [[nodiscard]] const TextString& GetDataFolderPath() const { return m_dataFolder; }
   [[nodiscard]] uint32_t GetOption() const { return m_option; }
 
-  bool GetBooksFolder(TextString& path) const { return nubrio::GetBooksFolder(path); }
+  [[nodiscard]] bool GetBooksFolder(TextString& path) const { return nubrio::GetBooksFolder(path); }
   // "\eBooks\database", made when missing.
-  bool GetDatabaseFolder(TextString& path) const;
+  [[nodiscard]] bool GetDatabaseFolder(TextString& path) const;
   void GetConfigFilePath(TextString& path) const;
   void GetLibraryListPath(TextString& path) const;
   void GetBookmarkListPath(TextString& path) const;

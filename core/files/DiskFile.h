@@ -36,7 +36,7 @@ class DiskFile {
   // Adopts an open handle / gives it up (the file becomes closed, nothing
   // is deleted).
   void Attach(platform::HANDLE handle);
-  platform::HANDLE Detach();
+  [[nodiscard]] platform::HANDLE Detach();
 
   [[nodiscard]] bool Open(const char16_t* path, uint32_t flags, uint32_t attributes);
   void Close();
@@ -49,7 +49,7 @@ class DiskFile {
   uint32_t Seek(int32_t offset, uint32_t origin);
   [[nodiscard]] uint32_t GetSize() const;
   // Data reach the disk; false when that fails or the file is closed.
-  bool Flush();
+  [[nodiscard]] bool Flush();
   [[nodiscard]] bool SetSize(uint32_t n);
 
   // Copies the whole file, through the transform's Encode when one is given,

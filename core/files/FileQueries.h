@@ -16,15 +16,15 @@ namespace nubrio {
 
 // Trailing separators do not count; a bare drive form ("X:") exists.
 [[nodiscard]] bool FolderExists(const TextString& path);
-bool CreateFolder(const TextString& path);
-bool DeleteFileAtPath(const TextString& path);
+[[nodiscard]] bool CreateFolder(const TextString& path);
+[[nodiscard]] bool DeleteFileAtPath(const TextString& path);
 // A file (not a folder) at path.
 [[nodiscard]] bool FileExists(const TextString& path);
 // Renames a file; refuses an existing target, so nothing is ever lost.
-bool RenameFile(const TextString& source, const TextString& target);
+[[nodiscard]] bool RenameFile(const TextString& source, const TextString& target);
 // Deletes the folder and its files; subfolders only when recursive (else
 // the operation fails and the folder stays).
-bool DeleteFolderTree(const TextString& path, bool recursive);
+[[nodiscard]] bool DeleteFolderTree(const TextString& path, bool recursive);
 // False for a missing file or one of 4 GB or more.
 [[nodiscard]] bool QueryFileSize(const TextString& path, uint32_t* size);
 // Seconds since 1970; 0 when the file does not open.
@@ -33,14 +33,14 @@ bool DeleteFolderTree(const TextString& path, bool recursive);
 [[nodiscard]] bool GetFileWriteFileTime(const TextString& path, platform::FILETIME* time);
 [[nodiscard]] bool IsReadOnlyFile(const TextString& path);
 [[nodiscard]] bool IsDirectory(const TextString& path);
-bool ClearReadOnly(const TextString& path);
-bool CopyFileTo(const TextString& source, const TextString& destination);
+[[nodiscard]] bool ClearReadOnly(const TextString& path);
+[[nodiscard]] bool CopyFileTo(const TextString& source, const TextString& destination);
 // destination = folder + "\" + the source's file name; nothing moves when
 // that is the source itself.
-bool MoveFileToFolder(const TextString& source, const TextString& folder, TextString& destination,
-                      bool replace);
+[[nodiscard]] bool MoveFileToFolder(const TextString& source, const TextString& folder,
+                                    TextString& destination, bool replace);
 // "\" + the name of every storage card; true when there is one.
-bool EnumerateStorageCards(TextStringArray& cards);
+[[nodiscard]] bool EnumerateStorageCards(TextStringArray& cards);
 // False on a storage card or for a path without a first component.
 [[nodiscard]] bool IsOnMainStore(const TextString& path);
 // Whether a file can be written at path, without harming one that exists.

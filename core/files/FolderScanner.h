@@ -29,8 +29,8 @@ class FolderScanner {
   // With first set, starts at path; else goes on from the last match. On a
   // match path is the file found and the result false; true when finished.
   // Folders are entered when recursive, unless hidden or named in skip.
-  static bool Next(TextString& path, FolderScanState& state, const TextStringArray& skip,
-                   const TextStringArray& extensions, bool recursive, bool first);
+  [[nodiscard]] static bool Next(TextString& path, FolderScanState& state, const TextStringArray& skip,
+                                 const TextStringArray& extensions, bool recursive, bool first);
 };
 
 // Appends every file below path whose extension is in the list.

@@ -13,7 +13,7 @@ namespace nubrio {
 // extension, the name's three-letter extension becomes it. When the buffer
 // (capacity characters with the terminator) is too small, the file is
 // deleted, capacity becomes the length + 9 and the result is false.
-bool MakeTempFileName(char16_t* buffer, uint32_t* capacity, const char16_t* extension);
+[[nodiscard]] bool MakeTempFileName(char16_t* buffer, uint32_t* capacity, const char16_t* extension);
 // Deletes the reader's temporary files ("vrt*.tmp"); run at start.
 void CleanTempFiles();
 // Deletes every file of folder that matches pattern.

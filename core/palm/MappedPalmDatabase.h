@@ -23,7 +23,7 @@ class MappedPalmDatabase final : public PalmDatabase {
   [[nodiscard]] bool GetRecordInfo(uint16_t index, uint8_t* attributes, uint32_t* uniqueId) override;
   [[nodiscard]] uint16_t GetRecordCount() const override { return m_count; }
   [[nodiscard]] bool HasFile() const override { return m_file.IsOpen(); }
-  bool Reopen() override;
+  [[nodiscard]] bool Reopen() override;
   // Where the record starts in the file.
   [[nodiscard]] bool GetRecordOffset(uint16_t index, uint32_t* offset) const;
 

@@ -81,7 +81,7 @@ class PalmRecordHandle {
   [[nodiscard]] uint8_t* LockForWrite() { return m_writable ? m_data : nullptr; }
   // Copies n bytes into the record at offset; false (nothing written) when
   // they do not fit or the record cannot be written.
-  bool Write(uint32_t offset, const void* source, uint32_t n);
+  [[nodiscard]] bool Write(uint32_t offset, const void* source, uint32_t n);
   [[nodiscard]] uint16_t GetIndex() const { return m_index; }
   [[nodiscard]] uint32_t GetSize() const { return m_size; }
   [[nodiscard]] std::span<const uint8_t> GetBytes() const { return {m_data, m_size}; }
@@ -118,7 +118,7 @@ class PalmDatabase {
                                                           DatabaseCreator creator, DatabaseType type,
                                                           PalmOpenError* error);
 
-  virtual bool Flush() { return false; }
+  [[nodiscard]] virtual bool Flush() { return false; }
   virtual void DiscardChanges() {}
   // True for the mapped reader.
   [[nodiscard]] virtual bool IsMemoryMapped() const { return false; }
@@ -140,19 +140,19 @@ class PalmDatabase {
                                         std::vector<RecordPtr>& out);
   [[nodiscard]] virtual RecordPtr InsertRecord(uint16_t /*index*/, uint32_t /*size*/) { return nullptr; }
   virtual void ReleaseRecord(RecordPtr handle, bool /*dirty*/) { handle.reset(); }
-  virtual bool DeleteRecord(uint16_t /*index*/) { return false; }
-  virtual bool ResizeRecord(uint16_t /*index*/, uint32_t /*size*/) { return false; }
+  [[nodiscard]] virtual bool DeleteRecord(uint16_t /*index*/) { return false; }
+  [[nodiscard]] virtual bool ResizeRecord(uint16_t /*index*/, uint32_t /*size*/) { return false; }
   [[nodiscard]] virtual bool GetRecordSize(uint16_t index, uint32_t* size) = 0;
   [[nodiscard]] virtual bool GetRecordSizes(uint16_t first, uint16_t n, uint32_t* sizes);
   [[nodiscard]] virtual bool SumRecordSizes(uint16_t first, uint16_t n, uint64_t* total);
   // Either output may be null.
   [[nodiscard]] virtual bool GetRecordInfo(uint16_t index, uint8_t* attributes, uint32_t* uniqueId) = 0;
-  virtual bool SetRecordInfo(uint16_t /*index*/, const uint8_t* /*attributes*/,
-                             const uint32_t* /*uniqueId*/) {
+  [[nodiscard]] virtual bool SetRecordInfo(uint16_t /*index*/, const uint8_t* /*attributes*/,
+                                           const uint32_t* /*uniqueId*/) {
     return false;
   }
-  virtual bool SortStable(RecordCompare /*compare*/, void* /*argument*/) { return false; }
-  virtual bool Sort(RecordCompare /*compare*/, void* /*argument*/) { return false; }
+  [[nodiscard]] virtual bool SortStable(RecordCompare /*compare*/, void* /*argument*/) { return false; }
+  [[nodiscard]] virtual bool Sort(RecordCompare /*compare*/, void* /*argument*/) { return false; }
   // Binary search over records sorted by compare (a is the record, b the
   // key). True and its index when found; else false and where it belongs.
   [[nodiscard]] virtual bool FindSortPosition(RecordCompare compare, const SortItem& key, uint16_t* index,
@@ -162,22 +162,22 @@ class PalmDatabase {
   virtual void SetName(const char* /*name*/) {}
   [[nodiscard]] const char* GetName() const { return m_header.name; }
   // Each pointer may be null.
-  virtual bool SetInfo(const uint16_t* /*attributes*/, const uint16_t* /*version*/,
-                       const uint32_t* /*modificationNumber*/, const DatabaseType* /*type*/,
-                       const DatabaseCreator* /*creator*/) {
+  [[nodiscard]] virtual bool SetInfo(const uint16_t* /*attributes*/, const uint16_t* /*version*/,
+                                     const uint32_t* /*modificationNumber*/, const DatabaseType* /*type*/,
+                                     const DatabaseCreator* /*creator*/) {
     return false;
   }
   bool GetInfo(uint16_t* attributes, uint16_t* version, uint32_t* modificationNumber, DatabaseType* type,
                DatabaseCreator* creator) const;
-  virtual bool SetDates(const uint32_t* /*creation*/, const uint32_t* /*modification*/,
-                        const uint32_t* /*backup*/) {
+  [[nodiscard]] virtual bool SetDates(const uint32_t* /*creation*/, const uint32_t* /*modification*/,
+                                      const uint32_t* /*backup*/) {
     return false;
   }
   bool GetDates(uint32_t* creation, uint32_t* modification, uint32_t* backup) const;
   [[nodiscard]] virtual uint16_t GetRecordCount() const = 0;
   [[nodiscard]] virtual bool HasFile() const = 0;
-  virtual bool Reopen() { return false; }
-  virtual bool ReloadIfChanged(bool /*closeAfter*/) { return false; }
+  [[nodiscard]] virtual bool Reopen() { return false; }
+  [[nodiscard]] virtual bool ReloadIfChanged(bool /*closeAfter*/) { return false; }
 
   [[nodiscard]] const PalmHeader& GetHeader() const { return m_header; }
 

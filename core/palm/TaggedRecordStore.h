@@ -38,7 +38,7 @@ class TaggedRecordStore {
   [[nodiscard]] virtual bool Open() = 0;
   [[nodiscard]] virtual bool UpgradeRecords() = 0;
   // Writes the database back when it is writable.
-  virtual bool Flush();
+  [[nodiscard]] virtual bool Flush();
   virtual void Close();
 
   void ReleaseRecord();
@@ -61,7 +61,8 @@ class TaggedRecordStore {
   // Brings record index, which must carry expected, to a payload of at least
   // wanted bytes; true when it had to grow. stored and tag report what was
   // there.
-  bool GrowRecord(uint16_t index, uint32_t wanted, uint32_t* stored, uint32_t* tag, uint32_t expected);
+  [[nodiscard]] bool GrowRecord(uint16_t index, uint32_t wanted, uint32_t* stored, uint32_t* tag,
+                                uint32_t expected);
   // Leaves the record (new when *id is kNoRecord) locked for writing with
   // its tag and a payload length of length; length 0 deletes it.
   StoreStatus PrepareRecord(uint32_t* id, uint32_t length, uint32_t tag, uint16_t position);

@@ -35,7 +35,7 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] static std::unique_ptr<WritablePalmDatabase> OpenExisting(const char16_t* path,
                                                                           uint32_t flags);
 
-  bool Flush() override { return WriteBack(); }
+  [[nodiscard]] bool Flush() override { return WriteBack(); }
   void DiscardChanges() override { m_discard = true; }
   [[nodiscard]] bool CanChangeRecords() const override { return true; }
 
@@ -45,24 +45,27 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] bool ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n,
                                        uint8_t* destination) override;
   [[nodiscard]] RecordPtr InsertRecord(uint16_t index, uint32_t size) override;
-  bool DeleteRecord(uint16_t index) override;
-  bool ResizeRecord(uint16_t index, uint32_t size) override;
+  [[nodiscard]] bool DeleteRecord(uint16_t index) override;
+  [[nodiscard]] bool ResizeRecord(uint16_t index, uint32_t size) override;
   [[nodiscard]] bool GetRecordSize(uint16_t index, uint32_t* size) override;
   [[nodiscard]] bool GetRecordInfo(uint16_t index, uint8_t* attributes, uint32_t* uniqueId) override;
-  bool SetRecordInfo(uint16_t index, const uint8_t* attributes, const uint32_t* uniqueId) override;
-  bool SortStable(RecordCompare compare, void* argument) override;
-  bool Sort(RecordCompare compare, void* argument) override;
+  [[nodiscard]] bool SetRecordInfo(uint16_t index, const uint8_t* attributes,
+                                   const uint32_t* uniqueId) override;
+  [[nodiscard]] bool SortStable(RecordCompare compare, void* argument) override;
+  [[nodiscard]] bool Sort(RecordCompare compare, void* argument) override;
   [[nodiscard]] bool FindSortPosition(RecordCompare compare, const SortItem& key, uint16_t* index,
                                       void* argument) override;
   [[nodiscard]] bool FindByUniqueId(uint32_t uniqueId, uint16_t* index) override;
   void SetName(const char* name) override { m_header.SetName(name); }
-  bool SetInfo(const uint16_t* attributes, const uint16_t* version, const uint32_t* modificationNumber,
-               const DatabaseType* type, const DatabaseCreator* creator) override;
-  bool SetDates(const uint32_t* creation, const uint32_t* modification, const uint32_t* backup) override;
+  [[nodiscard]] bool SetInfo(const uint16_t* attributes, const uint16_t* version,
+                             const uint32_t* modificationNumber, const DatabaseType* type,
+                             const DatabaseCreator* creator) override;
+  [[nodiscard]] bool SetDates(const uint32_t* creation, const uint32_t* modification,
+                              const uint32_t* backup) override;
   [[nodiscard]] uint16_t GetRecordCount() const override { return m_count; }
   [[nodiscard]] bool HasFile() const override { return m_file != nullptr && m_file->IsOpen(); }
-  bool Reopen() override;
-  bool ReloadIfChanged(bool closeAfter) override;
+  [[nodiscard]] bool Reopen() override;
+  [[nodiscard]] bool ReloadIfChanged(bool closeAfter) override;
 
   // A new database: the header holds type, creator and the current time.
   void Create(DatabaseCreator creator, DatabaseType type);

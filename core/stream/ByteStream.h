@@ -69,7 +69,7 @@ class ByteStream {
 
   // Hands n bytes from the read position to the sink, advancing the position
   // and the sink offset.
-  bool CopyToSink(ByteStreamSink& sink, std::uint64_t sinkOffset, std::uint32_t n);
+  [[nodiscard]] bool CopyToSink(ByteStreamSink& sink, std::uint64_t sinkOffset, std::uint32_t n);
 
   // Room for n more bytes, for the raw appends below.
   [[nodiscard]] bool ReserveAppend(std::uint32_t n);

@@ -91,7 +91,7 @@ class ParsedUrl {
   // The canonical text with the query, then the anchor.
   [[nodiscard]] bool GetFullText(StringSlice& out) const;
   // The file path or URL text; on failure out records error 3.
-  bool Format(TextString& out) const;
+  [[nodiscard]] bool Format(TextString& out) const;
   // SetText, then GetFullText; on failure out is emptied.
   [[nodiscard]] bool Normalize(const StringSlice& text, const ParsedUrl* base, StringSlice& out);
 

@@ -14,9 +14,9 @@ namespace nubrio {
 [[nodiscard]] bool RegistryReadString(platform::HKEY key, const char16_t* name, TextString& out);
 // Only a REG_DWORD value counts.
 [[nodiscard]] bool RegistryReadDword(platform::HKEY key, const char16_t* name, uint32_t* value);
-bool RegistryWriteDword(platform::HKEY key, const char16_t* name, uint32_t value);
+[[nodiscard]] bool RegistryWriteDword(platform::HKEY key, const char16_t* name, uint32_t value);
 // REG_SZ with its terminator; an empty text is a value of size 0.
-bool RegistryWriteString(platform::HKEY key, const char16_t* name, const TextString& text);
+[[nodiscard]] bool RegistryWriteString(platform::HKEY key, const char16_t* name, const TextString& text);
 bool RegistryDeleteValue(platform::HKEY key, const char16_t* name);
 
 // The text of a string-table entry in the interface language.
@@ -24,6 +24,6 @@ bool RegistryDeleteValue(platform::HKEY key, const char16_t* name);
 
 // The program is the first token (quoted, or up to the first blank); the
 // rest, trimmed, are its arguments. Started through the shell.
-bool ShellExecuteProgram(const TextString& commandLine);
+[[nodiscard]] bool ShellExecuteProgram(const TextString& commandLine);
 
 }  // namespace nubrio

@@ -22,7 +22,7 @@ class ShellApi {
 
   static platform::BOOL InitDialog(platform::SHINITDLGINFO* info);
   static platform::BOOL CreateMenuBar(platform::SHMENUBARINFO* info);
-  static platform::HWND FindMenuBar(platform::HWND window);
+  [[nodiscard]] static platform::HWND FindMenuBar(platform::HWND window);
   static platform::BOOL FullScreen(platform::HWND window, platform::DWORD flags);
   static platform::BOOL GetAutoRunPath(platform::WCHAR* buffer);
   static platform::BOOL SetNavBarText(platform::HWND window, const platform::WCHAR* text);
@@ -34,7 +34,7 @@ class ShellApi {
   static platform::LRESULT NotificationRemove(const platform::CLSID* classId, platform::DWORD id);
   static platform::LONG MakePhoneCall(const platform::WCHAR* number, const platform::WCHAR* application,
                                       const platform::WCHAR* calledParty, const platform::WCHAR* comment);
-  static platform::HWND CreateVoiceRecorder(platform::CM_VOICE_RECORDER* info);
+  [[nodiscard]] static platform::HWND CreateVoiceRecorder(platform::CM_VOICE_RECORDER* info);
   // -1 when the display library is missing.
   static platform::LONG ChangeDisplaySettings(const platform::WCHAR* device, platform::DEVMODEW* mode,
                                               platform::HWND window, platform::DWORD flags, void* parameter);
@@ -47,7 +47,7 @@ class ShellApi {
   static platform::BOOL UnregisterHotKey(platform::HWND window, int id);
 
   static bool SetAppKeyWindow(platform::HWND window, uint8_t key);
-  static bool RegisterAppHotKey(platform::HWND window, uint8_t key);
+  [[nodiscard]] static bool RegisterAppHotKey(platform::HWND window, uint8_t key);
   static bool UnregisterAppHotKey(platform::HWND window, uint8_t key);
 };
 
@@ -58,20 +58,20 @@ class ShellApi {
 // A notification bubble with texts from the string table; true when shown.
 bool NotifyUser(uint32_t notificationId, uint32_t textId, uint32_t titleId);
 bool RemoveNotification(uint32_t notificationId);
-bool WatchStorageCards(platform::HWND window);
+[[nodiscard]] bool WatchStorageCards(platform::HWND window);
 bool StopWatchingStorageCards(platform::HWND window);
 void FreeChangeNotification(platform::FILE_NOTIFY_INFO* notification);
 bool ShowDoneButton(platform::HWND window, bool show);
 
 // Orientation: 0 normal, 1 turned 270 degrees, 2 turned 90, 3 turned 180.
 [[nodiscard]] bool IsOrientationSupported();
-bool SetScreenOrientation(uint32_t orientation);
+[[nodiscard]] bool SetScreenOrientation(uint32_t orientation);
 [[nodiscard]] uint32_t GetScreenOrientation();
 
 void ShowInputPanel(bool show);
 // True when the panel shows; the visible desktop goes to visible when given.
-bool GetInputPanelInfo(platform::RECT* visible);
-bool GetWorkArea(platform::RECT* area);
+[[nodiscard]] bool GetInputPanelInfo(platform::RECT* visible);
+[[nodiscard]] bool GetWorkArea(platform::RECT* area);
 [[nodiscard]] bool IsWideRect(const platform::RECT& rect);
 void MakeUndefinedRect(platform::RECT* rect);
 void NotifyWindowActive(platform::HWND window, bool active);

@@ -18,8 +18,8 @@ class Event {
 
   // name may be null; createdNew (may be null) tells whether the event is
   // new rather than an existing one of that name.
-  platform::HANDLE Create(const char16_t* name, bool* createdNew, bool manualReset = true,
-                          bool signalled = false);
+  [[nodiscard]] platform::HANDLE Create(const char16_t* name, bool* createdNew, bool manualReset = true,
+                                        bool signalled = false);
   void Set();
   void Reset();
   // True when the event was signalled within the time-out.
@@ -38,7 +38,7 @@ class Mutex {
   Mutex& operator=(const Mutex&) = delete;
   ~Mutex() { Close(); }
 
-  platform::HANDLE Create(const char16_t* name, bool* createdNew);
+  [[nodiscard]] platform::HANDLE Create(const char16_t* name, bool* createdNew);
   // True when taken, also from an owner that ended without releasing it.
   [[nodiscard]] bool Wait(uint32_t milliseconds);
   bool Release();

@@ -29,7 +29,7 @@ class TextScanner : public TextString {
   // The content of a quoted run, a backslash taking the next character
   // literally. False (nothing changed) when no quote is at the cursor; an
   // unclosed run gives an empty view at the end.
-  bool ReadQuoted();
+  [[nodiscard]] bool ReadQuoted();
   // A quoted value (up to the same quote or '>') or an unquoted one (up to a
   // blank or '>').
   void ReadAttributeValue();

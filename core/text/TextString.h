@@ -230,7 +230,7 @@ class TextString : public TextStatus {
 
   // Search and editing.
   // From the cursor; on success the view becomes the match.
-  bool FindNext(const TextString& pattern, bool caseSensitive);
+  [[nodiscard]] bool FindNext(const TextString& pattern, bool caseSensitive);
   [[nodiscard]] uint32_t CountOccurrences(const TextString& pattern, bool caseSensitive) const;
   // Replaces matches inside the view (at most maxCount, -1 = all); returns
   // the number of replacements.
@@ -278,7 +278,7 @@ class TextString : public TextStatus {
   void ReplaceExtensionInPlace(const TextString& extension);
   bool RemoveFragment();
   bool RemoveQuery();
-  bool GetFragment(TextString& out) const;
+  [[nodiscard]] bool GetFragment(TextString& out) const;
   // A name made of letters, digits, '_', '.' and '-' only; true when a CRC
   // of the original was added because something was dropped or changed.
   bool MakeSafeFileName(TextString& out, bool keepSpaces) const;

@@ -38,9 +38,9 @@ class TimerList {
   // With restart, a running timer in handle is stopped first; without, it
   // keeps running and handle is overwritten. False (handle unchanged) when
   // the timer cannot be started.
-  bool StartOneShot(TimerListener* listener, uint32_t interval, uint32_t* handle, bool restart);
+  [[nodiscard]] bool StartOneShot(TimerListener* listener, uint32_t interval, uint32_t* handle, bool restart);
   // A running timer in handle is replaced.
-  bool StartRepeating(TimerListener* listener, uint32_t interval, uint32_t* handle);
+  [[nodiscard]] bool StartRepeating(TimerListener* listener, uint32_t interval, uint32_t* handle);
   void Stop(TimerListener* listener, uint32_t* handle);
   // For WM_TIMER. A one-shot timer is killed before its listener runs and
   // stays in the list, stopped, until its owner stops it.
@@ -59,7 +59,7 @@ class TimerList {
     bool stopped;
   };
 
-  bool Start(TimerListener* listener, uint32_t interval, uint32_t* handle, bool repeat);
+  [[nodiscard]] bool Start(TimerListener* listener, uint32_t interval, uint32_t* handle, bool repeat);
   [[nodiscard]] Entry* Find(uint32_t timerId);
 
   LifetimeGuardList m_guards;

@@ -167,7 +167,9 @@ LONG RegCreateKeyExW(HKEY key, const WCHAR* subKey, DWORD /*reserved*/, WCHAR* /
   }
   bool existed = registry.store.Find(target->root, target->path, false) != nullptr;
   if (!existed) {
-    registry.store.Find(target->root, target->path, true);
+    if (registry.store.Find(target->root, target->path, true) == nullptr) {
+      return static_cast<LONG>(ERROR_NOT_ENOUGH_MEMORY);
+    }
     if (!registry.Save()) {
       registry.loaded = false;
       return static_cast<LONG>(ERROR_ACCESS_DENIED);

@@ -43,7 +43,7 @@ struct RegistryNode {
   std::vector<RegistryValue> values;
 
   [[nodiscard]] RegistryNode* FindChild(std::u16string_view childName) const;
-  RegistryNode* AddChild(std::u16string_view childName);
+  [[nodiscard]] RegistryNode* AddChild(std::u16string_view childName);
   bool RemoveChild(std::u16string_view childName);
   [[nodiscard]] RegistryValue* FindValue(std::u16string_view valueName);
   void SetValue(std::u16string_view valueName, DWORD type, std::vector<uint8_t> data);
@@ -59,7 +59,7 @@ class RegistryStore {
   [[nodiscard]] RegistryNode& Root(RegistryRoot root) { return *m_roots[static_cast<size_t>(root)]; }
   // The node at the path below root; null when a key on the way is missing
   // (or, with create, cannot be made).
-  RegistryNode* Find(RegistryRoot root, const std::vector<std::u16string>& path, bool create);
+  [[nodiscard]] RegistryNode* Find(RegistryRoot root, const std::vector<std::u16string>& path, bool create);
   void Clear();
 
   [[nodiscard]] std::string Serialize() const;

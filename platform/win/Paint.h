@@ -29,7 +29,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // A context on the window's whole visible part; null gives a context of
 // the screen that draws nowhere (for its device capabilities).
-HDC GetDC(HWND window);
+[[nodiscard]] HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC hdc);
 
 // For the message loop.

@@ -22,7 +22,9 @@ bool CopyRecords(PalmDatabase& from, PalmDatabase& to) {
     }
     to.ReleaseRecord(std::move(target), true);
     from.ReleaseRecord(std::move(source), false);
-    to.SetRecordInfo(i, &attributes, &uniqueId);
+    if (!to.SetRecordInfo(i, &attributes, &uniqueId)) {
+      return false;
+    }
   }
   return true;
 }
@@ -51,9 +53,12 @@ int RunPdbCopy(ToolInvocation& call) {
     return 1;
   }
   to->SetName(header.name);
-  to->SetInfo(&header.attributes, &header.version, &header.modificationNumber, nullptr, nullptr);
-  to->SetDates(&header.creationDate, nullptr, &header.backupDate);
-  if (!CopyRecords(*from, *to) || !to->Flush()) {
+  // A copy without the source's attributes, version or dates is not a copy.
+  bool copied =
+      to->SetInfo(&header.attributes, &header.version, &header.modificationNumber, nullptr, nullptr) &&
+      to->SetDates(&header.creationDate, nullptr, &header.backupDate) && CopyRecords(*from, *to) &&
+      to->Flush();
+  if (!copied) {
     to->DiscardChanges();
     call.err << "nubrio-tool: copying " << call.args[0] << " to " << call.args[1] << " failed\n";
     return 1;

@@ -208,7 +208,8 @@ TEST(PalmDatabase, ResizeDeleteAndRecordInfo) {
   std::unique_ptr<PalmDatabase> db = OpenDb(u"\\mem", OpenFlag::kMemoryOnly | 3);
   ASSERT_NE(db, nullptr);
   RecordPtr record = db->InsertRecord(0, 2);
-  record->Write(0, "ab", 2);
+  ASSERT_NE(record, nullptr);
+  ASSERT_TRUE(record->Write(0, "ab", 2));
   db->ReleaseRecord(std::move(record), true);
   uint32_t size = 0;
   const uint8_t* before = db->GetRecordData(0, &size);
@@ -241,7 +242,8 @@ TEST(PalmDatabase, SortIsStableAndFindSortPositionUsesSignedBounds) {
   std::unique_ptr<PalmDatabase> db = OpenDb(u"\\mem", OpenFlag::kMemoryOnly | 3);
   for (const char* text : {"d1", "b1", "d2", "a1", "b2"}) {
     RecordPtr record = db->InsertRecord(db->GetRecordCount(), 2);
-    record->Write(0, text, 2);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(record->Write(0, text, 2));
     db->ReleaseRecord(std::move(record), true);
   }
   ASSERT_TRUE(db->Sort(&CompareFirstByte, nullptr));
@@ -306,7 +308,7 @@ TEST(PalmDatabase, SharedFileReloadsInsteadOfOverwritingAnotherWriter) {
   std::unique_ptr<PalmDatabase> db = OpenShared(root);
   ASSERT_NE(db, nullptr);
   EXPECT_FALSE(db->HasFile());  // closed between write-backs
-  db->DeleteRecord(0);
+  ASSERT_TRUE(db->DeleteRecord(0));
   test::PalmDatabaseFixture other;
   other.AddRecord(std::string("other writer"));
   other.modificationDate = 200;
@@ -316,7 +318,7 @@ TEST(PalmDatabase, SharedFileReloadsInsteadOfOverwritingAnotherWriter) {
   EXPECT_EQ(RecordText(*db, 0), "other writer");
   EXPECT_EQ(test::ReadFileBytes(root / "shared.pdb"), other.Build());
   EXPECT_FALSE(db->HasFile());
-  db->DeleteRecord(0);
+  ASSERT_TRUE(db->DeleteRecord(0));
   EXPECT_TRUE(db->Flush());  // unchanged on disk since: written
   EXPECT_EQ(std::filesystem::file_size(root / "shared.pdb"), 80u);
 }

@@ -115,8 +115,10 @@ TEST(RegistrySettings, StringsDwordsAndTerminators) {
 
 TEST(RegistrySettings, ShellExecuteProgramSplitsTheCommandLine) {
   (void)TakeShellRequests();
-  ShellExecuteProgram(TextString(u"\"\\Program Files\\Editor\\pword.exe\"   \\My Documents\\a.txt  "));
-  ShellExecuteProgram(TextString(u"beam.exe \\eBooks\\b.pdb"));
+  // This platform starts no programs: each request is recorded and refused.
+  EXPECT_FALSE(
+      ShellExecuteProgram(TextString(u"\"\\Program Files\\Editor\\pword.exe\"   \\My Documents\\a.txt  ")));
+  EXPECT_FALSE(ShellExecuteProgram(TextString(u"beam.exe \\eBooks\\b.pdb")));
   std::vector<ShellRequest> requests = TakeShellRequests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].file, u"\\Program Files\\Editor\\pword.exe");

@@ -35,7 +35,7 @@ struct Recorder : TimerListener {
     fired.push_back(id);
     runningDuringCall = list.AnyActive();
     if (restart != nullptr) {
-      list.StartOneShot(this, 10, restart, true);
+      EXPECT_TRUE(list.StartOneShot(this, 10, restart, true));
     }
   }
   std::vector<uint32_t> fired;
@@ -129,7 +129,7 @@ TEST(SyncObjects, EventWaitsWithTimeOutsAndMutexTakesAbandonedOwnership) {
   EXPECT_FALSE(done.Wait(0));
 
   Mutex mutex;
-  mutex.Create(nullptr, nullptr);
+  ASSERT_NE(mutex.Create(nullptr, nullptr), nullptr);
   std::thread owner([&] { EXPECT_TRUE(mutex.Wait(0)); });
   owner.join();
   EXPECT_TRUE(mutex.Wait(100));
