@@ -4,7 +4,9 @@
 #   build/asan  clang, Debug, AddressSanitizer and UndefinedBehaviorSanitizer
 #               (the same build makes the libFuzzer targets);
 #   build/gcc   g++, Release, -Wall -Wextra -Werror (fuzz targets replay
-#               through a small driver; benchmarks are built, not run).
+#               through a small driver). The benchmarks are built here only,
+#               so that they keep compiling: under sanitizers they would
+#               measure nothing and only lengthen the run.
 # Each compiler catches what the other hides: warnings, and code whose
 # meaning depends on an order the language leaves open. The second build runs
 # even when the first fails, so one run shows both; the script fails when
@@ -45,14 +47,14 @@ status=0
 summary=
 build_and_test "clang ASan+UBSan Debug" build/asan \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNUBRIO_SANITIZE=ON -DNUBRIO_WERROR=ON -- "$@"
+  -DNUBRIO_SANITIZE=ON -DNUBRIO_WERROR=ON -DNUBRIO_BENCH=OFF -- "$@"
 code=$?
 results+=("clang ASan+UBSan Debug: $summary")
 [ $code -eq 0 ] || status=1
 
 build_and_test "gcc Release -Werror" build/gcc \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DNUBRIO_SANITIZE=OFF -DNUBRIO_WERROR=ON -- "$@"
+  -DNUBRIO_SANITIZE=OFF -DNUBRIO_WERROR=ON -DNUBRIO_BENCH=ON -- "$@"
 code=$?
 results+=("gcc Release -Werror:    $summary")
 [ $code -eq 0 ] || status=1
