@@ -23,7 +23,7 @@ class LinkList {
   void SetManager(DocumentManager* manager) { m_manager = manager; }
   // Empties the list and keeps the text. False when a target cannot be
   // resolved: the entries before it stay.
-  bool SetText(const StringSlice& text, const ParsedUrl& base);
+  [[nodiscard]] bool SetText(const StringSlice& text, const ParsedUrl& base);
   [[nodiscard]] const StringSlice& GetText() const { return m_text; }
   [[nodiscard]] uint32_t GetCount() const { return static_cast<uint32_t>(m_entries.size()); }
   // The label of entry index; an entry without one shows its target, and an

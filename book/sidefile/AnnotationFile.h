@@ -126,7 +126,7 @@ class AnnotationFile : public TaggedRecordStore {
   // changed.
   virtual bool Repair();
   // Reads the file again from disk.
-  bool Reload();
+  [[nodiscard]] bool Reload();
 
   // The store's slots: the book path opened read-only, the book path kept,
   // repair.
@@ -167,7 +167,7 @@ class AnnotationFile : public TaggedRecordStore {
   virtual bool AttachIdentity(uint32_t value);
   // Clears the first reading position, the last-opened time and every
   // bookmark; true when all of it went.
-  virtual bool Reset();
+  [[nodiscard]] virtual bool Reset();
 
   // Bookmarks (AnnotationBookmarks.cpp).
   // The new record's id, kNotFound on failure.
