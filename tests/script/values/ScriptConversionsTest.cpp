@@ -20,11 +20,11 @@ class Conversions : public ::testing::Test {
       heap.Release(value);
     }
   }
-  ScriptValue Number(double x) { return Made(heap.NewNumber(x, m_next), m_next); }
-  ScriptValue Integer(std::int32_t i) { return Made(heap.NewInteger(i, m_next), m_next); }
-  ScriptValue Boolean(bool b) { return Made(heap.NewBoolean(b, m_next), m_next); }
-  ScriptValue String(std::u16string_view text) { return Made(heap.NewString(text, m_next), m_next); }
-  ScriptValue Object(ScriptObject* object) { return Made(heap.NewObject(object, m_next), m_next); }
+  ScriptValue Number(double x) { return Made(heap.NewNumber(x, m_next)); }
+  ScriptValue Integer(std::int32_t i) { return Made(heap.NewInteger(i, m_next)); }
+  ScriptValue Boolean(bool b) { return Made(heap.NewBoolean(b, m_next)); }
+  ScriptValue String(std::u16string_view text) { return Made(heap.NewString(text, m_next)); }
+  ScriptValue Object(ScriptObject* object) { return Made(heap.NewObject(object, m_next)); }
 
   std::u16string Text(ScriptValue value, bool quote = false) {
     StringSlice text;
@@ -35,10 +35,13 @@ class Conversions : public ::testing::Test {
   ScriptHeap heap;
 
  private:
-  ScriptValue Made(ScriptErrorCode error, ScriptValue value) {
+  // The value made is read here, after the heap has stored it in m_next:
+  // read as a second argument beside the call that stores it, it could be
+  // the one before, as the order of a call's arguments is the compiler's.
+  ScriptValue Made(ScriptErrorCode error) {
     EXPECT_FALSE(IsError(error));
-    m_made.push_back(value);
-    return value;
+    m_made.push_back(m_next);
+    return m_next;
   }
   ScriptValue m_next;
   std::vector<ScriptValue> m_made;
