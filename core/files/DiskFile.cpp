@@ -1,6 +1,7 @@
 #include "core/files/DiskFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -113,6 +114,15 @@ uint32_t DiskFile::Seek(int32_t offset, uint32_t origin) {
     return kSeekFailed;
   }
   return SetFilePointer(m_handle, offset, nullptr, origin);
+}
+
+bool DiskFile::SeekTo(uint64_t position) {
+  if (!IsOpen() || position > uint64_t{INT64_MAX}) {
+    return false;
+  }
+  LONG high = static_cast<LONG>(position >> 32);
+  DWORD low = SetFilePointer(m_handle, static_cast<LONG>(position & 0xFFFFFFFF), &high, FILE_BEGIN);
+  return low == (position & 0xFFFFFFFF) && static_cast<uint32_t>(high) == (position >> 32);
 }
 
 uint32_t DiskFile::GetSize() const { return IsOpen() ? GetFileSize(m_handle, nullptr) : 0; }

@@ -47,6 +47,9 @@ class DiskFile {
   [[nodiscard]] uint32_t Write(const void* buffer, uint32_t n);
   // origin: 0 start, 1 current, 2 end. The new position, kSeekFailed on failure.
   uint32_t Seek(int32_t offset, uint32_t origin);
+  // Moves to a position from the start, also past the 2 GB that Seek's
+  // signed offset reaches; false on failure.
+  [[nodiscard]] bool SeekTo(uint64_t position);
   [[nodiscard]] uint32_t GetSize() const;
   // Data reach the disk; false when that fails or the file is closed.
   [[nodiscard]] bool Flush();

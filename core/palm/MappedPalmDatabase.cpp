@@ -37,20 +37,11 @@ bool MappedPalmDatabase::Validate() {
   m_count = 0;
   const uint8_t* view = m_file.GetView();
   uint64_t size = m_file.GetSize();
-  if (view == nullptr || size < kPalmHeaderSize) {
+  if (view == nullptr || !PalmLayoutIsSound({view, static_cast<size_t>(size)}, size)) {
     return false;
-  }
-  uint16_t count = ReadBigEndian16(view + 76);
-  if (size < kPalmHeaderSize + uint64_t{kPalmEntrySize} * count) {
-    return false;
-  }
-  for (uint16_t i = 0; i < count; ++i) {
-    if (ReadBigEndian32(view + kPalmHeaderSize + kPalmEntrySize * i) > size) {
-      return false;
-    }
   }
   m_header = PalmHeader::Parse(view);
-  m_count = count;
+  m_count = ReadBigEndian16(view + 76);
   return true;
 }
 

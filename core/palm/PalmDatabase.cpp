@@ -10,6 +10,26 @@
 
 namespace nubrio {
 
+bool PalmLayoutIsSound(std::span<const uint8_t> start, uint64_t fileSize) {
+  constexpr uint64_t kPadding = 2;
+  if (start.size() < kPalmHeaderSize || fileSize < kPalmHeaderSize) {
+    return false;
+  }
+  uint16_t count = ReadBigEndian16(start.data() + 76);
+  uint64_t entriesEnd = kPalmHeaderSize + uint64_t{kPalmEntrySize} * count;
+  if (fileSize < entriesEnd || start.size() < entriesEnd) {
+    return false;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    uint64_t offset = ReadBigEndian32(start.data() + kPalmHeaderSize + kPalmEntrySize * i);
+    if (offset < entriesEnd || offset > fileSize) {
+      return false;
+    }
+  }
+  bool hasInfo = ReadBigEndian32(start.data() + 52) != 0 || ReadBigEndian32(start.data() + 56) != 0;
+  return count > 0 || hasInfo || fileSize <= entriesEnd + kPadding;
+}
+
 PalmHeader PalmHeader::Parse(const uint8_t* bytes) {
   PalmHeader header;
   std::memcpy(header.name, bytes, kPalmNameSize);

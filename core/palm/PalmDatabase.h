@@ -44,6 +44,13 @@ inline constexpr size_t kPalmHeaderFieldsSize = 72;  // the header before the se
 inline constexpr size_t kPalmEntrySize = 8;
 inline constexpr size_t kPalmNameSize = 32;
 
+// Whether a file of fileSize bytes that starts with these bytes (its
+// header, then as much of its entry list as was read) is laid out as a
+// database: its entries are in the file, every record starts after them and
+// inside the file, and a file without records, application info or sort
+// info holds nothing after its entries but the two bytes that pad them.
+[[nodiscard]] bool PalmLayoutIsSound(std::span<const uint8_t> start, uint64_t fileSize);
+
 // The header fields before the entry list, in the processor's order.
 struct PalmHeader {
   char name[kPalmNameSize] = {};

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "core/files/FileQueries.h"
 #include "core/files/OpenFlags.h"
+#include "core/palm/WriteBackSibling.h"
 #include "core/stream/ByteOrder.h"
-#include "platform/fs/DirectoryApi.h"
+#include "platform/Types.h"
 #include "platform/time/Clock.h"
 #include "platform/time/FileTime.h"
 
@@ -15,7 +17,6 @@ namespace nubrio {
 namespace {
 
 constexpr uint32_t kMaxRecordCount = 0xFFFF;
-constexpr size_t kWriteBufferSize = 64 * 1024;
 
 // A record handle that owns a copy of the record's bytes.
 class OwnedRecordHandle final : public PalmRecordHandle {
@@ -33,62 +34,18 @@ std::unique_ptr<uint8_t[]> AllocateRecord(uint32_t size) {
   return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[std::max<uint32_t>(size, 1)]());
 }
 
-// Collects the output in a buffer and writes it in large pieces; the first
-// failed or short write sticks.
-class BufferedWriter {
- public:
-  explicit BufferedWriter(DiskFile& file) : m_file(file) { m_buffer.reserve(kWriteBufferSize); }
-
-  void Put(const void* bytes, size_t n) {
-    const auto* source = static_cast<const uint8_t*>(bytes);
-    while (n > 0 && m_ok) {
-      size_t take = std::min(n, kWriteBufferSize - m_buffer.size());
-      m_buffer.insert(m_buffer.end(), source, source + take);
-      source += take;
-      n -= take;
-      if (m_buffer.size() == kWriteBufferSize) {
-        Drain();
-      }
-    }
-  }
-
-  [[nodiscard]] bool Finish() {
-    Drain();
-    return m_ok;
-  }
-
- private:
-  void Drain() {
-    if (m_ok && !m_buffer.empty()) {
-      auto size = static_cast<uint32_t>(m_buffer.size());
-      m_ok = m_file.Write(m_buffer.data(), size) == size;
-    }
-    m_buffer.clear();
-  }
-
-  DiskFile& m_file;
-  std::vector<uint8_t> m_buffer;
-  bool m_ok = true;
-};
-
-uint32_t WithoutCreationMode(uint32_t flags) {
-  return (flags & ~(OpenFlag::kCreationMask | OpenFlag::kDeleteOnClose)) | OpenFlag::kOpenExisting;
+// The file is only ever opened as it exists. Modes that empty or create a
+// file leave the disk as it is: the new database arrives whole at the
+// first write-back, so a crash before then keeps the old database (or
+// leaves nothing where there was none), and a reader that has the old file
+// mapped never sees it shrink under its view.
+uint32_t ExistingFileFlags(uint32_t flags) {
+  return (flags & ~(OpenFlag::kSharedFile | OpenFlag::kCreationMask)) | OpenFlag::kOpenExisting;
 }
 
-// The flags the file itself is opened with. Modes that empty an existing
-// file leave it as it is: its new contents arrive whole at the write-back,
-// so a crash before then keeps the old database, and a reader that has the
-// old file mapped never sees it shrink under its view.
-uint32_t FileOpenFlags(uint32_t flags) {
-  uint32_t file = flags & ~(OpenFlag::kSharedFile | OpenFlag::kCreationMask);
-  switch (flags & OpenFlag::kCreationMask) {
-    case OpenFlag::kCreateAlways:
-      return file | OpenFlag::kOpenAlways;
-    case OpenFlag::kTruncateExisting:
-      return file | OpenFlag::kOpenExisting;
-    default:
-      return file | (flags & OpenFlag::kCreationMask);
-  }
+bool FolderOfPathExists(const char16_t* path) {
+  std::u16string folder = DiskFile::FolderOf(path);
+  return FolderExists(TextString(folder.c_str()));
 }
 
 }  // namespace
@@ -116,17 +73,25 @@ std::unique_ptr<PalmDatabase> WritablePalmDatabase::OpenFile(const char16_t* pat
     *error = PalmOpenError::kNoMemory;
     return nullptr;
   }
-  if (!file->Open(path, FileOpenFlags(flags), OpenFlag::kAttributeDefault)) {
+  // Create new, open always and create always all have bit 4.
+  bool creates = (flags & OpenFlag::kCreateNew) != 0;
+  bool exists = file->Open(path, ExistingFileFlags(flags), OpenFlag::kAttributeDefault);
+  bool absent = !exists && platform::GetLastError() == platform::ERROR_FILE_NOT_FOUND;
+  if ((!exists && !(absent && creates && FolderOfPathExists(path))) ||
+      (exists && (flags & OpenFlag::kCreationMask) == OpenFlag::kCreateNew)) {
     *error = PalmOpenError::kCannotOpen;
     return nullptr;
   }
-  database->m_file = std::move(file);
+  if (exists) {
+    database->m_file = std::move(file);
+  }
+  database->m_createAtWriteBack = !exists;
   database->m_mode = (flags & OpenFlag::kWrite) != 0 ? RecordMode::kInMemory : RecordMode::kOnDemand;
   database->m_readOnly = (flags & OpenFlag::kWrite) == 0;
   database->m_flags = flags;
   database->m_path = path;
   bool loaded = false;
-  if ((flags & OpenFlag::kOpenExisting) != 0) {
+  if (exists && (flags & OpenFlag::kOpenExisting) != 0) {
     loaded = database->Load();
     if (!loaded && (flags & (OpenFlag::kCreateNew | OpenFlag::kTruncateExisting)) == 0) {
       database->m_discard = true;
@@ -141,6 +106,9 @@ std::unique_ptr<PalmDatabase> WritablePalmDatabase::OpenFile(const char16_t* pat
   }
   if ((flags & OpenFlag::kSharedFile) != 0) {
     database->m_file.reset();
+  }
+  if (!database->m_readOnly) {
+    WriteBackSibling::RemoveStale(database->m_path);
   }
   *error = PalmOpenError::kNone;
   return database;
@@ -187,18 +155,15 @@ void WritablePalmDatabase::Create(DatabaseCreator creator, DatabaseType type) {
 }
 
 bool WritablePalmDatabase::Load() {
-  uint8_t head[kPalmHeaderSize];
-  bool ok =
-      m_file != nullptr && m_file->Seek(0, 0) == 0 && m_file->Read(head, kPalmHeaderSize) == kPalmHeaderSize;
-  uint64_t fileSize = ok ? m_file->GetSize() : 0;
+  std::vector<uint8_t> start;
+  uint64_t fileSize = 0;
+  bool ok = ReadStart(start, &fileSize) && PalmLayoutIsSound(start, fileSize);
   if (ok) {
-    m_header = PalmHeader::Parse(head);
-    m_count = ReadBigEndian16(head + 76);
-    // The entries must be in the file, as the mapped reader requires.
-    ok = fileSize >= kPalmHeaderSize + uint64_t{kPalmEntrySize} * m_count;
+    m_header = PalmHeader::Parse(start.data());
+    m_count = ReadBigEndian16(start.data() + 76);
   }
   if (ok && m_mode == RecordMode::kInMemory && m_count > 0) {
-    ok = LoadEntries(fileSize) && LoadRecordData();
+    ok = LoadEntries(start, fileSize) && LoadRecordData();
   }
   if (!ok) {
     m_records.clear();
@@ -208,20 +173,32 @@ bool WritablePalmDatabase::Load() {
   return ok;
 }
 
-bool WritablePalmDatabase::LoadEntries(uint64_t fileSize) {
-  std::vector<uint8_t> raw(size_t{kPalmEntrySize} * m_count);
-  if (m_file->Read(raw.data(), static_cast<uint32_t>(raw.size())) != raw.size()) {
+bool WritablePalmDatabase::ReadStart(std::vector<uint8_t>& start, uint64_t* fileSize) {
+  uint8_t head[kPalmHeaderSize];
+  if (m_file == nullptr || !m_file->SeekTo(0) || m_file->Read(head, kPalmHeaderSize) != kPalmHeaderSize) {
     return false;
   }
+  *fileSize = m_file->GetSize();
+  uint32_t entries = static_cast<uint32_t>(kPalmEntrySize) * ReadBigEndian16(head + 76);
+  // The entries must be in the file, as the mapped reader requires.
+  if (*fileSize < kPalmHeaderSize + uint64_t{entries}) {
+    return false;
+  }
+  start.assign(head, head + kPalmHeaderSize);
+  start.resize(kPalmHeaderSize + entries);
+  return m_file->Read(start.data() + kPalmHeaderSize, entries) == entries;
+}
+
+bool WritablePalmDatabase::LoadEntries(const std::vector<uint8_t>& start, uint64_t fileSize) {
   m_records.clear();
   m_records.resize(m_count);
   uint32_t largestId = 0;
   for (size_t i = 0; i < m_count; ++i) {
-    const uint8_t* entry = raw.data() + kPalmEntrySize * i;
+    const uint8_t* entry = start.data() + kPalmHeaderSize + kPalmEntrySize * i;
     uint64_t own = ReadBigEndian32(entry);
     uint64_t next = i + 1 < m_count ? ReadBigEndian32(entry + kPalmEntrySize) : fileSize;
-    // Offsets must stay inside the file and must not decrease.
-    if (own > fileSize || next > fileSize || next < own) {
+    // Offsets must not decrease.
+    if (next < own) {
       return false;
     }
     Entry& record = m_records[i];
@@ -244,7 +221,7 @@ bool WritablePalmDatabase::LoadRecordData() {
   uint32_t first = m_records.front().fileOffset;
   uint64_t total = uint64_t{m_records.back().fileOffset} + m_records.back().size - first;
   std::unique_ptr<uint8_t[]> bytes = AllocateRecord(static_cast<uint32_t>(total));
-  if (bytes == nullptr || m_file->Seek(static_cast<int32_t>(first), 0) != first ||
+  if (bytes == nullptr || !m_file->SeekTo(first) ||
       m_file->Read(bytes.get(), static_cast<uint32_t>(total)) != total) {
     return false;
   }
@@ -262,7 +239,7 @@ bool WritablePalmDatabase::ReadFileEntry(uint16_t index, uint32_t* offset, uint8
                                          uint32_t* uniqueId) {
   uint8_t entry[kPalmEntrySize];
   uint32_t at = static_cast<uint32_t>(kPalmHeaderSize + kPalmEntrySize * index);
-  if (!HasFile() || index >= m_count || m_file->Seek(static_cast<int32_t>(at), 0) != at ||
+  if (!HasFile() || index >= m_count || !m_file->SeekTo(at) ||
       m_file->Read(entry, kPalmEntrySize) != kPalmEntrySize) {
     return false;
   }
@@ -304,6 +281,9 @@ RecordPtr WritablePalmDatabase::GetRecord(uint16_t index, bool /*forWrite*/) {
   }
   if (m_mode == RecordMode::kInMemory) {
     Entry& record = m_records[index];
+    if (!TakeRecordBytes(record)) {
+      return nullptr;
+    }
     return RecordPtr(new (std::nothrow) PalmRecordHandle(index, record.data.get(), record.size, true));
   }
   uint32_t offset = 0;
@@ -312,15 +292,14 @@ RecordPtr WritablePalmDatabase::GetRecord(uint16_t index, bool /*forWrite*/) {
     return nullptr;
   }
   std::unique_ptr<uint8_t[]> copy = AllocateRecord(size);
-  if (copy == nullptr || m_file->Seek(static_cast<int32_t>(offset), 0) != offset ||
-      m_file->Read(copy.get(), size) != size) {
+  if (copy == nullptr || !m_file->SeekTo(offset) || m_file->Read(copy.get(), size) != size) {
     return nullptr;
   }
   return RecordPtr(new (std::nothrow) OwnedRecordHandle(index, std::move(copy), size));
 }
 
 const uint8_t* WritablePalmDatabase::GetRecordData(uint16_t index, uint32_t* size) {
-  if (m_mode != RecordMode::kInMemory || index >= m_count) {
+  if (m_mode != RecordMode::kInMemory || index >= m_count || !TakeRecordBytes(m_records[index])) {
     return nullptr;
   }
   if (size != nullptr) {
@@ -340,8 +319,7 @@ bool WritablePalmDatabase::ReadAcrossRecords(uint16_t first, uint32_t offset, ui
     return false;
   }
   uint64_t at = uint64_t{start} + offset;
-  return at + n <= m_file->GetSize() && m_file->Seek(static_cast<int32_t>(at), 0) == at &&
-         m_file->Read(destination, n) == n;
+  return at + n <= m_file->GetSize() && m_file->SeekTo(at) && m_file->Read(destination, n) == n;
 }
 
 RecordPtr WritablePalmDatabase::InsertRecord(uint16_t index, uint32_t size) {
@@ -354,12 +332,41 @@ RecordPtr WritablePalmDatabase::InsertRecord(uint16_t index, uint32_t size) {
     return nullptr;
   }
   record.size = size;
+  return GetRecord(AddEntry(index, std::move(record)), true);
+}
+
+bool WritablePalmDatabase::InsertRecordFrom(uint16_t index, PalmDatabase& source, uint16_t sourceIndex) {
+  Entry record;
+  if (m_mode != RecordMode::kInMemory || m_count >= kMaxRecordCount ||
+      !source.GetRecordSize(sourceIndex, &record.size)) {
+    return false;
+  }
+  record.source = &source;
+  record.sourceIndex = sourceIndex;
+  (void)AddEntry(index, std::move(record));
+  return true;
+}
+
+uint16_t WritablePalmDatabase::AddEntry(uint16_t index, Entry record) {
   record.uniqueId = m_header.uniqueIdSeed & 0xFFFFFF;
   ++m_header.uniqueIdSeed;
   uint16_t at = std::min(index, m_count);
   m_records.insert(m_records.begin() + at, std::move(record));
   ++m_count;
-  return GetRecord(at, true);
+  return at;
+}
+
+bool WritablePalmDatabase::TakeRecordBytes(Entry& record) {
+  if (record.source == nullptr) {
+    return true;
+  }
+  std::unique_ptr<uint8_t[]> data = AllocateRecord(record.size);
+  if (data == nullptr || !record.source->ReadAcrossRecords(record.sourceIndex, 0, record.size, data.get())) {
+    return false;
+  }
+  record.data = std::move(data);
+  record.source = nullptr;
+  return true;
 }
 
 bool WritablePalmDatabase::DeleteRecord(uint16_t index) {
@@ -378,6 +385,9 @@ bool WritablePalmDatabase::ResizeRecord(uint16_t index, uint32_t size) {
   Entry& record = m_records[index];
   if (record.size == size) {
     return true;
+  }
+  if (!TakeRecordBytes(record)) {
+    return false;
   }
   std::unique_ptr<uint8_t[]> data = AllocateRecord(size);
   if (data == nullptr) {
@@ -465,7 +475,9 @@ void WritablePalmDatabase::MergeSort(RecordCompare compare, void* argument) {
 }
 
 bool WritablePalmDatabase::SortStable(RecordCompare compare, void* argument) {
-  if (m_mode != RecordMode::kInMemory || compare == nullptr) {
+  if (m_mode != RecordMode::kInMemory || compare == nullptr ||
+      !std::all_of(m_records.begin(), m_records.end(),
+                   [this](Entry& record) { return TakeRecordBytes(record); })) {
     return false;
   }
   MergeSort(compare, argument);
@@ -531,123 +543,6 @@ bool WritablePalmDatabase::SetDates(const uint32_t* creation, const uint32_t* mo
     m_header.backupDate = *backup;
   }
   return true;
-}
-
-bool WritablePalmDatabase::ReopenFile(bool /*forLoading*/) {
-  if (m_path.empty()) {
-    return false;
-  }
-  auto file = std::unique_ptr<DiskFile>(new (std::nothrow) DiskFile);
-  if (file == nullptr || !file->Open(m_path.c_str(), WithoutCreationMode(m_flags & ~OpenFlag::kSharedFile),
-                                     OpenFlag::kAttributeDefault)) {
-    return false;
-  }
-  m_file = std::move(file);
-  return true;
-}
-
-bool WritablePalmDatabase::Reopen() { return ReopenFile(false); }
-
-bool WritablePalmDatabase::ReloadIfChanged(bool closeAfter) {
-  if ((m_flags & OpenFlag::kSharedFile) == 0 || !ReopenFile(true)) {
-    return false;
-  }
-  uint8_t head[kPalmHeaderFieldsSize];
-  bool read = m_file->Read(head, kPalmHeaderFieldsSize) == kPalmHeaderFieldsSize;
-  bool changed = read && PalmHeader::Parse(head).modificationDate != m_header.modificationDate;
-  bool reloaded = false;
-  if (changed) {
-    m_records.clear();
-    m_count = 0;
-    reloaded = Load();
-  }
-  if (changed || closeAfter) {
-    m_file.reset();
-  }
-  return reloaded;
-}
-
-bool WritablePalmDatabase::WriteImage(DiskFile& target) {
-  uint64_t dataStart = kPalmHeaderSize + uint64_t{kPalmEntrySize} * m_count + 2;
-  uint64_t total = dataStart;
-  for (const Entry& record : m_records) {
-    total += record.size;
-  }
-  if (total > 0xFFFFFFFF || target.Seek(0, 0) != 0) {
-    return false;
-  }
-  std::vector<uint8_t> head(static_cast<size_t>(dataStart), 0);
-  m_header.Serialize(head.data());
-  WriteBigEndian16(head.data() + 76, m_count);
-  uint64_t offset = dataStart;
-  for (size_t i = 0; i < m_records.size(); ++i) {
-    uint8_t* entry = head.data() + kPalmHeaderSize + kPalmEntrySize * i;
-    WriteBigEndian32(entry, static_cast<uint32_t>(offset));
-    entry[4] = m_records[i].attributes;
-    WriteUniqueId(entry + 5, m_records[i].uniqueId);
-    offset += m_records[i].size;
-  }
-  BufferedWriter writer(target);
-  writer.Put(head.data(), head.size());
-  for (const Entry& record : m_records) {
-    writer.Put(record.data.get(), record.size);
-  }
-  return writer.Finish() && target.SetSize(static_cast<uint32_t>(total)) && target.Flush();
-}
-
-bool WritablePalmDatabase::WriteToFile(DiskFile& target) {
-  return m_mode == RecordMode::kInMemory && target.IsOpen() && WriteImage(target);
-}
-
-bool WritablePalmDatabase::WriteSibling() {
-  platform::WCHAR part[platform::MAX_PATH];
-  if (platform::GetTempFileNameW(DiskFile::FolderOf(m_path).c_str(), u"~pd", 0, part) == 0) {
-    return false;
-  }
-  DiskFile sibling;
-  bool written = sibling.Open(part, OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kOpenExisting,
-                              OpenFlag::kAttributeDefault) &&
-                 WriteImage(sibling);
-  sibling.Close();
-  written = written &&
-            platform::MoveFileExW(part, m_path.c_str(),
-                                  platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_WRITE_THROUGH);
-  if (!written) {
-    platform::DeleteFileW(part);
-  }
-  return written;
-}
-
-bool WritablePalmDatabase::WriteBack() {
-  if (m_mode != RecordMode::kInMemory) {
-    return false;
-  }
-  bool shared = (m_flags & OpenFlag::kSharedFile) != 0;
-  if (shared && ReloadIfChanged(false)) {
-    return true;
-  }
-  if (m_memoryOnly || !HasFile()) {
-    if (shared) {
-      m_file.reset();
-    }
-    return false;
-  }
-  uint32_t heldDate = m_header.modificationDate;
-  m_header.modificationDate = NowInSeconds();
-  bool written = WriteSibling();
-  if (!written) {
-    // The file on disk is still the one this database read: its date stays
-    // the one held, or the next write-back of a shared file would take it
-    // for another writer's and reload over the changes.
-    m_header.modificationDate = heldDate;
-  }
-  // The file now on disk is the new one: the handle follows it.
-  if (shared) {
-    m_file.reset();
-  } else if (written && !ReopenFile(false)) {
-    m_file.reset();
-  }
-  return written;
 }
 
 }  // namespace nubrio

@@ -45,6 +45,12 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] bool ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n,
                                        uint8_t* destination) override;
   [[nodiscard]] RecordPtr InsertRecord(uint16_t index, uint32_t size) override;
+  // Inserts a record that holds the bytes of record sourceIndex of source.
+  // They are not held here: each write-back copies them from source in
+  // pieces, so a record of any size costs no more memory than a piece, and
+  // source must stay open while this database lives. Reading or changing
+  // the record first takes a copy of it.
+  [[nodiscard]] bool InsertRecordFrom(uint16_t index, PalmDatabase& source, uint16_t sourceIndex);
   [[nodiscard]] bool DeleteRecord(uint16_t index) override;
   [[nodiscard]] bool ResizeRecord(uint16_t index, uint32_t size) override;
   [[nodiscard]] bool GetRecordSize(uint16_t index, uint32_t* size) override;
@@ -72,6 +78,8 @@ class WritablePalmDatabase final : public PalmDatabase {
   // Reads the file from its start. A malformed file (error 10 to Open)
   // leaves an empty database that is never written back.
   [[nodiscard]] bool Load();
+  // On failure the database's file is as it was, and the platform's last
+  // error says why (ERROR_DISK_FULL for a full disk).
   [[nodiscard]] bool WriteBack();
   // Writes the database into another open file, from its start.
   [[nodiscard]] bool WriteToFile(DiskFile& target);
@@ -85,14 +93,23 @@ class WritablePalmDatabase final : public PalmDatabase {
     uint32_t uniqueId = 0;
     std::unique_ptr<uint8_t[]> data;
     uint32_t size = 0;
+    // Set while the bytes are those of a record of another database (see
+    // InsertRecordFrom); data is then null.
+    PalmDatabase* source = nullptr;
+    uint16_t sourceIndex = 0;
   };
 
   WritablePalmDatabase() = default;
 
-  [[nodiscard]] bool LoadEntries(uint64_t fileSize);
+  // The header and the entry list, read from the file.
+  [[nodiscard]] bool ReadStart(std::vector<uint8_t>& start, uint64_t* fileSize);
+  [[nodiscard]] bool LoadEntries(const std::vector<uint8_t>& start, uint64_t fileSize);
   [[nodiscard]] bool LoadRecordData();
   [[nodiscard]] bool ReadFileEntry(uint16_t index, uint32_t* offset, uint8_t* attributes, uint32_t* uniqueId);
   [[nodiscard]] bool LocateOnDisk(uint16_t index, uint32_t* offset, uint32_t* size);
+  // Gives a record that holds another database's bytes a copy of its own.
+  [[nodiscard]] bool TakeRecordBytes(Entry& record);
+  [[nodiscard]] uint16_t AddEntry(uint16_t index, Entry record);
   [[nodiscard]] bool WriteImage(DiskFile& target);
   // Writes the image into a new file beside the database's and renames it
   // over the old one; on failure the old file is untouched.
@@ -108,6 +125,9 @@ class WritablePalmDatabase final : public PalmDatabase {
   bool m_readOnly = false;
   bool m_discard = false;
   bool m_memoryOnly = false;
+  // A database whose file does not exist yet: the first write-back makes
+  // it, whole, so that nothing appears at the path before then.
+  bool m_createAtWriteBack = false;
   uint32_t m_flags = 0;
   std::u16string m_path;
 };

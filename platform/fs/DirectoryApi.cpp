@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/fs/DevicePath.h"
+#include "platform/fs/FaultPoints.h"
 #include "platform/fs/FileObject.h"
 #include "platform/fs/HostName.h"
 
@@ -47,6 +48,10 @@ std::filesystem::path SiblingTempName(const std::filesystem::path& target) {
 }
 
 bool SyncFolderOf(const std::filesystem::path& host) {
+  PassFilePoint(FilePoint::kSync);
+  if (DurableSyncSkipped()) {
+    return true;
+  }
   int folder = ::open(host.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) {
     return false;
@@ -54,6 +59,11 @@ bool SyncFolderOf(const std::filesystem::path& host) {
   bool synced = ::fsync(folder) == 0;
   ::close(folder);
   return synced;
+}
+
+bool SyncFile(int fd) {
+  PassFilePoint(FilePoint::kSync);
+  return DurableSyncSkipped() || ::fsync(fd) == 0;
 }
 
 bool CopyBytes(int from, int to) {
@@ -67,6 +77,11 @@ bool CopyBytes(int from, int to) {
       return got == 0;
     }
     for (ssize_t done = 0; done < got;) {
+      PassFilePoint(FilePoint::kWrite);
+      if (InjectedWriteFailure()) {
+        errno = ENOSPC;
+        return false;
+      }
       ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) {
         continue;
@@ -85,28 +100,31 @@ bool CopyBytes(int from, int to) {
 // Copies source to a sibling of target and renames it into place: over an
 // existing target when replace is set, else only when target is absent.
 BOOL CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool replace) {
-  int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO is refused at once instead of waiting for a writer.
+  int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (from < 0) {
     return FailWithErrno();
   }
   struct stat info {};
-  if (::fstat(from, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(from);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(S_ISDIR(info.st_mode) ? ERROR_ACCESS_DENIED : ERROR_NOT_SUPPORTED);
     return FALSE;
   }
+  ::fcntl(from, F_SETFL, ::fcntl(from, F_GETFL) & ~O_NONBLOCK);
   std::filesystem::path part = SiblingTempName(target);
   int to = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
   if (to < 0) {
     ::close(from);
     return FailWithErrno();
   }
-  bool copied = CopyBytes(from, to) && ::fsync(to) == 0;
+  bool copied = CopyBytes(from, to) && SyncFile(to);
   int copyError = errno;
   ::close(from);
   ::close(to);
   int placed = -1;
   if (copied) {
+    PassFilePoint(FilePoint::kRename);
     placed = replace ? ::rename(part.c_str(), target.c_str())
                      : ::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     copyError = errno;
@@ -120,6 +138,7 @@ BOOL CopyHostFile(const std::filesystem::path& source, const std::filesystem::pa
 }
 
 BOOL MoveHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool replace) {
+  PassFilePoint(FilePoint::kRename);
   int moved = replace ? ::rename(source.c_str(), target.c_str())
                       : ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
   if (moved == 0) {

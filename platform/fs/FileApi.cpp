@@ -1,32 +1,20 @@
 #include "platform/fs/FileApi.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 
 #include "platform/fs/DevicePath.h"
+#include "platform/fs/FaultPoints.h"
 #include "platform/fs/FileObject.h"
 
 namespace nubrio::platform {
 
 namespace {
-
-std::atomic<unsigned> g_writesUntilFailure{0};
-
-// Counts down the test seam; true when this write is the one to fail.
-bool InjectedWriteFailure() {
-  unsigned left = g_writesUntilFailure.load();
-  while (left != 0) {
-    if (g_writesUntilFailure.compare_exchange_weak(left, left - 1)) {
-      return left == 1;
-    }
-  }
-  return false;
-}
 
 int OpenModeFor(DWORD creation) {
   switch (creation) {
@@ -78,6 +66,8 @@ DWORD ErrorFromErrno(int error) {
     case ENOSPC:
     case EDQUOT:
       return ERROR_DISK_FULL;
+    case ENXIO:  // a FIFO opened for writing with no reader
+      return ERROR_NOT_SUPPORTED;
     case ENOMEM:
       return ERROR_NOT_ENOUGH_MEMORY;
     case ENAMETOOLONG:
@@ -113,7 +103,9 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD /*shareMode*/, void* /
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  int flags = mode | O_CLOEXEC | (writable ? (readable ? O_RDWR : O_WRONLY) : O_RDONLY);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer for ever; the
+  // flag changes nothing for the regular files that are kept.
+  int flags = mode | O_CLOEXEC | O_NONBLOCK | (writable ? (readable ? O_RDWR : O_WRONLY) : O_RDONLY);
   bool existed = ::access(host->c_str(), F_OK) == 0;
   int fd = ::open(host->c_str(), flags, 0666);
   if (fd < 0) {
@@ -121,11 +113,12 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD /*shareMode*/, void* /
     return INVALID_HANDLE_VALUE;
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(S_ISDIR(info.st_mode) ? ERROR_ACCESS_DENIED : ERROR_NOT_SUPPORTED);
     return INVALID_HANDLE_VALUE;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (!existed && (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     ::fchmod(fd, info.st_mode & ~static_cast<mode_t>(0222));
   }
@@ -182,6 +175,7 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, voi
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  PassFilePoint(FilePoint::kWrite);
   if (InjectedWriteFailure()) {
     SetLastError(ERROR_DISK_FULL);
     return FALSE;
@@ -274,6 +268,10 @@ BOOL FlushFileBuffers(HANDLE file) {
   if (object == nullptr) {
     return FALSE;
   }
+  PassFilePoint(FilePoint::kSync);
+  if (DurableSyncSkipped()) {
+    return TRUE;
+  }
   return ::fsync(object->fd) == 0 ? TRUE : FailWithErrno();
 }
 
@@ -294,6 +292,31 @@ BOOL DeleteFileW(const WCHAR* path) {
   return ::unlink(host->c_str()) == 0 ? TRUE : FailWithErrno();
 }
 
-void FailNthFileWrite(unsigned n) { g_writesUntilFailure.store(n); }
+BOOL LockFileEx(HANDLE file, DWORD flags, DWORD /*reserved*/, DWORD /*countLow*/, DWORD /*countHigh*/,
+               void* /*overlapped*/) {
+  std::shared_ptr<FileObject> object = FindFile(file);
+  if (object == nullptr) {
+    return FALSE;
+  }
+  int operation = ((flags & LOCKFILE_EXCLUSIVE_LOCK) != 0 ? LOCK_EX : LOCK_SH) |
+                  ((flags & LOCKFILE_FAIL_IMMEDIATELY) != 0 ? LOCK_NB : 0);
+  int locked = 0;
+  do {
+    locked = ::flock(object->fd, operation);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    SetLastError(errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL UnlockFileEx(HANDLE file, DWORD /*reserved*/, DWORD /*countLow*/, DWORD /*countHigh*/, void* /*overlapped*/) {
+  std::shared_ptr<FileObject> object = FindFile(file);
+  if (object == nullptr) {
+    return FALSE;
+  }
+  return ::flock(object->fd, LOCK_UN) == 0 ? TRUE : FailWithErrno();
+}
 
 }  // namespace nubrio::platform

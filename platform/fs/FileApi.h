@@ -9,6 +9,8 @@
 
 #include "platform/KernelObject.h"
 #include "platform/Types.h"
+// The test seam every write, sync and rename below passes through.
+#include "platform/fs/FaultPoints.h"
 
 namespace nubrio::platform {
 
@@ -47,6 +49,9 @@ inline constexpr DWORD MAX_PATH = 260;
 // FILE_ATTRIBUTE_HIDDEN (accepted) and FILE_FLAG_DELETE_ON_CLOSE.
 // INVALID_HANDLE_VALUE on failure, with the reason in GetLastError; opening
 // or always-creating a file that exists succeeds with ERROR_ALREADY_EXISTS.
+// Only regular files open: a folder gives ERROR_ACCESS_DENIED, and a pipe,
+// socket or device ERROR_NOT_SUPPORTED, at once (opening never waits for a
+// pipe's other end).
 [[nodiscard]] HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD shareMode, void* security,
                                  DWORD creation, DWORD flagsAndAttributes, HANDLE templateFile);
 
@@ -63,8 +68,14 @@ BOOL SetEndOfFile(HANDLE file);
 BOOL FlushFileBuffers(HANDLE file);
 BOOL DeleteFileW(const WCHAR* path);
 
-// Test seam: the Nth WriteFile from now (1 = the next) fails with
-// ERROR_DISK_FULL after writing nothing; 0 turns it off. Process-wide.
-void FailNthFileWrite(unsigned n);
+inline constexpr DWORD LOCKFILE_FAIL_IMMEDIATELY = 0x1;
+inline constexpr DWORD LOCKFILE_EXCLUSIVE_LOCK = 0x2;
+
+// Advisory locks of the whole file, held by this handle until it is
+// unlocked or closed, or until the process ends however it ends; the range
+// is accepted and not used. Without LOCKFILE_FAIL_IMMEDIATELY the call
+// waits; with it a lock that another handle holds gives ERROR_LOCK_VIOLATION.
+BOOL LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD countLow, DWORD countHigh, void* overlapped);
+BOOL UnlockFileEx(HANDLE file, DWORD reserved, DWORD countLow, DWORD countHigh, void* overlapped);
 
 }  // namespace nubrio::platform

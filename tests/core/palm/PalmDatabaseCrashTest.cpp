@@ -1,31 +1,44 @@
-// A process killed in the middle of a write-back leaves the old or the new
-// database on disk, never a torn one.
+// A process killed at any point of a write-back leaves the old or the new
+// database on disk, never a torn one. The file layer's fault-injection seam
+// ends a child process at the Nth write, sync or rename, for every N over a
+// whole write-back, so no kill depends on timing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <random>
-#include <set>
-#include <thread>
+#include <sstream>
+#include <vector>
 
 #include "core/files/OpenFlags.h"
 #include "core/palm/WritablePalmDatabase.h"
+#include "platform/fs/FaultPoints.h"
 #include "tests/support/TempDeviceRoot.h"
 
 namespace nubrio {
 namespace {
 
-constexpr uint16_t kRecordCount = 64;
+constexpr uint16_t kRecordCount = 8;
+// A record this large goes out in a write of its own.
 constexpr uint32_t kRecordSize = 64 * 1024;
 constexpr uint64_t kFileSize = 80 + 8 * kRecordCount + uint64_t{kRecordCount} * kRecordSize;
 constexpr const char16_t* kPath = u"\\crash.pdb";
+constexpr uint32_t kReadWriteAlways = OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kOpenAlways;
 
-// Fills every record with one letter, the generation of the database.
+std::unique_ptr<WritablePalmDatabase> OpenForWriting() {
+  PalmOpenError error = PalmOpenError::kNone;
+  std::unique_ptr<PalmDatabase> db = WritablePalmDatabase::OpenFile(
+      kPath, kReadWriteAlways, DatabaseCreator{FourCc("XELO")}, DatabaseType{FourCc("TEMP")}, &error);
+  return std::unique_ptr<WritablePalmDatabase>(static_cast<WritablePalmDatabase*>(db.release()));
+}
+
+// Every record filled with one letter, the generation of the database.
 void FillRecords(PalmDatabase& db, char generation) {
+  for (uint16_t i = db.GetRecordCount(); i < kRecordCount; ++i) {
+    db.ReleaseRecord(db.InsertRecord(i, kRecordSize), true);
+  }
   for (uint16_t i = 0; i < kRecordCount; ++i) {
     RecordPtr record = db.GetRecord(i, true);
     std::fill_n(record->LockForWrite(), kRecordSize, static_cast<uint8_t>(generation));
@@ -33,31 +46,28 @@ void FillRecords(PalmDatabase& db, char generation) {
   }
 }
 
-bool WriteFirstGeneration() {
-  std::unique_ptr<WritablePalmDatabase> db = WritablePalmDatabase::CreateNew(
-      kPath, OpenFlag::kCreateAlways, DatabaseType{FourCc("TEMP")}, DatabaseCreator{FourCc("XELO")});
-  for (uint16_t i = 0; i < kRecordCount; ++i) {
-    db->ReleaseRecord(db->InsertRecord(i, kRecordSize), true);
+// Writes the database back once, as the given generation.
+bool WriteGeneration(char generation) {
+  std::unique_ptr<WritablePalmDatabase> db = OpenForWriting();
+  if (db == nullptr) {
+    return false;
   }
-  FillRecords(*db, 'a');
-  return db->WriteBack();
+  FillRecords(*db, generation);
+  bool written = db->WriteBack();
+  db->DiscardChanges();
+  return written;
 }
 
-// The child: writes the database back again and again, each time with the
-// next generation, until it is killed.
-[[noreturn]] void WriteBackForever() {
-  PalmOpenError error = PalmOpenError::kNone;
-  std::unique_ptr<PalmDatabase> db =
-      PalmDatabase::Open(kPath, OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kOpenExisting, {}, {}, &error);
+// The child: writes generation 'b' over 'a' and is killed at the given
+// point of the write-back (none when past its end).
+[[noreturn]] void WriteBackKilledAt(unsigned point) {
+  std::unique_ptr<WritablePalmDatabase> db = OpenForWriting();
   if (db == nullptr || db->GetRecordCount() != kRecordCount) {
     _exit(2);
   }
-  for (char generation = 'b';; generation = generation == 'z' ? 'a' : static_cast<char>(generation + 1)) {
-    FillRecords(*db, generation);
-    if (!db->Flush()) {
-      _exit(3);
-    }
-  }
+  FillRecords(*db, 'b');
+  platform::KillAtFilePoint(point);
+  _exit(db->WriteBack() ? 0 : 3);
 }
 
 // The generation of a whole database on disk, or 0 when the file is not
@@ -83,48 +93,63 @@ char GenerationOnDisk() {
   return generation;
 }
 
-// Removes the siblings that killed write-backs left behind; how many.
-int RemoveLeftSiblings(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> siblings;
+int CountSiblings(const std::filesystem::path& folder) {
+  int siblings = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().filename().string().starts_with("~pd")) {
-      siblings.push_back(entry.path());
-    }
+    siblings += entry.path().filename().string().starts_with("~pdcrash.pdb~") ? 1 : 0;
   }
-  for (const std::filesystem::path& sibling : siblings) {
-    std::filesystem::remove(sibling);
+  return siblings;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) {
+    words.push_back(word);
   }
-  return static_cast<int>(siblings.size());
+  return words;
 }
 
 TEST(PalmDatabaseCrash, KilledWriteBackLeavesTheOldOrTheNewDatabase) {
   test::TempDeviceRoot root;
-  ASSERT_TRUE(WriteFirstGeneration());
-  std::mt19937 random(20240607);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 60000);
-  int killedWhileWriting = 0;
-  std::set<char> generationsSeen;
-  for (int trial = 0; trial < 24; ++trial) {
+  platform::StartFilePointTrace();
+  ASSERT_TRUE(WriteGeneration('a'));
+  // The header with the entries, each record, the sync of the data, the
+  // rename over the old file and the sync of its folder.
+  std::string expected = "write";
+  for (int i = 0; i < kRecordCount; ++i) {
+    expected += " write";
+  }
+  expected += " sync rename sync";
+  std::vector<std::string> points = Words(platform::TakeFilePointTrace());
+  ASSERT_EQ(points, Words(expected));
+  const auto renameAt = static_cast<unsigned>(std::find(points.begin(), points.end(), "rename") - points.begin()) + 1;
+
+  for (unsigned point = 1; point <= points.size() + 1; ++point) {
+    bool killed = point <= points.size();
+    SCOPED_TRACE(killed ? "killed at point " + std::to_string(point) + ", " + points[point - 1] : "not killed");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      WriteBackForever();
+      WriteBackKilledAt(point);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
-    EXPECT_EQ(std::filesystem::file_size(root / "crash.pdb"), kFileSize) << "trial " << trial;
+    if (killed) {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_EQ(std::filesystem::file_size(root / "crash.pdb"), kFileSize);
+    // Up to the rename the old database stands; from then on the new one.
     char generation = GenerationOnDisk();
-    ASSERT_NE(generation, 0) << "torn database after trial " << trial;
-    generationsSeen.insert(generation);
-    killedWhileWriting += RemoveLeftSiblings(root.Path()) > 0 ? 1 : 0;
+    EXPECT_EQ(generation, point <= renameAt ? 'a' : 'b');
+    // A write-back killed before its rename leaves its sibling, which the
+    // next writable open of the database removes.
+    EXPECT_EQ(CountSiblings(root.Path()), point <= renameAt ? 1 : 0);
+    ASSERT_TRUE(WriteGeneration('a'));
+    EXPECT_EQ(CountSiblings(root.Path()), 0);
   }
-  // The kills did land in the middle of write-backs, and some write-backs
-  // were complete before them.
-  EXPECT_GT(killedWhileWriting, 0);
-  EXPECT_GT(generationsSeen.size(), 1u);
 }
 
 }  // namespace

@@ -115,20 +115,57 @@ TEST(PalmDatabase, MalformedFilesFailWithTenUnlessCreationIsAsked) {
   EXPECT_EQ(OpenError(u"\\absent.pdb", kReadShared), PalmOpenError::kCannotOpen);
 }
 
+// Records that start inside the header or the entry list, and files with no
+// record whose bytes belong to nothing (a file of zeros), are malformed.
+TEST(PalmDatabase, RecordsInsideTheHeaderAndUnclaimedBytesAreMalformed) {
+  test::TempDeviceRoot root;
+  auto startingAt = [](uint32_t offset) {
+    test::PalmDatabaseFixture fixture = TwoRecords();
+    fixture.offsetOverrides = {offset};
+    return fixture.Build();
+  };
+  test::PalmDatabaseFixture infoOnly;
+  infoOnly.appInfoId = 80;
+  infoOnly.AddRecord(std::string("info"));
+  infoOnly.recordCountOverride = 0;  // the entry's 8 bytes and the record are the info block
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"record in the header", startingAt(40), false},
+      {"record in the entry list", startingAt(90), false},
+      {"record right after the entries", startingAt(94), true},
+      {"zeros", std::vector<uint8_t>(4096, 0), false},
+      {"zeros, header and padding only", std::vector<uint8_t>(80, 0), true},
+      {"no record, application info", infoOnly.Build(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFileBytes(root / "layout.pdb", c.bytes);
+    PalmOpenError wanted = c.sound ? PalmOpenError::kNone : PalmOpenError::kNotDatabase;
+    EXPECT_EQ(OpenError(u"\\layout.pdb", kReadShared), wanted);
+    EXPECT_EQ(OpenError(u"\\layout.pdb", kReadWrite), wanted);
+    std::unique_ptr<PalmDatabase> onDemand =
+        WritablePalmDatabase::OpenFile(u"\\layout.pdb", kReadShared, {}, {}, &wanted);
+    EXPECT_EQ(onDemand != nullptr, c.sound);
+  }
+}
+
 TEST(PalmDatabase, DecreasingOffsetsGiveNoRecordAndNoWritableLoad) {
   test::TempDeviceRoot root;
   test::PalmDatabaseFixture fixture = TwoRecords();
   fixture.AddRecord(std::string("fgh"));
-  fixture.offsetOverrides = {std::nullopt, 97};
-  fixture.offsetOverrides.push_back(90);
+  fixture.offsetOverrides = {std::nullopt, 109, 105};
   fixture.WriteTo(root / "dec.pdb");
   std::unique_ptr<PalmDatabase> mapped = OpenDb(u"\\dec.pdb", kReadShared);
   ASSERT_NE(mapped, nullptr);
   EXPECT_EQ(mapped->GetRecord(1, false), nullptr);
   uint32_t size = 0;
   EXPECT_FALSE(mapped->GetRecordSize(1, &size));
-  // Record 2 starts at 90 and runs to the end of the file (112).
-  EXPECT_EQ(RecordText(*mapped, 2).size(), 22u);
+  // Record 2 starts at 105 and runs to the end of the file (112).
+  EXPECT_EQ(RecordText(*mapped, 2).size(), 7u);
   EXPECT_EQ(OpenError(u"\\dec.pdb", kReadWrite), PalmOpenError::kNotDatabase);
 }
 
@@ -377,14 +414,18 @@ TEST(PalmDatabase, FailedWriteBackLeavesTheOldFileWhole) {
   std::unique_ptr<PalmDatabase> db = OpenDb(u"\\keep.pdb", kReadWrite);
   RecordPtr big = db->InsertRecord(2, 200000);
   db->ReleaseRecord(std::move(big), true);
-  for (unsigned failing = 1; failing <= 3; ++failing) {
+  // Two writes: the header with the small records, then the large record.
+  for (unsigned failing = 1; failing <= 2; ++failing) {
     platform::FailNthFileWrite(failing);
     EXPECT_FALSE(db->Flush()) << failing;
+    EXPECT_EQ(platform::GetLastError(), platform::ERROR_DISK_FULL);
     platform::FailNthFileWrite(0);
     EXPECT_EQ(test::ReadFileBytes(root / "keep.pdb"), original);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.Path()), {}), 1);
   }
+  platform::StartFilePointTrace();
   ASSERT_TRUE(db->Flush());
+  EXPECT_EQ(platform::TakeFilePointTrace(), "write write sync rename sync");
   db.reset();
   std::unique_ptr<PalmDatabase> reread = OpenDb(u"\\keep.pdb", kReadShared);
   ASSERT_NE(reread, nullptr);

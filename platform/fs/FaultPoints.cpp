@@ -1,0 +1,87 @@
+#include "platform/fs/FaultPoints.h"
+
+#if NUBRIO_FILE_FAULTS
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#endif
+
+namespace nubrio::platform {
+
+const char* FilePointName(FilePoint point) {
+  switch (point) {
+    case FilePoint::kWrite: return "write";
+    case FilePoint::kSync: return "sync";
+    case FilePoint::kRename: return "rename";
+  }
+  return "?";
+}
+
+#if NUBRIO_FILE_FAULTS
+
+namespace {
+
+std::atomic<unsigned> g_pointsUntilKill{0};
+std::atomic<unsigned> g_writesUntilFailure{0};
+std::atomic<bool> g_skipSync{false};
+std::atomic<bool> g_tracing{false};
+std::mutex g_traceLock;
+std::string g_trace;
+
+// Counts a countdown down; true when this call is the one it was counting
+// to.
+bool CountDown(std::atomic<unsigned>& left) {
+  unsigned now = left.load();
+  while (now != 0) {
+    if (left.compare_exchange_weak(now, now - 1)) {
+      return now == 1;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void PassFilePoint(FilePoint point) {
+  if (g_tracing.load()) {
+    std::lock_guard<std::mutex> hold(g_traceLock);
+    g_trace += g_trace.empty() ? "" : " ";
+    g_trace += FilePointName(point);
+  }
+  if (CountDown(g_pointsUntilKill)) {
+    ::kill(::getpid(), SIGKILL);
+    for (;;) {
+      ::pause();
+    }
+  }
+}
+
+bool InjectedWriteFailure() { return CountDown(g_writesUntilFailure); }
+
+bool DurableSyncSkipped() { return g_skipSync.load(); }
+
+void KillAtFilePoint(unsigned n) { g_pointsUntilKill.store(n); }
+
+void FailNthFileWrite(unsigned n) { g_writesUntilFailure.store(n); }
+
+void SkipDurableSync(bool skip) { g_skipSync.store(skip); }
+
+void StartFilePointTrace() {
+  std::lock_guard<std::mutex> hold(g_traceLock);
+  g_trace.clear();
+  g_tracing.store(true);
+}
+
+std::string TakeFilePointTrace() {
+  std::lock_guard<std::mutex> hold(g_traceLock);
+  g_tracing.store(false);
+  std::string trace;
+  trace.swap(g_trace);
+  return trace;
+}
+
+#endif
+
+}  // namespace nubrio::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+// The file layer's fault-injection seam. Every write, sync and rename the
+// layer makes passes a named point first. Test and fuzz builds
+// (NUBRIO_FILE_FAULTS, set when the build has tests) can end the process at
+// the Nth point as a crash or a pulled plug would, make the Nth write fail
+// as a full disk does, or skip the syncs that make data durable. In every
+// other build the points compile to nothing.
+
+#include <cstdint>
+#include <string>
+
+namespace nubrio::platform {
+
+enum class FilePoint : uint8_t { kWrite, kSync, kRename };
+
+// "write", "sync" or "rename".
+[[nodiscard]] const char* FilePointName(FilePoint point);
+
+#if NUBRIO_FILE_FAULTS
+
+// Counts the point; ends the process with SIGKILL when it is the one
+// KillAtFilePoint asked for.
+void PassFilePoint(FilePoint point);
+// True for the write that FailNthFileWrite asked to fail.
+[[nodiscard]] bool InjectedWriteFailure();
+[[nodiscard]] bool DurableSyncSkipped();
+
+// The Nth point passed from now (1 = the next) ends the process with
+// SIGKILL; 0 turns it off.
+void KillAtFilePoint(unsigned n);
+// The Nth write from now (1 = the next) fails with ERROR_DISK_FULL after
+// writing nothing; 0 turns it off.
+void FailNthFileWrite(unsigned n);
+// Syncs answer success without waiting for the disk: for fuzzing, where
+// nothing has to survive a crash and a sync per input would set the pace.
+void SkipDurableSync(bool skip);
+// Records the names of the points passed from now on ("write write sync
+// rename sync"); TakeFilePointTrace answers them and stops recording.
+void StartFilePointTrace();
+[[nodiscard]] std::string TakeFilePointTrace();
+
+#else
+
+inline void PassFilePoint(FilePoint /*point*/) {}
+[[nodiscard]] inline bool InjectedWriteFailure() { return false; }
+[[nodiscard]] inline bool DurableSyncSkipped() { return false; }
+
+#endif
+
+}  // namespace nubrio::platform
