@@ -120,6 +120,10 @@ bool RenameFile(const TextString& source, const TextString& target) {
 
 namespace {
 
+bool IsLink(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 // Whether the folder holds a folder of its own.
 bool HasSubfolder(const std::u16string& folder) {
   WIN32_FIND_DATAW entry;
@@ -128,7 +132,8 @@ bool HasSubfolder(const std::u16string& folder) {
   if (find != INVALID_HANDLE_VALUE) {
     do {
       std::u16string name(entry.cFileName);
-      found = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != u"." && name != u"..";
+      found = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !IsLink(entry.dwFileAttributes) &&
+              name != u"." && name != u"..";
     } while (!found && FindNextFileW(find, &entry));
     FindClose(find);
   }
@@ -139,6 +144,10 @@ bool HasSubfolder(const std::u16string& folder) {
 
 bool DeleteFolderTree(const TextString& path, bool recursive) {
   std::u16string folder = WithoutTrailingSeparators(WidePath(path));
+  // A link goes itself; what it points at, here or outside the tree, stays.
+  if (IsLink(GetFileAttributesW(folder.c_str()))) {
+    return DeleteFileW(folder.c_str());
+  }
   // A folder that cannot go as a whole keeps everything it holds.
   if (folder.empty() || (!recursive && HasSubfolder(folder))) {
     return false;
@@ -153,7 +162,7 @@ bool DeleteFolderTree(const TextString& path, bool recursive) {
         continue;
       }
       TextString child((folder + u"\\" + name).c_str());
-      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !IsLink(entry.dwFileAttributes)) {
         ok = recursive && DeleteFolderTree(child, true);
       } else {
         ok = DeleteFileAtPath(child);

@@ -27,6 +27,9 @@ std::optional<HostFileInfo> StatAt(int directory, const char* path, int flags) {
   HostFileInfo result;
   bool isDirectory = S_ISDIR(info.stx_mode);
   result.attributes = isDirectory ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  if (S_ISLNK(info.stx_mode)) {
+    result.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+  }
   if ((info.stx_mode & S_IWUSR) == 0) {
     result.attributes |= FILE_ATTRIBUTE_READONLY;
   }
@@ -50,9 +53,18 @@ bool IsStorageCardRoot(const std::filesystem::path& host) {
 }  // namespace
 
 std::optional<HostFileInfo> StatHostFile(const std::filesystem::path& host) {
-  std::optional<HostFileInfo> info = StatAt(AT_FDCWD, host.c_str(), 0);
+  // A link is described by what it points at and marked as a link, so that
+  // whoever deletes a tree removes the link and not what it points at; a
+  // link that points at nothing is described by itself.
+  std::optional<HostFileInfo> info = StatAt(AT_FDCWD, host.c_str(), AT_SYMLINK_NOFOLLOW);
   if (!info) {
     return std::nullopt;
+  }
+  if ((info->attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (std::optional<HostFileInfo> target = StatAt(AT_FDCWD, host.c_str(), 0)) {
+      info = target;
+      info->attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    }
   }
   std::string name = host.filename().string();
   if (name.size() > 1 && name[0] == '.' && name != "..") {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
 #include "core/files/FolderScanner.h"
@@ -53,14 +56,22 @@ TEST(FileQueries, FoldersTreesSizesAndMoves) {
   EXPECT_TRUE(CreateFolder(TextString(u"\\a")));
   EXPECT_TRUE(FolderExists(TextString(u"\\a\\")));
   fs::create_directories(root / "a" / "sub");
+  const std::time_t before = std::time(nullptr);
   test::WriteFileText(root / "a" / "f.txt", "12345");
+  const std::time_t after = std::time(nullptr);
   test::WriteFileText(root / "a" / "sub" / "g.txt", "1");
   uint32_t size = 0;
   EXPECT_TRUE(QueryFileSize(TextString(u"\\a\\F.TXT"), &size));
   EXPECT_EQ(size, 5u);
   EXPECT_FALSE(QueryFileSize(TextString(u"\\a\\none"), &size));
-  EXPECT_GT(GetFileWriteTime(TextString(u"\\a\\f.txt")), 1'600'000'000u);
-  EXPECT_GT(GetFileCreationTime(TextString(u"\\a\\f.txt")), 1'600'000'000u);
+  // The birth time, where the file system keeps one, is when the file was
+  // made; the write time, as set.
+  uint32_t created = GetFileCreationTime(TextString(u"\\a\\f.txt"));
+  EXPECT_GE(created, static_cast<uint32_t>(before));
+  EXPECT_LE(created, static_cast<uint32_t>(after) + 1);
+  fs::last_write_time(root / "a" / "f.txt", fs::file_time_type::clock::from_sys(
+                                                std::chrono::sys_seconds{std::chrono::seconds{1'234'567'890}}));
+  EXPECT_EQ(GetFileWriteTime(TextString(u"\\a\\f.txt")), 1'234'567'890u);
   EXPECT_EQ(GetFileWriteTime(TextString(u"\\a\\none")), 0u);
 
   // Not recursive with a subfolder: nothing at all is deleted.
@@ -83,6 +94,34 @@ TEST(FileQueries, FoldersTreesSizesAndMoves) {
   EXPECT_FALSE(IsReadOnlyFile(TextString(u"\\ro.txt")));
   EXPECT_TRUE(DeleteFolderTree(TextString(u"\\a"), true));
   EXPECT_FALSE(fs::exists(root / "a"));
+}
+
+// Deleting a tree removes the links it holds, never what they point at:
+// a folder elsewhere (say on another card) stays whole.
+TEST(FileQueries, DeletingATreeRemovesLinksNotWhatTheyPointAt) {
+  test::TempDeviceRoot root;
+  test::TempDir elsewhere;
+  fs::create_directories(elsewhere / "books" / "deep");
+  test::WriteFileText(elsewhere / "books" / "deep" / "b.pdb", "b");
+  test::WriteFileText(elsewhere / "note.txt", "n");
+  fs::create_directories(root / "tree" / "sub");
+  test::WriteFileText(root / "tree" / "sub" / "a.txt", "a");
+  fs::create_directory_symlink(elsewhere / "books", root / "tree" / "sub" / "linked");
+  fs::create_symlink(elsewhere / "note.txt", root / "tree" / "note");
+  fs::create_symlink(elsewhere / "gone", root / "tree" / "dangling");
+  fs::create_directory_symlink(elsewhere / "books", root / "top");
+  fs::create_directories(root / "flat");
+  fs::create_directory_symlink(elsewhere / "books", root / "flat" / "linked");
+
+  // A link to a folder is no subfolder that a flat delete must refuse.
+  EXPECT_TRUE(DeleteFolderTree(TextString(u"\\flat"), false));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "flat")));
+  EXPECT_TRUE(DeleteFolderTree(TextString(u"\\tree"), true));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "tree")));
+  EXPECT_TRUE(DeleteFolderTree(TextString(u"\\top"), true));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "top")));
+  EXPECT_TRUE(fs::exists(elsewhere / "books" / "deep" / "b.pdb"));
+  EXPECT_TRUE(fs::exists(elsewhere / "note.txt"));
 }
 
 TEST(FileQueries, StorageCardsMainStoreAndWritability) {

@@ -112,5 +112,24 @@ TEST(FileInfo, AttributesAndTimes) {
   EXPECT_NE(FileTimeToTicks(creation), 0u);
 }
 
+// Copies and durable moves pass the seam's points in the order they act,
+// and a write the seam fails leaves no torn target.
+TEST(DirectoryApi, CopiesAndMovesPassTheFaultPoints) {
+  test::TempDeviceRoot root;
+  test::WriteFileText(root / "a.txt", "abc");
+  StartFilePointTrace();
+  EXPECT_TRUE(CopyFileW(u"\\a.txt", u"\\b.txt", FALSE));
+  EXPECT_TRUE(MoveFileExW(u"\\b.txt", u"\\c.txt", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_TRUE(MoveFileW(u"\\c.txt", u"\\d.txt"));
+  EXPECT_EQ(TakeFilePointTrace(), "write sync rename rename sync rename");
+
+  test::WriteFileText(root / "e.txt", "xyz");
+  FailNthFileWrite(1);
+  EXPECT_FALSE(CopyFileW(u"\\e.txt", u"\\d.txt", FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_EQ(test::ReadFileBytes(root / "d.txt"), test::Bytes("abc"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root.Path()), {}), 3);
+}
+
 }  // namespace
 }  // namespace nubrio::platform

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/fs/DirectoryApi.h"
 #include "platform/fs/FileApi.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -134,6 +135,49 @@ TEST(FileApi, InjectedWriteFailureReportsDiskFull) {
   EXPECT_TRUE(WriteFile(file, "c", 1, &written, nullptr));
   CloseHandle(file);
   EXPECT_EQ(test::ReadFileBytes(root / "w.bin"), test::Bytes("ac"));
+}
+
+// Only regular files open, and a FIFO is refused at once for reading and
+// for writing, instead of waiting for ever for its other end.
+TEST(FileApi, PipesSocketsAndDevicesAreRefusedAtOnce) {
+  test::TempDeviceRoot root;
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+  fs::create_directory(root / "folder");
+  struct Case {
+    const char16_t* path;
+    DWORD access;
+    DWORD creation;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {u"\\fifo", GENERIC_READ, OPEN_EXISTING, ERROR_NOT_SUPPORTED},
+      {u"\\fifo", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, ERROR_NOT_SUPPORTED},
+      {u"\\fifo", GENERIC_WRITE, TRUNCATE_EXISTING, ERROR_NOT_SUPPORTED},
+      {u"\\folder", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.access << ' ' << c.creation);
+    EXPECT_EQ(Open(c.path, c.access, c.creation), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  EXPECT_FALSE(CopyFileW(u"\\fifo", u"\\copy", FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  EXPECT_FALSE(fs::exists(root / "copy"));
+}
+
+TEST(FileApi, LocksHeldByOneHandleRefuseAnother) {
+  test::TempDeviceRoot root;
+  HANDLE first = Open(u"\\l.bin", GENERIC_WRITE, CREATE_NEW);
+  HANDLE second = Open(u"\\l.bin", GENERIC_READ, OPEN_EXISTING);
+  constexpr DWORD kNow = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+  EXPECT_TRUE(LockFileEx(first, kNow, 0, 1, 0, nullptr));
+  EXPECT_FALSE(LockFileEx(second, kNow, 0, 1, 0, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+  EXPECT_TRUE(UnlockFileEx(first, 0, 1, 0, nullptr));
+  EXPECT_TRUE(LockFileEx(second, kNow, 0, 1, 0, nullptr));
+  CloseHandle(second);  // closing lets go
+  EXPECT_TRUE(LockFileEx(first, kNow, 0, 1, 0, nullptr));
+  CloseHandle(first);
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "core/palm/WritablePalmDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/files/OpenFlags.h"
+#include "platform/fs/FaultPoints.h"
+#include "tests/fixtures/gen/PalmDatabaseFixture.h"
+#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/TestSupport.h"
+
+namespace nubrio {
+namespace {
+
+constexpr uint32_t kReadWrite = OpenFlag::kRead | OpenFlag::kWrite;
+
+std::unique_ptr<PalmDatabase> Open(const char16_t* path, uint32_t flags, PalmOpenError* error) {
+  return PalmDatabase::Open(path, flags, DatabaseCreator{FourCc("XELO")}, DatabaseType{FourCc("TEMP")}, error);
+}
+
+std::string Text(PalmDatabase& db, uint16_t index) {
+  uint32_t size = 0;
+  const uint8_t* bytes = db.GetRecordData(index, &size);
+  return bytes == nullptr ? "<null>" : std::string(reinterpret_cast<const char*>(bytes), size);
+}
+
+// A database that a mode creates appears whole at its first write-back and
+// not before: a process that ends before then leaves nothing at the path.
+TEST(WritablePalmDatabase, ANewDatabaseAppearsOnlyAtItsWriteBack) {
+  test::TempDeviceRoot root;
+  for (uint32_t mode : {OpenFlag::kCreateNew, OpenFlag::kOpenAlways, OpenFlag::kCreateAlways}) {
+    SCOPED_TRACE(mode);
+    PalmOpenError error = PalmOpenError::kNone;
+    std::unique_ptr<PalmDatabase> db = Open(u"\\new.pdb", kReadWrite | mode, &error);
+    ASSERT_NE(db, nullptr);
+    db->ReleaseRecord(db->InsertRecord(0, 2), true);
+    EXPECT_FALSE(std::filesystem::exists(root / "new.pdb"));
+    db->DiscardChanges();
+    db.reset();
+    EXPECT_TRUE(std::filesystem::is_empty(root.Path()));
+
+    db = Open(u"\\new.pdb", kReadWrite | mode, &error);
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(db->Flush());
+    EXPECT_EQ(std::filesystem::file_size(root / "new.pdb"), 80u);
+    EXPECT_TRUE(db->HasFile());  // the written file, from now on
+    db->DiscardChanges();
+    db.reset();
+    std::filesystem::remove(root / "new.pdb");
+  }
+  test::WriteFileText(root / "taken.pdb", "");
+  PalmOpenError error = PalmOpenError::kNone;
+  EXPECT_EQ(Open(u"\\taken.pdb", kReadWrite | OpenFlag::kCreateNew, &error), nullptr);
+  EXPECT_EQ(error, PalmOpenError::kCannotOpen);
+  EXPECT_EQ(Open(u"\\no\\folder.pdb", kReadWrite | OpenFlag::kCreateAlways, &error), nullptr);
+  EXPECT_EQ(error, PalmOpenError::kCannotOpen);
+}
+
+// Records inserted from another database are copied from it at the
+// write-back, a piece at a time, and copied into memory once they are read
+// or changed.
+TEST(WritablePalmDatabase, RecordsFromAnotherDatabaseAreCopiedInPieces) {
+  test::TempDeviceRoot root;
+  test::PalmDatabaseFixture fixture = test::StandardPalmDatabase("two");
+  std::vector<uint8_t> large(200'000);
+  for (size_t i = 0; i < large.size(); ++i) {
+    large[i] = static_cast<uint8_t>(i * 7);
+  }
+  fixture.AddRecord(large);
+  fixture.WriteTo(root / "from.pdb");
+  PalmOpenError error = PalmOpenError::kNone;
+  std::unique_ptr<PalmDatabase> from = WritablePalmDatabase::OpenFile(u"\\from.pdb", 41, {}, {}, &error);
+  ASSERT_NE(from, nullptr);
+  std::unique_ptr<WritablePalmDatabase> to =
+      WritablePalmDatabase::CreateNew(u"\\to.pdb", OpenFlag::kCreateAlways, DatabaseType{FourCc("TEXt")}, DatabaseCreator{FourCc("REAd")});
+  ASSERT_NE(to, nullptr);
+  for (uint16_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(to->InsertRecordFrom(i, *from, i));
+  }
+  EXPECT_FALSE(to->InsertRecordFrom(3, *from, 3));  // past the source's records
+  uint32_t size = 0;
+  ASSERT_TRUE(to->GetRecordSize(2, &size));
+  EXPECT_EQ(size, large.size());
+
+  // The header and both small records, then the large one a buffer at a time
+  // (64 KB, the first topped up after the header).
+  platform::StartFilePointTrace();
+  ASSERT_TRUE(to->WriteBack());
+  EXPECT_EQ(platform::TakeFilePointTrace(), "write write write write sync rename sync");
+  std::unique_ptr<PalmDatabase> copy = PalmDatabase::Open(u"\\to.pdb", 41, {}, {}, &error);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Text(*copy, 0), "abc");
+  EXPECT_EQ(Text(*copy, 1), "de");
+  EXPECT_EQ(Text(*copy, 2), std::string(large.begin(), large.end()));
+
+  EXPECT_EQ(Text(*to, 1), "de");
+  ASSERT_TRUE(to->ResizeRecord(0, 2));
+  EXPECT_EQ(Text(*to, 0), "ab");
+  to->DiscardChanges();
+}
+
+}  // namespace
+}  // namespace nubrio
