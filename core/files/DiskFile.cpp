@@ -134,11 +134,11 @@ bool DiskFile::SetSize(uint32_t n) {
     return false;
   }
   uint32_t position = Seek(0, FILE_CURRENT);
-  if (position == kSeekFailed || SetFilePointer(m_handle, static_cast<LONG>(n), nullptr, FILE_BEGIN) != n) {
+  if (position == kSeekFailed || !SeekTo(n)) {
     return false;
   }
   bool set = SetEndOfFile(m_handle);
-  Seek(static_cast<int32_t>(std::min(position, n)), FILE_BEGIN);
+  (void)SeekTo(std::min(position, n));
   return set;
 }
 

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/fs/FaultPoints.h"
 
 #include "tests/fixtures/gen/PalmDatabaseFixture.h"
 #include "tests/support/TestSupport.h"
@@ -23,6 +28,52 @@ TEST(PalmCommands, DumpAndCopyTheTwoRecordFixture) {
   EXPECT_EQ(RunTool({"pdb-copy", (dir / "copy.pdb").string(), (dir / "copy.pdb").string()}).exitCode, 0);
   EXPECT_EQ(RunTool({"pdb-dump", (dir / "copy.pdb").string()}).out, dump.out);
   EXPECT_EQ(RunTool({"pdb-dump", (dir / "missing.pdb").string()}).exitCode, 1);
+}
+
+// A copy is written, synced and renamed once; until then nothing exists at
+// its name, and a full disk says so and leaves nothing behind.
+TEST(PalmCommands, CopyWritesOnceAndSaysWhyItFailed) {
+  test::TempDir dir;
+  test::StandardPalmDatabase("two").WriteTo(dir / "two.pdb");
+  const std::string from = (dir / "two.pdb").string();
+  const std::string to = (dir / "copy.pdb").string();
+  platform::FailNthFileWrite(1);
+  ToolResult full = RunTool({"pdb-copy", from, to});
+  platform::FailNthFileWrite(0);
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_EQ(full.err, "nubrio-tool: copying " + from + " to " + to + " failed: no space left on the device\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+  platform::StartFilePointTrace();
+  EXPECT_EQ(RunTool({"pdb-copy", from, to}).exitCode, 0);
+  EXPECT_EQ(platform::TakeFilePointTrace(), "write sync rename sync");
+}
+
+// Malformed databases and files that are no regular file end at once with
+// an error, whichever command reads them.
+TEST(PalmCommands, MalformedAndSpecialFilesAreRefused) {
+  test::TempDir dir;
+  test::PalmDatabaseFixture inHeader = test::StandardPalmDatabase("two");
+  inHeader.offsetOverrides = {40};
+  inHeader.WriteTo(dir / "header.pdb");
+  test::WriteFileBytes(dir / "zeros.pdb", std::vector<uint8_t>(100'000, 0));
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::string copy = (dir / "copy.pdb").string();
+  for (const char* name : {"header.pdb", "zeros.pdb"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir / name).string();
+    EXPECT_EQ(RunTool({"pdb-dump", path}).err,
+              "nubrio-tool: cannot open " + path + " as a Palm database (error 10)\n");
+    EXPECT_EQ(RunTool({"pdb-copy", path, copy}).err, "nubrio-tool: cannot open " + path + " (error 10)\n");
+    EXPECT_EQ(RunTool({"title", path}).exitCode, 1);
+  }
+  const std::string fifo = (dir / "fifo").string();
+  EXPECT_EQ(RunTool({"pdb-dump", fifo}).err,
+            "nubrio-tool: cannot open " + fifo + " as a Palm database (error 14: not a regular file)\n");
+  EXPECT_EQ(RunTool({"pdb-copy", fifo, copy}).err,
+            "nubrio-tool: cannot open " + fifo + " (error 14: not a regular file)\n");
+  EXPECT_EQ(RunTool({"title", fifo}).exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 TEST(PalmCommands, TitleOfAnIndependentlyWrittenDocument) {

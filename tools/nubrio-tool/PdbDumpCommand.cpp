@@ -4,6 +4,7 @@
 #include "core/palm/MappedPalmDatabase.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
+#include "tools/nubrio-tool/ToolErrors.h"
 
 namespace nubrio::tool {
 namespace {
@@ -28,7 +29,11 @@ int RunPdbDump(ToolInvocation& call) {
   auto* db = static_cast<MappedPalmDatabase*>(opened.get());
   if (db == nullptr) {
     call.err << "nubrio-tool: cannot open " << call.args[0] << " as a Palm database (error "
-             << static_cast<uint32_t>(error) << ")\n";
+             << static_cast<uint32_t>(error);
+    if (error == PalmOpenError::kCannotOpen) {
+      call.err << ": " << DescribeError(platform::GetLastError());
+    }
+    call.err << ")\n";
     return 1;
   }
   const PalmHeader& header = db->GetHeader();
