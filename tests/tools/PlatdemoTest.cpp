@@ -57,13 +57,17 @@ TEST(Platdemo, RefusesBadOptionsAndEventsFiles) {
 }
 
 // The desktop window must show exactly what the headless screen holds:
-// the shot reads the window's own pixels back.
+// the shot reads the window's own pixels back. The window runs on a real
+// clock; its events start when the card's timers have reported, however
+// slowly the machine runs. The X server picks a free display itself and
+// names it once it is ready (two servers started at once never take the
+// same one).
 TEST(Platdemo, TheDesktopWindowShowsTheHeadlessCard) {
 #if !NUBRIO_HAVE_SDL2
   GTEST_SKIP() << "built without SDL2";
 #endif
-  if (!test::HostProgramExists("xvfb-run")) {
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (!test::HostProgramExists("Xvfb")) {
+    GTEST_SKIP() << "Xvfb is not installed";
   }
   test::TempDir dir;
   std::string events = (dir / "events.txt").string();
@@ -73,8 +77,12 @@ TEST(Platdemo, TheDesktopWindowShowsTheHeadlessCard) {
   test::CommandResult first =
       test::RunCommand("tools/nubrio-tool platdemo --events '" + events + "' --png '" + headless + "'");
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  test::CommandResult second = test::RunCommand("xvfb-run -a tools/nubrio-tool platdemo --sdl --scale 2 --events '" +
-                                                events + "' --shot '" + window + "' 2>&1");
+  // The shell prints its process id, which exec hands to the server, before
+  // the server prints its display.
+  test::CommandResult second = test::RunCommand(
+      "sh -c 'echo $$; exec Xvfb -displayfd 1 -screen 0 640x800x24 -nolisten tcp 2>/dev/null' | "
+      "{ read server; read display; DISPLAY=:$display tools/nubrio-tool platdemo --sdl --scale 2 --events '" +
+      events + "' --shot '" + window + "' 2>&1; status=$?; kill $server; exit $status; }");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("timers fired 3"), std::string::npos) << second.output;
   platform::XrgbImage a;

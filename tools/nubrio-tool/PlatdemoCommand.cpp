@@ -83,23 +83,16 @@ bool ParseOptions(const std::vector<std::string>& args, DemoOptions& options, st
   return true;
 }
 
-// The card's timers run first; then the user's events, then the shot.
+// How long the card's timers may take at most, on the clock of the back end.
+constexpr uint32_t kTimersDeadlineMs = 60'000;
+
+// The user's events, then the shot. They start once the card's timers have
+// reported, however long those took on a real clock.
 bool BuildScript(const DemoOptions& options, EventScript& script, std::ostream& err) {
   std::string error;
-  EventScript prefix;
-  unsigned waitMs = TestCard::kTimerTicks * TestCard::kTimerMs + TestCard::kTimerMs / 2;
-  if (!platform::ParseEventScript("wait " + std::to_string(waitMs) + "\n", prefix, error)) {
+  if (!options.events.empty() && !platform::LoadEventScript(options.events, script, error)) {
     err << "nubrio-tool platdemo: " << error << '\n';
     return false;
-  }
-  script = prefix;
-  if (!options.events.empty()) {
-    EventScript user;
-    if (!platform::LoadEventScript(options.events, user, error)) {
-      err << "nubrio-tool platdemo: " << error << '\n';
-      return false;
-    }
-    script.steps.insert(script.steps.end(), user.steps.begin(), user.steps.end());
   }
   if (!options.shot.empty()) {
     platform::EventStep shot;
@@ -139,13 +132,18 @@ int RunPlatdemo(ToolInvocation& call) {
   call.out << "screen " << screen.width << 'x' << screen.height << " at " << screen.dpi << " dpi, "
            << (screen.testFont ? "test" : "dejavu") << " fonts\n";
   TestCard::PrintExtents(call.out);
+  bool ends = !options.sdl || !options.png.empty() || !options.shot.empty();
+  // Until the timers report, a wait holds the loop (and moves a virtual
+  // clock); their report replaces it with the script.
+  platform::EventStep hold;
+  hold.verb = platform::EventVerb::kWait;
+  hold.ms = kTimersDeadlineMs;
+  backend->SetScript(EventScript{{hold}}, ends);
   TestCard card;
-  if (!card.Open(call.out)) {
+  if (!card.Open(call.out, [&] { backend->SetScript(script, ends); })) {
     call.err << "nubrio-tool platdemo: cannot open the test card window\n";
     return 1;
   }
-  bool ends = !options.sdl || !options.png.empty() || !options.shot.empty();
-  backend->SetScript(script, ends);
   platform::MSG msg;
   while (platform::GetMessageW(&msg, nullptr, 0, 0)) {
     platform::TranslateMessage(&msg);

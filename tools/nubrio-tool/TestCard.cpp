@@ -172,8 +172,9 @@ void TestCard::PrintExtents(std::ostream& out) {
   DeleteDC(dc);
 }
 
-bool TestCard::Open(std::ostream& out) {
+bool TestCard::Open(std::ostream& out, std::function<void()> reported) {
   m_out = &out;
+  m_reported = std::move(reported);
   WNDCLASSW windowClass;
   windowClass.lpfnWndProc = &TestCard::Procedure;
   windowClass.lpszClassName = kClassName;
@@ -236,6 +237,9 @@ void TestCard::OnTimer(HWND window) {
   KillTimer(window, 1);
   PrintProbes(window);
   *m_out << "timers fired " << m_ticks << '\n';
+  if (m_reported) {
+    m_reported();
+  }
 }
 
 void TestCard::PrintProbes(HWND window) {

@@ -4,6 +4,7 @@
 // the toolkit relies on, with named probe points whose colours tell whether
 // each was drawn right.
 
+#include <functional>
 #include <ostream>
 
 #include "platform/Types.h"
@@ -17,9 +18,9 @@ class TestCard {
   static constexpr unsigned kTimerMs = 100;
 
   // Registers the card's window class and opens the card over the screen;
-  // probes and the timer report go to `out`. False when the window cannot
-  // be made.
-  [[nodiscard]] bool Open(std::ostream& out);
+  // probes and the timer report go to `out`, and `reported` runs after the
+  // report. False when the window cannot be made.
+  [[nodiscard]] bool Open(std::ostream& out, std::function<void()> reported = {});
   // Prints the extent of a word in the test face and in DejaVu Sans.
   static void PrintExtents(std::ostream& out);
 
@@ -31,6 +32,7 @@ class TestCard {
   void PrintProbes(platform::HWND window);
 
   std::ostream* m_out = nullptr;
+  std::function<void()> m_reported;
   int m_ticks = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "core/system/SyncObjects.h"
 #include "core/time/TimerList.h"
 #include "platform/TimerHost.h"
+#include "platform/thread/Synchronization.h"
 
 namespace nubrio {
 namespace {
@@ -121,7 +122,7 @@ TEST(SyncObjects, EventWaitsWithTimeOutsAndMutexTakesAbandonedOwnership) {
   EXPECT_TRUE(createdNew);
   EXPECT_FALSE(done.Wait(5));
   std::thread worker([&] { done.Set(); });
-  EXPECT_TRUE(done.Wait(1500));
+  EXPECT_TRUE(done.Wait(platform::INFINITE));  // whenever the worker runs
   worker.join();
   done.Reset();
   EXPECT_FALSE(done.Wait(0));

@@ -6,13 +6,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/backend/SdlBackend.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Compositor.h"
+#include "platform/win/Display.h"
 #include "tests/support/WindowTestSupport.h"
 
 namespace nubrio::platform {
@@ -20,7 +24,42 @@ namespace {
 
 using test::Recorded;
 
-constexpr UINT_PTR kEndTimer = 99;
+// A run that has not seen its sentinel by then has failed: a guard, not a
+// time any test waits for.
+constexpr UINT kGuardMs = 60'000;
+constexpr UINT_PTR kGuardTimer = 99;
+// The last pixel of the screen, where only the sentinel moves the pointer.
+constexpr int kSentinelX = 239;
+constexpr int kSentinelY = 319;
+
+// Stands in front of the back end and tells when the loop begins to wait.
+class WaitWatcher final : public Display {
+ public:
+  explicit WaitWatcher(Display& inner) : m_inner(inner) {}
+
+  bool WaitForInput(std::optional<uint64_t> deadlineMs) override {
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_waiting = true;
+    }
+    m_changed.notify_all();
+    return m_inner.WaitForInput(deadlineMs);
+  }
+  void Wake() override { m_inner.Wake(); }
+  void Present() override { m_inner.Present(); }
+  void SetCursorShape(CursorShape shape) override { m_inner.SetCursorShape(shape); }
+
+  void AwaitWaiting() {
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [this] { return m_waiting; });
+  }
+
+ private:
+  Display& m_inner;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_waiting = false;
+};
 
 class SdlBackendTest : public ::testing::Test {
  protected:
@@ -41,16 +80,24 @@ class SdlBackendTest : public ::testing::Test {
     };
   }
 
-  // Runs the program's loop until a timer set now falls due: the events
-  // pushed before come first, since the back end waits for events only up
-  // to the next timer.
-  void RunFor(UINT ms) {
-    ASSERT_NE(SetTimer(top, kEndTimer, ms), 0u);
+  // Runs the program's loop until every event pushed before has been
+  // taken: SDL hands events over in order, so a pointer move pushed last
+  // arrives after all of them, however slowly the machine runs.
+  void RunThroughPushedEvents() {
+    SDL_Event sentinel{};
+    sentinel.type = SDL_MOUSEMOTION;
+    sentinel.motion.x = kSentinelX * 2;
+    sentinel.motion.y = kSentinelY * 2;
+    SDL_PushEvent(&sentinel);
+    ASSERT_NE(SetTimer(top, kGuardTimer, kGuardMs), 0u);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
-      if (msg.message == WM_TIMER && msg.wParam == kEndTimer) {
-        KillTimer(top, kEndTimer);
+      if (msg.message == WM_MOUSEMOVE && msg.lParam == MAKELPARAM(kSentinelX, kSentinelY)) {
+        KillTimer(top, kGuardTimer);
         return;
+      }
+      if (msg.message == WM_TIMER && msg.wParam == kGuardTimer) {
+        FAIL() << "the pushed events never all arrived";
       }
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -115,7 +162,7 @@ TEST_F(SdlBackendTest, KeysMapToTheDeviceKeys) {
     PushKey(c.sdl);
   }
   PushKey(SDLK_F7);  // no device key: nothing arrives
-  RunFor(50);
+  RunThroughPushedEvents();
   std::vector<Recorded> downs = log.Only({WM_KEYDOWN});
   ASSERT_EQ(downs.size(), std::size(cases));
   for (size_t i = 0; i < downs.size(); ++i) {
@@ -142,7 +189,7 @@ TEST_F(SdlBackendTest, PointerWheelTextAndCloseBecomeMessages) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  RunFor(50);
+  RunThroughPushedEvents();
   std::vector<Recorded> pointer = log.Only({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN});
   ASSERT_EQ(pointer.size(), 2u);
   EXPECT_EQ(pointer[0].lParam, MAKELPARAM(100, 50));  // window pixels over the scale
@@ -173,29 +220,31 @@ TEST_F(SdlBackendTest, TheWindowShowsTheComposedScreen) {
   EXPECT_EQ(shown[20 * 240 + 20], 0xFF0000u);
 }
 
-// A loop waiting for input wakes for a message another thread posts, also
-// one posted just before the wait began.
+// A loop waiting for input wakes for a message another thread posts once
+// the wait has begun, and takes one posted just before it began.
 TEST_F(SdlBackendTest, PostsFromOtherThreadsWakeTheLoop) {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     DispatchMessageW(&msg);
   }
-  ASSERT_NE(SetTimer(top, kEndTimer, 10000), 0u);
-  for (int delayMs : {0, 50}) {
-    std::thread poster([this, delayMs] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-      PostMessageW(top, WM_USER, static_cast<WPARAM>(delayMs), 0);
-    });
-    if (delayMs == 0) {
-      poster.join();
-    }
-    ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
-    EXPECT_EQ(msg.message, WM_USER);
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(delayMs));
-    if (poster.joinable()) {
-      poster.join();
-    }
-  }
+  std::thread before([this] { PostMessageW(top, WM_USER, 1, 0); });
+  before.join();
+  ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_USER);
+  EXPECT_EQ(msg.wParam, 1u);
+
+  WaitWatcher watcher(*backend);
+  InstallDisplay(&watcher);
+  std::thread during([this, &watcher] {
+    watcher.AwaitWaiting();
+    PostMessageW(top, WM_USER, 2, 0);
+  });
+  bool taken = GetMessageW(&msg, nullptr, 0, 0);
+  during.join();
+  InstallDisplay(backend.get());
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(msg.message, WM_USER);
+  EXPECT_EQ(msg.wParam, 2u);
 }
 
 }  // namespace

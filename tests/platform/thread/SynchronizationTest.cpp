@@ -31,11 +31,9 @@ TEST(Event, WakesAWaiterOnAnotherThreadAndNamesAreShared) {
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   HANDLE same = CreateEventW(nullptr, FALSE, TRUE, u"done");
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  std::thread signaller([&] {
-    Sleep(20);
-    SetEvent(same);
-  });
-  EXPECT_EQ(WaitForSingleObject(done, 5000), WAIT_OBJECT_0);
+  std::thread signaller([&] { SetEvent(same); });
+  // Set before the wait or during it, whenever the signaller runs.
+  EXPECT_EQ(WaitForSingleObject(done, INFINITE), WAIT_OBJECT_0);
   signaller.join();
   EXPECT_EQ(WaitForSingleObject(done, 0), WAIT_OBJECT_0);  // the first creation's manual reset holds
   CloseHandle(done);

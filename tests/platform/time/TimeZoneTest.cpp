@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/time/Clock.h"
 #include "platform/time/FileTime.h"
 #include "platform/time/SystemTime.h"
@@ -84,8 +86,18 @@ TEST(Clock, ReadsTheInstalledClock) {
     EXPECT_EQ(now.wHour, 2);
     EXPECT_EQ(GetTickCount(), 4242u);
   }
-  GetSystemTime(&now);
-  EXPECT_GE(now.wYear, 2024);
+  // Removed, the host's clock answers again: between two readings of it.
+  auto hostTicks = [] {
+    auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+    return kFileTimeUnixEpoch + static_cast<uint64_t>(
+                                    std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100);
+  };
+  uint64_t before = hostTicks();
+  FILETIME host;
+  GetSystemTimeAsFileTime(&host);
+  uint64_t after = hostTicks();
+  EXPECT_GE(FileTimeToTicks(host), before);
+  EXPECT_LE(FileTimeToTicks(host), after);
 }
 
 }  // namespace
