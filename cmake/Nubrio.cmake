@@ -26,6 +26,10 @@ if(NUBRIO_SANITIZE)
   set(_nubrio_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${_nubrio_san})
   add_link_options(${_nubrio_san})
+  # Optimised a little, as the sanitizers advise: unoptimised, the
+  # instrumented code runs several times slower, and fuzz targets that
+  # decode or open files fell far below 1000 inputs a second.
+  add_compile_options(-O1)
   if(NUBRIO_IS_CLANG)
     # Coverage instrumentation lets the same build serve as the fuzzing build.
     add_compile_options(-fsanitize=fuzzer-no-link)

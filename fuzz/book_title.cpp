@@ -1,25 +1,13 @@
 // Any bytes as a book file: reading its title never leaves the file's bytes.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 
 #include "core/palm/BookTitle.h"
-#include "platform/fs/DevicePath.h"
+#include "fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = false;
-  if (!ready) {
-    char folder[] = "/tmp/nubrio-fuzz-title-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-      std::abort();
-    }
-    nubrio::platform::SetDeviceRoot(folder);
-    ready = true;
-  }
   {
-    std::ofstream out(nubrio::platform::GetDeviceRoot() / "book.pdb", std::ios::binary | std::ios::trunc);
+    std::ofstream out(nubrio::fuzz::FuzzFolder("title") / "book.pdb", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   nubrio::TextString title;

@@ -3,8 +3,6 @@
 // user would open it: its title, the start of its text, its records and
 // resources. Checks that every chunk goes back and that the document dies
 // with its last reference.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +11,7 @@
 #include "book/document/DocumentManager.h"
 #include "book/document/MessageReporter.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/fs/DevicePath.h"
+#include "fuzz/FuzzFiles.h"
 
 namespace {
 
@@ -22,21 +20,9 @@ using nubrio::fuzz::Check;
 constexpr const char* kExtensions[] = {"pdb", "prc", "vrg", "ebase", "xelo", "htm", "html", "txt", "gif", "bmp", "ogg"};
 constexpr size_t kExtensionCount = sizeof kExtensions / sizeof kExtensions[0];
 
-// The file lives in a folder of its own, which is the device root: under
-// the test root when there is one, else in the temporary folder. It is
+// The file lives in a folder of its own, which is the device root; it is
 // deleted after each input.
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    const char* testRoot = std::getenv("NUBRIO_ROOT");
-    std::string pattern = std::string(testRoot != nullptr ? testRoot : "/tmp") + "/fuzz-document-XXXXXX";
-    std::filesystem::create_directories(std::filesystem::path(pattern).parent_path());
-    const char* made = mkdtemp(pattern.data());
-    Check(made != nullptr);
-    nubrio::platform::SetDeviceRoot(made);
-    return std::filesystem::path(made);
-  }();
-  return folder;
-}
+const std::filesystem::path& Folder() { return nubrio::fuzz::FuzzFolder("document"); }
 
 void ReadText(nubrio::TextStream& reader) {
   uint32_t offset = 0;

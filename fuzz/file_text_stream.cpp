@@ -14,7 +14,7 @@
 #include "book/stream/FileTextStream.h"
 #include "core/files/OpenFlags.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/fs/DevicePath.h"
+#include "fuzz/FuzzFiles.h"
 
 namespace {
 
@@ -27,17 +27,7 @@ constexpr size_t kRepeatedSize = nubrio::FileTextStream::kWindowUnits + 7;
 constexpr uint32_t kEndUnits = 4;
 constexpr uint32_t kUnitStep = 251;
 
-// A private device root, so parallel runs never share the file.
-const std::filesystem::path& FuzzRoot() {
-  static const std::filesystem::path root = [] {
-    char pattern[] = "/tmp/nubrio-fuzz-stream-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    Check(made != nullptr);
-    std::atexit([] { std::filesystem::remove_all(FuzzRoot()); });
-    return std::filesystem::path(made);
-  }();
-  return root;
-}
+const std::filesystem::path& FuzzRoot() { return nubrio::fuzz::FuzzFolder("stream"); }
 
 void WriteInput(const uint8_t* data, size_t size, bool repeat) {
   std::vector<uint8_t> bytes(data, data + size);
@@ -74,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 16) {
     return 0;
   }
-  nubrio::platform::SetDeviceRoot(FuzzRoot());
   WriteInput(data + 1, size - 1, (data[0] & 0x80) != 0);
   auto file = std::make_unique<nubrio::DiskFile>(
       u"\\input.txt", nubrio::OpenFlag::kRead | nubrio::OpenFlag::kOpenExisting, 0);

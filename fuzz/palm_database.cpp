@@ -2,8 +2,6 @@
 // and the writable reader that reads records from the file on demand either
 // refuse it with error 10 or answer every record inside the file; what the
 // loader loads it writes back and reads again unchanged.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,22 +13,12 @@
 #include "core/palm/PalmDatabase.h"
 #include "core/palm/WritablePalmDatabase.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/fs/DevicePath.h"
+#include "fuzz/FuzzFiles.h"
 
 namespace {
 
 using namespace nubrio;
 using nubrio::fuzz::Check;
-
-void SetUpRoot() {
-  static bool ready = false;
-  if (!ready) {
-    char folder[] = "/tmp/nubrio-fuzz-pdb-XXXXXX";
-    Check(::mkdtemp(folder) != nullptr);
-    platform::SetDeviceRoot(folder);
-    ready = true;
-  }
-}
 
 std::vector<std::vector<uint8_t>> ReadEverything(PalmDatabase& db, size_t fileSize) {
   std::vector<std::vector<uint8_t>> records;
@@ -58,8 +46,7 @@ std::vector<std::vector<uint8_t>> ReadEverything(PalmDatabase& db, size_t fileSi
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SetUpRoot();
-  std::string host = (platform::GetDeviceRoot() / "in.pdb").string();
+  std::string host = (fuzz::FuzzFolder("pdb") / "in.pdb").string();
   {
     std::ofstream out(host, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -84,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         copy->ReleaseRecord(std::move(record), true);
       }
       Check(copy->WriteBack());
+      copy->DiscardChanges();  // written: closing it need not write it again
       copy.reset();
       std::unique_ptr<PalmDatabase> again = PalmDatabase::Open(u"\\out.pdb", 41, {}, {}, &error);
       Check(again != nullptr && ReadEverything(*again, SIZE_MAX) == records);

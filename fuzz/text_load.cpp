@@ -14,7 +14,7 @@
 #include "core/encoding/MultiByteIndex.h"
 #include "core/text/TextString.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/fs/DevicePath.h"
+#include "fuzz/FuzzFiles.h"
 
 namespace {
 
@@ -22,17 +22,7 @@ using nubrio::fuzz::Check;
 
 constexpr int32_t kCodePages[] = {1252, 20105, 65001, 932, 936, 949, 950, 51932, 50220, 52936, 65000, 1251, 874, 12345};
 
-// A private device root, so parallel runs never share the file.
-const std::filesystem::path& FuzzRoot() {
-  static const std::filesystem::path root = [] {
-    char pattern[] = "/tmp/nubrio-fuzz-text-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    Check(made != nullptr);
-    std::atexit([] { std::filesystem::remove_all(FuzzRoot()); });
-    return std::filesystem::path(made);
-  }();
-  return root;
-}
+const std::filesystem::path& FuzzRoot() { return nubrio::fuzz::FuzzFolder("text"); }
 
 void CheckIndex(const uint8_t* data, size_t size) {
   const size_t length = size < 256 ? size : 256;
@@ -58,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) {
     return 0;
   }
-  nubrio::platform::SetDeviceRoot(FuzzRoot());
   {
     FILE* file = std::fopen((FuzzRoot() / "input.txt").c_str(), "wb");
     Check(file != nullptr);

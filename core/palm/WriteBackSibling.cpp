@@ -1,5 +1,6 @@
 #include "core/palm/WriteBackSibling.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/fs/DirectoryApi.h"
 #include "platform/fs/FileInfo.h"
 #include "platform/fs/FindFile.h"
+#include "platform/fs/HostName.h"
 #include "platform/time/Clock.h"
 
 namespace nubrio {
@@ -28,27 +30,6 @@ std::u16string NameOf(const std::u16string& path) {
   return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
-// The database's name as its folder holds it: the entry that matches it
-// exactly, else the one that matches it ignoring case (as device paths
-// resolve); the name given while the file does not exist yet.
-std::u16string OwnName(const std::u16string& databasePath) {
-  std::u16string given = NameOf(databasePath);
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW(databasePath.c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) {
-    return given;
-  }
-  std::u16string found;
-  do {
-    std::u16string name(entry.cFileName);
-    if (found.empty() || name == given) {
-      found = name;
-    }
-  } while (found != given && FindNextFileW(find, &entry));
-  FindClose(find);
-  return found;
-}
-
 std::u16string SiblingName(const std::u16string& databaseName, uint32_t number) {
   static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   std::u16string name(kPrefix);
@@ -63,14 +44,20 @@ std::u16string SiblingName(const std::u16string& databaseName, uint32_t number) 
 
 bool IsHexDigit(char16_t unit) { return (unit >= u'0' && unit <= u'9') || (unit >= u'A' && unit <= u'F'); }
 
-// Whether name is a sibling of the database named databaseName, exactly as
-// SiblingName makes them: never one of a database whose name merely starts
-// the same way.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+           return FoldNameUnit(x) == FoldNameUnit(y);
+         });
+}
+
+// Whether name is a sibling of the database named databaseName, in the form
+// SiblingName gives them: never one of a database whose name merely starts
+// the same way. Names compare as device paths do, ignoring case.
 bool IsSiblingOf(std::u16string_view name, const std::u16string& databaseName) {
   size_t fixed = kPrefix.size() + databaseName.size() + 1;
   if (name.size() != fixed + kNumberDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
-      name.substr(kPrefix.size(), databaseName.size()) != databaseName || name[fixed - 1] != kNumberMark ||
-      !name.ends_with(kSuffix)) {
+      !SameName(name.substr(kPrefix.size(), databaseName.size()), databaseName) ||
+      name[fixed - 1] != kNumberMark || !name.ends_with(kSuffix)) {
     return false;
   }
   for (size_t i = fixed; i < fixed + kNumberDigits; ++i) {
@@ -118,7 +105,7 @@ bool WriteBackSibling::Create(const std::u16string& databasePath) {
   static std::atomic<uint32_t> nextNumber{GetTickCount()};
   m_databasePath = databasePath;
   std::u16string folder = DiskFile::FolderOf(databasePath);
-  std::u16string name = OwnName(databasePath);
+  std::u16string name = NameOf(databasePath);
   for (uint32_t attempt = 0; attempt < kNumbers; ++attempt) {
     if (CreateNamed(folder + SiblingName(name, nextNumber++ & 0xFFFF))) {
       return true;
@@ -155,7 +142,7 @@ bool WriteBackSibling::ReplaceDatabase() {
 void WriteBackSibling::RemoveStale(const std::u16string& databasePath) {
   DWORD cause = GetLastError();
   std::u16string folder = DiskFile::FolderOf(databasePath);
-  std::u16string name = OwnName(databasePath);
+  std::u16string name = NameOf(databasePath);
   std::vector<std::u16string> siblings;
   WIN32_FIND_DATAW entry;
   std::u16string pattern = folder + std::u16string(kPrefix) + u"*" + std::u16string(kSuffix);

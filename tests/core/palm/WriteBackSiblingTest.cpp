@@ -35,7 +35,6 @@ TEST(WriteBackSibling, StaleSiblingsOfTheirOwnDatabaseGo) {
   test::StandardPalmDatabase("two").WriteTo(root / "keep.pdb2");
   const std::set<std::string> others = {
       "~pdkeep.pdb2~0001.tmp",    // keep.pdb2's
-      "~pdKEEP.pdb~0001.tmp",     // another database's: names differ in case on the host
       "~pdkeep.pdb~00001.tmp",    // not a sibling's form
       "~pdkeep.pdb~00G1.tmp",     // nor is this
       "~pdkeep.pdb~0001.tmp.bak",
@@ -46,6 +45,7 @@ TEST(WriteBackSibling, StaleSiblingsOfTheirOwnDatabaseGo) {
   }
   test::WriteFileText(root / "~pdkeep.pdb~0001.tmp", "stale");
   test::WriteFileText(root / "~pdkeep.pdb~ABCD.tmp", "");
+  test::WriteFileText(root / "~pdKEEP.PDB~0004.tmp", "");  // device names ignore case
   test::WriteFileText(root / "~pdkeep.pdb~0002.tmp", "live");
   platform::HANDLE live = platform::CreateFileW(u"\\~pdkeep.pdb~0002.tmp", platform::GENERIC_READ, 0, nullptr,
                                                 platform::OPEN_EXISTING, 0, nullptr);
