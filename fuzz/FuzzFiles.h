@@ -30,6 +30,13 @@ inline std::filesystem::path MemoryTempFolder() {
 }
 
 // The folder; name tells the folders of the targets apart.
+inline const std::filesystem::path& FuzzFolder(const char* name);
+
+inline void RemoveFuzzFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(FuzzFolder(""), ignored);
+}
+
 inline const std::filesystem::path& FuzzFolder(const char* name) {
   // Never destroyed: the clean-up at exit runs after static destructors
   // registered later than it.
@@ -38,13 +45,9 @@ inline const std::filesystem::path& FuzzFolder(const char* name) {
     Check(::mkdtemp(pattern.data()) != nullptr);
     platform::SetDeviceRoot(pattern);
     platform::SkipDurableSync(true);
+    Check(std::atexit(&RemoveFuzzFolder) == 0);
     return new std::filesystem::path(pattern);
   }();
-  static const bool cleanUpRegistered = std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(FuzzFolder(""), ignored);
-  }) == 0;
-  static_cast<void>(cleanUpRegistered);
   return *folder;
 }
 

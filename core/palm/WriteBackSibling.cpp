@@ -134,8 +134,8 @@ bool WriteBackSibling::Create(const std::u16string& databasePath) {
 
 bool WriteBackSibling::ReplaceDatabase() {
   // Renamed while still open and locked: the lock goes with the file.
-  m_placed = MoveFileExW(m_path.c_str(), m_databasePath.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  m_placed =
+      MoveFileExW(m_path.c_str(), m_databasePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   return m_placed;
 }
 

@@ -3,10 +3,11 @@
 // The file a write-back writes beside its database and then renames over
 // it. Its name holds the database's file name ("~pd" NAME "~" four hex
 // digits ".tmp"; names compare ignoring case, as device paths do), and the
-// write-back holds a lock on it for as long as it lives. A sibling with no lock on it was left by a write-back that never
-// ended (its process was killed): the next write-back or writable open of
-// that database removes it. Another database's siblings, and siblings that
-// a write-back in another process is still writing, stay.
+// write-back holds a lock on it for as long as it lives. A sibling with no
+// lock on it was left by a write-back that never ended (its process was
+// killed): the next write-back or writable open of that database removes
+// it. Another database's siblings, and siblings that a write-back in
+// another process is still writing, stay.
 
 #include <string>
 

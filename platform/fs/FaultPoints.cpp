@@ -12,9 +12,12 @@ namespace nubrio::platform {
 
 const char* FilePointName(FilePoint point) {
   switch (point) {
-    case FilePoint::kWrite: return "write";
-    case FilePoint::kSync: return "sync";
-    case FilePoint::kRename: return "rename";
+    case FilePoint::kWrite:
+      return "write";
+    case FilePoint::kSync:
+      return "sync";
+    case FilePoint::kRename:
+      return "rename";
   }
   return "?";
 }

@@ -293,7 +293,7 @@ BOOL DeleteFileW(const WCHAR* path) {
 }
 
 BOOL LockFileEx(HANDLE file, DWORD flags, DWORD /*reserved*/, DWORD /*countLow*/, DWORD /*countHigh*/,
-               void* /*overlapped*/) {
+                void* /*overlapped*/) {
   std::shared_ptr<FileObject> object = FindFile(file);
   if (object == nullptr) {
     return FALSE;
@@ -311,7 +311,8 @@ BOOL LockFileEx(HANDLE file, DWORD flags, DWORD /*reserved*/, DWORD /*countLow*/
   return TRUE;
 }
 
-BOOL UnlockFileEx(HANDLE file, DWORD /*reserved*/, DWORD /*countLow*/, DWORD /*countHigh*/, void* /*overlapped*/) {
+BOOL UnlockFileEx(HANDLE file, DWORD /*reserved*/, DWORD /*countLow*/, DWORD /*countHigh*/,
+                  void* /*overlapped*/) {
   std::shared_ptr<FileObject> object = FindFile(file);
   if (object == nullptr) {
     return FALSE;

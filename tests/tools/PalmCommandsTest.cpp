@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "platform/fs/FaultPoints.h"
-
 #include "tests/fixtures/gen/PalmDatabaseFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
@@ -41,7 +40,8 @@ TEST(PalmCommands, CopyWritesOnceAndSaysWhyItFailed) {
   ToolResult full = RunTool({"pdb-copy", from, to});
   platform::FailNthFileWrite(0);
   EXPECT_EQ(full.exitCode, 1);
-  EXPECT_EQ(full.err, "nubrio-tool: copying " + from + " to " + to + " failed: no space left on the device\n");
+  EXPECT_EQ(full.err,
+            "nubrio-tool: copying " + from + " to " + to + " failed: no space left on the device\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 
   platform::StartFilePointTrace();

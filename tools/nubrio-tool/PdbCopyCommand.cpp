@@ -35,7 +35,8 @@ int RunPdbCopy(ToolInvocation& call) {
   PalmOpenError error = PalmOpenError::kNone;
   // Read from the file rather than mapped, so that copying a large record
   // never holds the whole of it.
-  std::unique_ptr<PalmDatabase> from = WritablePalmDatabase::OpenFile(fromPath.c_str(), kReadExisting, {}, {}, &error);
+  std::unique_ptr<PalmDatabase> from =
+      WritablePalmDatabase::OpenFile(fromPath.c_str(), kReadExisting, {}, {}, &error);
   if (from == nullptr) {
     call.err << "nubrio-tool: cannot open " << call.args[0] << " (error " << static_cast<uint32_t>(error);
     if (error == PalmOpenError::kCannotOpen) {
@@ -48,8 +49,8 @@ int RunPdbCopy(ToolInvocation& call) {
   std::unique_ptr<WritablePalmDatabase> to = WritablePalmDatabase::CreateNew(
       toPath.c_str(), OpenFlag::kCreateAlways, DatabaseType{header.type}, DatabaseCreator{header.creator});
   if (to == nullptr) {
-    call.err << "nubrio-tool: cannot create " << call.args[1] << ": " << DescribeError(platform::GetLastError())
-             << "\n";
+    call.err << "nubrio-tool: cannot create " << call.args[1] << ": "
+             << DescribeError(platform::GetLastError()) << "\n";
     return 1;
   }
   to->SetName(header.name);

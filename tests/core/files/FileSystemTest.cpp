@@ -69,8 +69,9 @@ TEST(FileQueries, FoldersTreesSizesAndMoves) {
   uint32_t created = GetFileCreationTime(TextString(u"\\a\\f.txt"));
   EXPECT_GE(created, static_cast<uint32_t>(before));
   EXPECT_LE(created, static_cast<uint32_t>(after) + 1);
-  fs::last_write_time(root / "a" / "f.txt", fs::file_time_type::clock::from_sys(
-                                                std::chrono::sys_seconds{std::chrono::seconds{1'234'567'890}}));
+  fs::last_write_time(
+      root / "a" / "f.txt",
+      fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1'234'567'890}}));
   EXPECT_EQ(GetFileWriteTime(TextString(u"\\a\\f.txt")), 1'234'567'890u);
   EXPECT_EQ(GetFileWriteTime(TextString(u"\\a\\none")), 0u);
 

@@ -123,11 +123,13 @@ TEST(PalmDatabaseCrash, KilledWriteBackLeavesTheOldOrTheNewDatabase) {
   expected += " sync rename sync";
   std::vector<std::string> points = Words(platform::TakeFilePointTrace());
   ASSERT_EQ(points, Words(expected));
-  const auto renameAt = static_cast<unsigned>(std::find(points.begin(), points.end(), "rename") - points.begin()) + 1;
+  const auto renameAt =
+      static_cast<unsigned>(std::find(points.begin(), points.end(), "rename") - points.begin()) + 1;
 
   for (unsigned point = 1; point <= points.size() + 1; ++point) {
     bool killed = point <= points.size();
-    SCOPED_TRACE(killed ? "killed at point " + std::to_string(point) + ", " + points[point - 1] : "not killed");
+    SCOPED_TRACE(killed ? "killed at point " + std::to_string(point) + ", " + points[point - 1]
+                        : "not killed");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -1,10 +1,9 @@
-#include "core/palm/WritablePalmDatabase.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "core/files/OpenFlags.h"
+#include "core/palm/WritablePalmDatabase.h"
 #include "platform/fs/FaultPoints.h"
 #include "tests/fixtures/gen/PalmDatabaseFixture.h"
 #include "tests/support/TempDeviceRoot.h"
@@ -16,7 +15,8 @@ namespace {
 constexpr uint32_t kReadWrite = OpenFlag::kRead | OpenFlag::kWrite;
 
 std::unique_ptr<PalmDatabase> Open(const char16_t* path, uint32_t flags, PalmOpenError* error) {
-  return PalmDatabase::Open(path, flags, DatabaseCreator{FourCc("XELO")}, DatabaseType{FourCc("TEMP")}, error);
+  return PalmDatabase::Open(path, flags, DatabaseCreator{FourCc("XELO")}, DatabaseType{FourCc("TEMP")},
+                            error);
 }
 
 std::string Text(PalmDatabase& db, uint16_t index) {
@@ -72,8 +72,8 @@ TEST(WritablePalmDatabase, RecordsFromAnotherDatabaseAreCopiedInPieces) {
   PalmOpenError error = PalmOpenError::kNone;
   std::unique_ptr<PalmDatabase> from = WritablePalmDatabase::OpenFile(u"\\from.pdb", 41, {}, {}, &error);
   ASSERT_NE(from, nullptr);
-  std::unique_ptr<WritablePalmDatabase> to =
-      WritablePalmDatabase::CreateNew(u"\\to.pdb", OpenFlag::kCreateAlways, DatabaseType{FourCc("TEXt")}, DatabaseCreator{FourCc("REAd")});
+  std::unique_ptr<WritablePalmDatabase> to = WritablePalmDatabase::CreateNew(
+      u"\\to.pdb", OpenFlag::kCreateAlways, DatabaseType{FourCc("TEXt")}, DatabaseCreator{FourCc("REAd")});
   ASSERT_NE(to, nullptr);
   for (uint16_t i = 0; i < 3; ++i) {
     ASSERT_TRUE(to->InsertRecordFrom(i, *from, i));

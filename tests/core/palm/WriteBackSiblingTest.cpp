@@ -1,5 +1,3 @@
-#include "core/palm/WriteBackSibling.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 
 #include "core/files/OpenFlags.h"
 #include "core/palm/WritablePalmDatabase.h"
+#include "core/palm/WriteBackSibling.h"
 #include "platform/fs/FileApi.h"
 #include "tests/fixtures/gen/PalmDatabaseFixture.h"
 #include "tests/support/TempDeviceRoot.h"
@@ -34,11 +33,11 @@ TEST(WriteBackSibling, StaleSiblingsOfTheirOwnDatabaseGo) {
   test::StandardPalmDatabase("two").WriteTo(root / "keep.pdb");
   test::StandardPalmDatabase("two").WriteTo(root / "keep.pdb2");
   const std::set<std::string> others = {
-      "~pdkeep.pdb2~0001.tmp",    // keep.pdb2's
-      "~pdkeep.pdb~00001.tmp",    // not a sibling's form
-      "~pdkeep.pdb~00G1.tmp",     // nor is this
+      "~pdkeep.pdb2~0001.tmp",  // keep.pdb2's
+      "~pdkeep.pdb~00001.tmp",  // not a sibling's form
+      "~pdkeep.pdb~00G1.tmp",   // nor is this
       "~pdkeep.pdb~0001.tmp.bak",
-      "~pd1234.tmp",              // a plain temporary name: whose is unknown
+      "~pd1234.tmp",  // a plain temporary name: whose is unknown
   };
   for (const std::string& name : others) {
     test::WriteFileText(root / name, "x");

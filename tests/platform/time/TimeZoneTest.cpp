@@ -89,8 +89,9 @@ TEST(Clock, ReadsTheInstalledClock) {
   // Removed, the host's clock answers again: between two readings of it.
   auto hostTicks = [] {
     auto since1970 = std::chrono::system_clock::now().time_since_epoch();
-    return kFileTimeUnixEpoch + static_cast<uint64_t>(
-                                    std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100);
+    return kFileTimeUnixEpoch +
+           static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() /
+                                 100);
   };
   uint64_t before = hostTicks();
   FILETIME host;
