@@ -73,6 +73,11 @@ int GlobalConfigFile::Open(const TextString& path, bool readOnly) {
   }
   bool changed = Upgrade() || headerNeeded;
   m_path = path;
+  // A new database puts nothing on disk before its first write-back: a
+  // new file is written at once, whole.
+  if (headerNeeded && !readOnly) {
+    (void)Flush();
+  }
   if (readOnly) {
     // The read-only file is the one on disk: a new or upgraded one is
     // written first.

@@ -1,5 +1,8 @@
 // A reader killed while it adds bookmarks and flushes them leaves a side
 // file that opens, holding the bookmarks of some first flushes in order.
+// The child ends itself through the file layer's fault-injection seam, at
+// a chosen write, sync or rename of the flush after those it reported, so
+// where the kill lands never depends on timing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +12,7 @@
 
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
+#include "platform/fs/FaultPoints.h"
 #include "tests/support/TempDeviceRoot.h"
 
 namespace nubrio {
@@ -48,8 +52,9 @@ int64_t PrefixOnDisk() {
 }
 
 // The child: bookmark n starts at n, going on from those on disk; after
-// each flush it tells the parent how many are there, until it is killed.
-[[noreturn]] void AddAndFlushForever(int report) {
+// each flush it tells the parent how many are there. The flush after the
+// given number of them ends it at the given point.
+[[noreturn]] void AddAndFlushUntilKilled(int report, int flushes, unsigned killPoint) {
   int64_t onDisk = PrefixOnDisk();
   RefPtr<AnnotationFile> file = OpenBook();
   if (!file || onDisk < 0) {
@@ -59,9 +64,13 @@ int64_t PrefixOnDisk() {
   for (auto next = static_cast<uint32_t>(onDisk);;) {
     for (uint32_t i = 0; i < kBookmarksPerFlush; ++i, ++next) {
       uint32_t id = file->AddBookmark(next, next + 1, next, 0, 0, 1);
-      if (id == AnnotationFile::kNotFound || file->SetBookmarkText(id, BookmarkSlot::kNote, note) != StoreStatus::kDone) {
+      if (id == AnnotationFile::kNotFound ||
+          file->SetBookmarkText(id, BookmarkSlot::kNote, note) != StoreStatus::kDone) {
         _exit(3);
       }
+    }
+    if (flushes-- == 0) {
+      platform::KillAtFilePoint(killPoint);
     }
     if (!file->Flush() || write(report, &next, sizeof next) != sizeof next) {
       _exit(4);
@@ -74,28 +83,30 @@ TEST(AnnotationFileCrash, KilledWhileFlushingLeavesAPrefixOfTheBookmarks) {
   ASSERT_TRUE(OpenBook());
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> flushesBeforeKill(1, 6);
+  // Every flush passes at least a write, the sync, the rename and the sync
+  // of the folder.
+  std::uniform_int_distribution<unsigned> killPoint(1, 4);
   int64_t previous = 0;
   for (int trial = 0; trial < 10; ++trial) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
+    int flushes = flushesBeforeKill(random);
+    unsigned point = killPoint(random);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(pipeEnds[0]);
-      AddAndFlushForever(pipeEnds[1]);
+      AddAndFlushUntilKilled(pipeEnds[1], flushes, point);
     }
     close(pipeEnds[1]);
-    // The kill lands after some flushes are known to be done, at whatever
-    // point of the next one the child has reached.
     uint32_t flushed = 0;
-    for (int n = flushesBeforeKill(random); n > 0; --n) {
+    for (int n = flushes; n > 0; --n) {
       ASSERT_EQ(read(pipeEnds[0], &flushed, sizeof flushed), static_cast<ssize_t>(sizeof flushed));
     }
-    ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     close(pipeEnds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     int64_t onDisk = PrefixOnDisk();
     ASSERT_GE(onDisk, int64_t{flushed}) << "trial " << trial << ": every reported flush is on disk";
     EXPECT_LE(onDisk, int64_t{flushed} + kBookmarksPerFlush) << "trial " << trial;
