@@ -2,8 +2,6 @@
 // when damaged), its header fields, both bookmark groups and every slot
 // read; a bookmark is added, one deleted, the annotations reset; it flushes
 // and opens again with its bookmarks still sorted.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "book/sidefile/CategorySet.h"
 #include "core/containers/RefCounted.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzFiles.h"
 #include "platform/fs/DevicePath.h"
 
 namespace {
@@ -22,17 +21,7 @@ using nubrio::fuzz::Check;
 
 constexpr uint32_t kMaxWalk = 4096;
 
-void SetUpRoot() {
-  static bool ready = false;
-  if (!ready) {
-    // In memory when the machine has a memory file system: every input is
-    // written, flushed and renamed, and a disk's syncs would set the pace.
-    std::string folder = std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/nubrio-fuzz-annotations-XXXXXX";
-    Check(::mkdtemp(folder.data()) != nullptr);
-    platform::SetDeviceRoot(folder);
-    ready = true;
-  }
-}
+void SetUpRoot() { static_cast<void>(fuzz::FuzzFolder("annotations")); }
 
 RefPtr<AnnotationFile> OpenSideFile() {
   RefPtr<AnnotationFile> file;

@@ -2,14 +2,13 @@
 // afresh when damaged) and upgrades; the reader settings load from it and
 // save back; categories are counted, found, added and walked; it flushes
 // and opens again with a whole header.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzFiles.h"
 #include "library/ReaderSettings.h"
 #include "platform/fs/DevicePath.h"
 
@@ -27,17 +26,7 @@ class FuzzHost final : public ReaderSettingsHost {
   void ApplyToReader(const ReaderSettings& /*settings*/) override {}
 };
 
-void SetUpRoot() {
-  static bool ready = false;
-  if (!ready) {
-    // In memory when the machine has a memory file system: every input is
-    // written, flushed and renamed, and a disk's syncs would set the pace.
-    std::string folder = std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/nubrio-fuzz-config-XXXXXX";
-    Check(::mkdtemp(folder.data()) != nullptr);
-    platform::SetDeviceRoot(folder);
-    ready = true;
-  }
-}
+void SetUpRoot() { static_cast<void>(fuzz::FuzzFolder("config")); }
 
 void UseCategories(GlobalConfigFile& config) {
   uint32_t count = config.CountCategories();

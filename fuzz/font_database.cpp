@@ -1,34 +1,21 @@
 // Any bytes as a built-in font database file: the renderer refuses it, or
 // every size entry it selects draws, underlines, measures and fits text
 // inside a buffer of exactly the size it was given.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzFiles.h"
 #include "gui/surface/GlyphRenderer.h"
-#include "platform/fs/DevicePath.h"
 
 namespace {
 
 using namespace nubrio;
 
-std::string& FontFile() {
-  static std::string path = [] {
-    // In memory where there is such a folder: a file is written per input.
-    char folder[] = "/dev/shm/nubrio-fuzz-font-XXXXXX";
-    char fallback[] = "/tmp/nubrio-fuzz-font-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-      std::memcpy(folder, fallback, sizeof fallback);
-      nubrio::fuzz::Check(::mkdtemp(folder) != nullptr);
-    }
-    platform::SetDeviceRoot(folder);
-    return std::string(folder) + "/font.prc";
-  }();
+const std::string& FontFile() {
+  static const std::string path = (nubrio::fuzz::FuzzFolder("font") / "font.prc").string();
   return path;
 }
 
