@@ -170,7 +170,11 @@ bool WritablePalmDatabase::WriteBack() {
     }
     return false;
   }
-  WriteBackSibling::RemoveStale(m_path);
+  // The writable open removed the stale siblings there were; a shared file
+  // is other writers' between write-backs, so they are looked for again.
+  if (shared) {
+    WriteBackSibling::RemoveStale(m_path);
+  }
   uint32_t heldDate = m_header.modificationDate;
   m_header.modificationDate = NowInSeconds();
   bool written = WriteSibling();

@@ -5,8 +5,8 @@
 // digits ".tmp"; names compare ignoring case, as device paths do), and the
 // write-back holds a lock on it for as long as it lives. A sibling with no
 // lock on it was left by a write-back that never ended (its process was
-// killed): the next write-back or writable open of that database removes
-// it. Another database's siblings, and siblings that a write-back in
+// killed): the next writable open of that database removes it (and the
+// next write-back, for a shared file that other writers use in between). Another database's siblings, and siblings that a write-back in
 // another process is still writing, stay.
 
 #include <string>

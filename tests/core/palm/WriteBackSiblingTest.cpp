@@ -25,9 +25,9 @@ std::set<std::string> Names(const std::filesystem::path& folder) {
 }
 
 // Siblings that killed write-backs of "keep.pdb" left go at its next
-// writable open and at its next write-back; the siblings of other databases,
-// files that only look like siblings, and a sibling a live write-back holds
-// stay.
+// writable open, and, as the file is shared with other writers, at its next
+// write-back; the siblings of other databases, files that only look like
+// siblings, and a sibling a live write-back holds stay.
 TEST(WriteBackSibling, StaleSiblingsOfTheirOwnDatabaseGo) {
   test::TempDeviceRoot root;
   test::StandardPalmDatabase("two").WriteTo(root / "keep.pdb");
@@ -52,7 +52,8 @@ TEST(WriteBackSibling, StaleSiblingsOfTheirOwnDatabaseGo) {
   ASSERT_TRUE(platform::LockFileEx(live, platform::LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, nullptr));
 
   PalmOpenError error = PalmOpenError::kNone;
-  std::unique_ptr<PalmDatabase> db = PalmDatabase::Open(u"\\keep.pdb", kReadWrite, {}, {}, &error);
+  std::unique_ptr<PalmDatabase> db =
+      PalmDatabase::Open(u"\\keep.pdb", kReadWrite | OpenFlag::kSharedFile, {}, {}, &error);
   ASSERT_NE(db, nullptr);
   std::set<std::string> expected = others;
   expected.insert({"keep.pdb", "keep.pdb2", "~pdkeep.pdb~0002.tmp"});
