@@ -17,6 +17,7 @@ namespace nubrio {
 namespace {
 
 constexpr uint32_t kMaxRecordCount = 0xFFFF;
+constexpr uint32_t kUniqueIdMask = 0xFFFFFF;
 
 // A record handle that owns a copy of the record's bytes.
 class OwnedRecordHandle final : public PalmRecordHandle {
@@ -152,9 +153,11 @@ void WritablePalmDatabase::Create(DatabaseCreator creator, DatabaseType type) {
   m_header.modificationDate = m_header.creationDate;
   m_records.clear();
   m_count = 0;
+  m_idCeiling = 0;
 }
 
 bool WritablePalmDatabase::Load() {
+  m_idCeiling = 0;
   std::vector<uint8_t> start;
   uint64_t fileSize = 0;
   bool ok = ReadStart(start, &fileSize) && PalmLayoutIsSound(start, fileSize);
@@ -209,6 +212,7 @@ bool WritablePalmDatabase::LoadEntries(const std::vector<uint8_t>& start, uint64
     largestId = std::max(largestId, record.uniqueId);
   }
   m_header.uniqueIdSeed = std::max(m_header.uniqueIdSeed, largestId + 1);
+  m_idCeiling = largestId + 1;
   return true;
 }
 
@@ -347,9 +351,31 @@ bool WritablePalmDatabase::InsertRecordFrom(uint16_t index, PalmDatabase& source
   return true;
 }
 
+// Ids are 24 bits: past the last one the seed wraps round, and an id a
+// record still holds is passed over, or two records would be one to every
+// lookup by id.
+uint32_t WritablePalmDatabase::NextUniqueId() {
+  uint32_t start = m_header.uniqueIdSeed & kUniqueIdMask;
+  uint32_t id = start;
+  if (id < m_idCeiling) {
+    std::vector<uint32_t> used;
+    used.reserve(m_records.size());
+    for (const Entry& record : m_records) {
+      used.push_back(record.uniqueId);
+    }
+    std::sort(used.begin(), used.end());
+    // At most as many steps as there are records.
+    while (std::binary_search(used.begin(), used.end(), id)) {
+      id = (id + 1) & kUniqueIdMask;
+    }
+  }
+  m_header.uniqueIdSeed += ((id - start) & kUniqueIdMask) + 1;
+  return id;
+}
+
 uint16_t WritablePalmDatabase::AddEntry(uint16_t index, Entry record) {
-  record.uniqueId = m_header.uniqueIdSeed & 0xFFFFFF;
-  ++m_header.uniqueIdSeed;
+  record.uniqueId = NextUniqueId();
+  m_idCeiling = std::max(m_idCeiling, record.uniqueId + 1);
   uint16_t at = std::min(index, m_count);
   m_records.insert(m_records.begin() + at, std::move(record));
   ++m_count;
@@ -436,7 +462,8 @@ bool WritablePalmDatabase::SetRecordInfo(uint16_t index, const uint8_t* attribut
     m_records[index].attributes = *attributes;
   }
   if (uniqueId != nullptr) {
-    m_records[index].uniqueId = *uniqueId & 0xFFFFFF;
+    m_records[index].uniqueId = *uniqueId & kUniqueIdMask;
+    m_idCeiling = std::max(m_idCeiling, m_records[index].uniqueId + 1);
   }
   return true;
 }

@@ -110,6 +110,7 @@ class WritablePalmDatabase final : public PalmDatabase {
   // Gives a record that holds another database's bytes a copy of its own.
   [[nodiscard]] bool TakeRecordBytes(Entry& record);
   [[nodiscard]] uint16_t AddEntry(uint16_t index, Entry record);
+  [[nodiscard]] uint32_t NextUniqueId();
   [[nodiscard]] bool WriteImage(DiskFile& target);
   // Writes the image into a new file beside the database's and renames it
   // over the old one; on failure the old file is untouched.
@@ -121,6 +122,8 @@ class WritablePalmDatabase final : public PalmDatabase {
   std::unique_ptr<DiskFile> m_file;
   std::vector<Entry> m_records;
   uint16_t m_count = 0;
+  // Above every id a record holds: ids from here on are free.
+  uint32_t m_idCeiling = 0;
   RecordMode m_mode = RecordMode::kInMemory;
   bool m_readOnly = false;
   bool m_discard = false;

@@ -100,5 +100,34 @@ TEST(WritablePalmDatabase, RecordsFromAnotherDatabaseAreCopiedInPieces) {
   to->DiscardChanges();
 }
 
+// Unique ids are 24 bits. Once the seed passes the last one it wraps round,
+// and new records skip the ids that records hold: two records with one id
+// would be one record to every lookup by id.
+TEST(WritablePalmDatabase, NewUniqueIdsNeverRepeatOneInUse) {
+  test::TempDeviceRoot root;
+  test::PalmDatabaseFixture fixture;
+  for (uint32_t id : {0u, 1u, 3u, 0xFFFFFFu}) {
+    fixture.AddRecord(std::string("r"));
+    fixture.records.back().uniqueId = id;
+  }
+  fixture.uniqueIdSeed = 0xFFFFFF;
+  fixture.WriteTo(root / "ids.pdb");
+  PalmOpenError error = PalmOpenError::kNone;
+  std::unique_ptr<PalmDatabase> db = Open(u"\\ids.pdb", kReadWrite | OpenFlag::kOpenExisting, &error);
+  ASSERT_NE(db, nullptr);
+  // An id given by hand is taken too.
+  uint32_t given = 5;
+  ASSERT_TRUE(db->SetRecordInfo(1, nullptr, &given));
+  std::vector<uint32_t> added;
+  for (int i = 0; i < 4; ++i) {
+    db->ReleaseRecord(db->InsertRecord(db->GetRecordCount(), 1), true);
+    uint32_t id = 0;
+    ASSERT_TRUE(db->GetRecordInfo(static_cast<uint16_t>(db->GetRecordCount() - 1), nullptr, &id));
+    added.push_back(id);
+  }
+  EXPECT_EQ(added, (std::vector<uint32_t>{1, 2, 4, 6}));
+  db->DiscardChanges();
+}
+
 }  // namespace
 }  // namespace nubrio
