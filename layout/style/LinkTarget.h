@@ -1,0 +1,58 @@
+#pragma once
+
+// Where a piece of text or a picture leads: a URL, a file position in the
+// document, a script, or one of the keyed targets of the internal pages.
+// Shared by the style records and the flows that hold them.
+
+#include <cstdint>
+
+#include "core/containers/RefCounted.h"
+#include "core/text/StringSlice.h"
+
+namespace nubrio {
+
+struct EntryInfo;
+class TagSource;
+
+enum class LinkKind : std::uint32_t {
+  kNone = 0,          // only an anchor name or a title
+  kUrl = 1,           // HREF
+  kFilePosition = 3,  // FILEPOS, or an entry's text position
+  kScript = 4,        // ONCLICK
+  kPair = 5,
+  kPairWithNumber = 6,
+  kPairWithText = 7,
+  kEntryList = 9,
+  kKey = 10,
+  kEntryListAlt = 11,
+};
+
+class LinkTarget : public RefCounted {
+ public:
+  LinkTarget() = default;
+  LinkTarget(LinkKind kind, const StringSlice& text, std::uint32_t number);
+
+  // A new target with every field of this one; null when memory runs out.
+  [[nodiscard]] LinkTarget* Copy() const;
+  // The two parts of a key target's text around its first back-quote.
+  [[nodiscard]] bool GetKeyParts(StringSlice& first, StringSlice& second) const;
+
+  LinkKind kind = LinkKind::kNone;
+  StringSlice text;            // URL, script or key
+  std::uint32_t number = 0;    // file position or index
+  std::uint16_t values[2] = {0, 0};
+  StringSlice secondText;      // the TITLE of the tag
+  StringSlice anchorName;      // the NAME of the tag
+};
+
+// The target of an A tag's attributes: NAME becomes the anchor name; a
+// FILEPOS that names a real position gives a file position; otherwise HREF
+// gives a URL, unless FILEPOS was there but unresolved (all "X"); ONCLICK
+// gives a script in place of either. Null when the tag has none of them.
+[[nodiscard]] LinkTarget* MakeLinkTarget(TagSource& tag);
+
+// The target of a document entry: its text position, else the URL or (for
+// position -2) the script in its third text. Null when memory runs out.
+[[nodiscard]] LinkTarget* MakeLinkTargetFromEntry(const EntryInfo& entry);
+
+}  // namespace nubrio
