@@ -1,0 +1,132 @@
+#pragma once
+
+// The records a page flow holds, one array per kind of item.
+
+#include <cstdint>
+
+#include "core/containers/RefCounted.h"
+#include "core/geometry/RgbColor.h"
+#include "core/text/StringSlice.h"
+#include "layout/style/StyleLength.h"
+#include "layout/style/StyleRecord.h"
+
+namespace nubrio {
+
+class InlineDrawable;
+
+enum class FlowKind : std::uint32_t {
+  kBlockStyle = 0,
+  kOwnerValue = 1,
+  kBreak = 2,
+  kLine = 3,
+  kTable = 4,
+  kRow = 5,
+  kCell = 6,
+  kTextRun = 7,
+  kTextStyle = 8,
+  kInlineObject = 9,
+};
+inline constexpr std::uint32_t kFlowKindCount = 10;
+inline constexpr std::uint32_t kPlainKindCount = 7;  // kinds 0..6 keep plain records
+
+// Kind 1: the page background, from a section's colour.
+struct OwnerValueRecord {
+  RgbColor color;
+  std::uint8_t start = 0;  // 1 for a start tag, 0 for an end tag
+};
+
+// Kind 2 subtypes.
+enum class BreakSubtype : std::uint32_t {
+  kRegion = 0,     // closes the page, or the table cell being laid out
+  kParagraph = 1,  // with space after
+  kLine = 2,
+  kRegionEnd = 3,  // also the end of a table
+  kStopFive = 4,
+  kStopSix = 5,
+  kSpace = 6,   // measured space; 0 = a zero-width break opportunity
+  kHyphen = 7,  // made by word breaking
+  kEndOfDocument = 8,
+};
+inline constexpr std::uint8_t kBreakFromChangedBlockEnd = 0x01;
+
+struct BreakRecord {
+  BreakSubtype subtype = BreakSubtype::kRegion;
+  std::uint8_t value = 0;  // soft (1) or hard (0); the width of a space
+  std::uint8_t flags = 0;
+};
+
+// Kind 3: a laid-out line, made by the line builder.
+struct LineRecord {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t baseline = 0;
+  std::int32_t flags = 0;
+  std::int32_t linkTopGap = 0;     // parts of the line box link areas leave out
+  std::int32_t linkBottomGap = 0;
+  std::int32_t reserved[15] = {};
+};
+
+// Kinds 4, 5 and 6: the style fields of a table part.
+struct TableBoxRecord {
+  std::uint32_t width = StyleLength::kAbsent;
+  std::uint32_t height = StyleLength::kAbsent;
+  RgbColor background{RgbColor::kNone};
+  FourSided frame;
+  std::uint32_t verticalAlignment = 8;
+  FourSided spacing[2];
+};
+
+inline constexpr std::uint32_t kNoCellPadding = 0x40000001;
+
+struct TableRecord {
+  TableBoxRecord box;
+  std::uint32_t cellPadding = kNoCellPadding;
+};
+
+struct RowRecord {
+  TableBoxRecord box;
+};
+
+struct CellRecord {
+  TableBoxRecord box;
+  std::uint32_t columnSpan = 1;
+  std::uint32_t rowSpan = 1;
+};
+
+// Kind 7: a text run, measured by the line builder.
+struct TextRunRecord {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  StringSlice text;
+};
+
+// Kind 8 is a TextStyle: the font, colours, language and link of the text
+// that follows.
+
+// Kind 9 flags.
+inline constexpr std::uint8_t kObjectInline = 0x01;
+inline constexpr std::uint8_t kObjectSizeAnswered = 0x02;
+inline constexpr std::uint8_t kObjectKeepsAspect = 0x04;
+inline constexpr std::uint8_t kObjectJoinsLink = 0x08;
+
+// Kind 9: an inline object (picture, rule, form control, anchor marker).
+struct InlineObjectRecord {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t marginX = 1;
+  std::int32_t marginY = 1;
+  std::int32_t wantedWidth = 0;
+  std::int32_t wantedHeight = 0;
+  std::uint8_t flags = 0;
+  std::uint32_t alignment = 0;
+  std::int32_t alignmentOffset = 0;
+  RefPtr<InlineDrawable> object;
+};
+
+}  // namespace nubrio
