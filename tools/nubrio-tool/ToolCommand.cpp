@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "layout/LayoutHandlers.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 
 namespace nubrio::tool {
@@ -43,6 +44,7 @@ const std::vector<ToolCommand>& AllCommands() { return Registry(); }
 
 int RunToolCommandLine(const std::vector<std::string>& words, std::istream& in, std::ostream& out,
                        std::ostream& err) {
+  InstallLayoutHandlers();
   size_t next = 0;
   std::vector<std::string> options;
   std::optional<std::filesystem::path> deviceRoot;

@@ -1,0 +1,305 @@
+// Reading one item: the scanner's tokens turned into a text run, white
+// space, or a tag with its attributes.
+
+#include "core/encoding/CharacterTables.h"
+#include "core/keywords/MarkupName.h"
+#include "layout/markup/MarkupLexer.h"
+#include "layout/markup/MarkupReader.h"
+#include "layout/markup/TagTable.h"
+
+namespace nubrio {
+namespace {
+
+// Token codes of the mark-up scanner's rows.
+enum TokenCode : std::uint16_t {
+  kTagEnd = 1,
+  kInstruction = 2,
+  kDeclaration = 3,
+  kEndOpen = 4,
+  kStartOpen = 5,
+  kWord = 6,
+  kQuotedValue = 7,
+  kEquals = 8,
+  kEmptyEnd = 9,
+  kUnquotedValue = 10,
+  kName = 11,
+  kRawText = 12,
+  kEntity = 16,
+  kSpace = 18,
+  kCDataOpen = 83,
+  kCDataText = 84,
+};
+
+constexpr std::int16_t kSkippedKind = 6;
+constexpr std::uint32_t kModeContent = static_cast<std::uint32_t>(MarkupMode::Content);
+constexpr std::uint32_t kModeSkipTag = static_cast<std::uint32_t>(MarkupMode::SkipTag);
+constexpr std::uint32_t kModeSkipValue = static_cast<std::uint32_t>(MarkupMode::SkipValue);
+constexpr std::uint32_t kModeTagName = static_cast<std::uint32_t>(MarkupMode::TagName);
+constexpr std::uint32_t kModeRaw = static_cast<std::uint32_t>(MarkupMode::Raw);
+constexpr std::uint32_t kCDataCloseLength = 3;  // "]]>"
+constexpr std::uint32_t kEndOpenLength = 2;     // "</"
+
+}  // namespace
+
+void MarkupReader::SetMode(std::uint32_t mode) { m_scanner.GetLexer().SetState(mode); }
+
+std::uint32_t MarkupReader::LookupName() {
+  const KeywordTree& tree = GetMarkupNameTree();
+  KeywordCursor cursor = tree.Root();
+  std::uint16_t value = 0;
+  for (std::uint32_t i = 0; i < m_scanner.GetPieceCount(); ++i) {
+    if (tree.Walk(m_scanner.GetPiece(i).View(), cursor, value) != WalkResult::Continued) {
+      return 0;
+    }
+  }
+  return value;
+}
+
+ItemResult MarkupReader::CheckJoin(ItemResult result) {
+  const char16_t next = m_scanner.PeekChar();
+  if ((next == u'&' || IsCombiningMark(next)) && m_joinCount < kMaxJoins) {
+    m_joining = true;
+    ++m_joinCount;
+    return ItemResult::kNothing;
+  }
+  ClearJoin();
+  return result;
+}
+
+ItemResult MarkupReader::TakeWord() {
+  if (!m_joining) {
+    if (m_scanner.GetPieceCount() == 1) {
+      // One piece shares its block's characters: no copy.
+      m_run = m_scanner.GetPiece(0);
+      return CheckJoin(ItemResult::kText);
+    }
+    m_run.Release();
+  }
+  if (!m_scanner.JoinPieces(m_run)) {
+    return ItemResult::kEnd;
+  }
+  return CheckJoin(ItemResult::kText);
+}
+
+ItemResult MarkupReader::TakeEntity() {
+  if (!m_joining) {
+    m_run.Release();
+  }
+  switch (m_scanner.ReadCharacterReference(m_run, true)) {
+    case EntityDecodeResult::kNonJoiner:
+      ClearJoin();
+      return ItemResult::kBreak;
+    case EntityDecodeResult::kNothing:
+      return m_joining ? CheckJoin(ItemResult::kNothing) : ItemResult::kNothing;
+    default:
+      return CheckJoin(ItemResult::kText);
+  }
+}
+
+// The raw text of a SCRIPT up to the "</" that ends the token; false when
+// it is empty (the end tag follows at once).
+bool MarkupReader::TakeRawText() {
+  m_run.Release();
+  if (!m_scanner.JoinPieces(m_run)) {
+    return false;
+  }
+  const std::uint32_t length = m_run.Length() >= kEndOpenLength ? m_run.Length() - kEndOpenLength : 0;
+  m_run.AssignRange(m_run, 0, length);
+  return length != 0;
+}
+
+void MarkupReader::StartAttribute() {
+  if (m_attributeCount > 0) {
+    m_attributes.At(m_attributeCount - 1).complete = true;
+  }
+  const std::uint32_t code = LookupName();
+  if (code == 0 || !m_attributes.Reserve(std::uint64_t{m_attributeCount} + 1)) {
+    SetMode(kModeSkipValue);
+    return;
+  }
+  AttributeRecord& record = m_attributes.At(m_attributeCount++);
+  record.value.Release();
+  record.code = code;
+  record.complete = false;
+}
+
+void MarkupReader::StoreValue(bool quoted) {
+  if (m_attributeCount == 0) {
+    return;
+  }
+  AttributeRecord& record = m_attributes.At(m_attributeCount - 1);
+  if (!m_scanner.JoinUnquoted(record.value, true, quoted, false)) {
+    record.value.Release();
+    --m_attributeCount;
+    return;
+  }
+  record.complete = true;
+}
+
+ItemResult MarkupReader::ScanItem() {
+  ScanState state = ScanState::kContent;
+  bool ignore = false;
+  m_build = TagBuild{};
+  TableLexer& lexer = m_scanner.GetLexer();
+  if (m_resume == Resume::kClosingAfterRaw) {
+    m_build.closing = true;
+    const std::uint32_t position = m_scanner.GetPosition();
+    m_build.position = position >= kEndOpenLength ? position - kEndOpenLength : 0;
+    state = ScanState::kTagName;
+    SetMode(kModeTagName);
+  } else if (m_resume == Resume::kRawText) {
+    SetMode(kModeRaw);
+  }
+  m_resume = Resume::kNone;
+  for (;;) {
+    const bool inContent = state == ScanState::kContent && lexer.Mode() == kModeContent;
+    if (inContent && m_scanner.PeekChar() == u'<') {
+      m_build.position = m_scanner.GetPosition();
+    }
+    std::int32_t token = -1;
+    switch (m_scanner.ReadText(token, inContent ? kMaxRunLength : ScriptSource::kNoMaximum)) {
+      case ReadTextResult::kToken:
+        break;
+      case ReadTextResult::kNoToken:
+        SetMode(kModeSkipTag);
+        ClearJoin();
+        ignore = true;
+        continue;
+      default:
+        return ItemResult::kEnd;
+    }
+    const LexerTokenRow& row = lexer.Tokens()[static_cast<std::size_t>(token)];
+    if ((row.kind & kLexerTokenSwitchesMode) != 0) {
+      SetMode(row.nextMode);
+    }
+    if ((row.kind & ~kLexerTokenSwitchesMode) == kSkippedKind) {
+      continue;
+    }
+    if (row.code != kEntity && row.code != kWord) {
+      ClearJoin();
+    }
+    switch (row.code) {
+      case kCDataOpen:
+        m_build.closing = false;
+        ignore = false;
+        break;
+      case kCDataText:
+        m_run.Release();
+        if (!m_scanner.JoinPieces(m_run)) {
+          return ItemResult::kEnd;
+        }
+        m_run.AssignRange(m_run, 0, m_run.Length() >= kCDataCloseLength ? m_run.Length() - kCDataCloseLength : 0);
+        return ItemResult::kText;
+      case kInstruction:
+        state = ScanState::kTagName;
+        m_build.closing = false;
+        if (m_xml) {
+          m_build.fromInstruction = true;
+        } else {
+          SetMode(kModeSkipTag);
+          ignore = true;
+        }
+        break;
+      case kDeclaration:
+        state = ScanState::kTagName;
+        SetMode(kModeSkipTag);
+        ignore = true;
+        break;
+      case kEndOpen:
+      case kStartOpen:
+        m_build.closing = row.code == kEndOpen;
+        ignore = false;
+        state = ScanState::kTagName;
+        break;
+      case kWord:
+        return TakeWord();
+      case kEntity:
+        return TakeEntity();
+      case kSpace:
+        return ItemResult::kSpace;
+      case kRawText:
+        m_build.closing = true;
+        m_inRawText = true;
+        if (TakeRawText()) {
+          m_resume = Resume::kClosingAfterRaw;
+          return ItemResult::kText;
+        }
+        m_build.position = m_scanner.GetPosition() - kEndOpenLength;
+        state = ScanState::kTagName;
+        break;
+      case kName:
+        if (state == ScanState::kTagName) {
+          std::uint32_t code = LookupName();
+          if (m_inRawText && code != ToCode(MarkupName::Script)) {
+            // "</" and a name inside a script: the script's text goes on.
+            SetMode(kModeRaw);
+            state = ScanState::kContent;
+            break;
+          }
+          m_inRawText = false;
+          if (!HasTagFlag(code, kTagElement)) {
+            code = 0;
+          }
+          m_build.code = code;
+          if (m_build.closing || code == 0) {
+            SetMode(kModeSkipTag);
+            ignore = ignore || code == 0;
+          } else {
+            ClearAttributes();
+            state = ScanState::kAttributeName;
+          }
+        } else if (state == ScanState::kAttributeName || state == ScanState::kAttributeRead) {
+          StartAttribute();
+          state = lexer.Mode() == kModeSkipValue ? ScanState::kAttributeName : ScanState::kAttributeRead;
+        } else if (state == ScanState::kValueExpected) {
+          StoreValue(false);
+          state = ScanState::kAttributeName;
+        }
+        break;
+      case kQuotedValue:
+      case kUnquotedValue:
+        if (state == ScanState::kValueExpected) {
+          StoreValue(row.code == kQuotedValue);
+          state = ScanState::kAttributeName;
+        } else {
+          ignore = ignore || state == ScanState::kTagName;
+          SetMode(kModeSkipTag);
+        }
+        break;
+      case kEquals:
+        if (state == ScanState::kAttributeRead) {
+          state = ScanState::kValueExpected;
+        } else {
+          SetMode(kModeSkipTag);
+          ignore = true;
+        }
+        break;
+      case kTagEnd:
+      case kEmptyEnd:
+        if (row.code == kEmptyEnd) {
+          m_build.empty = true;
+        }
+        if (!ignore && m_build.code != 0) {
+          const bool xmlTag = m_build.code == ToCode(MarkupName::Xml);
+          if (m_xml && xmlTag != m_build.fromInstruction) {
+            ignore = true;
+          } else {
+            if (m_build.code == ToCode(MarkupName::Script)) {
+              m_resume = m_build.closing ? Resume::kNone : Resume::kRawText;
+            }
+            return ItemResult::kTag;
+          }
+        }
+        ClearAttributes();
+        m_build = TagBuild{};
+        ignore = false;
+        state = ScanState::kContent;
+        SetMode(kModeContent);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace nubrio
