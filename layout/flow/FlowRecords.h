@@ -7,12 +7,11 @@
 #include "core/containers/RefCounted.h"
 #include "core/geometry/RgbColor.h"
 #include "core/text/StringSlice.h"
+#include "gui/image/InlineDrawable.h"
 #include "layout/style/StyleLength.h"
 #include "layout/style/StyleRecord.h"
 
 namespace nubrio {
-
-class InlineDrawable;
 
 enum class FlowKind : std::uint32_t {
   kBlockStyle = 0,

@@ -1,0 +1,246 @@
+// The flow builder: each item the reader produced becomes items of the
+// page flow, each carrying the source position it was read at.
+
+#include "core/encoding/CharacterTables.h"
+#include "core/keywords/MarkupName.h"
+#include "core/text/TextStream.h"
+#include "layout/flow/PageFlow.h"
+#include "layout/flow/Paginator.h"
+#include "layout/flow/TextMeasurer.h"
+#include "layout/markup/ItemSource.h"
+#include "layout/markup/TagTable.h"
+#include "layout/style/OpenTagStack.h"
+#include "layout/style/StyleRules.h"
+
+namespace nubrio {
+namespace {
+
+constexpr char16_t kZeroWidthNonJoiner = 0x200C;
+constexpr std::uint8_t kMaxSpaceWidth = 0xFF;
+
+// Break values of a style and the break subtypes they give.
+enum BreakValue : std::uint32_t { kLineBreak = 1, kParagraph = 2, kRegion = 3, kRegionEnd = 4, kStop5 = 5, kStop6 = 6 };
+
+bool IsObjectTagClass(std::uint32_t tagClass) {
+  return tagClass == 2 || tagClass == 13 || tagClass == 14 || tagClass == 17;
+}
+
+bool AddBreakRecord(PageFlow& flow, BreakSubtype subtype, std::uint8_t value, std::uint32_t position) {
+  const BreakRecord record{subtype, value, 0};
+  return flow.AddItem(FlowKind::kBreak, &record, position, false);
+}
+
+}  // namespace
+
+std::uint32_t Paginator::SourceLength(std::uint32_t position) const {
+  TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
+  const std::uint32_t length = stream != nullptr ? stream->GetTextLength() : TextStream::kUnknownLength;
+  return length != TextStream::kUnknownLength ? length : position;
+}
+
+bool Paginator::BuildFlowItems(LayoutContext& context, std::uint32_t position) {
+  if (m_source == nullptr || context.flow == nullptr || context.styles == nullptr) {
+    return false;
+  }
+  bool ok = true;
+  switch (m_source->GetLastResult()) {
+    case ItemResult::kEnd:
+      return AddEndOfDocument(context, position);
+    case ItemResult::kText:
+      ok = AddTextRun(context, position, false);
+      break;
+    case ItemResult::kBreak:
+      ok = AddTextRun(context, position, true);
+      break;
+    case ItemResult::kSpace:
+      ok = AddSpace(context, position);
+      break;
+    case ItemResult::kTag:
+      ok = AddTag(context, position);
+      break;
+    default:
+      break;
+  }
+  std::uint32_t reached = 0;
+  if (m_source->GetPosition(reached)) {
+    context.flow->SetEndPosition(reached);
+  }
+  return ok;
+}
+
+bool Paginator::AddEndOfDocument(LayoutContext& context, std::uint32_t position) {
+  context.flow->SetEndPosition(SourceLength(position));
+  return AddBreakRecord(*context.flow, BreakSubtype::kEndOfDocument, 1, position);
+}
+
+bool Paginator::AddSpace(LayoutContext& context, std::uint32_t position) {
+  std::int32_t width = 0;
+  if (m_measurer != nullptr) {
+    if (const StyleRecord* style = context.styles->GetStyle(0)) {
+      SelectStyleFont(style->text);
+    } else {
+      SelectStyleFont(m_baseStyle.text);
+    }
+    width = m_measurer->MeasureText(u" ");
+  }
+  const auto value = static_cast<std::uint8_t>(width < 0 ? 0 : width > kMaxSpaceWidth ? kMaxSpaceWidth : width);
+  return AddBreakRecord(*context.flow, BreakSubtype::kSpace, value, position);
+}
+
+bool Paginator::AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak) {
+  const StringSlice& text = m_source->GetText();
+  if (!text.IsEmpty()) {
+    const char16_t first = text[0];
+    if (IsCjkChar(first) || first == kZeroWidthNonJoiner) {
+      if (!AddBreakRecord(*context.flow, BreakSubtype::kSpace, 0, position)) {
+        return false;
+      }
+    }
+    if (first != kZeroWidthNonJoiner) {
+      TextRunRecord run;
+      run.text = text;
+      if (!context.flow->AddTextRun(run, position, false)) {
+        return false;
+      }
+    }
+  }
+  if (!trailingBreak) {
+    return true;
+  }
+  std::uint32_t after = 0;
+  if (!m_source->GetPosition(after)) {
+    after = position + 1;
+  }
+  return AddBreakRecord(*context.flow, BreakSubtype::kSpace, 0, after);
+}
+
+bool Paginator::AddBreak(LayoutContext& context, std::uint32_t position, bool endTag, bool valueChanged,
+                         const StyleRecord& box) {
+  BreakRecord record;
+  record.value = 1;
+  record.flags = box.blockKind == BlockKind::kBlock && endTag && valueChanged ? kBreakFromChangedBlockEnd : 0;
+  switch (endTag ? box.endBreak : box.startBreak) {
+    case kLineBreak:
+      record.subtype = BreakSubtype::kLine;
+      record.value = box.blockKind == BlockKind::kBreak ? 0 : 1;
+      break;
+    case kParagraph:
+      record.subtype = BreakSubtype::kParagraph;
+      break;
+    case kRegion:
+      record.subtype = context.styles->FindRecord(ToCode(MarkupName::Table), true) != OpenTagStack::kNoRecord
+                           ? BreakSubtype::kLine
+                           : BreakSubtype::kRegion;
+      break;
+    case kRegionEnd:
+      record.subtype = BreakSubtype::kRegionEnd;
+      break;
+    case kStop5:
+      record.subtype = BreakSubtype::kStopFive;
+      break;
+    case kStop6:
+      record.subtype = BreakSubtype::kStopSix;
+      break;
+    default:
+      return true;
+  }
+  return context.flow->AddItem(FlowKind::kBreak, &record, position, false);
+}
+
+// The tag path: the style the tag opens or closes, the breaks it makes,
+// the objects and table parts it stands for.
+bool Paginator::AddTag(LayoutContext& context, std::uint32_t position) {
+  bool closing = false;
+  bool selfClosing = false;
+  const std::uint32_t code = m_source->GetCurrentTag(closing, selfClosing);
+  OpenTagStack& styles = *context.styles;
+  const bool documentTag = code == ToCode(MarkupName::Html) || code == ToCode(MarkupName::Body);
+  if (closing && documentTag) {
+    if (!selfClosing) {
+      styles.Pop();
+    }
+    return true;
+  }
+  const std::uint32_t tagClass = GetTagClass(code);
+  StyleRecord box;
+  TagStyleResult changes;
+  bool haveBox = false;
+  if (!closing) {
+    if (StyleRecord* parent = styles.GetStyle(0)) {
+      changes = ComputeTagStyle(*m_source, m_defaultStyle, *parent, box, *this);
+      haveBox = true;
+      if (changes.blockChanged) {
+        box.block.flags |= kBlockStart;
+      }
+    } else if (code == ToCode(MarkupName::Body)) {
+      box = m_baseStyle;
+      haveBox = true;
+    } else {
+      return true;
+    }
+  } else if (!IsObjectTagClass(tagClass) || code == ToCode(MarkupName::Form)) {
+    // Every element that was pushed is popped at its end, whether or not
+    // a style rule names it, so that the stack stays in step with the
+    // reader's nesting.
+    StyleRecord* top = styles.GetStyle(0);
+    const StyleRecord* outer = styles.GetStyle(1);
+    const StyleRule* rule = FindStyleRule(code);
+    if (rule != nullptr && top != nullptr) {
+      const StyleRecord closed = *top;
+      box = outer != nullptr ? *outer : m_baseStyle;
+      changes.breaksLine = true;
+      changes.textChanged = true;
+      if (rule->Op(StyleField::kBoxGroup) != StyleOp::kParent) {
+        changes.blockChanged = true;
+        box.block.flags &= static_cast<std::uint8_t>(~(kBlockStart | kBlockOwnBackground));
+      }
+      changes.valueChanged = closed.value != box.value || !(closed.block == box.block);
+      if (!AddBreak(context, position, true, changes.valueChanged, closed)) {
+        return false;
+      }
+      changes.breaksLine = false;
+      haveBox = true;
+    }
+    if (!selfClosing) {
+      styles.Pop();
+    }
+  }
+  if (changes.breaksLine && !AddBreak(context, position, closing, changes.valueChanged, box)) {
+    return false;
+  }
+  if (IsObjectTagClass(tagClass)) {
+    bool formStart = false;
+    const bool added = AddObjectTag(context, position, code, closing, formStart);
+    if (!formStart) {
+      return added;
+    }
+  }
+  if (selfClosing && haveBox && !AddBreak(context, position, true, changes.valueChanged, box)) {
+    return false;
+  }
+  if (!closing && !selfClosing && !styles.Update(*m_source, box)) {
+    return false;
+  }
+  if (IsTablePartClass(code) && !AddTablePart(context, position, code, closing, selfClosing)) {
+    return false;
+  }
+  PageFlow& flow = *context.flow;
+  if (changes.valueChanged && box.blockKind == BlockKind::kSection) {
+    const OwnerValueRecord record{box.value, static_cast<std::uint8_t>(closing ? 0 : 1)};
+    if (!flow.AddItem(FlowKind::kOwnerValue, &record, position, false)) {
+      return false;
+    }
+  }
+  if (changes.blockChanged && !flow.AddItem(FlowKind::kBlockStyle, &box.block, position, false)) {
+    return false;
+  }
+  if (changes.textChanged) {
+    if (!flow.AddStyleChange(box.text, position, false)) {
+      return false;
+    }
+    context.reselectFont = true;
+  }
+  return closing || AddAnchorMarker(context, position);
+}
+
+}  // namespace nubrio

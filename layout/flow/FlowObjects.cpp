@@ -1,0 +1,304 @@
+// The flow builder's objects: pictures and rules, anchor markers, form
+// controls and the parts of tables.
+
+#include <new>
+
+#include "core/keywords/MarkupName.h"
+#include "gui/image/InlineDrawable.h"
+#include "layout/flow/AnchorMarker.h"
+#include "layout/flow/HorizontalRule.h"
+#include "layout/flow/PageFlow.h"
+#include "layout/flow/Paginator.h"
+#include "layout/markup/ItemSource.h"
+#include "layout/markup/TagTable.h"
+#include "layout/style/AttributeValue.h"
+
+namespace nubrio {
+namespace {
+
+using N = MarkupName;
+
+constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
+constexpr std::uint32_t kBaselineAlignment = 3;
+constexpr std::uint32_t kTopAlignment = 1;
+constexpr std::uint32_t kMaxFrameWidth = 0xFFF;
+
+bool IsAcceptedObject(std::uint32_t code) {
+  switch (static_cast<N>(code)) {
+    case N::Meta:
+    case N::Link:
+    case N::Reference:
+    case N::Metadata:
+    case N::Guide:
+    case N::Loghost:
+    case N::Area:
+    case N::DcTitle:
+    case N::DcLanguage:
+    case N::VrpPagebreak:
+      return true;
+    default:
+      return code >= ToCode(N::Rss) && code <= ToCode(N::Rel);
+  }
+}
+
+bool IsSkippedObject(std::uint32_t code) {
+  const auto name = static_cast<N>(code);
+  return name == N::Script || name == N::Map || name == N::Button || name == N::Style;
+}
+
+bool IsFormControl(std::uint32_t code) {
+  const auto name = static_cast<N>(code);
+  return name == N::Input || name == N::Select || name == N::Textarea || name == N::Label;
+}
+
+// "BMP" at the start of an IMG source names a picture by record.
+bool StartsWithBmp(const StringSlice& text) { return text.CompareChars(u"BMP", true) == 0; }
+
+}  // namespace
+
+bool Paginator::Attribute(std::uint32_t code, std::uint32_t& value) { return m_source->GetAttributeValue(code, value); }
+
+bool Paginator::AddObjectTag(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
+                             bool& formStart) {
+  formStart = false;
+  if (IsAcceptedObject(code)) {
+    return true;
+  }
+  if (IsSkippedObject(code)) {
+    if (!closing) {
+      (void)m_source->SkipElement();
+    }
+    return true;
+  }
+  switch (static_cast<N>(code)) {
+    case N::Form:
+      formStart = !closing;
+      return true;
+    case N::Hr:
+      return closing || AddPicture(context, position, true);
+    case N::Img:
+      return closing || AddPicture(context, position, false);
+    default:
+      if (IsFormControl(code)) {
+        return AddFormControl(context, position, closing);
+      }
+      return false;
+  }
+}
+
+std::uint32_t Paginator::ScreenSizeClass() const {
+  const std::int32_t width = m_pageRect.width;
+  const std::int32_t height = m_pageRect.height;
+  if (width < 240 || height < 240) {
+    return 0;
+  }
+  return (width >= 640 && height >= 480) || (width >= 480 && height >= 640) ? 2 : 1;
+}
+
+InlineDrawable* Paginator::OpenPicture() {
+  if (m_pictures == nullptr) {
+    return nullptr;
+  }
+  StringSlice source;
+  (void)m_source->GetAttributeText(ToCode(N::Src), source);
+  std::uint32_t index = kNoIndex;
+  (void)Attribute(ToCode(N::Recindex), index);
+  switch (ScreenSizeClass()) {
+    case 0:
+      (void)Attribute(ToCode(N::Lorecindex), index);
+      break;
+    case 2:
+      (void)Attribute(ToCode(N::Hirecindex), index);
+      break;
+    default:
+      break;
+  }
+  if (!StartsWithBmp(source) && index == kNoIndex) {
+    return m_pictures->OpenByUrl(source);
+  }
+  return m_pictures->OpenRecord(index);
+}
+
+// IMG opens a picture; HR makes a rule coloured by COLOR and WIDTH long.
+bool Paginator::AddPicture(LayoutContext& context, std::uint32_t position, bool rule) {
+  InlineObjectRecord record;
+  if (rule) {
+    if (!m_placeholdersAllowed) {
+      return true;
+    }
+    record.alignment = kTopAlignment;
+    record.flags = kObjectInline;
+  } else {
+    ReadObjectAlignment(record);
+  }
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool hasWidth = Attribute(ToCode(N::Width), width);
+  bool hasHeight = Attribute(ToCode(N::Height), height);
+  std::uint32_t value = 0;
+  const std::int32_t margin = Attribute(ToCode(N::Border), value) && value == 0 ? 0 : 1;
+  record.marginX = record.marginY = margin;
+  if (Attribute(ToCode(N::Hspace), value)) {
+    record.marginX = static_cast<std::int32_t>(value);
+  }
+  if (Attribute(ToCode(N::Vspace), value)) {
+    record.marginY = static_cast<std::int32_t>(value);
+  }
+  RefPtr<InlineDrawable> picture;
+  if (rule) {
+    auto* made = new (std::nothrow) HorizontalRule();
+    if (made == nullptr) {
+      return false;
+    }
+    if (Attribute(ToCode(N::Color), value)) {
+      made->SetColour(RgbColor{value});
+    }
+    if (hasWidth) {
+      made->SetLength(width);
+    }
+    picture.Adopt(made);
+    hasWidth = hasHeight = false;
+  } else {
+    picture.Adopt(OpenPicture());
+    if (!picture) {
+      return true;
+    }
+  }
+  Size natural;
+  bool widthKnown = false;
+  bool heightKnown = false;
+  if (picture->GetNaturalSize(natural, widthKnown, heightKnown)) {
+    if (hasWidth && static_cast<std::int32_t>(width) > natural.width) {
+      hasWidth = false;
+    }
+    if (hasHeight && static_cast<std::int32_t>(height) > natural.height) {
+      hasHeight = false;
+    }
+    if (heightKnown && hasWidth != hasHeight && natural.width > 0 && natural.height > 0) {
+      if (hasWidth) {
+        height = static_cast<std::uint32_t>(std::int64_t{natural.height} * width / natural.width);
+      } else {
+        width = static_cast<std::uint32_t>(std::int64_t{natural.width} * height / natural.height);
+      }
+      hasWidth = hasHeight = true;
+    }
+    record.flags = static_cast<std::uint8_t>((record.flags & ~(kObjectSizeAnswered | kObjectKeepsAspect)) |
+                                             (widthKnown ? kObjectSizeAnswered : 0) |
+                                             (heightKnown ? kObjectKeepsAspect : 0));
+  }
+  record.wantedWidth = hasWidth ? static_cast<std::int32_t>(width) : natural.width;
+  record.wantedHeight = hasHeight ? static_cast<std::int32_t>(height) : natural.height;
+  record.object = picture;
+  return context.flow->AddInlineObject(record, position, false);
+}
+
+void Paginator::ReadObjectAlignment(InlineObjectRecord& record) {
+  std::uint32_t value = 0;
+  const std::uint32_t align = ToCode(N::Align);
+  record.alignment = kBaselineAlignment;
+  if (Attribute(align, value) && (value == 1 || value == 2)) {
+    record.alignment = kTopAlignment;
+  } else {
+    for (std::uint32_t i = 0; i < m_source->GetAttributeCount(); ++i) {
+      const AttributeRecord* attribute = m_source->GetAttribute(i);
+      if (attribute != nullptr && attribute->code == align) {
+        if (ParseAttributeValue(ToCode(N::Valign), *attribute, value)) {
+          record.alignment = value;
+        }
+        break;
+      }
+    }
+  }
+  if (record.alignment == kBaselineAlignment && Attribute(ToCode(N::Descent), value)) {
+    record.alignmentOffset = static_cast<std::int32_t>(value);
+  }
+  record.flags |= kObjectInline;
+}
+
+bool Paginator::AddAnchorMarker(LayoutContext& context, std::uint32_t position) {
+  StringSlice name;
+  if (m_anchors == nullptr || !m_source->GetAttributeText(ToCode(N::Logas), name)) {
+    return true;
+  }
+  InlineObjectRecord record;
+  record.object.Adopt(new (std::nothrow) AnchorMarker(name, m_anchors));
+  if (!record.object) {
+    return false;
+  }
+  record.alignment = kBaselineAlignment;
+  record.flags = kObjectInline;
+  record.marginX = record.marginY = 0;
+  return context.flow->AddInlineObject(record, position, false);
+}
+
+bool Paginator::AddFormControl(LayoutContext& /*context*/, std::uint32_t /*position*/, bool closing) {
+  // Controls live in the page's form set; without one the element and what
+  // it holds are passed over.
+  if (!closing) {
+    (void)m_source->SkipElement();
+  }
+  return true;
+}
+
+void Paginator::ReadTableBoxAttributes(TableBoxRecord& record) {
+  std::uint32_t value = 0;
+  record.background.SetNone();
+  if (Attribute(ToCode(N::Bgcolor), value)) {
+    record.background.value = value;
+  }
+  record.width = Attribute(ToCode(N::Width), value) ? value : StyleLength::kAbsent;
+  record.height = Attribute(ToCode(N::Height), value) ? value : StyleLength::kAbsent;
+  if (Attribute(ToCode(N::Border), value) && value != 0) {
+    RgbColor frame;
+    if (record.background.IsNone()) {
+      frame.Set(0, 0, 0);
+    } else {
+      std::uint8_t red = 0;
+      std::uint8_t green = 0;
+      std::uint8_t blue = 0;
+      record.background.Get(red, green, blue);
+      frame.Set(red >> 1, green >> 1, blue >> 1);
+    }
+    record.frame.Fill(value >= 1 && value < kMaxFrameWidth ? value : 1, 1, 0);
+    record.frame.SetColor(frame);
+  } else {
+    record.frame.Fill(0, 0, 0);
+  }
+  record.verticalAlignment = Attribute(ToCode(N::Valign), value) ? value : 8;
+  record.spacing[0].SetAll(StyleLength::kAbsent);
+  record.spacing[1].SetAll(StyleLength::kAbsent);
+}
+
+bool Paginator::AddTablePart(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
+                             bool empty) {
+  if (closing || empty) {
+    // A self-closing table part stands for nothing.
+    return true;
+  }
+  std::uint32_t value = 0;
+  switch (static_cast<N>(code)) {
+    case N::Table: {
+      TableRecord record;
+      ReadTableBoxAttributes(record.box);
+      record.cellPadding = Attribute(ToCode(N::Cellpadding), value) ? value : kNoCellPadding;
+      return context.flow->AddItem(FlowKind::kTable, &record, position, false);
+    }
+    case N::Tr: {
+      RowRecord record;
+      ReadTableBoxAttributes(record.box);
+      return context.flow->AddItem(FlowKind::kRow, &record, position, false);
+    }
+    case N::Td:
+    case N::Th: {
+      CellRecord record;
+      ReadTableBoxAttributes(record.box);
+      record.columnSpan = Attribute(ToCode(N::Colspan), value) && value != 0 ? value : 1;
+      record.rowSpan = Attribute(ToCode(N::Rowspan), value) && value != 0 ? value : 1;
+      return context.flow->AddItem(FlowKind::kCell, &record, position, false);
+    }
+    default:
+      return true;
+  }
+}
+
+}  // namespace nubrio
