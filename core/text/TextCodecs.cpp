@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/encoding/Encoding.h"
+#include "core/keywords/CharEntityTable.h"
 
 namespace nubrio {
 namespace {
@@ -125,7 +126,58 @@ bool PercentDecode(const TextString& source, TextString& result) {
   return Finish(bytes, source.GetCodePage(), result);
 }
 
+// Whether a single-byte code page has a byte for the character.
+bool HasByteIn(uint32_t c, int32_t codePage) {
+  if (codePage == kCodePageWindows1252) {
+    return c == 0 || UnicodeToCp1252Byte(c, 0) != 0;
+  }
+  if (c > 0xFFFF) {
+    return false;
+  }
+  const char16_t unit = static_cast<char16_t>(c);
+  uint8_t byte = 0;
+  size_t size = 1;
+  bool usedDefault = false;
+  return ConvertFromWide(std::span<const char16_t>(&unit, 1), codePage, &byte, size, &usedDefault) && !usedDefault;
+}
+
+bool IsSingleByte(int32_t codePage) {
+  return codePage != kCodePageUtf16 && codePage != kCodePageUtf8 &&
+         GetWidthClassOfCodePage(codePage) == WidthClass::kSingleByte;
+}
+
 }  // namespace
+
+bool DecodeEntities(const TextString& source, TextString& result) {
+  TextString holder;
+  std::u16string_view text;
+  if (!ReadUnits(source, holder, text)) {
+    return false;
+  }
+  if (text.find(u'&') == std::u16string_view::npos) {
+    result = source;
+    return result.IsOk();
+  }
+  const int32_t codePage = source.GetCodePage();
+  const bool singleByte = IsSingleByte(codePage);
+  TextString built;
+  StartUnits(built);
+  for (std::size_t i = 0; i < text.size();) {
+    uint32_t consumed = 0;
+    const uint32_t c = text[i] == u'&' ? ParseCharReference(text.substr(i), consumed) : 0;
+    if (consumed == 0) {
+      built.AppendChar(text[i++]);
+      continue;
+    }
+    i += consumed;
+    if (singleByte && !HasByteIn(c, codePage)) {
+      AppendUnits(built, CharEntityTable::GetRow(CharEntityTable::Find(c)));
+    } else {
+      built.AppendChar(c);
+    }
+  }
+  return Finish(built, codePage, result);
+}
 
 namespace Xml {
 
