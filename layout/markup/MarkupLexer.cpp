@@ -72,7 +72,7 @@ constexpr std::int8_t kTagnameTransitions[] = {
     -1, -1, 2, 2, 3,  // state 2
 };
 
-// Mode skipValue: 11 states, 8 classes.
+// Mode skipValue: 7 states, 8 classes.
 //   class 0: 29 characters
 //   class 1: \x09 \x0A \x0D \x20
 //   class 2: 91 characters
@@ -98,13 +98,9 @@ constexpr std::int8_t kSkipvalueTransitions[] = {
     -1, 1, -1, -1, -1, -1, 2, -1, 4,  // state 1
     -1, 2, 3, 4, 5, 3, -1, -1, -1,  // state 2
     -1, 6, 3, 3, 3, 3, -1, -1, 4,  // state 3
-    7, 8, 4, 3, 4, 3, 7, -1, 4,  // state 4
-    9, 10, 5, 5, 3, 3, 9, -1, 4,  // state 5
+    4, 4, 4, 6, 4, -1, 4, -1, -1,  // state 4
+    5, 5, 5, 5, 6, -1, 5, -1, -1,  // state 5
     -1, 6, -1, -1, -1, -1, -1, -1, 4,  // state 6
-    7, 7, 7, 6, 7, -1, 7, -1, -1,  // state 7
-    7, 8, 7, 6, 7, -1, 7, -1, 4,  // state 8
-    9, 9, 9, 9, 6, -1, 9, -1, -1,  // state 9
-    9, 10, 9, 9, 6, -1, 9, -1, 4,  // state 10
 };
 
 // Mode skipTag: 1 states, 2 classes.
@@ -148,7 +144,7 @@ constexpr std::int8_t kCommentTransitions[] = {
     0, 2, -8, -1,  // state 2
 };
 
-// Mode attributes: 10 states, 11 classes.
+// Mode attributes: 7 states, 11 classes.
 //   class 0: 29 characters
 //   class 1: \x09 \x0A \x0D \x20
 //   class 2: 25 characters
@@ -176,13 +172,10 @@ constexpr std::int8_t kAttributesTransitions[] = {
     -1, 1, 2, 3, 4, 2, 5, 2, -10, -7, 6, -1,  // state 0
     -1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 7,  // state 1
     -1, -1, 2, 2, 2, 2, 2, 2, -1, -1, 2, 10,  // state 2
-    7, 7, 3, 8, 3, 3, 3, 2, 7, -1, 3, 10,  // state 3
-    9, 9, 4, 4, 8, 4, 4, 2, 9, -1, 4, 10,  // state 4
+    3, 3, 3, -11, 3, 3, 3, -1, 3, -1, 3, -1,  // state 3
+    4, 4, 4, 4, -11, 4, 4, -1, 4, -1, 4, -1,  // state 4
     -1, -1, 2, 2, 2, 2, 2, 2, -1, -13, 2, 10,  // state 5
     -1, -1, 2, 2, 2, 6, 2, 2, -1, -1, 6, 3,  // state 6
-    7, 7, 7, -11, 7, 7, 7, -1, 7, -1, 7, -1,  // state 7
-    -1, -1, 2, 2, 2, 2, 2, 2, -1, -1, 2, 9,  // state 8
-    9, 9, 9, 9, -11, 9, 9, -1, 9, -1, 9, -1,  // state 9
 };
 
 // Mode content: 14 states, 16 classes.
@@ -235,10 +228,10 @@ constexpr TableLexerMode kModes[] = {
     {kCdataTransitions, kCdataClasses, 3, 3},
     {kRawTransitions, kRawClasses, 3, 2},
     {kTagnameTransitions, kTagnameClasses, 4, 3},
-    {kSkipvalueTransitions, kSkipvalueClasses, 8, 11},
+    {kSkipvalueTransitions, kSkipvalueClasses, 8, 7},
     {kSkiptagTransitions, kSkiptagClasses, 2, 1},
     {kCommentTransitions, kCommentClasses, 3, 3},
-    {kAttributesTransitions, kAttributesClasses, 11, 10},
+    {kAttributesTransitions, kAttributesClasses, 11, 7},
     {kContentTransitions, kContentClasses, 16, 14},
 };
 

@@ -5,16 +5,16 @@
 # to skipValue (to pass over the value of an unknown attribute) and to raw
 # (the text of a SCRIPT up to the next "</") itself.
 #
-# An unquoted value keeps a '/' inside it ("a/b", and "a/" before '>' as
-# well, as browsers read it); a '/' that starts a value followed by '>'
-# ends an empty element.
+# An unquoted value does not start with a quote and may hold a '/'; the
+# reader gives a final '/' right before '>' back to the end of the tag
+# (an empty element), and "/>" on its own ends one too.
 lexer Markup
 start content
 
 def WS = [\t\n\r ]
 def NAME = [A-Za-z_] [A-Za-z0-9_:\-]*
 def QUOTED = "\"" [^"<>]* "\"" | "'" [^'<>]* "'"
-def UNQUOTED = [^\t\n\r =>\x00-\x1F]+
+def UNQUOTED = [^\t\n\r =>"'\x00-\x1F] [^\t\n\r =>\x00-\x1F]*
 
 mode cdata 0
   CDataText   code=84 next=content    : ([^\]] | "]" [^\]] | "]]" "]"* [^\]>])* "]]" "]"* ">"

@@ -67,6 +67,10 @@ bool MarkupReader::GetPosition(std::uint32_t& position) {
     // The tag behind the queued end tags is read again from its start by a
     // reader restored here.
     position = m_pending.position;
+  } else if (m_resume == Resume::kClosingAfterRaw) {
+    // The end of a script: its "</" is taken, its name not yet.
+    const std::uint32_t scanned = m_scanner.GetPosition();
+    position = scanned >= 2 ? scanned - 2 : 0;
   } else {
     position = m_scanner.GetPosition();
   }
@@ -203,6 +207,10 @@ bool MarkupReader::RestoreState(ByteStream& stream) {
   m_depth = depth;
   m_queueCount = queued;
   m_queueRead = 0;
+  // Inside a script (nothing else can be open within one) the text is raw.
+  if (depth > queued && m_stack[depth - queued - 1] == ToCode(MarkupName::Script)) {
+    m_resume = Resume::kRawText;
+  }
   if (queued != 0) {
     if (stream.Remaining() < 4 || !stream.ReadWordsBigEndian(&m_queuePosition, 1)) {
       ResetState();

@@ -79,6 +79,7 @@ class MarkupReader : public ItemSource {
   [[nodiscard]] bool TakeRawText();
   void StartAttribute();
   void StoreValue(bool quoted);
+  [[nodiscard]] bool SteppedOverTagEnd() const;
   void SetMode(std::uint32_t mode);
   void ClearJoin() {
     m_joining = false;

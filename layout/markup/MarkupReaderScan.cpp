@@ -134,6 +134,26 @@ void MarkupReader::StoreValue(bool quoted) {
     return;
   }
   record.complete = true;
+  // In "src=a.gif/>" the slash ends an empty element; it is no part of the
+  // value.
+  const std::uint32_t length = record.value.Length();
+  if (!quoted && length > 0 && record.value[length - 1] == u'/' && m_scanner.PeekChar() == u'>') {
+    StringSlice value;
+    value.AssignRange(record.value, 0, length - 1);
+    record.value = value;
+    m_build.empty = true;
+  }
+}
+
+// The scanner steps over a character that starts no token; when that was
+// the '>' of a tag being dropped, the tag is over.
+bool MarkupReader::SteppedOverTagEnd() const {
+  const std::uint32_t pieces = m_scanner.GetPieceCount();
+  if (pieces == 0) {
+    return false;
+  }
+  const StringSlice& last = m_scanner.GetPiece(pieces - 1);
+  return !last.IsEmpty() && last[last.Length() - 1] == u'>';
 }
 
 ItemResult MarkupReader::ScanItem() {
@@ -161,9 +181,17 @@ ItemResult MarkupReader::ScanItem() {
       case ReadTextResult::kToken:
         break;
       case ReadTextResult::kNoToken:
-        SetMode(kModeSkipTag);
         ClearJoin();
-        ignore = true;
+        if (SteppedOverTagEnd()) {
+          ClearAttributes();
+          m_build = TagBuild{};
+          ignore = false;
+          state = ScanState::kContent;
+          SetMode(kModeContent);
+        } else {
+          SetMode(kModeSkipTag);
+          ignore = true;
+        }
         continue;
       default:
         return ItemResult::kEnd;
