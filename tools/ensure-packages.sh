@@ -40,4 +40,5 @@ NUBRIO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   txt2pdbdoc nodejs xvfb xauth tzdata unicode-data python3
   gifsicle netpbm imagemagick libgif-dev
+  pandoc debian-reference-en libxml2-utils
 )
