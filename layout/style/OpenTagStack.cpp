@@ -6,6 +6,7 @@
 #include "core/encoding/Encoding.h"
 #include "core/keywords/MarkupName.h"
 #include "core/stream/ByteStream.h"
+#include "layout/markup/MarkupNames.h"
 #include "layout/markup/TagTable.h"
 #include "layout/style/AttributeValue.h"
 #include "layout/style/TagStyle.h"
@@ -23,7 +24,8 @@ std::uint32_t FrameCode(std::uint32_t frame) { return frame & 0xFFFF; }
 std::uint32_t FrameLength(std::uint32_t frame) { return (frame >> 16) & 0xFF; }
 std::uint32_t FrameStrings(std::uint32_t frame) { return frame >> 24; }
 bool IsParsedWord(std::uint32_t word) { return (word >> 16) == kParsedMarker; }
-bool IsKnownCode(std::uint32_t code) { return code >= 1 && code < kMarkupCodeCount; }
+bool IsKnownCode(std::uint32_t code) { return !GetMarkupNameText(code).empty(); }
+bool IsElementCode(std::uint32_t code) { return HasTagFlag(code, kTagElement); }
 
 // Checks the records of a block: lengths of at least 3 that stay inside
 // the words and match at both ends, known codes, and text attributes whose
@@ -35,7 +37,7 @@ bool RecordsAreConsistent(const WordArray& words, std::uint32_t stringCount) {
     const std::uint32_t frame = words.Get(record);
     const std::uint32_t length = FrameLength(frame);
     if (length < kFrameWords || length > total - record || words.Get(record + length - 1) != frame ||
-        !IsKnownCode(FrameCode(frame))) {
+        !IsElementCode(FrameCode(frame))) {
       return false;
     }
     const std::uint32_t end = record + length - 1;
