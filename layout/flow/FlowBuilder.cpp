@@ -175,6 +175,11 @@ bool Paginator::AddTag(LayoutContext& context, std::uint32_t position) {
     } else if (code == ToCode(MarkupName::Body)) {
       box = m_baseStyle;
       haveBox = true;
+    } else if (IsObjectTagClass(tagClass)) {
+      // Before the BODY (in the HEAD) no style is open, but what a script
+      // or style element holds is still no text of the page.
+      bool formStart = false;
+      return AddObjectTag(context, position, code, closing, formStart);
     } else {
       return true;
     }
