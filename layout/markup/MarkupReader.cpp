@@ -137,7 +137,7 @@ ItemResult MarkupReader::Next() {
       // Tags read again below the limit were taken into the nesting once.
       m_code = m_build.code;
       m_closing = m_build.closing;
-      m_empty = m_build.empty || !HasTagFlag(m_build.code, kTagEmpty);
+      m_empty = true;
       return m_lastResult = ItemResult::kTag;
     }
     m_rereadLimit = 0;

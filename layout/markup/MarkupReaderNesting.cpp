@@ -126,6 +126,11 @@ ItemResult MarkupReader::Report(const TagBuild& tag) {
   m_code = tag.code;
   m_closing = tag.closing;
   m_empty = tag.empty;
+  // The text of a script that stands is raw up to its end tag; a dropped
+  // script's text is read as mark-up.
+  if (tag.code == ToCode(MarkupName::Script) && !tag.closing && !tag.empty) {
+    m_resume = Resume::kRawText;
+  }
   return ItemResult::kTag;
 }
 

@@ -312,9 +312,6 @@ ItemResult MarkupReader::ScanItem() {
           if (m_xml && xmlTag != m_build.fromInstruction) {
             ignore = true;
           } else {
-            if (m_build.code == ToCode(MarkupName::Script)) {
-              m_resume = m_build.closing ? Resume::kNone : Resume::kRawText;
-            }
             return ItemResult::kTag;
           }
         }
