@@ -81,6 +81,7 @@ class MarkupReader : public ItemSource {
   void StoreValue(bool quoted);
   [[nodiscard]] bool SteppedOverTagEnd() const;
   void SetMode(std::uint32_t mode);
+  [[nodiscard]] std::uint32_t TokenStart(std::uint32_t length);
   void ClearJoin() {
     m_joining = false;
     m_joinCount = 0;

@@ -43,6 +43,13 @@ constexpr std::uint32_t kEndOpenLength = 2;     // "</"
 
 void MarkupReader::SetMode(std::uint32_t mode) { m_scanner.GetLexer().SetState(mode); }
 
+// Where the token just read began, for a token of ASCII characters (one
+// source position each in every code page the reader reads).
+std::uint32_t MarkupReader::TokenStart(std::uint32_t length) {
+  const std::uint32_t position = m_scanner.GetPosition();
+  return position >= length ? position - length : 0;
+}
+
 std::uint32_t MarkupReader::LookupName() {
   const KeywordTree& tree = GetMarkupNameTree();
   KeywordCursor cursor = tree.Root();
@@ -163,8 +170,7 @@ ItemResult MarkupReader::ScanItem() {
   TableLexer& lexer = m_scanner.GetLexer();
   if (m_resume == Resume::kClosingAfterRaw) {
     m_build.closing = true;
-    const std::uint32_t position = m_scanner.GetPosition();
-    m_build.position = position >= kEndOpenLength ? position - kEndOpenLength : 0;
+    m_build.position = TokenStart(kEndOpenLength);
     state = ScanState::kTagName;
     SetMode(kModeTagName);
   } else if (m_resume == Resume::kRawText) {
@@ -173,9 +179,6 @@ ItemResult MarkupReader::ScanItem() {
   m_resume = Resume::kNone;
   for (;;) {
     const bool inContent = state == ScanState::kContent && lexer.Mode() == kModeContent;
-    if (inContent && m_scanner.PeekChar() == u'<') {
-      m_build.position = m_scanner.GetPosition();
-    }
     std::int32_t token = -1;
     switch (m_scanner.ReadText(token, inContent ? kMaxRunLength : ScriptSource::kNoMaximum)) {
       case ReadTextResult::kToken:
@@ -219,6 +222,7 @@ ItemResult MarkupReader::ScanItem() {
         m_run.AssignRange(m_run, 0, m_run.Length() >= kCDataCloseLength ? m_run.Length() - kCDataCloseLength : 0);
         return ItemResult::kText;
       case kInstruction:
+        m_build.position = TokenStart(kEndOpenLength);
         state = ScanState::kTagName;
         m_build.closing = false;
         if (m_xml) {
@@ -236,6 +240,7 @@ ItemResult MarkupReader::ScanItem() {
       case kEndOpen:
       case kStartOpen:
         m_build.closing = row.code == kEndOpen;
+        m_build.position = TokenStart(m_build.closing ? kEndOpenLength : 1);
         ignore = false;
         state = ScanState::kTagName;
         break;
@@ -252,7 +257,7 @@ ItemResult MarkupReader::ScanItem() {
           m_resume = Resume::kClosingAfterRaw;
           return ItemResult::kText;
         }
-        m_build.position = m_scanner.GetPosition() - kEndOpenLength;
+        m_build.position = TokenStart(kEndOpenLength);
         state = ScanState::kTagName;
         break;
       case kName:
