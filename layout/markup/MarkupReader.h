@@ -82,6 +82,7 @@ class MarkupReader : public ItemSource {
   [[nodiscard]] bool SteppedOverTagEnd() const;
   void SetMode(std::uint32_t mode);
   [[nodiscard]] std::uint32_t TokenStart(std::uint32_t length);
+  [[nodiscard]] std::uint32_t ContentMode() const;
   void ClearJoin() {
     m_joining = false;
     m_joinCount = 0;

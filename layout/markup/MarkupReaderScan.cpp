@@ -43,6 +43,13 @@ constexpr std::uint32_t kEndOpenLength = 2;     // "</"
 
 void MarkupReader::SetMode(std::uint32_t mode) { m_scanner.GetLexer().SetState(mode); }
 
+// After a dropped tag: inside a script (nothing else can be open within
+// one) its raw text goes on; elsewhere mark-up.
+std::uint32_t MarkupReader::ContentMode() const {
+  const bool inScript = m_depth > 0 && m_stack[m_depth - 1] == ToCode(MarkupName::Script);
+  return inScript ? kModeRaw : kModeContent;
+}
+
 // Where the token just read began, for a token of ASCII characters (one
 // source position each in every code page the reader reads).
 std::uint32_t MarkupReader::TokenStart(std::uint32_t length) {
@@ -190,7 +197,7 @@ ItemResult MarkupReader::ScanItem() {
           m_build = TagBuild{};
           ignore = false;
           state = ScanState::kContent;
-          SetMode(kModeContent);
+          SetMode(ContentMode());
         } else {
           SetMode(kModeSkipTag);
           ignore = true;
@@ -324,7 +331,7 @@ ItemResult MarkupReader::ScanItem() {
         m_build = TagBuild{};
         ignore = false;
         state = ScanState::kContent;
-        SetMode(kModeContent);
+        SetMode(ContentMode());
         break;
       default:
         break;
