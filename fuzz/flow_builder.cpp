@@ -8,7 +8,7 @@
 #include "fuzz/layout/ReaderFuzzing.h"
 #include "layout/flow/PageFlow.h"
 #include "layout/flow/Paginator.h"
-#include "layout/flow/PlatformTextMeasurer.h"
+#include "layout/dump/MeasuringSurface.h"
 #include "layout/style/OpenTagStack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   MemoryTextBlockProvider provider(StringSlice(fuzz::TextOfBytes(data + 2, size - 2)), fuzz::BlockSizeOf(data[0]));
   std::unique_ptr<ItemSource> reader = fuzz::MakeReader((data[1] & 1) != 0, provider);
-  static PlatformTextMeasurer measurer(PlatformTextMeasurer::Faces::kTest);
+  static MeasuringSurface surface(MeasuringSurface::Faces::kTest);
   Paginator paginator;
-  paginator.SetMeasurer(&measurer);
+  paginator.SetMeasurer(&surface.Measurer());
   paginator.SetPageRect({0, 0, 240 + data[1], 320});
   paginator.AttachReader(reader.get());
   OpenTagStack styles;

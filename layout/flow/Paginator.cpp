@@ -17,8 +17,8 @@ void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
   }
 }
 
-LayoutFont Paginator::StyleFont(const TextStyle& style) const {
-  return LayoutFont{static_cast<std::int8_t>(m_settings.fontSize + style.sizeStep), style.flags, style.face};
+FontDescriptor Paginator::StyleFont(const TextStyle& style) const {
+  return FontDescriptor{static_cast<std::int8_t>(m_settings.fontSize + style.sizeStep), style.flags, style.face};
 }
 
 void Paginator::SelectStyleFont(const TextStyle& style) {

@@ -9,6 +9,7 @@
 
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
+#include "gui/surface/FontDescriptor.h"
 #include "layout/flow/FlowRecords.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
@@ -21,7 +22,6 @@ class ItemSource;
 class OpenTagStack;
 class PageFlow;
 class TextMeasurer;
-struct LayoutFont;
 
 struct DisplaySettings {
   std::int8_t fontSize = 16;  // pixels; the character size of the estimates
@@ -69,7 +69,7 @@ class Paginator : public StyleOwner {
   [[nodiscard]] const StyleRecord& GetDefaultStyle() const { return m_defaultStyle; }
 
   // Text styles on the surface.
-  [[nodiscard]] LayoutFont StyleFont(const TextStyle& style) const;
+  [[nodiscard]] FontDescriptor StyleFont(const TextStyle& style) const;
   void SelectStyleFont(const TextStyle& style);
   [[nodiscard]] std::int32_t StyleFontSize(const TextStyle& style) const;
 

@@ -4,7 +4,7 @@
 
 #include "layout/dump/FlowDump.h"
 #include "layout/flow/Paginator.h"
-#include "layout/flow/PlatformTextMeasurer.h"
+#include "layout/dump/MeasuringSurface.h"
 #include "layout/markup/ItemSource.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
@@ -13,16 +13,16 @@ namespace nubrio::tool {
 namespace {
 
 // "test:N" or "dejavu:N", N the display size in pixels (1..127).
-bool ParseFont(const std::string& text, PlatformTextMeasurer::Faces& faces, int& size) {
+bool ParseFont(const std::string& text, MeasuringSurface::Faces& faces, int& size) {
   const std::size_t colon = text.find(':');
   if (colon == std::string::npos) {
     return false;
   }
   const std::string family = text.substr(0, colon);
   if (family == "test") {
-    faces = PlatformTextMeasurer::Faces::kTest;
+    faces = MeasuringSurface::Faces::kTest;
   } else if (family == "dejavu") {
-    faces = PlatformTextMeasurer::Faces::kDejaVu;
+    faces = MeasuringSurface::Faces::kDejaVu;
   } else {
     return false;
   }
@@ -48,7 +48,7 @@ int RunFlow(ToolInvocation& call) {
       break;
     }
   }
-  PlatformTextMeasurer::Faces faces = PlatformTextMeasurer::Faces::kTest;
+  MeasuringSurface::Faces faces = MeasuringSurface::Faces::kTest;
   int size = 0;
   if (file.empty() || !ParseFont(font, faces, size)) {
     call.err << "usage: nubrio-tool flow FILE --font test:N|dejavu:N\n";
@@ -66,12 +66,12 @@ int RunFlow(ToolInvocation& call) {
     return 1;
   }
   std::unique_ptr<ItemSource> source(made);
-  PlatformTextMeasurer measurer(faces);
+  MeasuringSurface surface(faces);
   Paginator paginator;
   DisplaySettings settings;
   settings.fontSize = static_cast<std::int8_t>(size);
   paginator.SetDisplaySettings(settings);
-  paginator.SetMeasurer(&measurer);
+  paginator.SetMeasurer(&surface.Measurer());
   paginator.AttachReader(source.get());
   const bool ok = DumpFlow(paginator, call.out);
   paginator.DetachReader();

@@ -9,7 +9,7 @@
 #include "layout/flow/HorizontalRule.h"
 #include "layout/flow/PageFlow.h"
 #include "layout/flow/Paginator.h"
-#include "layout/flow/PlatformTextMeasurer.h"
+#include "layout/dump/MeasuringSurface.h"
 #include "layout/style/OpenTagStack.h"
 #include "tests/layout/support/MemoryReader.h"
 #include "tests/support/GoldenFile.h"
@@ -63,11 +63,11 @@ struct Flow {
 
 Flow FlowOf(const char* html, Rect page = {0, 0, 320, 480}) {
   MemoryReader source(html, ReaderKind::kMarkup);
-  PlatformTextMeasurer measurer(PlatformTextMeasurer::Faces::kTest);
+  MeasuringSurface surface(MeasuringSurface::Faces::kTest);
   FakePictures pictures;
   Anchors anchors;
   Paginator paginator;
-  paginator.SetMeasurer(&measurer);
+  paginator.SetMeasurer(&surface.Measurer());
   paginator.SetPictureOpener(&pictures);
   paginator.SetAnchorOwner(&anchors);
   paginator.SetPageRect(page);
