@@ -41,11 +41,11 @@ class FakePicture : public InlineDrawable {
 class FakePictures : public PictureOpener {
  public:
   [[nodiscard]] InlineDrawable* OpenByUrl(const StringSlice& url) override {
-    opened += "url:" + std::string(url.View().begin(), url.View().end()) + " ";
+    opened.append("url:").append(url.View().begin(), url.View().end()).append(" ");
     return url.View() == u"missing" ? nullptr : new FakePicture({100, 50}, true);
   }
   [[nodiscard]] InlineDrawable* OpenRecord(std::uint32_t index) override {
-    opened += "record:" + std::to_string(index) + " ";
+    opened.append("record:").append(std::to_string(index)).append(" ");
     return new FakePicture({10, 20}, false);
   }
   std::string opened;

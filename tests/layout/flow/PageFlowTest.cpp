@@ -45,13 +45,14 @@ std::string Describe(const PageFlow& flow) {
     out += std::to_string(cursor.Position()) + ":";
     switch (cursor.Kind()) {
       case FlowKind::kTextRun:
-        out += "t" + std::string(1, static_cast<char>(flow.GetTextRun(cursor.records[7]).text[0]));
+        out.append("t").push_back(static_cast<char>(flow.GetTextRun(cursor.records[7]).text[0]));
         break;
       case FlowKind::kBreak:
-        out += "b" + std::to_string(static_cast<const BreakRecord*>(flow.RecordAt(FlowKind::kBreak, cursor.records[2]))->value);
+        out.append("b").append(
+            std::to_string(static_cast<const BreakRecord*>(flow.RecordAt(FlowKind::kBreak, cursor.records[2]))->value));
         break;
       default:
-        out += "s" + std::to_string(flow.GetStyleChange(cursor.records[8]).sizeStep);
+        out.append("s").append(std::to_string(flow.GetStyleChange(cursor.records[8]).sizeStep));
         break;
     }
     out += " ";

@@ -103,7 +103,10 @@ std::string FileText(const std::filesystem::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const std::filesystem::path& path) {
+  std::string quoted(1, '\'');
+  return quoted.append(path.string()).append(1, '\'');
+}
 
 const char* const kWellFormed[] = {
     "<html><head><title>A title</title></head><body><h1>Heading &amp; more</h1>"
