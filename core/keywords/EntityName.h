@@ -274,4 +274,7 @@ enum class EntityName : std::uint16_t {
 // The CodePoint of a code; 0 for a code without a name.
 [[nodiscard]] std::uint32_t GetEntityNameCodePoint(std::uint32_t code);
 
+// The Replacement of a code; empty for a code without a name.
+[[nodiscard]] std::u16string_view GetEntityNameReplacement(std::uint32_t code);
+
 }  // namespace nubrio

@@ -14,9 +14,11 @@ The generator writes the tree data and an enum of the codes. Optional lines:
 
     enum ScriptNameCode          # the enum's name, when it differs from the tree's
     column CodePoint             # a number per code: Get<tree><column>(code)
+    text-column Replacement      # up to 4 characters per code: Get<tree><column>(code)
     name-table 322               # the names back to back with a table of start
                                  # offsets for codes 0..321: Get<tree>Text(code)
     8 quot CodePoint=0x22        # column values follow the name as Column=value
+    180 hellip Replacement="..." # a text value is quoted; \xHH for a space, '"', '\\'
     74 Remove                    # a code may have several spellings; in the name
     74 remove -                  # table they are written together in file order;
                                  # "-" as the constant's name makes no constant
@@ -61,6 +63,7 @@ class Definition:
         self.header_only = False
         self.enum = None
         self.columns = []  # column names in declaration order
+        self.text_columns = []  # text column names in declaration order
         self.name_table = None  # table size, when a name table is wanted
         self.names = []  # (code, name, identifier or None, line)
         self.values = {}  # (column, code) -> value
@@ -104,6 +107,12 @@ def parse(path):
             if definition.names:
                 raise GeneratorError(path, number, "columns must be declared before the names")
             definition.columns.append(fields[1])
+        elif fields[0] == "text-column":
+            if len(fields) != 2 or not re.fullmatch(r"[A-Z][A-Za-z0-9]*", fields[1]):
+                raise GeneratorError(path, number, "expected: text-column PascalCaseName")
+            if definition.names:
+                raise GeneratorError(path, number, "columns must be declared before the names")
+            definition.text_columns.append(fields[1])
         elif fields[0] == "name-table":
             if len(fields) != 2 or not fields[1].isdigit() or not 1 <= int(fields[1]) <= 0x10000:
                 raise GeneratorError(path, number, "expected: name-table SIZE")
@@ -145,6 +154,9 @@ def parse_name(definition, number, fields):
     given = {}
     for field in values:
         column, text = field.split("=", 1)
+        if column in definition.text_columns:
+            given[column] = parse_text_value(path, number, text)
+            continue
         if column not in definition.columns:
             raise GeneratorError(path, number, f"unknown column {column}")
         try:
@@ -154,7 +166,7 @@ def parse_name(definition, number, fields):
         if not 0 <= value <= 0xFFFFFFFF:
             raise GeneratorError(path, number, f"{column} value {text} is outside 32 bits")
         given[column] = value
-    for column in definition.columns:
+    for column in definition.columns + definition.text_columns:
         if column not in given:
             raise GeneratorError(path, number, f"no value for column {column}")
         known = definition.values.get((column, code))
@@ -162,6 +174,34 @@ def parse_name(definition, number, fields):
             raise GeneratorError(path, number, f"code {code} has another {column} on an earlier line")
         definition.values[(column, code)] = given[column]
     definition.names.append((code, name, ident, number))
+
+
+MAX_TEXT_VALUE = 4
+
+
+def parse_text_value(path, number, text):
+    """A quoted text of at most MAX_TEXT_VALUE characters; \\xHH stands for
+    the character HH (a space, a quote or a backslash)."""
+    if len(text) < 2 or text[0] != '"' or text[-1] != '"':
+        raise GeneratorError(path, number, f"{text} is not a quoted text")
+    body = text[1:-1]
+    value = ""
+    at = 0
+    while at < len(body):
+        if body[at] == "\\":
+            digits = body[at + 2:at + 4]
+            if body[at + 1:at + 2] != "x" or not re.fullmatch(r"[0-9A-Fa-f]{2}", digits):
+                raise GeneratorError(path, number, f"{text}: write a backslash as \\x5C")
+            value += chr(int(digits, 16))
+            at += 4
+        elif body[at] == '"':
+            raise GeneratorError(path, number, f"{text}: write a quote as \\x22")
+        else:
+            value += body[at]
+            at += 1
+    if len(value) > MAX_TEXT_VALUE:
+        raise GeneratorError(path, number, f"{text} holds more than {MAX_TEXT_VALUE} characters")
+    return value
 
 
 def check_name_table(definition):
@@ -279,6 +319,24 @@ def column_source(definition, column):
     return data, accessor
 
 
+def text_column_source(definition, column):
+    """(data, accessor) of one text column: fixed rows indexed by code."""
+    tree = definition.tree
+    size = max(code for code, _, _, _ in definition.names) + 1
+    values = [definition.values.get((column, code), "") for code in range(size)]
+    rows = []
+    for code, value in enumerate(values):
+        units = ", ".join(f"0x{ord(c):04X}" for c in value)
+        rows.append(f"    {{{len(value)}, {{{units}}}}},  // {code}")
+    data = [f"struct {tree}{column}Row {{", "  std::uint8_t length;",
+            f"  char16_t units[{MAX_TEXT_VALUE}];", "};\n",
+            f"constexpr {tree}{column}Row k{tree}{column}[{size}] = {{", *rows, "};\n"]
+    accessor = [f"std::u16string_view Get{tree}{column}(std::uint32_t code) {{",
+                f"  return code < {size} ? std::u16string_view(k{tree}{column}[code].units, "
+                f"k{tree}{column}[code].length) : std::u16string_view();", "}\n"]
+    return data, accessor
+
+
 def name_table_source(definition):
     """(data, accessor) of the name table: the names back to back in code
     order and their start offsets."""
@@ -316,7 +374,7 @@ def generate(definition):
     base = os.path.splitext(definition.path)[0]
     header_path = base + ".h"
     case_name = "Insensitive" if definition.fold_case else "Sensitive"
-    if definition.header_only and (definition.columns or definition.name_table):
+    if definition.header_only and (definition.columns or definition.text_columns or definition.name_table):
         raise GeneratorError(definition.path, 0, "columns and name tables need a source file")
 
     enum_lines = [f"  {ident} = {code}," for code, _, ident, _ in sorted(definition.names, key=lambda n: n[0])
@@ -344,6 +402,9 @@ def generate(definition):
         for column in definition.columns:
             header.append(f"// The {column} of a code; 0 for a code without a name.")
             header.append(f"[[nodiscard]] std::uint32_t Get{tree}{column}(std::uint32_t code);\n")
+        for column in definition.text_columns:
+            header.append(f"// The {column} of a code; empty for a code without a name.")
+            header.append(f"[[nodiscard]] std::u16string_view Get{tree}{column}(std::uint32_t code);\n")
         if definition.name_table:
             header += ["// Codes below this have an entry in the name table.",
                        f"inline constexpr std::uint32_t k{tree}TableSize = {definition.name_table};",
@@ -357,6 +418,7 @@ def generate(definition):
                   "namespace nubrio {", "namespace {\n", data,
                   f"constexpr KeywordTree kTree(k{tree}Nodes, KeywordCase::{case_name});\n"]
         parts = [column_source(definition, column) for column in definition.columns]
+        parts += [text_column_source(definition, column) for column in definition.text_columns]
         if definition.name_table:
             parts.append(name_table_source(definition))
         for data, _ in parts:

@@ -33,6 +33,9 @@ class KeywordTreeDefinitions(unittest.TestCase):
             "two values for a code": "tree T\ncase sensitive\ncolumn W\n1 a W=1\n1 b - W=2\n",
             "code beyond the name table": "tree T\ncase sensitive\nname-table 2\n2 a\n",
             "spellings apart": "tree T\ncase sensitive\nname-table 4\n1 a\n2 b\n1 c -\n",
+            "unquoted text value": "tree T\ncase sensitive\ntext-column R\n1 a R=x\n",
+            "text value too long": "tree T\ncase sensitive\ntext-column R\n1 a R=\"abcde\"\n",
+            "bad text escape": "tree T\ncase sensitive\ntext-column R\n1 a R=\"\\q1\"\n",
         }
         for what, text in cases.items():
             with self.subTest(what), self.assertRaises(GeneratorError):
@@ -56,6 +59,16 @@ class KeywordTreeDefinitions(unittest.TestCase):
         # Codes 0, 2, 4 and 5 are empty; 5 lies after the last name's end.
         self.assertIn("0, 0, 2, 2, 6, 0,", source)
         self.assertIn("0x0, 0x7, 0x0, 0x9,", source)
+
+    def test_writes_text_columns(self):
+        outputs = run(keyword_tree, ".kw", "tree T\ncase sensitive\ntext-column R\n"
+                                           "1 a R=\"...\"\n2 b R=\"\\x20\"\n3 c R=\"\"\n")
+        header = next(text for path, text in outputs.items() if path.endswith(".h"))
+        source = next(text for path, text in outputs.items() if path.endswith(".cpp"))
+        self.assertIn("std::u16string_view GetTR(std::uint32_t code);", header)
+        self.assertIn("{3, {0x002E, 0x002E, 0x002E}},  // 1", source)
+        self.assertIn("{1, {0x0020}},  // 2", source)
+        self.assertIn("{0, {}},  // 3", source)
 
 
 class LexerDefinitions(unittest.TestCase):
