@@ -58,10 +58,15 @@ bool ScriptSource::CurrentChar(char16_t& c) {
 
 std::size_t ScriptSource::ScanBudget(std::size_t remaining, bool tokenStarted) const {
   const std::u16string_view text = m_blockText.View();
-  std::size_t budget = 0;
-  while (budget < remaining && m_readIndex + budget < text.size() && !StopsLimitedScan(text[m_readIndex + budget])) {
-    ++budget;
+  // Where the next stopping character of the block lies is kept, so that
+  // each character is looked at once however many scans pass it.
+  if (m_nextStop == kStopUnknown || m_nextStop < m_readIndex) {
+    m_nextStop = m_readIndex;
+    while (m_nextStop < text.size() && !StopsLimitedScan(text[m_nextStop])) {
+      ++m_nextStop;
+    }
   }
+  std::size_t budget = std::min<std::size_t>(remaining, m_nextStop - m_readIndex);
   // A run that starts with a breaking character is that character alone;
   // reaching the block's end leaves the rest of the budget for the next.
   if (m_readIndex + budget >= text.size()) {
@@ -254,6 +259,7 @@ ScriptSource::RefillResult ScriptSource::Refill() {
   m_block = block;
   m_blockText = block->text;
   m_readIndex = index;
+  m_nextStop = kStopUnknown;
   m_defaultPosition = block->End();
   return RefillResult::kLoaded;
 }
@@ -276,6 +282,7 @@ void ScriptSource::DropBlock() {
   m_block = nullptr;
   m_blockText.Release();
   m_readIndex = 0;
+  m_nextStop = kStopUnknown;
 }
 
 }  // namespace nubrio

@@ -32,8 +32,7 @@ class ScriptSource : public TextBlockCache {
 
   explicit ScriptSource(const TableLexerDescriptor& lexer);
 
-  // Hands the provider to the block cache and rewinds to position 0 (call
-  // it on the source, not on its cache, which would keep the read point).
+  // Hands the provider to the block cache and rewinds to position 0.
   void SetSource(TextBlockProvider* provider, std::uint32_t parameter);
   // The next token starts at position; the current block is dropped and the
   // lexer returns to its start state (its mode stays).
@@ -85,6 +84,11 @@ class ScriptSource : public TextBlockCache {
   TextBlock* m_block = nullptr;
   StringSlice m_blockText;  // shares the block's text, so the cache keeps it
   std::uint32_t m_readIndex = 0;
+  // The index of the next character at or after the read index that stops
+  // a limited scan (the block's length when none does); below the read
+  // index, or kStopUnknown, when it must be found again.
+  static constexpr std::uint32_t kStopUnknown = 0xFFFFFFFF;
+  mutable std::uint32_t m_nextStop = kStopUnknown;
   char16_t m_previousChar = 0;  // the character before the read point, 0 when unknown
   StringSliceArray m_pieces;
   std::uint32_t m_pieceCount = 0;
