@@ -1,5 +1,6 @@
 #include "core/keywords/TableLexer.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace nubrio {
@@ -37,31 +38,45 @@ TableLexer::ScanResult TableLexer::Scan(std::u16string_view text, std::size_t& p
   if (static_cast<std::uint32_t>(m_state) >= mode.stateCount) {
     m_state = 0;
   }
-  while (position < text.size() && budget > 0) {
-    const char16_t c = text[position];
+  // The walk keeps its state in locals, which the compiler holds in
+  // registers, and hands them back once it stops.
+  const std::size_t end = position + std::min(budget, text.size() - std::min(position, text.size()));
+  std::size_t at = position;
+  std::int32_t state = m_state;
+  ScanResult result = ScanResult::NeedMore;
+  std::int32_t found = -1;
+  while (at < end) {
+    const char16_t c = text[at];
     const std::uint8_t cls = mode.classMap[c < 128 ? c : 128];
     assert(cls < mode.classCount);
-    const std::int8_t next = mode.transitions[static_cast<std::size_t>(m_state) * width + cls];
+    const std::int8_t next = mode.transitions[static_cast<std::size_t>(state) * width + cls];
     if (next == -1) {
-      token = TokenOfState();
-      m_state = 0;
-      m_lastToken = token;
-      return ScanResult::Ended;
+      m_state = state;
+      found = TokenOfState();
+      state = 0;
+      result = ScanResult::Ended;
+      break;
     }
-    ++position;
-    --budget;
+    ++at;
     if (next < -1) {
-      token = -2 - next;
-      m_state = 0;
-      m_lastToken = token;
-      return ScanResult::Ended;
+      found = -2 - next;
+      state = 0;
+      result = ScanResult::Ended;
+      break;
     }
     assert(static_cast<std::uint32_t>(next) < mode.stateCount);
-    m_state = next;
+    state = next;
   }
-  token = TokenOfState();
-  m_lastToken = token;
-  return budget == 0 ? ScanResult::Ended : ScanResult::NeedMore;
+  budget -= at - position;
+  position = at;
+  m_state = state;
+  if (result != ScanResult::Ended) {
+    found = TokenOfState();
+    result = budget == 0 ? ScanResult::Ended : ScanResult::NeedMore;
+  }
+  token = found;
+  m_lastToken = found;
+  return result;
 }
 
 }  // namespace nubrio
