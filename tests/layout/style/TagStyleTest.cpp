@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keywords/MarkupName.h"
+#include "core/text/TextStream.h"
 #include "core/stream/ByteStream.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/style/OpenTagStack.h"
@@ -297,6 +298,32 @@ TEST(OpenTagStack, RefusesBlocksThatDoNotHold) {
     EXPECT_FALSE(stack.Read(stream, MakeDefaultStyle(), owner)) << bad.why;
     EXPECT_EQ(stack.CountRecords(), 1u) << bad.why << ": the stack is left as it was";
   }
+}
+
+}  // namespace
+}  // namespace nubrio::test
+
+namespace nubrio::test {
+namespace {
+
+TEST(LinkTarget, FromADocumentEntry) {
+  EntryInfo entry;
+  entry.Init();
+  entry.third = StringSlice(u"x.html");
+  RefPtr<LinkTarget> url;
+  url.Adopt(MakeLinkTargetFromEntry(entry));
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->kind, LinkKind::kUrl);
+  EXPECT_EQ(url->text.View(), u"x.html");
+  entry.numbers[0] = EntryInfo::kScriptPosition;
+  RefPtr<LinkTarget> script;
+  script.Adopt(MakeLinkTargetFromEntry(entry));
+  EXPECT_EQ(script->kind, LinkKind::kScript);
+  entry.numbers[0] = 1234;
+  RefPtr<LinkTarget> position;
+  position.Adopt(MakeLinkTargetFromEntry(entry));
+  EXPECT_EQ(position->kind, LinkKind::kFilePosition);
+  EXPECT_EQ(position->number, 1234u);
 }
 
 }  // namespace
