@@ -41,11 +41,23 @@ uint64_t HeadlessBackend::TimeSource::UtcTicks() {
 HeadlessBackend::HeadlessBackend(const BackendOptions& options)
     : Backend(options, m_clock), m_timeSource(m_clock, StartUtcTicks(options)) {
   InstallClockSource(&m_timeSource);
+  m_previousAudioClock = AudioClock::Current();
+  AudioClock::UseManual(&m_clock);
 }
 
 HeadlessBackend::~HeadlessBackend() {
+  AudioClock::Restore(m_previousAudioClock);
   InstallClockSource(nullptr);
   EndSession();
+}
+
+bool HeadlessBackend::MoveClockTo(uint64_t ms) {
+  m_clock.Set(ms);
+  return AudioClock::Drives(m_clock) && AudioClock::AdvanceTo(ms) > 0;
+}
+
+std::optional<uint64_t> HeadlessBackend::NextAudioDue() const {
+  return AudioClock::Drives(m_clock) ? AudioClock::NextDue() : std::nullopt;
 }
 
 bool HeadlessBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
@@ -55,12 +67,19 @@ bool HeadlessBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
       case EventPlayer::Progress::kFinished: return false;
       case EventPlayer::Progress::kWaiting: break;
     }
-    uint64_t until = Player()->WaitUntil();
-    if (deadlineMs && *deadlineMs <= until) {
-      m_clock.Set(*deadlineMs);
+    // A wait is over only once the audio completions due within it and
+    // the messages they post have been taken.
+    const uint64_t until = Player()->WaitUntil();
+    const bool toDeadline = deadlineMs && *deadlineMs <= until;
+    const uint64_t target = toDeadline ? *deadlineMs : until;
+    std::optional<uint64_t> audioDue = NextAudioDue();
+    if (audioDue && *audioDue < target) {
+      MoveClockTo(*audioDue);
       return true;
     }
-    m_clock.Set(until);
+    if (MoveClockTo(target) || toDeadline) {
+      return true;
+    }
   }
 }
 
@@ -129,12 +148,16 @@ void HeadlessBackend::Advance(uint64_t ms) {
   for (;;) {
     RunUntilIdle();
     std::optional<uint64_t> due = MessageQueue::Get().NextTimerDue();
+    std::optional<uint64_t> audioDue = NextAudioDue();
+    if (audioDue && (!due || *audioDue < *due)) {
+      due = audioDue;
+    }
     if (!due || *due > target || m_quitSeen) {
       break;
     }
-    m_clock.Set(*due);
+    MoveClockTo(*due);
   }
-  m_clock.Set(target);
+  MoveClockTo(target);
   RunUntilIdle();
 }
 

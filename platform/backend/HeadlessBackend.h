@@ -2,12 +2,15 @@
 
 // The headless back end: a screen in memory, a virtual clock, input from an
 // events script or from the calls below. Tests and batch runs drive the
-// whole program through it; it is a real back end, not a mock.
+// whole program through it; it is a real back end, not a mock. The audio
+// clock is manual and is this virtual clock: the null and wav devices play
+// as it moves, and their completions are stepped through like timers.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioClock.h"
 #include "platform/backend/Backend.h"
 #include "platform/time/Clock.h"
 #include "platform/win/Clock.h"
@@ -43,8 +46,8 @@ class HeadlessBackend final : public Backend {
   // Dispatches (with TranslateMessage) every message ready now, without
   // moving the clock. Returns how many; stops at WM_QUIT.
   int RunUntilIdle();
-  // Moves the clock by `ms`, dispatching the timers that fall due on the
-  // way at their own times.
+  // Moves the clock by `ms`, dispatching the timers and the audio
+  // completions that fall due on the way at their own times.
   void Advance(uint64_t ms);
   [[nodiscard]] bool QuitSeen() const { return m_quitSeen; }
 
@@ -67,8 +70,15 @@ class HeadlessBackend final : public Backend {
     uint64_t m_startUtcTicks;
   };
 
+  // Moves the clock, playing the audio devices up to the new time; true
+  // when audio buffers were finished (their callbacks may have posted).
+  bool MoveClockTo(uint64_t ms);
+  // The next audio completion on this clock.
+  [[nodiscard]] std::optional<uint64_t> NextAudioDue() const;
+
   VirtualClock m_clock{kStartMs};
   TimeSource m_timeSource;
+  AudioClockSetting m_previousAudioClock;
   bool m_quitSeen = false;
   int m_presents = 0;
   CursorShape m_cursor = CursorShape::kArrow;

@@ -1,0 +1,99 @@
+#include "platform/audio/SdlWaveDevice.h"
+
+#include <chrono>
+#include <vector>
+
+#ifdef NUBRIO_HAVE_SDL2
+#include <SDL.h>
+#endif
+
+namespace nubrio::platform {
+
+#ifdef NUBRIO_HAVE_SDL2
+
+namespace {
+
+// How often the device thread looks at SDL's queue while buffers play.
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+
+}  // namespace
+
+bool SdlAudioAvailable() { return SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+
+std::unique_ptr<SdlWaveDevice> SdlWaveDevice::Open(const WAVEFORMATEX& format, WaveOutProc callback,
+                                                   DWORD_PTR instance) {
+  if (!SdlAudioAvailable()) {
+    return nullptr;
+  }
+  SDL_AudioSpec want{};
+  want.freq = static_cast<int>(format.nSamplesPerSec);
+  want.format = AUDIO_S16LSB;
+  want.channels = static_cast<Uint8>(format.nChannels);
+  want.samples = 1024;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(device, 0);
+  return std::unique_ptr<SdlWaveDevice>(new SdlWaveDevice(format, callback, instance, device));
+}
+
+SdlWaveDevice::~SdlWaveDevice() {
+  StopThread();
+  SDL_CloseAudioDevice(m_device);
+}
+
+void SdlWaveDevice::OnQueued(WAVEHDR& header) {
+  std::vector<char> scaled(header.dwBufferLength);
+  ApplyVolume(header.lpData, header.dwBufferLength, scaled.data());
+  if (!scaled.empty() && SDL_QueueAudio(m_device, scaled.data(), static_cast<Uint32>(scaled.size())) == 0) {
+    m_queuedBytes += scaled.size();
+  }
+  m_ends.push_back(m_queuedBytes);
+}
+
+void SdlWaveDevice::OnPauseChanged() { SDL_PauseAudioDevice(m_device, m_paused ? 1 : 0); }
+
+void SdlWaveDevice::OnReset() {
+  SDL_ClearQueuedAudio(m_device);
+  m_queuedBytes = 0;
+  m_ends.clear();
+}
+
+void SdlWaveDevice::Progress() {
+  const uint64_t waiting = SDL_GetQueuedAudioSize(m_device);
+  const uint64_t played = m_queuedBytes > waiting ? m_queuedBytes - waiting : 0;
+  while (!m_ends.empty() && m_ends.front() <= played) {
+    m_ends.pop_front();
+    FinishFront();
+  }
+}
+
+void SdlWaveDevice::WaitForWork(std::unique_lock<std::mutex>& lock) {
+  if (m_ends.empty()) {
+    m_wake.wait(lock);
+  } else {
+    m_wake.wait_for(lock, kPollInterval);
+  }
+}
+
+#else
+
+bool SdlAudioAvailable() { return false; }
+
+std::unique_ptr<SdlWaveDevice> SdlWaveDevice::Open(const WAVEFORMATEX& /*format*/, WaveOutProc /*callback*/,
+                                                   DWORD_PTR /*instance*/) {
+  return nullptr;
+}
+
+SdlWaveDevice::~SdlWaveDevice() { StopThread(); }
+void SdlWaveDevice::OnQueued(WAVEHDR& /*header*/) {}
+void SdlWaveDevice::OnPauseChanged() {}
+void SdlWaveDevice::OnReset() {}
+void SdlWaveDevice::Progress() {}
+void SdlWaveDevice::WaitForWork(std::unique_lock<std::mutex>& lock) { m_wake.wait(lock); }
+
+#endif
+
+}  // namespace nubrio::platform
