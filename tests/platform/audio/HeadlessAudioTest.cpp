@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -19,7 +20,7 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 HWND g_window = nullptr;
-int g_rewrites = 0;
+std::atomic<int> g_rewrites{0};
 
 LRESULT Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kPlayed || message == WM_KEYDOWN || message == WM_TIMER) {
@@ -64,8 +65,11 @@ class HeadlessAudioTest : public ::testing::Test {
     waveOutPrepareHeader(device, &header, sizeof(header));
   }
   ~HeadlessAudioTest() override {
+    g_rewrites = 0;
+    AudioClock::AdvanceBy(0);
     waveOutReset(device);
-    waveOutClose(device);
+    AudioClock::AdvanceBy(0);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
   }
 
   HeadlessBackend backend;

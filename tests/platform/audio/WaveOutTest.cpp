@@ -70,8 +70,14 @@ class WaveOutTest : public ::testing::Test {
   }
   ~WaveOutTest() override {
     if (device != nullptr) {
+      {
+        std::lock_guard lock(completions.mutex);
+        completions.rewrites = 0;
+      }
+      AudioClock::AdvanceBy(0);
       waveOutReset(device);
-      waveOutClose(device);
+      AudioClock::AdvanceBy(0);
+      EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
     }
     AudioClock::Restore(m_previous);
     SetAudioBackend(AudioBackendSpec());
