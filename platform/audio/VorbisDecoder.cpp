@@ -47,6 +47,13 @@ bool VorbisDecoder::Open(VorbisInput& input) {
     m_state.reset();
     return false;
   }
+  // Opening a chained stream leaves Tremor at its last link: decoding
+  // starts at the first one.
+  if (ov_streams(&m_state->file) > 1 && ov_raw_seek(&m_state->file, 0) != 0) {
+    ov_clear(&m_state->file);
+    m_state.reset();
+    return false;
+  }
   m_open = true;
   return true;
 }

@@ -32,7 +32,9 @@ OggDataInput InputOver(BookResource* data, bool& holdsData) {
 
 OggSource::OggSource(RefPtr<BookResource> data)
     : m_data(std::move(data)), m_input(InputOver(m_data.Get(), m_holdsData)) {
-  (void)m_decoder.Open(m_input);
+  if (m_decoder.Open(m_input) && !m_decoder.Info(m_channels, m_rate)) {
+    m_failed = true;
+  }
 }
 
 OggSource::~OggSource() {
@@ -68,6 +70,12 @@ bool OggSource::Read(void* buffer, uint32_t size, uint32_t& read) {
     }
     if (got <= 0) {
       m_failed = got < 0;
+      break;
+    }
+    int channels = 0;
+    long rate = 0;
+    if (!m_decoder.Info(channels, rate) || channels != m_channels || rate != m_rate) {
+      m_failed = true;
       break;
     }
     holes = 0;

@@ -28,7 +28,8 @@ class OggSource final : public AudioSource {
 
   [[nodiscard]] bool IsOpen() const { return m_decoder.IsOpen(); }
   [[nodiscard]] bool GetFormat(AudioFormat& format) override;
-  // A stream damaged midway gives what decodes, then nothing.
+  // A stream damaged midway gives what decodes, then nothing; so does a
+  // chained stream whose next link changes the rate or the channels.
   [[nodiscard]] bool Read(void* buffer, uint32_t size, uint32_t& read) override;
   [[nodiscard]] bool IsReady() override { return m_data.Get() != nullptr; }
   [[nodiscard]] int32_t GetDuration() override;
@@ -38,8 +39,12 @@ class OggSource final : public AudioSource {
  private:
   RefPtr<BookResource> m_data;
   bool m_holdsData = false;
-  // A decoding error other than a gap: the stream ends there.
+  // A decoding error other than a gap, or a change of format: the stream
+  // ends there.
   bool m_failed = false;
+  // The format of the first link, which the whole stream must keep.
+  int m_channels = 0;
+  long m_rate = 0;
   OggDataInput m_input;
   platform::VorbisDecoder m_decoder;
 };

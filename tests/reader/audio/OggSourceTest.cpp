@@ -111,6 +111,27 @@ TEST(OggSource, SkipsAGapInTheData) {
   EXPECT_GT(frames, 2600000u);
 }
 
+// The player cannot change format midway: a chained stream ends where
+// its next link would bring another rate or other channels.
+TEST(OggSource, AChainedStreamEndsWhereItsFormatChanges) {
+  std::vector<uint8_t> bytes = test::ReadFileBytes(test::AudioFixture("mono22k.ogg"));
+  const std::vector<uint8_t> tone = test::ReadFileBytes(test::AudioFixture("tone.ogg"));
+  bytes.insert(bytes.end(), tone.begin(), tone.end());
+  RefPtr<OggSource> source = SourceOver(test::MemoryResource(bytes));
+  ASSERT_TRUE(source->IsOpen());
+  EXPECT_EQ(FramesOf(*source, 1), 44100u);
+
+  bytes = test::ReadFileBytes(test::AudioFixture("mono22k.ogg"));
+  const std::vector<uint8_t> again = bytes;
+  bytes.insert(bytes.end(), again.begin(), again.end());
+  source = SourceOver(test::MemoryResource(bytes));
+  // Both links play, from the first (the decoder adds a few frames where
+  // the second begins).
+  const size_t frames = FramesOf(*source, 1);
+  EXPECT_GE(frames, 88200u);
+  EXPECT_LE(frames, 88200u + 1024);
+}
+
 TEST(OggSource, ReadsTracksFromABooksRecords) {
   test::TempDeviceRoot root;
   test::BuildAudioBook(test::ReadFileBytes(test::AudioFixture("tone.ogg"))).WriteTo(root / "talk.pdb");
