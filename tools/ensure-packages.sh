@@ -41,4 +41,5 @@ NUBRIO_TEST_PACKAGES=(
   txt2pdbdoc nodejs xvfb xauth tzdata unicode-data python3
   gifsicle netpbm imagemagick libgif-dev
   pandoc debian-reference-en libxml2-utils
+  sox vorbis-tools
 )
