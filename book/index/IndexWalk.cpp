@@ -8,6 +8,8 @@ namespace nubrio {
 namespace {
 
 constexpr uint64_t kLargestTotal = kPastEndOrdinal - 1;
+// Every entry of a record takes at least its offset in the record's table.
+constexpr uint32_t kOffsetBytes = 2;
 
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min() + 1,
@@ -17,6 +19,9 @@ int32_t ClampToInt32(int64_t value) {
 }  // namespace
 
 // The header entry of each data record tells how many entries it holds.
+// A record cannot hold more entries than its size has room for offsets
+// of, so a header that claims more never makes a walk longer than the
+// book.
 bool IndexReader::BuildOrdinals() {
   if (!IsOpen()) return false;
   if (!m_ordinals.empty()) return true;
@@ -24,7 +29,13 @@ bool IndexReader::BuildOrdinals() {
   m_ordinals.resize(size_t{records} + 1);
   uint64_t total = 0;
   for (uint32_t record = 1; record <= records; ++record) {
-    total = std::min(total + m_header.DataRecordEntryCount(record - 1), kLargestTotal);
+    const uint32_t number = (m_firstRecord + record) & 0xFFFF;
+    uint32_t size = 0;
+    if (number >= m_database->GetRecordCount() || !m_database->GetRecordSize(static_cast<uint16_t>(number), &size)) {
+      size = 0;
+    }
+    const uint32_t count = std::min(m_header.DataRecordEntryCount(record - 1), size / kOffsetBytes);
+    total = std::min(total + count, kLargestTotal);
     m_ordinals[record] = static_cast<uint32_t>(total);
   }
   return true;

@@ -1,0 +1,80 @@
+// The seeds of the index fuzz targets are made from the fixtures: every
+// malformed index and the sound ones, framed as the targets read them.
+// NUBRIO_REWRITE_SEEDS=1 writes them again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/book/index/CollationTables.h"
+#include "tests/fixtures/gen/DictionaryFixture.h"
+#include "tests/fixtures/gen/IndexFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace nubrio {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// [big-endian u16 size][bytes] for each piece.
+Bytes Framed(const std::vector<Bytes>& pieces) {
+  Bytes out;
+  for (const Bytes& piece : pieces) {
+    out.push_back(static_cast<uint8_t>(piece.size() >> 8));
+    out.push_back(static_cast<uint8_t>(piece.size()));
+    out.insert(out.end(), piece.begin(), piece.end());
+  }
+  return out;
+}
+
+// A flag byte before the framed pieces.
+Bytes Flagged(uint8_t flags, const std::vector<Bytes>& pieces) {
+  Bytes out = {flags};
+  Bytes framed = Framed(pieces);
+  out.insert(out.end(), framed.begin(), framed.end());
+  return out;
+}
+
+void CheckSeeds(const std::string& target, const std::vector<std::pair<std::string, Bytes>>& seeds) {
+  const std::filesystem::path corpus = std::filesystem::path(NUBRIO_SOURCE_DIR) / "fuzz/corpus" / target;
+  const bool rewrite = std::getenv("NUBRIO_REWRITE_SEEDS") != nullptr;
+  for (const auto& [name, bytes] : seeds) {
+    if (rewrite) test::WriteFileBytes(corpus / name, bytes);
+    EXPECT_EQ(test::ReadFileBytes(corpus / name), bytes) << target << "/" << name;
+  }
+}
+
+TEST(IndexFuzzSeeds, IndexOpenSeedsAreTheFixtureIndexes) {
+  std::vector<std::pair<std::string, Bytes>> seeds = {{"sound", Framed(test::BuildSoundIndex())}};
+  for (const test::MalformedIndexName& named : test::MalformedIndexes()) {
+    seeds.emplace_back(named.name, Framed(test::BuildMalformedIndex(named.which)));
+  }
+  // The dictionary book's indexes, each from its header record on.
+  std::vector<Bytes> book;
+  for (const test::FixtureRecord& record : test::BuildDictionaryBook().records) book.push_back(record.data);
+  const std::pair<const char*, size_t> indexes[] = {{"dict_words", 2}, {"dict_names", 6}, {"dict_paths", 10}};
+  for (const auto& [name, first] : indexes) {
+    seeds.emplace_back(name, Framed(std::vector<Bytes>(book.begin() + static_cast<ptrdiff_t>(first), book.end())));
+  }
+  CheckSeeds("index_open", seeds);
+}
+
+TEST(IndexFuzzSeeds, CollationSeedsCoverEveryKindOfTable) {
+  test::CollationTables words = test::WordsCollation();
+  test::CollationTables names = test::NamesCollation(false);
+  test::CollationTables narrow = test::NamesCollation(true);
+  const Bytes ordt(words.ordt.begin(), words.ordt.end());
+  const Bytes ligatures = {'o', 'e', 0x9C, 0, 0xDF, 0, 's', 's'};
+  auto text = [](const char* s) { return Bytes(s, s + std::char_traits<char>::length(s)); };
+  const std::vector<std::pair<std::string, Bytes>> seeds = {
+      {"ordt", Flagged(0x04, {ordt, {}, {}, ligatures, text("co-op"), text("Coop"), text("c_op"), {2, 2}})},
+      {"codes_2_bytes", Flagged(0x41, {{}, names.codeChars, names.codeWeights, {}, text("\xC3\x86sop"),
+                                       {0, 3, 0, 62, 0, 50}, {0, 0, 0, 62}, {1, 1}})},
+      {"codes_1_byte", Flagged(0x03, {{}, narrow.codeChars, narrow.codeWeights, {}, text("ab"), {3, 36}, {3, 36}, {2}})},
+  };
+  CheckSeeds("collation", seeds);
+}
+
+}  // namespace
+}  // namespace nubrio
