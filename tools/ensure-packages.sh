@@ -37,7 +37,7 @@ NUBRIO_BUILD_PACKAGES=(
 # against, and python3 for the table generators and the layer check.
 NUBRIO_TEST_PACKAGES=(
   clang libclang-rt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   txt2pdbdoc nodejs xvfb xauth tzdata unicode-data python3
   gifsicle netpbm imagemagick libgif-dev
   pandoc debian-reference-en libxml2-utils

@@ -167,8 +167,14 @@ bool ProbeBookHeader(uint32_t type, uint32_t creator, std::span<const uint8_t> r
     }
     probe.version = 2;
     if (headerLength >= 24) {
-      if (!bytes.ReadBe32(kXeloAt + kVersionAt, probe.version) || probe.version < 2 ||
-          headerLength < MinimumHeaderLength(probe.version)) {
+      if (!bytes.ReadBe32(kXeloAt + kVersionAt, probe.version)) {
+        return false;
+      }
+      if (probe.version < 2) {
+        probe.badVersion = true;
+        return false;
+      }
+      if (headerLength < MinimumHeaderLength(probe.version)) {
         return false;
       }
     }
@@ -200,7 +206,7 @@ BookError BookHeader::Parse(uint32_t type, uint32_t creator, std::span<const uin
   *this = BookHeader();
   BookProbe probe;
   if (!ProbeBookHeader(type, creator, record0, probe)) {
-    return BookError::kCorrupted;
+    return probe.badVersion ? BookError::kBadVersion : BookError::kCorrupted;
   }
   version = probe.version;
   bookType = probe.bookType;

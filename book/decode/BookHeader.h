@@ -79,6 +79,7 @@ struct BookProbe {
   uint32_t bookType = 0;
   std::span<const uint8_t> xelo;  // from the "XELO" magic to the end of record 0; empty when none
   uint32_t xeloLength = 0;        // the header length it declares
+  bool badVersion = false;        // refused for a version below 2
 };
 [[nodiscard]] bool ProbeBookHeader(uint32_t type, uint32_t creator, std::span<const uint8_t> record0,
                                    BookProbe& probe);

@@ -91,6 +91,16 @@ class BookReader : public TextStream {
   [[nodiscard]] uint32_t GetVersion() const { return m_header.version; }
   [[nodiscard]] uint16_t GetIndexRecord(uint32_t kind) const { return m_header.GetIndexRecord(kind); }
   [[nodiscard]] bool HasIndex(uint32_t kind) const { return m_header.HasIndex(kind); }
+  // The book's index of a kind, opened in the reader given with the index
+  // base (the record of kind 9, 0 without one) as its link base.
+  [[nodiscard]] bool OpenIndex(uint32_t kind, IndexReader& reader);
+  // The index a name stands for in the naming index (kind 6): the record
+  // in its entry's tag 1 (mode 0; tag 2 when it has no tag 1) or tag 2
+  // (mode 2), counted from the index base. An index named through tag 2
+  // gets the sub-index table of the entry's tag 6.
+  static constexpr uint32_t kNamedIndexByName = 0;
+  static constexpr uint32_t kNamedIndexByKeyName = 2;
+  [[nodiscard]] bool OpenNamedIndex(std::u16string_view name, IndexReader& reader, uint32_t mode);
   [[nodiscard]] BookError GetError() const { return m_error; }
   [[nodiscard]] int32_t GetBookCodePage() const { return m_header.codePage; }
   [[nodiscard]] PalmDatabase* GetDatabase() const { return m_database; }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "book/document/BookIndexTable.h"
 #include "book/document/BookRecordResource.h"
 #include "book/document/DocumentHandlers.h"
 
@@ -30,9 +31,8 @@ constexpr TablePrefix kTablePrefixes[] = {
     {u"special_table=", TableNameForm::kSpecial},
 };
 
-// Index modes of OpenIndexByName.
-constexpr uint32_t kIndexByName = 0;
-constexpr uint32_t kIndexByKeyName = 2;
+constexpr uint32_t kIndexByName = BookReader::kNamedIndexByName;
+constexpr uint32_t kIndexByKeyName = BookReader::kNamedIndexByKeyName;
 
 struct SpecialTable {
   std::u16string_view name;
@@ -129,10 +129,27 @@ RefPtr<BookResource> BookDatabase::OpenIndexTable(const StringSlice& name) {
       break;
     }
   }
-  if (table) {
-    RegisterResource(*table);
+  // "special_table=default" would also open its inflection table, which
+  // only the word look-up of dictionaries uses.
+  if (RefPtr<BookIndexTable> index = BookIndexTable::FromTable(table)) {
+    index->SetTableName(name);
+    RegisterResource(*index);
   }
   return table;
+}
+
+RefPtr<BookResource> BookDatabase::OpenIndexByKind(uint32_t kind, StringSlice* name) {
+  RefPtr<BookIndexTable> table = BookIndexTable::OpenByKind(*this, kind);
+  if (table && name != nullptr) (void)table->GetName(*name);
+  return RefPtr<BookResource>(table.Get());
+}
+
+RefPtr<BookResource> BookDatabase::OpenIndexByNumber(uint32_t record) {
+  return RefPtr<BookResource>(BookIndexTable::OpenByNumber(*this, record).Get());
+}
+
+RefPtr<BookResource> BookDatabase::OpenIndexByName(const StringSlice& name, uint32_t mode) {
+  return RefPtr<BookResource>(BookIndexTable::OpenByName(*this, name, mode).Get());
 }
 
 bool BookDatabase::ResolveSubpath(const StringSlice& path, SubpathTarget& target) {

@@ -36,6 +36,11 @@ class BookDatabase final : public Document {
   [[nodiscard]] bool HasIndex(uint32_t kind) override { return m_reader->HasIndex(kind); }
   [[nodiscard]] bool IsDatabase() override { return false; }
   [[nodiscard]] PalmDatabase* GetPalmDatabase() override { return m_reader->GetDatabase(); }
+  // A new table over one of the book's indexes (not yet among the open
+  // resources); name, when given, receives the index's name.
+  [[nodiscard]] RefPtr<BookResource> OpenIndexByKind(uint32_t kind, StringSlice* name) override;
+  [[nodiscard]] RefPtr<BookResource> OpenIndexByNumber(uint32_t record) override;
+  [[nodiscard]] RefPtr<BookResource> OpenIndexByName(const StringSlice& name, uint32_t mode) override;
   // The book's extended data record 300.
   [[nodiscard]] std::span<const uint8_t> GetNamedItem() { return m_reader->GetExtendedData(); }
 

@@ -58,7 +58,7 @@ void IndexReader::Close() {
 
 uint32_t IndexReader::GetHeaderCode() { return IsOpen() ? (m_header.language & 0xFFFF) : 0; }
 
-uint32_t IndexReader::GetFirstRecord() { return m_firstRecord; }
+uint32_t IndexReader::GetFirstRecord() const { return m_firstRecord; }
 
 bool IndexReader::GetName(StringSlice& name) const {
   name.Release();

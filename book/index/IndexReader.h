@@ -48,7 +48,7 @@ class IndexReader {
   virtual void Close();
   // The index language (low 16 bits of its field); 0 when closed.
   [[nodiscard]] virtual uint32_t GetHeaderCode();
-  [[nodiscard]] virtual uint32_t GetFirstRecord();
+  [[nodiscard]] virtual uint32_t GetFirstRecord() const;
 
   [[nodiscard]] bool IsOpen() const { return m_database != nullptr; }
   [[nodiscard]] PalmDatabase* GetDatabase() const { return m_database; }

@@ -146,7 +146,8 @@ TEST(BookHeaderTest, RefusesVersionsAndRecordSizes) {
     BookError error;
   };
   const Case cases[] = {
-      {{.version = 1}, BookError::kCorrupted},
+      {{.version = 1}, BookError::kBadVersion},
+      {{.version = 0, .headerLength = 232}, BookError::kBadVersion},
       {{.version = 8}, BookError::kNewerVersion},
       {{.version = 7}, BookError::kNone},
       {{.recordSize = 0}, BookError::kRecordSize},

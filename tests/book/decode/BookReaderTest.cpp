@@ -179,7 +179,7 @@ TEST(BookReaderTest, MalformedBooksFailWhereTheyBreak) {
   };
   const Expected expected[] = {
       {kRecord0Of15Bytes, BookError::kCorrupted, 0},
-      {kVersion1, BookError::kCorrupted, 0},
+      {kVersion1, BookError::kBadVersion, 0},
       {kVersion8, BookError::kNewerVersion, 0},
       {kVersion6HeaderOf224Bytes, BookError::kCorrupted, 0},
       {kTitlePastRecord0, BookError::kNone, kWhole},
