@@ -116,13 +116,33 @@ bool BookReader::ReloadDatabaseIfChanged(bool closeAfter) {
 }
 
 std::span<const uint8_t> BookReader::AcquireTrailingEntries(uint32_t offset) {
+  uint32_t recordStart = 0;
+  uint32_t recordLength = 0;
+  return AcquireTrailingEntries(offset, recordStart, recordLength);
+}
+
+std::span<const uint8_t> BookReader::AcquireTrailingEntries(uint32_t offset, uint32_t& recordStart,
+                                                            uint32_t& recordLength) {
   RecordSpan span;
   // Huffman books with "DATP" records map offsets through them.
   if (m_database == nullptr || m_header.version < kTrailingEntriesVersion || !LoadHuffmanTables() ||
       !m_recordMap.Map(offset, span)) {
     return {};
   }
+  recordStart = span.start;
+  recordLength = span.length;
   return m_trailingCache.Acquire(span.record, span.start);
+}
+
+bool BookReader::GetSectionLength(uint32_t section, uint32_t& length) {
+  if (section == 0) {
+    length = GetTextLength();
+    return length != kUnknownTextLength;
+  }
+  TextSection bounds;
+  if (!m_sections.Find(section, bounds)) return false;
+  length = bounds.end - bounds.start;
+  return true;
 }
 
 void BookReader::ReleaseTrailingEntries(std::span<const uint8_t> entries) { m_trailingCache.Release(entries.data()); }
@@ -289,13 +309,11 @@ uint32_t BookReader::GetMetadataCount(uint32_t kind) {
   return 0;
 }
 
-// The look-ups through the book's indexes answer none until the index
-// reader exists; the other kinds walk the items.
+// Some kinds are looked up in the book's indexes; the others walk the items.
 bool BookReader::FindMetadata(std::u16string_view name, uint32_t kind, EntryInfo& item, uint32_t extra) {
   switch (kind) {
     case 0: case 4: case 5: case 7: case 8:
-      item.Init();
-      return false;
+      return FindIndexMetadata(name, kind, item, extra);
     default:
       return TextStream::FindMetadata(name, kind, item, extra);
   }

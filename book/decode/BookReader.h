@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "book/decode/BookHeader.h"
@@ -15,6 +16,8 @@
 #include "core/text/TextStream.h"
 
 namespace nubrio {
+
+class StoredTreeCursor;
 
 // The text of a book database through the TextStream interface. A chunk is
 // the decoded text of the record holding an offset: fetched, stripped of
@@ -101,6 +104,23 @@ class BookReader : public TextStream {
   static constexpr uint32_t kNamedIndexByName = 0;
   static constexpr uint32_t kNamedIndexByKeyName = 2;
   [[nodiscard]] bool OpenNamedIndex(std::u16string_view name, IndexReader& reader, uint32_t mode);
+
+  // The entry of an index that covers a text position, by the items of the
+  // text record's index trailing entry (flag bit 1): {ordinal, start of the
+  // range}, the narrowest covering range first; none when no item covers
+  // the position or its entry lies outside the index.
+  [[nodiscard]] bool FindIndexEntryAt(uint32_t position, IndexReader* reader,
+                                      std::array<uint32_t, 2>& entry) override;
+  // The key of the entry of the index of kind 7 that covers the position.
+  [[nodiscard]] bool GetIndexKeyAt(uint32_t position, StringSlice& key) override;
+  // The first (or, backward, the last) marked position in [from, to) that
+  // stands inside a tag, from the records' mark trailing entries (flag
+  // bit 2); kNoPosition when there is none.
+  [[nodiscard]] uint32_t FindMarkedPosition(uint32_t from, uint32_t to, bool backward) override;
+  // The stored-tree node that covers a position, with the range of its
+  // pair; changed tells whether the node of `previous` is another.
+  [[nodiscard]] bool GetTreeCursorAt(uint32_t position, StoredTreeCursor& cursor, bool& changed, uint32_t previous,
+                                     std::array<uint32_t, 2>& range);
   [[nodiscard]] BookError GetError() const { return m_error; }
   [[nodiscard]] int32_t GetBookCodePage() const { return m_header.codePage; }
   [[nodiscard]] PalmDatabase* GetDatabase() const { return m_database; }
@@ -109,6 +129,20 @@ class BookReader : public TextStream {
 
  private:
   [[nodiscard]] BookError OpenDatabase(PalmDatabase& database, int32_t defaultCodePage, int32_t requestedCodePage);
+  // The index look-ups of FindMetadata (kinds 0, 4, 5, 7 and 8).
+  [[nodiscard]] bool FindIndexMetadata(std::u16string_view name, uint32_t kind, EntryInfo& item, uint32_t extra);
+  [[nodiscard]] bool FindAnchorMetadata(std::u16string_view name, EntryInfo& item);
+  [[nodiscard]] bool FindTableMetadata(std::u16string_view name, uint32_t kind, EntryInfo& item, uint32_t extra);
+  [[nodiscard]] bool FindRangeMetadata(std::u16string_view name, EntryInfo& item);
+  [[nodiscard]] bool FindPathMetadata(std::u16string_view name, EntryInfo& item);
+  // The trailing entries of the record holding a text offset, with the
+  // record's place in the text.
+  [[nodiscard]] std::span<const uint8_t> AcquireTrailingEntries(uint32_t offset, uint32_t& recordStart,
+                                                                uint32_t& recordLength);
+  [[nodiscard]] bool GetSectionLength(uint32_t section, uint32_t& length);
+  [[nodiscard]] std::optional<uint32_t> FindMarkIn(uint32_t offset, uint32_t from, uint32_t to, bool backward,
+                                                   uint32_t& recordStart, uint32_t& recordLength);
+  [[nodiscard]] bool TextHasUnit(uint64_t from, uint64_t to, char16_t unit);
   void DropRecordTables();
   [[nodiscard]] bool LoadHuffmanTables();
   [[nodiscard]] bool DecodeRecord(uint32_t textOffset, bool raw, size_t& slot);

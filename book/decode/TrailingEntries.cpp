@@ -139,6 +139,7 @@ size_t ParseTrailingItem(std::span<const uint8_t> data, TrailingItem& item) {
     return n != 0;
   };
   if ((control & 2) != 0) {
+    item.placed = true;
     if (!more(item.valueA)) return 0;
     item.valueB = control >> 3;
   } else {

@@ -42,6 +42,7 @@ namespace nubrio {
 
 // One item of an index trailing entry (see the reader's index look-ups).
 struct TrailingItem {
+  bool placed = false;  // control bit 1: value A and B place the item, else the offset moves on
   int32_t offset = 0;
   uint32_t valueA = 0;
   uint32_t valueB = 0;

@@ -162,7 +162,9 @@ bool BookDatabase::ResolveSubpath(const StringSlice& path, SubpathTarget& target
   if (!m_reader->FindMetadata(key.View(), kPathMetadata, item, 0)) {
     return false;
   }
-  target.kind = item.kind;
+  // A path's kind is the fourth number: below 32 a place in a section of
+  // the text, from 32 on a run of records.
+  target.kind = item.numbers[3];
   target.value = item.value;
   target.start = item.numbers[0];
   target.end = item.numbers[1];

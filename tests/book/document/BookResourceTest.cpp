@@ -164,7 +164,8 @@ class PathBookReader final : public BookReader {
     }
     lastName = name;
     item.Init();
-    item.kind = 40;
+    item.kind = 8;
+    item.numbers[3] = 40;
     item.numbers[0] = start;
     item.numbers[1] = end;
     return name == u"ch/1";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/book/index/CollationTables.h"
+#include "tests/fixtures/gen/BookLookupFixture.h"
 #include "tests/fixtures/gen/DictionaryFixture.h"
 #include "tests/fixtures/gen/IndexFixture.h"
 #include "tests/support/TestSupport.h"
@@ -74,6 +75,16 @@ TEST(IndexFuzzSeeds, CollationSeedsCoverEveryKindOfTable) {
       {"codes_1_byte", Flagged(0x03, {{}, narrow.codeChars, narrow.codeWeights, {}, text("ab"), {3, 36}, {3, 36}, {2}})},
   };
   CheckSeeds("collation", seeds);
+}
+
+TEST(IndexFuzzSeeds, BookLookupSeedsAreTheFixtureBooks) {
+  auto framedBook = [](const test::PalmDatabaseFixture& book) {
+    std::vector<Bytes> records;
+    for (const test::FixtureRecord& record : book.records) records.push_back(record.data);
+    return Framed(records);
+  };
+  CheckSeeds("book_lookups", {{"lookups", framedBook(test::BuildLookupBook())},
+                              {"dict", framedBook(test::BuildDictionaryBook())}});
 }
 
 }  // namespace
