@@ -2,7 +2,9 @@
 // about 4 KB, with SQLite's prepared, indexed select beside them when it is
 // found: FindKey in a 1252 index with a byte weight table and in an index
 // of 2-byte character codes, and a walk of every entry with its key text
-// and tags. The counter peak_heap_bytes is the most heap in use beyond what
+// and tags. Keys of 2-byte codes take twice the room: their records are of
+// about 8 KB, so that the header record's entry offsets (16 bits) still
+// reach every data record. The counter peak_heap_bytes is the most heap in use beyond what
 // was in use before the index was opened (the book itself is mapped).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -28,6 +30,7 @@ namespace {
 constexpr size_t kKeyCount = 1000000;
 constexpr size_t kQueryCount = 4096;
 constexpr size_t kRecordBytes = 4096;
+constexpr size_t kCodeRecordBytes = 8192;
 constexpr uint32_t kOpenFlags = nubrio::OpenFlag::kRead | nubrio::OpenFlag::kOpenExisting | nubrio::OpenFlag::kShareRead;
 
 const std::vector<std::string>& Keys() {
@@ -61,7 +64,7 @@ const std::vector<std::u16string>& Queries() {
 // The index written to a file under a temporary device root; its device path.
 std::u16string WriteIndex(bool codeForm) {
   nubrio::test::IndexFixtureOptions options;
-  options.maxRecordBytes = kRecordBytes;
+  options.maxRecordBytes = codeForm ? kCodeRecordBytes : kRecordBytes;
   if (codeForm) {
     options.codePage = 65002;
     for (char16_t c = 0; c < 32; ++c) options.codeChars.push_back(c);

@@ -246,8 +246,9 @@ TEST(IndexReader, MalformedIndexesFailCleanly) {
         named.which == M::kStringLengthOf4Bytes) {
       EXPECT_EQ(strings, 8u) << named.name;
     }
-    if (named.which == M::kDataRecordOfKind2) EXPECT_EQ(keys, 6u) << named.name;
-    if (named.which == M::kDataRecordsPastDatabase) EXPECT_EQ(keys, 6u) << named.name;
+    if (named.which == M::kDataRecordOfKind2 || named.which == M::kDataRecordsPastDatabase) {
+      EXPECT_EQ(keys, 6u) << named.name << ": a data record that cannot be read has no keys";
+    }
   }
 }
 

@@ -331,7 +331,9 @@ TEST(IndexReaderModel, WalksConversionsAndSearchesEqualASortedList) {
       // 'h' has no code in a code-form index: such keys find nothing.
       const bool unmappable = codeForm && key.find('h') != std::string::npos;
       ASSERT_EQ(found, expectedFound && !unmappable) << key << " round " << round;
-      if (!unmappable) ASSERT_EQ(reader.OrdinalFromPosition(position), expectedOrdinal) << key;
+      if (!unmappable) {
+        ASSERT_EQ(reader.OrdinalFromPosition(position), expectedOrdinal) << key;
+      }
       if (found) {
         uint32_t run = 1;
         while (reader.NextMatch(position, true)) ++run;
