@@ -9,7 +9,7 @@
 namespace nubrio::tool {
 namespace {
 
-// Lines written with '|' between them, as the issue states them.
+// Lines written on one line with '|' between them.
 std::string Lines(std::string text) {
   for (char& c : text) {
     if (c == '|') c = '\n';
