@@ -188,6 +188,28 @@ TEST_F(DictionaryIndexes, PinsAndValueMap) {
   EXPECT_EQ(m_words.GetLinkBase(), 3u);
 }
 
+// Keys stored with ligatures: searched in their stored form, shown in
+// their written one.
+TEST(IndexReader, LigatureTablesTurnKeysBothWays) {
+  test::IndexFixtureOptions options;
+  options.ligatures = {{'o', 'e', 0x9C, 0}, {'a', 'e', 0xE6, 0}};
+  const std::vector<test::IndexEntryFixture> entries = {
+      {{'c', 0xE6, 's', 'a', 'r'}, {}}, {{0x9C, 'u', 'v', 'r', 'e'}, {}}, {{'z', 'o', 'o'}, {}}};
+  auto database = test::DatabaseOfRecords(test::BuildIndex(entries, options));
+  IndexReader reader;
+  ASSERT_TRUE(reader.Open(*database, 0));
+  IndexPosition position;
+  EXPECT_TRUE(reader.FindKey(u"oeuvre", position, false));
+  EXPECT_EQ(position, (IndexPosition{1, 1}));
+  EXPECT_TRUE(reader.FindKey(u"\u0153uvre", position, false)) << "the ligature itself";
+  EXPECT_TRUE(reader.FindKey(u"caesar", position, false));
+  EXPECT_EQ(position, (IndexPosition{1, 0}));
+  EXPECT_EQ(KeyText(reader, {1, 1}), "oeuvre");
+  EXPECT_EQ(KeyText(reader, {1, 2}), "zoo");
+  // A key longer than the key buffer once substituted finds nothing.
+  EXPECT_FALSE(reader.FindKey(std::u16string(300, u'o'), position, false));
+}
+
 // The header fields that depend on the header length, on a record made by
 // hand: an empty IDXT at 200, code tables at 220 and 240, a name at 260.
 TEST(IndexRecordView, FieldsBeyondTheHeaderLengthAreNotRead) {
