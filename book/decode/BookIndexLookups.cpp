@@ -211,7 +211,7 @@ bool BookReader::TextHasUnit(uint64_t from, uint64_t to, char16_t unit) {
   while (from < to) {
     ChunkDescriptor chunk;
     if (!GetChunk(static_cast<uint32_t>(from), chunk, 0, true)) return false;
-    const uint32_t unitBytes = m_header.codePage == kCodePageUtf16 ? 2 : 1;
+    const uint32_t unitBytes = m_header.UnitBytes();
     const uint64_t chunkEnd = uint64_t{chunk.recordStart} + chunk.length / unitBytes;
     bool found = false;
     for (uint64_t at = from; at < std::min(to, chunkEnd) && !found; ++at) {
