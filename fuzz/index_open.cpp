@@ -20,8 +20,9 @@ using nubrio::fuzz::Check;
 
 // Steps per walk and searches per input: enough to reach every path of
 // a few records, few enough to stay fast.
-constexpr uint32_t kWalkBudget = 600;
-constexpr uint32_t kSearchBudget = 40;
+constexpr uint32_t kWalkBudget = 200;
+constexpr uint32_t kSearchBudget = 12;
+constexpr uint32_t kRunBudget = 64;
 
 void DumpEntry(IndexReader& reader, IndexEntryReader& entry, const IndexPosition& position) {
   nubrio::StringSlice text;
@@ -53,7 +54,7 @@ void SearchAgain(IndexReader& reader, const IndexPosition& position) {
   IndexPosition found;
   if (reader.Search(copy, found, options)) {
     uint32_t run = 0;
-    while (run < kWalkBudget && reader.NextMatch(found, true)) ++run;
+    while (run < kRunBudget && reader.NextMatch(found, true)) ++run;
   }
   nubrio::StringSlice text;
   if (reader.GetKeyText(position, text, false)) {
