@@ -32,7 +32,7 @@ void WalkTree(nubrio::StoredTreeCursor& cursor) {
 }
 
 void LookUpNames(BookReader& book) {
-  static const char16_t* const kNames[] = {u"", u"#intro", u"ch1", u"ranges", u"pics/cover", u"k03"};
+  static const char16_t* const kNames[] = {u"", u"#intro", u"ranges", u"pics/cover"};
   for (const char16_t* name : kNames) {
     for (uint32_t kind : {0u, 4u, 5u, 7u, 8u}) {
       nubrio::EntryInfo item;

@@ -158,13 +158,13 @@ bool BookReader::FindPathMetadata(std::u16string_view name, EntryInfo& item) {
 // starts where it ends.
 bool BookReader::FindIndexEntryAt(uint32_t position, IndexReader* reader, std::array<uint32_t, 2>& entry) {
   entry = {kNoPosition, kNoPosition};
-  uint32_t recordStart = 0;
-  uint32_t recordLength = 0;
-  std::span<const uint8_t> entries = AcquireTrailingEntries(position, recordStart, recordLength);
+  RecordSpan span;
+  std::span<const uint8_t> entries = AcquireTrailingEntries(position, span);
   if (entries.empty()) return false;
+  const uint32_t recordStart = span.start;
   const std::optional<std::span<const uint8_t>> items =
       FindTrailingEntry(entries, m_header.trailingFlags, kIndexItemsBit);
-  const int64_t recordEnd = int64_t{recordStart} + recordLength;
+  const int64_t recordEnd = int64_t{recordStart} + span.length;
   int64_t ordinal = 0;
   int64_t start = recordStart;
   int64_t bestWidth = std::numeric_limits<int64_t>::max();
@@ -229,9 +229,10 @@ bool BookReader::TextHasUnit(uint64_t from, uint64_t to, char16_t unit) {
 
 // The first (last, backward) mark of one record in [from, to).
 std::optional<uint32_t> BookReader::FindMarkIn(uint32_t offset, uint32_t from, uint32_t to, bool backward,
-                                               uint32_t& recordStart, uint32_t& recordLength) {
-  std::span<const uint8_t> entries = AcquireTrailingEntries(offset, recordStart, recordLength);
+                                               RecordSpan& span) {
+  std::span<const uint8_t> entries = AcquireTrailingEntries(offset, span);
   if (entries.empty()) return std::nullopt;
+  const uint32_t recordStart = span.start;
   std::vector<uint32_t> marks;
   const std::optional<std::span<const uint8_t>> payload = FindTrailingEntry(entries, m_header.trailingFlags, kMarksBit);
   for (std::span<const uint8_t> rest = payload.value_or(std::span<const uint8_t>()); !rest.empty();) {
@@ -259,26 +260,27 @@ std::optional<uint32_t> BookReader::FindMarkIn(uint32_t offset, uint32_t from, u
   return found;
 }
 
+// Records are visited from the one holding the range's start (backward:
+// its end) while they lie in the range and in the database.
 uint32_t BookReader::FindMarkedPosition(uint32_t from, uint32_t to, bool backward) {
   const uint32_t length = GetTextLength();
-  if (length == kUnknownTextLength) return kNoPosition;
+  if (length == kUnknownTextLength || m_database == nullptr) return kNoPosition;
   to = std::min(to, length);
   if (from >= to) return kNoPosition;
+  const uint32_t lastRecord = std::min<uint32_t>(m_header.textRecordCount, m_database->GetRecordCount() - 1u);
   uint64_t offset = backward ? to - 1 : from;
   for (;;) {
-    uint32_t recordStart = 0;
-    uint32_t recordLength = 0;
-    if (std::optional<uint32_t> mark = FindMarkIn(static_cast<uint32_t>(offset), from, to, backward, recordStart,
-                                                  recordLength)) {
+    RecordSpan span;
+    if (std::optional<uint32_t> mark = FindMarkIn(static_cast<uint32_t>(offset), from, to, backward, span)) {
       return *mark;
     }
-    if (recordLength == 0) return kNoPosition;
+    if (span.length == 0 || span.record == 0 || span.record > lastRecord) return kNoPosition;
     if (backward) {
-      if (recordStart <= from || recordStart == 0) return kNoPosition;
-      offset = recordStart - 1;
+      if (span.start <= from || span.record == 1) return kNoPosition;
+      offset = span.start - 1;
     } else {
-      offset = uint64_t{recordStart} + recordLength;
-      if (offset >= to) return kNoPosition;
+      offset = uint64_t{span.start} + span.length;
+      if (offset >= to || span.record == lastRecord) return kNoPosition;
     }
   }
 }

@@ -116,21 +116,18 @@ bool BookReader::ReloadDatabaseIfChanged(bool closeAfter) {
 }
 
 std::span<const uint8_t> BookReader::AcquireTrailingEntries(uint32_t offset) {
-  uint32_t recordStart = 0;
-  uint32_t recordLength = 0;
-  return AcquireTrailingEntries(offset, recordStart, recordLength);
+  RecordSpan span;
+  return AcquireTrailingEntries(offset, span);
 }
 
-std::span<const uint8_t> BookReader::AcquireTrailingEntries(uint32_t offset, uint32_t& recordStart,
-                                                            uint32_t& recordLength) {
-  RecordSpan span;
+std::span<const uint8_t> BookReader::AcquireTrailingEntries(uint32_t offset, RecordSpan& span) {
+  span = {};
   // Huffman books with "DATP" records map offsets through them.
   if (m_database == nullptr || m_header.version < kTrailingEntriesVersion || !LoadHuffmanTables() ||
       !m_recordMap.Map(offset, span)) {
+    span = {};
     return {};
   }
-  recordStart = span.start;
-  recordLength = span.length;
   return m_trailingCache.Acquire(span.record, span.start);
 }
 

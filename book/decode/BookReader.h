@@ -136,12 +136,11 @@ class BookReader : public TextStream {
   [[nodiscard]] bool FindRangeMetadata(std::u16string_view name, EntryInfo& item);
   [[nodiscard]] bool FindPathMetadata(std::u16string_view name, EntryInfo& item);
   // The trailing entries of the record holding a text offset, with the
-  // record's place in the text.
-  [[nodiscard]] std::span<const uint8_t> AcquireTrailingEntries(uint32_t offset, uint32_t& recordStart,
-                                                                uint32_t& recordLength);
+  // record's place in the text (its length 0 when the offset maps to none).
+  [[nodiscard]] std::span<const uint8_t> AcquireTrailingEntries(uint32_t offset, RecordSpan& span);
   [[nodiscard]] bool GetSectionLength(uint32_t section, uint32_t& length);
   [[nodiscard]] std::optional<uint32_t> FindMarkIn(uint32_t offset, uint32_t from, uint32_t to, bool backward,
-                                                   uint32_t& recordStart, uint32_t& recordLength);
+                                                   RecordSpan& span);
   [[nodiscard]] bool TextHasUnit(uint64_t from, uint64_t to, char16_t unit);
   void DropRecordTables();
   [[nodiscard]] bool LoadHuffmanTables();

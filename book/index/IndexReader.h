@@ -164,8 +164,9 @@ class IndexReader {
   uint32_t m_dataRecord = IndexPosition::kNone;
   RecordPtr m_dataHandle;
   IndexRecordView m_data;
-  std::array<uint8_t, kKeyBufferSize> m_keyBuffer{};
-  std::array<char16_t, kKeyBufferSize / 2> m_textBuffer{};
+  // Scratch for transformed and decoded keys, written before each use.
+  std::array<uint8_t, kKeyBufferSize> m_keyBuffer;
+  std::array<char16_t, kKeyBufferSize / 2> m_textBuffer;
   std::vector<uint8_t> m_keyCopy;  // a key kept while another record is loaded
   // The ordinal of the first entry of each data record, and the total at
   // the end: made on first need from the header entries.
