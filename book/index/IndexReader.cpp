@@ -38,6 +38,7 @@ bool IndexReader::Open(PalmDatabase& database, uint32_t firstRecord) {
   m_database = &database;
   m_headerHandle = std::move(header);
   m_firstRecord = firstRecord & kRecordNumberMask;
+  if (m_header.collation.codeForm) m_asciiCodes.Build(m_header.collation);
   return true;
 }
 
@@ -52,6 +53,7 @@ void IndexReader::Close() {
   m_header.Clear();
   m_tags = TagTable();
   m_ordinals.clear();
+  m_asciiCodes = AsciiCodes();
   m_database = nullptr;
   m_firstRecord = IndexPosition::kNone;
 }

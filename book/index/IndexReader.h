@@ -8,6 +8,7 @@
 
 #include "book/index/IndexPosition.h"
 #include "book/index/IndexRecordView.h"
+#include "book/index/KeyCodes.h"
 #include "book/index/KeyPattern.h"
 #include "book/index/TagTable.h"
 #include "core/palm/PalmDatabase.h"
@@ -168,6 +169,7 @@ class IndexReader {
   std::array<uint8_t, kKeyBufferSize> m_keyBuffer;
   std::array<char16_t, kKeyBufferSize / 2> m_textBuffer;
   std::vector<uint8_t> m_keyCopy;  // a key kept while another record is loaded
+  AsciiCodes m_asciiCodes;         // of a code-form index
   // The ordinal of the first entry of each data record, and the total at
   // the end: made on first need from the header entries.
   std::vector<uint32_t> m_ordinals;

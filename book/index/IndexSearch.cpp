@@ -49,7 +49,7 @@ IndexReader::TransformedKey IndexReader::TransformKey(std::span<const uint8_t> k
   TransformedKey result{key};
   if (options.raw) return result;
   if (m_header.collation.codeForm) {
-    CodeMapping mapping = MapKeyToCodes(key, options.keyCodePage, m_keyBuffer, m_header.collation);
+    CodeMapping mapping = MapKeyToCodes(key, options.keyCodePage, m_keyBuffer, m_header.collation, &m_asciiCodes);
     result.bytes = std::span<const uint8_t>(m_keyBuffer).first(std::min(mapping.size, m_keyBuffer.size()));
     result.found = mapping.size <= m_keyBuffer.size();
     result.unmappable = mapping.unmappable;
@@ -178,7 +178,7 @@ size_t IndexReader::SignificantLength(std::span<const uint8_t> key, int32_t keyC
   const IndexCollation& collation = m_header.collation;
   if (collation.codeForm) {
     uint8_t unused[1];
-    return MapKeyToCodes(key, keyCodePage, std::span<uint8_t>(unused, 0), collation).significantLength;
+    return MapKeyToCodes(key, keyCodePage, std::span<uint8_t>(unused, 0), collation, &m_asciiCodes).significantLength;
   }
   const uint32_t n = collation.byteWeights != nullptr ? 256 : 0;
   size_t length = key.size();

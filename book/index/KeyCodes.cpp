@@ -44,11 +44,17 @@ uint32_t WeightOfCode(uint32_t code, const IndexCollation& collation) {
                                 : CodeWeight(code, collation.codeWeights, collation.CodeWeightCount());
 }
 
+int32_t CodeOf(char16_t c, const IndexCollation& collation, const AsciiCodes* ascii) {
+  int32_t code = -1;
+  if (ascii != nullptr && ascii->Find(c, code)) return code;
+  return FindCodeOfChar(collation, c);
+}
+
 // The code of one UTF-16 unit; false when the index has none for it.
-bool CodeOfUnit(char16_t u, const IndexCollation& collation, uint32_t& code) {
+bool CodeOfUnit(char16_t u, const IndexCollation& collation, const AsciiCodes* ascii, uint32_t& code) {
   if (IsFoldableChar(u) && !IsHangul(u)) {
-    int32_t found = FindCodeOfChar(collation, u);
-    if (found < 0) found = FindCodeOfChar(collation, FoldCharForSearch(u));
+    int32_t found = CodeOf(u, collation, ascii);
+    if (found < 0) found = CodeOf(FoldCharForSearch(u), collation, ascii);
     code = found < 0 ? 0 : static_cast<uint32_t>(found);
     return found >= 0;
   }
@@ -81,6 +87,21 @@ class CodeWriter {
 
 }  // namespace
 
+void AsciiCodes::Build(const IndexCollation& collation) {
+  m_codes.fill(-1);
+  for (uint32_t code = collation.CodeCharCount(); code-- > 0;) {
+    const char16_t c = collation.CodeChar(code);
+    if (c < m_codes.size()) m_codes[c] = static_cast<int32_t>(code);
+  }
+  m_built = true;
+}
+
+bool AsciiCodes::Find(char16_t c, int32_t& code) const {
+  if (!m_built || c >= m_codes.size()) return false;
+  code = m_codes[c];
+  return true;
+}
+
 int32_t FindCodeOfChar(const IndexCollation& collation, char16_t c) {
   const uint32_t count = collation.CodeCharCount();
   for (uint32_t code = 0; code < count; ++code) {
@@ -90,7 +111,7 @@ int32_t FindCodeOfChar(const IndexCollation& collation, char16_t c) {
 }
 
 CodeMapping MapKeyToCodes(std::span<const uint8_t> key, int32_t keyCodePage, std::span<uint8_t> out,
-                          const IndexCollation& collation) {
+                          const IndexCollation& collation, const AsciiCodes* ascii) {
   CodeMapping mapping;
   CodeWriter writer(out, collation.CodeWidth());
   char16_t previous = 0;
@@ -110,7 +131,7 @@ CodeMapping MapKeyToCodes(std::span<const uint8_t> key, int32_t keyCodePage, std
       const size_t partCount = SplitLigature(resolved, parts, true);
       for (size_t p = 0; p < partCount; ++p) {
         uint32_t code = 0;
-        if (!CodeOfUnit(parts[p], collation, code)) mapping.unmappable = true;
+        if (!CodeOfUnit(parts[p], collation, ascii, code)) mapping.unmappable = true;
         writer.Write(code);
         if (mapping.unmappable || WeightOfCode(code, collation) != 0) mapping.significantLength = at;
       }

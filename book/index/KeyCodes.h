@@ -8,6 +8,7 @@
 // a character without a code of its own into the code of its search-folded
 // form. Stored keys decode back to text the other way round.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,11 +28,26 @@ struct CodeMapping {
   size_t significantLength = 0;
 };
 
+// The codes of the ASCII characters, looked up once for an index, so that
+// mapping a search key does not scan the character table for each of its
+// characters.
+class AsciiCodes {
+ public:
+  void Build(const IndexCollation& collation);
+  // The code of c (-1 when the table has none); false when c is not ASCII
+  // or the table was not looked at.
+  [[nodiscard]] bool Find(char16_t c, int32_t& code) const;
+
+ private:
+  std::array<int32_t, 128> m_codes{};
+  bool m_built = false;
+};
+
 // Reads the key in its code page (65001, 1252, or 65002 as native-order
 // UTF-16 units; any other code page is read as 1252) and writes its codes
 // in the index's code width (big-endian when 2 bytes wide).
 [[nodiscard]] CodeMapping MapKeyToCodes(std::span<const uint8_t> key, int32_t keyCodePage, std::span<uint8_t> out,
-                                        const IndexCollation& collation);
+                                        const IndexCollation& collation, const AsciiCodes* ascii = nullptr);
 
 // Codes back to text: each code the table covers becomes its character,
 // the prolonged-mark placeholders become the marks again and a ligature

@@ -15,7 +15,8 @@ struct ByteKey {
 
   [[nodiscard]] size_t Count() const { return bytes.size(); }
   [[nodiscard]] uint32_t Char(size_t i) const { return bytes[i]; }
-  [[nodiscard]] uint32_t Weight(size_t i) const { return ByteWeight(bytes[i], table, n); }
+  [[nodiscard]] uint32_t WeightOf(uint32_t c) const { return ByteWeight(static_cast<uint8_t>(c), table, n); }
+  [[nodiscard]] uint32_t Weight(size_t i) const { return WeightOf(Char(i)); }
 };
 
 struct CodeKey {
@@ -25,7 +26,8 @@ struct CodeKey {
 
   [[nodiscard]] size_t Count() const { return bytes.size() / 2; }
   [[nodiscard]] uint32_t Char(size_t i) const { return ReadBigEndian16(bytes.data() + i * 2); }
-  [[nodiscard]] uint32_t Weight(size_t i) const { return CodeWeight(Char(i), table, n); }
+  [[nodiscard]] uint32_t WeightOf(uint32_t c) const { return CodeWeight(c, table, n); }
+  [[nodiscard]] uint32_t Weight(size_t i) const { return WeightOf(Char(i)); }
 };
 
 template <class Key>
@@ -45,10 +47,10 @@ int CompareByWeight(const Key& a, const Key& b, uint32_t limit) {
   SkipIgnorable(b, j);
   uint32_t pairs = 0;
   while (i < a.Count() && j < b.Count() && (limit == 0 || pairs < limit)) {
-    const uint32_t x = a.Char(i);
-    const uint32_t y = b.Char(j);
-    const uint32_t wx = a.Weight(i++);
-    const uint32_t wy = b.Weight(j++);
+    const uint32_t x = a.Char(i++);
+    const uint32_t y = b.Char(j++);
+    const uint32_t wx = a.WeightOf(x);
+    const uint32_t wy = b.WeightOf(y);
     ++pairs;
     if (wx != wy) {
       const bool xWeighed = x < a.n;

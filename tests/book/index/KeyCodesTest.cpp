@@ -143,6 +143,17 @@ TEST(KeyCodes, FindCodeOfChar) {
   EXPECT_EQ(FindCodeOfChar(names.Get(), u'Z'), 83);
   EXPECT_EQ(FindCodeOfChar(names.Get(), u'%'), -1);
   EXPECT_EQ(FindCodeOfChar(IndexCollation{}, u'a'), -1);
+  // The index's ASCII table answers as the scan does, the first code first.
+  test::CollationTables doubled = test::NamesCollation(false, u"ab\u00E9");
+  AsciiCodes ascii;
+  int32_t code = 0;
+  EXPECT_FALSE(ascii.Find(u'a', code)) << "not built";
+  ascii.Build(doubled.Get());
+  for (char16_t c = 0; c < 128; ++c) {
+    ASSERT_TRUE(ascii.Find(c, code));
+    EXPECT_EQ(code, FindCodeOfChar(doubled.Get(), c)) << static_cast<int>(c);
+  }
+  EXPECT_FALSE(ascii.Find(u'\u00E9', code));
 }
 
 TEST(LigatureTable, SubstitutesBothWaysWithinTheOutput) {
