@@ -64,6 +64,15 @@ uint32_t IndexReader::OrdinalFromPosition(const IndexPosition& position) {
 
 int32_t IndexReader::MovePosition(IndexPosition& position, int32_t delta) {
   if (!BuildOrdinals()) return -1;
+  // A step inside one record needs no ordinal.
+  if (!position.IsSentinel() && position.record != 0 && position.record < m_ordinals.size()) {
+    const int64_t inRecord = m_ordinals[position.record] - m_ordinals[position.record - 1];
+    const int64_t entry = int64_t{position.entry} + delta;
+    if (position.entry < inRecord && entry >= 0 && entry < inRecord) {
+      position.entry = static_cast<uint32_t>(entry);
+      return 0;
+    }
+  }
   const int64_t total = m_ordinals.back();
   int64_t from = 0;
   if (position.IsSentinel()) {

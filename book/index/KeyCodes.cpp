@@ -13,6 +13,11 @@ namespace {
 
 constexpr char16_t kLigatureCodeLast = kLigatureCodeSharpS;
 
+// The placeholders a prolonged sound mark after a kana is stored as.
+bool IsMarkPlaceholder(char16_t c) {
+  return (c >= 0x10 && c <= 0x14) || (c >= 0x3095 && c <= 0x3098) || c == 0x309F;
+}
+
 bool IsHangul(char16_t u) {
   return (u >= 0x1100 && u <= 0x11F9) || (u >= 0x3131 && u <= 0x318E) || (u >= 0xAC00 && u <= 0xD7A3);
 }
@@ -145,19 +150,28 @@ size_t DecodeCodes(std::span<const uint8_t> codes, const IndexCollation& collati
   if (out.empty()) return 0;
   const uint32_t width = collation.CodeWidth();
   const size_t count = codes.size() / width;
+  const uint32_t tableCount = collation.CodeCharCount();
   auto charAt = [&](size_t i) -> char16_t {
     const uint32_t code = width == 1 ? codes[i] : ReadBigEndian16(codes.data() + i * 2);
-    const char16_t c = code < collation.CodeCharCount() ? collation.CodeChar(code) : static_cast<char16_t>(code);
-    return static_cast<char16_t>(RestoreProlongedMark(c, true));
+    const char16_t c = code < tableCount ? collation.CodeChar(code) : static_cast<char16_t>(code);
+    return IsMarkPlaceholder(c) ? static_cast<char16_t>(RestoreProlongedMark(c, true)) : c;
   };
   size_t written = 0;
+  char16_t next = count > 0 ? charAt(0) : char16_t{0};
   for (size_t i = 0; i < count && written + 1 < out.size();) {
-    const char16_t pair[2] = {charAt(i), i + 1 < count ? charAt(i + 1) : char16_t{0}};
-    char16_t joined = pair[0];
-    const bool ligature = pair[0] >= kLigatureCodeCapitalOE && pair[0] <= kLigatureCodeLast && i + 1 < count &&
-                          JoinLigature(std::u16string_view(pair, 2), joined, true) == 2;
-    out[written++] = joined;
-    i += ligature ? 2 : 1;
+    const char16_t c = next;
+    next = i + 1 < count ? charAt(i + 1) : char16_t{0};
+    char16_t joined = c;
+    const char16_t pair[2] = {c, next};
+    if (c >= kLigatureCodeCapitalOE && c <= kLigatureCodeLast && i + 1 < count &&
+        JoinLigature(std::u16string_view(pair, 2), joined, true) == 2) {
+      out[written++] = joined;
+      i += 2;
+      next = i < count ? charAt(i) : char16_t{0};
+      continue;
+    }
+    out[written++] = c;
+    ++i;
   }
   return written;
 }
