@@ -65,7 +65,8 @@ ScriptErrorCode DynamicScriptObject::ResolveMember(const ScriptName& name, Membe
       return ScriptErrorCode::kMemberUnknown;
     }
     const ScriptValue start = m_keepUndefined ? ScriptValue::Undefined() : ScriptValue::Empty();
-    if (!AppendMember(name.View(), start)) {
+    StringSlice copy(name.View());
+    if (copy.Length() != name.View().size() || !AppendMember(std::move(copy), start)) {
       return ScriptErrorCode::kNoMemory;
     }
     index = static_cast<std::int32_t>(m_values.Count() - 1);
@@ -169,7 +170,28 @@ void DynamicScriptObject::Notify(ScriptNotification event, ScriptHeap& heap) {
 }
 
 bool DynamicScriptObject::AddMember(std::u16string_view name) {
-  return FindMember(name) >= 0 || AppendMember(name, ScriptValue::Undefined());
+  if (FindMember(name) >= 0) {
+    return true;
+  }
+  StringSlice copy(name);
+  return copy.Length() == name.size() && AppendMember(std::move(copy), ScriptValue::Undefined());
+}
+
+bool DynamicScriptObject::AddMember(const StringSlice& name) {
+  return FindMember(name.View()) >= 0 || AppendMember(name, ScriptValue::Undefined());
+}
+
+bool DynamicScriptObject::AddNewMember(const StringSlice& name, ScriptValue value) {
+  if (m_heap == nullptr) {
+    return false;
+  }
+  ScriptValue copy;
+  m_heap->AddRef(value, copy);
+  if (!AppendMember(name, copy)) {
+    m_heap->Release(copy);
+    return false;
+  }
+  return true;
 }
 
 std::int32_t DynamicScriptObject::FindMember(std::u16string_view name) const {
@@ -184,14 +206,14 @@ std::int32_t DynamicScriptObject::MemberOf(const MemberRef& reference) const {
   return reference.index;
 }
 
-bool DynamicScriptObject::AppendMember(std::u16string_view name, ScriptValue value) {
+// Takes the name as given: a copy made by the caller, or a slice it may share.
+bool DynamicScriptObject::AppendMember(StringSlice name, ScriptValue value) {
   const std::uint32_t index = m_values.Count();
-  StringSlice copy(name);
-  if (copy.Length() != name.size() || !m_names.Reserve(index + 1) ||
+  if (!m_names.Reserve(index + 1) ||
       m_values.Append(value) == TypedPagedArray<ScriptValue>::kNoIndex) {
     return false;
   }
-  m_names.At(index) = std::move(copy);
+  m_names.At(index) = std::move(name);
   if (!m_index.Add(index, m_names)) {
     // Lookups walk the names until the index can be built again.
     m_index.Clear();

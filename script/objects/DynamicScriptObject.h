@@ -43,6 +43,12 @@ class DynamicScriptObject : public ScriptObject {
   // A member of that name holding undefined, unless it exists; false when
   // memory runs out (no half member is left).
   [[nodiscard]] bool AddMember(std::u16string_view name);
+  // The same, sharing the name's characters (a compiled program's literal).
+  [[nodiscard]] bool AddMember(const StringSlice& name);
+  // A new member of that name holding a copy of the value, even when one of
+  // that name exists: the newer one is the one names find. False when
+  // memory runs out.
+  [[nodiscard]] bool AddNewMember(const StringSlice& name, ScriptValue value);
   // The member's index, -1 when there is none.
   [[nodiscard]] std::int32_t FindMember(std::u16string_view name) const;
   [[nodiscard]] std::uint32_t GetMemberCount() const { return m_values.Count(); }
@@ -59,7 +65,7 @@ class DynamicScriptObject : public ScriptObject {
   [[nodiscard]] std::int32_t MemberOf(const MemberRef& reference) const;
 
  private:
-  [[nodiscard]] bool AppendMember(std::u16string_view name, ScriptValue value);
+  [[nodiscard]] bool AppendMember(StringSlice name, ScriptValue value);
 
   StringSliceArray m_names;
   TypedPagedArray<ScriptValue> m_values;

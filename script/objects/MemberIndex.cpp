@@ -14,7 +14,8 @@ std::uint32_t MemberIndex::Hash(std::u16string_view name) {
 
 std::int32_t MemberIndex::Find(std::u16string_view name, const StringSliceArray& names, std::uint32_t count) const {
   if (m_slots == nullptr) {
-    for (std::uint32_t i = 0; i < count; ++i) {
+    // From the newest: of two members of one name, the newer is found.
+    for (std::uint32_t i = count; i-- > 0;) {
       if (names.Get(i).View() == name) {
         return static_cast<std::int32_t>(i);
       }
@@ -48,7 +49,7 @@ bool MemberIndex::Add(std::uint32_t index, const StringSliceArray& names) {
     Clear();
     return false;
   }
-  Insert(index, Hash(names.Get(index).View()));
+  Insert(index, Hash(names.Get(index).View()), names);
   return true;
 }
 
@@ -87,15 +88,22 @@ bool MemberIndex::Grow(std::uint32_t capacity, const StringSliceArray& names, st
   m_capacity = capacity;
   m_used = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    Insert(i, Hash(names.Get(i).View()));
+    Insert(i, Hash(names.Get(i).View()), names);
   }
   return true;
 }
 
-void MemberIndex::Insert(std::uint32_t index, std::uint32_t hash) {
+// A member of a name already in the table takes its slot, so the newer of
+// two members of one name is found.
+void MemberIndex::Insert(std::uint32_t index, std::uint32_t hash, const StringSliceArray& names) {
   const std::uint32_t mask = m_capacity - 1;
   std::uint32_t slot = hash & mask;
   while (m_slots[slot] != kNotFound) {
+    if (m_hashes[slot] == hash &&
+        names.Get(static_cast<std::uint32_t>(m_slots[slot])).View() == names.Get(index).View()) {
+      m_slots[slot] = static_cast<std::int32_t>(index);
+      return;
+    }
     slot = (slot + 1) & mask;
   }
   m_slots[slot] = static_cast<std::int32_t>(index);

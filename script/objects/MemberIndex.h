@@ -32,7 +32,7 @@ class MemberIndex {
 
  private:
   [[nodiscard]] bool Grow(std::uint32_t capacity, const StringSliceArray& names, std::uint32_t count);
-  void Insert(std::uint32_t index, std::uint32_t hash);
+  void Insert(std::uint32_t index, std::uint32_t hash, const StringSliceArray& names);
 
   std::unique_ptr<std::int32_t[]> m_slots;
   std::unique_ptr<std::uint32_t[]> m_hashes;  // of the member in each slot

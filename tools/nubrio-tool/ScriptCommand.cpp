@@ -11,6 +11,7 @@
 #include "script/values/ScriptHeap.h"
 #include "script/values/ScriptNumberText.h"
 #include "tools/nubrio-tool/BookText.h"
+#include "tools/nubrio-tool/ScriptProgramCommands.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 #include "tools/nubrio-tool/ToolText.h"
 #include "tools/nubrio-tool/WholeTextScanner.h"
@@ -22,7 +23,11 @@ constexpr const char* kUsage =
     "usage: nubrio-tool script numfmt X...\n"
     "       nubrio-tool script tonumber TEXT...\n"
     "       nubrio-tool script lex [--block N] TEXT\n"
-    "       nubrio-tool script unquote [--strip] [--refs] [--block N] TEXT\n";
+    "       nubrio-tool script unquote [--strip] [--refs] [--block N] TEXT\n"
+    "       nubrio-tool script run [--time] [--stop-every N] (-e TEXT | FILE)\n"
+    "       nubrio-tool script dis (-e TEXT | FILE)\n"
+    "       nubrio-tool script save [--cp N] (-e TEXT | FILE)\n"
+    "       nubrio-tool script load [--bytewise] [--time] [--stop-every N] FILE\n";
 
 StringSlice SliceFromUtf8(const std::string& utf8) {
   StringSlice slice;
@@ -191,12 +196,25 @@ int RunScript(ToolInvocation& call) {
   if (what == "unquote") {
     return RunUnquote(args, call);
   }
+  if (what == "run") {
+    return RunScriptRun(args, call);
+  }
+  if (what == "dis") {
+    return RunScriptDisassemble(args, call);
+  }
+  if (what == "save") {
+    return RunScriptSave(args, call);
+  }
+  if (what == "load") {
+    return RunScriptLoad(args, call);
+  }
   call.err << kUsage;
   return 2;
 }
 
-const CommandRegistrar kScript{{"script", "numfmt|tonumber|lex|unquote ...",
-                                "script values and sources: numbers as text and back, tokens, quoted text",
+const CommandRegistrar kScript{{"script", "numfmt|tonumber|lex|unquote|run|dis|save|load ...",
+                                "scripts: numbers as text and back, tokens, quoted text; compile, list, store "
+                                "and run page scripts",
                                 &RunScript}};
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "script/exec/ScriptContext.h"
+
+#include <new>
+
+#include "script/values/ScriptHeap.h"
+
+namespace nubrio {
+
+ScriptContext::ScriptContext(ScriptHeap& heap, ScriptCompiler& engine)
+    : m_heap(heap), m_engine(engine), m_current(&m_first), m_stack(heap) {
+  m_first.heap = &heap;
+  m_first.scope.SetHeap(heap);
+}
+
+ScriptContext::~ScriptContext() {
+  m_stack.Pop(m_stack.Count());
+  m_heap.Release(m_result);
+  while (HasCaller()) {
+    PopFrame();
+  }
+  m_first.Clear();
+  for (std::uint32_t i = 0; i < m_spares.Count(); ++i) {
+    delete m_spares.Get(i);
+  }
+}
+
+ScriptErrorCode ScriptContext::PushFrame() {
+  if (m_callers.Count() + 1 >= kMaxFrames) {
+    return ScriptErrorCode::kNoResources;
+  }
+  ScriptFrame* frame = nullptr;
+  if (m_spares.Count() > 0) {
+    frame = m_spares.Get(m_spares.Count() - 1);
+    m_spares.SetCount(m_spares.Count() - 1);
+  } else {
+    frame = new (std::nothrow) ScriptFrame();
+    if (frame == nullptr) {
+      return ScriptErrorCode::kNoMemory;
+    }
+    frame->heap = &m_heap;
+    frame->scope.SetHeap(m_heap);
+  }
+  if (m_callers.Append(m_current) == TypedPagedArray<ScriptFrame*>::kNoIndex) {
+    if (m_spares.Append(frame) == TypedPagedArray<ScriptFrame*>::kNoIndex) {
+      delete frame;
+    }
+    return ScriptErrorCode::kNoMemory;
+  }
+  frame->line = m_current->line;
+  m_current = frame;
+  return ScriptErrorCode::kNone;
+}
+
+void ScriptContext::PopFrame() {
+  if (!HasCaller()) {
+    return;
+  }
+  ScriptFrame* done = m_current;
+  m_current = m_callers.Get(m_callers.Count() - 1);
+  m_callers.SetCount(m_callers.Count() - 1);
+  done->Clear();
+  if (m_spares.Append(done) == TypedPagedArray<ScriptFrame*>::kNoIndex) {
+    delete done;
+  }
+}
+
+void ScriptContext::SetError(ScriptErrorCode code) { SetError(code, StringSlice()); }
+
+void ScriptContext::SetError(ScriptErrorCode code, const StringSlice& detail) {
+  if (HasError() || !IsError(code)) {
+    return;
+  }
+  m_error.code = static_cast<std::uint32_t>(code);
+  m_error.line = m_current->line;
+  m_error.sourceName = m_current->name;
+  m_error.detail = detail;
+}
+
+bool ScriptContext::ToBoolean(ScriptValue value, bool& result) {
+  SetError(m_heap.ToBoolean(value, result));
+  return !HasError();
+}
+
+bool ScriptContext::ToNumber(ScriptValue value, double& result) {
+  SetError(m_heap.ToNumber(value, result));
+  return !HasError();
+}
+
+bool ScriptContext::ToText(ScriptValue value, StringSlice& result) {
+  SetError(m_heap.ToText(value, result));
+  return !HasError();
+}
+
+}  // namespace nubrio

@@ -1,0 +1,73 @@
+#pragma once
+
+// ScriptContext: one run, from ScriptExecutor::Start to Finish. It keeps
+// the value stack, the current frame and the frames of its callers, the
+// result register and the error record, so that a run can stop after any
+// instruction and go on later from there. Frame records are recycled.
+
+#include <cstdint>
+
+#include "core/containers/TypedPagedArray.h"
+#include "core/text/StringSlice.h"
+#include "script/builtins/ScriptErrorReport.h"
+#include "script/exec/ScriptFrame.h"
+#include "script/values/ScriptErrorCode.h"
+#include "script/values/ScriptValueStack.h"
+
+namespace nubrio {
+
+class ScriptCompiler;
+class ScriptHeap;
+
+class ScriptContext {
+ public:
+  // Deeper calls fail with kNoResources rather than exhaust memory.
+  static constexpr std::uint32_t kMaxFrames = 10000;
+
+  ScriptContext(ScriptHeap& heap, ScriptCompiler& engine);
+  ScriptContext(const ScriptContext&) = delete;
+  ScriptContext& operator=(const ScriptContext&) = delete;
+  ~ScriptContext();
+
+  [[nodiscard]] ScriptHeap& Heap() const { return m_heap; }
+  [[nodiscard]] ScriptCompiler& Engine() const { return m_engine; }
+  [[nodiscard]] ScriptValueStack& Stack() { return m_stack; }
+  [[nodiscard]] ScriptFrame& Current() { return *m_current; }
+  [[nodiscard]] ScriptValue& Result() { return m_result; }
+  [[nodiscard]] bool HasCaller() const { return m_callers.Count() > 0; }
+
+  // Makes a fresh frame current, keeping the current one as its caller;
+  // kNoResources past kMaxFrames, kNoMemory when no record can be had.
+  ScriptErrorCode PushFrame();
+  // Back to the caller's frame; the callee's record is cleared for reuse.
+  void PopFrame();
+
+  // The first error of the run wins; its line and source name are those of
+  // the current frame.
+  void SetError(ScriptErrorCode code);
+  void SetError(ScriptErrorCode code, const StringSlice& detail);
+  [[nodiscard]] bool HasError() const { return m_error.code != 0; }
+  [[nodiscard]] const ScriptErrorReport& GetError() const { return m_error; }
+
+  // The run's conversions of a value: the first failure is recorded as the
+  // run's error; each answers whether the run is still free of errors.
+  [[nodiscard]] bool ToBoolean(ScriptValue value, bool& result);
+  [[nodiscard]] bool ToNumber(ScriptValue value, double& result);
+  [[nodiscard]] bool ToText(ScriptValue value, StringSlice& result);
+
+  // A run started on a named entry: Finish takes its result from the stack.
+  bool entryRun = false;
+
+ private:
+  ScriptHeap& m_heap;
+  ScriptCompiler& m_engine;
+  ScriptFrame* m_current = nullptr;
+  ScriptFrame m_first;
+  ScriptValue m_result;
+  ScriptValueStack m_stack;
+  TypedPagedArray<ScriptFrame*> m_callers;
+  TypedPagedArray<ScriptFrame*> m_spares;
+  ScriptErrorReport m_error;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,63 @@
+#pragma once
+
+// ScriptExecutor: runs compiled code on a stack machine. Calls of script
+// functions and eval push frames and the same loop goes on in the callee,
+// so scripts never recurse on the processor's stack. A run may be stopped
+// by a callback after any instruction and resumed later with the same
+// context; hosts bound runs that way (there is no step budget). Every
+// failure ends the run with a runtime error code and a report that carries
+// the line and the source name.
+
+#include <cstdint>
+
+#include "script/builtins/ScriptErrorReport.h"
+#include "script/values/ScriptErrorCode.h"
+#include "script/values/ScriptValue.h"
+
+namespace nubrio {
+
+class ScriptCompiler;
+class ScriptContext;
+class ScriptHeap;
+class ScriptObject;
+class ScriptProgram;
+class ScriptScopeChain;
+class StringSlice;
+
+// Answers true to stop the run after the instruction just run.
+using ScriptStopCallback = bool (*)(void* argument);
+
+class ScriptExecutor {
+ public:
+  // Starts, runs to the end without stopping, and finishes a run; the
+  // result (when asked for) receives the run's result value.
+  static ScriptErrorReport RunProgram(ScriptCompiler& engine, ScriptProgram& program, const ScriptScopeChain& scope,
+                                      ScriptHeap& heap, ScriptValue thisValue, const StringSlice* entryName,
+                                      ScriptValue* result);
+
+  // A new run: the scope chain copied into its first frame, "this" taken,
+  // the program's top-level declarations made on the chain's innermost
+  // object. Without an entry name the frame runs the main code. With one,
+  // the innermost object's member of that name is called with no
+  // arguments (a script function gets its frame at once) and the member is
+  // then emptied; Finish takes the call's value as the result. Null when
+  // memory runs out; an error of the start is the run's error.
+  [[nodiscard]] static ScriptContext* Start(ScriptCompiler& engine, ScriptProgram& program,
+                                            const ScriptScopeChain& scope, ScriptHeap& heap, ScriptValue thisValue,
+                                            const StringSlice* entryName);
+
+  // Runs until the end, an error or the stop callback. done is set when the
+  // run ended (at its end or by an error); the error, if any, is answered.
+  static ScriptErrorCode Run(ScriptContext& context, bool& done, ScriptStopCallback stop = nullptr,
+                             void* argument = nullptr);
+
+  // Ends a run: its result goes to the caller's value (or is released), the
+  // context is destroyed, and an error is shown through the engine's host.
+  static ScriptErrorReport Finish(ScriptContext* context, ScriptValue* result);
+};
+
+// Sets a member of an object by name: resolved with create, then set.
+ScriptErrorCode ScriptSetMemberByName(ScriptHeap& heap, ScriptObject& object, const StringSlice& name,
+                                      ScriptValue value);
+
+}  // namespace nubrio

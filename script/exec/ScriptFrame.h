@@ -1,0 +1,42 @@
+#pragma once
+
+// ScriptFrame: one active function, eval text or main text of a run. Calls
+// push frames instead of recursing, so a frame holds everything the loop
+// needs to go on in it: its code range and position, its scope chain and
+// "this", where its values start on the stack and its current line.
+
+#include <cstdint>
+
+#include "core/text/StringSlice.h"
+#include "script/objects/ScriptScopeChain.h"
+#include "script/program/ScriptProgram.h"
+#include "script/values/ScriptValue.h"
+
+namespace nubrio {
+
+class ScriptHeap;
+
+struct ScriptFrame {
+  ScriptProgram* program = nullptr;
+  std::uint32_t pc = 0;
+  std::uint32_t end = 0;  // one past the last word of the code range
+  std::uint32_t argumentCount = 0;
+  bool keepResult = false;  // eval: the result register outlives the code
+  bool construct = false;   // called with new
+  ScriptValue thisValue;
+  ScriptScopeChain scope;
+  std::uint32_t stackBase = 0;  // the value-stack count when the frame was entered
+  StringSlice name;             // the function's, "__eval_text", or empty for the main text
+  ScriptProgramRef programRef;
+  ScriptHeap* heap = nullptr;
+  std::uint32_t line = 1;  // the last line instruction run in this frame
+
+  // Points the frame at a function's code (kScriptTopLevel: the main code)
+  // and holds the program; false for a function the program does not have.
+  [[nodiscard]] bool EnterCode(ScriptProgram& code, std::uint32_t function);
+  // Lets go of this, the scope chain, the name and the program, so the
+  // record can serve another call.
+  void Clear();
+};
+
+}  // namespace nubrio

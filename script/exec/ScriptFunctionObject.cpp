@@ -1,0 +1,54 @@
+#include "script/exec/ScriptFunctionObject.h"
+
+#include "script/exec/ScriptDeclarations.h"
+#include "script/exec/ScriptFrame.h"
+#include "script/values/ScriptHeap.h"
+
+namespace nubrio {
+
+ScriptErrorCode ScriptFunctionObject::Init(ScriptProgram& program, std::uint32_t entry, const StringSlice& name,
+                                           const ScriptScopeChain& scope) {
+  m_program.Assign(&program);
+  m_entry = entry;
+  m_name = name;
+  return m_scope.CopyFrom(scope);
+}
+
+ScriptErrorCode ScriptFunctionObject::BindArguments(ScriptValueStack& stack, std::uint32_t argumentCount,
+                                                    ScriptScopeChain& frameScope) {
+  if (!m_program) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  return BindCall(*m_program.Get(), frameScope, m_scope, m_entry, argumentCount, stack);
+}
+
+ScriptErrorCode ScriptFunctionObject::Enter(ScriptFrame& frame) {
+  if (!m_program || !frame.EnterCode(*m_program.Get(), m_entry)) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  return ScriptErrorCode::kNone;
+}
+
+ScriptObjectKind ScriptFunctionObject::GetKind(const MemberRef& /*reference*/) { return ScriptObjectKind::kFunction; }
+
+ScriptErrorCode ScriptFunctionObject::ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) {
+  if (name.Code() != kSelfNameCode || reference.code != 0) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
+  reference.object = this;
+  reference.code = kSelfNameCode;
+  return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode ScriptFunctionObject::GetValue(const MemberRef& /*reference*/, ScriptHeap& /*heap*/,
+                                               ScriptValue& /*value*/, std::uint32_t /*wantedTag*/) {
+  return ScriptErrorCode::kCannotGetValue;
+}
+
+void ScriptFunctionObject::Notify(ScriptNotification event, ScriptHeap& /*heap*/) {
+  if (event == ScriptNotification::kUnreferenced) {
+    delete this;
+  }
+}
+
+}  // namespace nubrio

@@ -1,0 +1,53 @@
+#pragma once
+
+// ScriptFunctionObject: the value a function declaration makes: a function
+// of a compiled program, bound to the scope chain in force where it was
+// declared. Calling it runs its code words in a frame of its own (the
+// executor does that itself: CallMethod keeps the base answer).
+
+#include <cstdint>
+
+#include "core/text/StringSlice.h"
+#include "script/objects/ScriptObject.h"
+#include "script/objects/ScriptScopeChain.h"
+#include "script/program/ScriptProgram.h"
+
+namespace nubrio {
+
+struct ScriptFrame;
+
+class ScriptFunctionObject : public ScriptObject {
+ public:
+  ScriptFunctionObject() = default;
+
+  // Holds the program and copies the name and the chain; kNoMemory when the
+  // chain cannot be copied.
+  ScriptErrorCode Init(ScriptProgram& program, std::uint32_t entry, const StringSlice& name,
+                       const ScriptScopeChain& scope);
+  // Binds the top argumentCount values of the stack as the parameters of a
+  // call, in a new activation object at the end of a copy of the captured
+  // chain (BindCall).
+  ScriptErrorCode BindArguments(ScriptValueStack& stack, std::uint32_t argumentCount, ScriptScopeChain& frameScope);
+  // Points the frame at the function's code.
+  ScriptErrorCode Enter(ScriptFrame& frame);
+
+  [[nodiscard]] const StringSlice& GetName() const { return m_name; }
+  [[nodiscard]] ScriptProgram* GetProgram() const { return m_program.Get(); }
+  [[nodiscard]] std::uint32_t GetEntry() const { return m_entry; }
+
+  [[nodiscard]] ScriptObjectKind GetKind(const MemberRef& reference) override;
+  // Only the function itself (code 318), for new.
+  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
+  ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                           std::uint32_t wantedTag) override;
+  // Deletes itself once no value holds it.
+  void Notify(ScriptNotification event, ScriptHeap& heap) override;
+
+ private:
+  StringSlice m_name;
+  ScriptProgramRef m_program;
+  std::uint32_t m_entry = kScriptTopLevel;
+  ScriptScopeChain m_scope;
+};
+
+}  // namespace nubrio

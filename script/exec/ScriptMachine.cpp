@@ -1,0 +1,323 @@
+#include "script/exec/ScriptMachine.h"
+
+#include <bit>
+
+#include "script/compiler/ScriptCompiler.h"
+#include "script/objects/ScriptObject.h"
+#include "script/program/ScriptOperator.h"
+#include "script/program/ScriptProgram.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr std::uint32_t kThisCode = static_cast<std::uint32_t>(ScriptNameCode::This);
+
+}  // namespace
+
+ScriptMachine::ScriptMachine(ScriptContext& context)
+    : m_context(context), m_heap(context.Heap()), m_stack(context.Stack()) {}
+
+// After every instruction but a return the stop callback may suspend the
+// run; the frame keeps its position, so running again goes on from there.
+ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* argument) {
+  (void)m_context.Engine().GetTypeofText();
+  done = false;
+  while (!m_context.HasError()) {
+    ScriptFrame& frame = m_context.Current();
+    if (frame.pc >= frame.end) {
+      if (EndFrame(false)) {
+        done = true;
+        return ScriptErrorCode::kNone;
+      }
+      continue;
+    }
+    const std::uint32_t pc = frame.pc;
+    const std::uint32_t word = frame.program->GetCodeWord(pc);
+    const std::uint32_t operands = OperandCountOf(word);
+    frame.pc = pc + 1 + operands;
+    m_returning = false;
+    switch (static_cast<ScriptOpcode>(OpcodeOf(word))) {
+#define NUBRIO_OPCODE_CASE(number, Name, ...) \
+  case ScriptOpcode::k##Name:                 \
+    Exec##Name(pc, operands);                 \
+    break;
+      NUBRIO_SCRIPT_OPCODES(NUBRIO_OPCODE_CASE)
+#undef NUBRIO_OPCODE_CASE
+      default:
+        Fail(ScriptErrorCode::kBadOpcode);
+        break;
+    }
+    if (m_context.HasError()) {
+      break;
+    }
+    if (m_returning) {
+      if (EndFrame(true)) {
+        done = true;
+        return ScriptErrorCode::kNone;
+      }
+    } else if (stop != nullptr && stop(argument)) {
+      return ScriptErrorCode::kNone;
+    }
+  }
+  done = true;
+  return static_cast<ScriptErrorCode>(m_context.GetError().code);
+}
+
+bool ScriptMachine::Has(std::uint32_t n) {
+  if (m_stack.Count() - m_context.Current().stackBase < n || m_stack.Count() < m_context.Current().stackBase) {
+    Fail(ScriptErrorCode::kStackUnderflow);
+    return false;
+  }
+  return true;
+}
+
+bool ScriptMachine::Push(ScriptValue value) {
+  if (!m_stack.Push(value)) {
+    m_heap.Release(value);
+    Fail(ScriptErrorCode::kNoMemory);
+    return false;
+  }
+  return true;
+}
+
+bool ScriptMachine::Check(ScriptErrorCode error) {
+  Fail(error);
+  return !IsError(error);
+}
+
+ScriptErrorCode ScriptMachine::ValueOf(ScriptValue& value) {
+  const MemberRef* held = m_heap.GetReference(value);
+  if (held == nullptr) {
+    return ScriptErrorCode::kNone;
+  }
+  if (held->flag != 0) {
+    const MemberRef reference = *held;
+    ScriptValue fetched;
+    const ScriptErrorCode error = reference.object != nullptr
+                                      ? reference.object->GetValue(reference, m_heap, fetched, kAnyTag)
+                                      : ScriptErrorCode::kCannotGetValue;
+    m_heap.Release(value);
+    if (IsError(error)) {
+      m_heap.Release(fetched);
+      value = ScriptValue::Undefined();
+      return error;
+    }
+    value = fetched.IsEmpty() ? ScriptValue::Undefined() : fetched;
+    held = m_heap.GetReference(value);
+    if (held == nullptr) {
+      return ScriptErrorCode::kNone;
+    }
+  }
+  if (held->object == nullptr || !held->NamesMember()) {
+    return ScriptErrorCode::kNone;
+  }
+  const MemberRef reference = *held;
+  ScriptValue fetched;
+  const ScriptErrorCode error = reference.object->GetValue(reference, m_heap, fetched, kAnyTag);
+  if (error == ScriptErrorCode::kCannotGetValue) {
+    m_heap.Release(fetched);
+    return ScriptErrorCode::kNone;
+  }
+  m_heap.Release(value);
+  if (IsError(error)) {
+    m_heap.Release(fetched);
+    value = ScriptValue::Undefined();
+    return error;
+  }
+  value = fetched.IsEmpty() ? ScriptValue::Undefined() : fetched;
+  return ScriptErrorCode::kNone;
+}
+
+// A frame that ends gives its result, made a value, to its caller's stack
+// in place of the callee and its arguments.
+bool ScriptMachine::EndFrame(bool returning) {
+  ScriptFrame& frame = m_context.Current();
+  if (!returning && !frame.keepResult) {
+    m_heap.Release(m_context.Result());
+  }
+  if (!m_context.HasCaller()) {
+    return true;
+  }
+  ScriptValue result = m_context.Result();
+  m_context.Result() = ScriptValue::Empty();
+  const ScriptErrorCode error = ValueOf(result);
+  if (frame.construct && !result.Is(ScriptTag::kObject)) {
+    m_heap.Release(result);
+    m_heap.AddRef(frame.thisValue, result);
+  }
+  const std::uint32_t callee = frame.stackBase >= frame.argumentCount + 1 ? frame.stackBase - frame.argumentCount - 1
+                                                                          : 0;
+  if (m_stack.Count() > callee) {
+    m_stack.Pop(m_stack.Count() - callee);
+  }
+  m_context.PopFrame();
+  Fail(error);
+  (void)Push(result.IsEmpty() ? ScriptValue::Undefined() : result);
+  return false;
+}
+
+void ScriptMachine::ExecReturn(std::uint32_t pc, std::uint32_t /*operands*/) {
+  if (Operand(pc, 0) == 1) {
+    if (!Has(1)) {
+      return;
+    }
+    ScriptValue top = m_stack.Take();
+    m_heap.Move(top, m_context.Result());
+  } else {
+    m_heap.Release(m_context.Result());
+  }
+  m_returning = true;
+}
+
+void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
+  const std::uint32_t code = Operand(pc, 0);
+  const ScriptOperatorAction action = GetScriptOperatorInfo(code).action;
+  if (action == ScriptOperatorAction::kCall || action == ScriptOperatorAction::kNew) {
+    if (operands < 2) {
+      Fail(ScriptErrorCode::kBadOperator);
+      return;
+    }
+    Call(Operand(pc, 1), action == ScriptOperatorAction::kNew);
+    return;
+  }
+  RunOperator(code);
+}
+
+void ScriptMachine::ExecResolve(std::uint32_t /*pc*/, std::uint32_t /*operands*/) {
+  if (!Has(1)) {
+    return;
+  }
+  ScriptValue popped = m_stack.Take();
+  ScriptFrame& frame = m_context.Current();
+  ScriptName name;
+  bool named = true;
+  switch (popped.Tag()) {
+    case ScriptTag::kObject:
+      (void)Push(popped);
+      return;
+    case ScriptTag::kString:
+      name.SetText(m_heap.GetStringCell(popped)->text);
+      break;
+    case ScriptTag::kVariable:
+      if (popped.Index() == kThisCode) {
+        ScriptValue self = ScriptValue::Undefined();
+        if (!frame.thisValue.IsEmpty()) {
+          m_heap.AddRef(frame.thisValue, self);
+        }
+        (void)Push(self);
+        return;
+      }
+      named = name.SetCode(popped.Index());
+      break;
+    default:
+      m_heap.Release(popped);
+      Fail(ScriptErrorCode::kCannotResolve);
+      return;
+  }
+  if (!named) {
+    m_heap.Release(popped);
+    Fail(ScriptErrorCode::kNoMemory);
+    return;
+  }
+  ScriptValue found;
+  const ScriptErrorCode error = frame.scope.Resolve(name, found);
+  m_heap.Release(popped);
+  if (error == ScriptErrorCode::kObjectUnknown) {
+    m_context.SetError(error, name.Text());
+    return;
+  }
+  if (Check(error)) {
+    (void)Push(found);
+  }
+}
+
+void ScriptMachine::ExecPopResult(std::uint32_t pc, std::uint32_t /*operands*/) {
+  if (Operand(pc, 0) != 1) {
+    Fail(ScriptErrorCode::kBadOpcode);
+    return;
+  }
+  if (Has(1)) {
+    ScriptValue top = m_stack.Take();
+    m_heap.Move(top, m_context.Result());
+  }
+}
+
+void ScriptMachine::ExecPushBoolean(std::uint32_t pc, std::uint32_t /*operands*/) {
+  ScriptValue value;
+  if (Check(m_heap.NewBoolean(Operand(pc, 0) != 0, value))) {
+    (void)Push(value);
+  }
+}
+
+void ScriptMachine::ExecPushNumber(std::uint32_t pc, std::uint32_t /*operands*/) {
+  const std::uint64_t bits = std::uint64_t{Operand(pc, 1)} << 32 | Operand(pc, 0);
+  ScriptValue value;
+  if (Check(m_heap.NewNumber(std::bit_cast<double>(bits), value))) {
+    (void)Push(value);
+  }
+}
+
+void ScriptMachine::ExecPushInteger(std::uint32_t pc, std::uint32_t /*operands*/) {
+  ScriptValue value;
+  if (Check(m_heap.NewInteger(static_cast<std::int32_t>(Operand(pc, 0)), value))) {
+    (void)Push(value);
+  }
+}
+
+void ScriptMachine::ExecPushString(std::uint32_t pc, std::uint32_t /*operands*/) {
+  const ScriptProgram& program = *m_context.Current().program;
+  const std::uint32_t literal = Operand(pc, 0);
+  if (literal >= program.GetLiteralCount()) {
+    Fail(ScriptErrorCode::kBadLiteralNumber);
+    return;
+  }
+  ScriptValue value;
+  if (Check(m_heap.NewString(program.GetLiteral(literal), value))) {
+    (void)Push(value);
+  }
+}
+
+void ScriptMachine::ExecPushName(std::uint32_t pc, std::uint32_t operands) { ExecPushString(pc, operands); }
+
+void ScriptMachine::ExecPushVariable(std::uint32_t pc, std::uint32_t /*operands*/) {
+  (void)Push(ScriptValue::Variable(Operand(pc, 0) & ScriptValue::kMaxIndex));
+}
+
+void ScriptMachine::ExecJump(std::uint32_t pc, std::uint32_t /*operands*/) { m_context.Current().pc = Operand(pc, 0); }
+
+void ScriptMachine::ExecJumpIfFalse(std::uint32_t pc, std::uint32_t /*operands*/) {
+  if (!Has(1)) {
+    return;
+  }
+  ScriptValue condition = m_stack.Take();
+  bool truth = false;
+  ScriptErrorCode error = ValueOf(condition);
+  if (!IsError(error)) {
+    error = m_heap.ToBoolean(condition, truth);
+  }
+  m_heap.Release(condition);
+  if (Check(error) && !truth) {
+    m_context.Current().pc = Operand(pc, 0);
+  }
+}
+
+void ScriptMachine::ExecJumpIfTrue(std::uint32_t pc, std::uint32_t /*operands*/) {
+  if (!Has(1)) {
+    return;
+  }
+  ScriptValue condition = m_stack.Take();
+  bool truth = false;
+  ScriptErrorCode error = ValueOf(condition);
+  if (!IsError(error)) {
+    error = m_heap.ToBoolean(condition, truth);
+  }
+  m_heap.Release(condition);
+  if (Check(error) && truth) {
+    m_context.Current().pc = Operand(pc, 0);
+  }
+}
+
+void ScriptMachine::ExecLine(std::uint32_t pc, std::uint32_t /*operands*/) { m_context.Current().line = Operand(pc, 0); }
+
+}  // namespace nubrio

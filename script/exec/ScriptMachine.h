@@ -1,0 +1,82 @@
+#pragma once
+
+// The executor's loop and instructions over one run's context. Internal to
+// the executor: ScriptExecutor is the interface.
+
+#include <cstdint>
+
+#include "script/exec/ScriptContext.h"
+#include "script/exec/ScriptExecutor.h"
+#include "script/names/ScriptName.h"
+#include "script/program/ScriptOpcode.h"
+#include "script/values/ScriptHeap.h"
+
+namespace nubrio {
+
+class ScriptMachine {
+ public:
+  explicit ScriptMachine(ScriptContext& context);
+
+  ScriptErrorCode Run(bool& done, ScriptStopCallback stop, void* argument);
+  // Calls the callee under the top argumentCount values (opcode 2 with 28 or 71).
+  void Call(std::uint32_t argumentCount, bool construct);
+
+ private:
+  // Instructions, one per opcode of the table; each reads its operands
+  // after the code word at pc.
+#define NUBRIO_OPCODE_HANDLER(number, Name, ...) void Exec##Name(std::uint32_t pc, std::uint32_t operands);
+  NUBRIO_SCRIPT_OPCODES(NUBRIO_OPCODE_HANDLER)
+#undef NUBRIO_OPCODE_HANDLER
+
+  [[nodiscard]] std::uint32_t Operand(std::uint32_t pc, std::uint32_t i) const {
+    return m_context.Current().program->GetCodeWord(pc + 1 + i);
+  }
+  // Whether the current frame has n values of its own on the stack;
+  // reports an underflow when not.
+  [[nodiscard]] bool Has(std::uint32_t n);
+  // Takes over the value; reports kNoMemory (the value released) when the
+  // stack cannot grow.
+  bool Push(ScriptValue value);
+  // Reports the error of making a value, if any; true when there was none.
+  bool Check(ScriptErrorCode error);
+  void Fail(ScriptErrorCode error) { m_context.SetError(error); }
+
+  // "Value of": a variable-like reference becomes its member's value, then
+  // a reference to a member of an object becomes that member's value when
+  // the object gives one (a member it cannot read, a method, stays a
+  // reference).
+  ScriptErrorCode ValueOf(ScriptValue& value);
+  // Ends the current frame; true when it was the outermost one.
+  bool EndFrame(bool returning);
+
+  // Operators (ScriptMachineOperators.cpp).
+  void RunOperator(std::uint32_t code);
+  void Member(ScriptValue* operands, bool indexed);
+  [[nodiscard]] ScriptErrorCode MemberName(ScriptValue key, ScriptName& name);
+  [[nodiscard]] ScriptErrorCode AsObject(ScriptValue& value);
+  void Assign(ScriptValue* operands);
+  void Arithmetic(std::uint32_t code, ScriptValue* operands);
+  void Add(ScriptValue* operands);
+  void Compare(std::uint32_t code, ScriptValue* operands);
+  void Not(ScriptValue* operands);
+  void Logical(std::uint32_t code, ScriptValue* operands);
+  void Increment(std::uint32_t code, ScriptValue* operands);
+  void TypeOf(ScriptValue* operands);
+  void LiteralString(ScriptValue* operands);
+  void Negate(ScriptValue* operands);
+
+  // Calls (ScriptMachineCalls.cpp).
+  [[nodiscard]] ScriptErrorCode CallThis(ScriptValue callee, bool construct, ScriptValue& thisValue);
+  void CallScriptFunction(ScriptObject& function, std::uint32_t argumentCount, bool construct,
+                          ScriptValue& thisValue);
+  void CallNative(const MemberRef& reference, std::uint32_t argumentCount);
+  void Eval(std::uint32_t argumentCount);
+  void DropCall(std::uint32_t argumentCount, ScriptValue result);
+
+  ScriptContext& m_context;
+  ScriptHeap& m_heap;
+  ScriptValueStack& m_stack;
+  bool m_returning = false;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,214 @@
+// Calls of the executor: script functions get a frame of their own and
+// the loop goes on in them; other objects are called through CallMethod;
+// the eval marker compiles its text and runs it in a frame that keeps its
+// result.
+
+#include <cstdint>
+
+#include "script/compiler/ScriptCompiler.h"
+#include "script/exec/ScriptDeclarations.h"
+#include "script/exec/ScriptFunctionObject.h"
+#include "script/exec/ScriptMachine.h"
+#include "script/objects/ScriptObject.h"
+#include "script/program/ScriptProgram.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr std::uint32_t kEvalCode = static_cast<std::uint32_t>(ScriptNameCode::eval);
+constexpr char16_t kEvalFrameName[] = u"__eval_text";
+constexpr std::uint32_t kEvalFrameNameLength = 11;
+
+bool IsEvalMarker(const MemberRef* reference) {
+  return reference != nullptr && reference->object == nullptr && reference->index == MemberRef::kNoIndex &&
+         reference->code == kEvalCode;
+}
+
+}  // namespace
+
+// After a failed call the callee and its arguments leave the stack and the
+// call's value (undefined when it has none) takes their place.
+void ScriptMachine::DropCall(std::uint32_t argumentCount, ScriptValue result) {
+  m_stack.Pop(argumentCount + 1);
+  (void)Push(result.IsEmpty() ? ScriptValue::Undefined() : result);
+}
+
+// "this" of a call: a new object for new; the object itself when the callee
+// is a member of a dynamic object (a global function, a method of an
+// object made by script); else the callee.
+ScriptErrorCode ScriptMachine::CallThis(ScriptValue callee, bool construct, ScriptValue& thisValue) {
+  if (construct) {
+    return m_heap.NewDynamicObject(thisValue);
+  }
+  const MemberRef* reference = m_heap.GetReference(callee);
+  if (reference != nullptr && reference->object != nullptr &&
+      reference->object->GetKind(*reference) == ScriptObjectKind::kDynamic) {
+    return m_heap.NewObject(reference->object, thisValue);
+  }
+  m_heap.AddRef(callee, thisValue);
+  return ScriptErrorCode::kNone;
+}
+
+void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
+  if (argumentCount >= UINT32_MAX - 1 || !Has(argumentCount + 1)) {
+    return;
+  }
+  const std::uint32_t calleeIndex = m_stack.Count() - argumentCount - 1;
+  if (!m_stack.At(calleeIndex).Is(ScriptTag::kObject)) {
+    Fail(ScriptErrorCode::kInvalidType);
+    DropCall(argumentCount, ScriptValue::Empty());
+    return;
+  }
+  ScriptValue thisValue;
+  ScriptErrorCode error = CallThis(m_stack.At(calleeIndex), construct, thisValue);
+  if (!IsError(error)) {
+    error = ValueOf(m_stack.At(calleeIndex));
+  }
+  if (!IsError(error) && construct) {
+    const MemberRef* held = m_heap.GetReference(m_stack.At(calleeIndex));
+    MemberRef constructor = held != nullptr ? *held : MemberRef();
+    ScriptName self;
+    error = constructor.object == nullptr || !self.SetCode(kSelfNameCode) ||
+                    IsError(constructor.object->ResolveMember(self, constructor, false))
+                ? ScriptErrorCode::kInvalidType
+                : ScriptErrorCode::kNone;
+    ScriptValue made;
+    if (!IsError(error)) {
+      error = m_heap.NewReference(constructor, made);
+    }
+    if (!IsError(error)) {
+      m_heap.Move(made, m_stack.At(calleeIndex));
+    }
+  }
+  const MemberRef* reference = m_heap.GetReference(m_stack.At(calleeIndex));
+  if (!IsError(error) && IsEvalMarker(reference)) {
+    m_heap.Release(thisValue);
+    Eval(argumentCount);
+    return;
+  }
+  if (!IsError(error) && (reference == nullptr || reference->object == nullptr)) {
+    error = ScriptErrorCode::kInvalidType;
+  }
+  if (IsError(error)) {
+    m_heap.Release(thisValue);
+    Fail(error);
+    DropCall(argumentCount, ScriptValue::Empty());
+    return;
+  }
+  const MemberRef callee = *reference;
+  if (callee.object->GetKind(callee) != ScriptObjectKind::kFunction) {
+    m_heap.Release(thisValue);
+    CallNative(callee, argumentCount);
+    return;
+  }
+  CallScriptFunction(*callee.object, argumentCount, construct, thisValue);
+}
+
+void ScriptMachine::CallNative(const MemberRef& reference, std::uint32_t argumentCount) {
+  ScriptValue result = ScriptValue::Undefined();
+  const ScriptErrorCode error = reference.object->CallMethod(reference, argumentCount, m_stack, result);
+  DropCall(argumentCount, result);
+  Fail(error);
+}
+
+// Arguments are bound by value: a parameter never aliases the variable an
+// argument was read from.
+void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argumentCount, bool construct,
+                                       ScriptValue& thisValue) {
+  auto* function = dynamic_cast<ScriptFunctionObject*>(&callee);
+  ScriptErrorCode error = function != nullptr ? ScriptErrorCode::kNone : ScriptErrorCode::kInvalidType;
+  const std::uint32_t first = m_stack.Count() - argumentCount;
+  for (std::uint32_t i = 0; i < argumentCount && !IsError(error); ++i) {
+    error = ValueOf(m_stack.At(first + i));
+  }
+  if (!IsError(error)) {
+    error = m_context.PushFrame();
+  }
+  if (IsError(error)) {
+    m_heap.Release(thisValue);
+    Fail(error);
+    DropCall(argumentCount, ScriptValue::Empty());
+    return;
+  }
+  ScriptFrame& frame = m_context.Current();
+  frame.thisValue = thisValue;
+  thisValue = ScriptValue::Empty();
+  frame.argumentCount = argumentCount;
+  frame.construct = construct;
+  frame.stackBase = m_stack.Count();
+  frame.name = function->GetName();
+  error = function->Enter(frame);
+  if (!IsError(error)) {
+    error = function->BindArguments(m_stack, argumentCount, frame.scope);
+  }
+  if (IsError(error)) {
+    m_context.PopFrame();
+    Fail(error);
+    DropCall(argumentCount, ScriptValue::Empty());
+  }
+}
+
+void ScriptMachine::Eval(std::uint32_t argumentCount) {
+  if (argumentCount != 1) {
+    Fail(ScriptErrorCode::kBadEval);
+    DropCall(argumentCount, ScriptValue::Empty());
+    return;
+  }
+  ScriptValue& argument = m_stack.At(m_stack.Count() - 1);
+  ScriptErrorCode error = ValueOf(argument);
+  if (!IsError(error) && !argument.Is(ScriptTag::kString)) {
+    ScriptValue same;
+    m_heap.AddRef(argument, same);
+    DropCall(1, same);
+    return;
+  }
+  ScriptProgramRef program;
+  if (!IsError(error)) {
+    program.Assign(ScriptProgram::Create());
+    error = program ? ScriptErrorCode::kNone : ScriptErrorCode::kNoMemory;
+  }
+  if (!IsError(error)) {
+    const StringSlice text = m_heap.GetStringCell(argument)->text;
+    ScriptCompileError compileError;
+    if (!m_context.Engine().CompileText(text, *program.Get(), compileError)) {
+      error = compileError.code == ScriptCompileCode::kNoMemory ? ScriptErrorCode::kNoMemory
+                                                                 : ScriptErrorCode::kCannotParse;
+    }
+  }
+  ScriptFrame& caller = m_context.Current();
+  if (!IsError(error)) {
+    error = m_context.PushFrame();
+  }
+  if (IsError(error)) {
+    Fail(error);
+    DropCall(1, ScriptValue::Empty());
+    return;
+  }
+  ScriptFrame& frame = m_context.Current();
+  frame.keepResult = true;
+  frame.argumentCount = 1;
+  frame.stackBase = m_stack.Count();
+  frame.line = 1;
+  (void)frame.name.AttachChars(kEvalFrameName, kEvalFrameNameLength);
+  m_heap.AddRef(caller.thisValue, frame.thisValue);
+  error = frame.scope.CopyFrom(caller.scope);
+  if (!IsError(error) && !frame.EnterCode(*program.Get(), kScriptTopLevel)) {
+    error = ScriptErrorCode::kNoMemory;
+  }
+  ScriptObject* top = frame.scope.GetTopObject();
+  if (!IsError(error) && top != nullptr) {
+    error = DeclareGlobals(*program.Get(), *top, frame.scope, m_heap);
+  }
+  if (IsError(error)) {
+    m_context.PopFrame();
+    Fail(error);
+    DropCall(1, ScriptValue::Empty());
+    return;
+  }
+  // The text's value is what it leaves in the result register, not what
+  // the caller left there.
+  m_heap.Release(m_context.Result());
+}
+
+}  // namespace nubrio

@@ -1,0 +1,432 @@
+// The operators of the executor (opcode 2). Operands are popped (the first
+// deepest); the first operand of member access, assignment and increments
+// stays a reference, every other one is made a value. Operators compute in
+// place on cells that ScriptHeap::Coerce made private, so no variable that
+// shares a cell sees it change.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "script/builtins/StringObject.h"
+#include "script/compiler/ScriptCompiler.h"
+#include "script/exec/ScriptMachine.h"
+#include "script/objects/ScriptObject.h"
+#include "script/program/ScriptOperator.h"
+#include "script/program/ScriptProgram.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr std::uint32_t kMaxOperands = 3;
+
+// Member access, the assignments (those refused too) and the increments
+// work on the reference itself.
+bool KeepsFirstReference(std::uint32_t code) {
+  return code == static_cast<std::uint32_t>(ScriptToken::kDot) ||
+         code == static_cast<std::uint32_t>(ScriptToken::kOpenBracket) ||
+         (code >= static_cast<std::uint32_t>(ScriptToken::kAssign) &&
+          code <= static_cast<std::uint32_t>(ScriptToken::kXorAssign)) ||
+         GetScriptOperatorInfo(code).action == ScriptOperatorAction::kIncrement;
+}
+
+bool IsCode(std::uint32_t code, ScriptToken token) { return code == static_cast<std::uint32_t>(token); }
+
+// Where typeof finds its answers in the engine's typeof text.
+struct TypeName {
+  std::uint32_t start;
+  std::uint32_t length;
+};
+constexpr TypeName kUndefinedName{0, 9};
+constexpr TypeName kObjectName{9, 6};
+constexpr TypeName kBooleanName{15, 7};
+constexpr TypeName kNumberName{22, 6};
+constexpr TypeName kStringName{28, 6};
+constexpr TypeName kFunctionName{34, 8};
+
+}  // namespace
+
+void ScriptMachine::RunOperator(std::uint32_t code) {
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(code);
+  const std::uint32_t count = info.operands;
+  if (count == 0 || count > kMaxOperands) {
+    Fail(ScriptErrorCode::kBadOperator);
+    return;
+  }
+  if (!Has(count)) {
+    return;
+  }
+  ScriptValue operands[kMaxOperands];
+  for (std::uint32_t i = count; i-- > 0;) {
+    operands[i] = m_stack.Take();
+  }
+  const bool keepFirst = KeepsFirstReference(code);
+  for (std::uint32_t i = keepFirst ? 1 : 0; i < count && !m_context.HasError(); ++i) {
+    (void)Check(ValueOf(operands[i]));
+  }
+  if (!m_context.HasError()) {
+    switch (info.action) {
+      case ScriptOperatorAction::kMember: Member(operands, false); break;
+      case ScriptOperatorAction::kIndex: Member(operands, true); break;
+      case ScriptOperatorAction::kAssign: Assign(operands); break;
+      case ScriptOperatorAction::kArithmetic: Arithmetic(code, operands); break;
+      case ScriptOperatorAction::kAdd: Add(operands); break;
+      case ScriptOperatorAction::kCompare: Compare(code, operands); break;
+      case ScriptOperatorAction::kNot: Not(operands); break;
+      case ScriptOperatorAction::kLogical: Logical(code, operands); break;
+      case ScriptOperatorAction::kIncrement: Increment(code, operands); break;
+      case ScriptOperatorAction::kTypeof: TypeOf(operands); break;
+      case ScriptOperatorAction::kLiteral: LiteralString(operands); break;
+      case ScriptOperatorAction::kNegate: Negate(operands); break;
+      case ScriptOperatorAction::kNotImplemented: Fail(ScriptErrorCode::kNotImplemented); break;
+      default: Fail(ScriptErrorCode::kBadOperator); break;
+    }
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    m_heap.Release(operands[i]);
+  }
+}
+
+// The name a member is asked by: an integer as its code with the integer
+// flag (and its decimal text), a string by its text, a variable slot by
+// its code.
+ScriptErrorCode ScriptMachine::MemberName(ScriptValue key, ScriptName& name) {
+  switch (key.Tag()) {
+    case ScriptTag::kInteger:
+      return name.SetInteger(m_heap.GetIntegerCell(key)->value) ? ScriptErrorCode::kNone : ScriptErrorCode::kNoMemory;
+    case ScriptTag::kString:
+      name.SetText(m_heap.GetStringCell(key)->text);
+      return ScriptErrorCode::kNone;
+    case ScriptTag::kVariable:
+      return name.SetCode(key.Index()) ? ScriptErrorCode::kNone : ScriptErrorCode::kNoMemory;
+    default:
+      return ScriptErrorCode::kInvalidType;
+  }
+}
+
+// A string becomes a String object; an object stays; anything else is no
+// object (kInvalidType).
+ScriptErrorCode ScriptMachine::AsObject(ScriptValue& value) {
+  if (value.Is(ScriptTag::kString)) {
+    ScriptValue wrapped;
+    const ScriptErrorCode error = StringObject::NewInstance(m_heap, m_heap.GetStringCell(value)->text, wrapped);
+    if (IsError(error)) {
+      return error;
+    }
+    m_heap.Release(value);
+    value = wrapped;
+    return ScriptErrorCode::kNone;
+  }
+  const MemberRef* reference = m_heap.GetReference(value);
+  return reference != nullptr && reference->object != nullptr ? ScriptErrorCode::kNone
+                                                              : ScriptErrorCode::kInvalidType;
+}
+
+// "." and "[": the member is looked for on the first operand's object and,
+// when that names one of its members and has no such member, on the
+// object that member holds.
+void ScriptMachine::Member(ScriptValue* operands, bool indexed) {
+  ScriptValue& key = operands[1];
+  if (indexed && !key.Is(ScriptTag::kInteger)) {
+    if (!Check(m_heap.Coerce(key, ScriptTag::kString))) {
+      return;
+    }
+    std::int32_t integer = 0;
+    if (m_heap.GetStringCell(key)->text.ParseInteger(10, integer)) {
+      ScriptValue number;
+      if (!Check(m_heap.NewInteger(integer, number))) {
+        return;
+      }
+      m_heap.Release(key);
+      key = number;
+    }
+  }
+  ScriptName name;
+  if (!Check(MemberName(key, name)) || !Check(AsObject(operands[0]))) {
+    return;
+  }
+  const MemberRef first = *m_heap.GetReference(operands[0]);
+  MemberRef reference = first;
+  ScriptErrorCode error = first.object->ResolveMember(name, reference, true);
+  if (error == ScriptErrorCode::kMemberUnknown && first.NamesMember()) {
+    ScriptValue held;
+    error = first.object->GetValue(first, m_heap, held, kAnyTag);
+    if (!IsError(error)) {
+      error = AsObject(held) == ScriptErrorCode::kNone ? ScriptErrorCode::kNone : ScriptErrorCode::kMemberUnknown;
+    }
+    if (!IsError(error)) {
+      reference = *m_heap.GetReference(held);
+      error = reference.object->ResolveMember(name, reference, true);
+    }
+    // The reference found keeps its object alive only once it is a value;
+    // held may be the object's last holder until then.
+    ScriptValue made;
+    if (!IsError(error)) {
+      error = m_heap.NewReference(reference, made);
+    }
+    m_heap.Release(held);
+    if (!IsError(error)) {
+      (void)Push(made);
+      return;
+    }
+  }
+  if (error == ScriptErrorCode::kMemberUnknown) {
+    m_context.SetError(error, name.Text());
+    return;
+  }
+  if (!Check(error)) {
+    return;
+  }
+  ScriptValue made;
+  if (Check(m_heap.NewReference(reference, made))) {
+    (void)Push(made);
+  }
+}
+
+void ScriptMachine::Assign(ScriptValue* operands) {
+  const MemberRef* target = m_heap.GetReference(operands[0]);
+  if (target == nullptr || target->object == nullptr) {
+    Fail(ScriptErrorCode::kNotAssignable);
+    return;
+  }
+  const MemberRef reference = *target;
+  if (Check(reference.object->SetValue(reference, m_heap, operands[1]))) {
+    (void)Push(operands[0]);
+    operands[0] = ScriptValue::Empty();
+  }
+}
+
+void ScriptMachine::Arithmetic(std::uint32_t code, ScriptValue* operands) {
+  if (!Check(m_heap.Coerce(operands[0], ScriptTag::kNumber)) ||
+      !Check(m_heap.Coerce(operands[1], ScriptTag::kNumber))) {
+    return;
+  }
+  double& a = m_heap.GetNumberCell(operands[0])->value;
+  const double b = m_heap.GetNumberCell(operands[1])->value;
+  if (IsCode(code, ScriptToken::kMod)) {
+    a = std::fmod(a, b);
+  } else if (IsCode(code, ScriptToken::kTimes)) {
+    a *= b;
+  } else if (IsCode(code, ScriptToken::kDivide)) {
+    a /= b;
+  } else {
+    a -= b;
+  }
+  (void)Push(operands[0]);
+  operands[0] = ScriptValue::Empty();
+}
+
+// A string on either side makes "+" a concatenation.
+void ScriptMachine::Add(ScriptValue* operands) {
+  const bool text = operands[0].Is(ScriptTag::kString) || operands[1].Is(ScriptTag::kString);
+  const ScriptTag tag = text ? ScriptTag::kString : ScriptTag::kNumber;
+  if (IsError(m_heap.Coerce(operands[0], tag)) || IsError(m_heap.Coerce(operands[1], tag))) {
+    Fail(ScriptErrorCode::kConversionFailed);
+    return;
+  }
+  if (text) {
+    if (!m_heap.GetStringCell(operands[0])->text.Append(m_heap.GetStringCell(operands[1])->text)) {
+      Fail(ScriptErrorCode::kNoMemory);
+      return;
+    }
+  } else {
+    m_heap.GetNumberCell(operands[0])->value += m_heap.GetNumberCell(operands[1])->value;
+  }
+  (void)Push(operands[0]);
+  operands[0] = ScriptValue::Empty();
+}
+
+void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
+  const ScriptValue a = operands[0];
+  const ScriptValue b = operands[1];
+  const bool strictEqual = IsCode(code, ScriptToken::kStrictEqual);
+  const bool strictNotEqual = IsCode(code, ScriptToken::kStrictNotEqual);
+  const bool equal = strictEqual || IsCode(code, ScriptToken::kEqual);
+  const bool notEqual = strictNotEqual || IsCode(code, ScriptToken::kNotEqual);
+  bool result = false;
+  if ((strictEqual || strictNotEqual) && a.Tag() != b.Tag()) {
+    result = strictNotEqual;
+  } else if (a.Is(ScriptTag::kUndefined) && b.Is(ScriptTag::kUndefined)) {
+    result = equal;
+  } else {
+    const auto textLike = [](ScriptValue v) {
+      return v.Is(ScriptTag::kString) || v.Is(ScriptTag::kObject) || v.Is(ScriptTag::kUndefined);
+    };
+    int order = 0;
+    bool unordered = false;
+    if ((a.Is(ScriptTag::kString) && textLike(b)) || (textLike(a) && b.Is(ScriptTag::kString))) {
+      StringSlice left;
+      StringSlice right;
+      if (!Check(m_heap.ToText(a, left)) || !Check(m_heap.ToText(b, right))) {
+        return;
+      }
+      order = left.CompareTo(right, false);
+    } else {
+      double x = 0;
+      double y = 0;
+      if (!Check(m_heap.ToNumber(a, x)) || !Check(m_heap.ToNumber(b, y))) {
+        return;
+      }
+      unordered = std::isnan(x) || std::isnan(y);
+      order = x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (notEqual) {
+      result = unordered || order != 0;
+    } else if (unordered) {
+      result = false;
+    } else if (equal) {
+      result = order == 0;
+    } else if (IsCode(code, ScriptToken::kGreaterEqual)) {
+      result = order >= 0;
+    } else if (IsCode(code, ScriptToken::kLessEqual)) {
+      result = order <= 0;
+    } else if (IsCode(code, ScriptToken::kGreater)) {
+      result = order > 0;
+    } else {
+      result = order < 0;
+    }
+  }
+  ScriptValue made;
+  if (Check(m_heap.NewBoolean(result, made))) {
+    (void)Push(made);
+  }
+}
+
+void ScriptMachine::Not(ScriptValue* operands) {
+  if (!Check(m_heap.Coerce(operands[0], ScriptTag::kBoolean))) {
+    return;
+  }
+  std::uint8_t& value = m_heap.GetBooleanCell(operands[0])->value;
+  value = value != 0 ? 0 : 1;
+  (void)Push(operands[0]);
+  operands[0] = ScriptValue::Empty();
+}
+
+// Both sides were evaluated: there is no short circuit.
+void ScriptMachine::Logical(std::uint32_t code, ScriptValue* operands) {
+  if (!Check(m_heap.Coerce(operands[0], ScriptTag::kBoolean)) ||
+      !Check(m_heap.Coerce(operands[1], ScriptTag::kBoolean))) {
+    return;
+  }
+  std::uint8_t& a = m_heap.GetBooleanCell(operands[0])->value;
+  const std::uint8_t b = m_heap.GetBooleanCell(operands[1])->value;
+  a = IsCode(code, ScriptToken::kAnd) ? (a != 0 && b != 0) : (a != 0 || b != 0);
+  (void)Push(operands[0]);
+  operands[0] = ScriptValue::Empty();
+}
+
+// The variable's value is changed in a cell of its own, then stored back;
+// an integer that leaves 32 bits becomes a number.
+void ScriptMachine::Increment(std::uint32_t code, ScriptValue* operands) {
+  const MemberRef* target = m_heap.GetReference(operands[0]);
+  if (target == nullptr || target->object == nullptr) {
+    Fail(ScriptErrorCode::kNotAssignable);
+    return;
+  }
+  const MemberRef reference = *target;
+  const bool up = IsCode(code, ScriptToken::kPrefixIncrement) || IsCode(code, ScriptToken::kPostfixIncrement);
+  const bool postfix = IsCode(code, ScriptToken::kPostfixIncrement) || IsCode(code, ScriptToken::kPostfixDecrement);
+  ScriptValue current;
+  m_heap.AddRef(operands[0], current);
+  ScriptErrorCode error = ValueOf(current);
+  ScriptValue old;
+  ScriptValue changed;
+  if (!IsError(error) && current.Is(ScriptTag::kInteger)) {
+    const std::int64_t before = m_heap.GetIntegerCell(current)->value;
+    const std::int64_t after = before + (up ? 1 : -1);
+    error = m_heap.NewInteger(static_cast<std::int32_t>(before), old);
+    if (!IsError(error)) {
+      error = after >= INT32_MIN && after <= INT32_MAX ? m_heap.NewInteger(static_cast<std::int32_t>(after), changed)
+                                                       : m_heap.NewNumber(static_cast<double>(after), changed);
+    }
+  } else if (!IsError(error)) {
+    double before = 0;
+    error = m_heap.ToNumber(current, before);
+    if (!IsError(error)) {
+      error = m_heap.NewNumber(before, old);
+    }
+    if (!IsError(error)) {
+      error = m_heap.NewNumber(before + (up ? 1.0 : -1.0), changed);
+    }
+  }
+  m_heap.Release(current);
+  if (!IsError(error)) {
+    error = reference.object->SetValue(reference, m_heap, changed);
+  }
+  ScriptValue result;
+  if (!IsError(error)) {
+    error = postfix ? ScriptErrorCode::kNone : m_heap.ConvertToNew(changed, changed.Tag(), result);
+  }
+  if (!IsError(error) && postfix) {
+    m_heap.Move(old, result);
+  }
+  m_heap.Release(old);
+  m_heap.Release(changed);
+  if (Check(error)) {
+    (void)Push(result);
+  }
+}
+
+void ScriptMachine::TypeOf(ScriptValue* operands) {
+  TypeName type = kUndefinedName;
+  switch (operands[0].Tag()) {
+    case ScriptTag::kBoolean: type = kBooleanName; break;
+    case ScriptTag::kNumber:
+    case ScriptTag::kInteger: type = kNumberName; break;
+    case ScriptTag::kString: type = kStringName; break;
+    case ScriptTag::kObject: {
+      const MemberRef& reference = *m_heap.GetReference(operands[0]);
+      const bool function =
+          reference.object != nullptr && reference.object->GetKind(reference) == ScriptObjectKind::kFunction;
+      type = function ? kFunctionName : kObjectName;
+      break;
+    }
+    default: break;
+  }
+  StringSlice text;
+  text.AssignRange(m_context.Engine().GetTypeofText(), type.start, type.length);
+  ScriptValue made;
+  if (Check(m_heap.NewString(text, made))) {
+    (void)Push(made);
+  }
+}
+
+void ScriptMachine::LiteralString(ScriptValue* operands) {
+  std::int32_t n = 0;
+  if (!Check(m_heap.ToInteger(operands[0], n))) {
+    return;
+  }
+  const ScriptProgram& program = *m_context.Current().program;
+  if (n < 0 || static_cast<std::uint32_t>(n) >= program.GetLiteralCount()) {
+    Fail(ScriptErrorCode::kBadLiteralNumber);
+    return;
+  }
+  ScriptValue made;
+  if (Check(m_heap.NewString(program.GetLiteral(static_cast<std::uint32_t>(n)), made))) {
+    (void)Push(made);
+  }
+}
+
+// Negation in a cell of its own; the one integer without a 32-bit negative
+// becomes a number.
+void ScriptMachine::Negate(ScriptValue* operands) {
+  ScriptValue& value = operands[0];
+  if (value.Is(ScriptTag::kInteger) && m_heap.GetIntegerCell(value)->value != INT32_MIN) {
+    if (!Check(m_heap.Coerce(value, ScriptTag::kInteger))) {
+      return;
+    }
+    std::int32_t& integer = m_heap.GetIntegerCell(value)->value;
+    integer = -integer;
+  } else {
+    if (!Check(m_heap.Coerce(value, ScriptTag::kNumber))) {
+      return;
+    }
+    double& number = m_heap.GetNumberCell(value)->value;
+    number = -number;
+  }
+  (void)Push(value);
+  value = ScriptValue::Empty();
+}
+
+}  // namespace nubrio

@@ -1,0 +1,172 @@
+#pragma once
+
+// ScriptProgram: what the compiler makes and the executor runs. Code words,
+// the pool of string literals, the functions declared in the text with the
+// code ranges of their bodies, the declared names, and the labels that
+// jumps name while the text is compiled. Programs are shared by reference
+// count (pages, eval frames and function objects hold them) and have a
+// stored form (ScriptProgram::Save, ScriptProgramLoader) so that a page need
+// not be compiled again.
+
+#include <cstdint>
+#include <span>
+
+#include "core/containers/TypedPagedArray.h"
+#include "core/text/StringSlice.h"
+#include "core/text/StringSliceArray.h"
+#include "core/text/StringSlicePool.h"
+
+namespace nubrio {
+
+class ByteStream;
+
+// The scope of top-level declarations, and "no function" in a declaration.
+inline constexpr std::uint32_t kScriptTopLevel = 0xFFFFFFFF;
+inline constexpr std::uint32_t kScriptNoLabel = 0xFFFFFFFF;
+
+enum class ScriptDeclarationKind : std::uint32_t {
+  kParameter = 0,
+  kVariable = 1,
+  kFunction = 2,
+};
+
+struct ScriptDeclaration {
+  std::uint32_t scope = kScriptTopLevel;  // function table index, or top level
+  std::uint32_t kind = 0;                 // a ScriptDeclarationKind
+  std::uint32_t name = 0;                 // literal index
+  std::uint32_t function = kScriptTopLevel;  // kind 2: the declared function's table index
+};
+
+struct ScriptFunctionRange {
+  std::uint32_t start = 0;  // first word of the body
+  std::uint32_t end = 0;    // one past the last
+};
+
+class ScriptProgram {
+ public:
+  // A new empty program with no reference yet; null when memory runs out.
+  [[nodiscard]] static ScriptProgram* Create();
+  ScriptProgram(const ScriptProgram&) = delete;
+  ScriptProgram& operator=(const ScriptProgram&) = delete;
+
+  // Counted references; the last release deletes the program.
+  void AddRef() { ++m_references; }
+  void Release();
+
+  // Code.
+  [[nodiscard]] std::uint32_t GetCodeCount() const { return m_code.Count(); }
+  [[nodiscard]] std::uint32_t GetCodeWord(std::uint32_t i) const { return m_code.Get(i); }
+  [[nodiscard]] bool AppendCode(std::uint32_t word);
+  [[nodiscard]] bool AppendOperand(std::uint32_t word) { return AppendCode(word); }
+  [[nodiscard]] bool AppendDouble(std::uint32_t low, std::uint32_t high) {
+    return AppendCode(low) && AppendCode(high);
+  }
+  [[nodiscard]] bool AppendBoolean(bool value) { return AppendCode(value ? 1 : 0); }
+  // Replaces word i (below the count).
+  void SetCodeWord(std::uint32_t i, std::uint32_t word) { m_code.At(i) = word; }
+
+  // Literals. AddLiteral reuses one of the last three literals when it is
+  // equal, else appends a copy (short ones packed into shared blocks when
+  // intern is set). On failure the error flag is set and 0 returned.
+  [[nodiscard]] std::uint32_t GetLiteralCount() const { return m_literals.Count(); }
+  [[nodiscard]] const StringSlice& GetLiteral(std::uint32_t i) const { return m_literals.Get(i); }
+  std::uint32_t AddLiteral(const StringSlice& text, bool intern);
+  std::uint32_t AddLiteralChars(const char16_t* chars, std::uint32_t count);
+  // The name code of literal i as a member name (0 for texts that are no
+  // script name), worked out once per literal.
+  [[nodiscard]] std::uint32_t GetLiteralNameCode(std::uint32_t i);
+
+  // Labels, used while compiling: a label's value is a word index, or
+  // kScriptNoLabel until bound.
+  std::uint32_t NewLabel();
+  // The label takes the current code count (not once the error flag is set).
+  void BindLabel(std::uint32_t label);
+  std::uint32_t NewLabelHere();
+  [[nodiscard]] std::uint32_t GetLabelCount() const { return m_labels.Count(); }
+  // Every jump's label operand becomes the label's word index; a label that
+  // is unknown or not bound to a place in the code sets the error flag. The
+  // labels are then dropped.
+  void ResolveJumps();
+
+  // Declarations and functions. A function declaration also gets a function
+  // table entry, whose index is stored in the record and returned.
+  std::uint32_t Declare(const ScriptDeclaration& record);
+  void SetFunctionRange(std::uint32_t function, std::uint32_t start, std::uint32_t end);
+  [[nodiscard]] std::uint32_t GetDeclarationCount() const { return m_declarations.Count(); }
+  [[nodiscard]] const ScriptDeclaration& GetDeclaration(std::uint32_t i) const { return m_declarations.Get(i); }
+  [[nodiscard]] std::uint32_t GetFunctionCount() const { return m_functions.Count(); }
+  [[nodiscard]] const ScriptFunctionRange& GetFunction(std::uint32_t i) const { return m_functions.Get(i); }
+  // The code range of a function, or of the main code for kScriptTopLevel;
+  // false for an index beyond the table.
+  [[nodiscard]] bool GetCodeRange(std::uint32_t function, std::uint32_t& start, std::uint32_t& end) const;
+  // The declarations of one scope in list order, as indexes into the
+  // declaration table (grouped once, on the first call). False for a scope
+  // beyond the function table, or when memory runs out.
+  [[nodiscard]] bool GetScopeDeclarations(std::uint32_t scope, std::span<const std::uint32_t>& declarations);
+
+  // Set by any append that failed; such a program must not be run or saved.
+  [[nodiscard]] bool HasError() const { return m_error; }
+  void SetError() { m_error = true; }
+  // No declaration, function, code word or literal.
+  [[nodiscard]] bool IsEmpty() const;
+
+  // The stored form, with the literals in the code page. False (nothing
+  // written) when the error flag is set or a literal cannot be converted.
+  [[nodiscard]] bool Save(ByteStream& stream, std::int32_t codePage) const;
+
+ private:
+  friend class ScriptProgramLoader;
+
+  ScriptProgram();
+  ~ScriptProgram();
+
+  [[nodiscard]] bool GroupScopes();
+  void DropScopeGroups();
+
+  TypedPagedArray<std::uint32_t> m_labels;
+  TypedPagedArray<ScriptFunctionRange> m_functions;
+  TypedPagedArray<ScriptDeclaration> m_declarations;
+  TypedPagedArray<std::uint32_t> m_code;
+  StringSliceArray m_literals;
+  StringSlicePool m_intern;
+  bool m_error = false;
+  std::uint32_t m_references = 0;
+
+  // Filled lazily for the executor: name codes of literals (all bits set:
+  // not worked out yet) and declaration indexes grouped by scope, top level
+  // first, with where each scope's group starts.
+  TypedPagedArray<std::uint32_t> m_literalCodes;
+  std::uint32_t* m_scopeOrder = nullptr;
+  std::uint32_t* m_scopeStarts = nullptr;
+};
+
+// A counted reference to a program.
+class ScriptProgramRef {
+ public:
+  ScriptProgramRef() = default;
+  explicit ScriptProgramRef(ScriptProgram* program) { Assign(program); }
+  ScriptProgramRef(const ScriptProgramRef& other) { Assign(other.m_program); }
+  ScriptProgramRef& operator=(const ScriptProgramRef& other) {
+    Assign(other.m_program);
+    return *this;
+  }
+  ~ScriptProgramRef() { Assign(nullptr); }
+
+  void Assign(ScriptProgram* program) {
+    if (program != nullptr) {
+      program->AddRef();
+    }
+    if (m_program != nullptr) {
+      m_program->Release();
+    }
+    m_program = program;
+  }
+  [[nodiscard]] ScriptProgram* Get() const { return m_program; }
+  [[nodiscard]] ScriptProgram* operator->() const { return m_program; }
+  [[nodiscard]] explicit operator bool() const { return m_program != nullptr; }
+
+ private:
+  ScriptProgram* m_program = nullptr;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,288 @@
+#include "tools/nubrio-tool/ScriptProgramCommands.h"
+
+#include <sys/resource.h>
+
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+#include "core/stream/ByteStream.h"
+#include "script/compiler/ScriptCompiler.h"
+#include "script/exec/ScriptBuiltins.h"
+#include "script/exec/ScriptContext.h"
+#include "script/exec/ScriptExecutor.h"
+#include "script/objects/ScriptScopeChain.h"
+#include "script/program/ScriptDisassembler.h"
+#include "script/program/ScriptLiteralCoding.h"
+#include "script/program/ScriptProgram.h"
+#include "script/program/ScriptProgramLoader.h"
+#include "script/values/ScriptHeap.h"
+#include "tools/nubrio-tool/BookText.h"
+#include "tools/nubrio-tool/HostFileArgument.h"
+#include "tools/nubrio-tool/ScriptToolSite.h"
+#include "tools/nubrio-tool/ToolText.h"
+
+namespace nubrio::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: nubrio-tool script run [--time] [--stop-every N] (-e TEXT | FILE)\n"
+    "       nubrio-tool script dis (-e TEXT | FILE)\n"
+    "       nubrio-tool script save [--cp N] (-e TEXT | FILE)\n"
+    "       nubrio-tool script load [--bytewise] [--time] [--stop-every N] FILE\n";
+
+struct Options {
+  bool time = false;
+  std::uint32_t stopEvery = 0;
+  std::int32_t codePage = kScriptStoredCodePage;
+  bool bytewise = false;
+  bool inlineText = false;
+  std::string source;  // the text after -e, or the file
+};
+
+bool ParseNumber(const std::string& word, std::uint32_t& value) {
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size();
+}
+
+// Flags the command takes are listed in allowed ("t" --time, "s"
+// --stop-every, "c" --cp, "b" --bytewise, "e" -e).
+bool ParseOptions(const std::vector<std::string>& args, std::string_view allowed, Options& options) {
+  bool haveSource = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--time" && allowed.find('t') != std::string_view::npos) {
+      options.time = true;
+    } else if (arg == "--bytewise" && allowed.find('b') != std::string_view::npos) {
+      options.bytewise = true;
+    } else if (arg == "--stop-every" && allowed.find('s') != std::string_view::npos && hasValue) {
+      if (!ParseNumber(args[++i], options.stopEvery) || options.stopEvery == 0) {
+        return false;
+      }
+    } else if (arg == "--cp" && allowed.find('c') != std::string_view::npos && hasValue) {
+      if (!ParseCodePage(args[++i], options.codePage)) {
+        return false;
+      }
+    } else if (arg == "-e" && allowed.find('e') != std::string_view::npos && hasValue && !haveSource) {
+      options.inlineText = true;
+      options.source = args[++i];
+      haveSource = true;
+    } else if (!haveSource && !arg.empty() && arg[0] != '-') {
+      options.source = arg;
+      haveSource = true;
+    } else {
+      return false;
+    }
+  }
+  return haveSource;
+}
+
+bool ReadFileBytes(const std::string& argument, std::string& bytes) {
+  std::ifstream file(HostPathOfArgument(argument), std::ios::binary);
+  if (!file) {
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+StringSlice SliceOfUtf8(const std::string& utf8) {
+  StringSlice slice;
+  const TextString text = TextFromUtf8(utf8);
+  if (!text.IsViewEmpty()) {
+    (void)slice.AssignString(text);
+  }
+  return slice;
+}
+
+std::string Utf8Of(const StringSlice& text) { return Utf16ToUtf8(text.Data(), text.Length()); }
+
+// The page's text: the -e argument or a UTF-8 file.
+bool ReadSourceText(const Options& options, ToolInvocation& call, StringSlice& text) {
+  std::string utf8 = options.source;
+  if (!options.inlineText && !ReadFileBytes(options.source, utf8)) {
+    call.err << "nubrio-tool: cannot read " << options.source << "\n";
+    return false;
+  }
+  text = SliceOfUtf8(utf8);
+  return true;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool Compile(ScriptCompiler& engine, const Options& options, ToolInvocation& call, ScriptProgram& program,
+             double& milliseconds) {
+  StringSlice text;
+  if (!ReadSourceText(options, call, text)) {
+    return false;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ScriptCompileError error;
+  const bool compiled = engine.CompileText(text, program, error);
+  milliseconds = MillisecondsSince(start);
+  if (!compiled) {
+    call.err << "compile error " << static_cast<unsigned>(error.code) << " line " << error.line << ": "
+             << Utf16ToUtf8(GetScriptCompileMessage(error.code).data(), GetScriptCompileMessage(error.code).size())
+             << Utf8Of(error.text) << "\n";
+  }
+  return compiled;
+}
+
+struct StopCounter {
+  std::uint32_t every = 0;
+  std::uint32_t count = 0;
+};
+
+bool StopEvery(void* argument) {
+  auto& counter = *static_cast<StopCounter*>(argument);
+  return ++counter.count % counter.every == 0;
+}
+
+// Runs the main text with a fresh heap and a host-site global, then prints
+// a global "result" that holds a value.
+int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& call, double compileMilliseconds) {
+  ScriptHeap heap;
+  ScriptCompiler engine;
+  ScriptToolSite site(call.out);
+  ScriptValue global;
+  ScriptScopeChain scope(heap);
+  const auto start = std::chrono::steady_clock::now();
+  ScriptErrorCode error = ScriptInstallBuiltins(engine, heap, global, &site);
+  if (!IsError(error)) {
+    error = scope.PushObject(&site, true);
+  }
+  ScriptErrorReport report;
+  if (IsError(error)) {
+    report.code = static_cast<std::uint32_t>(error);
+  } else {
+    ScriptContext* context = ScriptExecutor::Start(engine, program, scope, heap, global, nullptr);
+    StopCounter counter{options.stopEvery, 0};
+    bool done = context == nullptr;
+    while (!done) {
+      (void)ScriptExecutor::Run(*context, done, options.stopEvery > 0 ? &StopEvery : nullptr, &counter);
+    }
+    report = ScriptExecutor::Finish(context, nullptr);
+  }
+  const double runMilliseconds = MillisecondsSince(start);
+  int exitCode = 0;
+  if (report.code != 0) {
+    const std::u16string_view message = GetScriptErrorText(report.code);
+    call.err << "runtime error " << report.code << " line " << report.line << ": "
+             << Utf16ToUtf8(message.data(), message.size()) << Utf8Of(report.detail) << "\n";
+    exitCode = 1;
+  } else {
+    const std::int32_t member = site.FindMember(u"result");
+    const ScriptValue value = member >= 0 ? site.GetMemberValue(static_cast<std::uint32_t>(member)) : ScriptValue();
+    StringSlice text;
+    if (!value.IsEmpty() && !IsError(heap.ToText(value, text))) {
+      call.out << Utf8Of(text) << "\n";
+    }
+  }
+  heap.Release(global);
+  scope.Clear();
+  if (options.time) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    call.err << "compile " << compileMilliseconds << " ms, run " << runMilliseconds << " ms, peak "
+             << static_cast<double>(usage.ru_maxrss) / 1024.0 << " MB\n";
+  }
+  return exitCode;
+}
+
+}  // namespace
+
+int RunScriptRun(const std::vector<std::string>& args, ToolInvocation& call) {
+  Options options;
+  if (!ParseOptions(args, "tse", options)) {
+    call.err << kUsage;
+    return 2;
+  }
+  ScriptCompiler engine;
+  ScriptProgramRef program(ScriptProgram::Create());
+  double milliseconds = 0;
+  if (!program || !Compile(engine, options, call, *program.Get(), milliseconds)) {
+    return 1;
+  }
+  return RunCompiled(*program.Get(), options, call, milliseconds);
+}
+
+int RunScriptDisassemble(const std::vector<std::string>& args, ToolInvocation& call) {
+  Options options;
+  if (!ParseOptions(args, "e", options)) {
+    call.err << kUsage;
+    return 2;
+  }
+  ScriptCompiler engine;
+  ScriptProgramRef program(ScriptProgram::Create());
+  double milliseconds = 0;
+  if (!program || !Compile(engine, options, call, *program.Get(), milliseconds)) {
+    return 1;
+  }
+  call.out << DisassembleScriptProgram(*program.Get());
+  return 0;
+}
+
+int RunScriptSave(const std::vector<std::string>& args, ToolInvocation& call) {
+  Options options;
+  if (!ParseOptions(args, "ce", options)) {
+    call.err << kUsage;
+    return 2;
+  }
+  ScriptCompiler engine;
+  ScriptProgramRef program(ScriptProgram::Create());
+  double milliseconds = 0;
+  if (!program || !Compile(engine, options, call, *program.Get(), milliseconds)) {
+    return 1;
+  }
+  ByteStream stream;
+  if (!program->Save(stream, options.codePage)) {
+    call.err << "nubrio-tool: the program cannot be stored in code page " << options.codePage << "\n";
+    return 1;
+  }
+  std::string bytes(stream.Size(), '\0');
+  stream.SetPosition(0);
+  stream.TakeBytesRaw(bytes.data(), stream.Size());
+  call.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return 0;
+}
+
+int RunScriptLoad(const std::vector<std::string>& args, ToolInvocation& call) {
+  Options options;
+  if (!ParseOptions(args, "bts", options)) {
+    call.err << kUsage;
+    return 2;
+  }
+  std::string bytes;
+  if (!ReadFileBytes(options.source, bytes)) {
+    call.err << "nubrio-tool: cannot read " << options.source << "\n";
+    return 1;
+  }
+  ScriptProgramRef program(ScriptProgram::Create());
+  if (!program) {
+    return 1;
+  }
+  ScriptProgramLoader loader(*program.Get());
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  ScriptErrorCode error = ScriptErrorCode::kNone;
+  const std::size_t piece = options.bytewise ? 1 : bytes.size();
+  for (std::size_t at = 0; at < bytes.size() && !IsError(error) && !loader.IsComplete(); at += piece) {
+    error = loader.Load(std::span<const std::uint8_t>(data + at, std::min(piece, bytes.size() - at)));
+  }
+  if (!IsError(error) && !loader.IsComplete()) {
+    error = ScriptErrorCode::kCorruptData;  // the file ended before the program did
+  }
+  if (IsError(error)) {
+    const std::u16string_view message = GetScriptErrorText(static_cast<std::uint32_t>(error));
+    call.err << "load error " << static_cast<unsigned>(error) << ": " << Utf16ToUtf8(message.data(), message.size())
+             << "\n";
+    return 1;
+  }
+  return RunCompiled(*program.Get(), options, call, 0);
+}
+
+}  // namespace nubrio::tool
