@@ -20,10 +20,10 @@ ScriptTokenReader::Result ScriptTokenReader::Next(std::int32_t& code) {
   for (;;) {
     m_text.Release();
     const std::uint32_t position = m_source.GetPosition();
+    m_column = position - m_lineStart;
     if (position >= m_end) {
       return Result::kEnd;
     }
-    m_column = position - m_lineStart;
     std::int32_t row = -1;
     const ReadTextResult read = m_source.ReadText(row, ScriptSource::kNoMaximum);
     if (read == ReadTextResult::kEndOfText) {

@@ -1,0 +1,322 @@
+#include "script/exec/ScriptExecutor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/compiler/ScriptCompiler.h"
+#include "script/exec/ScriptBuiltins.h"
+#include "script/exec/ScriptContext.h"
+#include "script/exec/ScriptMessageHost.h"
+#include "script/objects/DynamicScriptObject.h"
+#include "script/objects/ScriptScopeChain.h"
+#include "script/program/ScriptOpcode.h"
+#include "script/program/ScriptProgram.h"
+#include "script/values/ScriptHeap.h"
+#include "tests/script/support/ScriptRun.h"
+
+namespace nubrio {
+namespace {
+
+using test::RunScript;
+using test::ScriptRunOutcome;
+
+std::string ResultOf(std::string_view text) {
+  const ScriptRunOutcome outcome = RunScript(text);
+  EXPECT_EQ(outcome.compileCode, ScriptCompileCode::kNone) << text;
+  EXPECT_EQ(outcome.runCode, 0u) << text << ": " << outcome.detail;
+  return outcome.result;
+}
+
+std::uint32_t ErrorOf(std::string_view text) { return RunScript(text).runCode; }
+
+// The language's departures from JavaScript are its own rules.
+TEST(ScriptExecutorTest, TheLanguagesOwnRules) {
+  EXPECT_EQ(ResultOf("x = 2 * 3; result = (x === 6) + ' ' + (x == 6) + ' ' + (6 === 6);"), "false true true");
+  EXPECT_EQ(ResultOf("b = 1; a = b = 5; result = a + ' ' + b;"), "5 1");
+  EXPECT_EQ(ResultOf("result = (0 || 's') + ' ' + (1 && 'x') + ' ' + (0 && 1);"), "true true false");
+  EXPECT_EQ(ResultOf("n = 0; function f() { n = n + 1; return 0; } x = f() && f(); result = n;"), "2");
+  EXPECT_EQ(ErrorOf("x = y;"), 7u);
+  // A name no scope knows is made in the innermost one.
+  EXPECT_EQ(ErrorOf("function f() { w = 3; } f(); x = w;"), 7u);
+  EXPECT_EQ(ResultOf("var y; result = typeof y;"), "undefined");
+  EXPECT_EQ(ResultOf("result = 0.1 * 3 + ' ' + 2 / 3 + ' ' + 1e21 + ' ' + 1e22;"),
+            "0.3 0.666666666666667 1000000000000000000000 1e22");
+}
+
+TEST(ScriptExecutorTest, Operators) {
+  struct Case {
+    const char* text;
+    const char* result;
+  } cases[] = {
+      {"result = 1 + '2';", "12"},
+      {"result = '3' * '4';", "12"},
+      {"result = 7 % 3 + ' ' + -7 % 3 + ' ' + 7 / 2 + ' ' + (1 - 3);", "1 -1 3.5 -2"},
+      {"result = typeof true + typeof 1 + typeof 1.5 + typeof 'a' + typeof Math + typeof f; function f() {}",
+       "booleannumbernumberstringobjectfunction"},
+      {"result = typeof undefined;", "undefined"},
+      {"result = ('a' < 'b') + ' ' + ('b' >= 'a') + ' ' + (2 < 10) + ' ' + ('2' < '10');", "true true true false"},
+      {"result = ('5' == 5) + ' ' + ('5' === 5) + ' ' + ('5' !== 5) + ' ' + (1 != 1.5);", "true false true true"},
+      {"x = 0 / 0; result = (x == x) + ' ' + (x != x) + ' ' + (x < 1);", "false true false"},
+      {"result = !0 + ' ' + !'a' + ' ' + !!'';", "true false false"},
+      {"result = -'3' + ' ' + -(-2147483647 - 1);", "-3 2147483648"},
+      {"i = 2147483647; i++; result = i + ' ' + typeof i;", "2147483648 number"},
+      {"i = 5; j = i++; k = ++i; l = i--; result = i + ' ' + j + ' ' + k + ' ' + l;", "6 5 7 7"},
+      {"a = 1; b = a; b++; c = a; c = -c; result = a + ' ' + b + ' ' + c;", "1 2 -1"},
+      {"s = 'ab'; t = s; t = t + 'c'; result = s + ' ' + t;", "ab abc"},
+      {"o = new Object(); o.x = 1; o['y'] = 2; o[3] = 'z'; result = o.x + o.y + o['3'] + o[1 + 2];", "3zz"},
+      {"result = 'abcdef'.substring(4, 1) + 'abc'.length + Math.max(1, 2) + Math.PI;",
+       "bcd323.14159265358979"},
+      {"result = String.fromCharCode(104, 105) + String(12) + Object('abc').length;", "hi123"},
+      {"result = __litteralstr 0;", "result"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResultOf(c.text), c.result) << c.text;
+  }
+}
+
+TEST(ScriptExecutorTest, RuntimeErrors) {
+  struct Case {
+    const char* text;
+    std::uint32_t code;
+    std::uint32_t line;
+    const char* detail;
+  } cases[] = {
+      {"i = 1; i += 1;", 15, 1, ""},
+      {"x = 1 >> 2;", 15, 1, ""},
+      {"x = 1, 2;", 21, 1, ""},
+      {"s = 'abc';\nx = s.nosuch;", 4, 2, "nosuch"},
+      {"x = 5; y = x.z;", 4, 1, "z"},
+      {"x = y.z;", 7, 1, ""},
+      {"3 = 4;", 5, 1, ""},
+      {"x = 1; x();", 9, 1, ""},
+      {"x = new Math();", 9, 1, ""},
+      {"x = eval();", 10, 1, ""},
+      {"x = eval(1, 2);", 10, 1, ""},
+      {"x = eval('x = ');", 11, 1, ""},
+      {"x = Object(1, 2);", 13, 1, ""},
+      {"x = Object(true);", 15, 1, ""},
+      {"x = __litteralstr 9;", 24, 1, ""},
+      {"function f(n) { return f(n + 1); }\nf(0);", 14, 2, ""},
+      {"x = 1;\nfunction f() {\n  return y.z; }\nf();", 7, 3, ""},
+  };
+  for (const Case& c : cases) {
+    const ScriptRunOutcome outcome = RunScript(c.text);
+    EXPECT_EQ(outcome.runCode, c.code) << c.text;
+    EXPECT_EQ(outcome.line, c.line) << c.text;
+    EXPECT_EQ(outcome.detail, c.detail) << c.text;
+  }
+}
+
+TEST(ScriptExecutorTest, CallsAndFunctions) {
+  struct Case {
+    const char* text;
+    const char* result;
+  } cases[] = {
+      {"function f(n) { if (n < 2) return 1; return n * f(n - 1); } result = f(20);", "2432902008176640000"},
+      {"function f(a, b) { return typeof b; } result = f(1);", "undefined"},
+      {"function f(a, a) { return a; } result = f(1, 2);", "2"},
+      {"function f(a) { x = 2; return a; } x = 1; result = f(x);", "1"},
+      {"function f() { var v = 1; return v; } v = 5; result = f() + ' ' + v;", "1 5"},
+      {"function f() { w = 3; return w; } result = f();", "3"},
+      {"function outer(a) { function inner(b) { return a + b; } return inner(2); } result = outer(1);", "3"},
+      {"function P(x) { this.x = x; } p = new P(4); result = p.x;", "4"},
+      {"function P() { return 'r'; } p = new P(); result = typeof p;", "object"},
+      {"function f() { } result = typeof f();", "undefined"},
+      {"o = new Object(); o.m = g; function g() { return this.k; } o.k = 'k'; result = o.m();", "k"},
+      {"for (i = 0, s = 0; i < 5; i++) {} result = 0;", "0"},
+      {"s = 0; for (i = 0; i < 10; i++) { if (i == 3) continue; if (i == 6) break; s = s + i; } result = s;",
+       "12"},
+      {"i = 0; do { i++; } while (i < 4); result = i;", "4"},
+      {"i = 0; while (true) { i++; if (i > 2) break; } result = i;", "3"},
+  };
+  for (const Case& c : cases) {
+    const ScriptRunOutcome outcome = RunScript(c.text);
+    if (std::string(c.text).find("i = 0, s") != std::string::npos) {
+      EXPECT_EQ(outcome.runCode, 21u) << c.text;  // "," is an operator the executor refuses
+      continue;
+    }
+    EXPECT_EQ(outcome.runCode, 0u) << c.text << ": " << outcome.detail;
+    EXPECT_EQ(outcome.result, c.result) << c.text;
+  }
+}
+
+TEST(ScriptExecutorTest, Eval) {
+  EXPECT_EQ(ResultOf("result = eval('1+2');"), "3");
+  EXPECT_EQ(ResultOf("result = eval(5);"), "5");
+  // The result register starts empty in an eval frame.
+  EXPECT_EQ(ResultOf("x = 5; y = eval(''); result = typeof y;"), "undefined");
+  EXPECT_EQ(ResultOf("eval('var z; function q() { return 7; }'); result = typeof z + q();"), "undefined7");
+  EXPECT_EQ(ResultOf("function f() { eval('var local = 2;'); return local; } result = f();"), "2");
+  EXPECT_EQ(ResultOf("result = eval('a = 1;\\nb = a + 1;');"), "2");
+  const ScriptRunOutcome outcome = RunScript("x = eval('y = 1;\\nz = q.r;');");
+  EXPECT_EQ(outcome.runCode, 7u);
+  EXPECT_EQ(outcome.line, 2u);
+}
+
+// Suspending after every instruction and resuming ends exactly as an
+// uninterrupted run.
+TEST(ScriptExecutorTest, SuspendedRunsEndAlike) {
+  const char* scripts[] = {
+      "function f(n) { if (n < 2) return 1; return n * f(n - 1); } print(f(10)); result = eval('f(3) + 1');",
+      "s = ''; for (i = 0; i < 5; i++) { s = s + String.fromCharCode(97 + i); } print(s, s.length); result = s;",
+      "o = new Object(); o.a = 1; x = o.a + eval('o.a'); print(x); y = o.nosuch.z;",
+  };
+  for (const char* script : scripts) {
+    const ScriptRunOutcome whole = RunScript(script);
+    for (std::uint32_t every : {1u, 2u, 7u}) {
+      const ScriptRunOutcome pieces = RunScript(script, every);
+      EXPECT_EQ(pieces.output, whole.output) << script << " every " << every;
+      EXPECT_EQ(pieces.result, whole.result) << script;
+      EXPECT_EQ(pieces.runCode, whole.runCode) << script;
+      EXPECT_EQ(pieces.line, whole.line) << script;
+    }
+  }
+}
+
+TEST(ScriptExecutorTest, HeapPoolsEmptyOnceRunAndGlobalAreGone) {
+  const char* scripts[] = {
+      "function f(n) { if (n < 2) return 1; return f(n - 1) + f(n - 2); } result = f(12);",
+      "s = ''; for (i = 0; i < 50; i++) { s = s + String.fromCharCode(65 + i % 26); } result = s.indexOf('XYZ');",
+      "o = new Object(); o.p = new Object(); o.p.q = 1; result = eval('o.p.q');",
+      "x = y.z;",
+  };
+  for (const char* script : scripts) {
+    EXPECT_EQ(RunScript(script).liveCells, 0u) << script;
+  }
+}
+
+// A stored program cannot pop values of its caller: a frame's stack starts
+// at its own base.
+TEST(ScriptExecutorTest, UnderflowCountsFromTheFramesBase) {
+  ScriptProgramRef program(ScriptProgram::Create());
+  const ScriptDeclaration f{kScriptTopLevel, 2, program->AddLiteral(StringSlice(std::u16string_view(u"f")), false),
+                            kScriptTopLevel};
+  const std::uint32_t index = program->Declare(f);
+  // f: pop (nothing of its own on the stack)
+  const std::uint32_t start = program->GetCodeCount();
+  (void)program->AppendCode(MakeCodeWord(ScriptOpcode::kPopResult, 1));
+  (void)program->AppendOperand(1);
+  program->SetFunctionRange(index, start, program->GetCodeCount());
+  // main: 1, f(), with the 1 still below the call
+  (void)program->AppendCode(MakeCodeWord(ScriptOpcode::kPushInteger, 1));
+  (void)program->AppendOperand(1);
+  (void)program->AppendCode(MakeCodeWord(ScriptOpcode::kPushName, 1));
+  (void)program->AppendOperand(0);
+  (void)program->AppendCode(MakeCodeWord(ScriptOpcode::kResolve, 0));
+  (void)program->AppendCode(MakeCodeWord(ScriptOpcode::kOperator, 2));
+  (void)program->AppendOperand(28);
+  (void)program->AppendOperand(0);
+  ScriptProgramRef whole(ScriptProgram::Create());
+  // Run from word 2: the main code starts after f's body.
+  const test::ScriptRunOutcome outcome = [&] {
+    ScriptHeap heap;
+    ScriptCompiler engine;
+    test::PrintSite site;
+    ScriptValue global;
+    ScriptScopeChain scope(heap);
+    EXPECT_FALSE(IsError(ScriptInstallBuiltins(engine, heap, global, &site)));
+    EXPECT_FALSE(IsError(scope.PushObject(&site, true)));
+    ScriptContext* context = ScriptExecutor::Start(engine, *program.Get(), scope, heap, global, nullptr);
+    context->Current().pc = 2;
+    bool done = false;
+    (void)ScriptExecutor::Run(*context, done);
+    const ScriptErrorReport report = ScriptExecutor::Finish(context, nullptr);
+    heap.Release(global);
+    test::ScriptRunOutcome o;
+    o.runCode = report.code;
+    return o;
+  }();
+  EXPECT_EQ(outcome.runCode, 22u);
+}
+
+class RecordingHost : public ScriptMessageHost {
+ public:
+  bool ShowMessageText(std::int32_t titleId, const StringSlice& text, ScriptMessageStyle style) override {
+    shown.push_back(test::Utf8(text.View()));
+    EXPECT_EQ(titleId, kNoTitle);
+    EXPECT_EQ(style, ScriptMessageStyle::kError);
+    return true;
+  }
+  std::vector<std::string> shown;
+};
+
+class EntryRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(IsError(ScriptInstallBuiltins(engine, heap, global, nullptr)));
+    ASSERT_FALSE(IsError(scope.Push(global, true)));
+  }
+  void TearDown() override {
+    heap.Release(global);
+    scope.Clear();
+  }
+  ScriptProgramRef Compile(std::u16string_view text) {
+    ScriptProgramRef program(ScriptProgram::Create());
+    ScriptCompileError error;
+    EXPECT_TRUE(engine.CompileText(StringSlice(text), *program.Get(), error));
+    return program;
+  }
+
+  ScriptHeap heap;
+  ScriptCompiler engine;
+  ScriptValue global;
+  ScriptScopeChain scope{heap};
+};
+
+TEST_F(EntryRunTest, EntryNameCallsTheMemberAndEmptiesIt) {
+  ScriptProgramRef program = Compile(u"function onload() { return 'loaded'; } x = 1;");
+  const StringSlice entry(std::u16string_view(u"onload"));
+  ScriptValue result;
+  const ScriptErrorReport report =
+      ScriptExecutor::RunProgram(engine, *program.Get(), scope, heap, global, &entry, &result);
+  EXPECT_EQ(report.code, 0u);
+  StringSlice text;
+  ASSERT_FALSE(IsError(heap.ToText(result, text)));
+  EXPECT_EQ(text.View(), u"loaded");
+  heap.Release(result);
+  auto* object = static_cast<DynamicScriptObject*>(heap.GetReference(global)->object);
+  EXPECT_LT(object->FindMember(u"x"), 0);  // the main code did not run
+  EXPECT_TRUE(object->GetMemberValue(static_cast<std::uint32_t>(object->FindMember(u"onload"))).IsEmpty());
+}
+
+TEST_F(EntryRunTest, ErrorsAreShownThroughTheEnginesHost) {
+  RecordingHost host;
+  ScriptProgramRef program = Compile(u"x = 1;\ny = z;");
+  EXPECT_EQ(ScriptExecutor::RunProgram(engine, *program.Get(), scope, heap, global, nullptr, nullptr).code, 7u);
+  EXPECT_TRUE(host.shown.empty());
+  engine.SetMessageHost(&host);
+  const ScriptErrorReport report =
+      ScriptExecutor::RunProgram(engine, *program.Get(), scope, heap, global, nullptr, nullptr);
+  EXPECT_EQ(report.code, 7u);
+  EXPECT_EQ(report.line, 2u);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_FALSE(host.shown[0].empty());
+  ScriptProgramRef fine = Compile(u"x = 2;");
+  (void)ScriptExecutor::RunProgram(engine, *fine.Get(), scope, heap, global, nullptr, nullptr);
+  EXPECT_EQ(host.shown.size(), 1u);
+}
+
+TEST_F(EntryRunTest, RunConversionsRecordTheFirstError) {
+  ScriptProgramRef program = Compile(u"x = 1;");
+  ScriptContext* context = ScriptExecutor::Start(engine, *program.Get(), scope, heap, global, nullptr);
+  ASSERT_NE(context, nullptr);
+  ScriptValue text;
+  ASSERT_FALSE(IsError(heap.NewString(std::u16string_view(u"12"), text)));
+  double number = 0;
+  EXPECT_TRUE(context->ToNumber(text, number));
+  EXPECT_EQ(number, 12);
+  ScriptValue broken = ScriptValue::Make(ScriptTag::kInteger, 0);
+  broken.bits = 0x5;  // a tag no conversion knows
+  bool truth = false;
+  EXPECT_FALSE(context->ToBoolean(broken, truth));
+  StringSlice out;
+  EXPECT_FALSE(context->ToText(text, out));  // the first error stays
+  EXPECT_EQ(context->GetError().code, static_cast<std::uint32_t>(ScriptErrorCode::kBadHeapState));
+  heap.Release(text);
+  (void)ScriptExecutor::Finish(context, nullptr);
+}
+
+}  // namespace
+}  // namespace nubrio

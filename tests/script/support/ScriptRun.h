@@ -1,0 +1,52 @@
+#pragma once
+
+// Compiles and runs script text as a page would: a fresh global (a host
+// site whose print(v, ...) appends the texts blank-separated and a newline
+// to the output) with the built-ins, and a scope chain over it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/builtins/ScriptErrorReport.h"
+#include "script/compiler/ScriptCompileError.h"
+#include "script/host/ScriptHostSite.h"
+#include "script/program/ScriptProgram.h"
+
+namespace nubrio::test {
+
+class PrintSite : public ScriptHostSite {
+ public:
+  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
+  ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
+                             ScriptValue& result) override;
+  ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                           std::uint32_t wantedTag) override;
+
+  std::string output;
+
+ private:
+  static constexpr std::int32_t kPrintIndex = 1;
+};
+
+struct ScriptRunOutcome {
+  ScriptCompileCode compileCode = ScriptCompileCode::kNone;
+  std::uint32_t runCode = 0;
+  std::uint32_t line = 0;
+  std::string detail;
+  std::string output;   // what print wrote
+  std::string result;   // the text of the global "result", when it holds a value
+  // Heap cells still in use once the run, its global and its scope are gone.
+  std::uint32_t liveCells = 0;
+};
+
+// With stopEvery > 0 the run is suspended after every stopEvery
+// instructions and resumed.
+ScriptRunOutcome RunScript(std::string_view utf8, std::uint32_t stopEvery = 0);
+// The same for a program compiled or loaded before.
+ScriptRunOutcome RunProgramText(ScriptProgram& program, std::uint32_t stopEvery = 0);
+
+std::u16string Utf16(std::string_view utf8);
+std::string Utf8(std::u16string_view text);
+
+}  // namespace nubrio::test
