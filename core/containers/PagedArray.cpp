@@ -277,22 +277,5 @@ std::uint32_t PagedArray::CopyRangeFrom(std::uint32_t dstIndex, std::uint32_t n,
   return static_cast<std::uint32_t>(end);
 }
 
-void* PagedArray::At(std::uint32_t i) {
-  assert(i < m_allocated);
-  if (i >= m_count) {
-    m_count = i + 1;
-  }
-  return Address(i);
-}
-
-void* PagedArray::Get(std::uint32_t i) const {
-  assert(i < m_allocated);
-  return Address(i);
-}
-
-void PagedArray::SetCount(std::uint32_t count) {
-  assert(count <= m_allocated);
-  m_count = std::min(count, m_allocated);
-}
 
 }  // namespace nubrio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -70,13 +71,25 @@ class PagedArray {
 
   // Item i; when i is not below the count the count becomes i + 1. The caller
   // has reserved room for i + 1 items.
-  [[nodiscard]] void* At(std::uint32_t i);
+  [[nodiscard]] void* At(std::uint32_t i) {
+    assert(i < m_allocated);
+    if (i >= m_count) {
+      m_count = i + 1;
+    }
+    return Address(i);
+  }
   // Item i, which lies in reserved room.
-  [[nodiscard]] void* Get(std::uint32_t i) const;
+  [[nodiscard]] void* Get(std::uint32_t i) const {
+    assert(i < m_allocated);
+    return Address(i);
+  }
 
   [[nodiscard]] std::uint32_t Count() const { return m_count; }
   // Lowers or raises the count within the reserved room.
-  void SetCount(std::uint32_t count);
+  void SetCount(std::uint32_t count) {
+    assert(count <= m_allocated);
+    m_count = count < m_allocated ? count : m_allocated;
+  }
   [[nodiscard]] std::uint32_t Allocated() const { return m_allocated; }
   [[nodiscard]] std::uint32_t ItemSize() const { return m_itemSize; }
   [[nodiscard]] std::uint32_t ItemsPerPage() const { return m_itemsPerPage; }

@@ -42,6 +42,13 @@ void StringSliceArray::Clear() {
   PagedArray::Clear();
 }
 
+void StringSliceArray::RemoveAll() {
+  for (std::uint32_t i = 0; i < Count(); ++i) {
+    At(i).Release();
+  }
+  SetCount(0);
+}
+
 void StringSliceArray::MoveFrom(StringSliceArray& other) {
   if (&other == this) {
     return;

@@ -33,6 +33,9 @@ class StringSliceArray : private PagedArray {
     return *static_cast<const StringSlice*>(PagedArray::Get(i));
   }
   void Clear();
+  // Releases every slice and sets the count to 0, keeping the pages for
+  // the next items.
+  void RemoveAll();
   // Takes the other's slices, each keeping its index; the other is left empty.
   void MoveFrom(StringSliceArray& other);
 

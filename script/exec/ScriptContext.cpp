@@ -64,12 +64,7 @@ void ScriptContext::PopFrame() {
   }
 }
 
-void ScriptContext::SetError(ScriptErrorCode code) { SetError(code, StringSlice()); }
-
-void ScriptContext::SetError(ScriptErrorCode code, const StringSlice& detail) {
-  if (HasError() || !IsError(code)) {
-    return;
-  }
+void ScriptContext::Record(ScriptErrorCode code, const StringSlice& detail) {
   m_error.code = static_cast<std::uint32_t>(code);
   m_error.line = m_current->line;
   m_error.sourceName = m_current->name;

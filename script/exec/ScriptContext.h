@@ -44,8 +44,16 @@ class ScriptContext {
 
   // The first error of the run wins; its line and source name are those of
   // the current frame.
-  void SetError(ScriptErrorCode code);
-  void SetError(ScriptErrorCode code, const StringSlice& detail);
+  void SetError(ScriptErrorCode code) {
+    if (IsError(code) && !HasError()) {
+      Record(code, StringSlice());
+    }
+  }
+  void SetError(ScriptErrorCode code, const StringSlice& detail) {
+    if (IsError(code) && !HasError()) {
+      Record(code, detail);
+    }
+  }
   [[nodiscard]] bool HasError() const { return m_error.code != 0; }
   [[nodiscard]] const ScriptErrorReport& GetError() const { return m_error; }
 
@@ -59,6 +67,8 @@ class ScriptContext {
   bool entryRun = false;
 
  private:
+  void Record(ScriptErrorCode code, const StringSlice& detail);
+
   ScriptHeap& m_heap;
   ScriptCompiler& m_engine;
   ScriptFrame* m_current = nullptr;

@@ -3,6 +3,7 @@
 #include <new>
 #include <span>
 
+#include "script/exec/ScriptActivation.h"
 #include "script/exec/ScriptExecutor.h"
 #include "script/exec/ScriptFunctionObject.h"
 #include "script/objects/DynamicScriptObject.h"
@@ -68,12 +69,17 @@ ScriptErrorCode DeclareGlobals(ScriptProgram& program, ScriptObject& target, con
 ScriptErrorCode BindCall(ScriptProgram& program, ScriptScopeChain& newScope, const ScriptScopeChain& captured,
                          std::uint32_t entry, std::uint32_t argumentCount, ScriptValueStack& stack) {
   ScriptHeap& heap = stack.Heap();
+  ScriptActivation* made = ScriptActivation::Acquire(heap);
+  if (made == nullptr) {
+    return ScriptErrorCode::kNoMemory;
+  }
   ScriptValue activationValue;
-  ScriptErrorCode error = heap.NewDynamicObject(activationValue);
+  ScriptErrorCode error = heap.NewObject(made, activationValue);
   if (IsError(error)) {
+    made->Notify(ScriptNotification::kUnreferenced, heap);
     return error;
   }
-  auto& activation = *static_cast<DynamicScriptObject*>(heap.GetReference(activationValue)->object);
+  ScriptActivation& activation = *made;
   error = newScope.CopyFrom(captured);
   if (!IsError(error)) {
     newScope.SetHeap(heap);

@@ -37,6 +37,18 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
     m_returning = false;
+    if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName)) {
+      const Fused fused = PushAndResolveName(pc, stop, argument);
+      if (fused == Fused::kStopped && !m_context.HasError()) {
+        return ScriptErrorCode::kNone;
+      }
+      if (fused != Fused::kNo) {
+        if (!m_context.HasError() && stop != nullptr && stop(argument)) {
+          return ScriptErrorCode::kNone;
+        }
+        continue;
+      }
+    }
     switch (static_cast<ScriptOpcode>(OpcodeOf(word))) {
 #define NUBRIO_OPCODE_CASE(number, Name, ...) \
   case ScriptOpcode::k##Name:                 \
@@ -184,6 +196,38 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
   RunOperator(code);
 }
 
+ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument) {
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t next = frame.pc;
+  ScriptProgram& program = *frame.program;
+  const std::uint32_t literal = Operand(pc, 0);
+  if (next >= frame.end || program.GetCodeWord(next) != MakeCodeWord(ScriptOpcode::kResolve, 0) ||
+      literal >= program.GetLiteralCount()) {
+    return Fused::kNo;
+  }
+  if (stop != nullptr && stop(argument)) {
+    ExecPushName(pc, 1);
+    return Fused::kStopped;
+  }
+  frame.pc = next + 1;
+  ScriptName name;
+  name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
+  ResolveName(name);
+  return Fused::kYes;
+}
+
+void ScriptMachine::ResolveName(const ScriptName& name) {
+  ScriptValue found;
+  const ScriptErrorCode error = m_context.Current().scope.Resolve(name, found);
+  if (error == ScriptErrorCode::kObjectUnknown) {
+    m_context.SetError(error, name.Text());
+    return;
+  }
+  if (Check(error)) {
+    (void)Push(found);
+  }
+}
+
 void ScriptMachine::ExecResolve(std::uint32_t /*pc*/, std::uint32_t /*operands*/) {
   if (!Has(1)) {
     return;
@@ -215,21 +259,12 @@ void ScriptMachine::ExecResolve(std::uint32_t /*pc*/, std::uint32_t /*operands*/
       Fail(ScriptErrorCode::kCannotResolve);
       return;
   }
-  if (!named) {
-    m_heap.Release(popped);
+  if (named) {
+    ResolveName(name);
+  } else {
     Fail(ScriptErrorCode::kNoMemory);
-    return;
   }
-  ScriptValue found;
-  const ScriptErrorCode error = frame.scope.Resolve(name, found);
   m_heap.Release(popped);
-  if (error == ScriptErrorCode::kObjectUnknown) {
-    m_context.SetError(error, name.Text());
-    return;
-  }
-  if (Check(error)) {
-    (void)Push(found);
-  }
 }
 
 void ScriptMachine::ExecPopResult(std::uint32_t pc, std::uint32_t /*operands*/) {

@@ -48,6 +48,13 @@ class ScriptMachine {
   ScriptErrorCode ValueOf(ScriptValue& value);
   // Ends the current frame; true when it was the outermost one.
   bool EndFrame(bool returning);
+  // Pushes the reference the scope chain finds for the name.
+  void ResolveName(const ScriptName& name);
+  // push-name followed by resolve, as one step: the name's code comes from
+  // the program's literal codes. The stop callback is asked between the two
+  // as if they ran apart; when it stops the run, only the push is done.
+  enum class Fused : std::uint8_t { kNo, kYes, kStopped };
+  Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
 
   // Operators (ScriptMachineOperators.cpp).
   void RunOperator(std::uint32_t code);

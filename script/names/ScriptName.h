@@ -43,6 +43,11 @@ class ScriptName {
   // The text (shared, not copied) and the code the table gives it.
   void SetText(const StringSlice& text);
   [[nodiscard]] bool SetText(std::u16string_view text);
+  // Text and code as given, for a caller that looked the code up before.
+  void Set(const StringSlice& text, std::uint32_t code) {
+    m_text = text;
+    m_code = code;
+  }
   // A member named by an integer (a[3]): its decimal text, and the integer
   // with kIntegerNameFlag as the code.
   [[nodiscard]] bool SetInteger(std::int32_t value);

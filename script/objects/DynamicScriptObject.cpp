@@ -45,6 +45,19 @@ void DynamicScriptObject::ReleaseMembers() {
   }
 }
 
+void DynamicScriptObject::ClearMembers() {
+  for (std::uint32_t i = 0; i < m_values.Count(); ++i) {
+    ScriptValue value = m_values.At(i);
+    m_values.At(i) = ScriptValue::Empty();
+    if (m_heap != nullptr) {
+      m_heap->Release(value);
+    }
+  }
+  m_values.SetCount(0);
+  m_names.RemoveAll();
+  m_index.Clear();
+}
+
 ScriptObjectKind DynamicScriptObject::GetKind(const MemberRef& /*reference*/) { return ScriptObjectKind::kDynamic; }
 
 ScriptErrorCode DynamicScriptObject::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {

@@ -40,6 +40,9 @@ class DynamicScriptObject : public ScriptObject {
 
   // Releases every member value and forgets the members.
   void ReleaseMembers();
+  // The same for an object no value holds any more, keeping the lists'
+  // room for its next use.
+  void ClearMembers();
   // A member of that name holding undefined, unless it exists; false when
   // memory runs out (no half member is left).
   [[nodiscard]] bool AddMember(std::u16string_view name);

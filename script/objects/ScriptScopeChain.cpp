@@ -5,11 +5,25 @@
 
 namespace nubrio {
 
+// The chain is emptied before its values are released: a release may run
+// an object's code, which must find the chain as it will be. A short chain
+// keeps its page for the next frame that uses it.
 void ScriptScopeChain::Clear() {
   const std::uint32_t count = m_values.Count();
+  m_current = -1;
+  if (count <= kShortChain) {
+    ScriptValue values[kShortChain];
+    for (std::uint32_t i = 0; i < count; ++i) {
+      values[i] = m_values.Get(i);
+    }
+    m_values.SetCount(0);
+    for (std::uint32_t i = 0; i < count && m_heap != nullptr; ++i) {
+      m_heap->Release(values[i]);
+    }
+    return;
+  }
   TypedPagedArray<ScriptValue> values(kPageShift);
   values.MoveFrom(m_values);
-  m_current = -1;
   if (m_heap != nullptr) {
     for (std::uint32_t i = 0; i < count; ++i) {
       m_heap->Release(values.At(i));

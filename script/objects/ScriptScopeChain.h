@@ -52,6 +52,7 @@ class ScriptScopeChain {
 
  private:
   static constexpr std::uint8_t kPageShift = 4;
+  static constexpr std::uint32_t kShortChain = 1u << kPageShift;
 
   TypedPagedArray<ScriptValue> m_values{kPageShift};
   std::int32_t m_current = -1;

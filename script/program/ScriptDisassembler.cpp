@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "core/encoding/Encoding.h"
 #include "script/names/ScriptName.h"
@@ -13,6 +14,16 @@
 namespace nubrio {
 
 namespace {
+
+// Appends the parts in order (a form that gcc's string warnings accept).
+template <class... Parts>
+std::string Cat(const Parts&... parts) {
+  std::string text;
+  (text.append(std::string_view(parts)), ...);
+  return text;
+}
+
+std::string Number(std::uint64_t n) { return std::to_string(n); }
 
 void AppendUtf8(std::u16string_view text, std::string& out) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -68,7 +79,7 @@ std::string OperatorText(const ScriptProgram& program, std::uint32_t pc, std::ui
   }
   text += std::to_string(code);
   if (operands == 2) {
-    text += " args " + std::to_string(program.GetCodeWord(pc + 2));
+    text += Cat(" args ", Number(program.GetCodeWord(pc + 2)));
   }
   return text;
 }
@@ -94,19 +105,19 @@ std::string OperandText(const ScriptProgram& program, std::uint32_t pc, const Sc
     case ScriptOperandKind::kInteger:
       return std::to_string(static_cast<std::int32_t>(first));
     case ScriptOperandKind::kLiteral:
-      text = "#" + std::to_string(first);
+      text = Cat("#", Number(first));
       if (first < program.GetLiteralCount()) {
         text += ' ';
         AppendQuoted(program.GetLiteral(first).View(), text);
       }
       return text;
     case ScriptOperandKind::kNameCode:
-      return std::to_string(first) + " " + NameOfCode(first);
+      return Cat(Number(first), " ", NameOfCode(first));
     case ScriptOperandKind::kJumpTarget:
-      return "-> " + std::to_string(first);
+      return Cat("-> ", Number(first));
     default:
       for (std::uint32_t i = 0; i < operands; ++i) {
-        text += (i > 0 ? " " : "") + std::to_string(program.GetCodeWord(pc + 1 + i));
+        text += Cat(i > 0 ? " " : "", Number(program.GetCodeWord(pc + 1 + i)));
       }
       return text;
   }
@@ -151,7 +162,7 @@ void ListCode(const ScriptProgram& program, std::string& out) {
     std::snprintf(head, sizeof(head), "%5u %3d  ", pc, depth);
     out += head;
     if (info.mnemonic == nullptr) {
-      out += "opcode " + std::to_string(OpcodeOf(word)) + " (" + std::to_string(operands) + " operands)\n";
+      out += Cat("opcode ", Number(OpcodeOf(word)), " (", Number(operands), " operands)\n");
       pc += 1 + operands;
       continue;
     }
@@ -178,32 +189,31 @@ void ListCode(const ScriptProgram& program, std::string& out) {
 }  // namespace
 
 std::string DisassembleScriptProgram(const ScriptProgram& program) {
-  std::string out = "code " + std::to_string(program.GetCodeCount()) + " words\n";
+  std::string out = Cat("code ", Number(program.GetCodeCount()), " words\n");
   ListCode(program, out);
   for (std::uint32_t i = 0; i < program.GetFunctionCount(); ++i) {
     const ScriptFunctionRange& range = program.GetFunction(i);
-    out += "function " + std::to_string(i) + ": words " + std::to_string(range.start) + ".." +
-           std::to_string(range.end) + "\n";
+    out += Cat("function ", Number(i), ": words ", Number(range.start), "..", Number(range.end), "\n");
   }
   static const char* const kKinds[] = {"parameter", "variable", "function"};
   for (std::uint32_t i = 0; i < program.GetDeclarationCount(); ++i) {
     const ScriptDeclaration& record = program.GetDeclaration(i);
-    out += "declaration " + std::to_string(i) + ": ";
-    out += record.scope == kScriptTopLevel ? std::string("top level") : "in function " + std::to_string(record.scope);
+    out += Cat("declaration ", Number(i), ": ");
+    out += record.scope == kScriptTopLevel ? std::string("top level") : Cat("in function ", Number(record.scope));
     out += ' ';
-    out += record.kind < 3 ? kKinds[record.kind] : "kind " + std::to_string(record.kind);
-    out += " #" + std::to_string(record.name);
+    out += record.kind < 3 ? std::string(kKinds[record.kind]) : Cat("kind ", Number(record.kind));
+    out += Cat(" #", Number(record.name));
     if (record.name < program.GetLiteralCount()) {
       out += ' ';
       AppendQuoted(program.GetLiteral(record.name).View(), out);
     }
     if (record.function != kScriptTopLevel) {
-      out += " -> function " + std::to_string(record.function);
+      out += Cat(" -> function ", Number(record.function));
     }
     out += '\n';
   }
   for (std::uint32_t i = 0; i < program.GetLiteralCount(); ++i) {
-    out += "literal " + std::to_string(i) + ": ";
+    out += Cat("literal ", Number(i), ": ");
     AppendQuoted(program.GetLiteral(i).View(), out);
     out += '\n';
   }

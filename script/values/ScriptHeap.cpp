@@ -287,7 +287,11 @@ void ScriptHeap::FreeCell(ScriptTag tag, std::uint32_t index) {
     unreferenced->Notify(ScriptNotification::kUnreferenced, *this);
     --m_releaseDepth;
   }
-  EmptyIdlePools();
+  // Only a pool that just lost its last reference, or one an object let go
+  // of while it was told, can have become idle.
+  if (m_liveCounts[t] == 0 || unreferenced != nullptr) {
+    EmptyIdlePools();
+  }
 }
 
 void ScriptHeap::EmptyIdlePools() {
