@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/tools/ToolRun.h"
 
 namespace nubrio::tool {
@@ -59,6 +62,70 @@ TEST(ScriptCommand, RefusesBadArguments) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_FALSE(result.err.empty());
   }
+}
+
+}  // namespace
+}  // namespace nubrio::tool
+
+namespace nubrio::tool {
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 15];
+  }
+  return hex;
+}
+
+TEST(ScriptProgramCommands, RunPrintsAndReportsErrors) {
+  ToolResult result = Script({"run", "-e",
+                              "x = 2 * 3; a = 1; b = a; b++; result = (x === 6) + \" \" + (x == 6) + \" \" + a + \" \" + "
+                              "0.1 * 3 + \" \" + (0 || \"s\") + \" \" + typeof eval(\"var z;\");"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "false true 1 0.3 true undefined\n");
+  result = Script({"run", "-e",
+                   "function f(n) { if (n < 2) return 1; return n * f(n - 1); } b = 1; a = b = 5; print(f(20)); "
+                   "print(2 / 3); print(a + \" \" + b);"});
+  EXPECT_EQ(result.out, "2432902008176640000\n0.666666666666667\n5 1\n");
+  result = Script({"run", "-e", "s = \"abc\";\nx = s.nosuch;"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "runtime error 4 line 2: Error: Member Unknown: nosuch\n");
+  result = Script({"run", "-e", "return 1;"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "compile error 6 line 1: Error: Cannot use 'return' out of a function\n");
+  result = Script({"run", "-e", "x = (1;"});
+  EXPECT_EQ(result.err, "compile error 3 line 1: Error: Unexpected token, expected token was: )\n");
+  result = Script({"run", "--stop-every", "1", "-e", "function f(n) { return n + 1; } print(f(1), eval('f(2)'));"});
+  EXPECT_EQ(result.out, "2 3\n");
+}
+
+TEST(ScriptProgramCommands, SaveAndLoad) {
+  const ToolResult saved = Script({"save", "-e", "x = 1;"});
+  EXPECT_EQ(Hex(saved.out),
+            "0000000180808981697b83810100000900000000000000030100000700000001010000020000001e01000004000000018178");
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "nubrio-script-save";
+  std::filesystem::create_directories(folder);
+  std::string corrupt = saved.out;
+  corrupt[19] = 5;  // the first literal index
+  std::ofstream(folder / "bad.bin", std::ios::binary) << corrupt;
+  ToolResult loaded = Script({"load", (folder / "bad.bin").string()});
+  EXPECT_EQ(loaded.exitCode, 1);
+  EXPECT_EQ(loaded.err, "load error 18: Error: Data is corrupted (or incoherent)\n");
+  std::ofstream(folder / "cut.bin", std::ios::binary) << saved.out.substr(0, saved.out.size() - 1);
+  EXPECT_EQ(Script({"load", (folder / "cut.bin").string()}).err,
+            "load error 18: Error: Data is corrupted (or incoherent)\n");
+  const ToolResult program =
+      Script({"save", "-e", "function g(a) { var t = a * 2; return t + 1; } result = g(20) + \" \" + g(1.5);"});
+  std::ofstream(folder / "p.bin", std::ios::binary) << program.out;
+  loaded = Script({"load", "--bytewise", (folder / "p.bin").string()});
+  EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+  EXPECT_EQ(loaded.out, "41 4\n");
+  const ToolResult listing = Script({"dis", "-e", "x = 1;"});
+  EXPECT_NE(listing.out.find("push-integer  1"), std::string::npos);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

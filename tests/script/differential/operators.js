@@ -1,0 +1,22 @@
+print(1 + 2, 7 - 10, 6 * 7, 7 / 2, 7 % 3, -7 % 3, 7.5 % 2);
+print(0.1 + 0.2, 0.1 * 3, 1 / 3, 2 / 3, 1e21, 1e22, 1.5e-7, 123.456, -2.5, 2147483648);
+print(1 + "2", "3" * "4", "10" / 4, "a" + 1.5, 1.5 + "a", "x" + true);
+print(1 < 2, 2 <= 2, 3 > 4, "a" < "b", "B" < "a", "10" < "9", 10 < 9);
+print(1 == 1, 1 != 2, "5" == 5, "5" != 5, "a" == "a", "a" === "a", "a" !== "b", 1.5 === 1.5);
+print(!true, !0, !"", !"a", !(1 < 2));
+print(true && false, true || false, (1 < 2) && (2 < 3), (1 > 2) || (2 > 3));
+print(-(5), -(-5), -"3", 2 * -3, 10 - -2);
+var i = 5;
+var j = i++;
+var k = ++i;
+var l = i--;
+var m = --i;
+print(i, j, k, l, m);
+var big = 2147483647;
+big++;
+print(big, big + 1, -2147483648 - 1);
+function fn() {}
+print(typeof 1, typeof 1.5, typeof "s", typeof true, typeof Math, typeof fn);
+var u;
+print(typeof u, u == u);
+print(0 / 0 == 0 / 0, 1 / 0, -1 / 0, isNaN(0 / 0), isFinite(1 / 0), isFinite(2));
