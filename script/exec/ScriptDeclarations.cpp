@@ -37,13 +37,10 @@ ScriptErrorCode DeclareFunction(ScriptProgram& program, const ScriptDeclaration&
 }
 
 // The functions and variables of one scope (parameters are bound by the call).
-ScriptErrorCode DeclareScope(ScriptProgram& program, std::uint32_t scope, ScriptObject& target,
-                             const ScriptScopeChain& chain, ScriptHeap& heap) {
-  std::span<const std::uint32_t> declarations;
-  if (!program.GetScopeDeclarations(scope, declarations)) {
-    return ScriptErrorCode::kNoMemory;
-  }
-  auto* dynamic = dynamic_cast<DynamicScriptObject*>(&target);
+// Variables go on the target when it is a dynamic object (dynamic).
+ScriptErrorCode DeclareScope(ScriptProgram& program, std::span<const std::uint32_t> declarations,
+                             ScriptObject& target, DynamicScriptObject* dynamic, const ScriptScopeChain& chain,
+                             ScriptHeap& heap) {
   for (const std::uint32_t i : declarations) {
     const ScriptDeclaration& record = program.GetDeclaration(i);
     if (record.kind == static_cast<std::uint32_t>(ScriptDeclarationKind::kFunction)) {
@@ -63,7 +60,11 @@ ScriptErrorCode DeclareScope(ScriptProgram& program, std::uint32_t scope, Script
 
 ScriptErrorCode DeclareGlobals(ScriptProgram& program, ScriptObject& target, const ScriptScopeChain& scope,
                                ScriptHeap& heap) {
-  return DeclareScope(program, kScriptTopLevel, target, scope, heap);
+  std::span<const std::uint32_t> declarations;
+  if (!program.GetScopeDeclarations(kScriptTopLevel, declarations)) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  return DeclareScope(program, declarations, target, dynamic_cast<DynamicScriptObject*>(&target), scope, heap);
 }
 
 ScriptErrorCode BindCall(ScriptProgram& program, ScriptScopeChain& newScope, const ScriptScopeChain& captured,
@@ -105,7 +106,7 @@ ScriptErrorCode BindCall(ScriptProgram& program, ScriptScopeChain& newScope, con
       return ScriptErrorCode::kNoMemory;
     }
   }
-  return DeclareScope(program, entry, activation, newScope, heap);
+  return DeclareScope(program, declarations, activation, &activation, newScope, heap);
 }
 
 }  // namespace nubrio

@@ -16,7 +16,7 @@ namespace nubrio {
 
 struct ScriptFrame;
 
-class ScriptFunctionObject : public ScriptObject {
+class ScriptFunctionObject final : public ScriptObject {
  public:
   ScriptFunctionObject() = default;
 
@@ -31,11 +31,20 @@ class ScriptFunctionObject : public ScriptObject {
   // Points the frame at the function's code.
   ScriptErrorCode Enter(ScriptFrame& frame);
 
+  // The object as a script function, null when it is none: asked through
+  // its option slot, which is cheaper than a cast on every call.
+  [[nodiscard]] static ScriptFunctionObject* From(ScriptObject& object) {
+    return object.QueryOption(kIdentityOption) == kIdentityOption ? static_cast<ScriptFunctionObject*>(&object)
+                                                                  : nullptr;
+  }
+
   [[nodiscard]] const StringSlice& GetName() const { return m_name; }
   [[nodiscard]] ScriptProgram* GetProgram() const { return m_program.Get(); }
   [[nodiscard]] std::uint32_t GetEntry() const { return m_entry; }
 
   [[nodiscard]] ScriptObjectKind GetKind(const MemberRef& reference) override;
+  // Answers kIdentityOption to that option alone.
+  [[nodiscard]] std::uint32_t QueryOption(std::uint32_t option) override;
   // Only the function itself (code 318), for new.
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
@@ -44,6 +53,9 @@ class ScriptFunctionObject : public ScriptObject {
   void Notify(ScriptNotification event, ScriptHeap& heap) override;
 
  private:
+  // An option no other object answers with itself ("FUNC").
+  static constexpr std::uint32_t kIdentityOption = 0x46554E43;
+
   StringSlice m_name;
   ScriptProgramRef m_program;
   std::uint32_t m_entry = kScriptTopLevel;

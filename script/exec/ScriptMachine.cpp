@@ -93,11 +93,6 @@ bool ScriptMachine::Push(ScriptValue value) {
   return true;
 }
 
-bool ScriptMachine::Check(ScriptErrorCode error) {
-  Fail(error);
-  return !IsError(error);
-}
-
 ScriptErrorCode ScriptMachine::ValueOf(ScriptValue& value) {
   const MemberRef* held = m_heap.GetReference(value);
   if (held == nullptr) {

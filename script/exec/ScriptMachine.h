@@ -38,7 +38,10 @@ class ScriptMachine {
   // stack cannot grow.
   bool Push(ScriptValue value);
   // Reports the error of making a value, if any; true when there was none.
-  bool Check(ScriptErrorCode error);
+  bool Check(ScriptErrorCode error) {
+    m_context.SetError(error);
+    return !IsError(error);
+  }
   void Fail(ScriptErrorCode error) { m_context.SetError(error); }
 
   // "Value of": a variable-like reference becomes its member's value, then

@@ -116,7 +116,7 @@ void ScriptMachine::CallNative(const MemberRef& reference, std::uint32_t argumen
 // argument was read from.
 void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argumentCount, bool construct,
                                        ScriptValue& thisValue) {
-  auto* function = dynamic_cast<ScriptFunctionObject*>(&callee);
+  ScriptFunctionObject* function = ScriptFunctionObject::From(callee);
   ScriptErrorCode error = function != nullptr ? ScriptErrorCode::kNone : ScriptErrorCode::kInvalidType;
   const std::uint32_t first = m_stack.Count() - argumentCount;
   for (std::uint32_t i = 0; i < argumentCount && !IsError(error); ++i) {

@@ -4,15 +4,6 @@ namespace nubrio {
 
 namespace {
 
-constexpr ScriptOperatorInfo kNoOperator{{}, -1, 0, ScriptOperatorAction::kNone};
-
-constexpr ScriptOperatorInfo kOperators[kLastScriptToken - kFirstScriptToken + 1] = {
-#define NUBRIO_TOKEN_ROW(code, Name, display, precedence, operands, action) \
-  {u"" display, precedence, operands, ScriptOperatorAction::action},
-    NUBRIO_SCRIPT_TOKENS(NUBRIO_TOKEN_ROW)
-#undef NUBRIO_TOKEN_ROW
-};
-
 // The rows are indexed by code, so the table must list every code once, in order.
 constexpr bool RowsFollowCodes() {
   std::int32_t expected = kFirstScriptToken;
@@ -25,12 +16,5 @@ constexpr bool RowsFollowCodes() {
 static_assert(RowsFollowCodes(), "the token table lists codes 19..79 in order");
 
 }  // namespace
-
-const ScriptOperatorInfo& GetScriptOperatorInfo(std::uint32_t code) {
-  if (code < static_cast<std::uint32_t>(kFirstScriptToken) || code > static_cast<std::uint32_t>(kLastScriptToken)) {
-    return kNoOperator;
-  }
-  return kOperators[code - kFirstScriptToken];
-}
 
 }  // namespace nubrio

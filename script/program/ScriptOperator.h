@@ -8,6 +8,7 @@
 // and what the executor does with it.
 
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace nubrio {
@@ -117,7 +118,19 @@ struct ScriptOperatorInfo {
   ScriptOperatorAction action;
 };
 
+inline constexpr ScriptOperatorInfo kNoScriptOperator{{}, -1, 0, ScriptOperatorAction::kNone};
+
+inline constexpr ScriptOperatorInfo kScriptOperators[kLastScriptToken - kFirstScriptToken + 1] = {
+#define NUBRIO_TOKEN_ROW(code, Name, display, precedence, operands, action) \
+  {u"" display, precedence, operands, ScriptOperatorAction::action},
+    NUBRIO_SCRIPT_TOKENS(NUBRIO_TOKEN_ROW)
+#undef NUBRIO_TOKEN_ROW
+};
+
 // The row of a token code; an empty row (no operator) for other codes.
-[[nodiscard]] const ScriptOperatorInfo& GetScriptOperatorInfo(std::uint32_t code);
+[[nodiscard]] inline const ScriptOperatorInfo& GetScriptOperatorInfo(std::uint32_t code) {
+  const std::uint32_t row = code - static_cast<std::uint32_t>(kFirstScriptToken);
+  return row < std::size(kScriptOperators) ? kScriptOperators[row] : kNoScriptOperator;
+}
 
 }  // namespace nubrio

@@ -12,12 +12,6 @@ namespace {
 constexpr char16_t kConstantText[] = u"truefalseundefinednull0NaNInfinity";
 constexpr std::uint32_t kConstantLength = 34;
 
-// The count word of a free cell links the next free cell, with this bit set
-// so that a stale handle to a free cell is never taken for a live one.
-constexpr std::uint32_t kFreeMark = 0x80000000;
-
-bool IsLive(std::uint32_t count) { return count != 0 && (count & kFreeMark) == 0; }
-
 }  // namespace
 
 ScriptHeap::ScriptHeap() {
@@ -50,55 +44,6 @@ void ScriptHeap::LetGoOfObjects() {
         object->Notify(ScriptNotification::kUnreferenced, *this);
       }
     }
-  }
-}
-
-template <class Cell>
-Cell* ScriptHeap::CellOf(ScriptValue value) {
-  const std::uint32_t index = value.Index();
-  if constexpr (std::is_same_v<Cell, BooleanCell>) {
-    return value.Is(ScriptTag::kBoolean) && index < m_booleans.Count() ? &m_booleans.At(index) : nullptr;
-  } else if constexpr (std::is_same_v<Cell, NumberCell>) {
-    return value.Is(ScriptTag::kNumber) && index < m_numbers.Count() ? &m_numbers.At(index) : nullptr;
-  } else if constexpr (std::is_same_v<Cell, ObjectCell>) {
-    return value.Is(ScriptTag::kObject) && index < m_objects.Count() ? &m_objects.At(index) : nullptr;
-  } else if constexpr (std::is_same_v<Cell, IntegerCell>) {
-    return value.Is(ScriptTag::kInteger) && index < m_integers.Count() ? &m_integers.At(index) : nullptr;
-  } else {
-    return value.Is(ScriptTag::kString) && index < m_strings.Count() ? &m_strings.At(index) : nullptr;
-  }
-}
-
-BooleanCell* ScriptHeap::GetBooleanCell(ScriptValue value) { return CellOf<BooleanCell>(value); }
-NumberCell* ScriptHeap::GetNumberCell(ScriptValue value) { return CellOf<NumberCell>(value); }
-ObjectCell* ScriptHeap::GetObjectCell(ScriptValue value) { return CellOf<ObjectCell>(value); }
-IntegerCell* ScriptHeap::GetIntegerCell(ScriptValue value) { return CellOf<IntegerCell>(value); }
-StringCell* ScriptHeap::GetStringCell(ScriptValue value) { return CellOf<StringCell>(value); }
-
-std::uint32_t* ScriptHeap::CountOf(ScriptValue value) {
-  switch (value.Tag()) {
-    case ScriptTag::kBoolean: {
-      BooleanCell* cell = CellOf<BooleanCell>(value);
-      return cell != nullptr ? &cell->count : nullptr;
-    }
-    case ScriptTag::kNumber: {
-      NumberCell* cell = CellOf<NumberCell>(value);
-      return cell != nullptr ? &cell->count : nullptr;
-    }
-    case ScriptTag::kObject: {
-      ObjectCell* cell = CellOf<ObjectCell>(value);
-      return cell != nullptr ? &cell->count : nullptr;
-    }
-    case ScriptTag::kInteger: {
-      IntegerCell* cell = CellOf<IntegerCell>(value);
-      return cell != nullptr ? &cell->count : nullptr;
-    }
-    case ScriptTag::kString: {
-      StringCell* cell = CellOf<StringCell>(value);
-      return cell != nullptr ? &cell->count : nullptr;
-    }
-    default:
-      return nullptr;
   }
 }
 
@@ -232,15 +177,6 @@ void ScriptHeap::HoldObject(ObjectCell& cell, ScriptObject* object) {
   }
 }
 
-void ScriptHeap::AddRef(ScriptValue source, ScriptValue& target) {
-  target = source;
-  std::uint32_t* count = CountOf(source);
-  if (count != nullptr && IsLive(*count)) {
-    ++*count;
-    ++m_liveCounts[static_cast<std::uint32_t>(source.Tag())];
-  }
-}
-
 void ScriptHeap::Move(ScriptValue& source, ScriptValue& target) {
   if (&source == &target || source == target) {
     return;
@@ -248,19 +184,6 @@ void ScriptHeap::Move(ScriptValue& source, ScriptValue& target) {
   Release(target);
   target = source;
   source = ScriptValue::Empty();
-}
-
-void ScriptHeap::Release(ScriptValue& value) {
-  const ScriptValue released = value;
-  value = ScriptValue::Empty();
-  std::uint32_t* count = CountOf(released);
-  if (count == nullptr || !IsLive(*count)) {
-    return;  // no cell, or a stale handle of a free cell
-  }
-  --m_liveCounts[static_cast<std::uint32_t>(released.Tag())];
-  if (--*count == 0) {
-    FreeCell(released.Tag(), released.Index());
-  }
 }
 
 // The cell goes on its free list before its object hears of it: the object

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "core/text/StringSlice.h"
 #include "script/objects/MemberRef.h"
@@ -48,20 +49,38 @@ class ScriptHeap {
   ScriptErrorCode NewDynamicObject(ScriptValue& value);
 
   // target becomes a copy of source, with one more reference on its cell.
-  void AddRef(ScriptValue source, ScriptValue& target);
+  void AddRef(ScriptValue source, ScriptValue& target) {
+    target = source;
+    std::uint32_t* count = CountOf(source);
+    if (count != nullptr && IsLiveCount(*count)) {
+      ++*count;
+      ++m_liveCounts[static_cast<std::uint32_t>(source.Tag())];
+    }
+  }
   // When they differ: target released, then takes source, which is emptied.
   void Move(ScriptValue& source, ScriptValue& target);
   // One reference less; the value becomes empty. The last reference frees
   // the cell; an object that no cell holds any more is told so after its
   // cell is free, so it may make and release values itself.
-  void Release(ScriptValue& value);
+  void Release(ScriptValue& value) {
+    const ScriptValue released = value;
+    value = ScriptValue::Empty();
+    std::uint32_t* count = CountOf(released);
+    if (count == nullptr || !IsLiveCount(*count)) {
+      return;  // no cell, or a stale handle of a free cell
+    }
+    --m_liveCounts[static_cast<std::uint32_t>(released.Tag())];
+    if (--*count == 0) {
+      FreeCell(released.Tag(), released.Index());
+    }
+  }
 
   // The cell of a value of that tag; null for another tag or a bad index.
-  [[nodiscard]] BooleanCell* GetBooleanCell(ScriptValue value);
-  [[nodiscard]] NumberCell* GetNumberCell(ScriptValue value);
-  [[nodiscard]] ObjectCell* GetObjectCell(ScriptValue value);
-  [[nodiscard]] IntegerCell* GetIntegerCell(ScriptValue value);
-  [[nodiscard]] StringCell* GetStringCell(ScriptValue value);
+  [[nodiscard]] BooleanCell* GetBooleanCell(ScriptValue value) { return CellOf<BooleanCell>(value); }
+  [[nodiscard]] NumberCell* GetNumberCell(ScriptValue value) { return CellOf<NumberCell>(value); }
+  [[nodiscard]] ObjectCell* GetObjectCell(ScriptValue value) { return CellOf<ObjectCell>(value); }
+  [[nodiscard]] IntegerCell* GetIntegerCell(ScriptValue value) { return CellOf<IntegerCell>(value); }
+  [[nodiscard]] StringCell* GetStringCell(ScriptValue value) { return CellOf<StringCell>(value); }
   // The reference a value holds; null for values that are not objects.
   [[nodiscard]] const MemberRef* GetReference(ScriptValue value) {
     const ObjectCell* cell = GetObjectCell(value);
@@ -100,9 +119,37 @@ class ScriptHeap {
   static constexpr std::uint32_t kNoCell = 0xFFFFFFFF;
   static constexpr std::uint32_t kMaxConversionDepth = 8;
 
+  // The count word of a free cell links the next free cell, with this bit
+  // set so that a stale handle to a free cell is never taken for a live one.
+  static constexpr std::uint32_t kFreeMark = 0x80000000;
+  [[nodiscard]] static bool IsLiveCount(std::uint32_t count) { return count != 0 && (count & kFreeMark) == 0; }
+
   template <class Cell>
-  [[nodiscard]] Cell* CellOf(ScriptValue value);
-  [[nodiscard]] std::uint32_t* CountOf(ScriptValue value);
+  [[nodiscard]] Cell* CellOf(ScriptValue value) {
+    const std::uint32_t index = value.Index();
+    if constexpr (std::is_same_v<Cell, BooleanCell>) {
+      return value.Is(ScriptTag::kBoolean) && index < m_booleans.Count() ? &m_booleans.At(index) : nullptr;
+    } else if constexpr (std::is_same_v<Cell, NumberCell>) {
+      return value.Is(ScriptTag::kNumber) && index < m_numbers.Count() ? &m_numbers.At(index) : nullptr;
+    } else if constexpr (std::is_same_v<Cell, ObjectCell>) {
+      return value.Is(ScriptTag::kObject) && index < m_objects.Count() ? &m_objects.At(index) : nullptr;
+    } else if constexpr (std::is_same_v<Cell, IntegerCell>) {
+      return value.Is(ScriptTag::kInteger) && index < m_integers.Count() ? &m_integers.At(index) : nullptr;
+    } else {
+      return value.Is(ScriptTag::kString) && index < m_strings.Count() ? &m_strings.At(index) : nullptr;
+    }
+  }
+  [[nodiscard]] std::uint32_t* CountOf(ScriptValue value) {
+    const std::uint32_t index = value.Index();
+    switch (value.Tag()) {
+      case ScriptTag::kBoolean: return index < m_booleans.Count() ? &m_booleans.At(index).count : nullptr;
+      case ScriptTag::kNumber: return index < m_numbers.Count() ? &m_numbers.At(index).count : nullptr;
+      case ScriptTag::kObject: return index < m_objects.Count() ? &m_objects.At(index).count : nullptr;
+      case ScriptTag::kInteger: return index < m_integers.Count() ? &m_integers.At(index).count : nullptr;
+      case ScriptTag::kString: return index < m_strings.Count() ? &m_strings.At(index).count : nullptr;
+      default: return nullptr;
+    }
+  }
   [[nodiscard]] std::uint32_t AllocateCell(ScriptTag tag);
   void FreeCell(ScriptTag tag, std::uint32_t index);
   void EmptyIdlePools();

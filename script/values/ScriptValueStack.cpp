@@ -8,8 +8,6 @@ namespace nubrio {
 
 ScriptValueStack::~ScriptValueStack() { Pop(Count()); }
 
-bool ScriptValueStack::Push(ScriptValue value) { return m_values.Append(value) != TypedPagedArray<ScriptValue>::kNoIndex; }
-
 void ScriptValueStack::Pop(std::uint32_t n) {
   n = std::min(n, Count());
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -19,15 +17,6 @@ void ScriptValueStack::Pop(std::uint32_t n) {
     m_values.SetCount(Count() - 1);
     m_heap.Release(value);
   }
-}
-
-ScriptValue ScriptValueStack::Take() {
-  if (Count() == 0) {
-    return ScriptValue::Empty();
-  }
-  const ScriptValue value = m_values.Get(Count() - 1);
-  m_values.SetCount(Count() - 1);
-  return value;
 }
 
 ScriptValue ScriptValueStack::Argument(std::uint32_t argumentCount, std::uint32_t i) const {

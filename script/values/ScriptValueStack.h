@@ -26,12 +26,22 @@ class ScriptValueStack {
 
   // Takes over the value's reference; false when the stack cannot grow (the
   // value then stays with the caller).
-  [[nodiscard]] bool Push(ScriptValue value);
+  [[nodiscard]] bool Push(ScriptValue value) {
+    return m_values.Append(value) != TypedPagedArray<ScriptValue>::kNoIndex;
+  }
   // Pops n values (at most all), releasing them.
   void Pop(std::uint32_t n);
   // Pops the top value and hands its reference to the caller; empty when the
   // stack is empty.
-  [[nodiscard]] ScriptValue Take();
+  [[nodiscard]] ScriptValue Take() {
+    const std::uint32_t count = Count();
+    if (count == 0) {
+      return ScriptValue::Empty();
+    }
+    const ScriptValue value = m_values.Get(count - 1);
+    m_values.SetCount(count - 1);
+    return value;
+  }
 
   // Value index from the bottom, which must be below the count.
   [[nodiscard]] ScriptValue& At(std::uint32_t index) { return m_values.At(index); }
