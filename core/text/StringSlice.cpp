@@ -172,6 +172,7 @@ bool StringSlice::ReplaceBuffer(std::uint32_t capacity) {
     std::free(m_buffer->data);
     m_buffer->data = data;
     m_buffer->capacity = capacity;
+    m_buffer->used = StringSliceBuffer::kUntracked;
   } else {
     StringSliceBuffer* buffer = NewBuffer(data, capacity, true);
     if (buffer == nullptr) {
@@ -185,12 +186,51 @@ bool StringSlice::ReplaceBuffer(std::uint32_t capacity) {
   return true;
 }
 
+// Every writer comes through here (or replaces the buffer), so a buffer
+// written in place stops tracking its used units.
 bool StringSlice::Reserve(std::uint32_t n) {
   const std::uint32_t need = std::max(n, m_length);
   if (IsUniqueOwned()) {
+    m_buffer->used = StringSliceBuffer::kUntracked;
     return std::uint64_t{m_start} + need <= m_buffer->capacity || ReplaceBuffer(need);
   }
   return need == 0 || ReplaceBuffer(need);
+}
+
+bool StringSlice::AppendGrowing(const StringSlice& other) {
+  const std::uint32_t n = other.m_length;
+  if (n == 0) {
+    return true;
+  }
+  const std::uint64_t end = std::uint64_t{m_start} + m_length;
+  if (m_buffer != nullptr && m_buffer->ownsData && m_buffer->used == end && end + n <= m_buffer->capacity) {
+    // other's units lie before the used end (or elsewhere): no overlap.
+    std::memcpy(m_buffer->data + end, other.Data(), n * sizeof(char16_t));
+    m_buffer->used = static_cast<std::uint32_t>(end + n);
+    m_length += n;
+    return true;
+  }
+  const std::uint64_t total = std::uint64_t{m_length} + n;
+  if (total > kMaxUnits) {
+    return false;
+  }
+  const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(kMaxUnits, total + total / 2 + 8));
+  char16_t* data = AllocateUnits(capacity);
+  StringSliceBuffer* buffer = data != nullptr ? NewBuffer(data, capacity, true) : nullptr;
+  if (buffer == nullptr) {
+    std::free(data);
+    return false;
+  }
+  if (m_length > 0) {
+    std::memcpy(data, Data(), m_length * sizeof(char16_t));
+  }
+  std::memcpy(data + m_length, other.Data(), n * sizeof(char16_t));
+  buffer->used = static_cast<std::uint32_t>(total);
+  Unref(m_buffer);
+  m_buffer = buffer;
+  m_start = 0;
+  m_length = static_cast<std::uint32_t>(total);
+  return true;
 }
 
 bool StringSlice::ReserveForAppend(std::uint64_t total) {
@@ -287,6 +327,7 @@ bool StringSlice::Erase(std::uint32_t at, std::uint32_t n) {
     return true;
   }
   if (IsUniqueOwned()) {
+    m_buffer->used = StringSliceBuffer::kUntracked;
     char16_t* data = MutableData();
     std::memmove(data + at, data + at + n, (m_length - at - n) * sizeof(char16_t));
     m_length -= n;
@@ -361,6 +402,7 @@ bool StringSlice::RemoveChar(std::uint8_t c) {
     m_buffer = buffer;
     m_start = 0;
   } else {
+    m_buffer->used = StringSliceBuffer::kUntracked;
     std::remove(MutableData(), MutableData() + m_length, static_cast<char16_t>(c));
   }
   m_length = kept;

@@ -18,10 +18,16 @@ namespace nubrio {
 class TextString;
 
 struct StringSliceBuffer {
+  static constexpr std::uint32_t kUntracked = 0xFFFFFFFF;
+
   std::uint32_t refCount = 1;
   bool ownsData = true;  // false: the units belong to the caller; never written or freed
   char16_t* data = nullptr;
   std::uint32_t capacity = 0;  // in units, when the data is owned
+  // Units from the start of the data that slices may see: kept by
+  // StringSlice::AppendGrowing, kUntracked (all of them) once anything else
+  // writes.
+  std::uint32_t used = kUntracked;
 };
 
 class StringSlice {
@@ -71,6 +77,12 @@ class StringSlice {
     return AppendChars(units.data(), static_cast<std::uint32_t>(units.size()));
   }
   [[nodiscard]] bool AppendRepeated(char16_t c, std::uint32_t n);
+  // Appends for a run of appends to texts that share a buffer (a script's
+  // s = s + c): when this slice ends where the buffer's written units end
+  // and there is room, the units go after them in place, unseen by the
+  // other slices, which all end before; otherwise into a new buffer with
+  // room to grow. No other slice ever sees a change.
+  [[nodiscard]] bool AppendGrowing(const StringSlice& other);
   [[nodiscard]] bool InsertChars(const char16_t* units, std::uint32_t n, std::uint32_t at);
   [[nodiscard]] bool Erase(std::uint32_t at, std::uint32_t n);
   // Room for units [at, at + n), the length raised to at + n when shorter

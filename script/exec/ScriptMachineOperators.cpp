@@ -226,7 +226,7 @@ void ScriptMachine::Add(ScriptValue* operands) {
     return;
   }
   if (text) {
-    if (!m_heap.GetStringCell(operands[0])->text.Append(m_heap.GetStringCell(operands[1])->text)) {
+    if (!m_heap.GetStringCell(operands[0])->text.AppendGrowing(m_heap.GetStringCell(operands[1])->text)) {
       Fail(ScriptErrorCode::kNoMemory);
       return;
     }

@@ -298,5 +298,39 @@ TEST(StringSlicePool, PacksShortStringsAndSizesLongOnes) {
   EXPECT_EQ(a.View(), u"abc");
 }
 
+// A run of appends to texts that share one buffer writes in place, and no
+// other slice of the buffer sees its text change.
+TEST(StringSlice, AppendGrowingNeverChangesOtherSlices) {
+  const StringSlice x(std::u16string_view(u"x"));
+  StringSlice s(std::u16string_view(u"ab"));
+  StringSlice t = s;
+  ASSERT_TRUE(t.AppendGrowing(x));  // s is untracked: t moves to a buffer of its own
+  const StringSliceBuffer* grown = t.Buffer();
+  StringSlice u = t;
+  ASSERT_TRUE(u.AppendGrowing(StringSlice(std::u16string_view(u"yz"))));
+  EXPECT_EQ(u.Buffer(), grown);  // in place, after t's units
+  StringSlice v = t;
+  ASSERT_TRUE(v.AppendGrowing(StringSlice(std::u16string_view(u"w"))));
+  EXPECT_NE(v.Buffer(), grown);  // t no longer ends where the buffer's units do
+  EXPECT_EQ(s.View(), u"ab");
+  EXPECT_EQ(t.View(), u"abx");
+  EXPECT_EQ(u.View(), u"abxyz");
+  EXPECT_EQ(v.View(), u"abxw");
+  // A write of any other kind ends the tracking.
+  StringSlice w = u;
+  ASSERT_TRUE(u.Append(x));
+  ASSERT_TRUE(w.AppendGrowing(x));
+  EXPECT_EQ(u.View(), u"abxyzx");
+  EXPECT_EQ(w.View(), u"abxyzx");
+  EXPECT_NE(w.Buffer(), u.Buffer());
+  StringSlice many;
+  for (int i = 0; i < 1000; ++i) {
+    StringSlice held = many;
+    ASSERT_TRUE(many.AppendGrowing(x));
+    EXPECT_EQ(held.Length(), static_cast<std::uint32_t>(i));
+  }
+  EXPECT_EQ(many.Length(), 1000u);
+}
+
 }  // namespace
 }  // namespace nubrio
