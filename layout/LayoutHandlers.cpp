@@ -5,6 +5,7 @@
 #include "book/decode/BookReader.h"
 #include "book/document/DocumentHandlers.h"
 #include "layout/markup/MarkupReader.h"
+#include "layout/markup/MarkupTokenSource.h"
 #include "layout/markup/PlainTextReader.h"
 
 namespace nubrio {
@@ -62,6 +63,8 @@ bool CreateSource(const ItemSourceRequest& request, ItemSource*& source, Paginat
 
 void ReleaseSource(ItemSource* source, Paginator* /*paginator*/) { delete source; }
 
+MarkupTokenReader* CreateMarkupTokens(TextStream& stream) { return MarkupTokenSource::Create(stream); }
+
 }  // namespace
 
 void InstallLayoutHandlers() {
@@ -69,6 +72,7 @@ void InstallLayoutHandlers() {
   DocumentHandlers handlers = GetDocumentHandlers();
   handlers.createItemSource = &CreateSource;
   handlers.releaseItemSource = &ReleaseSource;
+  handlers.createMarkupTokenReader = &CreateMarkupTokens;
   InstallDocumentHandlers(handlers);
 }
 

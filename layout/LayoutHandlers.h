@@ -3,9 +3,9 @@
 namespace nubrio {
 
 // Installs what the layout gives the lower subsystems: the book reader's
-// first-tag probe and the documents' item sources. The program, nubrio-tool
-// and the tests call it once before they open documents; calling it again
-// changes nothing.
+// first-tag probe, the documents' item sources and the reader of a
+// document's head. The program, nubrio-tool and the tests call it once
+// before they open documents; calling it again changes nothing.
 void InstallLayoutHandlers();
 
 }  // namespace nubrio

@@ -14,6 +14,9 @@ namespace {
 constexpr uint32_t kMarkupFirstTag = 1;
 // Text records carry trailing entries from this header version on.
 constexpr uint32_t kTrailingEntriesVersion = 6;
+// Headers name their title from this version on.
+constexpr uint32_t kHeaderTitleVersion = 3;
+constexpr uint16_t kPrimaryLanguageMask = 0x3FF;
 
 BookReader::FirstTagProbe g_firstTagProbe = nullptr;
 
@@ -86,6 +89,7 @@ void BookReader::Close() {
   m_ownedDatabase.reset();
   m_database = nullptr;
   m_documentKindKnown = false;
+  m_head.Forget();
 }
 
 // Everything that points into the book's records goes back to the database
@@ -301,9 +305,30 @@ bool BookReader::ConvertText(StringSlice& text, std::span<const uint8_t> bytes) 
 bool BookReader::HasMetadataKind(uint32_t kind) { return kind == kMetadataItems || kind == kMetadataTitle; }
 
 uint32_t BookReader::GetMetadataCount(uint32_t kind) {
-  if (kind == kMetadataTitle) return m_header.titleKnown ? 1 : 0;
+  if (kind == kMetadataTitle) {
+    StringSlice title;
+    return m_header.titleKnown || GetLearnedTitle(title) ? 1 : 0;
+  }
+  if (kind == kMetadataItems) {
+    LoadMetadata();
+    return static_cast<uint32_t>(m_head.GetItems().size());
+  }
   if (kind == kMetadataNone) return 0xFFFFFFFF;
   return 0;
+}
+
+void BookReader::LoadMetadata() {
+  if (m_database == nullptr) return;
+  m_head.LoadOnce(*this, !m_header.titleKnown, (m_header.languages[0] & kPrimaryLanguageMask) == 0);
+}
+
+bool BookReader::GetLearnedTitle(StringSlice& title) {
+  LoadMetadata();
+  title = m_head.GetTitle();
+  if (title.IsEmpty() && m_header.version < kHeaderTitleVersion && !GetDatabaseName(title)) {
+    title.Release();
+  }
+  return !title.IsEmpty();
 }
 
 // Some kinds are looked up in the book's indexes; the others walk the items.
@@ -318,10 +343,14 @@ bool BookReader::FindMetadata(std::u16string_view name, uint32_t kind, EntryInfo
 
 bool BookReader::GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) {
   item.Init();
-  if (kind != kMetadataTitle || index != 0 || !m_header.titleKnown) return false;
-  item.kind = kMetadataTitle;
-  item.name = StringSlice(u"Title");
-  return ConvertText(item.value, m_header.title);
+  if (kind == kMetadataItems) {
+    LoadMetadata();
+    return m_head.GetItem(index, item);
+  }
+  if (kind != kMetadataTitle || index != 0) return false;
+  StringSlice title;
+  if (m_header.titleKnown ? !ConvertText(title, m_header.title) : !GetLearnedTitle(title)) return false;
+  return GetTitleItem(index, kind, title, item);
 }
 
 bool BookReader::GetExtendedText(StringSlice& text) {
@@ -365,6 +394,12 @@ uint32_t BookReader::GetDocumentKind() {
     m_documentKind = tag == kMarkupFirstTag ? kMarkupDocument : kPlainTextDocument;
   }
   return m_documentKind;
+}
+
+uint16_t BookReader::GetLanguage() {
+  if ((m_header.languages[0] & kPrimaryLanguageMask) != 0) return m_header.languages[0];
+  LoadMetadata();
+  return m_head.GetLanguage() != 0 ? m_head.GetLanguage() : m_header.languages[0];
 }
 
 void BookReader::GetLanguages(uint16_t& input, uint16_t& output) {

@@ -12,6 +12,7 @@
 #include "book/decode/TextRecordDecoder.h"
 #include "book/decode/TextRecordMap.h"
 #include "book/decode/TrailingEntryCache.h"
+#include "book/stream/TextHeadMetadata.h"
 #include "core/palm/PalmDatabase.h"
 #include "core/text/TextStream.h"
 
@@ -67,7 +68,9 @@ class BookReader : public TextStream {
   [[nodiscard]] bool GetExtendedValues(uint32_t& value201, uint32_t& value202, bool& value203) override;
   [[nodiscard]] bool GetIndexRecords(std::array<uint16_t, 5>& records) override;
   [[nodiscard]] uint32_t GetDocumentKind() override;
-  [[nodiscard]] uint16_t GetLanguage() override { return m_header.languages[0]; }
+  // The header's language; without one (primary language 0), the language
+  // the text's head names.
+  [[nodiscard]] uint16_t GetLanguage() override;
   void GetLanguages(uint16_t& input, uint16_t& output) override;
   [[nodiscard]] uint32_t GetBookType() override { return m_header.bookType; }
   [[nodiscard]] bool GetHeaderFlag02() override { return (m_header.flags & 0x02) != 0; }
@@ -92,6 +95,10 @@ class BookReader : public TextStream {
 
   [[nodiscard]] const BookHeader& GetHeader() const { return m_header; }
   [[nodiscard]] uint32_t GetVersion() const { return m_header.version; }
+  // Reads the title, language and reference list of the text's head once:
+  // the title only when the header has none, the language only when the
+  // header names none.
+  void LoadMetadata();
   [[nodiscard]] uint16_t GetIndexRecord(uint32_t kind) const { return m_header.GetIndexRecord(kind); }
   [[nodiscard]] bool HasIndex(uint32_t kind) const { return m_header.HasIndex(kind); }
   // The book's index of a kind, opened in the reader given with the index
@@ -146,6 +153,9 @@ class BookReader : public TextStream {
   [[nodiscard]] bool LoadHuffmanTables();
   [[nodiscard]] bool DecodeRecord(uint32_t textOffset, bool raw, size_t& slot);
   [[nodiscard]] bool FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw, uint32_t leadSkip);
+  // The title of a book whose header has none: its head's, else (before
+  // version 3) the database's name.
+  [[nodiscard]] bool GetLearnedTitle(StringSlice& title);
 
   PalmDatabase* m_database = nullptr;
   std::unique_ptr<PalmDatabase> m_ownedDatabase;
@@ -163,6 +173,7 @@ class BookReader : public TextStream {
   TextRecordDecoder m_recordDecoder;
   ChunkCache m_chunks;
   TrailingEntryCache m_trailingCache;
+  TextHeadMetadata m_head;
 };
 
 }  // namespace nubrio

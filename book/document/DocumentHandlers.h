@@ -2,8 +2,9 @@
 
 // The parts of opening and showing a document that higher subsystems
 // build: the layout's item sources and paginators, the script engine's
-// text searchers and server-side pages, the built-in database, the cart
-// books, the shell's audio source and the library's annotation files.
+// text searchers and server-side pages, the head of a mark-up text, the
+// built-in database, the cart books, the shell's audio source and the
+// library's annotation files.
 // Each installs its handler at start-up; a missing handler answers null,
 // so the document opens without that part.
 
@@ -18,6 +19,7 @@ class BookResource;
 class Document;
 class DocumentManager;
 class ItemSource;
+class MarkupTokenReader;
 class PalmDatabase;
 class Paginator;
 class ParsedUrl;
@@ -70,6 +72,9 @@ struct DocumentHandlers {
   // An audio source over the resource, which it takes a reference to.
   AudioSource* (*createAudioSource)(BookResource& resource) = nullptr;
   AnnotationFile* (*createAnnotationFile)() = nullptr;
+  // A mark-up reader over the stream from its start, for the head of a
+  // document (its title, language and reference list).
+  MarkupTokenReader* (*createMarkupTokenReader)(TextStream& stream) = nullptr;
 };
 
 // The handlers every document uses from now on.

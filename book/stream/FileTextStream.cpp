@@ -103,6 +103,7 @@ void FileTextStream::Close() {
   m_ownedFile.reset();
   m_file = nullptr;
   m_textBytes = 0;
+  m_head.Forget();
 }
 
 uint32_t FileTextStream::UnitBytes() const { return m_fileCodePage == kCodePageUtf16 ? 2 : 1; }
@@ -307,8 +308,31 @@ uint32_t FileTextStream::SectionOffsetToChunk(uint32_t recordStart, uint32_t off
   return static_cast<uint32_t>(std::min<size_t>(unit, entry->chunk.length));
 }
 
+bool FileTextStream::HasMetadataKind(uint32_t kind) { return kind == kMetadataItems || kind == kMetadataTitle; }
+
+const StringSlice& FileTextStream::LoadTitle() {
+  m_head.LoadOnce(*this, true, true);
+  return m_head.GetTitle().IsEmpty() ? m_title : m_head.GetTitle();
+}
+
+uint32_t FileTextStream::GetMetadataCount(uint32_t kind) {
+  if (kind == kMetadataTitle) return LoadTitle().IsEmpty() ? 0 : 1;
+  if (kind != kMetadataItems) return 0;
+  m_head.LoadOnce(*this, true, true);
+  return static_cast<uint32_t>(m_head.GetItems().size());
+}
+
 bool FileTextStream::GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) {
-  return GetTitleItem(index, kind, m_title, item);
+  if (kind == kMetadataItems) {
+    m_head.LoadOnce(*this, true, true);
+    return m_head.GetItem(index, item);
+  }
+  return GetTitleItem(index, kind, LoadTitle(), item);
+}
+
+uint16_t FileTextStream::GetLanguage() {
+  m_head.LoadOnce(*this, true, true);
+  return m_head.GetLanguage();
 }
 
 }  // namespace nubrio

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "book/decode/ChunkIdCounter.h"
+#include "book/stream/TextHeadMetadata.h"
 #include "core/containers/WorkBuffer.h"
 #include "core/encoding/MultiByteIndex.h"
 #include "core/files/DiskFile.h"
@@ -46,10 +47,13 @@ class FileTextStream : public TextStream {
                                               uint32_t section) override;
   [[nodiscard]] uint32_t GetTextLength() override { return m_textBytes / UnitBytes(); }
   [[nodiscard]] int32_t GetCodePage() override { return m_decodeCodePage; }
+  // The head of a mark-up text is read at the first of these queries: its
+  // title replaces the file's name, its reference list gives the items.
+  [[nodiscard]] bool HasMetadataKind(uint32_t kind) override;
+  [[nodiscard]] uint32_t GetMetadataCount(uint32_t kind) override;
   [[nodiscard]] bool GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) override;
   [[nodiscard]] uint32_t GetDocumentKind() override { return m_documentKind; }
-  // The language a text names in its head is not read yet: none.
-  [[nodiscard]] uint16_t GetLanguage() override { return 0; }
+  [[nodiscard]] uint16_t GetLanguage() override;
 
   // The code page of the file's bytes, and whether they are UTF-16 in
   // big-endian order.
@@ -83,6 +87,7 @@ class FileTextStream : public TextStream {
   [[nodiscard]] bool FindDoubleByteLead(uint32_t window, uint32_t& leadSkip);
   [[nodiscard]] bool FillEntry(Entry& entry, const WindowBytes& bytes);
   [[nodiscard]] Entry* FindHeld(uint32_t recordStart);
+  [[nodiscard]] const StringSlice& LoadTitle();
   [[nodiscard]] Entry& TakeFreeEntry();
   void FreeEntry(Entry& entry);
 
@@ -97,6 +102,7 @@ class FileTextStream : public TextStream {
   int32_t m_decodeCodePage = -1;
   ChunkIdCounter m_chunkIds{1, 0xFFFF};
   StringSlice m_title;
+  TextHeadMetadata m_head;
   WorkBuffer m_readBuffer;
   // Double-byte files: for each window read so far, whether its first byte
   // is the trail byte of a character that starts in the window before.

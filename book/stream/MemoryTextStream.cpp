@@ -49,6 +49,7 @@ void MemoryTextStream::Close() {
   m_pieceStarts.clear();
   m_length = 0;
   m_title.Release();
+  m_head.Forget();
 }
 
 void MemoryTextStream::DropProducer() {
@@ -153,12 +154,35 @@ bool MemoryTextStream::FindMetadata(std::u16string_view name, uint32_t kind, Ent
   return item.numbers[2] != EntryInfo::kNone;
 }
 
-bool MemoryTextStream::GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) {
-  return GetTitleItem(index, kind, m_title, item);
+bool MemoryTextStream::HasMetadataKind(uint32_t kind) {
+  return kind == kMetadataItems || kind == kMetadataTitle;
 }
 
-// The language a text names in its head is not read yet: the delegate's.
-uint16_t MemoryTextStream::GetLanguage() { return m_delegate != nullptr ? m_delegate->GetLanguage() : 0; }
+const StringSlice& MemoryTextStream::LoadTitle() {
+  m_head.LoadOnce(*this, true, true);
+  return m_head.GetTitle().IsEmpty() ? m_title : m_head.GetTitle();
+}
+
+uint32_t MemoryTextStream::GetMetadataCount(uint32_t kind) {
+  if (kind == kMetadataTitle) return LoadTitle().IsEmpty() ? 0 : 1;
+  if (kind != kMetadataItems) return 0;
+  m_head.LoadOnce(*this, true, true);
+  return static_cast<uint32_t>(m_head.GetItems().size());
+}
+
+bool MemoryTextStream::GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) {
+  if (kind == kMetadataItems) {
+    m_head.LoadOnce(*this, true, true);
+    return m_head.GetItem(index, item);
+  }
+  return GetTitleItem(index, kind, LoadTitle(), item);
+}
+
+uint16_t MemoryTextStream::GetLanguage() {
+  m_head.LoadOnce(*this, true, true);
+  if (m_head.GetLanguage() != 0) return m_head.GetLanguage();
+  return m_delegate != nullptr ? m_delegate->GetLanguage() : 0;
+}
 
 uint32_t MemoryTextStream::GetBookType() {
   return m_delegate != nullptr ? m_delegate->GetBookType() : TextStream::GetBookType();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "book/decode/ChunkIdCounter.h"
+#include "book/stream/TextHeadMetadata.h"
 #include "core/encoding/Encoding.h"
 #include "core/text/TextStream.h"
 
@@ -52,6 +53,12 @@ class MemoryTextStream : public TextStream {
   [[nodiscard]] int32_t GetCodePage() override { return kCodePageUtf16; }
   [[nodiscard]] bool FindMetadata(std::u16string_view name, uint32_t kind, EntryInfo& item,
                                   uint32_t extra) override;
+  // The head of the text is read at the first of these queries (running
+  // the producer that far): its title replaces the delegate's, its
+  // reference list gives the items, its language comes before the
+  // delegate's.
+  [[nodiscard]] bool HasMetadataKind(uint32_t kind) override;
+  [[nodiscard]] uint32_t GetMetadataCount(uint32_t kind) override;
   [[nodiscard]] bool GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item) override;
   [[nodiscard]] uint32_t GetDocumentKind() override { return kMarkupDocument; }
   [[nodiscard]] uint16_t GetLanguage() override;
@@ -77,11 +84,13 @@ class MemoryTextStream : public TextStream {
   [[nodiscard]] bool GetDelegateChunk(uint32_t offset, ChunkDescriptor& chunk, uint32_t section, bool raw);
   void DropProducer();
   void DropDelegate();
+  [[nodiscard]] const StringSlice& LoadTitle();
 
   std::vector<StringSlice> m_pieces;
   std::vector<uint32_t> m_pieceStarts;
   uint64_t m_length = 0;
   StringSlice m_title;
+  TextHeadMetadata m_head;
   TextStream* m_delegate = nullptr;
   std::unique_ptr<TextStream> m_ownedDelegate;
   TextProducer* m_producer = nullptr;

@@ -228,8 +228,10 @@ TEST(BookReaderTest, MalformedBooksFailWhereTheyBreak) {
     }
     EXPECT_FALSE(book.GetChunk(0, chunk, 1, false)) << variant.name;  // no sound section table
     EXPECT_EQ(book.GetCachedChunkCount(), 0u) << variant.name;
+    // Headers before version 3 hold no title: the database's name stands
+    // for it.
     StringSlice title;
-    EXPECT_EQ(book.GetTitle(title), variant.which != kTitlePastRecord0 && book.GetVersion() >= 3) << variant.name;
+    EXPECT_EQ(book.GetTitle(title), variant.which != kTitlePastRecord0 || book.GetVersion() < 3) << variant.name;
   }
 }
 
