@@ -9,6 +9,7 @@ namespace nubrio {
 namespace {
 
 constexpr uint32_t kMaxSetAsideNumber = 1000;
+constexpr char16_t kDamagedSuffix[] = u".damaged";
 
 std::unique_ptr<PalmDatabase> OpenDatabase(const std::u16string& path, uint32_t flags, const SideFileKind& kind,
                                            PalmOpenError& error) {
@@ -16,11 +17,12 @@ std::unique_ptr<PalmDatabase> OpenDatabase(const std::u16string& path, uint32_t 
                             kind.type, &error);
 }
 
-// Renames the file to the first free "PATH.damaged", "PATH.damaged2", ...
-bool SetAside(const TextString& path, TextString& setAsidePath) {
+}  // namespace
+
+bool SetFileAside(const TextString& path, const char16_t* suffix, TextString& setAsidePath) {
   for (uint32_t number = 1; number <= kMaxSetAsideNumber; ++number) {
     TextString target(path);
-    target.AppendWideZ(u".damaged");
+    target.AppendWideZ(suffix);
     if (number > 1) {
       target.AppendNumber(number, 10);
     }
@@ -36,6 +38,8 @@ bool SetAside(const TextString& path, TextString& setAsidePath) {
   return false;
 }
 
+namespace {
+
 // A damaged file makes room for a new one: an empty file holds nothing to
 // keep and goes, any other is set aside.
 bool MakeRoom(const TextString& path, TextString& setAsidePath) {
@@ -43,7 +47,7 @@ bool MakeRoom(const TextString& path, TextString& setAsidePath) {
   if (QueryFileSize(path, &size) && size == 0) {
     return DeleteFileAtPath(path);
   }
-  return SetAside(path, setAsidePath);
+  return SetFileAside(path, kDamagedSuffix, setAsidePath);
 }
 
 }  // namespace

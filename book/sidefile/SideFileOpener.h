@@ -31,6 +31,11 @@ struct SideFileOpening {
 [[nodiscard]] SideFileOpening OpenSideFileForWriting(const TextString& path, const SideFileKind& kind,
                                                      uint32_t extraFlags);
 
+// Renames the file at path to the first free PATH SUFFIX, PATH SUFFIX "2",
+// PATH SUFFIX "3", ... (a name that exists is never written over); false
+// when none could be had.
+[[nodiscard]] bool SetFileAside(const TextString& path, const char16_t* suffix, TextString& setAsidePath);
+
 // Whether an open database is a side file of the kind: type, creator "XELO"
 // and, when it has records, record 0 a whole record with the header tag.
 [[nodiscard]] bool IsSideFileOfKind(PalmDatabase& database, const SideFileKind& kind);

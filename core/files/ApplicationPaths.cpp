@@ -81,6 +81,8 @@ void ApplicationPaths::GetInteractionsPath(TextString& path) const {
   InDataFolder(u"NubrioAutogenInteract.vrg", path);
 }
 
+void ApplicationPaths::GetLogFilePath(TextString& path) const { InDataFolder(u"NubrioLog.vrp", path); }
+
 void ApplicationPaths::GetTypeFilePath(const TextString& folder, TextString& path) const {
   std::u16string base = WidePath(folder);
   if (!base.empty() && base.back() != u'\\') {

@@ -39,6 +39,8 @@ class ApplicationPaths {
   void GetBookmarkListPath(TextString& path) const;
   void GetCartPath(TextString& path) const;
   void GetInteractionsPath(TextString& path) const;
+  // The input log "NubrioLog.vrp".
+  void GetLogFilePath(TextString& path) const;
   // "xelotype.prc" in the given folder.
   void GetTypeFilePath(const TextString& folder, TextString& path) const;
   void GetHelpUrl(TextString& url) const;
