@@ -1,10 +1,20 @@
 #include "book/document/DocumentHandlers.h"
 
+#include "book/document/CartDocument.h"
+
 namespace nubrio {
 
 namespace {
 
-DocumentHandlers g_handlers;
+// The cart pages are written here, below every subsystem that installs
+// handlers.
+DocumentHandlers MakeDefaultHandlers() {
+  DocumentHandlers handlers;
+  handlers.openCartDocument = &OpenCartDocument;
+  return handlers;
+}
+
+DocumentHandlers g_handlers = MakeDefaultHandlers();
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/log/FormHistoryWriter.h"
 #include "book/log/NamedLists.h"
 #include "core/palm/PalmDatabase.h"
 #include "core/text/TextString.h"
@@ -24,7 +25,6 @@
 namespace nubrio {
 
 class ApplicationPaths;
-class FormHistoryWriter;
 
 // What identifies a stored form: its action and the method and encoding of
 // the form, which the action's text record keeps as its form bytes.

@@ -1,0 +1,45 @@
+#include "book/document/CartDocument.h"
+
+#include <string>
+#include <vector>
+
+#include "book/document/BookFactory.h"
+#include "book/document/DocumentManager.h"
+#include "book/log/LogDatabase.h"
+#include "book/writer/BookWriter.h"
+#include "book/writer/GeneratedBooks.h"
+#include "core/encoding/Encoding.h"
+#include "core/system/ParsedUrl.h"
+
+namespace nubrio {
+
+Document* OpenCartDocument(DocumentManager& manager, ParsedUrl& url, uint32_t /*flags*/, bool& /*alreadyHandled*/) {
+  std::vector<UrlQueryItem> parameters;
+  static_cast<void>(url.ParseQuery(parameters));
+  std::u16string name;
+  std::u16string title;
+  for (const UrlQueryItem& parameter : parameters) {
+    if (parameter.id == UrlParameter::kAction) return nullptr;
+    if (parameter.id == UrlParameter::kName) name = parameter.value.View();
+    if (parameter.id == UrlParameter::kTitle) title = parameter.value.View();
+  }
+  LogDatabase* log = manager.GetLogDatabase();
+  const std::vector<std::u16string>* list = log != nullptr ? log->GetNamedList().Find(name) : nullptr;
+  BookWriter writer;
+  if (!writer.Create(nullptr, kCodePageUtf8) ||
+      !WriteCartBook(writer, name, title, list != nullptr ? *list : std::vector<std::u16string>()) ||
+      !writer.Close()) {
+    return nullptr;
+  }
+  RefPtr<Document> document;
+  if (CreateBookDocument(writer.TakeDatabase(), manager.GetReporter(), DocumentManager::kDefaultCodePage,
+                         DocumentManager::kSecondCodePage, document) != BookError::kNone ||
+      !document) {
+    return nullptr;
+  }
+  Document* opened = document.Get();
+  opened->AddReference();
+  return opened;
+}
+
+}  // namespace nubrio
