@@ -307,7 +307,7 @@ bool BookReader::HasMetadataKind(uint32_t kind) { return kind == kMetadataItems 
 uint32_t BookReader::GetMetadataCount(uint32_t kind) {
   if (kind == kMetadataTitle) {
     StringSlice title;
-    return m_header.titleKnown || GetLearnedTitle(title) ? 1 : 0;
+    return HasHeaderTitle() || GetLearnedTitle(title) ? 1 : 0;
   }
   if (kind == kMetadataItems) {
     LoadMetadata();
@@ -319,7 +319,7 @@ uint32_t BookReader::GetMetadataCount(uint32_t kind) {
 
 void BookReader::LoadMetadata() {
   if (m_database == nullptr) return;
-  m_head.LoadOnce(*this, !m_header.titleKnown, (m_header.languages[0] & kPrimaryLanguageMask) == 0);
+  m_head.LoadOnce(*this, !HasHeaderTitle(), (m_header.languages[0] & kPrimaryLanguageMask) == 0);
 }
 
 bool BookReader::GetLearnedTitle(StringSlice& title) {
@@ -349,7 +349,7 @@ bool BookReader::GetMetadataItem(uint32_t index, uint32_t kind, EntryInfo& item)
   }
   if (kind != kMetadataTitle || index != 0) return false;
   StringSlice title;
-  if (m_header.titleKnown ? !ConvertText(title, m_header.title) : !GetLearnedTitle(title)) return false;
+  if (HasHeaderTitle() ? !ConvertText(title, m_header.title) : !GetLearnedTitle(title)) return false;
   return GetTitleItem(index, kind, title, item);
 }
 

@@ -153,6 +153,7 @@ class BookReader : public TextStream {
   [[nodiscard]] bool LoadHuffmanTables();
   [[nodiscard]] bool DecodeRecord(uint32_t textOffset, bool raw, size_t& slot);
   [[nodiscard]] bool FillEntry(ChunkEntry& entry, std::span<const uint8_t> text, bool raw, uint32_t leadSkip);
+  [[nodiscard]] bool HasHeaderTitle() const { return m_header.titleKnown && !m_header.title.empty(); }
   // The title of a book whose header has none: its head's, else (before
   // version 3) the database's name.
   [[nodiscard]] bool GetLearnedTitle(StringSlice& title);

@@ -27,8 +27,7 @@ Document* OpenCartDocument(DocumentManager& manager, ParsedUrl& url, uint32_t /*
   const std::vector<std::u16string>* list = log != nullptr ? log->GetNamedList().Find(name) : nullptr;
   BookWriter writer;
   if (!writer.Create(nullptr, kCodePageUtf8) ||
-      !WriteCartBook(writer, name, title, list != nullptr ? *list : std::vector<std::u16string>()) ||
-      !writer.Close()) {
+      !WriteCartBook(writer, name, title, list != nullptr ? *list : std::vector<std::u16string>()) || !writer.Close()) {
     return nullptr;
   }
   RefPtr<Document> document;

@@ -54,8 +54,8 @@ class FormDump {
   explicit FormDump(std::vector<std::string>& lines) : m_lines(lines) {}
 
   void Add(std::span<const uint8_t> record, const LogFormHeader& header, size_t line) {
-    const bool continues =
-        m_partial && m_partial->header.textIndex == header.textIndex && m_partial->header.sequence + 1 == header.sequence;
+    const bool continues = m_partial && m_partial->header.textIndex == header.textIndex &&
+                           m_partial->header.sequence + 1 == header.sequence;
     if (!continues) End();
     std::span<const uint8_t> rest = record.subspan(kLogFormHeader);
     if (m_partial) {

@@ -153,8 +153,7 @@ class HeadReader {
 
 }  // namespace
 
-bool ReadTextHeadMetadata(TextStream& stream, std::vector<EntryInfo>& items, StringSlice* title,
-                          uint16_t* language) {
+bool ReadTextHeadMetadata(TextStream& stream, std::vector<EntryInfo>& items, StringSlice* title, uint16_t* language) {
   if (title != nullptr) title->Release();
   if (stream.GetDocumentKind() != TextStream::kMarkupDocument) {
     return true;

@@ -200,8 +200,8 @@ void BookWriter::FinishRecord(bool last) {
 
 bool BookWriter::StoreRecord(std::span<const uint8_t> bytes) {
   if (m_recordCount == 0xFFFF - 1) return false;
-  RecordPtr record = m_database->InsertRecord(static_cast<uint16_t>(m_recordCount + 1),
-                                              static_cast<uint32_t>(bytes.size()));
+  RecordPtr record =
+      m_database->InsertRecord(static_cast<uint16_t>(m_recordCount + 1), static_cast<uint32_t>(bytes.size()));
   if (record == nullptr) return false;
   const bool written = bytes.empty() || record->Write(0, bytes.data(), static_cast<uint32_t>(bytes.size()));
   m_database->ReleaseRecord(std::move(record), true);

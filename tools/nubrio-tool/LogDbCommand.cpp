@@ -123,11 +123,11 @@ int RunLogDb(ToolInvocation& call) {
   return status;
 }
 
-const CommandRegistrar kLogDb{
-    {"logdb", "FILE VERB...",
-     "the input log, changed verb by verb: add T, suggest T, form ACTION METHOD ENCODING, pair NAME=VALUE, commit, "
-     "close, exit (ends at once, status 3), dump",
-     &RunLogDb}};
+const CommandRegistrar kLogDb{{"logdb", "FILE VERB...",
+                               "the input log, changed verb by verb: add T, suggest T, form ACTION METHOD "
+                               "ENCODING, pair NAME=VALUE, commit, "
+                               "close, exit (ends at once, status 3), dump",
+                               &RunLogDb}};
 
 }  // namespace
 }  // namespace nubrio::tool

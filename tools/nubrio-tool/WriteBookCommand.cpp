@@ -106,7 +106,8 @@ bool CreateWriter(ToolInvocation& call, BookWriter& writer, const std::string& o
 int RunWriteBook(ToolInvocation& call) {
   BookOptions options;
   if (!ParseOptions(call.args, options) || options.rest.size() != 2) {
-    call.err << "usage: nubrio-tool write-book [--cp 1252|65001|65002] [--title T] [--language N] [--id N] OUT IN\n";
+    call.err << "usage: nubrio-tool write-book [--cp 1252|65001|65002] [--title T] [--language N] [--id N] "
+                "OUT IN\n";
     return 2;
   }
   std::ifstream in(HostPathOfArgument(options.rest[1]), std::ios::binary);

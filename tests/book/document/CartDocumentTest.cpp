@@ -1,9 +1,8 @@
-#include "book/document/CartDocument.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "book/document/CartDocument.h"
 #include "book/document/DocumentManager.h"
 #include "book/log/LogDatabase.h"
 #include "tests/book/stream/StreamWalk.h"

@@ -1,10 +1,9 @@
-#include "book/log/LogDatabase.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "book/log/LogDatabase.h"
 #include "book/log/LogDump.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
@@ -101,8 +100,7 @@ TEST(LogDatabaseTest, LengthsAtTheirLimits) {
   ASSERT_TRUE(form->Close());
   const std::string dump = DumpOnDisk();
   const std::string tail = "2 form text=0 seq=0 size=31008 \"v=" + std::string(20000, 'z') +
-                           "\"\n3 form text=0 seq=1 size=" + std::to_string(20 + 4 + 40004 - 30988 + 10) +
-                           " \"w=1\"\n";
+                           "\"\n3 form text=0 seq=1 size=" + std::to_string(20 + 4 + 40004 - 30988 + 10) + " \"w=1\"\n";
   ASSERT_GE(dump.size(), tail.size());
   EXPECT_EQ(dump.substr(dump.size() - tail.size()), tail);
 }
@@ -115,8 +113,8 @@ TEST(LogDatabaseTest, SuggestCountsUsesOfRecentEntries) {
   ASSERT_TRUE(log->AddEntry(longer));
   log->Suggest(u" \t\r\n ");
   log->Suggest(longer + u"-one");
-  log->Suggest(longer + u"-two");     // the same first 32 bytes: the same use
-  log->Suggest(u"abcdefghijXYZ");    // an entry keeps its first 10 characters
+  log->Suggest(longer + u"-two");  // the same first 32 bytes: the same use
+  log->Suggest(u"abcdefghijXYZ");  // an entry keeps its first 10 characters
   log->Suggest(u"abcdefghiX");
   EXPECT_EQ(DumpOnDisk(),
             "0 text form=0,0 \"abcdefghijklmnopqrstuvwxyz0123456789\"\n"

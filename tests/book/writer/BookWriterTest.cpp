@@ -1,5 +1,3 @@
-#include "book/writer/BookWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "book/decode/BookReader.h"
+#include "book/writer/BookWriter.h"
 #include "core/files/OpenFlags.h"
 #include "core/stream/ByteOrder.h"
 #include "tests/book/stream/StreamWalk.h"
@@ -50,9 +49,9 @@ std::u16string WritePieces(BookWriter& writer, const std::vector<Piece>& pieces,
   uint32_t position = 0;
   for (const Piece& piece : pieces) {
     if (piece.kind == Piece::Kind::kTarget) targets[piece.link] = position;
-    position += piece.kind == Piece::Kind::kText ? UnitsOf(piece.text, codePage)
+    position += piece.kind == Piece::Kind::kText          ? UnitsOf(piece.text, codePage)
                 : piece.kind == Piece::Kind::kPlaceholder ? 8
-                                                           : 0;
+                                                          : 0;
   }
   std::u16string expected;
   for (const Piece& piece : pieces) {
@@ -89,12 +88,22 @@ TEST(BookWriterTest, BooksReadBackWithTheirLinksPatched) {
     while (UnitsOf(filler + word, codePage) <= fillerUnits) filler += word;
     while (UnitsOf(filler, codePage) < fillerUnits) filler += u'x';
     const std::vector<Piece> pieces = {
-        Text(head), Placeholder(1), Text(u">forward</a>"),
+        Text(head),
+        Placeholder(1),
+        Text(u">forward</a>"),
         Text(filler),
-        Text(u"<a filepos="), Placeholder(2),  // ends 5 units into the second record
-        Text(u">across</a>"), Target(2), Text(word + word + u"<p>"),
-        Target(1), Text(u"target</p><a filepos="), Placeholder(2), Text(u">back</a>" + word),
-        Placeholder(3), Text(u"</body></html>"), Target(3),
+        Text(u"<a filepos="),
+        Placeholder(2),  // ends 5 units into the second record
+        Text(u">across</a>"),
+        Target(2),
+        Text(word + word + u"<p>"),
+        Target(1),
+        Text(u"target</p><a filepos="),
+        Placeholder(2),
+        Text(u">back</a>" + word),
+        Placeholder(3),
+        Text(u"</body></html>"),
+        Target(3),
     };
     BookWriter writer;
     ASSERT_TRUE(writer.Create(nullptr, codePage));
@@ -135,9 +144,9 @@ TEST(BookWriterTest, HeaderRecordWithoutTitle) {
   ASSERT_NE(record, nullptr);
   ASSERT_EQ(record->GetSize(), 224u);
   const uint8_t* h = record->Lock();
-  EXPECT_EQ(ReadBigEndian16(h), 1);        // no compression
-  EXPECT_EQ(ReadBigEndian32(h + 4), 8u);   // text length in units
-  EXPECT_EQ(ReadBigEndian16(h + 8), 1);    // one text record
+  EXPECT_EQ(ReadBigEndian16(h), 1);       // no compression
+  EXPECT_EQ(ReadBigEndian32(h + 4), 8u);  // text length in units
+  EXPECT_EQ(ReadBigEndian16(h + 8), 1);   // one text record
   EXPECT_EQ(ReadBigEndian16(h + 10), 2048);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + 16), 4), "XELO");
   EXPECT_EQ(ReadBigEndian32(h + 20), 208u);
@@ -208,7 +217,8 @@ TEST(BookWriterTest, LinksThatCannotBeWrittenFailTheBook) {
          for (int i = 0; i < 12500; ++i) w.WriteText(std::u16string(8000, u'x'));
          w.AddLinkTarget(1);
        }},
-      {"placeholder past the text", [](BookWriter& w) {
+      {"placeholder past the text",
+       [](BookWriter& w) {
          w.AddLinkTarget(1);
          w.AddLinkPlaceholder(1, 2);
          w.WriteText(u"short");

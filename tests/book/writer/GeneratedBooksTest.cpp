@@ -1,5 +1,3 @@
-#include "book/writer/GeneratedBooks.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "book/decode/BookReader.h"
 #include "book/writer/BookWriter.h"
+#include "book/writer/GeneratedBooks.h"
 #include "tests/book/stream/StreamWalk.h"
 
 namespace nubrio {
@@ -32,7 +31,10 @@ TEST(GeneratedBooksTest, CartPageLinksEachItemToItsParagraph) {
   EXPECT_EQ(text.rfind("<html><body>", 0), 0u) << text;
   EXPECT_EQ(text.substr(text.size() - 14), "</body></html>");
   EXPECT_NE(text.find("mine: 3 item(s)"), std::string::npos) << text;
-  const std::vector<std::string> shown = {"Ann\xC3\xA9" "e", "a &lt;b&gt; &amp; &quot;c&quot;", "last"};
+  const std::vector<std::string> shown = {
+      "Ann\xC3\xA9"
+      "e",
+      "a &lt;b&gt; &amp; &quot;c&quot;", "last"};
   size_t from = 0;
   for (const std::string& item : shown) {
     from = text.find("filepos=", from);
