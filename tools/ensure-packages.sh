@@ -42,4 +42,5 @@ NUBRIO_TEST_PACKAGES=(
   gifsicle netpbm imagemagick libgif-dev
   pandoc debian-reference-en libxml2-utils
   sox vorbis-tools
+  libpalm-perl
 )
