@@ -209,6 +209,18 @@ void LogDatabase::RaiseTextIndexes(uint32_t from) {
   for (RecentEntry& entry : m_recent) {
     if (entry.textIndex >= from) ++entry.textIndex;
   }
+  KeepInOrder(from);
+}
+
+// Raising indexes keeps the order of the records that hold them whole; a
+// damaged record that holds only part of one may fall out of it.
+void LogDatabase::KeepInOrder(uint32_t from) {
+  for (uint32_t i = from + 1; i + 1 < m_database->GetRecordCount(); ++i) {
+    if (CompareLogRecords(RecordAt(static_cast<uint16_t>(i)), RecordAt(static_cast<uint16_t>(i + 1))) > 0) {
+      (void)m_database->SortStable(&CompareItems, nullptr);
+      return;
+    }
+  }
 }
 
 bool LogDatabase::FindOrAddText(std::span<const uint8_t> record, uint32_t& index) {

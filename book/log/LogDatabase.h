@@ -94,6 +94,7 @@ class LogDatabase {
   [[nodiscard]] bool InsertRecord(uint16_t index, std::span<const uint8_t> bytes);
   // Every stored text index at or above from goes up by one.
   void RaiseTextIndexes(uint32_t from);
+  void KeepInOrder(uint32_t from);
   // The sequence number after the text's last form record (0 without one).
   [[nodiscard]] bool NextFormSequence(uint32_t textIndex, uint32_t& sequence);
   // Stores a committed form's records (headers filled in here).

@@ -129,19 +129,14 @@ int CompareLogRecords(std::span<const uint8_t> a, std::span<const uint8_t> b) {
 }
 
 bool FindLogTextReference(std::span<const uint8_t> record, uint32_t& textIndex, uint32_t& offset) {
-  LogUse use;
-  LogFormHeader form;
-  if (ParseLogUse(record, use)) {
-    textIndex = use.textIndex;
-    offset = kUseIndexOffset;
-    return true;
+  if (record.empty() || (record[0] != static_cast<uint8_t>(LogRecordKind::kUse) &&
+                         record[0] != static_cast<uint8_t>(LogRecordKind::kForm))) {
+    return false;
   }
-  if (ParseLogFormHeader(record, form)) {
-    textIndex = form.textIndex;
-    offset = kFormIndexOffset;
-    return true;
-  }
-  return false;
+  offset = record[0] == static_cast<uint8_t>(LogRecordKind::kUse) ? kUseIndexOffset : kFormIndexOffset;
+  if (record.size() < offset + 4) return false;
+  textIndex = ReadBigEndian32(record.data() + offset);
+  return true;
 }
 
 }  // namespace nubrio

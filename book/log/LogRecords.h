@@ -62,8 +62,10 @@ struct LogFormHeader {
 // first.
 [[nodiscard]] int CompareLogRecords(std::span<const uint8_t> a, std::span<const uint8_t> b);
 
-// The text index a record refers to, and where it stands; false for a
-// text record or one that does not parse.
+// The text index a use or form record keeps, and where it stands; false for
+// other records and those too short to hold it whole. A damaged record's
+// index is read too: it is part of its sort key, which must move with the
+// sound records' keys.
 [[nodiscard]] bool FindLogTextReference(std::span<const uint8_t> record, uint32_t& textIndex, uint32_t& offset);
 
 }  // namespace nubrio

@@ -140,7 +140,9 @@ TEST(PeripheryCommands, LogdbKeepsTextsUsesAndForms) {
       "4 text form=1,0 \"act\"\n5 use \"ab\" text=2 count=2\n6 form text=4 seq=0 size=40 \"q=x\" \"n=\xC3\xA9\"\n"
       "7 form text=4 seq=1 size=30 \"z=1\"\n";
   EXPECT_EQ(RunTool({"logdb", log, "add", "0", "dump"}).out, dump);
-  if (HasPalmPdb()) EXPECT_EQ(ReadWithPalmPdb("log", dir / "L"), "type=LogF creator=XELO count=8\n" + dump);
+  if (HasPalmPdb()) {
+    EXPECT_EQ(ReadWithPalmPdb("log", dir / "L"), "type=LogF creator=XELO count=8\n" + dump);
+  }
 
   const std::string damaged = (dir / "M").string();
   test::WriteFileText(dir / "M", "not a log");

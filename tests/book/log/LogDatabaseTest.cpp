@@ -156,6 +156,27 @@ TEST(LogDatabaseTest, DamagedRecordsArePassedOver) {
             "4 use \"a\" text=0 count=3\n5 form text=2 seq=0 size=40 \"q=1\" \"r=\xC3\xA9\"\n");
 }
 
+// A damaged form record that holds a whole text index moves with its
+// text, as the sound ones do: it sorts by that index, so the log stays in
+// order for the binary searches.
+TEST(LogDatabaseTest, DamagedRecordsMoveWithTheirTexts) {
+  test::TempDeviceRoot root;
+  test::PalmDatabaseFixture file = test::SoundLog();
+  std::vector<uint8_t> damaged = test::LogFormRecord(1, 1, {"x=1"});
+  test::PutBigEndian32(damaged, 12, 1252);
+  file.AddRecord(damaged);
+  file.WriteTo(root / "log.vrp");
+  std::unique_ptr<LogDatabase> log = OpenLog();
+  ASSERT_TRUE(log->AddEntry(u"0"));
+  EXPECT_EQ(DumpOnDisk(),
+            "0 text form=0,0 \"0\"\n1 text form=0,0 \"a\"\n2 text form=0,0 \"b\"\n3 text form=0,0 \"c\"\n"
+            "4 use \"a\" text=1 count=3\n5 form text=2 seq=0 size=40 \"q=1\" \"r=\xC3\xA9\"\n6 damaged\n");
+  RecordPtr record = log->GetDatabase()->GetRecord(6, false);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->Lock()[7], 2);
+  log->GetDatabase()->ReleaseRecord(std::move(record), false);
+}
+
 // Records out of order are sorted again, every index moved with its text.
 TEST(LogDatabaseTest, RecordsOutOfOrderAreSortedAgain) {
   test::TempDeviceRoot root;

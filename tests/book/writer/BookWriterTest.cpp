@@ -135,7 +135,10 @@ TEST(BookWriterTest, HeaderRecordWithoutTitle) {
   BookWriter writer;
   ASSERT_TRUE(writer.Create(nullptr, kCodePageUtf16));
   writer.WriteText(u"<p>x</p>");
-  ASSERT_TRUE(writer.WriteHeader({.bookType = 517, .uniqueId = 0x01020304}));
+  BookWriterHeader header;
+  header.bookType = 517;
+  header.uniqueId = 0x01020304;
+  ASSERT_TRUE(writer.WriteHeader(header));
   std::unique_ptr<PalmDatabase> database = writer.TakeDatabase();
   ASSERT_NE(database, nullptr);
   EXPECT_EQ(database->GetHeader().type, FourCc("BOOK"));
