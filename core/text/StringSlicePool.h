@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/text/StringSlice.h"
 
@@ -19,8 +20,15 @@ class StringSlicePool {
   // holds its buffer stays as it is. False when memory ran out (with force,
   // the slice is then released).
   [[nodiscard]] bool Intern(StringSlice& slice, bool force);
+  // Makes out a slice of a copy of the units: short ones in the current
+  // block, long ones in a buffer of their own. No units give an empty slice.
+  // False when memory ran out (out is then empty).
+  [[nodiscard]] bool Pack(std::u16string_view units, StringSlice& out);
 
  private:
+  // Room for length units in the current block, or null.
+  [[nodiscard]] char16_t* TakeBlockRoom(std::uint32_t length);
+
   StringSlice m_block;
   std::uint32_t m_used = 0;
   char16_t* m_data = nullptr;

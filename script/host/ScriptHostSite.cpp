@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "core/system/ParsedUrl.h"
 #include "script/builtins/MathObject.h"
+#include "script/host/ScriptDataService.h"
 #include "script/values/ScriptHeap.h"
 #include "script/values/ScriptValueStack.h"
 
@@ -13,7 +15,8 @@ namespace {
 constexpr auto kRuntimeOffset = static_cast<std::int32_t>(kFirstRuntimeNameCode);
 
 bool IsGlobalName(std::uint32_t code) {
-  return (code >= NameCode(ScriptNameCode::encodeURI) && code <= NameCode(ScriptNameCode::decodeURIComponent)) ||
+  return code == NameCode(ScriptNameCode::OpenDatabase) ||
+         (code >= NameCode(ScriptNameCode::encodeURI) && code <= NameCode(ScriptNameCode::decodeURIComponent)) ||
          (code >= NameCode(ScriptNameCode::parseInt) && code <= NameCode(ScriptNameCode::undefined));
 }
 
@@ -157,9 +160,30 @@ ScriptErrorCode ScriptHostSite::CallGlobal(const MemberRef& reference, std::uint
       }
       return madeError;
     }
+    case ScriptNameCode::OpenDatabase:
+      return CallOpenDatabase(argumentCount, stack, result);
     default:
       return ScriptErrorCode::kMemberUnknown;
   }
+}
+
+ScriptErrorCode ScriptHostSite::CallOpenDatabase(std::uint32_t argumentCount, ScriptValueStack& stack,
+                                                 ScriptValue& result) {
+  if (argumentCount < 1) {
+    return ScriptErrorCode::kBadParameterCount;
+  }
+  ScriptHeap& heap = stack.Heap();
+  StringSlice text;
+  const ScriptErrorCode error = heap.ToText(stack.Argument(argumentCount, 0), text);
+  if (IsError(error)) {
+    return error;
+  }
+  ParsedUrl url;
+  if (!url.SetText(text, nullptr)) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  ScriptDataService* service = GetScriptDataService();
+  return service != nullptr ? service->OpenDatabase(GetCurrentDocument(), url, heap, result) : ScriptErrorCode::kNone;
 }
 
 }  // namespace nubrio

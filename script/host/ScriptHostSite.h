@@ -4,8 +4,8 @@
 // views that host them. Variables and functions a script declares at top
 // level become its run-time members, numbered from 319 up so that the codes
 // below stay free for the names every page can use without declaring them:
-// NaN, Infinity, undefined, parseInt, parseFloat, isNaN, isFinite and the
-// URI coding functions. Derived hosts answer their own objects and commands
+// NaN, Infinity, undefined, parseInt, parseFloat, isNaN, isFinite, the
+// URI coding functions and OpenDatabase. Derived hosts answer their own objects and commands
 // first and hand everything else down to these operations.
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "script/objects/DynamicScriptObject.h"
 
 namespace nubrio {
+
+class Document;
 
 class ScriptHostSite : public DynamicScriptObject {
  public:
@@ -32,6 +34,10 @@ class ScriptHostSite : public DynamicScriptObject {
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
                            std::uint32_t wantedTag) override;
 
+  // The document the host shows, through whose manager OpenDatabase opens
+  // databases; null for a host that shows none.
+  [[nodiscard]] virtual Document* GetCurrentDocument() { return nullptr; }
+
  protected:
   // A run-time member's reference as the dynamic-object part numbers it;
   // false for references below the run-time range.
@@ -40,6 +46,7 @@ class ScriptHostSite : public DynamicScriptObject {
  private:
   ScriptErrorCode CallGlobal(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
                              ScriptValue& result);
+  ScriptErrorCode CallOpenDatabase(std::uint32_t argumentCount, ScriptValueStack& stack, ScriptValue& result);
 };
 
 }  // namespace nubrio

@@ -1,0 +1,27 @@
+#pragma once
+
+// The text form of a whole database, for the command-line tool, the tests
+// and the fuzz targets: what a save would write, line by line.
+//   database NAME tables=T pool=P
+//   table NAME columns=K rows=R
+//   column C NAME TYPE            (string, uint, ubyte, pooled)
+//   row I NAME=VALUE...           (texts quoted, '"' and '\' escaped; null)
+//   text I "TEXT" uses=U          (the pooled texts as the file numbers them)
+// Names and texts are UTF-8; rows and columns are numbered as the file
+// numbers them, live ones only.
+
+#include <string>
+
+#include "core/text/StringSlice.h"
+
+namespace nubrio {
+
+class Database;
+
+[[nodiscard]] std::string DumpDatabase(const Database& database);
+
+// UTF-16 as UTF-8; a text in double quotes with '"' and '\' escaped.
+[[nodiscard]] std::string Utf8Of(std::u16string_view text);
+[[nodiscard]] std::string QuotedUtf8(std::u16string_view text);
+
+}  // namespace nubrio
