@@ -13,6 +13,7 @@ namespace nubrio {
 namespace {
 
 constexpr std::uint32_t kSaveFlags = OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kOpenAlways;
+constexpr std::uint32_t kSaveExistingFlags = OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kOpenExisting;
 constexpr std::uint32_t kOpenFlags = OpenFlag::kRead | OpenFlag::kOpenExisting;
 
 // The file's records become the one image record. The write-back puts the
@@ -42,9 +43,14 @@ std::uint32_t Database::Save() {
   if (m_path.empty() || !WriteDatabaseImage(*this, image)) {
     return 1;
   }
+  // A file that is there but is no Palm database is not replaced: it may
+  // be the user's file that a damaged disk cut short.
   PalmOpenError error = PalmOpenError::kNone;
   std::unique_ptr<PalmDatabase> file =
-      PalmDatabase::Open(m_path.c_str(), kSaveFlags, kDatabaseFileCreator, kDatabaseFileType, &error);
+      PalmDatabase::Open(m_path.c_str(), kSaveExistingFlags, kDatabaseFileCreator, kDatabaseFileType, &error);
+  if (file == nullptr && error == PalmOpenError::kCannotOpen) {
+    file = PalmDatabase::Open(m_path.c_str(), kSaveFlags, kDatabaseFileCreator, kDatabaseFileType, &error);
+  }
   if (file == nullptr) {
     return 1;
   }
