@@ -96,6 +96,10 @@ std::uint32_t Database::DropTable(std::int32_t table) {
   if (found->UseCount() > 0) {
     return 1;
   }
+  // Its pooled cells let go of their texts, which a save then leaves out.
+  for (std::int32_t c = found->FirstColumn(); c != TableAccess::kNoColumn; c = found->NextColumn(c)) {
+    found->DeleteColumn(c);
+  }
   delete found;
   m_tables.At(static_cast<std::uint32_t>(table)) = nullptr;
   TrimTables();
@@ -122,7 +126,8 @@ DatabaseError Database::DropTableNamed(std::u16string_view name) {
   return DropTable(table) != 0 ? DatabaseError::kTableLocked : DatabaseError::kNone;
 }
 
-DatabaseError Database::AddFieldNamed(std::u16string_view tableName, const StringSlice& column, std::uint32_t type) {
+DatabaseError Database::AddFieldNamed(std::u16string_view tableName, const StringSlice& column,
+                                      std::uint32_t type) {
   DatabaseTable* table = GetTable(FindTable(tableName));
   if (table == nullptr) {
     return DatabaseError::kTableNotFound;
@@ -132,10 +137,12 @@ DatabaseError Database::AddFieldNamed(std::u16string_view tableName, const Strin
   }
   const std::int32_t existing = table->FindColumn(column.View());
   if (existing != TableAccess::kNoColumn) {
-    return static_cast<std::uint32_t>(table->ColumnType(existing)) == type ? DatabaseError::kNone
-                                                                          : DatabaseError::kColumnTypeDiffers;
+    return static_cast<std::uint32_t>(table->ColumnType(existing)) == type
+               ? DatabaseError::kNone
+               : DatabaseError::kColumnTypeDiffers;
   }
-  return table->AddField(column, type) == TableAccess::kNoColumn ? DatabaseError::kNoMemory : DatabaseError::kNone;
+  return table->AddField(column, type) == TableAccess::kNoColumn ? DatabaseError::kNoMemory
+                                                                 : DatabaseError::kNone;
 }
 
 DatabaseError Database::RemoveFieldNamed(std::u16string_view tableName, std::u16string_view column) {

@@ -48,7 +48,8 @@ class Database final : public Document, public DatabaseEngine, public ScriptObje
   // The operations scripts call, with the errors they report.
   [[nodiscard]] DatabaseError CreateTableNamed(const StringSlice& name);
   [[nodiscard]] DatabaseError DropTableNamed(std::u16string_view name);
-  [[nodiscard]] DatabaseError AddFieldNamed(std::u16string_view table, const StringSlice& column, std::uint32_t type);
+  [[nodiscard]] DatabaseError AddFieldNamed(std::u16string_view table, const StringSlice& column,
+                                            std::uint32_t type);
   [[nodiscard]] DatabaseError RemoveFieldNamed(std::u16string_view table, std::u16string_view column);
 
   [[nodiscard]] bool SetName(const StringSlice& name);
@@ -85,8 +86,8 @@ class Database final : public Document, public DatabaseEngine, public ScriptObje
   [[nodiscard]] std::int32_t NextUsedTable(std::int32_t from) const;
   void TrimTables();
   ScriptErrorCode OpenTableValue(std::uint32_t argumentCount, ScriptValueStack& stack, ScriptValue& result);
-  [[nodiscard]] DatabaseError RunTextMethod(std::uint32_t code, std::uint32_t argumentCount, ScriptValueStack& stack,
-                                            ScriptErrorCode& error);
+  [[nodiscard]] DatabaseError RunTextMethod(std::uint32_t code, std::uint32_t argumentCount,
+                                            ScriptValueStack& stack, ScriptErrorCode& error);
 
   PointerArray m_tables;  // DatabaseTable*, owned; null for a dropped table
   DatabaseStringPool m_pool;

@@ -28,11 +28,15 @@ class DatabaseColumn {
   // The column becomes a free slot.
   void Free();
 
-  [[nodiscard]] bool IsUsed() const { return m_strings != nullptr || m_words != nullptr || m_bytes != nullptr; }
+  [[nodiscard]] bool IsUsed() const {
+    return m_strings != nullptr || m_words != nullptr || m_bytes != nullptr;
+  }
   [[nodiscard]] const StringSlice& Name() const { return m_name; }
   [[nodiscard]] CellType Type() const { return m_type; }
   [[nodiscard]] bool HoldsNumbers() const { return m_type == CellType::kUInt || m_type == CellType::kUByte; }
-  [[nodiscard]] bool HoldsText() const { return m_type == CellType::kString || m_type == CellType::kPooledString; }
+  [[nodiscard]] bool HoldsText() const {
+    return m_type == CellType::kString || m_type == CellType::kPooledString;
+  }
 
   // The cell of row (the next row of the table) set to the default; false
   // when memory runs out.

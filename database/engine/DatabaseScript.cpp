@@ -85,8 +85,8 @@ ScriptErrorCode Database::CallMethod(const MemberRef& reference, std::uint32_t a
   return error;
 }
 
-DatabaseError Database::RunTextMethod(std::uint32_t code, std::uint32_t argumentCount, ScriptValueStack& stack,
-                                      ScriptErrorCode& error) {
+DatabaseError Database::RunTextMethod(std::uint32_t code, std::uint32_t argumentCount,
+                                      ScriptValueStack& stack, ScriptErrorCode& error) {
   ScriptHeap& heap = stack.Heap();
   StringSlice first;
   StringSlice second;
@@ -118,7 +118,8 @@ DatabaseError Database::RunTextMethod(std::uint32_t code, std::uint32_t argument
   }
 }
 
-ScriptErrorCode Database::OpenTableValue(std::uint32_t argumentCount, ScriptValueStack& stack, ScriptValue& result) {
+ScriptErrorCode Database::OpenTableValue(std::uint32_t argumentCount, ScriptValueStack& stack,
+                                         ScriptValue& result) {
   ScriptHeap& heap = stack.Heap();
   StringSlice name;
   const ScriptErrorCode error = heap.ToText(stack.Argument(argumentCount, 0), name);

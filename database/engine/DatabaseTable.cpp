@@ -148,8 +148,9 @@ StringSlice DatabaseTable::GetString(std::uint32_t row, std::int32_t column) con
 
 std::uint32_t DatabaseTable::GetPooledIndex(std::uint32_t row, std::int32_t column) const {
   const DatabaseColumn* found = ColumnAt(column);
-  return found != nullptr && found->Type() == CellType::kPooledString && row < m_rowCount ? found->Word(row)
-                                                                                          : DatabaseColumn::kNoText;
+  return found != nullptr && found->Type() == CellType::kPooledString && row < m_rowCount
+             ? found->Word(row)
+             : DatabaseColumn::kNoText;
 }
 
 std::int32_t DatabaseTable::AddField(const StringSlice& name, std::uint32_t type) {
@@ -158,7 +159,8 @@ std::int32_t DatabaseTable::AddField(const StringSlice& name, std::uint32_t type
   }
   std::int32_t slot = kNoColumn;
   for (std::uint32_t c = 0; c < m_columns.Count() && slot == kNoColumn; ++c) {
-    slot = static_cast<const DatabaseColumn*>(m_columns.Get(c))->IsUsed() ? kNoColumn : static_cast<std::int32_t>(c);
+    slot = static_cast<const DatabaseColumn*>(m_columns.Get(c))->IsUsed() ? kNoColumn
+                                                                          : static_cast<std::int32_t>(c);
   }
   if (slot == kNoColumn) {
     if (m_columns.Count() >= 0x7FFFFFFF) {
@@ -336,7 +338,8 @@ bool DatabaseTable::SetNumber(std::uint32_t row, std::int32_t column, std::uint3
 
 bool DatabaseTable::SetPooledIndex(std::uint32_t row, std::int32_t column, std::uint32_t index) {
   DatabaseColumn* found = ColumnAt(column);
-  if (found == nullptr || found->Type() != CellType::kPooledString || !IsLiveRow(row) || index >= m_pool.Count()) {
+  if (found == nullptr || found->Type() != CellType::kPooledString || !IsLiveRow(row) ||
+      index >= m_pool.Count()) {
     return false;
   }
   m_pool.AddUse(index);
@@ -398,7 +401,8 @@ std::uint32_t DatabaseTable::FindTextRow(std::uint32_t from, const DatabaseColum
   const std::uint8_t valueBit = ValueBit(index);
   for (std::uint32_t row = from; row < m_rowCount; ++row) {
     const std::uint8_t flags = m_flags.Get(row);
-    if ((flags & kDeletedBit) == 0 && (valueBit == 0 || (flags & valueBit) != 0) && SameUnits(column.Text(row), text)) {
+    if ((flags & kDeletedBit) == 0 && (valueBit == 0 || (flags & valueBit) != 0) &&
+        SameUnits(column.Text(row), text)) {
       return row;
     }
   }

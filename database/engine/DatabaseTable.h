@@ -34,7 +34,9 @@ class DatabaseTable final : public TableAccess {
 
   // TableAccess.
   [[nodiscard]] std::int32_t FirstColumn() const override { return NextUsedColumn(0); }
-  [[nodiscard]] std::int32_t NextColumn(std::int32_t column) const override { return NextUsedColumn(column + 1); }
+  [[nodiscard]] std::int32_t NextColumn(std::int32_t column) const override {
+    return NextUsedColumn(column + 1);
+  }
   [[nodiscard]] StringSlice ColumnName(std::int32_t column) const override;
   [[nodiscard]] std::int32_t FindColumn(std::u16string_view name) const override;
   [[nodiscard]] std::uint32_t FirstRow() const override { return NextLiveRow(0); }
@@ -60,7 +62,9 @@ class DatabaseTable final : public TableAccess {
   // Rows. AddNew answers the new row or kNoRow (the table unchanged).
   [[nodiscard]] std::uint32_t AddNew();
   void DeleteRow(std::uint32_t row);
-  [[nodiscard]] bool IsLiveRow(std::uint32_t row) const { return row < m_rowCount && (m_flags.Get(row) & 1) == 0; }
+  [[nodiscard]] bool IsLiveRow(std::uint32_t row) const {
+    return row < m_rowCount && (m_flags.Get(row) & 1) == 0;
+  }
   [[nodiscard]] std::uint32_t RowCount() const { return m_rowCount; }
   [[nodiscard]] std::uint32_t LiveRowCount() const { return m_liveRows; }
   // The marks -1 and -2 pass through; else how many live rows lie at or
@@ -101,8 +105,8 @@ class DatabaseTable final : public TableAccess {
   [[nodiscard]] std::uint32_t PreviousLiveRow(std::uint32_t before) const;
   void MarkValue(std::uint32_t row, std::int32_t column, bool holds);
   void ReleaseCell(DatabaseColumn& column, std::uint32_t row);
-  [[nodiscard]] std::uint32_t FindTextRow(std::uint32_t from, const DatabaseColumn& column, std::int32_t index,
-                                          std::u16string_view text) const;
+  [[nodiscard]] std::uint32_t FindTextRow(std::uint32_t from, const DatabaseColumn& column,
+                                          std::int32_t index, std::u16string_view text) const;
 
   StringSlice m_name;
   PointerArray m_columns;  // DatabaseColumn*, owned

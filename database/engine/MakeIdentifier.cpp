@@ -24,7 +24,8 @@ bool MakeIdentifier(const StringSlice& text, StringSlice& identifier) {
   if (out == nullptr) {
     return false;
   }
-  std::transform(units.begin(), units.end(), out, [](char16_t c) { return IsAsciiLetterOrDigit(c) ? c : u'_'; });
+  std::transform(units.begin(), units.end(), out,
+                 [](char16_t c) { return IsAsciiLetterOrDigit(c) ? c : u'_'; });
   return true;
 }
 

@@ -21,19 +21,26 @@ const char* TypeName(CellType type) {
   }
 }
 
+// Appends the pieces one after the other (gcc 12 warns falsely about
+// temporaries joined with +).
+template <class... Pieces>
+void Append(std::string& out, const Pieces&... pieces) {
+  (out.append(pieces), ...);
+}
+
 void DumpTable(const DatabaseTable& table, std::string& out) {
-  out += "table " + Utf8Of(table.Name().View()) + " columns=" + std::to_string(table.UsedColumnCount()) +
-         " rows=" + std::to_string(table.LiveRowCount()) + "\n";
+  Append(out, "table ", Utf8Of(table.Name().View()), " columns=", std::to_string(table.UsedColumnCount()),
+         " rows=", std::to_string(table.LiveRowCount()), "\n");
   std::uint32_t position = 0;
   for (std::int32_t c = table.FirstColumn(); c != TableAccess::kNoColumn; c = table.NextColumn(c)) {
-    out += "column " + std::to_string(position++) + " " + Utf8Of(table.ColumnName(c).View()) + " " +
-           TypeName(table.ColumnType(c)) + "\n";
+    Append(out, "column ", std::to_string(position++), " ", Utf8Of(table.ColumnName(c).View()), " ",
+           TypeName(table.ColumnType(c)), "\n");
   }
   std::uint32_t ordinal = 0;
   for (std::uint32_t row = table.FirstRow(); row != TableAccess::kNoRow; row = table.NextRow(row)) {
-    out += "row " + std::to_string(ordinal++);
+    Append(out, "row ", std::to_string(ordinal++));
     for (std::int32_t c = table.FirstColumn(); c != TableAccess::kNoColumn; c = table.NextColumn(c)) {
-      out += " " + Utf8Of(table.ColumnName(c).View()) + "=";
+      Append(out, " ", Utf8Of(table.ColumnName(c).View()), "=");
       if (table.IsNull(row, c)) {
         out += "null";
       } else if (table.IsNumberColumn(c)) {
@@ -68,7 +75,8 @@ std::string QuotedUtf8(std::u16string_view text) {
     }
     quoted += c;
   }
-  return quoted + "\"";
+  quoted += '"';
+  return quoted;
 }
 
 std::string DumpDatabase(const Database& database) {
@@ -76,18 +84,20 @@ std::string DumpDatabase(const Database& database) {
   if (!numbering.Build(database)) {
     return {};
   }
-  std::string out = "database " + Utf8Of(database.GetName().View()) +
-                    " tables=" + std::to_string(database.TableCount()) +
-                    " pool=" + std::to_string(numbering.Count()) + "\n";
+  std::string out;
+  Append(out, "database ", Utf8Of(database.GetName().View()),
+         " tables=", std::to_string(database.TableCount()), " pool=", std::to_string(numbering.Count()),
+         "\n");
   for (std::int32_t t = database.FirstTable(); t != DatabaseEngine::kNoTable; t = database.NextTable(t)) {
     DumpTable(*database.GetTable(t), out);
   }
   const DatabaseStringPool& pool = database.Pool();
   for (std::uint32_t n = 0; n < numbering.Count(); ++n) {
     const std::uint32_t index = numbering.PoolIndexOf(n);
-    const std::u16string_view text = index == PoolNumbering::kNone ? std::u16string_view() : pool.Text(index).View();
-    out += "text " + std::to_string(n) + " " + QuotedUtf8(text) + " uses=" + std::to_string(numbering.UsesOf(n)) +
-           "\n";
+    const std::u16string_view text =
+        index == PoolNumbering::kNone ? std::u16string_view() : pool.Text(index).View();
+    Append(out, "text ", std::to_string(n), " ", QuotedUtf8(text),
+           " uses=", std::to_string(numbering.UsesOf(n)), "\n");
   }
   return out;
 }

@@ -97,7 +97,8 @@ class ImageLoader {
     if (!m_body.Count(tableCount, kTableBytes)) {
       return m_body.Failure();
     }
-    std::unique_ptr<TableShape[]> shapes(new (std::nothrow) TableShape[std::max<std::uint32_t>(tableCount, 1)]);
+    std::unique_ptr<TableShape[]> shapes(new (std::nothrow)
+                                             TableShape[std::max<std::uint32_t>(tableCount, 1)]);
     if (shapes == nullptr) {
       return DatabaseLoadError::kNoMemory;
     }

@@ -19,7 +19,8 @@ void WriteTableHeader(const DatabaseTable& table, ImageBytes& image) {
 }
 
 void WriteRows(const DatabaseTable& table, const PoolNumbering& numbering, ImageBytes& image) {
-  for (std::uint32_t row = table.FirstRow(); row != TableAccess::kNoRow && image.Ok(); row = table.NextRow(row)) {
+  for (std::uint32_t row = table.FirstRow(); row != TableAccess::kNoRow && image.Ok();
+       row = table.NextRow(row)) {
     image.PutNumber(table.NullMask(row));
     for (std::int32_t c = table.FirstColumn(); c != TableAccess::kNoColumn; c = table.NextColumn(c)) {
       if (table.IsNull(row, c)) {

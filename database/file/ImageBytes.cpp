@@ -45,7 +45,8 @@ void ImageBytes::Put(const void* bytes, std::size_t n) {
 }
 
 void ImageBytes::PutBigEndian32(std::uint32_t value) {
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value >> 24),
+                                 static_cast<std::uint8_t>(value >> 16),
                                  static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
   Put(bytes, sizeof bytes);
 }

@@ -31,7 +31,8 @@ bool PoolNumbering::Build(const Database& database) {
   }
   if (unsetCells > 0 && m_unsetNumber == kNone) {
     m_unsetNumber = m_entries.Count();
-    return m_entries.Append(kNone) != PagedArray::kNoIndex && m_uses.Append(unsetCells) != PagedArray::kNoIndex;
+    return m_entries.Append(kNone) != PagedArray::kNoIndex &&
+           m_uses.Append(unsetCells) != PagedArray::kNoIndex;
   }
   return true;
 }

@@ -50,7 +50,8 @@ class DatabaseRecordSet final : public TableSource, public ScriptObject {
   // column equals the text (string columns) or the number (number
   // columns); the new position, kAtEnd when none matches. An unknown
   // column answers kAtEnd and changes nothing.
-  [[nodiscard]] std::uint32_t FindFirst(std::u16string_view column, const StringSlice& text, std::uint32_t number);
+  [[nodiscard]] std::uint32_t FindFirst(std::u16string_view column, const StringSlice& text,
+                                        std::uint32_t number);
   // The next row after the position that matches the search.
   std::uint32_t FindNext();
 

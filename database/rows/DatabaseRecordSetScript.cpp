@@ -32,7 +32,8 @@ bool NamesColumn(const MemberRef& reference) { return reference.index >= 0 && re
 
 }  // namespace
 
-ScriptErrorCode DatabaseRecordSet::ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) {
+ScriptErrorCode DatabaseRecordSet::ResolveMember(const ScriptName& name, MemberRef& reference,
+                                                 bool /*create*/) {
   if (reference.NamesMember()) {
     return ScriptErrorCode::kMemberUnknown;
   }
@@ -57,7 +58,8 @@ ScriptErrorCode DatabaseRecordSet::GetValue(const MemberRef& reference, ScriptHe
   if (reference.code == NameCode(ScriptNameCode::BeginningOfFile) ||
       reference.code == NameCode(ScriptNameCode::EndOfFile)) {
     heap.Release(value);
-    return heap.NewBoolean(reference.code == NameCode(ScriptNameCode::BeginningOfFile) ? IsBof() : IsEof(), value);
+    return heap.NewBoolean(reference.code == NameCode(ScriptNameCode::BeginningOfFile) ? IsBof() : IsEof(),
+                           value);
   }
   const DatabaseTable& table = GetTable();
   if (!NamesColumn(reference) || !table.IsUsedColumn(reference.index) || !IsOnRow()) {

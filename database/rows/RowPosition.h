@@ -32,7 +32,9 @@ struct RowPosition {
     beforeStart = row == kBeforeStart ? 1 : 0;
   }
   // The row, or the mark: -2 when at the end, else -1 before the start.
-  [[nodiscard]] std::uint32_t Get() const { return atEnd != 0 ? kAtEnd : beforeStart != 0 ? kBeforeStart : index; }
+  [[nodiscard]] std::uint32_t Get() const {
+    return atEnd != 0 ? kAtEnd : beforeStart != 0 ? kBeforeStart : index;
+  }
   [[nodiscard]] bool IsRow() const { return atEnd == 0 && beforeStart == 0; }
 };
 

@@ -24,7 +24,8 @@ class DatabaseScriptService final : public ScriptDataService {
  public:
   void SetManager(DocumentManager* manager) { m_manager = manager; }
 
-  ScriptErrorCode OpenDatabase(Document* current, ParsedUrl& url, ScriptHeap& heap, ScriptValue& result) override {
+  ScriptErrorCode OpenDatabase(Document* current, ParsedUrl& url, ScriptHeap& heap,
+                               ScriptValue& result) override {
     DocumentManager* manager = current != nullptr ? current->GetManager() : m_manager;
     if (manager == nullptr) {
       return ScriptErrorCode::kNone;

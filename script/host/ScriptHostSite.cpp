@@ -183,7 +183,8 @@ ScriptErrorCode ScriptHostSite::CallOpenDatabase(std::uint32_t argumentCount, Sc
     return ScriptErrorCode::kNoMemory;
   }
   ScriptDataService* service = GetScriptDataService();
-  return service != nullptr ? service->OpenDatabase(GetCurrentDocument(), url, heap, result) : ScriptErrorCode::kNone;
+  return service != nullptr ? service->OpenDatabase(GetCurrentDocument(), url, heap, result)
+                            : ScriptErrorCode::kNone;
 }
 
 }  // namespace nubrio

@@ -25,8 +25,8 @@ std::string Hex(const std::vector<uint8_t>& bytes, size_t from) {
 // What the independent reader prints of a database file; the caller skips
 // without python3.
 std::string ReadIndependently(const std::filesystem::path& file) {
-  test::CommandResult result = test::RunCommand("python3 '" + test::SourcePath("tests/tools/ebase_reader.py").string() +
-                                                "' '" + file.string() + "'");
+  test::CommandResult result = test::RunCommand(
+      "python3 '" + test::SourcePath("tests/tools/ebase_reader.py").string() + "' '" + file.string() + "'");
   return result.output;
 }
 
@@ -40,13 +40,15 @@ void ExpectSameAsIndependentReader(const std::filesystem::path& file) {
 TEST(DatabaseCommands, ImportWritesTheFileByteForByte) {
   test::TempDir dir;
   const std::string file = (dir / "db.ebase").string();
-  ToolResult imported = RunTool({"db-import", file, "w", "orth:string", "dict:pooled", "n:uint"}, "cat\ta\t5\ndog\ta\t\\N\n");
+  ToolResult imported =
+      RunTool({"db-import", file, "w", "orth:string", "dict:pooled", "n:uint"}, "cat\ta\t5\ndog\ta\t\\N\n");
   EXPECT_EQ(imported.exitCode, 0);
   EXPECT_EQ(imported.out, "w rows=2\n");
   const std::string listing = RunTool({"pdb-dump", file}).out;
   EXPECT_EQ(listing.substr(listing.find('\n') + 1, 17), "0 off=88 size=51 ");
   EXPECT_EQ(Hex(test::ReadFileBytes(dir / "db.ebase"), 88),
-            "44554d500000000c000000018264628181778382846f72746880846469637486816e82818161808363617480858483646f6780");
+            "44554d500000000c000000018264628181778382846f72746880846469637486816e8281816180836361748085848364"
+            "6f6780");
   ExpectSameAsIndependentReader(dir / "db.ebase");
 
   // A second import adds its rows to the table, and a column it names anew.
@@ -75,7 +77,8 @@ TEST(DatabaseCommands, ImportRefusesWhatItCannotStore) {
   EXPECT_FALSE(std::filesystem::exists(dir / "x.ebase")) << "nothing is saved after a bad line";
   EXPECT_EQ(RunTool({"db-import", file, "t", "a:string"}, "a\\tb\\\\c\\nd\n").exitCode, 0);
   result = RunTool({"db-import", file, "t", "a:uint"});
-  EXPECT_EQ(result.out, "Database ERROR 07: cannot create column because it already exists with a different type\n");
+  EXPECT_EQ(result.out,
+            "Database ERROR 07: cannot create column because it already exists with a different type\n");
   EXPECT_EQ(RunTool({"db-dump", file}).out.find("row 0 a=\"a\tb\\\\c\nd\"\n") != std::string::npos, true);
   test::WriteFileBytes(dir / "bad.ebase", {1, 2, 3});
   result = RunTool({"db-import", (dir / "bad.ebase").string(), "t", "a:string"}, "a\n");
@@ -87,8 +90,8 @@ TEST(DatabaseCommands, WalkShowsRowsAsListsDo) {
   test::TempDir dir;
   const std::string file = (dir / "wl.ebase").string();
   ToolResult imported =
-      RunTool({"db-import", file, "wl_en", "orth:string", "dict:pooled", "icon:ubyte", "formatted:string", "ent:uint",
-               "shortid:string"},
+      RunTool({"db-import", file, "wl_en", "orth:string", "dict:pooled", "icon:ubyte", "formatted:string",
+               "ent:uint", "shortid:string"},
               "cat\td\t0\tcat (n.)\t12\tc1\ndog\td\t2\t\\N\t\\N\t\\N\nemu\t\\N\t\\N\t\t3\te\n");
   EXPECT_EQ(imported.out, "wl_en rows=3\n");
   EXPECT_EQ(RunTool({"db-walk", file, "wl_en"}).out,
@@ -114,12 +117,13 @@ TEST(DatabaseCommands, DumpOfTheGeneratorsFiles) {
   }
   ToolResult lex = RunTool({"db-dump", (dir / "lex.ebase").string()});
   EXPECT_EQ(lex.exitCode, 0);
-  EXPECT_NE(lex.out.find("row 0 c0=\"\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\" c1=\"x\" c2=1 c3=null c4=3 c5=4 c6=5 "
-                         "c7=6 c8=\"y\"\n"
-                         "row 1 c0=null c1=null c2=null c3=null c4=null c5=null c6=null c7=0 c8=\"x\"\n"
-                         "text 0 \"x\" uses=2\n"
-                         "text 1 \"y\" uses=1\n"),
-            std::string::npos)
+  EXPECT_NE(
+      lex.out.find("row 0 c0=\"\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\" c1=\"x\" c2=1 c3=null c4=3 c5=4 c6=5 "
+                   "c7=6 c8=\"y\"\n"
+                   "row 1 c0=null c1=null c2=null c3=null c4=null c5=null c6=null c7=0 c8=\"x\"\n"
+                   "text 0 \"x\" uses=2\n"
+                   "text 1 \"y\" uses=1\n"),
+      std::string::npos)
       << lex.out;
   ToolResult newer = RunTool({"db-dump", (dir / "lex-v2.ebase").string()});
   EXPECT_EQ(newer.out, "error 13\n");
@@ -142,7 +146,9 @@ TEST(DatabaseCommands, TheIndependentReaderAgreesOnAWornDatabase) {
   DatabaseTable& table = *db->GetTable(1);
   for (int c = 0; c < 12; ++c) {
     const uint32_t types[] = {0, 2, 5, 6};
-    ASSERT_EQ(table.AddField(StringSlice(u"c" + std::u16string(1, static_cast<char16_t>(u'a' + c))), types[c % 4]), c);
+    ASSERT_EQ(
+        table.AddField(StringSlice(u"c" + std::u16string(1, static_cast<char16_t>(u'a' + c))), types[c % 4]),
+        c);
   }
   ASSERT_EQ(table.RemoveField(u"cb"), 0u);
   ASSERT_EQ(table.AddField(StringSlice(u"new"), 6), 1);

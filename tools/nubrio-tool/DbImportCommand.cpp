@@ -55,7 +55,8 @@ std::vector<Field> SplitFields(const std::string& line) {
     const char c = line[i];
     if (c == '\t') {
       fields.emplace_back();
-    } else if (c == '\\' && i + 1 < line.size() && (line[i + 1] == 't' || line[i + 1] == 'n' || line[i + 1] == '\\')) {
+    } else if (c == '\\' && i + 1 < line.size() &&
+               (line[i + 1] == 't' || line[i + 1] == 'n' || line[i + 1] == '\\')) {
       const char next = line[++i];
       fields.back().text += next == 't' ? '\t' : next == 'n' ? '\n' : '\\';
     } else if (c == '\\' && i + 1 < line.size() && line[i + 1] == 'N' && fields.back().text.empty() &&

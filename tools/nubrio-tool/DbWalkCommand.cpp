@@ -18,8 +18,8 @@ void PrintRow(TableSource& source, const RowPosition& position, std::ostream& ou
   source.GetText(position, text);
   source.GetFormatted(position, formatted);
   source.GetShortId(position, shortId);
-  out << source.Ordinal(position) << ' ' << QuotedUtf8(text.View()) << ' ' << QuotedUtf8(formatted.View()) << ' '
-      << source.GetIcon(position) << ' ' << QuotedUtf8(shortId.View()) << '\n';
+  out << source.Ordinal(position) << ' ' << QuotedUtf8(text.View()) << ' ' << QuotedUtf8(formatted.View())
+      << ' ' << source.GetIcon(position) << ' ' << QuotedUtf8(shortId.View()) << '\n';
 }
 
 int RunDbWalk(ToolInvocation& call) {
@@ -54,9 +54,9 @@ int RunDbWalk(ToolInvocation& call) {
   }
 }
 
-const CommandRegistrar kDbWalk{{"db-walk", "[--back] FILE TABLE",
-                                "a database table as lists show it: ordinal, text, formatted text, icon, short id",
-                                &RunDbWalk}};
+const CommandRegistrar kDbWalk{
+    {"db-walk", "[--back] FILE TABLE",
+     "a database table as lists show it: ordinal, text, formatted text, icon, short id", &RunDbWalk}};
 
 }  // namespace
 }  // namespace nubrio::tool

@@ -24,6 +24,15 @@ constexpr int kTrials = 24;
 constexpr int kSteps = 400;
 constexpr int kCheckEvery = 8;
 
+// The pieces one after the other (gcc 12 warns falsely about temporaries
+// joined with +).
+template <class... Pieces>
+std::string Cat(const Pieces&... pieces) {
+  std::string text;
+  (text.append(pieces), ...);
+  return text;
+}
+
 const std::u16string kTexts[] = {u"a", u"A", u"b", u"", u"caf\u00e9", u"\U0001D11E", u"ab", u"a b", u"B"};
 
 class Sqlite {
@@ -36,7 +45,8 @@ class Sqlite {
 
   void Exec(const std::string& sql) {
     char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << sql << ": " << message;
+    EXPECT_EQ(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << sql << ": " << message;
     sqlite3_free(message);
   }
   sqlite3_stmt* Prepare(const std::string& sql) {
@@ -118,7 +128,8 @@ class Replay {
   }
 
   void AddField() {
-    const std::u16string name = u"n" + std::u16string(1, static_cast<char16_t>(u'a' + Pick(14)));
+    std::u16string name = u"n";
+    name += static_cast<char16_t>(u'a' + Pick(14));
     const uint32_t types[] = {0, 2, 5, 6};
     const uint32_t type = types[Pick(4)];
     const int32_t slot = m_table->AddField(StringSlice(name), type);
@@ -128,8 +139,8 @@ class Replay {
     }
     ASSERT_NE(slot, -1);
     EXPECT_EQ(m_columns.count(slot), 0u);
-    const std::string sql = "c" + std::to_string(m_serial++);
-    m_sqlite.Exec("ALTER TABLE t ADD COLUMN " + sql + " DEFAULT " + Default(slot, type));
+    const std::string sql = Cat("c", std::to_string(m_serial++));
+    m_sqlite.Exec(Cat("ALTER TABLE t ADD COLUMN ", sql, " DEFAULT ", Default(slot, type)));
     m_columns[slot] = {sql, type};
     m_names[name] = slot;
   }
@@ -140,7 +151,7 @@ class Replay {
     }
     auto it = std::next(m_names.begin(), Pick(static_cast<int>(m_names.size())));
     EXPECT_EQ(m_table->RemoveField(it->first), 0u);
-    m_sqlite.Exec("ALTER TABLE t DROP COLUMN " + m_columns[it->second].sql);
+    m_sqlite.Exec(Cat("ALTER TABLE t DROP COLUMN ", m_columns[it->second].sql));
     m_columns.erase(it->second);
     m_names.erase(it);
   }
@@ -152,10 +163,10 @@ class Replay {
     std::string names = "rowid";
     std::string values = std::to_string(row + 1);
     for (const auto& [slot, column] : m_columns) {
-      names += "," + column.sql;
-      values += "," + Default(slot, column.type);
+      names += Cat(",", column.sql);
+      values += Cat(",", Default(slot, column.type));
     }
-    m_sqlite.Exec("INSERT INTO t (" + names + ") VALUES (" + values + ")");
+    m_sqlite.Exec(Cat("INSERT INTO t (", names, ") VALUES (", values, ")"));
   }
 
   // A live row and a used column, or false.
@@ -170,7 +181,9 @@ class Replay {
 
   uint32_t RandomNumber() {
     const uint32_t small = static_cast<uint32_t>(Pick(4));
-    return Pick(4) == 0 ? std::uniform_int_distribution<uint32_t>()(m_random) : Pick(2) == 0 ? small : small + 254;
+    return Pick(4) == 0   ? std::uniform_int_distribution<uint32_t>()(m_random)
+           : Pick(2) == 0 ? small
+                          : small + 254;
   }
 
   void SetCell() {
@@ -180,7 +193,7 @@ class Replay {
       return;
     }
     const Column& column = m_columns[slot];
-    sqlite3_stmt* update = m_sqlite.Prepare("UPDATE t SET " + column.sql + " = ? WHERE rowid = ?");
+    sqlite3_stmt* update = m_sqlite.Prepare(Cat("UPDATE t SET ", column.sql, " = ? WHERE rowid = ?"));
     if (IsString(column.type)) {
       const std::u16string& text = kTexts[Pick(static_cast<int>(std::size(kTexts)))];
       ASSERT_TRUE(m_table->SetString(row, slot, text));
@@ -203,8 +216,8 @@ class Replay {
     }
     m_table->ClearValue(row, slot);
     const Column& column = m_columns[slot];
-    m_sqlite.Exec("UPDATE t SET " + column.sql + " = " + Default(slot, column.type) +
-                  " WHERE rowid = " + std::to_string(row + 1));
+    m_sqlite.Exec(Cat("UPDATE t SET ", column.sql, " = ", Default(slot, column.type),
+                      " WHERE rowid = ", std::to_string(row + 1)));
   }
 
   void DeleteRow() {
@@ -213,7 +226,7 @@ class Replay {
     }
     const auto row = static_cast<uint32_t>(Pick(static_cast<int>(m_rows)));
     m_table->DeleteRow(row);
-    m_sqlite.Exec("DELETE FROM t WHERE rowid = " + std::to_string(row + 1));
+    m_sqlite.Exec(Cat("DELETE FROM t WHERE rowid = ", std::to_string(row + 1)));
   }
 
   void Find() {
@@ -223,7 +236,8 @@ class Replay {
     const auto& [slot, column] = *std::next(m_columns.begin(), Pick(static_cast<int>(m_columns.size())));
     std::u16string text;
     uint32_t number = 0;
-    sqlite3_stmt* select = m_sqlite.Prepare("SELECT rowid FROM t WHERE " + column.sql + " = ? ORDER BY rowid");
+    sqlite3_stmt* select =
+        m_sqlite.Prepare(Cat("SELECT rowid FROM t WHERE ", column.sql, " = ? ORDER BY rowid"));
     if (IsString(column.type)) {
       text = kTexts[Pick(static_cast<int>(std::size(kTexts)))];
       sqlite3_bind_text16(select, 1, text.data(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
@@ -289,9 +303,9 @@ class Replay {
   void CheckRows() {
     std::string names = "rowid";
     for (const auto& [slot, column] : m_columns) {
-      names += "," + column.sql;
+      names += Cat(",", column.sql);
     }
-    sqlite3_stmt* select = m_sqlite.Prepare("SELECT " + names + " FROM t ORDER BY rowid");
+    sqlite3_stmt* select = m_sqlite.Prepare(Cat("SELECT ", names, " FROM t ORDER BY rowid"));
     uint32_t row = m_table->FirstRow();
     while (sqlite3_step(select) == SQLITE_ROW) {
       ASSERT_NE(row, TableAccess::kNoRow) << "SQLite has more rows";
@@ -349,7 +363,7 @@ class Replay {
 
 TEST(DatabaseOracle, RandomOperationsAgreeWithSqlite) {
   for (uint32_t seed = 1; seed <= kTrials; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE(Cat("seed ", std::to_string(seed)));
     Replay replay(seed);
     for (int step = 1; step <= kSteps; ++step) {
       replay.Step();

@@ -1,11 +1,19 @@
-#include "database/engine/DatabaseStringPool.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "database/engine/DatabaseStringPool.h"
+
 namespace nubrio {
 namespace {
+
+// Text i of many: "w", a letter, then i / 26 x's.
+std::u16string ManyText(int i) {
+  std::u16string text = u"w";
+  text += static_cast<char16_t>(u'a' + i % 26);
+  text.append(static_cast<size_t>(i / 26), u'x');
+  return text;
+}
 
 TEST(DatabaseStringPool, EqualTextsShareOneIndexAndCountTheirUses) {
   DatabaseStringPool pool;
@@ -30,15 +38,11 @@ TEST(DatabaseStringPool, FindsEveryTextAmongManyAndLongOnes) {
   DatabaseStringPool pool;
   const std::u16string longText(5000, u'z');
   for (int i = 0; i < 3000; ++i) {
-    const std::u16string text = u"w" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
-                                std::u16string(static_cast<size_t>(i / 26), u'x');
-    ASSERT_EQ(pool.Intern(text, false), static_cast<uint32_t>(i));
+    ASSERT_EQ(pool.Intern(ManyText(i), false), static_cast<uint32_t>(i));
   }
   EXPECT_EQ(pool.Intern(longText, false), 3000u);
   for (int i = 0; i < 3000; i += 7) {
-    const std::u16string text = u"w" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
-                                std::u16string(static_cast<size_t>(i / 26), u'x');
-    EXPECT_EQ(pool.Find(text), static_cast<uint32_t>(i));
+    EXPECT_EQ(pool.Find(ManyText(i)), static_cast<uint32_t>(i));
   }
   EXPECT_EQ(pool.Find(longText), 3000u);
   EXPECT_EQ(pool.Text(3000).View(), longText);

@@ -1,11 +1,10 @@
-#include "database/engine/DatabaseTable.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "database/engine/DatabaseStringPool.h"
+#include "database/engine/DatabaseTable.h"
 #include "database/rows/RowPosition.h"
 
 namespace nubrio {
@@ -56,7 +55,10 @@ TEST(DatabaseTable, ColumnsTakeTheFirstFreeSlotAndRefuseWhatTheyCannotBe) {
 TEST(DatabaseTable, NewRowsHoldDefaultsAndOnlyTheFirstSevenColumnsCanBeNull) {
   Fixture f;
   for (int c = 0; c < 9; ++c) {
-    ASSERT_EQ(f.Add(u"c" + std::u16string(1, static_cast<char16_t>(u'0' + c)), c == 7 ? kPooled : c == 8 ? kString : kUInt), c);
+    ASSERT_EQ(f.Add(u"c" + std::u16string(1, static_cast<char16_t>(u'0' + c)), c == 7   ? kPooled
+                                                                               : c == 8 ? kString
+                                                                                        : kUInt),
+              c);
   }
   const uint32_t row = f.table.AddNew();
   ASSERT_EQ(row, 0u);
@@ -183,7 +185,10 @@ TEST(DatabaseTable, FindRowMatchesExactlyAndNeverANullCell) {
 TEST(DatabaseTable, CellsPastTheSeventhColumnMatchTheirDefaults) {
   Fixture f;
   for (int c = 0; c < 10; ++c) {
-    ASSERT_EQ(f.Add(u"c" + std::u16string(1, static_cast<char16_t>(u'0' + c)), c == 8 ? kPooled : c == 9 ? kString : kUInt), c);
+    ASSERT_EQ(f.Add(u"c" + std::u16string(1, static_cast<char16_t>(u'0' + c)), c == 8   ? kPooled
+                                                                               : c == 9 ? kString
+                                                                                        : kUInt),
+              c);
   }
   const uint32_t row = f.table.AddNew();
   EXPECT_EQ(f.table.FindRow(0, 7, u"", 0), row);

@@ -1,7 +1,6 @@
-#include "database/engine/Database.h"
-
 #include <gtest/gtest.h>
 
+#include "database/engine/Database.h"
 #include "database/engine/MakeIdentifier.h"
 #include "database/rows/DatabaseRecordSet.h"
 
@@ -91,9 +90,9 @@ TEST(Database, MakeIdentifierKeepsAsciiLettersAndDigits) {
     std::u16string_view text;
     std::u16string_view identifier;
   };
-  for (const Case& c : {Case{u"wl en-GB", u"wl_en_GB"}, Case{u"caf\u00e9 1", u"caf__1"}, Case{u"-- !", u""},
-                        Case{u"", u""},
-                        Case{u"abcdefghijklmnopqrstuvwxyz0123456789", u"abcdefghijklmnopqrstuvwxyz012345"}}) {
+  for (const Case& c :
+       {Case{u"wl en-GB", u"wl_en_GB"}, Case{u"caf\u00e9 1", u"caf__1"}, Case{u"-- !", u""}, Case{u"", u""},
+        Case{u"abcdefghijklmnopqrstuvwxyz0123456789", u"abcdefghijklmnopqrstuvwxyz012345"}}) {
     StringSlice identifier(u"old");
     ASSERT_TRUE(MakeIdentifier(StringSlice(c.text), identifier));
     EXPECT_EQ(identifier.View(), c.identifier);

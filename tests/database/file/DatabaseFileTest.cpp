@@ -65,7 +65,8 @@ std::string Hex(const std::vector<uint8_t>& bytes, size_t from) {
 }
 
 uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
 }
 
 TEST(DatabaseFile, SavesTheImageByteForByte) {
@@ -88,7 +89,8 @@ TEST(DatabaseFile, SavesTheImageByteForByte) {
   EXPECT_EQ(file[77], 1) << "one record";
   EXPECT_EQ(BigEndian32(file, 78), 88u);
   EXPECT_EQ(Hex(file, 88),
-            "44554d500000000c000000018264628181778382846f72746880846469637486816e82818161808363617480858483646f6780");
+            "44554d500000000c000000018264628181778382846f72746880846469637486816e8281816180836361748085848364"
+            "6f6780");
 }
 
 TEST(DatabaseFile, AnEmptyDatabaseIsItsHeaderNameAndTwoZeros) {
@@ -105,20 +107,22 @@ TEST(DatabaseFile, AnEmptyDatabaseIsItsHeaderNameAndTwoZeros) {
 TEST(DatabaseFile, LoadsTheGeneratorsFiles) {
   std::string dump;
   ASSERT_EQ(Load(test::StandardEbaseRecord("lex"), &dump), DatabaseLoadError::kNone);
-  EXPECT_EQ(dump,
-            "database lex tables=1 pool=2\n"
-            "table t columns=9 rows=2\n"
-            "column 0 c0 string\ncolumn 1 c1 pooled\ncolumn 2 c2 uint\ncolumn 3 c3 uint\ncolumn 4 c4 uint\n"
-            "column 5 c5 uint\ncolumn 6 c6 uint\ncolumn 7 c7 uint\ncolumn 8 c8 pooled\n"
-            "row 0 c0=\"\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\" c1=\"x\" c2=1 c3=null c4=3 c5=4 c6=5 c7=6 c8=\"y\"\n"
-            "row 1 c0=null c1=null c2=null c3=null c4=null c5=null c6=null c7=0 c8=\"x\"\n"
-            "text 0 \"x\" uses=2\ntext 1 \"y\" uses=1\n");
+  EXPECT_EQ(
+      dump,
+      "database lex tables=1 pool=2\n"
+      "table t columns=9 rows=2\n"
+      "column 0 c0 string\ncolumn 1 c1 pooled\ncolumn 2 c2 uint\ncolumn 3 c3 uint\ncolumn 4 c4 uint\n"
+      "column 5 c5 uint\ncolumn 6 c6 uint\ncolumn 7 c7 uint\ncolumn 8 c8 pooled\n"
+      "row 0 c0=\"\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\" c1=\"x\" c2=1 c3=null c4=3 c5=4 c6=5 c7=6 c8=\"y\"\n"
+      "row 1 c0=null c1=null c2=null c3=null c4=null c5=null c6=null c7=0 c8=\"x\"\n"
+      "text 0 \"x\" uses=2\ntext 1 \"y\" uses=1\n");
   EXPECT_EQ(Load(test::StandardEbaseRecord("lex-v2")), DatabaseLoadError::kNewerVersion);
   ASSERT_EQ(Load(test::StandardEbaseRecord("wide"), &dump), DatabaseLoadError::kNone);
-  EXPECT_EQ(dump.substr(dump.find("row 0")),
-            "row 0 k0=\"shared\" k1=null k2=null k3=null k4=null k5=null k6=null k7=0 k8=\"eight\" k9=\"shared\"\n"
-            "row 1 k0=\"other\" k1=40 k2=80 k3=120 k4=160 k5=200 k6=240 k7=24 k8=\"\" k9=\"shared\"\n"
-            "text 0 \"shared\" uses=3\ntext 1 \"other\" uses=1\n");
+  EXPECT_EQ(
+      dump.substr(dump.find("row 0")),
+      "row 0 k0=\"shared\" k1=null k2=null k3=null k4=null k5=null k6=null k7=0 k8=\"eight\" k9=\"shared\"\n"
+      "row 1 k0=\"other\" k1=40 k2=80 k3=120 k4=160 k5=200 k6=240 k7=24 k8=\"\" k9=\"shared\"\n"
+      "text 0 \"shared\" uses=3\ntext 1 \"other\" uses=1\n");
 }
 
 TEST(DatabaseFile, RefusesBadImagesWithTheirCode) {
@@ -145,9 +149,11 @@ TEST(DatabaseFile, RefusesBadImagesWithTheirCode) {
       {"no table count", EbaseImage().Text("a").Bytes(), E::kNotImage},
       {"more tables than bytes", EbaseImage().Text("a").Number(3).Raw({0x81, 't', 0x80, 0x80, 0, 0}).Bytes(),
        E::kNotImage},
-      {"more columns than bytes", EbaseImage().Text("a").Number(1).Text("t").Number(4).Number(0).Text("c").Number(0).Bytes(),
+      {"more columns than bytes",
+       EbaseImage().Text("a").Number(1).Text("t").Number(4).Number(0).Text("c").Number(0).Bytes(),
        E::kNotImage},
-      {"more rows than bytes", EbaseImage().Text("a").Number(1).Text("t").Number(0).Number(4).Number(0).Raw({0x80}).Bytes(),
+      {"more rows than bytes",
+       EbaseImage().Text("a").Number(1).Text("t").Number(0).Number(4).Number(0).Raw({0x80}).Bytes(),
        E::kNotImage},
       {"rows of nine columns need their ninth cell",
        [] {
@@ -161,21 +167,52 @@ TEST(DatabaseFile, RefusesBadImagesWithTheirCode) {
        E::kNotImage},
       {"more texts than bytes", EbaseImage().Text("a").Number(0).Number(9).Text("x").Bytes(), E::kNotImage},
       {"a pooled text past the texts",
-       EbaseImage().Text("a").Number(1).Text("t").Number(1).Number(1).Text("p").Number(6).Number(1).Text("x")
-           .Number(0).Number(1).Bytes(),
+       EbaseImage()
+           .Text("a")
+           .Number(1)
+           .Text("t")
+           .Number(1)
+           .Number(1)
+           .Text("p")
+           .Number(6)
+           .Number(1)
+           .Text("x")
+           .Number(0)
+           .Number(1)
+           .Bytes(),
        E::kNotImage},
       {"a row cut short", cut, E::kNotImage},
       {"two tables of one name",
-       EbaseImage().Text("a").Number(2).Text("t").Number(0).Number(0).Text("t").Number(0).Number(0).Number(0).Bytes(),
+       EbaseImage()
+           .Text("a")
+           .Number(2)
+           .Text("t")
+           .Number(0)
+           .Number(0)
+           .Text("t")
+           .Number(0)
+           .Number(0)
+           .Number(0)
+           .Bytes(),
        E::kNoMemory},
-      {"a table without a name", EbaseImage().Text("a").Number(1).Text("").Number(0).Number(0).Number(0).Bytes(),
-       E::kNoMemory},
+      {"a table without a name",
+       EbaseImage().Text("a").Number(1).Text("").Number(0).Number(0).Number(0).Bytes(), E::kNoMemory},
       {"two columns of one name",
-       EbaseImage().Text("a").Number(1).Text("t").Number(2).Number(0).Text("c").Number(0).Text("c").Number(2)
-           .Number(0).Bytes(),
+       EbaseImage()
+           .Text("a")
+           .Number(1)
+           .Text("t")
+           .Number(2)
+           .Number(0)
+           .Text("c")
+           .Number(0)
+           .Text("c")
+           .Number(2)
+           .Number(0)
+           .Bytes(),
        E::kNoMemory},
-      {"a column of no type", EbaseImage().Text("a").Number(1).Text("t").Number(1).Number(0).Text("c").Number(3)
-                                  .Number(0).Bytes(),
+      {"a column of no type",
+       EbaseImage().Text("a").Number(1).Text("t").Number(1).Number(0).Text("c").Number(3).Number(0).Bytes(),
        E::kNoMemory},
   };
   for (const Case& c : cases) {
@@ -199,7 +236,8 @@ TEST(DatabaseFile, ReadsBackWhatItSavesAndLeavesOutWhatIsGone) {
   DatabaseTable& table = *db->GetTable(1);
   for (int c = 0; c < 11; ++c) {
     const uint32_t type = c == 7 || c == 1 ? 6 : c % 3 == 0 ? 0 : c % 3 == 1 ? 2 : 5;
-    ASSERT_EQ(table.AddField(StringSlice(u"c" + std::u16string(1, static_cast<char16_t>(u'a' + c))), type), c);
+    ASSERT_EQ(table.AddField(StringSlice(u"c" + std::u16string(1, static_cast<char16_t>(u'a' + c))), type),
+              c);
   }
   ASSERT_EQ(table.RemoveField(u"cc"), 0u);
   for (uint32_t i = 0; i < 6; ++i) {

@@ -1,9 +1,9 @@
-#include "database/rows/DatabaseRecordSet.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "database/rows/DatabaseRecordSet.h"
 
 namespace nubrio {
 namespace {
@@ -19,15 +19,16 @@ struct WordList {
     EXPECT_EQ(database->CreateTable(StringSlice(u"wl_en")), 0);
     EXPECT_EQ(database->CreateTable(StringSlice(u"other")), 1);
     DatabaseTable& table = *database->GetTable(0);
-    const std::pair<const char16_t*, uint32_t> columns[] = {{u"orth", 0}, {u"dict", 6},      {u"icon", 5},
-                                                            {u"formatted", 0}, {u"ent", 2}, {u"shortid", 0}};
+    const std::pair<const char16_t*, uint32_t> columns[] = {{u"orth", 0},      {u"dict", 6}, {u"icon", 5},
+                                                            {u"formatted", 0}, {u"ent", 2},  {u"shortid", 0}};
     for (const auto& [name, type] : columns) {
       EXPECT_NE(table.AddField(StringSlice(name), type), -1);
     }
     recordSet.Adopt(new DatabaseRecordSet(*database, 0));
   }
 
-  uint32_t Add(std::u16string_view orth, int icon, std::u16string_view formatted, std::u16string_view shortid) {
+  uint32_t Add(std::u16string_view orth, int icon, std::u16string_view formatted,
+               std::u16string_view shortid) {
     DatabaseTable& table = recordSet->GetTable();
     const uint32_t row = table.AddNew();
     EXPECT_TRUE(table.SetString(row, 0, orth));
@@ -105,8 +106,8 @@ TEST(DatabaseRecordSet, ListsReadTheWordListColumns) {
     uint32_t icon;
     std::u16string_view shortid;
   };
-  for (const Row& r : {Row{cat, u"cat (n.)", 224, u"c1"}, Row{dog, u"dog", 231, u""}, Row{emu, u"emu", 0xFFFFFFFF, u"e"},
-                       Row{yak, u"yak", 9, u""}}) {
+  for (const Row& r : {Row{cat, u"cat (n.)", 224, u"c1"}, Row{dog, u"dog", 231, u""},
+                       Row{emu, u"emu", 0xFFFFFFFF, u"e"}, Row{yak, u"yak", 9, u""}}) {
     StringSlice text;
     rs.GetFormatted(RowPosition::At(r.row), text);
     EXPECT_EQ(text.View(), r.formatted);

@@ -34,10 +34,12 @@ class DatabaseScript : public test::ScriptFixture {
     }
     return reference;
   }
-  std::u16string Run(ScriptValue object, std::u16string_view method, std::initializer_list<ScriptValue> arguments) {
+  std::u16string Run(ScriptValue object, std::u16string_view method,
+                     std::initializer_list<ScriptValue> arguments) {
     return CallText(Member(object, method), arguments);
   }
-  ScriptValue RunValue(ScriptValue object, std::u16string_view method, std::initializer_list<ScriptValue> arguments) {
+  ScriptValue RunValue(ScriptValue object, std::u16string_view method,
+                       std::initializer_list<ScriptValue> arguments) {
     ScriptValue result;
     EXPECT_FALSE(IsError(Call(Member(object, method), arguments, result)));
     return result;
@@ -77,7 +79,8 @@ TEST_F(DatabaseScript, TableAndFieldMethodsAnswerTheirErrorTexts) {
   EXPECT_EQ(Run(db, u"DropTable", {String(u"z")}), E(DatabaseError::kTableNotFound));
   EXPECT_EQ(Run(db, u"AddField", {String(u"x"), String(u"b"), Integer(5)}), u"");
   EXPECT_EQ(Run(db, u"AddField", {String(u"x"), String(u"b"), Number(5)}), u"");
-  EXPECT_EQ(Run(db, u"AddField", {String(u"x"), String(u"b"), Integer(0)}), E(DatabaseError::kColumnTypeDiffers));
+  EXPECT_EQ(Run(db, u"AddField", {String(u"x"), String(u"b"), Integer(0)}),
+            E(DatabaseError::kColumnTypeDiffers));
   EXPECT_EQ(Run(db, u"RemoveField", {String(u"x"), String(u"z")}), E(DatabaseError::kColumnNotFound));
   EXPECT_EQ(Run(db, u"AddField", {String(u"x"), String(u"b")}), u"error 13");
   EXPECT_EQ(Run(db, u"OpenTable", {}), u"error 13");

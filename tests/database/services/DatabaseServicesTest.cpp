@@ -1,7 +1,5 @@
 // The database as the rest of the program reaches it: through the document
 // manager by URL, and from page scripts through OpenDatabase.
-#include "database/services/DatabaseServices.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "book/document/MessageReporter.h"
 #include "core/files/ApplicationPaths.h"
 #include "database/engine/Database.h"
+#include "database/services/DatabaseServices.h"
 #include "script/host/ScriptHostSite.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/fixtures/gen/EbaseFixtures.h"
@@ -114,7 +113,8 @@ TEST_F(DatabaseServices, PageScriptsOpenDatabasesThroughTheirDocumentsManager) {
 
 TEST_F(DatabaseServices, ABookIsNoDatabase) {
   const std::string html = test::SampleBookHtml(500);
-  test::BuildBook({reinterpret_cast<const uint8_t*>(html.data()), html.size()}, {}).database.WriteTo(root / "b.prc");
+  test::BuildBook({reinterpret_cast<const uint8_t*>(html.data()), html.size()}, {})
+      .database.WriteTo(root / "b.prc");
   ParsedUrl url;
   ASSERT_TRUE(url.Parse(StringSlice(u"\\b.prc"), false));
   EXPECT_FALSE(manager.OpenDatabase(url));

@@ -1,0 +1,63 @@
+// Any bytes as record 0 of a database file: the load answers 0, 10, 12, 13
+// or 14, and a database that loaded writes an image that loads again into
+// the same database, dump for dump.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/files/OpenFlags.h"
+#include "core/palm/WritablePalmDatabase.h"
+#include "database/engine/Database.h"
+#include "database/file/DatabaseDump.h"
+#include "database/file/DatabaseImageReader.h"
+#include "database/file/DatabaseImageWriter.h"
+#include "fuzz/FuzzCheck.h"
+
+namespace {
+
+using namespace nubrio;
+using nubrio::fuzz::Check;
+
+bool IsLoadCode(DatabaseLoadError error) {
+  switch (error) {
+    case DatabaseLoadError::kNone:
+    case DatabaseLoadError::kNotImage:
+    case DatabaseLoadError::kNoMemory:
+    case DatabaseLoadError::kNewerVersion:
+    case DatabaseLoadError::kCannotLoad:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Record sizes are 32-bit; the inputs that run fast are far smaller.
+  if (size > (1u << 20)) {
+    return 0;
+  }
+  std::unique_ptr<PalmDatabase> file = WritablePalmDatabase::CreateInMemory(
+      OpenFlag::kRead | OpenFlag::kWrite, DatabaseCreator{FourCc("XELO")}, DatabaseType{FourCc("DUMP")});
+  RecordPtr record = file->InsertRecord(0, static_cast<uint32_t>(size));
+  Check(record != nullptr && (size == 0 || record->Write(0, data, static_cast<uint32_t>(size))));
+  file->ReleaseRecord(std::move(record), true);
+
+  Database* loaded = nullptr;
+  const DatabaseLoadError error = LoadDatabase(*file, loaded);
+  Check(IsLoadCode(error));
+  Check((error == DatabaseLoadError::kNone) == (loaded != nullptr));
+  if (loaded == nullptr) {
+    return 0;
+  }
+  const std::string dump = DumpDatabase(*loaded);
+  ImageBytes image;
+  Check(WriteDatabaseImage(*loaded, image));
+  loaded->Release();
+  RefPtr<Database> again;
+  again.Adopt(new Database);
+  Check(ReadDatabaseImage(image.Bytes(), *again) == DatabaseLoadError::kNone);
+  Check(DumpDatabase(*again) == dump);
+  return 0;
+}
