@@ -9,6 +9,7 @@
 #include "core/palm/WritablePalmDatabase.h"
 #include "database/engine/Database.h"
 #include "database/file/DatabaseDump.h"
+#include "platform/fs/FaultPoints.h"
 #include "tests/fixtures/gen/EbaseFixtures.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -279,6 +280,20 @@ TEST(DatabaseFile, ASaveThatCannotBeWrittenLeavesTheFileAsItWas) {
   RefPtr<Database> kept = NewDatabase(u"\\kept.ebase");
   EXPECT_EQ(kept->Save(), 1u) << "a file that is no database is not written over";
   EXPECT_EQ(test::ReadFileBytes(root / "kept.ebase"), std::vector<uint8_t>(90, 7));
+
+  // A disk that fills up in the middle of the save leaves the old file, and
+  // nothing writes the half-made one later.
+  RefPtr<Database> db = NewDatabase(u"\\full.ebase");
+  ASSERT_EQ(db->CreateTable(StringSlice(u"old")), 0);
+  ASSERT_EQ(db->Save(), 0u);
+  const std::vector<uint8_t> old = test::ReadFileBytes(root / "full.ebase");
+  ASSERT_EQ(db->CreateTable(StringSlice(u"new")), 1);
+  platform::FailNthFileWrite(1);
+  EXPECT_EQ(db->Save(), 1u);
+  platform::FailNthFileWrite(0);
+  EXPECT_EQ(test::ReadFileBytes(root / "full.ebase"), old);
+  ASSERT_EQ(db->Save(), 0u);
+  EXPECT_NE(test::ReadFileBytes(root / "full.ebase"), old);
 }
 
 TEST(DatabaseFile, ASaveReplacesEveryRecordOfTheFile) {
