@@ -50,6 +50,7 @@ TEST(DatabaseCommands, ImportWritesTheFileByteForByte) {
             "44554d500000000c000000018264628181778382846f72746880846469637486816e8281816180836361748085848364"
             "6f6780");
   ExpectSameAsIndependentReader(dir / "db.ebase");
+  EXPECT_EQ(RunTool({"open", file}).out, "kind=database title= same=1 refs=1\ntext=\n");
 
   // A second import adds its rows to the table, and a column it names anew.
   imported = RunTool({"db-import", file, "w", "orth:string", "extra:ubyte"}, "emu\t300\n");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "database/services/DatabaseServices.h"
 #include "platform/res/StringTable.h"
 #include "tools/nubrio-tool/BookText.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
@@ -56,7 +57,10 @@ bool UrlOfArgument(const std::string& argument, ParsedUrl& url) {
 ToolDocuments::ToolDocuments(bool report) {
   manager.SetParameters(&reporter, nullptr, nullptr, nullptr);
   static_cast<void>(manager.SetReportErrors(report));
+  InstallDatabaseServices(&manager);
 }
+
+ToolDocuments::~ToolDocuments() { RemoveDatabaseServices(); }
 
 RefPtr<Document> OpenArgumentDocument(const std::string& argument, ToolDocuments& documents, std::ostream& err) {
   ParsedUrl url;

@@ -19,8 +19,12 @@ namespace nubrio::tool {
 [[nodiscard]] bool UrlOfArgument(const std::string& argument, ParsedUrl& url);
 
 // A document manager whose messages are kept, reporting only when asked.
+// Database files open as databases while it lives.
 struct ToolDocuments {
   explicit ToolDocuments(bool report);
+  ~ToolDocuments();
+  ToolDocuments(const ToolDocuments&) = delete;
+  ToolDocuments& operator=(const ToolDocuments&) = delete;
 
   RecordingMessageReporter reporter;
   DocumentManager manager;
