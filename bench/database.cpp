@@ -2,8 +2,10 @@
 // an 8-letter text, a pooled text of 1 000 and a number added (time and
 // heap bytes a row); a FindFirst/FindNext walk against SQLite's unindexed
 // "select rowid where s = ?"; saving 100 000 rows of four columns with
-// fsync against SQLite's VACUUM INTO; loading them again.
+// fsync against SQLite's VACUUM INTO (and their image alone, without the
+// file); loading them again.
 #include "database/engine/Database.h"
+#include "database/file/DatabaseImageWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -198,6 +200,20 @@ void SaveHundredThousandRows(benchmark::State& state) {
       static_cast<double>(std::filesystem::file_size(ScratchFolder() / "saved.ebase"));
 }
 BENCHMARK(SaveHundredThousandRows)->Unit(benchmark::kMillisecond);
+
+// The image alone, without the file: what a save costs before the disk.
+void ImageOfHundredThousandRows(benchmark::State& state) {
+  RefPtr<Database> database = MakeDatabase(kSavedRows, true);
+  for (auto _ : state) {
+    ImageBytes image;
+    if (!WriteDatabaseImage(*database, image)) {
+      state.SkipWithError("the image failed");
+      return;
+    }
+    benchmark::DoNotOptimize(image.Bytes().data());
+  }
+}
+BENCHMARK(ImageOfHundredThousandRows)->Unit(benchmark::kMillisecond);
 
 void SqliteVacuumIntoHundredThousandRows(benchmark::State& state) {
   sqlite3* db = MakeSqlite(kSavedRows, true);

@@ -30,7 +30,8 @@ class TypedPagedArray : public PagedArray {
 
   // Item i, raising the count to i + 1 when needed; room must be reserved.
   [[nodiscard]] T& At(std::uint32_t i) { return *static_cast<T*>(PagedArray::At(i)); }
-  [[nodiscard]] const T& Get(std::uint32_t i) const { return *static_cast<const T*>(PagedArray::Get(i)); }
+  // Item i, which lies in reserved room; inline, for the inner loops.
+  [[nodiscard]] const T& Get(std::uint32_t i) const { return *reinterpret_cast<const T*>(Address(i)); }
 
   void MoveFrom(TypedPagedArray& source) { TakeFrom(source); }
   void FreePages() { Clear(); }

@@ -30,7 +30,7 @@ class StringSliceArray : private PagedArray {
   // Slot i, which must be reserved; the count is raised to i + 1 when lower.
   [[nodiscard]] StringSlice& At(std::uint32_t i) { return *static_cast<StringSlice*>(PagedArray::At(i)); }
   [[nodiscard]] const StringSlice& Get(std::uint32_t i) const {
-    return *static_cast<const StringSlice*>(PagedArray::Get(i));
+    return *reinterpret_cast<const StringSlice*>(Address(i));
   }
   void Clear();
   // Releases every slice and sets the count to 0, keeping the pages for

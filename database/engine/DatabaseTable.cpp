@@ -9,11 +9,9 @@ namespace nubrio {
 
 namespace {
 
-constexpr std::uint8_t kDeletedBit = 1;
+constexpr std::uint8_t kDeletedBit = DatabaseTable::kDeletedFlag;
 
-std::uint8_t ValueBit(std::int32_t column) {
-  return column < DatabaseTable::kFlaggedColumns ? static_cast<std::uint8_t>(2u << column) : 0;
-}
+constexpr std::uint8_t ValueBit(std::int32_t column) { return DatabaseTable::ValueFlag(column); }
 
 bool SameUnits(const StringSlice& cell, std::u16string_view text) {
   return cell.Length() == text.size() &&

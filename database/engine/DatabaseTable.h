@@ -97,6 +97,16 @@ class DatabaseTable final : public TableAccess {
 
   [[nodiscard]] DatabaseStringPool& Pool() const { return m_pool; }
 
+  // For walks over every cell (saving): the column of a used slot (null
+  // for a free one), a row's flag byte, and the flag bit that tells that a
+  // cell of the column holds a value (0: the column's cells are never null).
+  [[nodiscard]] const DatabaseColumn* UsedColumn(std::int32_t column) const { return ColumnAt(column); }
+  [[nodiscard]] std::uint8_t RowFlags(std::uint32_t row) const { return m_flags.Get(row); }
+  static constexpr std::uint8_t kDeletedFlag = 1;
+  [[nodiscard]] static constexpr std::uint8_t ValueFlag(std::int32_t column) {
+    return column < kFlaggedColumns ? static_cast<std::uint8_t>(2u << column) : 0;
+  }
+
  private:
   [[nodiscard]] const DatabaseColumn* ColumnAt(std::int32_t column) const;
   [[nodiscard]] DatabaseColumn* ColumnAt(std::int32_t column);

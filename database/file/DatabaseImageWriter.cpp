@@ -1,5 +1,8 @@
 #include "database/file/DatabaseImageWriter.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "database/engine/Database.h"
 #include "database/file/DatabaseImageFormat.h"
 #include "database/file/PoolNumbering.h"
@@ -18,23 +21,43 @@ void WriteTableHeader(const DatabaseTable& table, ImageBytes& image) {
   }
 }
 
+// The used columns with what a row walk needs of each, found once.
+struct WrittenColumn {
+  const DatabaseColumn* column = nullptr;
+  std::uint8_t valueFlag = 0;  // 0: never null
+};
+
+// Rows straight from the cells: this walk is most of a save.
 void WriteRows(const DatabaseTable& table, const PoolNumbering& numbering, ImageBytes& image) {
-  for (std::uint32_t row = table.FirstRow(); row != TableAccess::kNoRow && image.Ok();
-       row = table.NextRow(row)) {
-    image.PutNumber(table.NullMask(row));
-    for (std::int32_t c = table.FirstColumn(); c != TableAccess::kNoColumn; c = table.NextColumn(c)) {
-      if (table.IsNull(row, c)) {
+  std::vector<WrittenColumn> columns;
+  for (std::int32_t c = table.FirstColumn(); c != TableAccess::kNoColumn; c = table.NextColumn(c)) {
+    columns.push_back({table.UsedColumn(c), DatabaseTable::ValueFlag(c)});
+  }
+  const size_t masked = std::min<size_t>(columns.size(), 8);
+  for (std::uint32_t row = 0; row < table.RowCount() && image.Ok(); ++row) {
+    const std::uint8_t flags = table.RowFlags(row);
+    if ((flags & DatabaseTable::kDeletedFlag) != 0) {
+      continue;
+    }
+    std::uint32_t mask = 0;
+    for (size_t k = 0; k < masked; ++k) {
+      mask |= columns[k].valueFlag != 0 && (flags & columns[k].valueFlag) == 0 ? 1u << k : 0;
+    }
+    image.PutNumber(mask);
+    for (const WrittenColumn& written : columns) {
+      if (written.valueFlag != 0 && (flags & written.valueFlag) == 0) {
         continue;
       }
-      switch (table.ColumnType(c)) {
+      const DatabaseColumn& column = *written.column;
+      switch (column.Type()) {
         case CellType::kString:
-          image.PutText(table.GetString(row, c).View());
+          image.PutText(column.Text(row).View());
           break;
         case CellType::kPooledString:
-          image.PutNumber(numbering.NumberOf(table.GetPooledIndex(row, c)));
+          image.PutNumber(numbering.NumberOf(column.Word(row)));
           break;
         default:
-          image.PutNumber(table.GetNumber(row, c));
+          image.PutNumber(column.Word(row));
           break;
       }
     }

@@ -51,12 +51,22 @@ void ImageBytes::PutBigEndian32(std::uint32_t value) {
   Put(bytes, sizeof bytes);
 }
 
-void ImageBytes::PutNumber(std::uint32_t value) {
+void ImageBytes::PutLongNumber(std::uint32_t value) {
   std::uint8_t bytes[5];
   Put(bytes, EncodeVarint(bytes, value));
 }
 
+// Short ASCII texts, most of a table's, are measured and copied in one
+// pass.
 void ImageBytes::PutText(std::u16string_view text) {
+  if (text.size() < 0x80 && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+    PutNumber(static_cast<std::uint32_t>(text.size()));
+    if (std::uint8_t* room = Room(text.size())) {
+      std::transform(text.begin(), text.end(), room, [](char16_t c) { return static_cast<std::uint8_t>(c); });
+      m_size += text.size();
+    }
+    return;
+  }
   const std::span<const std::uint8_t> units(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size() * sizeof(char16_t));
   std::size_t length = 0;

@@ -24,13 +24,20 @@ class ImageBytes {
 
   void Put(const void* bytes, std::size_t n);
   void PutBigEndian32(std::uint32_t value);
-  void PutNumber(std::uint32_t value);
+  void PutNumber(std::uint32_t value) {
+    if (value < 0x80 && m_size < m_capacity && m_ok) {
+      m_data[m_size++] = static_cast<std::uint8_t>(value | 0x80);
+    } else {
+      PutLongNumber(value);
+    }
+  }
   void PutText(std::u16string_view text);
 
   [[nodiscard]] bool Ok() const { return m_ok; }
   [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return {m_data, m_size}; }
 
  private:
+  void PutLongNumber(std::uint32_t value);
   // Room for n more bytes; null (and the failure kept) when there is none.
   [[nodiscard]] std::uint8_t* Room(std::size_t n);
 
