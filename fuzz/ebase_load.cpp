@@ -1,5 +1,5 @@
 // Any bytes as record 0 of a database file: the load answers 0, 10, 12, 13
-// or 14, and a database that loaded writes an image that loads again into
+// or 14, and a database that loaded saves to a file that loads again into
 // the same database, dump for dump.
 #include <cstdint>
 #include <memory>
@@ -9,9 +9,8 @@
 #include "core/palm/WritablePalmDatabase.h"
 #include "database/engine/Database.h"
 #include "database/file/DatabaseDump.h"
-#include "database/file/DatabaseImageReader.h"
-#include "database/file/DatabaseImageWriter.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzFiles.h"
 
 namespace {
 
@@ -52,12 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string dump = DumpDatabase(*loaded);
-  ImageBytes image;
-  Check(WriteDatabaseImage(*loaded, image));
+  (void)fuzz::FuzzFolder("ebase");
+  loaded->SetPath(u"\\saved.ebase");
+  Check(loaded->Save() == 0);
   loaded->Release();
-  RefPtr<Database> again;
-  again.Adopt(new Database);
-  Check(ReadDatabaseImage(image.Bytes(), *again) == DatabaseLoadError::kNone);
-  Check(DumpDatabase(*again) == dump);
+  DatabaseLoadError again = DatabaseLoadError::kCannotOpen;
+  Database* reloaded = OpenDatabaseFile(u"\\saved.ebase", &again);
+  Check(again == DatabaseLoadError::kNone && reloaded != nullptr);
+  Check(DumpDatabase(*reloaded) == dump);
+  reloaded->Release();
   return 0;
 }
