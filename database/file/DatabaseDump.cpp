@@ -29,24 +29,24 @@ void Append(std::string& out, const Pieces&... pieces) {
 }
 
 void DumpTable(const DatabaseTable& table, std::string& out) {
-  Append(out, "table ", Utf8Of(table.Name().View()), " columns=", std::to_string(table.UsedColumnCount()),
+  Append(out, "table ", DumpUtf8(table.Name().View()), " columns=", std::to_string(table.UsedColumnCount()),
          " rows=", std::to_string(table.LiveRowCount()), "\n");
   std::uint32_t position = 0;
   for (std::int32_t c = table.FirstColumn(); c != TableAccess::kNoColumn; c = table.NextColumn(c)) {
-    Append(out, "column ", std::to_string(position++), " ", Utf8Of(table.ColumnName(c).View()), " ",
+    Append(out, "column ", std::to_string(position++), " ", DumpUtf8(table.ColumnName(c).View()), " ",
            TypeName(table.ColumnType(c)), "\n");
   }
   std::uint32_t ordinal = 0;
   for (std::uint32_t row = table.FirstRow(); row != TableAccess::kNoRow; row = table.NextRow(row)) {
     Append(out, "row ", std::to_string(ordinal++));
     for (std::int32_t c = table.FirstColumn(); c != TableAccess::kNoColumn; c = table.NextColumn(c)) {
-      Append(out, " ", Utf8Of(table.ColumnName(c).View()), "=");
+      Append(out, " ", DumpUtf8(table.ColumnName(c).View()), "=");
       if (table.IsNull(row, c)) {
         out += "null";
       } else if (table.IsNumberColumn(c)) {
         out += std::to_string(table.GetNumber(row, c));
       } else {
-        out += QuotedUtf8(table.GetString(row, c).View());
+        out += DumpQuoted(table.GetString(row, c).View());
       }
     }
     out += "\n";
@@ -55,7 +55,7 @@ void DumpTable(const DatabaseTable& table, std::string& out) {
 
 }  // namespace
 
-std::string Utf8Of(std::u16string_view text) {
+std::string DumpUtf8(std::u16string_view text) {
   const std::span<const std::uint8_t> units(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size() * sizeof(char16_t));
   std::size_t size = 0;
@@ -67,9 +67,9 @@ std::string Utf8Of(std::u16string_view text) {
   return utf8;
 }
 
-std::string QuotedUtf8(std::u16string_view text) {
+std::string DumpQuoted(std::u16string_view text) {
   std::string quoted = "\"";
-  for (const char c : Utf8Of(text)) {
+  for (const char c : DumpUtf8(text)) {
     if (c == '"' || c == '\\') {
       quoted += '\\';
     }
@@ -85,7 +85,7 @@ std::string DumpDatabase(const Database& database) {
     return {};
   }
   std::string out;
-  Append(out, "database ", Utf8Of(database.GetName().View()),
+  Append(out, "database ", DumpUtf8(database.GetName().View()),
          " tables=", std::to_string(database.TableCount()), " pool=", std::to_string(numbering.Count()),
          "\n");
   for (std::int32_t t = database.FirstTable(); t != DatabaseEngine::kNoTable; t = database.NextTable(t)) {
@@ -96,7 +96,7 @@ std::string DumpDatabase(const Database& database) {
     const std::uint32_t index = numbering.PoolIndexOf(n);
     const std::u16string_view text =
         index == PoolNumbering::kNone ? std::u16string_view() : pool.Text(index).View();
-    Append(out, "text ", std::to_string(n), " ", QuotedUtf8(text),
+    Append(out, "text ", std::to_string(n), " ", DumpQuoted(text),
            " uses=", std::to_string(numbering.UsesOf(n)), "\n");
   }
   return out;

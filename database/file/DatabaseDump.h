@@ -20,8 +20,9 @@ class Database;
 
 [[nodiscard]] std::string DumpDatabase(const Database& database);
 
-// UTF-16 as UTF-8; a text in double quotes with '"' and '\' escaped.
-[[nodiscard]] std::string Utf8Of(std::u16string_view text);
-[[nodiscard]] std::string QuotedUtf8(std::u16string_view text);
+// UTF-16 as UTF-8, and a text as the dump shows it: in double quotes, with
+// '"' and '\' escaped.
+[[nodiscard]] std::string DumpUtf8(std::u16string_view text);
+[[nodiscard]] std::string DumpQuoted(std::u16string_view text);
 
 }  // namespace nubrio

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "database/engine/Database.h"
+#include "database/file/DatabaseDump.h"
 #include "tests/fixtures/gen/EbaseFixtures.h"
+#include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
@@ -130,6 +132,40 @@ TEST(DatabaseCommands, DumpOfTheGeneratorsFiles) {
   EXPECT_EQ(newer.out, "error 13\n");
   EXPECT_EQ(newer.exitCode, 1);
   EXPECT_EQ(RunTool({"db-dump", (dir / "none.ebase").string()}).out, "error 11\n");
+}
+
+std::string E(DatabaseError error) { return DumpUtf8(DatabaseErrorText(error)); }
+
+// Scripts run by the tool open databases by name in the database folder of
+// the device root.
+TEST(DatabaseCommands, ScriptsOpenChangeAndSaveDatabases) {
+  test::TempDeviceRoot root;
+  ToolResult run = RunTool(
+      {"script", "run", "-e",
+       "db=OpenDatabase('oeb:database?name=e'); r=db.CreateTable('x')+'|'+db.CreateTable('x')+'|'+"
+       "db.DropTable('z')+'|'+db.AddField('x','b',5)+db.AddField('x','b',5)+'|'+db.AddField('x','b',0)+'|'+"
+       "db.RemoveField('x','z'); rs=db.OpenTable('x'); r=r+'|'+db.AddField('x','m',0)+'|'+rs.BOF+rs.EOF; "
+       "rs.AddNew(); r=r+'|'+rs.b; rs.b=300; result=r+'|'+rs.b+rs.EOF;"});
+  EXPECT_EQ(run.out, "|" + E(DatabaseError::kTableExists) + "|" + E(DatabaseError::kTableNotFound) + "||" +
+                         E(DatabaseError::kColumnTypeDiffers) + "|" + E(DatabaseError::kColumnNotFound) +
+                         "|" + E(DatabaseError::kTableLocked) + "|truetrue|undefined|44false\n")
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(root / "eBooks" / "database" / "e.ebase")) << "never saved";
+
+  run = RunTool(
+      {"script", "run", "-e",
+       "db=OpenDatabase('oeb:database?name=n'); db.CreateTable('t'); db.AddField('t','s',0); "
+       "db.AddField('t','k',2); rs=db.OpenTable('t'); function put(s,k){rs.AddNew(); rs.s=s; rs.k=k;} "
+       "put('a',1); put('B',2); put('b',3); put('a',4); put('x',5); rs.MoveFirst(); rs.MoveNext(); "
+       "rs.MoveNext(); rs.MoveNext(); rs.Delete(); r=rs.k; rs.FindFirst('s','b'); r=r+'|'+rs.k; "
+       "rs.FindNext(); r=r+'|'+rs.EOF; rs.MoveLast(); rs.MovePrevious(); r=r+'|'+rs.k; "
+       "result=r+'|'+rs.FindFirst('z','a')+'|['+db.Save()+']';"});
+  EXPECT_EQ(run.out, "5|3|true|3|" + E(DatabaseError::kColumnNotFound) + "|[]\n") << run.err;
+  EXPECT_EQ(RunTool({"db-dump", (root / "eBooks" / "database" / "n.ebase").string()}).out,
+            "database n tables=1 pool=0\n"
+            "table t columns=2 rows=4\n"
+            "column 0 s string\ncolumn 1 k uint\n"
+            "row 0 s=\"a\" k=1\nrow 1 s=\"B\" k=2\nrow 2 s=\"b\" k=3\nrow 3 s=\"x\" k=5\n");
 }
 
 // A database with dropped tables, removed and reused columns, deleted rows,

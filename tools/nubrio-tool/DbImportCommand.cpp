@@ -134,7 +134,7 @@ int RunDbImport(ToolInvocation& call) {
     error = database->AddFieldNamed(tableName, StringSlice(columns[i].name), columns[i].type);
   }
   if (error != DatabaseError::kNone) {
-    call.out << Utf8Of(DatabaseErrorText(error)) << '\n';
+    call.out << DumpUtf8(DatabaseErrorText(error)) << '\n';
     return 1;
   }
   DatabaseTable& table = *database->GetTable(database->FindTable(tableName));
@@ -153,7 +153,7 @@ int RunDbImport(ToolInvocation& call) {
     }
   }
   if (database->Save() != 0) {
-    call.out << Utf8Of(DatabaseErrorText(DatabaseError::kCannotSave)) << '\n';
+    call.out << DumpUtf8(DatabaseErrorText(DatabaseError::kCannotSave)) << '\n';
     return 1;
   }
   call.out << call.args[1] << " rows=" << table.LiveRowCount() << '\n';

@@ -18,8 +18,8 @@ void PrintRow(TableSource& source, const RowPosition& position, std::ostream& ou
   source.GetText(position, text);
   source.GetFormatted(position, formatted);
   source.GetShortId(position, shortId);
-  out << source.Ordinal(position) << ' ' << QuotedUtf8(text.View()) << ' ' << QuotedUtf8(formatted.View())
-      << ' ' << source.GetIcon(position) << ' ' << QuotedUtf8(shortId.View()) << '\n';
+  out << source.Ordinal(position) << ' ' << DumpQuoted(text.View()) << ' ' << DumpQuoted(formatted.View())
+      << ' ' << source.GetIcon(position) << ' ' << DumpQuoted(shortId.View()) << '\n';
 }
 
 int RunDbWalk(ToolInvocation& call) {
@@ -38,7 +38,7 @@ int RunDbWalk(ToolInvocation& call) {
   }
   const std::int32_t table = database->FindTable(Utf16FromUtf8(args[1]));
   if (table == DatabaseEngine::kNoTable) {
-    call.out << Utf8Of(DatabaseErrorText(DatabaseError::kTableNotFound)) << '\n';
+    call.out << DumpUtf8(DatabaseErrorText(DatabaseError::kTableNotFound)) << '\n';
     return 1;
   }
   RefPtr<DatabaseRecordSet> source;

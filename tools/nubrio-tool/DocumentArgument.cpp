@@ -55,7 +55,7 @@ bool UrlOfArgument(const std::string& argument, ParsedUrl& url) {
 }
 
 ToolDocuments::ToolDocuments(bool report) {
-  manager.SetParameters(&reporter, nullptr, nullptr, nullptr);
+  manager.SetParameters(&reporter, &folders, nullptr, nullptr);
   static_cast<void>(manager.SetReportErrors(report));
   InstallDatabaseServices(&manager);
 }

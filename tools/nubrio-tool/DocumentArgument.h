@@ -9,6 +9,7 @@
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "book/document/MessageReporter.h"
+#include "core/files/ApplicationPaths.h"
 #include "core/system/ParsedUrl.h"
 
 namespace nubrio::tool {
@@ -19,7 +20,9 @@ namespace nubrio::tool {
 [[nodiscard]] bool UrlOfArgument(const std::string& argument, ParsedUrl& url);
 
 // A document manager whose messages are kept, reporting only when asked.
-// Database files open as databases while it lives.
+// Database files open as databases while it lives, and databases named by
+// "oeb:database?name=" are files of the database folder under the device
+// root; so are those that scripts the tool runs open.
 struct ToolDocuments {
   explicit ToolDocuments(bool report);
   ~ToolDocuments();
@@ -27,6 +30,7 @@ struct ToolDocuments {
   ToolDocuments& operator=(const ToolDocuments&) = delete;
 
   RecordingMessageReporter reporter;
+  ApplicationPaths folders;
   DocumentManager manager;
 };
 

@@ -20,6 +20,7 @@
 #include "script/program/ScriptProgramLoader.h"
 #include "script/values/ScriptHeap.h"
 #include "tools/nubrio-tool/BookText.h"
+#include "tools/nubrio-tool/DocumentArgument.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ScriptToolSite.h"
 #include "tools/nubrio-tool/ToolText.h"
@@ -144,8 +145,10 @@ bool StopEvery(void* argument) {
 }
 
 // Runs the main text with a fresh heap and a host-site global, then prints
-// a global "result" that holds a value.
+// a global "result" that holds a value. OpenDatabase opens the databases
+// of the device root's database folder.
 int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& call, double compileMilliseconds) {
+  ToolDocuments documents(false);
   ScriptHeap heap;
   ScriptCompiler engine;
   ScriptToolSite site(call.out);

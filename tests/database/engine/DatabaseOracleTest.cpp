@@ -76,7 +76,7 @@ std::string Describe(const Cell& cell) {
   if (cell.null) {
     return "null";
   }
-  return cell.text.empty() ? std::to_string(cell.number) : Utf8Of(cell.text);
+  return cell.text.empty() ? std::to_string(cell.number) : DumpUtf8(cell.text);
 }
 
 void PrintTo(const Cell& cell, std::ostream* out) { *out << Describe(cell); }
@@ -255,7 +255,7 @@ class Replay {
          row = m_table->FindRow(row + 1, slot, text, number)) {
       found.push_back(row);
     }
-    EXPECT_EQ(found, expected) << "find in " << column.sql << " of " << Utf8Of(text) << " " << number;
+    EXPECT_EQ(found, expected) << "find in " << column.sql << " of " << DumpUtf8(text) << " " << number;
   }
 
   void Ordinal() {
@@ -337,7 +337,7 @@ class Replay {
       }
     }
     for (uint32_t index = 0; index < pool.Count(); ++index) {
-      EXPECT_EQ(pool.UseCount(index), held[index]) << Utf8Of(pool.Text(index).View());
+      EXPECT_EQ(pool.UseCount(index), held[index]) << DumpUtf8(pool.Text(index).View());
     }
   }
 
