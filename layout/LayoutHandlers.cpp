@@ -4,6 +4,7 @@
 
 #include "book/decode/BookReader.h"
 #include "book/document/DocumentHandlers.h"
+#include "layout/flow/Paginator.h"
 #include "layout/markup/MarkupReader.h"
 #include "layout/markup/MarkupTokenSource.h"
 #include "layout/markup/PlainTextReader.h"
@@ -46,6 +47,8 @@ ItemSource* MakeItemSource(const ItemSourceRequest& request) {
   return new (std::nothrow) PlainTextReader();
 }
 
+// Books are paged by the same paginator as text and HTML files until they
+// have a formatter of their own.
 bool CreateSource(const ItemSourceRequest& request, ItemSource*& source, Paginator*& paginator) {
   paginator = nullptr;
   source = request.stream != nullptr ? MakeItemSource(request) : nullptr;
@@ -58,10 +61,25 @@ bool CreateSource(const ItemSourceRequest& request, ItemSource*& source, Paginat
     source = nullptr;
     return false;
   }
+  if (request.paginator != PaginatorKind::kNone) {
+    paginator = new (std::nothrow) Paginator();
+    if (paginator == nullptr) {
+      delete source;
+      source = nullptr;
+      return false;
+    }
+    paginator->AttachReader(source);
+  }
   return true;
 }
 
-void ReleaseSource(ItemSource* source, Paginator* /*paginator*/) { delete source; }
+void ReleaseSource(ItemSource* source, Paginator* paginator) {
+  if (paginator != nullptr) {
+    paginator->DetachReader();
+    delete paginator;
+  }
+  delete source;
+}
 
 MarkupTokenReader* CreateMarkupTokens(TextStream& stream) { return MarkupTokenSource::Create(stream); }
 

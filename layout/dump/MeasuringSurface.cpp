@@ -12,8 +12,9 @@
 namespace nubrio {
 namespace {
 
-constexpr int kScreenWidth = 240;
-constexpr int kScreenHeight = 320;
+// Pages are rendered at 96 dots per inch in true colour.
+constexpr int kDpi = 96;
+constexpr int kBitsPerPixel = 32;
 constexpr std::uint32_t kFaceCount = 4;
 
 class FixedFaces final : public FontCache {
@@ -37,12 +38,15 @@ class FixedFaces final : public FontCache {
 
 }  // namespace
 
-MeasuringSurface::MeasuringSurface(Faces faces)
-    : m_backend(std::make_unique<platform::HeadlessBackend>(platform::BackendOptions{kScreenWidth, kScreenHeight})),
+MeasuringSurface::MeasuringSurface(Faces faces, int width, int height)
+    : m_backend(std::make_unique<platform::HeadlessBackend>(platform::BackendOptions{
+          std::clamp(width, platform::kMinScreenSide, platform::kMaxScreenSide),
+          std::clamp(height, platform::kMinScreenSide, platform::kMaxScreenSide), kDpi, kBitsPerPixel})),
       m_faces(std::make_unique<FixedFaces>(faces)),
       m_surface(std::make_unique<DrawingSurface>(m_faces.get())) {
   m_surface->SetTopLevel(true);
-  (void)m_surface->CreateSurfaceWindow(true, nullptr, Rect{0, 0, kScreenWidth, kScreenHeight}, false);
+  (void)m_surface->CreateSurfaceWindow(true, nullptr, Rect{0, 0, m_backend->Options().width, m_backend->Options().height},
+                                       false);
   m_measurer = std::make_unique<SurfaceTextMeasurer>(*m_surface);
 }
 

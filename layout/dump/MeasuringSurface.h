@@ -22,13 +22,15 @@ class MeasuringSurface {
  public:
   enum class Faces { kTest, kDejaVu };
 
-  explicit MeasuringSurface(Faces faces);
+  // A screen of width by height (the page size of a render).
+  explicit MeasuringSurface(Faces faces, int width = 240, int height = 320);
   ~MeasuringSurface();
   MeasuringSurface(const MeasuringSurface&) = delete;
   MeasuringSurface& operator=(const MeasuringSurface&) = delete;
 
   [[nodiscard]] TextMeasurer& Measurer() { return *m_measurer; }
   [[nodiscard]] DrawingSurface& Surface() { return *m_surface; }
+  [[nodiscard]] platform::HeadlessBackend& Backend() { return *m_backend; }
 
  private:
   std::unique_ptr<platform::HeadlessBackend> m_backend;

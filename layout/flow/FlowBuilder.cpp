@@ -68,6 +68,19 @@ bool Paginator::BuildFlowItems(LayoutContext& context, std::uint32_t position) {
   return ok;
 }
 
+bool Paginator::FetchItems(LayoutContext& context) {
+  if (m_source == nullptr) {
+    return false;
+  }
+  std::uint32_t position = 0;
+  (void)m_source->GetPosition(position);
+  ItemResult result = m_source->Next();
+  while (result == ItemResult::kNothing) {
+    result = m_source->Next();
+  }
+  return BuildFlowItems(context, position);
+}
+
 bool Paginator::AddEndOfDocument(LayoutContext& context, std::uint32_t position) {
   context.flow->SetEndPosition(SourceLength(position));
   return AddBreakRecord(*context.flow, BreakSubtype::kEndOfDocument, 1, position);
@@ -75,7 +88,7 @@ bool Paginator::AddEndOfDocument(LayoutContext& context, std::uint32_t position)
 
 bool Paginator::AddSpace(LayoutContext& context, std::uint32_t position) {
   std::int32_t width = 0;
-  if (m_measurer != nullptr) {
+  if (m_measurer != nullptr && !m_replaying) {
     if (const StyleRecord* style = context.styles->GetStyle(0)) {
       SelectStyleFont(style->text);
     } else {
@@ -99,6 +112,10 @@ bool Paginator::AddTextRun(LayoutContext& context, std::uint32_t position, bool 
     if (first != kZeroWidthNonJoiner) {
       TextRunRecord run;
       run.text = text;
+      std::uint32_t after = 0;
+      if (!trailingBreak && m_source->GetPosition(after) && after > position) {
+        run.sourceLength = after - position;
+      }
       if (!context.flow->AddTextRun(run, position, false)) {
         return false;
       }

@@ -121,6 +121,10 @@ InlineDrawable* Paginator::OpenPicture() {
 
 // IMG opens a picture; HR makes a rule coloured by COLOR and WIDTH long.
 bool Paginator::AddPicture(LayoutContext& context, std::uint32_t position, bool rule) {
+  if (m_replaying) {
+    // Read again only for the styles: nothing is opened.
+    return true;
+  }
   InlineObjectRecord record;
   if (rule) {
     if (!m_placeholdersAllowed) {
@@ -217,7 +221,7 @@ void Paginator::ReadObjectAlignment(InlineObjectRecord& record) {
 
 bool Paginator::AddAnchorMarker(LayoutContext& context, std::uint32_t position) {
   StringSlice name;
-  if (m_anchors == nullptr || !m_source->GetAttributeText(ToCode(N::Logas), name)) {
+  if (m_anchors == nullptr || m_replaying || !m_source->GetAttributeText(ToCode(N::Logas), name)) {
     return true;
   }
   InlineObjectRecord record;

@@ -54,17 +54,38 @@ struct BreakRecord {
   std::uint8_t flags = 0;
 };
 
-// Kind 3: a laid-out line, made by the line builder.
+// Line flags.
+inline constexpr std::uint8_t kLineParagraphEnd = 0x01;
+inline constexpr std::uint8_t kLineNotClosedByBreak = 0x02;
+inline constexpr std::uint8_t kLineFirstOfBlock = 0x04;
+inline constexpr std::uint8_t kLineSpaceAfter = 0x08;
+// No visible text: the painter draws no runs on it.
+inline constexpr std::uint8_t kLineNoText = 0x10;
+// A block (a paragraph, a list item) begins on the line.
+inline constexpr std::uint8_t kLineBlockStart = 0x20;
+
+// Kind 3: a laid-out line, made by the line builder. Positions are page
+// pixels; the edges are the block's margins inside the band.
 struct LineRecord {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t width = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t fullWidth = 0;
   std::int32_t height = 0;
+  std::int32_t leftEdge = 0;
+  std::int32_t rightEdge = 0;
+  std::int32_t ascent = 0;
+  std::int32_t descent = 0;
+  // Remaining width plus the width of a trailing space.
+  std::int32_t freeWidth = 0;
+  // Spaces kept in the line, plus 1 when it ends inside a word.
+  std::int32_t gaps = 0;
   std::int32_t baseline = 0;
-  std::int32_t flags = 0;
-  std::int32_t linkTopGap = 0;     // parts of the line box link areas leave out
-  std::int32_t linkBottomGap = 0;
-  std::int32_t reserved[15] = {};
+  std::int32_t top = 0;     // baseline - ascent
+  std::int32_t bottom = 0;  // baseline + descent
+  std::int32_t spaceAbove = 0;
+  std::int32_t spaceBelow = 0;
+  std::uint8_t flags = 0;
+  BlockStyle block;
 };
 
 // Kinds 4, 5 and 6: the style fields of a table part.
@@ -101,6 +122,9 @@ struct TextRunRecord {
   std::int32_t width = 0;
   std::int32_t height = 0;
   StringSlice text;
+  // Source units the run was read from; equal to the text's length when
+  // each character stands at its own position, 0 when unknown.
+  std::uint32_t sourceLength = 0;
 };
 
 // Kind 8 is a TextStyle: the font, colours, language and link of the text

@@ -46,6 +46,8 @@ class LineMetrics {
   [[nodiscard]] std::int32_t SpaceBelow() const;
 
   [[nodiscard]] std::int32_t Baseline() const { return m_baseline; }
+  [[nodiscard]] std::int32_t TextAscent() const { return m_textAscent; }
+  [[nodiscard]] std::int32_t TextDescent() const { return m_textDescent; }
   [[nodiscard]] std::int32_t Height() const { return m_height; }
   [[nodiscard]] std::uint8_t Flags() const { return m_flags; }
   [[nodiscard]] Placement GetPlacement() const {
@@ -56,6 +58,12 @@ class LineMetrics {
     m_spaceAbove = above;
     m_spaceBelow = below;
   }
+  void AddSpace(std::int32_t above, std::int32_t below) {
+    m_spaceAbove += above;
+    m_spaceBelow += below;
+  }
+  // A blank line closed by a hard line end is as tall as a line of text.
+  void MarkHasText() { m_flags |= kHasText; }
   // Line spacing in quarters of the font height, for lines with text.
   void SetSpacingFactor(std::int32_t factor) { m_spacingFactor = factor; }
 

@@ -1,19 +1,302 @@
+// The paginator's settings, geometry, estimates and queries, and the text
+// style operations shared by the line builder and the painter.
 #include "layout/flow/Paginator.h"
 
+#include <algorithm>
+
+#include "book/sidefile/AnnotationFile.h"
+#include "core/stream/CrcTable.h"
+#include "core/text/StreamTextBlockProvider.h"
+#include "core/text/TextStream.h"
+#include "gui/surface/DrawingSurface.h"
 #include "layout/flow/TextMeasurer.h"
+#include "layout/markup/ItemSource.h"
 
 namespace nubrio {
+namespace {
 
-Paginator::Paginator() : m_defaultStyle(MakeDefaultStyle()), m_baseStyle(m_defaultStyle) {
+// The text units a document key is computed from.
+constexpr std::uint32_t kKeyUnits = 4096;
+
+std::uint32_t CrcOfWord(std::uint32_t crc, std::uint32_t word) {
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
+                                 static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
+  return CrcTable::Update(crc, bytes);
+}
+
+}  // namespace
+
+Paginator::Paginator()
+    : m_listener(&m_defaultListener), m_defaultStyle(MakeDefaultStyle()), m_baseStyle(m_defaultStyle) {
   m_linkColor.Set(0, 0, 255);
+  ComputeColumns();
 }
 
 Paginator::~Paginator() = default;
+
+void Paginator::AttachReader(ItemSource* source) {
+  m_source = source;
+  m_homeValid = false;
+  m_bodyFound = false;
+  m_home.Reset();
+  m_useCounter = 0;
+  m_currentStart = kNoPage;
+  ResetList();
+  for (PageSlot& slot : m_slots) {
+    slot.Empty();
+  }
+  m_pageCount = kNoPage;
+  m_lastPageStart = kNoPage;
+}
+
+void Paginator::DetachReader() {
+  m_source = nullptr;
+  m_annotations = nullptr;
+  m_home.Reset();
+  m_homeValid = false;
+  m_currentStart = kNoPage;
+  ResetList();
+  for (PageSlot& slot : m_slots) {
+    slot.Empty();
+  }
+}
+
+void Paginator::SetAnnotationFile(AnnotationFile* file) {
+  m_annotations = file;
+  if (file != nullptr && m_documentKey != kNoPage) {
+    (void)file->AttachIdentity(m_documentKey);
+  }
+}
+
+std::uint32_t Paginator::GetSourceLength() const {
+  TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
+  const std::uint32_t length = stream != nullptr ? stream->GetTextLength() : TextStream::kUnknownLength;
+  return length != TextStream::kUnknownLength ? length : kNoPage;
+}
+
+// A keyless document takes its key from its text: the same text gives the
+// same key at every opening, so its saved places and annotations stay.
+std::uint32_t Paginator::ComputeDocumentKey() {
+  TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
+  std::uint32_t crc = CrcOfWord(0xFFFFFFFF, GetSourceLength());
+  if (stream != nullptr) {
+    StreamTextBlockProvider provider(*stream);
+    TextBlockCache cache;
+    cache.SetSource(&provider, m_source->GetSourceParameter());
+    std::uint32_t units = 0;
+    std::uint32_t position = 0;
+    TextBlock* block = nullptr;
+    std::uint32_t index = 0;
+    while (units < kKeyUnits && cache.FindBlock(position, block, index) && block->End() > position) {
+      const std::u16string_view text = block->text.View().substr(index);
+      const std::size_t take = std::min<std::size_t>(text.size(), kKeyUnits - units);
+      for (std::size_t i = 0; i < take; ++i) {
+        const std::uint8_t unit[2] = {static_cast<std::uint8_t>(text[i] >> 8), static_cast<std::uint8_t>(text[i])};
+        crc = CrcTable::Update(crc, unit);
+      }
+      units += static_cast<std::uint32_t>(take);
+      position = block->End();
+    }
+    cache.ReleaseAll();
+  }
+  std::uint32_t key = ~crc;
+  // All ones and all ones but one mean "no key" to the readers of keys.
+  if (key >= 0xFFFFFFFE) {
+    key -= 2;
+  }
+  return key;
+}
 
 void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
   m_settings = settings;
   for (RgbColor& color : m_settings.colors) {
     color.SetNone();
+  }
+  Invalidate(2);
+}
+
+bool Paginator::ApplyLayout() {
+  if (m_source == nullptr) {
+    return false;
+  }
+  m_documentKey = ComputeDocumentKey();
+  if (m_annotations != nullptr) {
+    (void)m_annotations->AttachIdentity(m_documentKey);
+  }
+  if (!m_homeValid && !FindBodyStart()) {
+    return false;
+  }
+  ComputeColumns();
+  Invalidate(1);
+  if (m_currentStart == kNoPage) {
+    m_currentStart = m_home.start;
+  }
+  m_listener->OnLayoutChanged();
+  return true;
+}
+
+bool Paginator::SetPageRect(const Rect& rect) {
+  if (rect == m_pageRect) {
+    return false;
+  }
+  m_pageRect = rect;
+  ComputeColumns();
+  Invalidate(1);
+  return true;
+}
+
+void Paginator::SetColumnCount(std::uint32_t count) {
+  m_columnCount = std::clamp<std::uint32_t>(count, 1, kMaxColumns);
+  ComputeColumns();
+  Invalidate(1);
+}
+
+void Paginator::SetMargins(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool fixed) {
+  m_marginLeft = std::max(0, left);
+  m_marginTop = std::max(0, top);
+  m_marginRight = std::max(0, right);
+  m_marginBottom = std::max(0, bottom);
+  m_marginMode = fixed ? MarginMode::kFixed : MarginMode::kInForce;
+  ComputeColumns();
+  Invalidate(1);
+}
+
+Rect Paginator::GetContentRect() const {
+  Rect content = m_pageRect;
+  if (m_marginMode != MarginMode::kNone) {
+    content.x += m_marginLeft;
+    content.y += m_marginTop;
+    content.width = std::max(0, content.width - m_marginLeft - m_marginRight);
+    content.height = std::max(0, content.height - m_marginTop - m_marginBottom);
+  }
+  return content;
+}
+
+std::int32_t Paginator::GetColumnGap(std::uint32_t column) const {
+  const std::int32_t half = (m_marginLeft + m_marginRight) / 2;
+  if (column == 0 || column == m_columnCount) {
+    return half;
+  }
+  return std::max<std::int32_t>(m_settings.fontSize, half);
+}
+
+void Paginator::ComputeColumns() {
+  const Rect content = GetContentRect();
+  const std::int32_t gap = std::max<std::int32_t>(m_settings.fontSize, (m_marginLeft + m_marginRight) / 2);
+  const auto columns = static_cast<std::int32_t>(m_columnCount);
+  const std::int32_t width = std::max(0, (content.width - (columns - 1) * gap) / columns);
+  std::int32_t x = content.x;
+  for (std::uint32_t i = 0; i < kMaxColumns; ++i) {
+    m_columns[i] = i < m_columnCount ? Rect{x, content.y, width, content.height} : Rect{};
+    x += width + gap;
+  }
+}
+
+std::int32_t Paginator::ColumnAt(const Point& point, Rect& out) const {
+  for (std::uint32_t i = 0; i < m_columnCount; ++i) {
+    if (m_columns[i].ContainsPoint(point)) {
+      out = m_columns[i];
+      return static_cast<std::int32_t>(i);
+    }
+  }
+  out = Rect{};
+  return -1;
+}
+
+// Estimates: the characters a page holds at the font size, the font size
+// taken as at least 1 so that no size divides by zero.
+std::uint32_t Paginator::CharactersPerPage() const {
+  const std::uint32_t font = std::max<std::int32_t>(1, m_settings.fontSize);
+  const auto width = static_cast<std::uint32_t>(std::max(0, m_columns[0].width));
+  const auto height = static_cast<std::uint32_t>(std::max(0, m_columns[0].height));
+  const std::uint64_t perPage = std::uint64_t{(2 * width) / font} * (height / font);
+  return perPage == 0 ? 1 : static_cast<std::uint32_t>(std::min<std::uint64_t>(perPage, 0xFFFFFFFF));
+}
+
+std::uint32_t Paginator::EstimatePageNumber(std::uint32_t position) const {
+  const std::uint32_t home = m_homeValid ? m_home.start : 0;
+  if (position <= home) {
+    return 1;
+  }
+  return std::max<std::uint32_t>(1, (position - home) / CharactersPerPage()) + 1;
+}
+
+std::uint32_t Paginator::EstimatePageStart(std::uint32_t number) const {
+  const std::uint64_t home = m_homeValid ? m_home.start : 0;
+  const std::uint64_t start = std::uint64_t{number - 1} * CharactersPerPage() + home;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(start, 0xFFFFFFFE));
+}
+
+std::uint32_t Paginator::GetPageCount() {
+  if (m_pageCount != kNoPage) {
+    return m_pageCount;
+  }
+  const std::uint32_t length = GetSourceLength();
+  return length == kNoPage ? kNoPage : EstimatePageNumber(length);
+}
+
+std::uint32_t Paginator::GetCurrentPageNumber() {
+  const PageRecord* record = CurrentRecord();
+  if (record == nullptr) {
+    return kNoPage;
+  }
+  return record->number != kNoPage ? record->number : EstimatePageNumber(record->start);
+}
+
+std::uint32_t Paginator::GetCurrentPageEnd() {
+  const PageRecord* record = CurrentRecord();
+  return record != nullptr ? record->end : kNoPage;
+}
+
+std::uint32_t Paginator::GetCurrentPageLength() {
+  const PageRecord* record = CurrentRecord();
+  if (record == nullptr || !record->HasEnd() || record->end <= record->start) {
+    return kNoPage;
+  }
+  return record->end - record->start;
+}
+
+std::uint32_t Paginator::GetPageOfPosition(std::uint32_t position) {
+  if (m_homeValid && m_home.Holds(position)) {
+    return 1;
+  }
+  std::uint32_t found = kNoPage;
+  for (std::uint32_t i = 0; i < m_listCount; ++i) {
+    if (m_list[i].Holds(position) && m_list[i].number != kNoPage) {
+      found = m_list[i].number;
+    }
+  }
+  return found != kNoPage ? found : EstimatePageNumber(position);
+}
+
+std::uint32_t Paginator::GetRelativePageStart(std::int32_t n) {
+  if (n < -2 || n > 2 || m_currentStart == kNoPage) {
+    return kNoPage;
+  }
+  if (n == 0) {
+    return m_currentStart;
+  }
+  if (const PageRecord* record = FindPage(m_currentStart, n)) {
+    return record->start;
+  }
+  if (n > 0) {
+    return GetCurrentPageEnd();
+  }
+  return kNoPage;
+}
+
+void Paginator::BeginUpdate() {
+  if (m_updateDepth++ == 0 && m_surface != nullptr) {
+    (void)m_surface->BeginUpdate(false);
+  }
+}
+
+void Paginator::EndUpdate() {
+  if (m_updateDepth == 0) {
+    return;
+  }
+  if (--m_updateDepth == 0 && m_surface != nullptr) {
+    m_surface->EndUpdate();
   }
 }
 
@@ -24,6 +307,12 @@ FontDescriptor Paginator::StyleFont(const TextStyle& style) const {
 void Paginator::SelectStyleFont(const TextStyle& style) {
   if (m_measurer != nullptr) {
     m_measurer->SetFont(StyleFont(style));
+  }
+}
+
+void Paginator::SelectStyleColor(RgbColor color) {
+  if (m_surface != nullptr) {
+    m_surface->SetTextColor(color.IsNone() ? m_settings.textColor : color);
   }
 }
 

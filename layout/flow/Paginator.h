@@ -1,33 +1,58 @@
 #pragma once
 
-// The paginator turns a document's item stream into pages. This part holds
-// its display settings, the base style of a document, the text-style
-// operations, and the flow builder: the step that turns each item the
-// reader produced into items of a page flow.
+// The paginator turns a document's item stream into pages that start at
+// source positions. It keeps a few page records (where each page starts and
+// ends, how it was reached, the reader and style states at its start), two
+// page slots holding laid-out pages ready to paint, the page rectangle with
+// its margins and columns, and the current page. Reader views drive it with
+// absolute and relative moves.
+//
+// Its parts live in files of their own: the settings and queries here
+// (Paginator.cpp), the page list (PaginatorPages.cpp), the moves
+// (PaginatorMoves.cpp), the page state record (PaginatorState.cpp), page
+// building (PageBuilder.cpp), the flow builder (FlowBuilder.cpp,
+// FlowObjects.cpp), link areas (LinkAreas.cpp) and painting
+// (layout/paint/PaginatorPaint.cpp).
 
 #include <cstdint>
 
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
+#include "core/system/LifetimeGuard.h"
 #include "gui/surface/FontDescriptor.h"
 #include "layout/flow/FlowRecords.h"
+#include "layout/flow/PageRecord.h"
+#include "layout/flow/PageSlot.h"
+#include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
 
 namespace nubrio {
 
 class AnchorMarkerOwner;
+class AnnotationFile;
+class ByteStream;
+class DrawingSurface;
 class InlineDrawable;
 class ItemSource;
-class OpenTagStack;
 class PageFlow;
 class TextMeasurer;
+class Theme;
+struct PageLayout;
 
 struct DisplaySettings {
   std::int8_t fontSize = 16;  // pixels; the character size of the estimates
   std::uint8_t secondByte = 0;
   RgbColor colors[3] = {RgbColor{RgbColor::kNone}, RgbColor{RgbColor::kNone}, RgbColor{RgbColor::kNone}};
   std::uint32_t words[2] = {0, 0};
+  // Extra line spacing in quarters of a text line.
+  std::int32_t lineSpacing = 0;
+  RgbColor textColor{0};
+  RgbColor pageColor{0xFFFFFF};
+  // The alignment of blocks that set none.
+  std::uint8_t defaultAlignment = 1;
+  // Highlight colour and default note style of annotation marks.
+  std::uint32_t markWords[3] = {0x00FFFF, 0, 0x21};
 };
 
 // What one page's layout works on: its style stack and its flow.
@@ -47,31 +72,151 @@ class PictureOpener {
   [[nodiscard]] virtual InlineDrawable* OpenRecord(std::uint32_t index) = 0;
 };
 
+// Told of the paginator's layout and of the pages it shows.
+class PageListener {
+ public:
+  virtual ~PageListener() = default;
+  virtual void OnLayoutChanged() {}
+  virtual void OnPageShown(const PageRecord& /*record*/) {}
+  virtual void OnPageDisplayed(bool /*wasHidden*/) {}
+  virtual void OnPageHidden() {}
+};
+
+// Move codes of Paginator::Move: +-1 one page step, +-2 a page turn, +-3
+// three steps.
+enum class MoveCode : std::int32_t {
+  kBackThree = -3,
+  kBackTurn = -2,
+  kBackStep = -1,
+  kNone = 0,
+  kStep = 1,
+  kTurn = 2,
+  kThree = 3,
+};
+inline constexpr std::uint8_t kKeepSteps = 255;
+
+enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
+
 class Paginator : public StyleOwner {
  public:
+  static constexpr std::uint32_t kMaxColumns = 4;
+  static constexpr std::uint32_t kListSize = 8;
+  static constexpr std::uint32_t kPageStateMagic = 0x45425653;
+  static constexpr std::uint32_t kPageStateVersion = 4;
+
   Paginator();
   Paginator(const Paginator&) = delete;
   Paginator& operator=(const Paginator&) = delete;
   ~Paginator() override;
 
-  void AttachReader(ItemSource* source) { m_source = source; }
-  void DetachReader() { m_source = nullptr; }
+  // The document.
+  void AttachReader(ItemSource* source);
+  void DetachReader();
   [[nodiscard]] ItemSource* GetReader() const { return m_source; }
-  // Where text is measured (not owned).
+  void SetListener(PageListener* listener) { m_listener = listener != nullptr ? listener : &m_defaultListener; }
+  // Takes the file's annotations for this document: a file kept for another
+  // text is reset and takes the document key.
+  void SetAnnotationFile(AnnotationFile* file);
+  [[nodiscard]] AnnotationFile* GetAnnotationFile() const { return m_annotations; }
+  // Where text is measured and pages are painted (neither owned).
   void SetMeasurer(TextMeasurer* measurer) { m_measurer = measurer; }
-  void SetDisplaySettings(const DisplaySettings& settings);
-  [[nodiscard]] const DisplaySettings& GetDisplaySettings() const { return m_settings; }
-  void SetPageRect(const Rect& rect) { m_pageRect = rect; }
+  void SetSurface(DrawingSurface* surface) { m_surface = surface; }
+  [[nodiscard]] DrawingSurface* GetSurface() const { return m_surface; }
+  // The metrics of the bookmark corner (not owned; may be null).
+  void SetTheme(const Theme* theme) { m_theme = theme; }
+  [[nodiscard]] const Theme* GetTheme() const { return m_theme; }
   void SetPictureOpener(PictureOpener* opener) { m_pictures = opener; }
   void SetAnchorOwner(AnchorMarkerOwner* owner) { m_anchors = owner; }
-  // The style of the BODY of every page.
-  [[nodiscard]] const StyleRecord& GetBaseStyle() const { return m_baseStyle; }
-  [[nodiscard]] const StyleRecord& GetDefaultStyle() const { return m_defaultStyle; }
+  [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
+
+  // Settings and geometry.
+  void SetDisplaySettings(const DisplaySettings& settings);
+  [[nodiscard]] const DisplaySettings& GetDisplaySettings() const { return m_settings; }
+  // The document key, then the body start, then columns; pages are laid
+  // out afresh. False when the document cannot be read.
+  [[nodiscard]] bool ApplyLayout();
+  // True when the rectangle changed.
+  bool SetPageRect(const Rect& rect);
+  [[nodiscard]] const Rect& GetPageRect() const { return m_pageRect; }
+  void SetColumnCount(std::uint32_t count);
+  [[nodiscard]] std::uint32_t GetColumnCount() const { return m_columnCount; }
+  void SetMargins(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool fixed);
+  [[nodiscard]] Rect GetContentRect() const;
+  [[nodiscard]] std::int32_t GetColumnGap(std::uint32_t column) const;
+  // The column holding the point (right and bottom edges excluded), -1 and
+  // an empty rectangle when none.
+  [[nodiscard]] std::int32_t ColumnAt(const Point& point, Rect& out) const;
+  [[nodiscard]] const Rect& GetColumnRect(std::uint32_t column) const { return m_columns[column]; }
+
+  // Moves. Each either shows the new page (OnPageShown) or answers false
+  // with the previous page current and shown again.
+  [[nodiscard]] bool GoToPage(std::uint32_t number);
+  [[nodiscard]] bool Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
+  [[nodiscard]] bool MoveAndNotify(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
+  [[nodiscard]] bool CanMove(std::int32_t code);
+  [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
+  [[nodiscard]] bool GoToNearSourcePosition(std::uint32_t position);
+
+  // Queries.
+  [[nodiscard]] std::uint32_t GetPageStartPosition() const { return m_currentStart; }
+  // The start of the page n steps away, n in -2..2; kNoPage otherwise or
+  // when not known.
+  [[nodiscard]] std::uint32_t GetRelativePageStart(std::int32_t n);
+  [[nodiscard]] std::uint32_t GetCurrentPageNumber();
+  [[nodiscard]] std::uint32_t GetCurrentPageLength();
+  [[nodiscard]] std::uint32_t GetCurrentPageEnd();
+  [[nodiscard]] std::uint32_t GetHomeStart() const { return m_homeValid ? m_home.start : kNoPage; }
+  [[nodiscard]] std::uint32_t GetPageCount();
+  // The number of the page holding the position: a listed page's, else
+  // the estimate.
+  [[nodiscard]] std::uint32_t GetPageOfPosition(std::uint32_t position);
+  [[nodiscard]] std::uint32_t GetSourceLength() const;
+  [[nodiscard]] std::uint32_t GetDocumentKey() const { return m_documentKey; }
+
+  // Page state records (PaginatorState.cpp).
+  [[nodiscard]] bool SavePagePosition(PagePosition& position, ByteStream& stream);
+  [[nodiscard]] bool RestorePagePosition(const PagePosition& position, ByteStream& stream);
+
+  // The current page laid out into a slot (null when that fails).
+  [[nodiscard]] PageSlot* LayOutCurrentPage();
+  [[nodiscard]] PageSlot* GetCurrentSlot();
+  void ShowCurrentPage();
+  [[nodiscard]] bool ReleaseSlotsExcept(std::uint32_t start);
+  [[nodiscard]] bool DiscardPagesExcept(std::uint32_t start, bool& currentKept);
+  [[nodiscard]] bool CurrentPageEndsWithBreak();
+  // Levels with bit 0 or 1 empty the slots and forget pages but the
+  // current; every level forgets the page count.
+  void Invalidate(std::uint32_t level);
+
+  // Link areas and focus (LinkAreas.cpp).
+  [[nodiscard]] ObjectPagedArray<ClickArea>* GetLinkAreas();
+  void ClearLinkAreas();
+  void SetFocusLink(std::uint32_t index, bool remember, bool draw);
+  [[nodiscard]] std::uint32_t GetFocusedLink();
+  void RestoreFocusLink();
+  // The area under the point, with a tolerance; false when none.
+  [[nodiscard]] bool HitTestLinkAreas(const Point& point, std::int32_t tolerance, std::uint32_t& index,
+                                      ClickArea*& area);
+
+  // Painting (layout/paint/PaginatorPaint.cpp). Page index kNoPage is the
+  // current page. True when a page's flow was painted.
+  bool PaintSlot(bool full, std::uint32_t pageStart);
+  void ClearPage(const PageSlot* slot);
+
+  // Around drawing and measuring: the first begin takes the surface's
+  // drawing context, the last end gives it back.
+  void BeginUpdate();
+  void EndUpdate();
 
   // Text styles on the surface.
   [[nodiscard]] FontDescriptor StyleFont(const TextStyle& style) const;
   void SelectStyleFont(const TextStyle& style);
+  void SelectStyleColor(RgbColor color);
   [[nodiscard]] std::int32_t StyleFontSize(const TextStyle& style) const;
+  [[nodiscard]] TextMeasurer* GetMeasurer() const { return m_measurer; }
+  // The style of the BODY of every page.
+  [[nodiscard]] const StyleRecord& GetBaseStyle() const { return m_baseStyle; }
+  [[nodiscard]] const StyleRecord& GetDefaultStyle() const { return m_defaultStyle; }
 
   // StyleOwner
   [[nodiscard]] RgbColor LinkColor() const override { return m_linkColor; }
@@ -83,6 +228,8 @@ class Paginator : public StyleOwner {
   // position, to the context's flow. False when an item cannot be added
   // (memory) or a step fails.
   [[nodiscard]] bool BuildFlowItems(LayoutContext& context, std::uint32_t position);
+  // Reads the next item (skipping "nothing to report") and builds it.
+  [[nodiscard]] bool FetchItems(LayoutContext& context);
   [[nodiscard]] bool AddEndOfDocument(LayoutContext& context, std::uint32_t position);
   [[nodiscard]] bool AddSpace(LayoutContext& context, std::uint32_t position);
   [[nodiscard]] bool AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak);
@@ -98,7 +245,16 @@ class Paginator : public StyleOwner {
   void ReadObjectAlignment(InlineObjectRecord& record);
   void ReadTableBoxAttributes(TableBoxRecord& record);
 
+ protected:
+  // The key that ties saved states and annotations to this text.
+  [[nodiscard]] virtual std::uint32_t ComputeDocumentKey();
+  // Sets record to the page at position (its start as the reader finds it,
+  // the states there); false when the reader cannot be placed.
+  [[nodiscard]] virtual bool LayOutPageStart(PagePosition& position, PageRecord& record, bool seek);
+
  private:
+
+  // Flow builder steps.
   [[nodiscard]] bool AddTag(LayoutContext& context, std::uint32_t position);
   [[nodiscard]] bool AddPicture(LayoutContext& context, std::uint32_t position, bool rule);
   [[nodiscard]] InlineDrawable* OpenPicture();
@@ -106,12 +262,82 @@ class Paginator : public StyleOwner {
   [[nodiscard]] std::uint32_t SourceLength(std::uint32_t position) const;
   [[nodiscard]] bool Attribute(std::uint32_t code, std::uint32_t& value);
 
+  // The page list (PaginatorPages.cpp).
+  [[nodiscard]] PageRecord* FindPage(std::uint32_t position, std::int32_t steps);
+  [[nodiscard]] PageRecord* FindRecordByStart(std::uint32_t start);
+  [[nodiscard]] PageRecord* StoreRecord(PageRecord& record);
+  [[nodiscard]] PageRecord* EnsurePage(PagePosition position, bool seek);
+  [[nodiscard]] PageRecord* CurrentRecord() { return FindRecordByStart(m_currentStart); }
+  void Stamp(PageRecord& record) { record.stamp = m_useCounter++; }
+  void FreeMemory();
+  void ResetList();
+  [[nodiscard]] std::uint32_t CharactersPerPage() const;
+  [[nodiscard]] std::uint32_t EstimatePageNumber(std::uint32_t position) const;
+  [[nodiscard]] std::uint32_t EstimatePageStart(std::uint32_t number) const;
+  void ComputeColumns();
+  void ShowRecord(PageRecord& record);
+  std::uint8_t SetSlotState(std::uint32_t start, SlotDisplay state);
+  void HideCurrentPage();
+  void Reshow();
+
+  // Page building (PageBuilder.cpp).
+  [[nodiscard]] bool FindBodyStart();
+  [[nodiscard]] PageSlot* FindSlot(std::uint32_t start);
+  [[nodiscard]] PageSlot* LayOutPage(PageRecord& record);
+  [[nodiscard]] PageSlot* ChooseSlot();
+  [[nodiscard]] bool RestoreStart(const PageRecord& record, OpenTagStack& styles);
+  [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor);
+  void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
+  [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
+  [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);
+  [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
+  [[nodiscard]] bool TurnForward(std::uint32_t from);
+  [[nodiscard]] bool TurnBack(std::uint32_t from);
+  [[nodiscard]] PageRecord* LastPage();
+  void NotePageLaidOut(const PageSlot& slot);
+
+  // Link areas (LinkAreas.cpp).
+  [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
+
+  LifetimeGuardList m_lifetime;
   ItemSource* m_source = nullptr;
   TextMeasurer* m_measurer = nullptr;
+  DrawingSurface* m_surface = nullptr;
+  const Theme* m_theme = nullptr;
   PictureOpener* m_pictures = nullptr;
   AnchorMarkerOwner* m_anchors = nullptr;
+  AnnotationFile* m_annotations = nullptr;
+  PageListener* m_listener;
+  PageListener m_defaultListener;
+  std::uint32_t m_updateDepth = 0;
+
   DisplaySettings m_settings;
-  Rect m_pageRect;
+  Rect m_pageRect{0, 0, 240, 320};
+  Rect m_columns[kMaxColumns];
+  std::uint32_t m_columnCount = 1;
+  std::int32_t m_marginTop = 0;
+  std::int32_t m_marginLeft = 0;
+  std::int32_t m_marginRight = 0;
+  std::int32_t m_marginBottom = 0;
+  MarginMode m_marginMode = MarginMode::kNone;
+
+  std::uint32_t m_currentStart = kNoPage;
+  std::uint32_t m_documentKey = kNoPage;
+  std::uint32_t m_rememberedFocus = kNoPage;
+  PageRecord m_home;
+  bool m_homeValid = false;
+  bool m_bodyFound = false;
+  OpenTagStack m_baseElements;
+  std::uint32_t m_pageCount = kNoPage;
+  std::uint32_t m_lastPageStart = kNoPage;
+  PageRecord m_list[kListSize];
+  std::uint32_t m_listCount = 0;
+  std::uint32_t m_useCounter = 0;
+  PageSlot m_slots[2];
+  std::uint32_t m_layoutSerial = 0;
+  // Reading a page again to its end: only the style steps count.
+  bool m_replaying = false;
+
   StyleRecord m_defaultStyle;
   StyleRecord m_baseStyle;
   RgbColor m_linkColor;

@@ -7,32 +7,11 @@
 #include "layout/dump/MeasuringSurface.h"
 #include "layout/markup/ItemSource.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
+#include "tools/nubrio-tool/LayoutArguments.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 
 namespace nubrio::tool {
 namespace {
-
-// "test:N" or "dejavu:N", N the display size in pixels (1..127).
-bool ParseFont(const std::string& text, MeasuringSurface::Faces& faces, int& size) {
-  const std::size_t colon = text.find(':');
-  if (colon == std::string::npos) {
-    return false;
-  }
-  const std::string family = text.substr(0, colon);
-  if (family == "test") {
-    faces = MeasuringSurface::Faces::kTest;
-  } else if (family == "dejavu") {
-    faces = MeasuringSurface::Faces::kDejaVu;
-  } else {
-    return false;
-  }
-  const std::string digits = text.substr(colon + 1);
-  if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
-  }
-  size = std::stoi(digits);
-  return size >= 1 && size <= 127;
-}
 
 // Every item of a document through the flow builder at a display size.
 int RunFlow(ToolInvocation& call) {

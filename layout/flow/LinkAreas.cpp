@@ -1,0 +1,221 @@
+// A laid-out page's links as click areas: the page's lines are walked as
+// the painter places their items, and every stretch of linked text or
+// objects becomes one rectangle per line, gathered into one area per link.
+// Also the focus among those areas.
+#include <memory>
+#include <new>
+
+#include "gui/surface/DrawingSurface.h"
+#include "layout/flow/LineItemWalker.h"
+#include "layout/flow/Paginator.h"
+
+namespace nubrio {
+namespace {
+
+// One link's rectangles while the walk is in it.
+class OpenLink {
+ public:
+  [[nodiscard]] bool IsOpen() const { return static_cast<bool>(m_target); }
+  void Open(const RefPtr<LinkTarget>& target) {
+    m_target = target;
+    m_rects.reset(new (std::nothrow) RectList(4));
+    m_spanEnd = m_spanStart = 0;
+    m_hasSpan = false;
+  }
+  void Extend(std::int32_t from, std::int32_t to) {
+    if (!m_hasSpan) {
+      m_spanStart = from;
+      m_spanEnd = to;
+      m_hasSpan = true;
+      return;
+    }
+    m_spanStart = std::min(m_spanStart, from);
+    m_spanEnd = std::max(m_spanEnd, to);
+  }
+  // The span on the line so far becomes a rectangle.
+  [[nodiscard]] bool CloseLine(std::int32_t top, std::int32_t height) {
+    if (!m_hasSpan || m_spanEnd <= m_spanStart) {
+      m_hasSpan = false;
+      return true;
+    }
+    m_hasSpan = false;
+    return m_rects && m_rects->Append(Rect{m_spanStart, top, m_spanEnd - m_spanStart, height}) != PagedArray::kNoIndex;
+  }
+  // The area, unless it holds no rectangle.
+  [[nodiscard]] bool Finish(ObjectPagedArray<ClickArea>& areas) {
+    RefPtr<LinkTarget> target = std::move(m_target);
+    if (!m_rects) {
+      return false;
+    }
+    if (m_rects->Count() == 0) {
+      m_rects.reset();
+      return true;
+    }
+    const std::uint32_t index = areas.Count();
+    if (!areas.Reserve(std::uint64_t{index} + 1)) {
+      return false;
+    }
+    ClickArea& area = areas.At(index);
+    area.Reset();
+    area.SetRectList(std::move(m_rects));
+    area.target = target;
+    area.object.Reset();
+    return true;
+  }
+  [[nodiscard]] const LinkTarget* Target() const { return m_target.Get(); }
+
+ private:
+  RefPtr<LinkTarget> m_target;
+  std::unique_ptr<RectList> m_rects;
+  std::int32_t m_spanStart = 0;
+  std::int32_t m_spanEnd = 0;
+  bool m_hasSpan = false;
+};
+
+bool IsLink(const LinkTarget* target) { return target != nullptr && target->kind != LinkKind::kNone; }
+
+}  // namespace
+
+bool Paginator::BuildLinkAreas(PageSlot& slot) {
+  if (slot.areasBuilt) {
+    return true;
+  }
+  if (!slot.used) {
+    return false;
+  }
+  m_rememberedFocus = kNoPage;
+  slot.areas.SetCount(0);
+  const PageFlow& flow = slot.flow;
+  OpenLink link;
+  RefPtr<LinkTarget> current = slot.baseText.link;
+  if (IsLink(current.Get())) {
+    link.Open(current);
+  }
+  bool ok = true;
+  FlowCursor at;
+  at.Init(flow, true);
+  while (ok && !at.AtEnd()) {
+    if (at.Kind() != FlowKind::kLine) {
+      if (at.Kind() == FlowKind::kTextStyle) {
+        current = flow.GetStyleChange(at.records[8]).link;
+      }
+      at.Advance();
+      continue;
+    }
+    LineItemWalker walker(flow, at, static_cast<std::uint8_t>(Alignment::kLeft));
+    const LineRecord& line = walker.Line();
+    const std::int32_t top = line.y + line.spaceAbove;
+    const std::int32_t height = line.height - line.spaceAbove - line.spaceBelow;
+    LineItem item;
+    while (ok && walker.Next(item)) {
+      if (item.kind == FlowKind::kTextStyle) {
+        current = flow.GetStyleChange(item.at.records[8]).link;
+        if (link.IsOpen() && link.Target() != current.Get()) {
+          ok = link.CloseLine(top, height) && link.Finish(slot.areas);
+        }
+        if (ok && !link.IsOpen() && IsLink(current.Get())) {
+          link.Open(current);
+        }
+        continue;
+      }
+      const bool extends = item.kind == FlowKind::kTextRun || item.kind == FlowKind::kInlineObject ||
+                           (item.kind == FlowKind::kBreak && item.width > 0 && link.IsOpen());
+      if (link.IsOpen() && extends && item.width > 0) {
+        link.Extend(item.x, item.x + item.width);
+      }
+    }
+    if (ok && link.IsOpen()) {
+      ok = link.CloseLine(top, height);
+    }
+    at = walker.Cursor();
+  }
+  if (ok && link.IsOpen()) {
+    ok = link.Finish(slot.areas);
+  }
+  if (!ok) {
+    slot.areas.SetCount(0);
+    return false;
+  }
+  slot.areasBuilt = true;
+  return true;
+}
+
+ObjectPagedArray<ClickArea>* Paginator::GetLinkAreas() {
+  PageSlot* slot = GetCurrentSlot();
+  if (slot == nullptr || !BuildLinkAreas(*slot)) {
+    return nullptr;
+  }
+  return &slot->areas;
+}
+
+void Paginator::ClearLinkAreas() {
+  if (PageSlot* slot = GetCurrentSlot()) {
+    slot->areas.SetCount(0);
+    slot->areasBuilt = false;
+  }
+  m_rememberedFocus = kNoPage;
+}
+
+bool Paginator::HitTestLinkAreas(const Point& point, std::int32_t tolerance, std::uint32_t& index, ClickArea*& area) {
+  ObjectPagedArray<ClickArea>* areas = GetLinkAreas();
+  if (areas == nullptr) {
+    return false;
+  }
+  for (std::uint32_t i = areas->Count(); i-- > 0;) {
+    ClickArea& candidate = areas->At(i);
+    if (candidate.HitTest(point, tolerance)) {
+      index = i;
+      area = &candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::uint32_t Paginator::GetFocusedLink() {
+  const PageSlot* slot = GetCurrentSlot();
+  const PageRecord* record = CurrentRecord();
+  return slot != nullptr && record != nullptr ? record->focusedLink : kNoPage;
+}
+
+void Paginator::SetFocusLink(std::uint32_t index, bool remember, bool draw) {
+  PageRecord* record = CurrentRecord();
+  if (record == nullptr) {
+    return;
+  }
+  const std::uint32_t old = record->focusedLink;
+  m_rememberedFocus = remember ? old : kNoPage;
+  ObjectPagedArray<ClickArea>* areas = GetLinkAreas();
+  if (areas == nullptr) {
+    record->focusedLink = index;
+    return;
+  }
+  if (index != kNoPage && index >= areas->Count()) {
+    index = areas->Count() == 0 ? kNoPage : areas->Count() - 1;
+  }
+  if (index == old) {
+    return;
+  }
+  const bool drawing = draw && m_surface != nullptr;
+  if (drawing) {
+    BeginUpdate();
+  }
+  if (drawing && old != kNoPage && old < areas->Count()) {
+    areas->At(old).Draw(*m_surface);
+  }
+  record->focusedLink = index;
+  if (drawing && index != kNoPage) {
+    areas->At(index).Draw(*m_surface);
+  }
+  if (drawing) {
+    EndUpdate();
+  }
+}
+
+void Paginator::RestoreFocusLink() {
+  if (m_rememberedFocus != kNoPage) {
+    SetFocusLink(m_rememberedFocus, false, false);
+  }
+}
+
+}  // namespace nubrio

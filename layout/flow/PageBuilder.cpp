@@ -1,0 +1,332 @@
+// Page building: where the document's body begins, one page laid out into a
+// page slot region by region, what trails a page, and the reader and style
+// states where the next page starts.
+#include <algorithm>
+
+#include "core/keywords/MarkupName.h"
+#include "layout/flow/LineBuilder.h"
+#include "layout/flow/Paginator.h"
+#include "layout/markup/ItemSource.h"
+#include "layout/markup/TagTable.h"
+
+namespace nubrio {
+namespace {
+
+// Text and tags read before the BODY is given up for lost.
+constexpr std::uint32_t kBodySearchBudget = 100;
+
+// A BODY tag that is not in the text, for documents without one: their
+// tags then take their styles inside the base style all the same.
+class ImpliedBody final : public TagSource {
+ public:
+  [[nodiscard]] bool GetPosition(std::uint32_t& position) override {
+    position = 0;
+    return true;
+  }
+  [[nodiscard]] std::uint32_t GetCurrentTag(bool& closing, bool& empty) override {
+    closing = false;
+    empty = false;
+    return ToCode(MarkupName::Body);
+  }
+  [[nodiscard]] std::uint32_t GetAttributeCount() override { return 0; }
+  [[nodiscard]] const AttributeRecord* GetAttribute(std::uint32_t /*index*/) override { return nullptr; }
+};
+
+ItemResult NextResult(ItemSource& source) {
+  ItemResult result = source.Next();
+  while (result == ItemResult::kNothing) {
+    result = source.Next();
+  }
+  return result;
+}
+
+}  // namespace
+
+bool Paginator::FindBodyStart() {
+  if (m_source == nullptr || !m_source->Restart(0, false)) {
+    return false;
+  }
+  m_home.Reset();
+  m_baseElements.Clear();
+  bool found = false;
+  bool inHead = false;
+  std::uint32_t budget = kBodySearchBudget;
+  while (!found && budget > 0) {
+    const ItemResult result = NextResult(*m_source);
+    if (result == ItemResult::kEnd) {
+      break;
+    }
+    if (result == ItemResult::kSpace) {
+      continue;
+    }
+    if (result != ItemResult::kTag) {
+      budget -= inHead ? 0 : 1;
+      continue;
+    }
+    bool closing = false;
+    bool empty = false;
+    const std::uint32_t code = m_source->GetCurrentTag(closing, empty);
+    if (code == ToCode(MarkupName::Body) && !closing) {
+      found = true;
+      (void)m_source->GetPosition(m_home.start);
+      if (!m_baseElements.Update(*m_source, m_baseStyle) || !m_source->SaveState(m_home.readerState)) {
+        return false;
+      }
+    } else if (code == ToCode(MarkupName::Head)) {
+      inHead = !closing;
+    } else if (code != ToCode(MarkupName::Meta) && code != ToCode(MarkupName::Link)) {
+      budget -= inHead ? 0 : 1;
+    }
+  }
+  if (!found) {
+    // Laid out from the beginning, as if a BODY were open there.
+    ImpliedBody body;
+    m_home.start = 0;
+    if (!m_source->Restart(0, false) || !m_baseElements.Update(body, m_baseStyle) ||
+        !m_source->SaveState(m_home.readerState)) {
+      return false;
+    }
+  }
+  if (!m_home.elementState.CopyFrom(m_baseElements)) {
+    return false;
+  }
+  m_home.number = 1;
+  m_home.reference = m_home.start;
+  m_home.textStyle = m_baseStyle.text;
+  m_home.blockStyle = m_baseStyle.block;
+  m_homeValid = true;
+  m_bodyFound = found;
+  return true;
+}
+
+PageSlot* Paginator::FindSlot(std::uint32_t start) {
+  for (PageSlot& slot : m_slots) {
+    if (slot.Shows(start)) {
+      return &slot;
+    }
+  }
+  return nullptr;
+}
+
+// An empty slot, else the older one; the current page's slot goes last.
+PageSlot* Paginator::ChooseSlot() {
+  PageSlot* choice = nullptr;
+  for (PageSlot& slot : m_slots) {
+    if (!slot.used) {
+      return &slot;
+    }
+    const bool current = slot.start == m_currentStart;
+    if (choice == nullptr || (choice->start == m_currentStart && !current) ||
+        (current == (choice->start == m_currentStart) && slot.serial < choice->serial)) {
+      choice = &slot;
+    }
+  }
+  return choice;
+}
+
+bool Paginator::RestoreStart(const PageRecord& record, OpenTagStack& styles) {
+  ByteStream state;
+  if (!state.CopyFrom(record.readerState)) {
+    return false;
+  }
+  state.SetPosition(0);
+  return m_source->RestoreState(state) && styles.CopyFrom(record.elementState);
+}
+
+PageSlot* Paginator::LayOutPage(PageRecord& record) {
+  if (m_source == nullptr) {
+    return nullptr;
+  }
+  PageSlot* slot = ChooseSlot();
+  slot->Empty();
+  OpenTagStack styles;
+  if (!RestoreStart(record, styles)) {
+    return nullptr;
+  }
+  PageLayout page;
+  page.context.styles = &styles;
+  page.context.flow = &slot->flow;
+  page.text = record.textStyle;
+  page.block = record.blockStyle;
+  page.background = m_settings.pageColor;
+  BeginUpdate();
+  FlowCursor cursor;
+  cursor.Init(slot->flow, true);
+  const bool laidOut = LayOutRegions(page, cursor);
+  if (laidOut && !page.reachedEnd) {
+    FinishPageEnd(page, cursor);
+  }
+  EndUpdate();
+  if (!laidOut) {
+    slot->Empty();
+    return nullptr;
+  }
+  FlowCursor end;
+  end.Init(slot->flow, false);
+  std::uint32_t pageEnd = page.reachedEnd ? GetSourceLength() : cursor.Position();
+  slot->flow.RemoveRange(cursor, end);
+  slot->flow.Compact();
+  std::uint32_t reached = 0;
+  if (!page.reachedEnd && pageEnd <= record.start && m_source->GetPosition(reached) && reached > record.start) {
+    // Nothing fitted: the page takes what was read, so that paging moves on.
+    pageEnd = reached;
+  }
+  if (pageEnd == kNoPage || pageEnd <= record.start) {
+    page.reachedEnd = true;
+    pageEnd = std::max(record.start, pageEnd == kNoPage ? record.start : pageEnd);
+  }
+  slot->used = true;
+  slot->start = record.start;
+  slot->end = pageEnd;
+  slot->number = record.number;
+  slot->serial = ++m_layoutSerial;
+  slot->last = page.reachedEnd;
+  slot->background = page.background;
+  slot->baseText = record.textStyle;
+  slot->lineCount = page.lineCount;
+  record.end = pageEnd;
+  if (!slot->last) {
+    slot->endState.text = page.text;
+    slot->endState.block = page.block;
+    if (!ReplayTo(record, pageEnd, *slot)) {
+      slot->Empty();
+      return nullptr;
+    }
+  }
+  NotePageLaidOut(*slot);
+  m_source->ReleaseCache();
+  return slot;
+}
+
+bool Paginator::LayOutRegions(PageLayout& page, FlowCursor& cursor) {
+  for (std::uint32_t i = 0; i < m_columnCount && !page.reachedEnd; ++i) {
+    RegionMetrics region;
+    region.Init(m_columns[i]);
+    if (region.rect.width < 1 || region.rect.height < 1) {
+      return i != 0;
+    }
+    SelectStyleFont(page.text);
+    LineBuilder builder(*this, page, region);
+    if (!builder.LayOutLines(cursor, false)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What trails the page's last line belongs to it: block ends, paragraph
+// ends, region breaks and spaces. A text style stays for the next page, so
+// a page that a heading ends ends where the heading's tag begins.
+void Paginator::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
+  PageFlow& flow = *page.context.flow;
+  for (;;) {
+    if (cursor.AtEnd()) {
+      const std::uint32_t before = flow.ItemCount();
+      if (!FetchItems(page.context) || flow.ItemCount() == before) {
+        return;
+      }
+      continue;
+    }
+    const FlowKind kind = cursor.Kind();
+    if (kind == FlowKind::kBlockStyle) {
+      const auto* block = static_cast<const BlockStyle*>(flow.RecordAt(kind, cursor.records[0]));
+      if ((block->flags & kBlockStart) != 0) {
+        return;
+      }
+      page.block = *block;
+    } else if (kind == FlowKind::kBreak) {
+      const auto* record = static_cast<const BreakRecord*>(flow.RecordAt(kind, cursor.records[2]));
+      const BreakSubtype subtype = record->subtype;
+      if (subtype != BreakSubtype::kRegion && subtype != BreakSubtype::kParagraph &&
+          subtype != BreakSubtype::kSpace && subtype != BreakSubtype::kHyphen) {
+        return;
+      }
+    } else {
+      return;
+    }
+    cursor.Advance();
+  }
+}
+
+// The reader and the style stack as they stand at the page's end: read
+// again from the page's start, with the flow builder's style steps but no
+// flow kept. A text run that straddles the end is entered at the end.
+bool Paginator::ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot) {
+  OpenTagStack styles;
+  if (!RestoreStart(record, styles)) {
+    return false;
+  }
+  PageFlow scratch;
+  LayoutContext context;
+  context.styles = &styles;
+  context.flow = &scratch;
+  m_replaying = true;
+  bool ok = true;
+  for (;;) {
+    std::uint32_t position = 0;
+    (void)m_source->GetPosition(position);
+    if (position >= end) {
+      break;
+    }
+    const ItemResult result = NextResult(*m_source);
+    std::uint32_t after = 0;
+    (void)m_source->GetPosition(after);
+    if (after > end && (result == ItemResult::kText || result == ItemResult::kBreak)) {
+      m_source->Seek(end);
+      break;
+    }
+    if (!BuildFlowItems(context, position)) {
+      ok = false;
+      break;
+    }
+    scratch.Clear();
+    if (result == ItemResult::kEnd) {
+      break;
+    }
+  }
+  m_replaying = false;
+  if (!ok) {
+    return false;
+  }
+  slot.endState.reader.Clear();
+  slot.endState.reader.SetPosition(0);
+  if (!m_source->SaveState(slot.endState.reader)) {
+    return false;
+  }
+  slot.endState.styles.TakeFrom(styles);
+  return true;
+}
+
+bool Paginator::MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next) {
+  next.Reset();
+  if (slot.last || !next.readerState.CopyFrom(slot.endState.reader) ||
+      !next.elementState.CopyFrom(slot.endState.styles)) {
+    return false;
+  }
+  next.number = from.number != kNoPage ? from.number + 1 : kNoPage;
+  next.start = slot.end;
+  next.reference = from.start;
+  next.steps = 1;
+  next.textStyle = slot.endState.text;
+  next.blockStyle = slot.endState.block;
+  return true;
+}
+
+void Paginator::NotePageLaidOut(const PageSlot& slot) {
+  if (slot.last) {
+    m_pageCount = slot.number;
+    m_lastPageStart = slot.start;
+  }
+}
+
+PageSlot* Paginator::GetCurrentSlot() { return m_currentStart == kNoPage ? nullptr : FindSlot(m_currentStart); }
+
+PageSlot* Paginator::LayOutCurrentPage() {
+  if (PageSlot* slot = GetCurrentSlot()) {
+    return slot;
+  }
+  PageRecord* record = CurrentRecord();
+  return record != nullptr ? LayOutPage(*record) : nullptr;
+}
+
+}  // namespace nubrio

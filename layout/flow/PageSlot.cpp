@@ -1,0 +1,30 @@
+#include "layout/flow/PageSlot.h"
+
+namespace nubrio {
+
+void PageSlot::Empty() {
+  used = false;
+  start = 0;
+  end = kNoPage;
+  number = kNoPage;
+  flow.Clear();
+  contentHeight = 0;
+  holdsTables = false;
+  display = SlotDisplay::kLaidOut;
+  last = false;
+  background.SetNone();
+  endState.reader.Clear();
+  endState.reader.SetPosition(0);
+  endState.styles.Clear();
+  areas.SetCount(0);
+  areasBuilt = false;
+  focusedLink = kNoPage;
+  tipIndex = kNoPage;
+  markerRect = Rect{};
+  painted = false;
+  objectCursor = FlowCursor{};
+  mark = MarkSpan{};
+  tracker.reset();
+}
+
+}  // namespace nubrio

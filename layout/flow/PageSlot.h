@@ -1,0 +1,73 @@
+#pragma once
+
+// One fully laid-out page, ready to paint: its flow with one line record
+// per line, its link areas once built, what the painter keeps between
+// passes, and the reader and style states at the page's end, from which
+// the next page starts.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/containers/ObjectPagedArray.h"
+#include "core/geometry/Rect.h"
+#include "core/geometry/RgbColor.h"
+#include "core/stream/ByteStream.h"
+#include "layout/flow/AnnotationTracker.h"
+#include "layout/flow/PageFlow.h"
+#include "layout/flow/PageRecord.h"
+#include "layout/markup/ClickArea.h"
+#include "layout/style/OpenTagStack.h"
+
+namespace nubrio {
+
+enum class SlotDisplay : std::uint8_t { kLaidOut = 0, kShown = 1, kHidden = 2 };
+
+// Where the next page starts, as the reader and the style stack stand
+// there.
+struct PageEndState {
+  ByteStream reader;
+  OpenTagStack styles;
+  TextStyle text;
+  BlockStyle block;
+};
+
+class PageSlot {
+ public:
+  PageSlot() = default;
+  PageSlot(const PageSlot&) = delete;
+  PageSlot& operator=(const PageSlot&) = delete;
+
+  // Shows no page any more; the flow keeps its pages for the next one.
+  void Empty();
+  [[nodiscard]] bool Shows(std::uint32_t pageStart) const { return used && start == pageStart; }
+
+  bool used = false;
+  std::uint32_t start = 0;
+  std::uint32_t end = kNoPage;
+  std::uint32_t number = kNoPage;
+  // Grows by one for every page laid out: the older of two slots goes first.
+  std::uint32_t serial = 0;
+  PageFlow flow;
+  std::int32_t contentHeight = 0;
+  std::uint32_t lineCount = 0;
+  bool holdsTables = false;
+  SlotDisplay display = SlotDisplay::kLaidOut;
+  // The page reached the end of the text.
+  bool last = false;
+  RgbColor background{RgbColor::kNone};
+  TextStyle baseText;
+  PageEndState endState;
+
+  ObjectPagedArray<ClickArea> areas{2};
+  bool areasBuilt = false;
+  std::uint32_t focusedLink = kNoPage;
+  std::uint32_t tipIndex = kNoPage;
+  Rect markerRect;
+
+  bool painted = false;
+  FlowCursor objectCursor;
+  MarkSpan mark;
+  std::unique_ptr<AnnotationTracker> tracker;
+};
+
+}  // namespace nubrio

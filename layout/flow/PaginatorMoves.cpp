@@ -1,0 +1,276 @@
+// The paginator's moves: to a page by number, a page forward or back, to the
+// page holding a source position. Going back, the previous page of a page
+// starting at S is the page holding S - 1, found by laying pages out
+// forward from a known start before it, and linked back to S so that the
+// next page after it is S again.
+#include <algorithm>
+
+#include "layout/flow/Paginator.h"
+#include "layout/markup/ItemSource.h"
+
+namespace nubrio {
+namespace {
+
+// How far before a position a page walk may start; further back a start is
+// guessed there instead.
+constexpr std::uint32_t kWalkReach = 4096;
+// Pages a walk back keeps of those it passed before the page it looked for.
+constexpr std::uint32_t kKeptBehind = Paginator::kListSize - 2;
+
+}  // namespace
+
+bool Paginator::GoToPage(std::uint32_t number) {
+  if (m_source == nullptr || !m_homeValid) {
+    return false;
+  }
+  HideCurrentPage();
+  PageRecord* target = nullptr;
+  const std::uint32_t length = GetSourceLength();
+  if (number <= 1) {
+    target = &m_home;
+  } else if (number == kNoPage && m_pageCount == kNoPage) {
+    target = length != kNoPage && length > m_home.start ? FindPreviousPage(length) : &m_home;
+  } else if (m_pageCount == kNoPage || number < m_pageCount) {
+    PagePosition position{number, EstimatePageStart(number)};
+    PageRecord record;
+    if (length == kNoPage || position.start < length) {
+      if (LayOutPageStart(position, record, true) && (length == kNoPage || record.start < length)) {
+        record.number = number;
+        target = StoreRecord(record);
+      }
+    }
+    if (target == nullptr && length != kNoPage && length > m_home.start) {
+      target = FindPreviousPage(length);
+    }
+  } else {
+    target = LastPage();
+  }
+  if (target == nullptr) {
+    Reshow();
+    return false;
+  }
+  ShowRecord(*target);
+  return true;
+}
+
+PageRecord* Paginator::LastPage() {
+  if (m_pageCount != kNoPage && m_lastPageStart != kNoPage) {
+    return EnsurePage(PagePosition{m_pageCount, m_lastPageStart}, false);
+  }
+  const std::uint32_t length = GetSourceLength();
+  return length != kNoPage && length > GetHomeStart() ? FindPreviousPage(length) : &m_home;
+}
+
+bool Paginator::CanMove(std::int32_t code) {
+  if (code < -3 || code > 3 || code == 0) {
+    return true;
+  }
+  if (m_source == nullptr || m_currentStart == kNoPage) {
+    return false;
+  }
+  if (code < 0) {
+    return !(m_homeValid && m_currentStart <= m_home.start) && m_currentStart != 0;
+  }
+  const std::uint32_t next = GetRelativePageStart(2);
+  const std::uint32_t length = GetSourceLength();
+  if (next == kNoPage) {
+    const PageRecord* record = CurrentRecord();
+    return record == nullptr || length == kNoPage || record->start < length;
+  }
+  return length == kNoPage || next < length;
+}
+
+bool Paginator::Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore) {
+  if (code == 0 || code < -3 || code > 3 || !CanMove(code)) {
+    return false;
+  }
+  HideCurrentPage();
+  if (PageRecord* current = CurrentRecord()) {
+    current->focusedLink = kNoPage;
+  }
+  bool moved = false;
+  if (PageRecord* cached = FindPage(from, code)) {
+    ShowRecord(*cached);
+    moved = true;
+  } else {
+    const int turns = code == 3 || code == -3 ? 3 : 1;
+    std::uint32_t start = from;
+    moved = true;
+    for (int i = 0; i < turns && moved; ++i) {
+      moved = code > 0 ? TurnForward(start) : TurnBack(start);
+      start = m_currentStart;
+    }
+  }
+  if (!moved) {
+    if (FindRecordByStart(from) != nullptr) {
+      m_currentStart = from;
+    }
+    Reshow();
+    return false;
+  }
+  if (PageRecord* current = CurrentRecord()) {
+    current->focusedLink = kNoPage;
+  }
+  if (stepsToStore != kKeepSteps) {
+    if (PageRecord* reached = FindPage(from, code)) {
+      reached->steps = stepsToStore;
+    }
+  }
+  return true;
+}
+
+bool Paginator::MoveAndNotify(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore) {
+  return Move(from, code, stepsToStore);
+}
+
+bool Paginator::TurnForward(std::uint32_t from) {
+  PageRecord* record = FindRecordByStart(from);
+  if (record == nullptr) {
+    return false;
+  }
+  PageSlot* slot = FindSlot(from);
+  if (slot == nullptr) {
+    slot = LayOutPage(*record);
+  }
+  const std::uint32_t length = GetSourceLength();
+  if (slot == nullptr || slot->last || (length != kNoPage && slot->end >= length)) {
+    return false;
+  }
+  PageRecord next;
+  if (!MakeNextRecord(*slot, *record, next)) {
+    return false;
+  }
+  PageRecord* stored = StoreRecord(next);
+  if (stored == nullptr) {
+    return false;
+  }
+  ShowRecord(*stored);
+  return true;
+}
+
+bool Paginator::TurnBack(std::uint32_t from) {
+  PageRecord* previous = FindPreviousPage(from);
+  if (previous == nullptr) {
+    return false;
+  }
+  ShowRecord(*previous);
+  return true;
+}
+
+// The page holding start - 1, laid out forward from the nearest known page
+// start before it (or a start guessed within reach), then linked to start.
+// The pages the walk passed just before it are kept too, each linked to
+// the page after it, so that turning further back finds them.
+PageRecord* Paginator::FindPreviousPage(std::uint32_t start) {
+  if (!m_homeValid || start <= m_home.start) {
+    return nullptr;
+  }
+  const std::uint32_t target = start - 1;
+  const PageRecord* base = &m_home;
+  for (std::uint32_t i = 0; i < m_listCount; ++i) {
+    if (m_list[i].start <= target && m_list[i].start > base->start) {
+      base = &m_list[i];
+    }
+  }
+  PageRecord walk;
+  bool placed = false;
+  if (target - base->start > kWalkReach) {
+    PagePosition guess{kNoPage, target - kWalkReach};
+    placed = LayOutPageStart(guess, walk, true) && walk.start <= target && walk.start > base->start;
+  }
+  if (!placed && !walk.CopyFrom(*base)) {
+    return nullptr;
+  }
+  const PageRecord* from = FindRecordByStart(start);
+  const std::uint32_t startNumber = from != nullptr ? from->number : kNoPage;
+  PageRecord passed[kKeptBehind];
+  std::uint32_t passedCount = 0;
+  for (;;) {
+    PageSlot* slot = FindSlot(walk.start);
+    if (slot == nullptr) {
+      slot = LayOutPage(walk);
+    }
+    if (slot == nullptr) {
+      return nullptr;
+    }
+    walk.end = slot->end;
+    if (slot->end > target || slot->last) {
+      break;
+    }
+    PageRecord next;
+    if (!MakeNextRecord(*slot, walk, next)) {
+      return nullptr;
+    }
+    if (passedCount == kKeptBehind) {
+      for (std::uint32_t i = 1; i < kKeptBehind; ++i) {
+        passed[i - 1].MoveFrom(passed[i]);
+      }
+      --passedCount;
+    }
+    passed[passedCount++].MoveFrom(walk);
+    walk.MoveFrom(next);
+  }
+  // Numbered back from the page turned from, when its number is known.
+  std::uint32_t number = startNumber != kNoPage && startNumber > 1 ? startNumber - 1 : walk.number;
+  if (number == kNoPage) {
+    number = EstimatePageNumber(walk.start);
+  }
+  walk.number = number;
+  walk.reference = start;
+  walk.steps = -1;
+  std::uint32_t after = walk.start;
+  for (std::uint32_t i = passedCount; i-- > 0;) {
+    passed[i].reference = after;
+    passed[i].steps = -1;
+    passed[i].number = number > passedCount - i ? number - (passedCount - i) : kNoPage;
+    after = passed[i].start;
+  }
+  // Stored oldest first, so that the page shown is the last one to go.
+  for (std::uint32_t i = 0; i < passedCount; ++i) {
+    (void)StoreRecord(passed[i]);
+  }
+  return StoreRecord(walk);
+}
+
+bool Paginator::GoToSourcePosition(std::uint32_t position) {
+  const std::uint32_t length = GetSourceLength();
+  if (m_source == nullptr || !m_homeValid || (length != kNoPage && position >= length)) {
+    return false;
+  }
+  PageRecord* record = EnsurePage(PagePosition{kNoPage, position}, false);
+  if (record == nullptr) {
+    return false;
+  }
+  HideCurrentPage();
+  (void)ReleaseSlotsExcept(position);
+  ShowRecord(*record);
+  return true;
+}
+
+bool Paginator::GoToNearSourcePosition(std::uint32_t position) {
+  const std::uint32_t length = GetSourceLength();
+  if (m_source == nullptr || !m_homeValid || (length != kNoPage && position >= length)) {
+    return false;
+  }
+  PagePosition page{kNoPage, position};
+  if (position < m_home.start || (m_home.HasEnd() && position < m_home.end)) {
+    page.start = m_home.start;
+    page.number = 1;
+  } else {
+    for (std::uint32_t i = 0; i < m_listCount; ++i) {
+      if (m_list[i].Holds(position)) {
+        page.number = m_list[i].number;
+      }
+    }
+  }
+  PageRecord* record = EnsurePage(page, true);
+  if (record == nullptr) {
+    return false;
+  }
+  HideCurrentPage();
+  (void)ReleaseSlotsExcept(record->start);
+  ShowRecord(*record);
+  return true;
+}
+
+}  // namespace nubrio

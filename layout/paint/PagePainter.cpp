@@ -1,0 +1,303 @@
+#include "layout/paint/PagePainter.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "book/sidefile/AnnotationFile.h"
+#include "gui/surface/DrawingSurface.h"
+#include "gui/view/Theme.h"
+#include "layout/flow/Paginator.h"
+
+namespace nubrio {
+namespace {
+
+constexpr char16_t kBullet[] = u"\u2022 ";
+constexpr char16_t kMarginMarker[] = u"[ ";
+constexpr std::uint32_t kCornerWidthMetric = 10;
+constexpr std::uint32_t kCornerHeightMetric = 11;
+constexpr std::int32_t kDefaultCorner = 10;
+
+RgbColor Colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  RgbColor colour;
+  colour.Set(red, green, blue);
+  return colour;
+}
+
+}  // namespace
+
+PagePainter::PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot& slot)
+    : m_paginator(paginator), m_surface(surface), m_slot(slot) {
+  m_pageColor = slot.background.IsNone() ? paginator.GetDisplaySettings().pageColor : slot.background;
+}
+
+bool PagePainter::Paint() {
+  m_paginator.ClearPage(&m_slot);
+  AnnotationFile* file = m_paginator.GetAnnotationFile();
+  if (file != nullptr) {
+    BookmarkKey key;
+    if (file->FindBookmark(m_slot.start, m_slot.end, key) != AnnotationFile::kNotFound) {
+      if (!m_slot.tracker) {
+        m_slot.tracker.reset(new (std::nothrow) AnnotationTracker());
+      }
+      if (m_slot.tracker) {
+        const std::uint32_t* words = m_paginator.GetDisplaySettings().markWords;
+        m_slot.tracker->Init(file, words[0], words[1], words[2]);
+        (void)m_slot.tracker->Update(m_slot.start, false);
+      }
+    }
+  }
+  TextStyle style = m_slot.baseText;
+  FlowCursor at;
+  at.Init(m_slot.flow, true);
+  while (!at.AtEnd()) {
+    if (m_surface.IsAborted()) {
+      return false;
+    }
+    if (at.Kind() == FlowKind::kLine) {
+      PaintBackgrounds(at, style);
+      at = PaintText(at, style);
+      continue;
+    }
+    if (at.Kind() == FlowKind::kTextStyle) {
+      style = m_slot.flow.GetStyleChange(at.records[8]);
+    }
+    at.Advance();
+  }
+  DrawObjects();
+  m_slot.mark.Draw(m_surface);
+  DrawBookmarkCorner();
+  m_slot.painted = true;
+  return true;
+}
+
+RgbColor PagePainter::BackgroundOf(const TextStyle& style) const { return style.background; }
+
+void PagePainter::FillSpan(RgbColor colour, std::int32_t left, std::int32_t right, const LineRecord& line) {
+  if (colour.IsNone() || colour == m_pageColor || right <= left || line.height <= 0) {
+    return;
+  }
+  m_surface.SetForeColor(colour);
+  m_surface.SetBackColor(colour);
+  m_surface.DrawRect(Rect{left, line.y, right - left, line.height}, true);
+}
+
+// Pass 0: the block's background over the line, then the text backgrounds
+// in spans of one colour.
+void PagePainter::PaintBackgrounds(const FlowCursor& lineCursor, const TextStyle& style) {
+  LineItemWalker walker(m_slot.flow, lineCursor, m_paginator.GetDisplaySettings().defaultAlignment);
+  const LineRecord& line = walker.Line();
+  const std::int32_t bandLeft = line.x - line.leftEdge;
+  FillSpan(line.block.background, bandLeft, bandLeft + line.fullWidth, line);
+  RgbColor spanColour = BackgroundOf(style);
+  std::int32_t spanStart = walker.X();
+  LineItem item;
+  while (walker.Next(item)) {
+    if (item.kind != FlowKind::kTextStyle) {
+      continue;
+    }
+    const RgbColor colour = BackgroundOf(m_slot.flow.GetStyleChange(item.at.records[8]));
+    if (colour != spanColour) {
+      FillSpan(spanColour, spanStart, item.x, line);
+      spanStart = item.x;
+      spanColour = colour;
+    }
+  }
+  FillSpan(spanColour, spanStart, walker.X(), line);
+}
+
+void PagePainter::ApplyStyle(const TextStyle& style) {
+  m_surface.SetFont(m_paginator.StyleFont(style));
+  m_paginator.SelectStyleColor(style.color);
+  m_ascent = m_surface.GetFontAscent();
+}
+
+void PagePainter::TrackAnnotations(std::uint32_t position, const TextStyle& base, TextStyle& styled) {
+  styled = base;
+  AnnotationTracker* tracker = m_slot.tracker.get();
+  if (tracker == nullptr) {
+    return;
+  }
+  (void)tracker->Update(position, false);
+  if (tracker->HasAny()) {
+    tracker->StyleRun(styled, base);
+  }
+}
+
+// Pass 1: bullets and margin markers, then runs, hyphens and the
+// underlines of spaces; objects are placed for the object pass.
+FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style) {
+  LineItemWalker walker(m_slot.flow, lineCursor, m_paginator.GetDisplaySettings().defaultAlignment);
+  const LineRecord& line = walker.Line();
+  const bool drawText = (line.flags & kLineNoText) == 0;
+  m_surface.SetPageBackColor(line.block.background.IsNone() ? m_pageColor : line.block.background);
+  ApplyStyle(style);
+  const std::int32_t lineTop = line.y + line.spaceAbove;
+  std::int32_t textTop = lineTop + line.baseline - m_ascent;
+  PaintMarkers(walker, textTop);
+  LineItem item;
+  while (walker.Next(item)) {
+    switch (item.kind) {
+      case FlowKind::kTextStyle:
+        style = m_slot.flow.GetStyleChange(item.at.records[8]);
+        ApplyStyle(style);
+        textTop = lineTop + line.baseline - m_ascent;
+        break;
+      case FlowKind::kTextRun: {
+        TextRunRecord& run = m_slot.flow.TextRunAt(item.at.records[7]);
+        run.x = item.x;
+        run.y = textTop;
+        if (!drawText) {
+          break;
+        }
+        TextStyle styled;
+        TrackAnnotations(item.at.Position(), style, styled);
+        const bool annotated = m_slot.tracker && m_slot.tracker->HasAny();
+        if (annotated) {
+          ApplyStyle(styled);
+          if (!styled.background.IsNone() && styled.background != style.background) {
+            FillSpan(styled.background, item.x, item.x + item.width, line);
+          }
+        }
+        const Rect area{item.x, textTop, std::max(1, item.width), std::max(1, line.height)};
+        if (m_surface.OpenGlyphArea(area, 0)) {
+          m_surface.DrawText(run.text.View().data(), run.text.Length(), Point{item.x, textTop});
+          m_surface.CloseGlyphArea();
+        }
+        if (annotated) {
+          ApplyStyle(style);
+        }
+        break;
+      }
+      case FlowKind::kBreak: {
+        const auto* record = static_cast<const BreakRecord*>(m_slot.flow.RecordAt(item.kind, item.at.records[2]));
+        if (record->subtype == BreakSubtype::kHyphen && drawText) {
+          m_surface.DrawText(u"-", 1, Point{item.x, textTop});
+        } else if (record->subtype == BreakSubtype::kSpace && item.width > 0) {
+          m_surface.DrawUnderline(Point{item.x, textTop}, item.width);
+        }
+        break;
+      }
+      case FlowKind::kInlineObject: {
+        InlineObjectRecord& object = m_slot.flow.InlineObjectAt(item.at.records[9]);
+        const Rect rect = ObjectRect(object, item.x, line);
+        object.x = rect.x;
+        object.y = rect.y;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return walker.Cursor();
+}
+
+void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTop) {
+  const LineRecord& line = walker.Line();
+  Size size;
+  if (walker.MarksMargin()) {
+    if (m_surface.MeasureText(kMarginMarker, 2, size) && size.width <= line.leftEdge + line.freeWidth) {
+      m_surface.DrawText(kMarginMarker, 2, Point{walker.X() - size.width, textTop});
+    }
+    return;
+  }
+  // A list item's bullet stands on its first line only, in the left margin.
+  if (!walker.IsListLine() || (line.flags & kLineBlockStart) == 0) {
+    return;
+  }
+  if (m_surface.MeasureText(kBullet, 2, size) && size.width <= line.leftEdge) {
+    m_surface.DrawText(kBullet, 2, Point{line.x - size.width, textTop});
+  }
+}
+
+Rect PagePainter::ObjectRect(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line) const {
+  const std::int32_t lineTop = line.y + line.spaceAbove;
+  const std::int32_t boxHeight = line.height - line.spaceAbove - line.spaceBelow;
+  std::int32_t y = 0;
+  switch (object.alignment) {
+    case 0:
+      y = lineTop + object.alignmentOffset;
+      break;
+    case 1: {
+      const std::int32_t box = line.ascent + line.descent;
+      y = object.height <= box ? lineTop + line.top + (box - object.height) / 2 : lineTop;
+      break;
+    }
+    case 4:
+      y = lineTop + line.ascent + object.alignmentOffset;
+      break;
+    case 9:
+      y = lineTop + (boxHeight - object.height) / 2;
+      break;
+    case 10:
+      y = lineTop + line.bottom - object.height;
+      break;
+    default:
+      y = lineTop + line.baseline - object.height + object.alignmentOffset;
+      break;
+  }
+  return Rect{x, y, object.width, object.height};
+}
+
+// The object pass: pictures and other inline objects draw themselves once
+// the text is down.
+void PagePainter::DrawObjects() {
+  const Rect& page = m_paginator.GetPageRect();
+  for (std::uint32_t i = 0; i < m_slot.flow.RecordCount(FlowKind::kInlineObject); ++i) {
+    if (m_surface.IsAborted()) {
+      return;
+    }
+    InlineObjectRecord& object = m_slot.flow.InlineObjectAt(i);
+    if (!object.object) {
+      continue;
+    }
+    const Rect rect{object.x, object.y, object.width, object.height};
+    if (rect.IsEmpty() && (object.flags & kObjectSizeAnswered) != 0) {
+      continue;
+    }
+    m_surface.SetBackColor(m_pageColor);
+    (void)object.object->Draw(m_surface, rect, &page);
+  }
+}
+
+void PagePainter::DrawBookmarkCorner() {
+  AnnotationFile* file = m_paginator.GetAnnotationFile();
+  if (file == nullptr) {
+    return;
+  }
+  BookmarkKey key;
+  bool bookmarked = false;
+  for (std::uint32_t id = file->FindBookmark(m_slot.start, m_slot.end, key); id != AnnotationFile::kNotFound;
+       id = file->FindNextBookmark(key)) {
+    const std::uint32_t flags = file->GetBookmarkFlags(id);
+    if (flags == 0) {
+      break;
+    }
+    if ((flags & kAnnotationBookmark) != 0) {
+      bookmarked = true;
+      break;
+    }
+  }
+  if (!bookmarked) {
+    return;
+  }
+  const Theme* theme = m_paginator.GetTheme();
+  const std::int32_t width = theme != nullptr ? theme->GetMetric(kCornerWidthMetric) : kDefaultCorner;
+  const std::int32_t height = theme != nullptr ? theme->GetMetric(kCornerHeightMetric) : kDefaultCorner;
+  if (width <= 0 || height <= 0) {
+    return;
+  }
+  const Rect& page = m_paginator.GetPageRect();
+  const std::int32_t right = page.x + page.width - 1;
+  m_surface.SetForeColor(Colour(148, 156, 169));
+  for (std::int32_t row = 0; row < height; ++row) {
+    const std::int32_t length = std::max(0, width - row * width / height);
+    m_surface.DrawLine(Point{right - length, page.y + row}, Point{right, page.y + row});
+  }
+  m_surface.SetForeColor(Colour(0, 0, 0));
+  m_surface.DrawLine(Point{right - width, page.y}, Point{right, page.y});
+  m_surface.DrawLine(Point{right, page.y}, Point{right, page.y + height});
+  m_surface.DrawLine(Point{right - width, page.y}, Point{right, page.y + height});
+}
+
+}  // namespace nubrio

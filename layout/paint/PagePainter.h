@@ -1,0 +1,48 @@
+#pragma once
+
+// Paints a laid-out page slot through the drawing surface: each line twice,
+// backgrounds first, then text (with list bullets, margin markers, hyphens
+// and annotation marks), then the page's inline objects, the bookmark
+// corner and the focused link.
+
+#include <cstdint>
+
+#include "core/geometry/Rect.h"
+#include "core/geometry/RgbColor.h"
+#include "layout/flow/LineItemWalker.h"
+#include "layout/flow/PageSlot.h"
+#include "layout/style/StyleRecord.h"
+
+namespace nubrio {
+
+class DrawingSurface;
+class Paginator;
+
+class PagePainter {
+ public:
+  PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot& slot);
+
+  // False when the surface stopped the painting.
+  [[nodiscard]] bool Paint();
+
+ private:
+  void PaintBackgrounds(const FlowCursor& lineCursor, const TextStyle& style);
+  // The cursor on the item that ended the line.
+  [[nodiscard]] FlowCursor PaintText(const FlowCursor& lineCursor, TextStyle& style);
+  void PaintMarkers(const LineItemWalker& walker, std::int32_t textTop);
+  void DrawObjects();
+  void DrawBookmarkCorner();
+  void ApplyStyle(const TextStyle& style);
+  [[nodiscard]] RgbColor BackgroundOf(const TextStyle& style) const;
+  void FillSpan(RgbColor colour, std::int32_t left, std::int32_t right, const LineRecord& line);
+  [[nodiscard]] Rect ObjectRect(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line) const;
+  void TrackAnnotations(std::uint32_t position, const TextStyle& base, TextStyle& styled);
+
+  Paginator& m_paginator;
+  DrawingSurface& m_surface;
+  PageSlot& m_slot;
+  RgbColor m_pageColor;
+  std::int32_t m_ascent = 0;
+};
+
+}  // namespace nubrio

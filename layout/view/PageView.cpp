@@ -1,0 +1,338 @@
+#include "layout/view/PageView.h"
+
+#include <cstdlib>
+
+#include "gui/view/KeyEvent.h"
+#include "layout/markup/ClickArea.h"
+#include "layout/view/PageViewOwner.h"
+
+namespace nubrio {
+namespace {
+
+constexpr std::uint32_t kUnknownPageLength = 300;
+constexpr std::uint32_t kStoreNextStep = 1;
+constexpr std::uint32_t kRefreshBroadcast = 2;
+
+// Modes a key record resolves by: no link focused, a link focused,
+// selecting.
+constexpr std::uint32_t kModePlain = 0;
+constexpr std::uint32_t kModeLinkFocused = 1;
+constexpr std::uint32_t kModeSelecting = 2;
+
+bool IsRefusedForKind(std::uint32_t command, std::uint32_t kind) {
+  if (kind != 1 && kind != 3 && kind != 4) {
+    return false;
+  }
+  if (command == 8 || command == 16 || command == 24 || (command >= 41 && command <= 44) ||
+      (command >= 50 && command <= 54)) {
+    return true;
+  }
+  return (kind == 1 && command == 0) || (kind == 3 && command == 15) || (kind == 4 && command == 7);
+}
+
+}  // namespace
+
+PageView::PageView(PageViewOwner& owner) : m_owner(owner) {}
+
+PageView::~PageView() = default;
+
+std::uint32_t PageView::GetPageStart() {
+  Paginator* paginator = m_owner.GetPaginator();
+  return paginator != nullptr ? paginator->GetPageStartPosition() : kNoPage;
+}
+
+bool PageView::SavePagePosition(PagePosition& position, ByteStream& stream) {
+  Paginator* paginator = m_owner.GetPaginator();
+  if (paginator == nullptr || !paginator->SavePagePosition(position, stream)) {
+    return false;
+  }
+  if (m_stateBytes.Size() != 0) {
+    const std::uint32_t marker = kStateTextMarker;
+    stream.WriteWordsBigEndian(&marker, 1);
+    stream.WriteBlock(m_stateBytes);
+  }
+  return stream.IsOk();
+}
+
+bool PageView::RestorePagePosition(const PagePosition& position, ByteStream& stream) {
+  Paginator* paginator = m_owner.GetPaginator();
+  return paginator != nullptr && paginator->RestorePagePosition(position, stream);
+}
+
+bool PageView::GetScrollInfo(std::uint32_t& position, std::uint32_t& pageLength, std::uint32_t& total) {
+  Paginator* paginator = m_owner.GetPaginator();
+  if (paginator == nullptr || !m_owner.HasDocument() || m_owner.GetDocumentLength() == 0) {
+    return false;
+  }
+  pageLength = paginator->GetCurrentPageLength();
+  if (pageLength == kNoPage) {
+    pageLength = kUnknownPageLength;
+  }
+  position = paginator->GetPageStartPosition();
+  total = m_owner.GetDocumentLength();
+  const std::uint32_t home = paginator->GetHomeStart();
+  if (home != kNoPage && home <= total) {
+    position = position >= home ? position - home : 0;
+    total -= home;
+  }
+  return true;
+}
+
+void PageView::ApplyDisplaySettings(const DisplaySettings& settings, std::uint32_t columns,
+                                    const std::int32_t margins[4], bool fixedMargins) {
+  if (Paginator* paginator = m_owner.GetPaginator()) {
+    paginator->SetDisplaySettings(settings);
+    paginator->SetColumnCount(columns);
+    paginator->SetMargins(margins[0], margins[1], margins[2], margins[3], fixedMargins);
+  }
+  EndSelectionMode();
+  m_owner.RelayOut();
+}
+
+bool PageView::AcceptsPointer(const Point& point) { return m_owner.GetPageRect().ContainsPoint(point); }
+
+bool PageView::Intersects(const Rect& rect) { return m_owner.GetPageRect().Intersects(rect); }
+
+std::uint32_t PageView::InputMode() {
+  if (m_selectMode != 0) {
+    return kModeSelecting;
+  }
+  return m_owner.GetFocusedArea() != PageViewOwner::kNoArea ? kModeLinkFocused : kModePlain;
+}
+
+bool PageView::Turn(std::int32_t code, std::uint32_t third) {
+  if (m_owner.IsBusy()) {
+    return true;
+  }
+  return m_owner.MovePage(code, 1, third);
+}
+
+bool PageView::HandleKey(const KeyEvent& key) {
+  const std::uint32_t mode = InputMode();
+  const std::uint32_t action = m_owner.ResolveKey(key, mode, false);
+  return HandleAction(action, key);
+}
+
+bool PageView::FocusNextArea(std::uint32_t action) {
+  const std::int32_t focused = m_owner.GetFocusedArea();
+  const bool forward = action == static_cast<std::uint32_t>(PageAction::kNextLink) ||
+                       action == static_cast<std::uint32_t>(PageAction::kNextLinkAlt);
+  const std::int32_t next = forward ? m_owner.FindNextArea(focused) : m_owner.FindPreviousArea(focused);
+  if (next == PageViewOwner::kNoArea || focused == PageViewOwner::kNoArea) {
+    if (next != PageViewOwner::kNoArea) {
+      m_owner.FocusArea(next);
+      return true;
+    }
+    Paginator* paginator = m_owner.GetPaginator();
+    m_owner.NavigateLinks(action, focused == PageViewOwner::kNoArea,
+                          paginator != nullptr && paginator->CurrentPageEndsWithBreak());
+    return true;
+  }
+  m_owner.FocusArea(next);
+  return true;
+}
+
+bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
+  const bool stepwise = m_owner.GetLayoutValue() < 2;
+  Paginator* paginator = m_owner.GetPaginator();
+  switch (static_cast<PageAction>(action)) {
+    case PageAction::kScrollUp:
+      m_scroll.y -= kScrollStep;
+      return true;
+    case PageAction::kScrollLeft:
+      m_scroll.x -= kScrollStep;
+      return true;
+    case PageAction::kScrollDown:
+      m_scroll.y += kScrollStep;
+      return true;
+    case PageAction::kScrollRight:
+      m_scroll.x += kScrollStep;
+      return true;
+    case PageAction::kNextLink:
+    case PageAction::kNextLinkAlt:
+    case PageAction::kPreviousLink:
+    case PageAction::kPreviousLinkAlt:
+      return FocusNextArea(action);
+    case PageAction::kNextPage:
+      return Turn(2);
+    case PageAction::kPreviousPage:
+      return Turn(-2);
+    case PageAction::kPageDown:
+      if (!stepwise) {
+        return Turn(2);
+      }
+      return paginator != nullptr && paginator->CurrentPageEndsWithBreak() ? Turn(2, kStoreNextStep) : Turn(1);
+    case PageAction::kPageUp:
+      return Turn(stepwise ? -1 : -2);
+    case PageAction::kForwardThree:
+      return stepwise ? Turn(3) : HandleAction(static_cast<std::uint32_t>(PageAction::kPageDown), key);
+    case PageAction::kBackThree:
+      return Turn(stepwise ? -3 : -2);
+    case PageAction::kFirstPage:
+    case PageAction::kLastPage:
+      m_owner.FocusArea(PageViewOwner::kNoArea);
+      if (action == static_cast<std::uint32_t>(PageAction::kFirstPage)) {
+        m_owner.GoToFirstPage();
+      } else {
+        m_owner.GoToLastPage();
+      }
+      return true;
+    case PageAction::kActivate: {
+      const std::int32_t focused = m_owner.GetFocusedArea();
+      ObjectPagedArray<ClickArea>* areas = paginator != nullptr ? paginator->GetLinkAreas() : nullptr;
+      if (focused == PageViewOwner::kNoArea || areas == nullptr ||
+          static_cast<std::uint32_t>(focused) >= areas->Count()) {
+        return false;
+      }
+      ClickArea& area = areas->At(static_cast<std::uint32_t>(focused));
+      m_owner.ActivateArea(area, area.GetEndPoint());
+      return true;
+    }
+    case PageAction::kCancel:
+      if (m_owner.GetFocusedArea() != PageViewOwner::kNoArea) {
+        m_owner.FocusArea(PageViewOwner::kNoArea);
+      }
+      EndSelectionMode();
+      return true;
+    case PageAction::kCharacter: {
+      if (key.character < u'1' || key.character > u'9') {
+        return false;
+      }
+      const std::int32_t count = m_owner.CountAreas();
+      if (count == 0) {
+        return false;
+      }
+      m_owner.FocusArea(std::min<std::int32_t>(key.character - u'1', count - 1));
+      return true;
+    }
+    case PageAction::kReaderAction: {
+      const std::uint32_t readerAction = m_owner.ResolveKey(key, InputMode(), true);
+      if (readerAction == KeyEvent::kNoAction) {
+        return false;
+      }
+      m_owner.ExecuteReaderAction(readerAction);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void PageView::OnBroadcast(std::uint32_t code) {
+  if (m_owner.GetPaginator() == nullptr) {
+    return;
+  }
+  if (code == kRefreshBroadcast) {
+    m_owner.RefreshPage();
+  }
+}
+
+bool PageView::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
+  switch (static_cast<PageCommand>(command)) {
+    case PageCommand::kPassDownNext:
+      m_owner.PassDown(1);
+      return true;
+    case PageCommand::kPassDownPrevious:
+      m_owner.PassDown(-1);
+      return true;
+    case PageCommand::kTurnForward:
+      return Turn(2);
+    case PageCommand::kTurnBack:
+      return Turn(-2);
+    case PageCommand::kGoToCurrent:
+      m_owner.GoTo(0, GetPageStart());
+      return true;
+    case PageCommand::kGoToLast:
+      m_owner.GoTo(1, 0);
+      return true;
+    case PageCommand::kAction:
+      return m_owner.DoAction(command);
+    default:
+      return false;
+  }
+}
+
+bool PageView::IsCommandEnabled(std::uint32_t command) {
+  if (command >= 26 && command <= 39) {
+    return false;
+  }
+  if (!m_owner.HasDocument()) {
+    return true;
+  }
+  Paginator* paginator = m_owner.GetPaginator();
+  switch (static_cast<PageCommand>(command)) {
+    case PageCommand::kTurnForward:
+      return paginator != nullptr && paginator->CanMove(2);
+    case PageCommand::kTurnBack:
+      return paginator != nullptr && paginator->CanMove(-2);
+    case PageCommand::kStepForward:
+      return paginator != nullptr && paginator->CanMove(1);
+    case PageCommand::kStepBack:
+      return paginator != nullptr && paginator->CanMove(-1);
+    default:
+      break;
+  }
+  if (command == 79 || command == 82) {
+    return paginator != nullptr && paginator->GetColumnCount() < 2;
+  }
+  return !IsRefusedForKind(command, m_owner.GetCommandKind(command));
+}
+
+bool PageView::IsCommandChecked(std::uint32_t command) {
+  return command == static_cast<std::uint32_t>(PageCommand::kSelectByKeys) && m_selectMode != 0;
+}
+
+void PageView::OnFocusChanged(bool gained) {
+  Paginator* paginator = m_owner.GetPaginator();
+  if (paginator == nullptr) {
+    return;
+  }
+  if (gained) {
+    paginator->RestoreFocusLink();
+  } else {
+    paginator->SetFocusLink(kNoPage, true, false);
+  }
+}
+
+Rect& PageView::Arrange(Rect& out, const Rect& available) {
+  if (Paginator* paginator = m_owner.GetPaginator()) {
+    if (paginator->SetPageRect(available)) {
+      m_owner.RelayOut();
+    }
+  }
+  SetArranged(true);
+  out = Rect{};
+  return out;
+}
+
+std::uint32_t PageView::ResolvePosition(std::uint32_t /*argument*/, std::uint32_t position) {
+  Paginator* paginator = m_owner.GetPaginator();
+  if (paginator == nullptr) {
+    return position;
+  }
+  const std::uint32_t start = paginator->GetPageStartPosition();
+  const std::uint32_t next = paginator->GetRelativePageStart(2);
+  if (start != kNoPage && position >= start && (next == kNoPage || position < next)) {
+    return start;
+  }
+  return position;
+}
+
+void PageView::CaptureChild(View* child, bool track) {
+  ContainerView::CaptureChild(child, track);
+  m_owner.OnChildPointer(true);
+}
+
+void PageView::ReleaseChild(View* child) {
+  ContainerView::ReleaseChild(child);
+  m_owner.OnChildPointer(false);
+}
+
+void PageView::NotifyParent(View* focused, View* via, bool gained) {
+  if (gained) {
+    m_owner.FocusArea(m_owner.FindAreaOfView(via != nullptr ? via : focused));
+  }
+  ContainerView::NotifyParent(focused, via, gained);
+}
+
+}  // namespace nubrio

@@ -1,0 +1,55 @@
+#include "layout/view/PageViewOwner.h"
+
+#include "gui/view/KeyEvent.h"
+#include "layout/flow/Paginator.h"
+
+namespace nubrio {
+namespace {
+
+std::int32_t AsIndex(std::uint32_t link) { return link == kNoPage ? PageViewOwner::kNoArea : static_cast<std::int32_t>(link); }
+
+}  // namespace
+
+void PageViewOwner::FocusArea(std::int32_t index) {
+  if (Paginator* paginator = GetPaginator()) {
+    paginator->SetFocusLink(index < 0 ? kNoPage : static_cast<std::uint32_t>(index), false, true);
+  }
+}
+
+std::int32_t PageViewOwner::GetFocusedArea() {
+  Paginator* paginator = GetPaginator();
+  return paginator != nullptr ? AsIndex(paginator->GetFocusedLink()) : kNoArea;
+}
+
+std::int32_t PageViewOwner::CountAreas() {
+  Paginator* paginator = GetPaginator();
+  const ObjectPagedArray<ClickArea>* areas = paginator != nullptr ? paginator->GetLinkAreas() : nullptr;
+  return areas != nullptr ? static_cast<std::int32_t>(areas->Count()) : 0;
+}
+
+std::int32_t PageViewOwner::FindNextArea(std::int32_t index) {
+  const std::int32_t next = index < 0 ? 0 : index + 1;
+  return next < CountAreas() ? next : kNoArea;
+}
+
+std::int32_t PageViewOwner::FindPreviousArea(std::int32_t index) {
+  const std::int32_t count = CountAreas();
+  const std::int32_t previous = index < 0 ? count - 1 : index - 1;
+  return previous >= 0 && previous < count ? previous : kNoArea;
+}
+
+bool PageViewOwner::HitTestAreas(const Point& point, std::int32_t tolerance, std::int32_t& index, ClickArea*& area) {
+  Paginator* paginator = GetPaginator();
+  std::uint32_t found = kNoPage;
+  if (paginator == nullptr || !paginator->HitTestLinkAreas(point, tolerance, found, area)) {
+    return false;
+  }
+  index = AsIndex(found);
+  return true;
+}
+
+std::uint32_t PageViewOwner::ResolveKey(const KeyEvent& key, std::uint32_t /*mode*/, bool action) {
+  return action ? key.action : key.code;
+}
+
+}  // namespace nubrio

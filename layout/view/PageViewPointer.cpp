@@ -1,0 +1,142 @@
+// The page view's pen gestures: a press on a link focuses it and the
+// release follows it; a tap on the page turns it at the sides and shows the
+// word in between; a press that takes the focus never turns the page.
+#include <cstdlib>
+
+#include "layout/markup/ClickArea.h"
+#include "layout/view/PageView.h"
+#include "layout/view/PageViewOwner.h"
+
+namespace nubrio {
+namespace {
+
+// Theme metric of the page's side bands that turn it, when the theme has
+// one; otherwise a third of the page each side.
+constexpr std::uint32_t kTurnBandMetric = 25;
+
+}  // namespace
+
+bool PageView::OnPointerDown(const Point& point) {
+  if (IsTargetLocked() && GetPointerTarget() != nullptr) {
+    return GetPointerTarget()->OnPointerDown(point);
+  }
+  Paginator* paginator = m_owner.GetPaginator();
+  if (paginator != nullptr && point.y < paginator->GetContentRect().y && m_owner.TapTogglesFullScreen()) {
+    m_owner.ToggleFullScreen();
+    return true;
+  }
+  m_selectMode = 0;
+  m_pressed = true;
+  m_onArea = false;
+  m_tookFocus = false;
+  m_dragOrigin = point;
+  m_pressPoint = point;
+  m_areaIndex = PageViewOwner::kNoArea;
+  m_area = nullptr;
+  if (!HasFocus() && FindFocusedView() == nullptr) {
+    SetFocus();
+    m_tookFocus = true;
+  }
+  std::int32_t index = PageViewOwner::kNoArea;
+  ClickArea* area = nullptr;
+  if (m_owner.HitTestAreas(point, 0, index, area)) {
+    m_onArea = true;
+    m_areaIndex = index;
+    m_area = area;
+    if (area->object) {
+      // A control on the page takes its own presses.
+      m_pressed = false;
+    } else {
+      m_owner.FocusArea(index);
+    }
+  } else if (m_owner.HitTestAreas(point, m_owner.GetMetric(kTapToleranceMetric) / 2, index, area) ||
+             !m_owner.PenSelectionAllowed()) {
+    m_pressed = false;
+  } else if (m_owner.GetFocusedArea() != PageViewOwner::kNoArea) {
+    m_owner.FocusArea(PageViewOwner::kNoArea);
+    m_tookFocus = true;
+  }
+  if (m_pressed) {
+    CapturePointer(false);
+  }
+  return m_pressed;
+}
+
+bool PageView::OnPointerMove(bool buttonDown, const Point& point) {
+  if (IsTargetLocked() && GetPointerTarget() != nullptr) {
+    return GetPointerTarget()->OnPointerMove(buttonDown, point);
+  }
+  if (!buttonDown || !m_pressed) {
+    return false;
+  }
+  const std::int32_t tolerance = m_owner.GetMetric(kTapToleranceMetric);
+  const bool dragged = std::abs(point.x - m_dragOrigin.x) > tolerance || std::abs(point.y - m_dragOrigin.y) > tolerance;
+  if (m_selectMode == 0 && dragged) {
+    if (m_owner.GetFocusedArea() != PageViewOwner::kNoArea) {
+      m_owner.FocusArea(PageViewOwner::kNoArea);
+    }
+    if (m_owner.PenSelectionAllowed()) {
+      m_onArea = false;
+      m_selectMode = 1;
+    } else {
+      m_pressed = false;
+      ReleasePointer(0);
+    }
+  }
+  return true;
+}
+
+bool PageView::OnPointerUp(const Point& point) {
+  if (IsTargetLocked() && GetPointerTarget() != nullptr) {
+    return GetPointerTarget()->OnPointerUp(point);
+  }
+  const bool pressed = m_pressed;
+  if (HasCapture()) {
+    ReleasePointer(0);
+  }
+  if (pressed) {
+    if (m_selectMode != 0) {
+      m_owner.ShowWordAt(point);
+    } else if (m_onArea && m_area != nullptr) {
+      m_owner.FocusArea(PageViewOwner::kNoArea);
+      m_owner.ActivateArea(*m_area, point);
+    } else {
+      TapOnPage(point);
+    }
+  }
+  m_selectMode = 0;
+  m_pressed = false;
+  m_area = nullptr;
+  return pressed;
+}
+
+void PageView::TapOnPage(const Point& point) {
+  const Rect page = m_owner.GetPageRect();
+  const bool twoPages = m_owner.TwoPageLayout();
+  if (m_tookFocus) {
+    if (!twoPages) {
+      m_owner.ShowWordAt(point);
+    }
+    return;
+  }
+  if (m_owner.IsBusy()) {
+    return;
+  }
+  if (twoPages) {
+    (void)Turn(point.x <= (page.width + 2 * page.x) / 2 ? -2 : 2);
+    return;
+  }
+  std::int32_t band = m_owner.GetMetric(kTurnBandMetric);
+  if (band <= 0) {
+    band = page.width / 3;
+  }
+  if (point.x < page.x + band) {
+    (void)Turn(-2);
+  } else if (point.x >= page.x + page.width - band) {
+    (void)Turn(2);
+  } else {
+    m_owner.ShowWordAt(point);
+  }
+}
+
+}  // namespace nubrio
