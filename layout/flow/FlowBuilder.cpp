@@ -78,6 +78,9 @@ bool Paginator::FetchItems(LayoutContext& context) {
   while (result == ItemResult::kNothing) {
     result = m_source->Next();
   }
+  if (result == ItemResult::kTag) {
+    m_lastTagPosition = position;
+  }
   return BuildFlowItems(context, position);
 }
 

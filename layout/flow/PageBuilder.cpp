@@ -125,6 +125,7 @@ PageSlot* Paginator::ChooseSlot() {
 }
 
 bool Paginator::RestoreStart(const PageRecord& record, OpenTagStack& styles) {
+  m_lastTagPosition = kNoPage;
   ByteStream state;
   if (!state.CopyFrom(record.readerState)) {
     return false;
@@ -188,7 +189,7 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
   if (!slot->last) {
     slot->endState.text = page.text;
     slot->endState.block = page.block;
-    if (!ReplayTo(record, pageEnd, *slot)) {
+    if (!SaveEndState(record, styles, *slot)) {
       slot->Empty();
       return nullptr;
     }
@@ -248,6 +249,23 @@ void Paginator::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
   }
 }
 
+// The reader and the style stack where the next page starts. When the
+// reader read no tag from there on, both stand as they do now and only the
+// reader's position goes back; otherwise they are read again.
+bool Paginator::SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot) {
+  if (m_lastTagPosition != kNoPage && m_lastTagPosition >= slot.end) {
+    return ReplayTo(record, slot.end, slot);
+  }
+  m_source->Seek(slot.end);
+  slot.endState.reader.Clear();
+  slot.endState.reader.SetPosition(0);
+  if (!m_source->SaveState(slot.endState.reader)) {
+    return false;
+  }
+  slot.endState.styles.TakeFrom(styles);
+  return true;
+}
+
 // The reader and the style stack as they stand at the page's end: read
 // again from the page's start, with the flow builder's style steps but no
 // flow kept. A text run that straddles the end is entered at the end.
@@ -274,6 +292,13 @@ bool Paginator::ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& 
     if (after > end && (result == ItemResult::kText || result == ItemResult::kBreak)) {
       m_source->Seek(end);
       break;
+    }
+    // Only tags change the styles.
+    if (result != ItemResult::kTag) {
+      if (result == ItemResult::kEnd) {
+        break;
+      }
+      continue;
     }
     if (!BuildFlowItems(context, position)) {
       ok = false;

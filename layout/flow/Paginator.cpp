@@ -112,6 +112,9 @@ void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
   for (RgbColor& color : m_settings.colors) {
     color.SetNone();
   }
+  if (m_measurer != nullptr) {
+    m_measurer->ForgetWidths();
+  }
   Invalidate(2);
 }
 

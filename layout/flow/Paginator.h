@@ -266,6 +266,7 @@ class Paginator : public StyleOwner {
   [[nodiscard]] PageRecord* FindPage(std::uint32_t position, std::int32_t steps);
   [[nodiscard]] PageRecord* FindRecordByStart(std::uint32_t start);
   [[nodiscard]] PageRecord* StoreRecord(PageRecord& record);
+  void DropConflictingLinks(const PageRecord& record);
   [[nodiscard]] PageRecord* EnsurePage(PagePosition position, bool seek);
   [[nodiscard]] PageRecord* CurrentRecord() { return FindRecordByStart(m_currentStart); }
   void Stamp(PageRecord& record) { record.stamp = m_useCounter++; }
@@ -288,6 +289,7 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool RestoreStart(const PageRecord& record, OpenTagStack& styles);
   [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor);
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
+  [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
   [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
   [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
@@ -337,6 +339,10 @@ class Paginator : public StyleOwner {
   std::uint32_t m_layoutSerial = 0;
   // Reading a page again to its end: only the style steps count.
   bool m_replaying = false;
+  // Where the reader last gave a tag since the page's start was restored
+  // (kNoPage for none): the state at a page end after it is the reader's
+  // own.
+  std::uint32_t m_lastTagPosition = kNoPage;
 
   StyleRecord m_defaultStyle;
   StyleRecord m_baseStyle;

@@ -27,7 +27,46 @@ std::uint32_t MatchLink(const PageRecord& record, std::uint32_t position, std::i
   return kNoPage;
 }
 
+// The pages a record's link joins: the page before and the page after.
+bool LinkEnds(const PageRecord& record, std::uint32_t& before, std::uint32_t& after) {
+  if (record.steps > 0) {
+    before = record.reference;
+    after = record.start;
+    return true;
+  }
+  if (record.steps < 0) {
+    before = record.start;
+    after = record.reference;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+// A page has one page after it and one before it: a new link drops the
+// older links that give either page another neighbour.
+void Paginator::DropConflictingLinks(const PageRecord& record) {
+  std::uint32_t before = 0;
+  std::uint32_t after = 0;
+  if (!LinkEnds(record, before, after)) {
+    return;
+  }
+  const auto drop = [&](PageRecord& other) {
+    std::uint32_t otherBefore = 0;
+    std::uint32_t otherAfter = 0;
+    if (&other != &record && LinkEnds(other, otherBefore, otherAfter) &&
+        ((otherBefore == before) != (otherAfter == after))) {
+      other.Unlink();
+    }
+  };
+  if (m_homeValid) {
+    drop(m_home);
+  }
+  for (std::uint32_t i = 0; i < m_listCount; ++i) {
+    drop(m_list[i]);
+  }
+}
 
 PageRecord* Paginator::FindRecordByStart(std::uint32_t start) {
   if (start == kNoPage) {
@@ -78,6 +117,7 @@ PageRecord* Paginator::FindPage(std::uint32_t position, std::int32_t steps) {
 
 PageRecord* Paginator::StoreRecord(PageRecord& record) {
   record.steps = OneLink(record.steps);
+  DropConflictingLinks(record);
   if (m_homeValid && record.start == m_home.start) {
     // The home page keeps its own states; it learns the record's link.
     if (record.steps != 0) {
@@ -150,6 +190,11 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
     }
     std::uint32_t actual = position.start;
     (void)m_source->GetPosition(actual);
+    const std::uint32_t length = GetSourceLength();
+    if (length != kNoPage && actual >= length && !(m_homeValid && actual <= m_home.start)) {
+      // No page starts at the end of the text.
+      return false;
+    }
     position.start = actual;
     record.readerState.Clear();
     record.readerState.SetPosition(0);

@@ -1,12 +1,15 @@
 #include "layout/flow/SurfaceTextMeasurer.h"
 
+#include <new>
+
 #include "gui/surface/DrawingSurface.h"
 
 namespace nubrio {
 
 DrawingSurface* SurfaceTextMeasurer::Begin() {
   DrawingSurface* surface = m_surface.BeginUpdate(false);
-  if (surface != nullptr) {
+  // Selecting the font the surface has would only make it realize it again.
+  if (surface != nullptr && !(surface->GetFont() == m_font)) {
     surface->SetFont(m_font);
   }
   return surface;
@@ -15,25 +18,67 @@ DrawingSurface* SurfaceTextMeasurer::Begin() {
 void SurfaceTextMeasurer::End() { m_surface.EndUpdate(); }
 
 std::int32_t SurfaceTextMeasurer::MeasureText(std::u16string_view text) {
+  if (text.size() > kKeptLength || text.empty()) {
+    return MeasureOnSurface(text);
+  }
+  if (!m_widths) {
+    m_widths.reset(new (std::nothrow) KeptWidth[kWidthSlots]);
+    if (!m_widths) {
+      return MeasureOnSurface(text);
+    }
+  }
+  std::uint32_t hash = 2166136261u ^ (static_cast<std::uint32_t>(static_cast<std::uint8_t>(m_font.size)) |
+                                      std::uint32_t{m_font.style} << 8 | std::uint32_t{m_font.face} << 16);
+  for (char16_t c : text) {
+    hash = (hash ^ c) * 16777619u;
+  }
+  KeptWidth& kept = m_widths[(hash ^ (hash >> 15)) % kWidthSlots];
+  if (kept.width >= 0 && kept.length == text.size() && kept.font == m_font &&
+      std::u16string_view(kept.text, kept.length) == text) {
+    return kept.width;
+  }
+  kept.width = MeasureOnSurface(text);
+  kept.font = m_font;
+  kept.length = static_cast<std::uint8_t>(text.size());
+  text.copy(kept.text, text.size());
+  return kept.width;
+}
+
+std::int32_t SurfaceTextMeasurer::MeasureOnSurface(std::u16string_view text) {
   DrawingSurface* surface = Begin();
   Size size;
-  const bool measured = surface != nullptr && surface->MeasureText(text.data(), static_cast<std::uint32_t>(text.size()), size);
+  const bool measured =
+      surface != nullptr && surface->MeasureText(text.data(), static_cast<std::uint32_t>(text.size()), size);
   End();
   return measured ? size.width : 0;
 }
 
-std::int32_t SurfaceTextMeasurer::GetFontAscent() {
+const SurfaceTextMeasurer::FontMetrics& SurfaceTextMeasurer::Metrics() {
+  for (const FontMetrics& metrics : m_metrics) {
+    if (metrics.known && metrics.font == m_font) {
+      return metrics;
+    }
+  }
+  FontMetrics& metrics = m_metrics[m_nextMetrics];
+  m_nextMetrics = (m_nextMetrics + 1) % kKeptMetrics;
   DrawingSurface* surface = Begin();
-  const std::int32_t ascent = surface != nullptr ? surface->GetFontAscent() : 0;
+  metrics.font = m_font;
+  metrics.ascent = surface != nullptr ? surface->GetFontAscent() : 0;
+  metrics.descent = surface != nullptr ? surface->GetFontDescent() : 0;
+  metrics.known = surface != nullptr;
   End();
-  return ascent;
+  return metrics;
 }
 
-std::int32_t SurfaceTextMeasurer::GetFontDescent() {
-  DrawingSurface* surface = Begin();
-  const std::int32_t descent = surface != nullptr ? surface->GetFontDescent() : 0;
-  End();
-  return descent;
+void SurfaceTextMeasurer::ForgetWidths() {
+  m_widths.reset();
+  for (FontMetrics& metrics : m_metrics) {
+    metrics.known = false;
+  }
 }
+
+std::int32_t SurfaceTextMeasurer::GetFontAscent() { return Metrics().ascent; }
+
+std::int32_t SurfaceTextMeasurer::GetFontDescent() { return Metrics().descent; }
 
 }  // namespace nubrio

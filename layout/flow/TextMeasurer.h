@@ -23,6 +23,8 @@ class TextMeasurer {
   [[nodiscard]] virtual std::int32_t MeasureText(std::u16string_view text) = 0;
   [[nodiscard]] virtual std::int32_t GetFontAscent() = 0;
   [[nodiscard]] virtual std::int32_t GetFontDescent() = 0;
+  // Widths kept from earlier questions no longer hold (the faces changed).
+  virtual void ForgetWidths() {}
 };
 
 }  // namespace nubrio
