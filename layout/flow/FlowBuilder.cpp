@@ -189,7 +189,13 @@ bool Paginator::AddTag(LayoutContext& context, std::uint32_t position) {
     if (StyleRecord* parent = styles.GetStyle(0)) {
       changes = ComputeTagStyle(*m_source, m_defaultStyle, *parent, box, *this);
       haveBox = true;
-      if (changes.blockChanged) {
+      if (box.blockKind == BlockKind::kInline) {
+        // An inline element keeps its block as it is: inside a block of a
+        // background of its own it would differ in that background's bit
+        // alone, and start a block with space before it.
+        box.block = parent->block;
+        changes.blockChanged = false;
+      } else if (changes.blockChanged) {
         box.block.flags |= kBlockStart;
       }
     } else if (code == ToCode(MarkupName::Body)) {

@@ -11,27 +11,26 @@
 namespace nubrio {
 
 bool LineBuilder::TakeTextRun(bool& closed) {
-  if (m_fontPending) {
-    SetFontMetrics();
-  }
   TextRunRecord& run = m_flow.TextRunAt(m_cursor.records[7]);
-  TextMeasurer* measurer = m_paginator.GetMeasurer();
-  run.width = measurer != nullptr ? measurer->MeasureText(run.text.View()) : 0;
-  m_region.line.MarkText(run.text);
   const std::u16string_view text = run.text.View();
   const char16_t first = text.empty() ? u' ' : text.front();
   const char16_t last = text.empty() ? u' ' : text.back();
-  if (m_wordState == kInWord) {
-    m_wordWidth += run.width;
-    if (m_ringCount != 0) {
-      m_ring[(m_ringNext + kRingSize - 1) % kRingSize].last = last;
-    }
-  } else {
+  if (m_wordState != kInWord) {
+    // The line as it stands before the word, should it have to end there.
     PushSnapshot(first, last);
     m_wordStart = m_cursor;
-    m_wordWidth = run.width;
+    m_wordWidth = 0;
     m_wordState = kInWord;
+  } else if (m_ringCount != 0) {
+    m_ring[(m_ringNext + kRingSize - 1) % kRingSize].last = last;
   }
+  if (m_fontPending) {
+    SetFontMetrics();
+  }
+  TextMeasurer* measurer = m_paginator.GetMeasurer();
+  run.width = measurer != nullptr ? measurer->MeasureText(text) : 0;
+  m_region.line.MarkText(run.text);
+  m_wordWidth += run.width;
   m_cursor.Advance();
   if (m_wordWidth <= m_fullWidth) {
     return true;

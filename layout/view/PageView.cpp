@@ -100,11 +100,12 @@ std::uint32_t PageView::InputMode() {
   return m_owner.GetFocusedArea() != PageViewOwner::kNoArea ? kModeLinkFocused : kModePlain;
 }
 
+// The page view takes the action whether or not a page lies that way.
 bool PageView::Turn(std::int32_t code, std::uint32_t third) {
-  if (m_owner.IsBusy()) {
-    return true;
+  if (!m_owner.IsBusy()) {
+    (void)m_owner.MovePage(code, 1, third);
   }
-  return m_owner.MovePage(code, 1, third);
+  return true;
 }
 
 bool PageView::HandleKey(const KeyEvent& key) {

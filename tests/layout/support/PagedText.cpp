@@ -33,7 +33,9 @@ PagedText::PagedText(std::string_view utf8, ReaderKind kind, const PageSetup& se
   m_paginator->AttachReader(m_reader.get());
   DisplaySettings settings;
   settings.fontSize = static_cast<std::int8_t>(setup.fontSize);
+  settings.lineSpacing = setup.lineSpacing;
   m_paginator->SetDisplaySettings(settings);
+  m_paginator->SetPictureOpener(setup.pictures);
   m_paginator->SetMeasurer(&m_surface.Measurer());
   m_paginator->SetSurface(&m_surface.Surface());
   (void)m_paginator->SetPageRect(Rect{0, 0, setup.width, setup.height});

@@ -22,6 +22,10 @@ struct PageSetup {
   int fontSize = 16;
   MeasuringSurface::Faces faces = MeasuringSurface::Faces::kTest;
   int margins[4] = {0, 0, 0, 0};
+  // Extra line spacing in quarters of a line.
+  int lineSpacing = 0;
+  // Opens the pictures of IMG tags (not owned); none when null.
+  PictureOpener* pictures = nullptr;
 };
 
 class PagedText {

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/stream/ByteStream.h"
+#include "layout/dump/PageDump.h"
+#include "layout/flow/Paginator.h"
+#include "tests/layout/support/PagedText.h"
+
+namespace nubrio::test {
+namespace {
+
+std::string Story() {
+  std::string html = "<html><head><title>T</title></head><body>";
+  for (int i = 0; i < 40; ++i) {
+    html += "<p>Paragraph " + std::to_string(i) + " has <b>bold words that run over the end of a line</b> and " +
+            "<i>italic</i> ones.</p>";
+  }
+  return html + "</body></html>";
+}
+
+std::vector<std::uint8_t> Bytes(const ByteStream& stream) {
+  std::vector<std::uint8_t> bytes;
+  for (std::uint32_t i = 0; i < stream.Size(); ++i) {
+    bytes.push_back(stream.ByteAt(i));
+  }
+  return bytes;
+}
+
+void ReadInto(const std::vector<std::uint8_t>& bytes, ByteStream& stream) {
+  stream.Clear();
+  (void)stream.WriteBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  stream.SetPosition(0);
+}
+
+void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t word) {
+  for (int i = 0; i < 4; ++i) {
+    bytes[at + i] = static_cast<std::uint8_t>(word >> (24 - 8 * i));
+  }
+}
+
+std::string CurrentPage(Paginator& paginator) {
+  std::ostringstream out;
+  const PageSlot* slot = paginator.LayOutCurrentPage();
+  if (slot != nullptr) {
+    WritePage(paginator, *slot, true, out);
+  }
+  return out.str();
+}
+
+// The third page of the story, saved, and what it shows.
+struct SavedPage {
+  SavedPage() {
+    PagedText text(Story(), ReaderKind::kMarkup);
+    Paginator& paginator = text.GetPaginator();
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_TRUE(paginator.Move(paginator.GetPageStartPosition(), 2));
+    }
+    shown = CurrentPage(paginator);
+    ByteStream stream;
+    EXPECT_TRUE(paginator.SavePagePosition(position, stream));
+    bytes = Bytes(stream);
+  }
+  PagePosition position;
+  std::vector<std::uint8_t> bytes;
+  std::string shown;
+};
+
+TEST(PageState, ARestoredPageShowsTheSameLines) {
+  const SavedPage saved;
+  EXPECT_EQ(saved.position.number, 3u);
+  PagedText text(Story(), ReaderKind::kMarkup);
+  ByteStream stream;
+  ReadInto(saved.bytes, stream);
+  ASSERT_TRUE(text.GetPaginator().RestorePagePosition(saved.position, stream));
+  EXPECT_EQ(CurrentPage(text.GetPaginator()), saved.shown);
+  // The key may come byte-swapped, as other devices stored it.
+  std::vector<std::uint8_t> swapped = saved.bytes;
+  std::swap(swapped[8], swapped[11]);
+  std::swap(swapped[9], swapped[10]);
+  PagedText again(Story(), ReaderKind::kMarkup);
+  ReadInto(swapped, stream);
+  ASSERT_TRUE(again.GetPaginator().RestorePagePosition(saved.position, stream));
+  EXPECT_EQ(CurrentPage(again.GetPaginator()), saved.shown);
+}
+
+TEST(PageState, RecordsThatDoNotHoldAreRefusedAndTheCurrentPageStays) {
+  const SavedPage saved;
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint32_t word;
+  };
+  const Case cases[] = {
+      {"bad magic", 0, 0x45425654},
+      {"a foreign key", 8, 0x12345678},
+      {"states flag 2", 12, 2},
+      {"anchors past the block", 24, 1000},
+  };
+  for (const Case& c : cases) {
+    PagedText text(Story(), ReaderKind::kMarkup);
+    Paginator& paginator = text.GetPaginator();
+    ASSERT_TRUE(paginator.Move(paginator.GetPageStartPosition(), 2));
+    const std::uint32_t before = paginator.GetPageStartPosition();
+    std::vector<std::uint8_t> bytes = saved.bytes;
+    PutWord(bytes, c.at, c.word);
+    ByteStream stream;
+    ReadInto(bytes, stream);
+    EXPECT_FALSE(paginator.RestorePagePosition(saved.position, stream)) << c.what;
+    EXPECT_EQ(paginator.GetPageStartPosition(), before) << c.what;
+  }
+}
+
+TEST(PageState, WithoutStatesThePageIsLaidOutAtItsStart) {
+  const SavedPage saved;
+  std::vector<std::uint8_t> bytes(saved.bytes.begin(), saved.bytes.begin() + 28);
+  PutWord(bytes, 12, 0);
+  PagedText text(Story(), ReaderKind::kMarkup);
+  ByteStream stream;
+  ReadInto(bytes, stream);
+  ASSERT_TRUE(text.GetPaginator().RestorePagePosition(saved.position, stream));
+  // The reader steps on to where an item can begin.
+  EXPECT_GE(text.GetPaginator().GetPageStartPosition(), saved.position.start);
+  EXPECT_LT(text.GetPaginator().GetPageStartPosition(), saved.position.start + 16);
+  // Too short a record to say anything: the page is laid out at the start.
+  PagedText other(Story(), ReaderKind::kMarkup);
+  ReadInto({0x45, 0x42}, stream);
+  ASSERT_TRUE(other.GetPaginator().RestorePagePosition(saved.position, stream));
+  EXPECT_NE(other.GetPaginator().LayOutCurrentPage(), nullptr);
+  // No page starts at the end of the text.
+  PagePosition end{4, other.GetPaginator().GetSourceLength()};
+  ReadInto(bytes, stream);
+  EXPECT_FALSE(other.GetPaginator().RestorePagePosition(end, stream));
+}
+
+}  // namespace
+}  // namespace nubrio::test

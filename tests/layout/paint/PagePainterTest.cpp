@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "book/sidefile/AnnotationFile.h"
+#include "gui/surface/DrawingSurface.h"
+#include "layout/flow/AnnotationTracker.h"
+#include "layout/flow/LineItemWalker.h"
+#include "layout/flow/Paginator.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/PngFile.h"
+#include "tests/layout/support/PagedText.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/TestSupport.h"
+
+namespace nubrio::test {
+namespace {
+
+// Annotations held in memory, in the file's order: each with its flags,
+// range and style.
+class MemoryAnnotations final : public AnnotationFile {
+ public:
+  struct Entry {
+    std::uint32_t flags;
+    std::uint32_t start;
+    std::uint32_t end;
+    std::uint32_t style;
+  };
+  explicit MemoryAnnotations(std::vector<Entry> entries) : m_entries(std::move(entries)) {}
+  ~MemoryAnnotations() override = default;
+
+  [[nodiscard]] std::uint32_t FindBookmark(std::uint32_t position, std::uint32_t limit, BookmarkKey& key) override {
+    for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
+      const Entry& entry = m_entries[i];
+      if ((entry.start >= position || entry.end > position) && entry.start < limit) {
+        key.id = i;
+        key.upper = limit;
+        return i;
+      }
+    }
+    key.id = kNotFound;
+    return kNotFound;
+  }
+  [[nodiscard]] std::uint32_t FindNextBookmark(BookmarkKey& key) override {
+    const std::uint32_t next = key.id + 1;
+    key.id = next < m_entries.size() && m_entries[next].start < key.upper ? next : kNotFound;
+    return key.id;
+  }
+  [[nodiscard]] std::uint32_t GetBookmarkFlags(std::uint32_t id) override {
+    return id < m_entries.size() ? m_entries[id].flags : 0;
+  }
+  [[nodiscard]] StoreStatus GetBookmarkFields(std::uint32_t id, BookmarkFields& fields) override {
+    if (id >= m_entries.size()) {
+      return StoreStatus::kFailed;
+    }
+    fields = BookmarkFields{m_entries[id].start, m_entries[id].end, 0, 0, m_entries[id].style};
+    return StoreStatus::kDone;
+  }
+  [[nodiscard]] std::uint32_t GetBookmarkWordAt40(std::uint32_t /*id*/) override { return kNotFound; }
+
+ private:
+  std::vector<Entry> m_entries;
+};
+
+// The screen after painting the current page, against a PNG of the source
+// tree (written instead with --rebaseline).
+void ExpectScreenMatches(PagedText& text, const std::string& name) {
+  ASSERT_TRUE(text.GetPaginator().PaintSlot(true, kNoPage));
+  std::vector<std::uint32_t> pixels;
+  std::string error;
+  ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
+  const int width = text.GetPaginator().GetPageRect().width;
+  const int height = text.GetPaginator().GetPageRect().height;
+  const std::string relative = "tests/layout/golden/png/" + name + ".png";
+  if (IsRebaselining()) {
+    ASSERT_TRUE(platform::WritePng(SourcePath(relative).string(), width, height, pixels.data(), error)) << error;
+    return;
+  }
+  platform::XrgbImage golden;
+  ASSERT_TRUE(platform::ReadPngFile(SourcePath(relative).string(), golden, error)) << error;
+  ASSERT_EQ(golden.width, width);
+  ASSERT_EQ(golden.height, height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    ASSERT_EQ(golden.pixels[i] & 0xFFFFFF, pixels[i] & 0xFFFFFF)
+        << name << ": pixel " << i % static_cast<std::size_t>(width) << "," << i / static_cast<std::size_t>(width);
+  }
+}
+
+PagedText& Shown(PagedText& text) {
+  (void)text.GetSurface().Surface().SetVisible(true);
+  (void)text.GetSurface().Backend().RunUntilIdle();
+  return text;
+}
+
+const char* const kStyles =
+    "<html><body><h1>Title</h1><p bgcolor=#ffe0a0>A paragraph with its own background and <b>bold</b> and "
+    "<a href=x.html>a link across the end of a line</a>.</p><p align=justify>Justified words share the free "
+    "room of each line but the last one.</p><ul><li>first item<li>second item</ul><p align=center>centred</p>"
+    "<hr width=50%><p>hy\xc2\xad" "phen extraordinarily</p></body></html>";
+
+TEST(PagePainter, StylesBackgroundsListsAndRules) {
+  PagedText text(kStyles, ReaderKind::kMarkup);
+  ExpectScreenMatches(Shown(text), "styles");
+}
+
+TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
+  PagedText text(kStyles, ReaderKind::kMarkup);
+  MemoryAnnotations* annotations = new MemoryAnnotations({{kAnnotationBookmark, 40, 41, 0},
+                                                           {kAnnotationHighlight, 60, 90, 6},
+                                                           {kAnnotationHighlight, 200, 230, 0x80}});
+  text.GetPaginator().SetAnnotationFile(annotations);
+  ExpectScreenMatches(Shown(text), "annotations");
+  text.GetPaginator().SetAnnotationFile(nullptr);
+  (void)annotations->Release();
+}
+
+TEST(PagePainter, JustifiedSpacesShareTheFreeWidth) {
+  PageFlow flow;
+  LineRecord line;
+  line.freeWidth = 10;
+  line.gaps = 4;
+  line.flags = kLineNotClosedByBreak;
+  line.block.alignment = static_cast<std::uint8_t>(Alignment::kJustify);
+  ASSERT_TRUE(flow.AddItem(FlowKind::kLine, &line, 0, false));
+  const BreakRecord space{BreakSubtype::kSpace, 8, 0};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(flow.AddItem(FlowKind::kBreak, &space, 0, false));
+  }
+  FlowCursor at;
+  at.Init(flow, true);
+  LineItemWalker walker(flow, at, 1);
+  std::vector<std::int32_t> widths;
+  LineItem item;
+  while (walker.Next(item)) {
+    widths.push_back(item.width);
+  }
+  // 10 pixels over 3 gaps: 3, 3 and 4; the space that ends the line none.
+  EXPECT_EQ(widths, (std::vector<std::int32_t>{11, 11, 12, 0}));
+  // The last line of a paragraph keeps its spaces.
+  line.flags = 0;
+  flow.Clear();
+  ASSERT_TRUE(flow.AddItem(FlowKind::kLine, &line, 0, false));
+  ASSERT_TRUE(flow.AddItem(FlowKind::kBreak, &space, 0, false));
+  at.Init(flow, true);
+  LineItemWalker last(flow, at, 1);
+  ASSERT_TRUE(last.Next(item));
+  EXPECT_EQ(item.width, 8);
+  // A negative free width is not shared out.
+  line.flags = kLineNotClosedByBreak;
+  line.freeWidth = -5;
+  line.gaps = 3;
+  flow.Clear();
+  ASSERT_TRUE(flow.AddItem(FlowKind::kLine, &line, 0, false));
+  ASSERT_TRUE(flow.AddItem(FlowKind::kBreak, &space, 0, false));
+  at.Init(flow, true);
+  LineItemWalker negative(flow, at, 1);
+  ASSERT_TRUE(negative.Next(item));
+  EXPECT_EQ(item.width, 8);
+}
+
+TEST(PagePainter, MarkColoursAndSpans) {
+  RgbColor red;
+  red.Set(255, 0, 0);
+  EXPECT_EQ(MarkColour(0), red);
+  EXPECT_EQ(MarkColour(1), red);
+  RgbColor yellow;
+  yellow.Set(255, 255, 0);
+  EXPECT_EQ(MarkColour(6), yellow);
+  MarkSpan a{Rect{0, 0, 10, 4}, 7, MarkSpan::kUnderline};
+  MarkSpan b{Rect{0, 4, 10, 4}, 7, MarkSpan::kUnderline};
+  EXPECT_TRUE(MarkSpan::MergeOrSwap(a, b));
+  EXPECT_EQ(a.rect, (Rect{0, 0, 10, 8}));
+  MarkSpan c{Rect{20, 0, 5, 4}, 8, 0};
+  EXPECT_FALSE(MarkSpan::MergeOrSwap(a, c));
+  EXPECT_EQ(a.key, 8u);
+}
+
+}  // namespace
+}  // namespace nubrio::test
