@@ -5,7 +5,10 @@
 #include <memory>
 #include <new>
 
+#include "book/sidefile/AnnotationFile.h"
 #include "gui/surface/DrawingSurface.h"
+#include "gui/view/Theme.h"
+#include "script/names/ScriptStringLiteral.h"
 #include "layout/flow/LineItemWalker.h"
 #include "layout/flow/Paginator.h"
 
@@ -72,6 +75,9 @@ class OpenLink {
   bool m_hasSpan = false;
 };
 
+// The theme metric a note's tap area grows by on every side.
+constexpr std::uint32_t kTipGrowthMetric = 11;
+
 bool IsLink(const LinkTarget* target) { return target != nullptr && target->kind != LinkKind::kNone; }
 
 }  // namespace
@@ -132,11 +138,46 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
   if (ok && link.IsOpen()) {
     ok = link.Finish(slot.areas);
   }
-  if (!ok) {
+  if (!ok || !AddTipLink(slot)) {
     slot.areas.SetCount(0);
     return false;
   }
   slot.areasBuilt = true;
+  return true;
+}
+
+// A note's mark shows its text when tapped: an area over the mark (grown a
+// little, so that a finger finds it) running the script that shows a tip.
+bool Paginator::AddTipLink(PageSlot& slot) {
+  if (slot.tipIndex == kNoPage || m_annotations == nullptr) {
+    return true;
+  }
+  std::u16string note;
+  if (m_annotations->GetBookmarkDataAt28(slot.tipIndex, note) != StoreStatus::kDone || note.empty()) {
+    return true;
+  }
+  StringSlice escaped;
+  if (!ScriptEscapeStringLiteral(StringSlice(note), escaped)) {
+    return false;
+  }
+  std::u16string script = u"display_tip(\"";
+  script += escaped.View();
+  script += u"\",1)";
+  Rect rect = slot.markerRect;
+  const std::int32_t grow = m_theme != nullptr ? m_theme->GetMetric(kTipGrowthMetric) : 0;
+  rect.GrowBy(grow, grow);
+  auto rects = std::unique_ptr<RectList>(new (std::nothrow) RectList(2));
+  RefPtr<LinkTarget> target;
+  target.Adopt(new (std::nothrow) LinkTarget(LinkKind::kScript, StringSlice(script), slot.tipIndex));
+  const std::uint32_t index = slot.areas.Count();
+  if (!rects || !target || rects->Append(rect) == PagedArray::kNoIndex || !slot.areas.Reserve(std::uint64_t{index} + 1)) {
+    return false;
+  }
+  ClickArea& area = slot.areas.At(index);
+  area.Reset();
+  area.SetRectList(std::move(rects));
+  area.target = target;
+  area.object.Reset();
   return true;
 }
 

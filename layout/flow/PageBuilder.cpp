@@ -185,6 +185,11 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
   slot->background = page.background;
   slot->baseText = record.textStyle;
   slot->lineCount = page.lineCount;
+  slot->contentHeight = 0;
+  for (std::uint32_t i = 0; i < slot->flow.RecordCount(FlowKind::kLine); ++i) {
+    const auto* line = static_cast<const LineRecord*>(slot->flow.RecordAt(FlowKind::kLine, i));
+    slot->contentHeight = std::max(slot->contentHeight, line->y + line->height - m_columns[0].y);
+  }
   record.end = pageEnd;
   if (!slot->last) {
     slot->endState.text = page.text;

@@ -10,7 +10,10 @@
 #include "core/text/TextStream.h"
 #include "gui/surface/DrawingSurface.h"
 #include "layout/flow/TextMeasurer.h"
+#include "core/keywords/MarkupName.h"
 #include "layout/markup/ItemSource.h"
+#include "layout/markup/TagTable.h"
+#include "layout/style/StyleLength.h"
 
 namespace nubrio {
 namespace {
@@ -32,7 +35,7 @@ Paginator::Paginator()
   ComputeColumns();
 }
 
-Paginator::~Paginator() = default;
+Paginator::~Paginator() { m_lifetime.ReleaseAll(); }
 
 void Paginator::AttachReader(ItemSource* source) {
   m_source = source;
@@ -183,7 +186,33 @@ std::int32_t Paginator::GetColumnGap(std::uint32_t column) const {
   return std::max<std::int32_t>(m_settings.fontSize, half);
 }
 
+// A BODY's own margins hold unless the caller fixed them.
+void Paginator::TakeBodyMargins() {
+  const std::uint32_t body = m_baseElements.RecordFromInnermost(0);
+  if (m_marginMode == MarginMode::kFixed || body == OpenTagStack::kNoRecord ||
+      m_baseElements.RecordCode(body) != ToCode(MarkupName::Body)) {
+    return;
+  }
+  struct Side {
+    MarkupName name;
+    std::int32_t* margin;
+    std::int32_t reference;
+  };
+  const Side sides[] = {{MarkupName::Topmargin, &m_marginTop, m_pageRect.height},
+                        {MarkupName::Bottommargin, &m_marginBottom, m_pageRect.height},
+                        {MarkupName::Leftmargin, &m_marginLeft, m_pageRect.width},
+                        {MarkupName::Rightmargin, &m_marginRight, m_pageRect.width}};
+  for (const Side& side : sides) {
+    std::uint32_t value = 0;
+    if (m_baseElements.GetParsedAttribute(body, ToCode(side.name), value)) {
+      *side.margin = std::max(0, StyleLength::Resolve(value, m_settings.fontSize, side.reference));
+      m_marginMode = MarginMode::kInForce;
+    }
+  }
+}
+
 void Paginator::ComputeColumns() {
+  TakeBodyMargins();
   const Rect content = GetContentRect();
   const std::int32_t gap = std::max<std::int32_t>(m_settings.fontSize, (m_marginLeft + m_marginRight) / 2);
   const auto columns = static_cast<std::int32_t>(m_columnCount);
@@ -193,6 +222,23 @@ void Paginator::ComputeColumns() {
     m_columns[i] = i < m_columnCount ? Rect{x, content.y, width, content.height} : Rect{};
     x += width + gap;
   }
+}
+
+Size Paginator::FitHeight(const Size& size) {
+  const std::int32_t margins = m_marginMode != MarginMode::kNone ? m_marginTop + m_marginBottom : 0;
+  const PageSlot* slot = GetCurrentSlot();
+  if (size.width == m_pageRect.width && size.height >= m_pageRect.height && slot != nullptr) {
+    return Size{size.width, slot->contentHeight + margins};
+  }
+  m_pageRect.width = size.width;
+  m_pageRect.height = size.height;
+  ComputeColumns();
+  Invalidate(1);
+  slot = LayOutCurrentPage();
+  const std::int32_t height = slot != nullptr ? slot->contentHeight + margins : size.height;
+  m_pageRect.height = height;
+  ComputeColumns();
+  return Size{size.width, height};
 }
 
 std::int32_t Paginator::ColumnAt(const Point& point, Rect& out) const {

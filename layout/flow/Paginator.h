@@ -147,6 +147,9 @@ class Paginator : public StyleOwner {
   // an empty rectangle when none.
   [[nodiscard]] std::int32_t ColumnAt(const Point& point, Rect& out) const;
   [[nodiscard]] const Rect& GetColumnRect(std::uint32_t column) const { return m_columns[column]; }
+  // The page's height that holds the current page's content at a width
+  // (the page rectangle takes it).
+  [[nodiscard]] Size FitHeight(const Size& size);
 
   // Moves. Each either shows the new page (OnPageShown) or answers false
   // with the previous page current and shown again.
@@ -156,6 +159,19 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool CanMove(std::int32_t code);
   [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
   [[nodiscard]] bool GoToNearSourcePosition(std::uint32_t position);
+  // Shows a page on which the position stands away from the top and the
+  // bottom (PagePlacement.cpp).
+  [[nodiscard]] bool PlacePositionOnPage(std::uint32_t position);
+  // Where the position lies on a laid-out page, in 256ths of the page's
+  // height: 255 at or past its end, 128 when no line holds it.
+  [[nodiscard]] std::uint32_t GetPositionFraction(const PageSlot& slot, std::uint32_t position) const;
+  [[nodiscard]] static bool FlowEndsWithBreak(const PageSlot& slot);
+  // Measures a laid-out page's runs and spaces again in the current fonts.
+  void RemeasureFlow(PageSlot& slot);
+  // Calls back with every inline object of the current page; stops when the
+  // callback answers false, the page changes or the paginator dies.
+  using InlineObjectCallback = bool (*)(Paginator& paginator, InlineDrawable& object, void* context);
+  bool ForEachInlineObject(InlineObjectCallback callback, void* context);
 
   // Queries.
   [[nodiscard]] std::uint32_t GetPageStartPosition() const { return m_currentStart; }
@@ -276,6 +292,7 @@ class Paginator : public StyleOwner {
   [[nodiscard]] std::uint32_t EstimatePageNumber(std::uint32_t position) const;
   [[nodiscard]] std::uint32_t EstimatePageStart(std::uint32_t number) const;
   void ComputeColumns();
+  void TakeBodyMargins();
   void ShowRecord(PageRecord& record);
   std::uint8_t SetSlotState(std::uint32_t start, SlotDisplay state);
   void HideCurrentPage();
@@ -293,6 +310,7 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
   [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
+  [[nodiscard]] PageRecord* FindPageHolding(std::uint32_t position, std::uint32_t linkTo, std::uint32_t linkNumber);
   [[nodiscard]] bool TurnForward(std::uint32_t from);
   [[nodiscard]] bool TurnBack(std::uint32_t from);
   [[nodiscard]] PageRecord* LastPage();
@@ -300,6 +318,7 @@ class Paginator : public StyleOwner {
 
   // Link areas (LinkAreas.cpp).
   [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
+  [[nodiscard]] bool AddTipLink(PageSlot& slot);
 
   LifetimeGuardList m_lifetime;
   ItemSource* m_source = nullptr;

@@ -29,7 +29,7 @@ bool Paginator::GoToPage(std::uint32_t number) {
   if (number <= 1) {
     target = &m_home;
   } else if (number == kNoPage && m_pageCount == kNoPage) {
-    target = length != kNoPage && length > m_home.start ? FindPreviousPage(length) : &m_home;
+    target = length != kNoPage && length > m_home.start ? FindPageHolding(length - 1, kNoPage, kNoPage) : &m_home;
   } else if (m_pageCount == kNoPage || number < m_pageCount) {
     PagePosition position{number, EstimatePageStart(number)};
     PageRecord record;
@@ -40,7 +40,7 @@ bool Paginator::GoToPage(std::uint32_t number) {
       }
     }
     if (target == nullptr && length != kNoPage && length > m_home.start) {
-      target = FindPreviousPage(length);
+      target = FindPageHolding(length - 1, kNoPage, kNoPage);
     }
   } else {
     target = LastPage();
@@ -58,7 +58,7 @@ PageRecord* Paginator::LastPage() {
     return EnsurePage(PagePosition{m_pageCount, m_lastPageStart}, false);
   }
   const std::uint32_t length = GetSourceLength();
-  return length != kNoPage && length > GetHomeStart() ? FindPreviousPage(length) : &m_home;
+  return length != kNoPage && length > GetHomeStart() ? FindPageHolding(length - 1, kNoPage, kNoPage) : &m_home;
 }
 
 bool Paginator::CanMove(std::int32_t code) {
@@ -157,15 +157,24 @@ bool Paginator::TurnBack(std::uint32_t from) {
   return true;
 }
 
-// The page holding start - 1, laid out forward from the nearest known page
-// start before it (or a start guessed within reach), then linked to start.
-// The pages the walk passed just before it are kept too, each linked to
-// the page after it, so that turning further back finds them.
 PageRecord* Paginator::FindPreviousPage(std::uint32_t start) {
   if (!m_homeValid || start <= m_home.start) {
     return nullptr;
   }
-  const std::uint32_t target = start - 1;
+  const PageRecord* from = FindRecordByStart(start);
+  return FindPageHolding(start - 1, start, from != nullptr ? from->number : kNoPage);
+}
+
+// The page holding position, laid out forward from the nearest known page
+// start before it (or, further than the reach, from a start found within
+// it), linked to the page at linkTo when that is not kNoPage. The pages the
+// walk passed just before it are kept too, each linked to the page after
+// it, so that turning further back finds them.
+PageRecord* Paginator::FindPageHolding(std::uint32_t position, std::uint32_t linkTo, std::uint32_t linkNumber) {
+  if (!m_homeValid) {
+    return nullptr;
+  }
+  const std::uint32_t target = std::max(position, m_home.start);
   const PageRecord* base = &m_home;
   for (std::uint32_t i = 0; i < m_listCount; ++i) {
     if (m_list[i].start <= target && m_list[i].start > base->start) {
@@ -175,14 +184,13 @@ PageRecord* Paginator::FindPreviousPage(std::uint32_t start) {
   PageRecord walk;
   bool placed = false;
   if (target - base->start > kWalkReach) {
-    PagePosition guess{kNoPage, target - kWalkReach};
+    // Never before the body's start, however near the text's start.
+    PagePosition guess{kNoPage, std::max(target - kWalkReach, m_home.start)};
     placed = LayOutPageStart(guess, walk, true) && walk.start <= target && walk.start > base->start;
   }
   if (!placed && !walk.CopyFrom(*base)) {
     return nullptr;
   }
-  const PageRecord* from = FindRecordByStart(start);
-  const std::uint32_t startNumber = from != nullptr ? from->number : kNoPage;
   PageRecord passed[kKeptBehind];
   std::uint32_t passedCount = 0;
   for (;;) {
@@ -210,13 +218,16 @@ PageRecord* Paginator::FindPreviousPage(std::uint32_t start) {
     passed[passedCount++].MoveFrom(walk);
     walk.MoveFrom(next);
   }
-  // Numbered back from the page turned from, when its number is known.
-  std::uint32_t number = startNumber != kNoPage && startNumber > 1 ? startNumber - 1 : walk.number;
+  if (linkTo == kNoPage) {
+    return StoreRecord(walk);
+  }
+  // Numbered back from the page linked to, when its number is known.
+  std::uint32_t number = linkNumber != kNoPage && linkNumber > 1 ? linkNumber - 1 : walk.number;
   if (number == kNoPage) {
     number = EstimatePageNumber(walk.start);
   }
   walk.number = number;
-  walk.reference = start;
+  walk.reference = linkTo;
   walk.steps = -1;
   std::uint32_t after = walk.start;
   for (std::uint32_t i = passedCount; i-- > 0;) {

@@ -32,6 +32,8 @@ PagePainter::PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot
 }
 
 bool PagePainter::Paint() {
+  m_slot.mark = MarkSpan{};
+  m_slot.tipIndex = kNoPage;
   m_paginator.ClearPage(&m_slot);
   AnnotationFile* file = m_paginator.GetAnnotationFile();
   if (file != nullptr) {
@@ -159,6 +161,9 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
             FillSpan(styled.background, item.x, item.x + item.width, line);
           }
         }
+        if (annotated && m_slot.tracker->HasNote()) {
+          MarkNote(Rect{item.x, lineTop, item.width, line.height - line.spaceAbove - line.spaceBelow});
+        }
         const Rect area{item.x, textTop, std::max(1, item.width), std::max(1, line.height)};
         if (m_surface.OpenGlyphArea(area, 0)) {
           m_surface.DrawText(run.text.View().data(), run.text.Length(), Point{item.x, textTop});
@@ -190,6 +195,17 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
     }
   }
   return walker.Cursor();
+}
+
+// A note's mark along the text it covers: spans of one note in one column
+// join; the mark before is drawn once the next begins.
+void PagePainter::MarkNote(const Rect& rect) {
+  MarkSpan span{rect, m_slot.tracker->NoteKey(), m_slot.tracker->NoteStyle()};
+  if (!MarkSpan::MergeOrSwap(m_slot.mark, span)) {
+    span.Draw(m_surface);
+  }
+  m_slot.tipIndex = m_slot.mark.key;
+  m_slot.markerRect = m_slot.mark.rect;
 }
 
 void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTop) {

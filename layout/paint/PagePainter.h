@@ -36,6 +36,7 @@ class PagePainter {
   [[nodiscard]] RgbColor BackgroundOf(const TextStyle& style) const;
   void FillSpan(RgbColor colour, std::int32_t left, std::int32_t right, const LineRecord& line);
   [[nodiscard]] Rect ObjectRect(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line) const;
+  void MarkNote(const Rect& rect);
   void TrackAnnotations(std::uint32_t position, const TextStyle& base, TextStyle& styled);
 
   Paginator& m_paginator;

@@ -156,3 +156,64 @@ TEST(Paginator, ALongWalkBackReturnsToEveryStart) {
 
 }  // namespace
 }  // namespace nubrio::test
+
+namespace nubrio::test {
+namespace {
+
+std::string Paragraphs(int count) {
+  std::string html = "<html><body leftmargin=16 topmargin=8>";
+  for (int i = 0; i < count; ++i) {
+    html += "<p>Paragraph " + std::to_string(i) + " of words that fill a line or two here.</p>";
+  }
+  return html + "</body></html>";
+}
+
+TEST(Paginator, APlacedPositionShowsAwayFromTheEdges) {
+  PageSetup setup;
+  setup.fixedMargins = false;
+  PagedText text(Paragraphs(300), ReaderKind::kMarkup, setup);
+  Paginator& paginator = text.GetPaginator();
+  // The body's margins hold: the content starts 16 pixels in, 8 down.
+  EXPECT_EQ(paginator.GetContentRect(), (Rect{16, 8, 224, 312}));
+  for (std::uint32_t position : {5000u, 12345u, 15000u}) {
+    ASSERT_TRUE(paginator.PlacePositionOnPage(position)) << position;
+    const PageSlot* slot = paginator.LayOutCurrentPage();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_LE(slot->start, position);
+    EXPECT_GT(slot->end, position);
+    const std::uint32_t fraction = paginator.GetPositionFraction(*slot, position);
+    EXPECT_GE(fraction, 19u) << position;
+    EXPECT_LT(fraction, 237u) << position;
+  }
+  ASSERT_TRUE(paginator.PlacePositionOnPage(paginator.GetHomeStart() + 3));
+  EXPECT_EQ(paginator.GetCurrentPageNumber(), 1u);
+  EXPECT_FALSE(paginator.PlacePositionOnPage(paginator.GetSourceLength()));
+  ASSERT_TRUE(paginator.GoToNearSourcePosition(9000));
+  EXPECT_EQ(paginator.GetPageStartPosition(), 9000u);
+}
+
+TEST(Paginator, FitHeightMeasuresTheCurrentPage) {
+  PagedText text("<html><body>one<br>two<br>three</body></html>", ReaderKind::kMarkup);
+  Paginator& paginator = text.GetPaginator();
+  const Size fitted = paginator.FitHeight(Size{200, 1000});
+  EXPECT_EQ(fitted, (Size{200, 48}));
+  EXPECT_EQ(paginator.GetPageRect().height, 48);
+}
+
+TEST(Paginator, InlineObjectsOfThePage) {
+  PagedText text("<html><body>a<hr>b</body></html>", ReaderKind::kMarkup);
+  Paginator& paginator = text.GetPaginator();
+  ASSERT_TRUE(paginator.Move(paginator.GetPageStartPosition(), 2));
+  ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+  int objects = 0;
+  EXPECT_TRUE(paginator.ForEachInlineObject(
+      [](Paginator&, InlineDrawable&, void* context) {
+        ++*static_cast<int*>(context);
+        return true;
+      },
+      &objects));
+  EXPECT_EQ(objects, 1);
+}
+
+}  // namespace
+}  // namespace nubrio::test

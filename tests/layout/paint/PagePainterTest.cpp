@@ -8,6 +8,7 @@
 #include "layout/flow/AnnotationTracker.h"
 #include "layout/flow/LineItemWalker.h"
 #include "layout/flow/Paginator.h"
+#include "layout/markup/ClickArea.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/PngFile.h"
 #include "tests/layout/support/PagedText.h"
@@ -58,6 +59,10 @@ class MemoryAnnotations final : public AnnotationFile {
     return StoreStatus::kDone;
   }
   [[nodiscard]] std::uint32_t GetBookmarkWordAt40(std::uint32_t /*id*/) override { return kNotFound; }
+  [[nodiscard]] StoreStatus GetBookmarkDataAt28(std::uint32_t id, std::u16string& text) override {
+    text = id < m_entries.size() && m_entries[id].flags == kAnnotationNote ? u"say \"hi\"" : u"";
+    return StoreStatus::kDone;
+  }
 
  private:
   std::vector<Entry> m_entries;
@@ -108,9 +113,18 @@ TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
   PagedText text(kStyles, ReaderKind::kMarkup);
   MemoryAnnotations* annotations = new MemoryAnnotations({{kAnnotationBookmark, 40, 41, 0},
                                                            {kAnnotationHighlight, 60, 90, 6},
+                                                           {kAnnotationNote, 120, 140, 0x23},
                                                            {kAnnotationHighlight, 200, 230, 0x80}});
   text.GetPaginator().SetAnnotationFile(annotations);
   ExpectScreenMatches(Shown(text), "annotations");
+  // The note's mark takes a tap that shows its text.
+  const ObjectPagedArray<ClickArea>* areas = text.GetPaginator().GetLinkAreas();
+  ASSERT_NE(areas, nullptr);
+  ASSERT_GE(areas->Count(), 2u);
+  const ClickArea& tip = areas->Get(areas->Count() - 1);
+  ASSERT_TRUE(tip.target);
+  EXPECT_EQ(tip.target->kind, LinkKind::kScript);
+  EXPECT_EQ(std::u16string(tip.target->text.View()), u"display_tip(\"say \\\"hi\\\"\",1)");
   text.GetPaginator().SetAnnotationFile(nullptr);
   (void)annotations->Release();
 }

@@ -39,7 +39,7 @@ PagedText::PagedText(std::string_view utf8, ReaderKind kind, const PageSetup& se
   m_paginator->SetMeasurer(&m_surface.Measurer());
   m_paginator->SetSurface(&m_surface.Surface());
   (void)m_paginator->SetPageRect(Rect{0, 0, setup.width, setup.height});
-  m_paginator->SetMargins(setup.margins[0], setup.margins[1], setup.margins[2], setup.margins[3], true);
+  m_paginator->SetMargins(setup.margins[0], setup.margins[1], setup.margins[2], setup.margins[3], setup.fixedMargins);
   m_laidOut = m_paginator->ApplyLayout();
 }
 

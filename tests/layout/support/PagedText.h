@@ -22,6 +22,8 @@ struct PageSetup {
   int fontSize = 16;
   MeasuringSurface::Faces faces = MeasuringSurface::Faces::kTest;
   int margins[4] = {0, 0, 0, 0};
+  // Fixed margins hold against the BODY's own.
+  bool fixedMargins = true;
   // Extra line spacing in quarters of a line.
   int lineSpacing = 0;
   // Opens the pictures of IMG tags (not owned); none when null.

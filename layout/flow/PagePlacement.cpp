@@ -1,0 +1,185 @@
+// Placing a source position on a page: a page start is chosen so that the
+// position shows inside the page, away from its top and bottom; and the
+// small questions asked of laid-out pages on the way.
+#include <algorithm>
+
+#include "gui/image/InlineDrawable.h"
+#include "layout/flow/Paginator.h"
+#include "layout/flow/TextMeasurer.h"
+#include "layout/markup/ItemSource.h"
+
+namespace nubrio {
+namespace {
+
+constexpr std::uint32_t kFractionScale = 256;
+constexpr std::uint32_t kAtEnd = 255;
+constexpr std::uint32_t kNotHeld = 128;
+// The margin in 256ths of the page: the font size times this over the
+// page's height, 128 at most.
+constexpr std::uint32_t kMarginFactor = 384;
+// Starts tried before the best one seen is taken.
+constexpr int kPlacementTries = 6;
+
+}  // namespace
+
+std::uint32_t Paginator::GetPositionFraction(const PageSlot& slot, std::uint32_t position) const {
+  if (position >= slot.end) {
+    return kAtEnd;
+  }
+  const std::int32_t height = std::max(1, m_pageRect.height);
+  FlowCursor at;
+  at.Init(slot.flow, true);
+  const LineRecord* holding = nullptr;
+  for (; !at.AtEnd(); at.Advance()) {
+    if (at.Kind() == FlowKind::kLine) {
+      const auto* line = static_cast<const LineRecord*>(slot.flow.RecordAt(FlowKind::kLine, at.records[3]));
+      if (at.Position() > position && holding != nullptr) {
+        break;
+      }
+      holding = line;
+    }
+  }
+  if (holding == nullptr) {
+    return kNotHeld;
+  }
+  const std::int64_t top = std::max(0, holding->y - m_pageRect.y);
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(kAtEnd, top * kFractionScale / height));
+}
+
+bool Paginator::FlowEndsWithBreak(const PageSlot& slot) {
+  const std::uint32_t count = slot.flow.ItemCount();
+  if (count == 0 || slot.flow.ItemAt(count - 1).kind != static_cast<std::uint32_t>(FlowKind::kBreak)) {
+    return false;
+  }
+  const auto* record = static_cast<const BreakRecord*>(
+      slot.flow.RecordAt(FlowKind::kBreak, slot.flow.RecordCount(FlowKind::kBreak) - 1));
+  return record->subtype == BreakSubtype::kRegion;
+}
+
+// From the page that holds the position in the run of pages, the start is
+// moved a quarter page earlier while the position stands too high, later
+// while it stands too low; the best page seen is shown.
+bool Paginator::PlacePositionOnPage(std::uint32_t position) {
+  const std::uint32_t length = GetSourceLength();
+  if (m_source == nullptr || !m_homeValid || (length != kNoPage && position >= length)) {
+    return false;
+  }
+  // A page of no height leaves no margin to keep.
+  const std::uint32_t margin =
+      m_pageRect.height > 0
+          ? std::min<std::uint32_t>(128, static_cast<std::uint32_t>(std::max<std::int32_t>(0, m_settings.fontSize)) *
+                                             kMarginFactor / static_cast<std::uint32_t>(m_pageRect.height))
+          : 0;
+  const PageRecord* holding = FindPageHolding(position, kNoPage, kNoPage);
+  PageRecord best;
+  if (holding == nullptr || !best.CopyFrom(*holding)) {
+    return false;
+  }
+  PageSlot* slot = LayOutPage(best);
+  if (slot == nullptr) {
+    return false;
+  }
+  std::uint32_t fraction = GetPositionFraction(*slot, position);
+  std::uint32_t bestDistance = fraction > 128 ? fraction - 128 : 128 - fraction;
+  const std::uint32_t step = std::max<std::uint32_t>(1, CharactersPerPage() / 4);
+  std::uint32_t start = best.start;
+  for (int attempt = 0; attempt < kPlacementTries && (fraction < margin || fraction >= kFractionScale - margin);
+       ++attempt) {
+    const bool earlier = fraction < margin;
+    if (earlier && start <= m_home.start) {
+      break;
+    }
+    PagePosition guess{kNoPage, earlier ? std::max(m_home.start, start > step ? start - step : 0)
+                                        : std::min(position, start + step)};
+    PageRecord record;
+    if (guess.start <= m_home.start ? !record.CopyFrom(m_home) : !LayOutPageStart(guess, record, true)) {
+      break;
+    }
+    if (record.start > position || record.start == start) {
+      break;
+    }
+    start = record.start;
+    slot = LayOutPage(record);
+    if (slot == nullptr) {
+      return false;
+    }
+    fraction = GetPositionFraction(*slot, position);
+    const std::uint32_t distance = fraction > 128 ? fraction - 128 : 128 - fraction;
+    if (fraction != kAtEnd && distance < bestDistance) {
+      bestDistance = distance;
+      if (!best.CopyFrom(record)) {
+        return false;
+      }
+    }
+  }
+  best.number = best.start <= m_home.start ? 1 : std::max<std::uint32_t>(2, EstimatePageNumber(best.start));
+  best.Unlink();
+  PageRecord* stored = best.start == m_home.start ? &m_home : StoreRecord(best);
+  if (stored == nullptr) {
+    return false;
+  }
+  HideCurrentPage();
+  ShowRecord(*stored);
+  return true;
+}
+
+void Paginator::RemeasureFlow(PageSlot& slot) {
+  if (m_measurer == nullptr) {
+    return;
+  }
+  TextStyle style = slot.baseText;
+  SelectStyleFont(style);
+  std::int32_t space = m_measurer->MeasureText(u" ");
+  FlowCursor at;
+  at.Init(slot.flow, true);
+  for (; !at.AtEnd(); at.Advance()) {
+    switch (at.Kind()) {
+      case FlowKind::kTextStyle:
+        style = slot.flow.GetStyleChange(at.records[8]);
+        SelectStyleFont(style);
+        space = m_measurer->MeasureText(u" ");
+        break;
+      case FlowKind::kTextRun: {
+        TextRunRecord& run = slot.flow.TextRunAt(at.records[7]);
+        run.width = m_measurer->MeasureText(run.text.View());
+        break;
+      }
+      case FlowKind::kBreak: {
+        auto* record = static_cast<BreakRecord*>(slot.flow.MutableRecordAt(FlowKind::kBreak, at.records[2]));
+        if (record->subtype == BreakSubtype::kSpace && record->value != 0) {
+          record->value = static_cast<std::uint8_t>(std::clamp(space, 0, 255));
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+bool Paginator::ForEachInlineObject(InlineObjectCallback callback, void* context) {
+  PageSlot* slot = GetCurrentSlot();
+  if (slot == nullptr || callback == nullptr) {
+    return false;
+  }
+  const std::uint32_t start = slot->start;
+  LifetimeGuard guard;
+  guard.Attach(&m_lifetime);
+  for (std::uint32_t i = 0; i < slot->flow.RecordCount(FlowKind::kInlineObject); ++i) {
+    RefPtr<InlineDrawable> object = slot->flow.GetInlineObject(i).object;
+    if (!object) {
+      continue;
+    }
+    const bool goOn = callback(*this, *object, context);
+    if (!guard.IsAlive() || m_currentStart != start || !goOn) {
+      return guard.IsAlive();
+    }
+    slot = GetCurrentSlot();
+    if (slot == nullptr) {
+      return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace nubrio
