@@ -40,7 +40,7 @@ NUBRIO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   txt2pdbdoc nodejs xvfb xauth tzdata unicode-data python3
   gifsicle netpbm imagemagick libgif-dev
-  pandoc debian-reference-en libxml2-utils
+  pandoc debian-reference-en libxml2-utils libxml2-dev
   sox vorbis-tools
   libpalm-perl
 )

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "book/document/DocumentHandlers.h"
-#include "book/document/LibraryModel.h"
+#include "book/document/LibraryService.h"
 #include "book/document/MessageReporter.h"
 #include "core/palm/PalmDatabase.h"
 #include "core/text/TextString.h"
@@ -29,7 +29,11 @@ bool IsOpenedFromFile(const ParsedUrl& url) {
 
 }  // namespace
 
-DocumentManager::DocumentManager(std::unique_ptr<LibraryModel> library) : m_library(std::move(library)) {}
+DocumentManager::DocumentManager(std::unique_ptr<LibraryService> library) : m_library(std::move(library)) {
+  if (m_library != nullptr) {
+    m_library->SetDocumentManager(*this);
+  }
+}
 
 // Documents and annotation files that outlive the manager no longer reach
 // it.

@@ -15,7 +15,7 @@
 
 #include "book/decode/BookHeader.h"
 #include "book/document/Document.h"
-#include "book/document/LibraryModel.h"
+#include "book/document/LibraryService.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
 #include "core/system/ParsedUrl.h"
@@ -37,7 +37,7 @@ class DocumentManager final : public AnnotationFileOwner {
   static constexpr int32_t kSecondCodePage = 65002;
 
   // Without a library model no book is found by its title.
-  explicit DocumentManager(std::unique_ptr<LibraryModel> library = nullptr);
+  explicit DocumentManager(std::unique_ptr<LibraryService> library = nullptr);
   DocumentManager(const DocumentManager&) = delete;
   DocumentManager& operator=(const DocumentManager&) = delete;
   ~DocumentManager();
@@ -50,6 +50,8 @@ class DocumentManager final : public AnnotationFileOwner {
   [[nodiscard]] const ApplicationPaths* GetFolders() const { return m_folders; }
   [[nodiscard]] GlobalConfigFile* GetConfiguration() const { return m_configuration; }
   [[nodiscard]] LogDatabase* GetLogDatabase() const { return m_logDatabase; }
+  // The library the manager owns; null without one.
+  [[nodiscard]] LibraryService* GetLibrary() const { return m_library.get(); }
 
   // Whether open failures are shown to the user; each returns the setting
   // it replaces. Callers that open documents silently switch reporting off
@@ -110,7 +112,7 @@ class DocumentManager final : public AnnotationFileOwner {
   [[nodiscard]] bool FindNamedPath(ParsedUrl& url, const StringSlice& key, TextString& path);
   void ReportOpenError(BookError error, bool& alreadyHandled);
 
-  std::unique_ptr<LibraryModel> m_library;
+  std::unique_ptr<LibraryService> m_library;
   bool m_reportErrors = true;
   MessageReporter* m_reporter = nullptr;
   const ApplicationPaths* m_folders = nullptr;

@@ -12,7 +12,7 @@
 #include "book/document/DocumentHandlers.h"
 #include "book/document/DocumentManager.h"
 #include "book/document/FileExtensions.h"
-#include "book/document/LibraryModel.h"
+#include "book/document/LibraryService.h"
 #include "book/document/MessageReporter.h"
 #include "book/document/TextFileDocument.h"
 #include "core/files/ApplicationPaths.h"

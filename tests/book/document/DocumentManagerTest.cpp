@@ -91,7 +91,7 @@ class FakeDatabase final : public Document {
   ~FakeDatabase() override = default;
 };
 
-class FakeLibrary final : public LibraryModel {
+class FakeLibrary final : public LibraryService {
  public:
   int updates = 0;
   int taken = 0;
@@ -170,7 +170,7 @@ struct Fixture {
   RecordingMessageReporter reporter;
   DocumentManager manager;
 
-  explicit Fixture(std::unique_ptr<LibraryModel> library = nullptr) : manager(std::move(library)) {
+  explicit Fixture(std::unique_ptr<LibraryService> library = nullptr) : manager(std::move(library)) {
     manager.SetParameters(&reporter, nullptr, nullptr, nullptr);
   }
 };

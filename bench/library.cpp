@@ -1,0 +1,139 @@
+// The library's start: 5 000 generated books (2 000 of this system's own
+// format, 2 000 text files, 1 000 HTML files in 100 folders, a quarter with
+// side files; half on main memory, half on a storage card). Measured: the
+// first update that scans everything (beside a plain walk of the same
+// folders that only lists them), the second start from the cache (which
+// opens no book: counted), the cache's write, and the items' heap.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "book/sidefile/AnnotationFile.h"
+#include "core/containers/RefCounted.h"
+#include "library/BookFolderScan.h"
+#include "library/LibraryModel.h"
+#include "library/LibraryText.h"
+#include "platform/fs/DevicePath.h"
+#include "tests/fixtures/gen/LibraryFixtures.h"
+
+namespace {
+
+using namespace nubrio;
+
+struct Device {
+  std::filesystem::path folder;
+  std::filesystem::path root;
+  std::filesystem::path card;
+
+  Device() {
+    folder = std::filesystem::temp_directory_path() / ("nubrio-bench-library-" + std::to_string(::getpid()));
+    root = folder / "root";
+    card = folder / "card";
+    std::filesystem::create_directories(root / "Windows");
+    test::WriteGeneratedLibrary(root, {1000, 1000, 500, 50});
+    test::WriteGeneratedLibrary(card, {1000, 1000, 500, 50});
+    platform::SetDeviceRoot(root);
+    platform::SetStorageCards({card});
+    AddSideFiles(u"\\eBooks");
+    AddSideFiles(u"\\Storage Card\\eBooks");
+  }
+  ~Device() { std::filesystem::remove_all(folder); }
+
+  // A side file with a rating beside every fourth book.
+  static void AddSideFiles(const std::u16string& folder) {
+    int n = 0;
+    BookFolderScan::WalkFolder(folder, true, [&n](const std::u16string& path) {
+      if (n++ % 4 != 0) {
+        return;
+      }
+      RefPtr<AnnotationFile> file;
+      file.Adopt(new AnnotationFile);
+      if (file->OpenOrCreate(ToTextString(path), "book", false, true, false) == 0) {
+        (void)file->SetWord(AnnotationWord::kRating, 3);
+        (void)file->Flush();
+      }
+    });
+  }
+
+  [[nodiscard]] static std::u16string CachePath() { return u"\\Windows\\NubrioCache.vrp"; }
+};
+
+Device& TheDevice() {
+  static Device device;
+  return device;
+}
+
+void BM_PlainWalk(benchmark::State& state) {
+  (void)TheDevice();
+  for (auto _ : state) {
+    size_t files = 0;
+    BookFolderScan::Scan(u"", [&files](const std::u16string&) { ++files; });
+    benchmark::DoNotOptimize(files);
+    state.counters["files"] = static_cast<double>(files);
+  }
+}
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond);
+
+void BM_FirstUpdate(benchmark::State& state) {
+  (void)TheDevice();
+  for (auto _ : state) {
+    LibraryModel model(nullptr, {});
+    model.Update();
+    state.counters["items"] = static_cast<double>(model.GetItemCount());
+    state.counters["books_read"] = static_cast<double>(model.GetBooksRead());
+  }
+}
+BENCHMARK(BM_FirstUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_CacheWrite(benchmark::State& state) {
+  (void)TheDevice();
+  LibraryModel model(nullptr, Device::CachePath());
+  model.Update();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(model.WriteCache());
+  }
+}
+BENCHMARK(BM_CacheWrite)->Unit(benchmark::kMillisecond);
+
+void BM_SecondStart(benchmark::State& state) {
+  (void)TheDevice();
+  {
+    LibraryModel first(nullptr, Device::CachePath());
+    first.Update();
+    (void)first.WriteCache();
+  }
+  for (auto _ : state) {
+    LibraryModel model(nullptr, Device::CachePath());
+    model.Update();
+    state.counters["items"] = static_cast<double>(model.GetItemCount());
+    state.counters["books_read"] = static_cast<double>(model.GetBooksRead());
+  }
+}
+BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond);
+
+// The heap the items hold: each item with its texts.
+void BM_ItemHeap(benchmark::State& state) {
+  (void)TheDevice();
+  LibraryModel model(nullptr, Device::CachePath());
+  model.Update();
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < model.GetItemCount(); ++i) {
+      const LibraryItem& item = model.GetItem(i);
+      bytes += sizeof(LibraryItem) + 2 * (item.path.capacity() + item.title.capacity() +
+                                          item.bookName.capacity() + item.author.capacity());
+      for (const std::u16string& name : item.categories) {
+        bytes += sizeof(name) + 2 * name.capacity();
+      }
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.counters["item_heap_bytes"] = static_cast<double>(bytes);
+  }
+}
+BENCHMARK(BM_ItemHeap)->Iterations(1);
+
+}  // namespace

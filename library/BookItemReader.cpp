@@ -1,0 +1,81 @@
+#include "library/BookItemReader.h"
+
+#include <cstring>
+
+#include "book/decode/BookHeader.h"
+#include "core/files/OpenFlags.h"
+#include "core/palm/PalmDatabase.h"
+#include "core/text/DocumentKey.h"
+#include "library/BookFolderScan.h"
+#include "library/LibraryText.h"
+
+namespace nubrio {
+
+namespace {
+
+// A header declares the input and output languages from this length on.
+constexpr uint32_t kLanguageHeaderLength = 88;
+constexpr uint32_t kLanguageVersion = 3;
+
+std::u16string DatabaseName(const PalmDatabase& database) {
+  const char* name = database.GetName();
+  size_t length = strnlen(name, kPalmNameSize);
+  return DecodeBytes({reinterpret_cast<const uint8_t*>(name), length}, 1252);
+}
+
+}  // namespace
+
+std::unique_ptr<LibraryItem> BookItemReader::Read(const std::u16string& path) {
+  std::u16string_view extension = ExtensionOf(path);
+  bool text = EqualsIgnoringAsciiCase(extension, u"txt");
+  if (text || EqualsIgnoringAsciiCase(extension, u"html") || EqualsIgnoringAsciiCase(extension, u"htm")) {
+    auto item = std::make_unique<LibraryItem>();
+    item->path = path;
+    item->title = std::u16string(FileNameOf(path));
+    item->typeCode = text ? kTextItemType : kHtmlItemType;
+    return item;
+  }
+  if (!HasBookExtension(path)) {
+    return nullptr;
+  }
+  return ReadPalmBook(path);
+}
+
+std::unique_ptr<LibraryItem> BookItemReader::ReadPalmBook(const std::u16string& path) {
+  ++m_booksRead;
+  PalmOpenError error = PalmOpenError::kNone;
+  std::unique_ptr<PalmDatabase> database =
+      PalmDatabase::Open(path.c_str(), OpenFlag::kRead, DatabaseCreator{}, DatabaseType{}, &error);
+  if (database == nullptr || database->GetRecordCount() == 0) {
+    return nullptr;
+  }
+  RecordPtr record0 = database->GetRecord(0, false);
+  if (record0 == nullptr) {
+    return nullptr;
+  }
+  const PalmHeader& palm = database->GetHeader();
+  BookProbe probe;
+  if (!ProbeBookHeader(palm.type, palm.creator, record0->GetBytes(), probe)) {
+    return nullptr;
+  }
+  BookHeader header;
+  (void)header.Parse(palm.type, palm.creator, record0->GetBytes(), nullptr);
+  auto item = std::make_unique<LibraryItem>();
+  item->path = path;
+  item->typeCode = probe.bookType != 0 ? probe.bookType : kDefaultBookType;
+  item->bookName = DatabaseName(*database);
+  item->title = header.titleKnown ? DecodeBytes(header.title, header.codePage) : std::u16string();
+  if (item->title.empty()) {
+    item->title = item->bookName;
+  }
+  if (!probe.xelo.empty() && probe.version >= kLanguageVersion && probe.xeloLength >= kLanguageHeaderLength) {
+    item->languages = PackLanguages(header.languages[1], header.languages[2]);
+  }
+  if (header.uniqueId != kNoDocumentKey) {
+    item->identity = ComputeDocumentKey(header.uniqueId, nullptr);
+  }
+  database->ReleaseRecord(std::move(record0), false);
+  return item;
+}
+
+}  // namespace nubrio
