@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "library/Cart.h"
+
+namespace nubrio {
+namespace {
+
+TEST(Cart, EmptyCartIsItsDeclarationAndElement) {
+  Cart cart(u"shop");
+  EXPECT_EQ(cart.ToXml(), u"<?xml version=\"1.0\" ?>\r\n<cart name=\"shop\">\r\n</cart>");
+}
+
+TEST(Cart, SameTextKeepsOneEntryWithTheLastId) {
+  Cart cart(u"c");
+  EXPECT_EQ(cart.Add(u"a", u""), 1u);
+  EXPECT_EQ(cart.Add(u"a", u"x"), 0u);  // an id where there was none
+  EXPECT_EQ(cart.Add(u"a", u"y"), 1u);
+  EXPECT_EQ(cart.Add(u"a", u""), 1u);
+  ASSERT_EQ(cart.GetCount(), 1u);
+  EXPECT_EQ(cart.GetId(0), u"");
+  EXPECT_EQ(cart.Add(u"b", u"1"), 1u);
+  EXPECT_EQ(cart.Remove(5), 0u);
+  EXPECT_EQ(cart.Remove(0), 1u);
+  EXPECT_EQ(cart.GetText(0), u"b");
+  EXPECT_EQ(cart.GetId(0), u"1");
+  cart.Clear();
+  EXPECT_EQ(cart.GetCount(), 0u);
+}
+
+TEST(Cart, EscapesWhatXmlCannotHold) {
+  struct Case {
+    std::u16string text;
+    bool attribute;
+    std::u16string escaped;
+  };
+  const Case cases[] = {
+      {u"a&b<c>d\"e", false, u"a&amp;b&lt;c&gt;d\"e"},
+      {u"a&b<c>d\"e", true, u"a&amp;b&lt;c&gt;d&quot;e"},
+      {std::u16string(u"x\0y\u0001\t\r\n", 7), false, u"x\uFFFDy\uFFFD\t\r\n"},
+      {u"\uFFFE\uFFFF", false, u"\uFFFD\uFFFD"},
+      {u"\U0001F600", false, u"\U0001F600"},
+      {std::u16string(1, u'\xD800') + u"a" + std::u16string(1, u'\xDC00'), false, u"\uFFFDa\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeXml(c.text, c.attribute), c.escaped);
+  }
+}
+
+TEST(Cart, ExportOnlyToXmlOutsideTheSystemFolder) {
+  struct Case {
+    const char16_t* path;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {u"\\My Documents\\cart.xml", true}, {u"\\cart.XML", true},          {u"\\cart.txt", false},
+      {u"\\Windows\\cart.xml", false},     {u"\\windows\\x\\c.xml", false}, {u"\\a\\..\\Windows\\c.xml", false},
+      {u".xml", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CartList::IsExportPath(c.path), c.allowed) << std::string(c.path, c.path + 3);
+  }
+  CartList carts;
+  carts.Get(u"interactions").Add(u"aspirin", u"");
+  EXPECT_EQ(carts.Find(u"interactions")->GetCount(), 1u);
+  EXPECT_EQ(carts.Find(u"other"), nullptr);
+}
+
+}  // namespace
+}  // namespace nubrio
