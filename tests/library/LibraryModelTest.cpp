@@ -10,6 +10,7 @@
 #include "platform/fs/DevicePath.h"
 #include "tests/fixtures/gen/LibraryFixtures.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tests/support/TestSupport.h"
 
 namespace nubrio {
 namespace {
@@ -19,7 +20,7 @@ class LibraryModelTest : public ::testing::Test {
   void SetUp() override {
     m_previousCards = platform::GetStorageCards();
     for (const char* name : {"c1", "c2"}) {
-      m_cards.push_back(m_root / name);
+      m_cards.push_back(m_cardFolder.Path() / name);
       std::filesystem::create_directories(m_cards.back() / "eBooks");
     }
     platform::SetStorageCards(m_cards);
@@ -33,6 +34,8 @@ class LibraryModelTest : public ::testing::Test {
   }
 
   test::TempDeviceRoot m_root;
+  // Outside the root: a card is no folder of main memory.
+  test::TempDir m_cardFolder;
   std::vector<std::filesystem::path> m_cards;
   std::vector<std::filesystem::path> m_previousCards;
 };

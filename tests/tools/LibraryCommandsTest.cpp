@@ -105,7 +105,12 @@ TEST(CartCommand, WritesEscapedXmlThatPeersParse) {
     std::string out = (dir.Path() / "id.txt").string();
     ASSERT_EQ(std::system(("xmllint --xpath 'string(/cart/item[2]/@id)' " + quoted + " > '" + out + "'").c_str()), 0);
     std::vector<uint8_t> id = ReadBytes(out);
-    EXPECT_EQ(std::string(id.begin(), id.end()), "q\"1");
+    std::string value(id.begin(), id.end());
+    // Some versions end what they print with a line feed.
+    if (!value.empty() && value.back() == '\n') {
+      value.pop_back();
+    }
+    EXPECT_EQ(value, "q\"1");
   }
 }
 
