@@ -173,6 +173,36 @@ TEST(PagePainter, JustifiedSpacesShareTheFreeWidth) {
   EXPECT_EQ(item.width, 8);
 }
 
+TEST(PagePainter, TheTrackerFollowsAnnotationsAlongPositions) {
+  MemoryAnnotations* file = new MemoryAnnotations({{kAnnotationHighlight, 10, 20, 2},
+                                                    {kAnnotationNote, 15, 30, 0x23},
+                                                    {kAnnotationBookmark, 40, 41, 0}});
+  AnnotationTracker tracker;
+  tracker.Init(file, 0xFFFF00, 0, 0x21);
+  EXPECT_FALSE(tracker.Update(0, false));
+  EXPECT_EQ(tracker.NextChange(), 10u);
+  EXPECT_FALSE(tracker.Update(9, false));
+  EXPECT_TRUE(tracker.Update(10, false));
+  EXPECT_TRUE(tracker.HasHighlight());
+  EXPECT_FALSE(tracker.HasNote());
+  EXPECT_TRUE(tracker.Update(16, true));
+  EXPECT_TRUE(tracker.HasNote());
+  // Each ends at its own end, the nearer first.
+  EXPECT_EQ(tracker.NextChange(), 20u);
+  EXPECT_TRUE(tracker.Update(20, false));
+  EXPECT_FALSE(tracker.HasHighlight());
+  EXPECT_TRUE(tracker.HasNote());
+  TextStyle base;
+  TextStyle run;
+  tracker.StyleRun(run, base);
+  RgbColor blue;
+  blue.Set(0, 0, 255);
+  EXPECT_EQ(run.color, blue);
+  EXPECT_TRUE(tracker.Update(30, false));
+  EXPECT_FALSE(tracker.HasAny());
+  (void)file->Release();
+}
+
 TEST(PagePainter, MarkColoursAndSpans) {
   RgbColor red;
   red.Set(255, 0, 0);
