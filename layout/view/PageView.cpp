@@ -114,16 +114,14 @@ bool PageView::HandleKey(const KeyEvent& key) {
   return HandleAction(action, key);
 }
 
+// With no area focused, or none left that way, the owner decides: it may
+// focus the page's first area or turn the page.
 bool PageView::FocusNextArea(std::uint32_t action) {
   const std::int32_t focused = m_owner.GetFocusedArea();
   const bool forward = action == static_cast<std::uint32_t>(PageAction::kNextLink) ||
                        action == static_cast<std::uint32_t>(PageAction::kNextLinkAlt);
   const std::int32_t next = forward ? m_owner.FindNextArea(focused) : m_owner.FindPreviousArea(focused);
   if (next == PageViewOwner::kNoArea || focused == PageViewOwner::kNoArea) {
-    if (next != PageViewOwner::kNoArea) {
-      m_owner.FocusArea(next);
-      return true;
-    }
     Paginator* paginator = m_owner.GetPaginator();
     m_owner.NavigateLinks(action, focused == PageViewOwner::kNoArea,
                           paginator != nullptr && paginator->CurrentPageEndsWithBreak());

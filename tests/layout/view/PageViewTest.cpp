@@ -43,6 +43,9 @@ class RecordingOwner final : public PageViewOwner {
   }
   void ExecuteReaderAction(std::uint32_t action) override { calls.push_back("action " + std::to_string(action)); }
   void PassDown(std::int32_t direction) override { calls.push_back("pass " + std::to_string(direction)); }
+  void NavigateLinks(std::uint32_t action, bool noneFocused, bool /*pageEndsWithBreak*/) override {
+    calls.push_back("links " + std::to_string(action) + (noneFocused ? " none" : " focused"));
+  }
   [[nodiscard]] std::uint32_t GetCommandKind(std::uint32_t /*command*/) override { return kind; }
   [[nodiscard]] std::int32_t GetMetric(std::uint32_t id) override { return id == 24 ? 8 : 0; }
   [[nodiscard]] std::uint32_t GetLayoutValue() override { return layoutValue; }
@@ -105,10 +108,16 @@ TEST(PageView, ReaderActionsMoveFocusAndScroll) {
   EXPECT_EQ(f.owner.calls, (std::vector<std::string>{"move 2 1 255", "move -2 1 255", "move 2 1 255",
                                                       "move -2 1 255", "move 1 1 255", "move -1 1 255",
                                                       "move -3 1 255", "first", "action 99"}));
-  // Digits focus the areas of the page, clamped to the last one.
+  // Link keys with no area focused, or none left that way, go to the
+  // owner; digits focus the areas of the page, clamped to the last one.
+  f.owner.calls.clear();
+  EXPECT_TRUE(f.Key(1035));
+  EXPECT_EQ(f.owner.GetFocusedArea(), PageViewOwner::kNoArea);
   EXPECT_FALSE(f.Key(25, u'0'));
   EXPECT_TRUE(f.Key(25, u'9'));
   EXPECT_EQ(f.owner.GetFocusedArea(), 2);
+  EXPECT_TRUE(f.Key(1035));
+  EXPECT_EQ(f.owner.calls, (std::vector<std::string>{"links 1035 none", "links 1035 focused"}));
   EXPECT_TRUE(f.Key(1036));
   EXPECT_EQ(f.owner.GetFocusedArea(), 1);
   f.owner.calls.clear();
