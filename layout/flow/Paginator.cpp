@@ -20,6 +20,8 @@ namespace {
 
 // The text units a document key is computed from.
 constexpr std::uint32_t kKeyUnits = 4096;
+// Keys from here up (-2 and -1) stand for "no key".
+constexpr std::uint32_t kNoKeyLimit = 0xFFFFFFFE;
 
 std::uint32_t CrcOfWord(std::uint32_t crc, std::uint32_t word) {
   const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
@@ -77,9 +79,11 @@ std::uint32_t Paginator::GetSourceLength() const {
   return length != TextStream::kUnknownLength ? length : kNoPage;
 }
 
+std::uint32_t Paginator::ComputeDocumentKey() { return KeyFromText(); }
+
 // A keyless document takes its key from its text: the same text gives the
 // same key at every opening, so its saved places and annotations stay.
-std::uint32_t Paginator::ComputeDocumentKey() {
+std::uint32_t Paginator::KeyFromText() {
   TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
   std::uint32_t crc = CrcOfWord(0xFFFFFFFF, GetSourceLength());
   if (stream != nullptr) {
@@ -104,7 +108,7 @@ std::uint32_t Paginator::ComputeDocumentKey() {
   }
   std::uint32_t key = ~crc;
   // All ones and all ones but one mean "no key" to the readers of keys.
-  if (key >= 0xFFFFFFFE) {
+  if (key >= kNoKeyLimit) {
     key -= 2;
   }
   return key;
@@ -126,6 +130,9 @@ bool Paginator::ApplyLayout() {
     return false;
   }
   m_documentKey = ComputeDocumentKey();
+  if (m_documentKey >= kNoKeyLimit) {
+    m_documentKey = KeyFromText();
+  }
   if (m_annotations != nullptr) {
     (void)m_annotations->AttachIdentity(m_documentKey);
   }

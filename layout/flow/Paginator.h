@@ -262,8 +262,11 @@ class Paginator : public StyleOwner {
   void ReadTableBoxAttributes(TableBoxRecord& record);
 
  protected:
-  // The key that ties saved states and annotations to this text.
+  // The key that ties saved states and annotations to this text; a
+  // document without one answers kNoPage (or kNoPage - 1) and takes the
+  // key of its text.
   [[nodiscard]] virtual std::uint32_t ComputeDocumentKey();
+  [[nodiscard]] std::uint32_t KeyFromText();
   // Sets record to the page at position (its start as the reader finds it,
   // the states there); false when the reader cannot be placed.
   [[nodiscard]] virtual bool LayOutPageStart(PagePosition& position, PageRecord& record, bool seek);

@@ -125,6 +125,14 @@ TEST(Paginator, TheDocumentKeyComesFromTheText) {
   EXPECT_EQ(key, second.GetPaginator().GetDocumentKey());
   EXPECT_NE(key, other.GetPaginator().GetDocumentKey());
   EXPECT_LT(key, 0xFFFFFFFEu);
+  // A document that answers "no key" takes its text's.
+  class Keyless final : public Paginator {
+    std::uint32_t ComputeDocumentKey() override { return kNoPage; }
+  } keyless;
+  keyless.AttachReader(&first.Reader());
+  ASSERT_TRUE(keyless.ApplyLayout());
+  EXPECT_EQ(keyless.GetDocumentKey(), key);
+  keyless.DetachReader();
 }
 
 // A long walk keeps at most eight records: the pages far behind are found
