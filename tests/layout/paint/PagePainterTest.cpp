@@ -107,6 +107,11 @@ const char* const kStyles =
 TEST(PagePainter, StylesBackgroundsListsAndRules) {
   PagedText text(kStyles, ReaderKind::kMarkup);
   ExpectScreenMatches(Shown(text), "styles");
+  // The link that wraps is one area of a rectangle on each of its lines.
+  const ObjectPagedArray<ClickArea>* areas = text.GetPaginator().GetLinkAreas();
+  ASSERT_NE(areas, nullptr);
+  ASSERT_EQ(areas->Count(), 1u);
+  EXPECT_EQ(areas->Get(0).CountRects(), 2u);
 }
 
 TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
