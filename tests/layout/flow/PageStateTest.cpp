@@ -98,6 +98,8 @@ TEST(PageState, RecordsThatDoNotHoldAreRefusedAndTheCurrentPageStays) {
       {"a foreign key", 8, 0x12345678},
       {"states flag 2", 12, 2},
       {"anchors past the block", 24, 1000},
+      // 8 + 12 x count is 4 in 32 bits.
+      {"an anchor count that wraps", 24, 0x15555555},
   };
   for (const Case& c : cases) {
     PagedText text(Story(), ReaderKind::kMarkup);
