@@ -18,10 +18,10 @@ std::uint32_t CrcOfWord(std::uint32_t crc, std::uint32_t word) {
   return CrcTable::Update(crc, bytes);
 }
 
-std::uint32_t CrcOfFirstUnits(std::uint32_t crc, TextStream& stream) {
+std::uint32_t CrcOfFirstUnits(std::uint32_t crc, TextStream& stream, std::uint32_t sourceParameter) {
   StreamTextBlockProvider provider(stream);
   TextBlockCache cache;
-  cache.SetSource(&provider, 0);
+  cache.SetSource(&provider, sourceParameter);
   std::uint32_t units = 0;
   std::uint32_t position = 0;
   TextBlock* block = nullptr;
@@ -42,13 +42,13 @@ std::uint32_t CrcOfFirstUnits(std::uint32_t crc, TextStream& stream) {
 
 }  // namespace
 
-std::uint32_t ComputeDocumentKey(std::uint32_t uniqueId, TextStream* stream) {
+std::uint32_t ComputeDocumentKey(std::uint32_t uniqueId, TextStream* stream, std::uint32_t sourceParameter) {
   std::uint32_t key = uniqueId;
   if (key == kNoDocumentKey) {
     const std::uint32_t length = stream != nullptr ? stream->GetTextLength() : TextStream::kUnknownLength;
     std::uint32_t crc = CrcOfWord(0xFFFFFFFF, length);
     if (stream != nullptr) {
-      crc = CrcOfFirstUnits(crc, *stream);
+      crc = CrcOfFirstUnits(crc, *stream, sourceParameter);
     }
     key = ~crc;
   }

@@ -16,8 +16,10 @@ inline constexpr std::uint32_t kNoDocumentKey = 0xFFFFFFFF;
 inline constexpr std::uint32_t kDocumentKeyUnits = 4096;
 
 // uniqueId is the document's own id, kNoDocumentKey for none. The stream
-// may be null (an empty text). Never all ones nor all ones but one, which
-// readers of keys take for "no key".
-[[nodiscard]] std::uint32_t ComputeDocumentKey(std::uint32_t uniqueId, TextStream* stream);
+// may be null (an empty text); sourceParameter is what its reader passes to
+// the stream's blocks. Never all ones nor all ones but one, which readers of
+// keys take for "no key".
+[[nodiscard]] std::uint32_t ComputeDocumentKey(std::uint32_t uniqueId, TextStream* stream,
+                                               std::uint32_t sourceParameter = 0);
 
 }  // namespace nubrio

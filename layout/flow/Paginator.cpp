@@ -5,8 +5,7 @@
 #include <algorithm>
 
 #include "book/sidefile/AnnotationFile.h"
-#include "core/stream/CrcTable.h"
-#include "core/text/StreamTextBlockProvider.h"
+#include "core/text/DocumentKey.h"
 #include "core/text/TextStream.h"
 #include "gui/surface/DrawingSurface.h"
 #include "layout/flow/TextMeasurer.h"
@@ -18,16 +17,8 @@
 namespace nubrio {
 namespace {
 
-// The text units a document key is computed from.
-constexpr std::uint32_t kKeyUnits = 4096;
 // Keys from here up (-2 and -1) stand for "no key".
 constexpr std::uint32_t kNoKeyLimit = 0xFFFFFFFE;
-
-std::uint32_t CrcOfWord(std::uint32_t crc, std::uint32_t word) {
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
-                                 static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
-  return CrcTable::Update(crc, bytes);
-}
 
 }  // namespace
 
@@ -85,33 +76,8 @@ std::uint32_t Paginator::ComputeDocumentKey() { return KeyFromText(); }
 // same key at every opening, so its saved places and annotations stay.
 std::uint32_t Paginator::KeyFromText() {
   TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
-  std::uint32_t crc = CrcOfWord(0xFFFFFFFF, GetSourceLength());
-  if (stream != nullptr) {
-    StreamTextBlockProvider provider(*stream);
-    TextBlockCache cache;
-    cache.SetSource(&provider, m_source->GetSourceParameter());
-    std::uint32_t units = 0;
-    std::uint32_t position = 0;
-    TextBlock* block = nullptr;
-    std::uint32_t index = 0;
-    while (units < kKeyUnits && cache.FindBlock(position, block, index) && block->End() > position) {
-      const std::u16string_view text = block->text.View().substr(index);
-      const std::size_t take = std::min<std::size_t>(text.size(), kKeyUnits - units);
-      for (std::size_t i = 0; i < take; ++i) {
-        const std::uint8_t unit[2] = {static_cast<std::uint8_t>(text[i] >> 8), static_cast<std::uint8_t>(text[i])};
-        crc = CrcTable::Update(crc, unit);
-      }
-      units += static_cast<std::uint32_t>(take);
-      position = block->End();
-    }
-    cache.ReleaseAll();
-  }
-  std::uint32_t key = ~crc;
-  // All ones and all ones but one mean "no key" to the readers of keys.
-  if (key >= kNoKeyLimit) {
-    key -= 2;
-  }
-  return key;
+  const std::uint32_t parameter = m_source != nullptr ? m_source->GetSourceParameter() : 0;
+  return nubrio::ComputeDocumentKey(kNoDocumentKey, stream, parameter);
 }
 
 void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
