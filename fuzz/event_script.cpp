@@ -17,6 +17,9 @@ class NullHost : public nubrio::platform::EventPlayer::Host {
   bool SaveShot(const std::string&, std::string&) override { return true; }
   void Quit() override {}
   void CloseFrontWindow() override {}
+  void SetNextAnswer(bool) override {}
+  void Print(const std::string&) override {}
+  void Serve(uint32_t) override {}
 };
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "platform/backend/Backend.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/backend/PngFile.h"
+#include "platform/ctl/Console.h"
+#include "platform/ctl/MessageBox.h"
 #include "platform/font/Font.h"
 #include "platform/gdi/ScreenMetrics.h"
 #include "platform/shim/DeviceServices.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Input.h"
+#include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WindowSession.h"
 
@@ -81,5 +85,22 @@ void Backend::CloseFrontWindow() {
     PostQuitMessage(0);
   }
 }
+
+}  // namespace nubrio::platform
+
+namespace nubrio::platform {
+
+void Backend::SetNextAnswer(bool ok) { QueueMessageBoxAnswer(ok ? IDOK : IDCANCEL); }
+
+void Backend::Print(const std::string& word) {
+  std::ostream& out = ConsoleOutput();
+  if (!m_print || !m_print(word, out)) {
+    out << "unknown print " << word << '\n';
+  }
+  // Whoever reads the lines (a test waiting on them) sees them at once.
+  out.flush();
+}
+
+void Backend::Serve(uint32_t ms) { ServeInstanceRequestsFor(ms); }
 
 }  // namespace nubrio::platform

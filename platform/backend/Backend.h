@@ -3,8 +3,11 @@
 // What the two back ends share: the screen they set up, the window session
 // they open, and the events script they play.
 
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/EventPlayer.h"
@@ -32,6 +35,10 @@ struct BackendOptions {
 inline constexpr int kMinScreenSide = 16;
 inline constexpr int kMaxScreenSide = 4096;
 
+// What `print WORD` shows: the program writes its lines for the word and
+// answers true, or false for a word it does not know.
+using PrintHandler = std::function<bool(std::string_view word, std::ostream& out)>;
+
 class Backend : public Display, protected EventPlayer::Host {
  public:
   ~Backend() override;
@@ -48,6 +55,8 @@ class Backend : public Display, protected EventPlayer::Host {
   [[nodiscard]] virtual bool CaptureScreen(std::vector<uint32_t>& pixels, std::string& error);
   [[nodiscard]] bool SaveScreen(const std::string& path, std::string& error);
 
+  void SetPrintHandler(PrintHandler handler) { m_print = std::move(handler); }
+
  protected:
   Backend(const BackendOptions& options, Clock& clock);
   // Closes the window session; derived back ends call it first thing in
@@ -63,6 +72,9 @@ class Backend : public Display, protected EventPlayer::Host {
   [[nodiscard]] bool SaveShot(const std::string& path, std::string& error) override;
   void Quit() override;
   void CloseFrontWindow() override;
+  void SetNextAnswer(bool ok) override;
+  void Print(const std::string& word) override;
+  void Serve(uint32_t ms) override;
 
  private:
   BackendOptions m_options;
@@ -70,6 +82,7 @@ class Backend : public Display, protected EventPlayer::Host {
   bool m_endWhenDone = false;
   bool m_sessionOpen = false;
   std::string m_finishedError;
+  PrintHandler m_print;
 };
 
 // Clamps sizes and density into what the layer accepts.

@@ -68,6 +68,18 @@ void EventPlayer::Expand(const EventStep& step) {
       break;
     case EventVerb::kClose: action.kind = ActionKind::kClose; break;
     case EventVerb::kQuit: action.kind = ActionKind::kQuit; break;
+    case EventVerb::kAnswer:
+      action.kind = ActionKind::kAnswer;
+      action.ok = step.ok;
+      break;
+    case EventVerb::kPrint:
+      action.kind = ActionKind::kPrint;
+      action.path = step.path;
+      break;
+    case EventVerb::kServe:
+      action.kind = ActionKind::kServe;
+      action.ms = step.ms;
+      break;
   }
   m_actions.push_back(std::move(action));
 }
@@ -106,6 +118,19 @@ EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
       case ActionKind::kQuit:
         ++m_next;
         host.Quit();
+        return Progress::kActed;
+      case ActionKind::kAnswer:
+        ++m_next;
+        host.SetNextAnswer(action.ok);
+        continue;
+      case ActionKind::kPrint:
+        ++m_next;
+        host.Print(action.path);
+        continue;
+      case ActionKind::kServe:
+        ++m_next;
+        host.Serve(action.ms);
+        // What the other instances asked for may have queued messages.
         return Progress::kActed;
     }
   }

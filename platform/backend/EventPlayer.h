@@ -24,6 +24,10 @@ class EventPlayer {
     [[nodiscard]] virtual bool SaveShot(const std::string& path, std::string& error) = 0;
     virtual void Quit() = 0;
     virtual void CloseFrontWindow() = 0;
+    virtual void SetNextAnswer(bool ok) = 0;
+    virtual void Print(const std::string& word) = 0;
+    // Answers other instances for ms milliseconds of real time at most.
+    virtual void Serve(uint32_t ms) = 0;
   };
 
   enum class Progress : uint8_t { kActed, kWaiting, kFinished };
@@ -38,12 +42,13 @@ class EventPlayer {
   [[nodiscard]] const std::string& Error() const { return m_error; }
 
  private:
-  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit };
+  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit, kAnswer, kPrint, kServe };
   struct Action {
     ActionKind kind = ActionKind::kQuit;
     InputEvent input;
     uint32_t ms = 0;
     std::string path;
+    bool ok = true;
     int line = 0;
   };
 

@@ -122,6 +122,25 @@ struct LineParser {
     return true;
   }
 
+  bool Answer(bool& ok) {
+    std::string_view word = NextWord(rest);
+    if (EqualsLower(word, "ok") || EqualsLower(word, "cancel")) {
+      ok = EqualsLower(word, "ok");
+      return true;
+    }
+    error = "expected ok or cancel";
+    return false;
+  }
+
+  bool Word(std::string& word) {
+    word = std::string(NextWord(rest));
+    if (word.empty()) {
+      error = "expected a word";
+      return false;
+    }
+    return true;
+  }
+
   bool End() {
     if (!rest.empty()) {
       error = "unexpected \"" + std::string(rest) + "\"";
@@ -140,7 +159,8 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
       {"tap", EventVerb::kTap},     {"down", EventVerb::kDown},   {"move", EventVerb::kMove},
       {"up", EventVerb::kUp},       {"hold", EventVerb::kHold},   {"key", EventVerb::kKey},
       {"char", EventVerb::kChar},   {"wait", EventVerb::kWait},   {"shot", EventVerb::kShot},
-      {"close", EventVerb::kClose}, {"quit", EventVerb::kQuit},
+      {"close", EventVerb::kClose}, {"quit", EventVerb::kQuit},     {"answer", EventVerb::kAnswer},
+      {"print", EventVerb::kPrint}, {"serve", EventVerb::kServe},
   };
   const Verb* found = nullptr;
   for (const Verb& candidate : kVerbs) {
@@ -159,7 +179,10 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kMove:
     case EventVerb::kUp: return parser.Point(step.point) && parser.End();
     case EventVerb::kHold: return parser.Point(step.point) && parser.Milliseconds(step.ms) && parser.End();
-    case EventVerb::kWait: return parser.Milliseconds(step.ms) && parser.End();
+    case EventVerb::kWait:
+    case EventVerb::kServe: return parser.Milliseconds(step.ms) && parser.End();
+    case EventVerb::kAnswer: return parser.Answer(step.ok) && parser.End();
+    case EventVerb::kPrint: return parser.Word(step.path) && parser.End();
     case EventVerb::kKey: return parser.Key(step) && parser.End();
     case EventVerb::kChar:
       step.text = Utf8ToUtf16(parser.rest);

@@ -13,6 +13,13 @@
 //   shot FILE.png    save the screen
 //   close            close the front window (WM_CLOSE)
 //   quit             end the message loop
+//   answer ok|cancel how the next message box is answered (ok when none
+//                    was given)
+//   print WORD       the program prints what WORD names ("unknown print
+//                    WORD" when it knows no such word)
+//   serve MS         answer other instances of the program for MS
+//                    milliseconds of real time, or until the window that
+//                    they reach closes
 // Blank lines and lines starting with "#" are skipped.
 
 #include <cstdint>
@@ -24,7 +31,22 @@
 
 namespace nubrio::platform {
 
-enum class EventVerb : uint8_t { kTap, kDown, kMove, kUp, kHold, kKey, kChar, kWait, kShot, kClose, kQuit };
+enum class EventVerb : uint8_t {
+  kTap,
+  kDown,
+  kMove,
+  kUp,
+  kHold,
+  kKey,
+  kChar,
+  kWait,
+  kShot,
+  kClose,
+  kQuit,
+  kAnswer,
+  kPrint,
+  kServe,
+};
 
 struct EventStep {
   EventVerb verb = EventVerb::kQuit;
@@ -35,7 +57,8 @@ struct EventStep {
   bool shift = false;
   bool control = false;
   std::u16string text;
-  std::string path;
+  std::string path;  // shot: the file; print: the word
+  bool ok = true;    // answer
 };
 
 struct EventScript {

@@ -1,10 +1,12 @@
 #include "platform/backend/HeadlessBackend.h"
 
+#include "platform/ctl/MessageBox.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/time/FileTime.h"
 #include "platform/gdi/PixelColor.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Input.h"
+#include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/MessageQueue.h"
 
@@ -43,9 +45,12 @@ HeadlessBackend::HeadlessBackend(const BackendOptions& options)
   InstallClockSource(&m_timeSource);
   m_previousAudioClock = AudioClock::Current();
   AudioClock::UseManual(&m_clock);
+  SetMessageBoxesHeadless(true);
 }
 
 HeadlessBackend::~HeadlessBackend() {
+  SetMessageBoxesHeadless(false);
+  ClearMessageBoxAnswers();
   AudioClock::Restore(m_previousAudioClock);
   InstallClockSource(nullptr);
   EndSession();
@@ -61,6 +66,9 @@ std::optional<uint64_t> HeadlessBackend::NextAudioDue() const {
 }
 
 bool HeadlessBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
+  // Other instances are answered whenever the loop is idle; what they ask
+  // for may queue messages, which the loop takes first.
+  ServeInstanceRequests(0);
   for (;;) {
     switch (PlayScript(m_clock.NowMs())) {
       case EventPlayer::Progress::kActed: return true;

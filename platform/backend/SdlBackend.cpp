@@ -7,14 +7,20 @@
 #include <algorithm>
 
 #include "platform/backend/Utf8.h"
+#include "platform/ctl/MessageBox.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Input.h"
+#include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/VirtualKeys.h"
 
 namespace nubrio::platform {
 
 namespace {
+
+// How long the window waits for events before it looks at other instances'
+// requests again.
+constexpr uint64_t kServeIntervalMs = 50;
 
 struct KeyMapping {
   SDL_Keycode sdl;
@@ -132,6 +138,7 @@ bool SdlBackend::Open(std::string& error) {
     return false;
   }
   m_wakeEvent = SDL_RegisterEvents(1);
+  SetMessageBoxesHeadless(false);
   SDL_StartTextInput();
   Draw();
   return true;
@@ -232,7 +239,9 @@ bool SdlBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
     if (until && *until <= now) {
       return true;
     }
-    int timeout = until ? static_cast<int>(std::min<uint64_t>(*until - now, 1000)) : 1000;
+    // Other instances are answered while idle, between short waits.
+    ServeInstanceRequests(0);
+    int timeout = static_cast<int>(until ? std::min<uint64_t>(*until - now, kServeIntervalMs) : kServeIntervalMs);
     if (SDL_WaitEventTimeout(&event, timeout) != 0) {
       if (Handle(event)) {
         return true;

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/text/MultiByte.h"
+#include "platform/text/Utf8Codec.h"
 
 namespace nubrio::platform {
 
@@ -16,6 +17,15 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   if (units > 0) {
     (void)MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), units);
   }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  OutputSink<char> measure(nullptr, 0);
+  EncodeUtf8(std::span<const char16_t>(text.data(), text.size()), measure);
+  std::string out(measure.Count(), '\0');
+  OutputSink<char> sink(out.data(), out.size());
+  EncodeUtf8(std::span<const char16_t>(text.data(), text.size()), sink);
   return out;
 }
 

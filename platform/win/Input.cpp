@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/win/Clock.h"
+#include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WindowManager.h"
@@ -249,6 +250,9 @@ void ActivateFrontWindow() {
 }
 
 BOOL SetForegroundWindow(HWND handle) {
+  if (IsRemoteWindow(handle)) {
+    return SetRemoteForeground(handle);
+  }
   Window* window = WindowManager::Get().Require(handle);
   if (window == nullptr) {
     return FALSE;

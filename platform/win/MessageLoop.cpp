@@ -4,6 +4,7 @@
 #include "platform/win/Compositor.h"
 #include "platform/win/Display.h"
 #include "platform/win/Input.h"
+#include "platform/win/InstanceLink.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/WindowManager.h"
@@ -66,6 +67,9 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (IsRemoteWindow(handle)) {
+    return SendRemoteMessage(handle, message);
+  }
   WindowManager& manager = WindowManager::Get();
   Window* window = manager.Require(handle);
   if (window == nullptr || window->proc == nullptr) {

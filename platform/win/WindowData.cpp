@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/AsciiCase.h"
+#include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WindowManager.h"
 
@@ -126,6 +127,10 @@ HWND FindWindowW(const WCHAR* className, const WCHAR* windowName) {
       continue;
     }
     return window;
+  }
+  // No window of this process: perhaps another instance's.
+  if (className != nullptr && windowName == nullptr) {
+    return FindRemoteWindow(className);
   }
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi/RectMath.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/win/Input.h"
+#include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Paint.h"
 #include "platform/win/SystemMetrics.h"
@@ -169,6 +170,9 @@ HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR* windowN
   if ((style & WS_VISIBLE) != 0 && IsWindow(handle)) {
     ShowWindow(handle, SW_SHOW);
   }
+  if (!child && (style & WS_POPUP) == 0 && IsWindow(handle)) {
+    PublishWindow(handle);
+  }
   return IsWindow(handle) ? handle : nullptr;
 }
 
@@ -179,6 +183,7 @@ BOOL DestroyWindow(HWND handle) {
     return FALSE;
   }
   MarkDestroying(window);
+  WithdrawWindow(handle);
   Window* parent = window->parent;
   bool uncoversParent = parent != nullptr && WindowManager::IsShown(window);
   RECT area = window->rect;

@@ -3,6 +3,7 @@
 #include "platform/TimerHost.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Input.h"
+#include "platform/win/InstanceLink.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WindowManager.h"
 
@@ -18,6 +19,7 @@ void EndWindowSession() {
   // The display goes first, so tearing the windows down never calls into
   // a back end that is being destroyed.
   InstallDisplay(nullptr);
+  ResetInstanceLink();
   WindowManager::Get().Reset();
   MessageQueue::Get().Reset();
   ResetInputState();

@@ -28,6 +28,20 @@ TEST(EventScript, ParsesEveryVerb) {
   EXPECT_EQ(script.steps[11].verb, EventVerb::kQuit);
 }
 
+TEST(EventScript, ParsesTheProgramsVerbs) {
+  EventScript script;
+  std::string error;
+  ASSERT_TRUE(ParseEventScript("answer Cancel\nanswer ok\nprint state\nserve 20000\n", script, error)) << error;
+  ASSERT_EQ(script.steps.size(), 4u);
+  EXPECT_EQ(script.steps[0].verb, EventVerb::kAnswer);
+  EXPECT_FALSE(script.steps[0].ok);
+  EXPECT_TRUE(script.steps[1].ok);
+  EXPECT_EQ(script.steps[2].verb, EventVerb::kPrint);
+  EXPECT_EQ(script.steps[2].path, "state");
+  EXPECT_EQ(script.steps[3].verb, EventVerb::kServe);
+  EXPECT_EQ(script.steps[3].ms, 20000u);
+}
+
 TEST(EventScript, MalformedLinesNameTheirLine) {
   struct Case {
     const char* text;
@@ -44,6 +58,10 @@ TEST(EventScript, MalformedLinesNameTheirLine) {
       {"shot\n", "line 1: expected a file name"},
       {"jump 1 2\n", "line 1: unknown event \"jump\""},
       {"quit now\n", "line 1: unexpected \"now\""},
+      {"answer maybe\n", "line 1: expected ok or cancel"},
+      {"print\n", "line 1: expected a word"},
+      {"print state now\n", "line 1: unexpected \"now\""},
+      {"serve\n", "line 1: expected milliseconds (0 to 86400000)"},
   };
   for (const Case& c : cases) {
     EventScript script;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/PngFile.h"
+#include "platform/ctl/Console.h"
+#include "platform/ctl/MessageBox.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/time/Clock.h"
 #include "platform/time/FileTime.h"
@@ -12,11 +17,15 @@ namespace nubrio::platform {
 namespace {
 
 std::vector<MSG> g_seen;
+std::function<void()> g_onKey;
 
 LRESULT Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSEMOVE || message == WM_TIMER ||
       message == WM_KEYDOWN || message == WM_CHAR) {
     g_seen.push_back(MSG{window, message, wParam, lParam, static_cast<DWORD>(CurrentClock().NowMs()), {}});
+  }
+  if (message == WM_KEYDOWN && g_onKey) {
+    g_onKey();
   }
   if (message == WM_PAINT) {
     PAINTSTRUCT paint;
@@ -139,6 +148,42 @@ TEST_F(HeadlessBackendTest, CloseAndQuitEndTheLoop) {
   backend.SetScript(script, true);
   RunLoop();
   EXPECT_TRUE(g_seen.empty());  // the loop ended before the key
+}
+
+// Message boxes print instead of showing, answered by the script's queue;
+// `print` asks the program, which may not know the word.
+TEST_F(HeadlessBackendTest, AnswersAndPrintsGoThroughTheConsole) {
+  std::ostringstream console;
+  SetConsoleOutput(&console);
+  std::vector<int> answers;
+  g_onKey = [&answers] {
+    answers.push_back(MessageBoxW(nullptr, u"Delete \"x\"?\nSure", u"Question", MB_OKCANCEL));
+    answers.push_back(MessageBoxW(nullptr, u"Done", nullptr, MB_OK));
+  };
+  backend.SetPrintHandler([](std::string_view word, std::ostream& out) {
+    if (word != "state") {
+      return false;
+    }
+    out << "state fine\n";
+    return true;
+  });
+  EventScript script;
+  std::string error;
+  ASSERT_TRUE(ParseEventScript("answer cancel\nanswer cancel\nkey A\nprint state\nprint colour\nkey B\n", script,
+                               error));
+  backend.SetScript(script, true);
+  RunLoop();
+  g_onKey = nullptr;
+  SetConsoleOutput(nullptr);
+  // A box without Cancel answers OK whatever was queued; the queue moves on.
+  EXPECT_EQ(answers, (std::vector<int>{IDCANCEL, IDOK, IDOK, IDOK}));
+  EXPECT_EQ(console.str(),
+            "message \"Question\" \"Delete \\\"x\\\"?\\nSure\" -> cancel\n"
+            "message \"Error\" \"Done\" -> ok\n"
+            "state fine\n"
+            "unknown print colour\n"
+            "message \"Question\" \"Delete \\\"x\\\"?\\nSure\" -> ok\n"
+            "message \"Error\" \"Done\" -> ok\n");
 }
 
 TEST_F(HeadlessBackendTest, TheScreenIsPresentedOnlyWhenItChanged) {

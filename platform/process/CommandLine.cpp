@@ -1,0 +1,187 @@
+#include "platform/process/CommandLine.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/AsciiCase.h"
+#include "platform/backend/Utf8.h"
+#include "platform/fs/DevicePath.h"
+#include "platform/fs/HostName.h"
+#include "platform/registry/Registry.h"
+
+namespace nubrio::platform {
+
+namespace {
+
+constexpr const WCHAR* kCardsKey = u"Software\\Nubrio Reader\\Storage Cards";
+// Cards remembered at most; older ones are forgotten first.
+constexpr size_t kMaxRememberedCards = 64;
+
+std::u16string& CommandLineText() {
+  static std::u16string* text = new std::u16string;
+  return *text;
+}
+
+bool IsSwitch(std::string_view argument) {
+  std::u16string wide = Utf8ToUtf16(argument);
+  return EqualIgnoringAsciiCase(wide, u"/quit") || EqualIgnoringAsciiCase(wide, u"/restart");
+}
+
+// "scheme:" with a letter first, as URLs and "oeb:" pages begin.
+bool IsUrl(std::string_view argument) {
+  size_t colon = argument.find(':');
+  if (colon == std::string_view::npos || colon < 2) {
+    return false;
+  }
+  for (size_t i = 0; i < colon; ++i) {
+    char c = argument[i];
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The device path below a mount, or nothing when file lies outside it.
+std::optional<std::u16string> Below(const std::filesystem::path& mount, const std::filesystem::path& file,
+                                    std::u16string prefix) {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::weakly_canonical(mount, error);
+  if (error) {
+    return std::nullopt;
+  }
+  std::filesystem::path relative = file.lexically_relative(base);
+  if (relative.empty() || *relative.begin() == "..") {
+    return std::nullopt;
+  }
+  for (const std::filesystem::path& part : relative) {
+    if (part == ".") {
+      continue;
+    }
+    std::optional<std::u16string> name = HostNameToUtf16(part.string());
+    if (!name) {
+      return std::u16string();
+    }
+    prefix += u'\\';
+    prefix += *name;
+  }
+  return prefix;
+}
+
+std::vector<std::filesystem::path> ReadRememberedCards() {
+  std::vector<std::filesystem::path> cards;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCardsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return cards;
+  }
+  for (size_t i = 0; i < kMaxRememberedCards; ++i) {
+    std::u16string name = Utf8ToUtf16(std::to_string(i));
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) {
+      break;
+    }
+    std::u16string value(size / sizeof(WCHAR), u'\0');
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    while (!value.empty() && value.back() == u'\0') {
+      value.pop_back();
+    }
+    if (std::optional<std::string> host = Utf16ToHostName(value); host && !host->empty()) {
+      cards.emplace_back(*host);
+    }
+  }
+  RegCloseKey(key);
+  return cards;
+}
+
+void RememberCard(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> cards = ReadRememberedCards();
+  cards.push_back(folder);
+  if (cards.size() > kMaxRememberedCards) {
+    cards.erase(cards.begin());
+  }
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCardsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  for (size_t i = 0; i < cards.size(); ++i) {
+    std::optional<std::u16string> value = HostNameToUtf16(cards[i].string());
+    if (!value) {
+      continue;
+    }
+    std::u16string name = Utf8ToUtf16(std::to_string(i));
+    (void)RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value->c_str()),
+                         static_cast<DWORD>((value->size() + 1) * sizeof(WCHAR)));
+  }
+  RegCloseKey(key);
+}
+
+std::u16string ConvertArgument(const std::string& argument) {
+  if (argument.empty() || IsSwitch(argument) || IsUrl(argument) || argument.front() == '\\') {
+    return Utf8ToUtf16(argument);
+  }
+  std::error_code error;
+  if (!std::filesystem::exists(argument, error)) {
+    return Utf8ToUtf16(argument);
+  }
+  std::u16string device = DevicePathOfHostFile(argument);
+  return device.empty() ? Utf8ToUtf16(argument) : device;
+}
+
+}  // namespace
+
+std::u16string DevicePathOfHostFile(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(file, error), error);
+  if (error || !absolute.has_filename()) {
+    return {};
+  }
+  if (std::optional<std::u16string> path = Below(GetDeviceRoot(), absolute, u"")) {
+    return path->empty() ? u"\\" : *path;
+  }
+  std::vector<std::filesystem::path> cards = GetStorageCards();
+  for (size_t i = 0; i < cards.size(); ++i) {
+    if (std::optional<std::u16string> path = Below(cards[i], absolute, u"\\" + StorageCardName(i))) {
+      return *path;
+    }
+  }
+  std::filesystem::path folder = absolute.parent_path();
+  cards.push_back(folder);
+  SetStorageCards(cards);
+  RememberCard(folder);
+  return Below(folder, absolute, u"\\" + StorageCardName(cards.size() - 1)).value_or(std::u16string());
+}
+
+void SetCommandLineArguments(const std::vector<std::string>& arguments) {
+  std::u16string line;
+  for (const std::string& argument : arguments) {
+    if (!line.empty()) {
+      line += u' ';
+    }
+    line += ConvertArgument(argument);
+  }
+  CommandLineText() = line;
+}
+
+const WCHAR* GetCommandLineW() { return CommandLineText().c_str(); }
+
+void RestoreMountedStorageCards() {
+  std::vector<std::filesystem::path> cards = GetStorageCards();
+  for (const std::filesystem::path& folder : ReadRememberedCards()) {
+    bool known = false;
+    for (const std::filesystem::path& card : cards) {
+      known = known || card == folder;
+    }
+    if (!known) {
+      cards.push_back(folder);
+    }
+  }
+  SetStorageCards(cards);
+}
+
+}  // namespace nubrio::platform

@@ -1,0 +1,361 @@
+#include "platform/win/InstanceLink.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/AsciiCase.h"
+#include "platform/backend/Utf8.h"
+#include "platform/fs/DevicePath.h"
+#include "platform/win/Input.h"
+#include "platform/win/InstanceRequest.h"
+#include "platform/win/Messages.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowLifetime.h"
+
+namespace nubrio::platform {
+
+namespace {
+
+// Connections served at once; more wait in the listener's backlog.
+constexpr size_t kMaxPeers = 8;
+constexpr size_t kReadChunk = 64;
+
+struct Peer {
+  int fd = -1;
+  InstanceRequestReader reader;
+};
+
+struct LinkState {
+  bool enabled = false;
+  int listener = -1;
+  HWND window = nullptr;
+  std::vector<Peer> peers;
+  bool serving = false;
+  // The handle FindWindowW gives for another process's window; it is no
+  // window of this process, so every other call refuses it.
+  Window remote;
+  std::u16string remoteClass;
+};
+
+LinkState& State() {
+  static LinkState* state = new LinkState;
+  return *state;
+}
+
+uint64_t Fnv1a(std::string_view bytes, uint64_t hash = 0xCBF29CE484222325ull) {
+  for (char c : bytes) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 0x100000001B3ull;
+  }
+  return hash;
+}
+
+socklen_t FillAddress(std::string_view name, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof(address));
+  address.sun_family = AF_UNIX;
+  size_t length = std::min(name.size(), sizeof(address.sun_path) - 1);
+  std::memcpy(address.sun_path + 1, name.data(), length);
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+bool PeerIsSameUser(int fd) {
+  ucred credentials{};
+  socklen_t size = sizeof(credentials);
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == geteuid();
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) {
+    close(fd);
+    fd = -1;
+  }
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Connects to the listener of the class, when it is one of this user's.
+int Connect(std::u16string_view className) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return -1;
+  }
+  sockaddr_un address;
+  socklen_t length = FillAddress(InstanceSocketName(className), address);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || !PeerIsSameUser(fd)) {
+    CloseFd(fd);
+  }
+  return fd;
+}
+
+bool SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) {
+      continue;
+    }
+    if (sent <= 0) {
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(sent));
+  }
+  return true;
+}
+
+// Sends the request and waits for the answer line, up to the time-out.
+bool Request(std::u16string_view className, const char* request) {
+  int fd = Connect(className);
+  if (fd < 0) {
+    return false;
+  }
+  bool done = SendAll(fd, request);
+  std::string answer;
+  int64_t deadline = NowMs() + kInstanceAnswerTimeoutMs;
+  while (done && answer.find('\n') == std::string::npos && answer.size() < InstanceRequestReader::kMaxLine) {
+    int64_t left = deadline - NowMs();
+    pollfd wait{fd, POLLIN, 0};
+    if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) {
+      done = false;
+      break;
+    }
+    char buffer[kReadChunk];
+    ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      done = false;
+      break;
+    }
+    answer.append(buffer, static_cast<size_t>(got));
+  }
+  CloseFd(fd);
+  return done && answer == kDoneAnswer;
+}
+
+void DropPeer(LinkState& state, size_t index) {
+  CloseFd(state.peers[index].fd);
+  state.peers.erase(state.peers.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void AcceptPeers(LinkState& state) {
+  for (;;) {
+    int fd = accept4(state.listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      return;
+    }
+    if (!PeerIsSameUser(fd) || state.peers.size() >= kMaxPeers) {
+      close(fd);
+      continue;
+    }
+    state.peers.push_back(Peer{fd, {}});
+  }
+}
+
+struct Pending {
+  int fd;
+  InstanceRequest request;
+};
+
+// Reads what each peer sent; a peer with a whole request leaves the list
+// to be answered, one that failed or hung up is dropped.
+std::vector<Pending> ReadPeers(LinkState& state, const std::vector<pollfd>& polled) {
+  std::vector<Pending> pending;
+  for (const pollfd& entry : polled) {
+    if (entry.revents == 0) {
+      continue;
+    }
+    auto peer = std::find_if(state.peers.begin(), state.peers.end(), [&](const Peer& p) { return p.fd == entry.fd; });
+    if (peer == state.peers.end()) {
+      continue;
+    }
+    size_t index = static_cast<size_t>(peer - state.peers.begin());
+    uint8_t buffer[kReadChunk];
+    ssize_t got = recv(entry.fd, buffer, sizeof(buffer), 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+      continue;
+    }
+    std::vector<InstanceRequest> requests;
+    if (got <= 0 || !peer->reader.Feed(std::span<const uint8_t>(buffer, static_cast<size_t>(got)), requests)) {
+      DropPeer(state, index);
+      continue;
+    }
+    if (!requests.empty()) {
+      // One request a connection: the answer ends it.
+      pending.push_back(Pending{peer->fd, requests.front()});
+      state.peers.erase(peer);
+    }
+  }
+  return pending;
+}
+
+void Answer(LinkState& state, const Pending& pending) {
+  HWND window = state.window;
+  if (window != nullptr && IsWindow(window)) {
+    if (pending.request == InstanceRequest::kFront) {
+      SetForegroundWindow(window);
+    } else {
+      SendMessageW(window, WM_CLOSE, 0, 0);
+    }
+  }
+  (void)SendAll(pending.fd, kDoneAnswer);
+  close(pending.fd);
+}
+
+}  // namespace
+
+void EnableInstanceLink(bool enabled) {
+  State().enabled = enabled;
+  if (!enabled) {
+    ResetInstanceLink();
+  }
+}
+
+bool IsInstanceLinkEnabled() { return State().enabled; }
+
+std::string InstanceSocketName(std::u16string_view className) {
+  std::error_code error;
+  std::filesystem::path root = std::filesystem::weakly_canonical(GetDeviceRoot(), error);
+  if (error) {
+    root = GetDeviceRoot();
+  }
+  std::u16string folded(className);
+  for (char16_t& c : folded) {
+    c = FoldAsciiCase(c);
+  }
+  uint64_t hash = Fnv1a(root.string());
+  hash = Fnv1a(std::string_view("\0", 1), hash);
+  hash = Fnv1a(Utf16ToUtf8(folded), hash);
+  char hex[17];
+  for (int i = 15; i >= 0; --i) {
+    hex[i] = "0123456789abcdef"[hash & 0xF];
+    hash >>= 4;
+  }
+  hex[16] = '\0';
+  return "nubrio." + std::to_string(geteuid()) + "." + hex;
+}
+
+void PublishWindow(HWND window) {
+  LinkState& state = State();
+  if (!state.enabled || state.listener >= 0 || window == nullptr) {
+    return;
+  }
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return;
+  }
+  sockaddr_un address;
+  socklen_t length = FillAddress(InstanceSocketName(window->windowClass->name), address);
+  // A name in use means another instance listens already; it keeps it.
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || listen(fd, 8) != 0) {
+    close(fd);
+    return;
+  }
+  state.listener = fd;
+  state.window = window;
+}
+
+void WithdrawWindow(HWND window) {
+  LinkState& state = State();
+  if (window != nullptr && state.window == window) {
+    CloseFd(state.listener);
+    state.window = nullptr;
+  }
+}
+
+HWND FindRemoteWindow(std::u16string_view className) {
+  LinkState& state = State();
+  if (!state.enabled) {
+    return nullptr;
+  }
+  int fd = Connect(className);
+  if (fd < 0) {
+    return nullptr;
+  }
+  close(fd);
+  state.remoteClass = className;
+  return &state.remote;
+}
+
+bool IsRemoteWindow(HWND window) { return window != nullptr && window == &State().remote; }
+
+BOOL SetRemoteForeground(HWND window) {
+  return IsRemoteWindow(window) && Request(State().remoteClass, kFrontRequest) ? TRUE : FALSE;
+}
+
+LRESULT SendRemoteMessage(HWND window, UINT message) {
+  if (IsRemoteWindow(window) && message == WM_CLOSE) {
+    (void)Request(State().remoteClass, kCloseRequest);
+  }
+  return 0;
+}
+
+void ServeInstanceRequests(uint32_t waitMs) {
+  LinkState& state = State();
+  // A request's handling may run a nested loop that is idle in turn.
+  if (state.serving || (state.listener < 0 && state.peers.empty())) {
+    return;
+  }
+  state.serving = true;
+  std::vector<pollfd> polled;
+  if (state.listener >= 0) {
+    polled.push_back(pollfd{state.listener, POLLIN, 0});
+  }
+  for (const Peer& peer : state.peers) {
+    polled.push_back(pollfd{peer.fd, POLLIN, 0});
+  }
+  if (poll(polled.data(), polled.size(), static_cast<int>(std::min<uint32_t>(waitMs, 60'000))) > 0 &&
+      state.listener >= 0 && polled.front().revents != 0) {
+    AcceptPeers(state);
+  }
+  // A peer writes its request as soon as it is connected: a new one is
+  // usually ready to be read at once.
+  polled.clear();
+  for (const Peer& peer : state.peers) {
+    polled.push_back(pollfd{peer.fd, POLLIN, 0});
+  }
+  if (!polled.empty() && poll(polled.data(), polled.size(), 0) > 0) {
+    for (const Pending& pending : ReadPeers(state, polled)) {
+      Answer(state, pending);
+    }
+  }
+  state.serving = false;
+}
+
+void ServeInstanceRequestsFor(uint32_t ms) {
+  LinkState& state = State();
+  int64_t deadline = NowMs() + ms;
+  for (;;) {
+    int64_t left = deadline - NowMs();
+    if (left <= 0 || state.window == nullptr || !IsWindow(state.window)) {
+      return;
+    }
+    ServeInstanceRequests(static_cast<uint32_t>(std::min<int64_t>(left, 100)));
+  }
+}
+
+void ResetInstanceLink() {
+  LinkState& state = State();
+  CloseFd(state.listener);
+  state.window = nullptr;
+  for (Peer& peer : state.peers) {
+    CloseFd(peer.fd);
+  }
+  state.peers.clear();
+}
+
+}  // namespace nubrio::platform

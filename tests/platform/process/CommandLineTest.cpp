@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/fs/DevicePath.h"
+#include "platform/process/CommandLine.h"
+#include "tests/support/TempDeviceRoot.h"
+#include "tests/support/TestSupport.h"
+
+namespace nubrio::platform {
+namespace {
+
+TEST(CommandLine, FilesBecomeDevicePathsAndEverythingElsePasses) {
+  nubrio::test::TempDeviceRoot root;
+  nubrio::test::TempDir outside;
+  std::filesystem::create_directories(root / "books");
+  nubrio::test::WriteFileText(root / "books" / "long.txt", "x");
+  nubrio::test::WriteFileText(outside / "far away.txt", "y");
+
+  SetCommandLineArguments({(root / "books" / "long.txt").string()});
+  EXPECT_EQ(std::u16string(GetCommandLineW()), u"\\books\\long.txt");
+
+  // A file outside gets its folder as the next card, which later starts
+  // find again.
+  SetCommandLineArguments({(outside / "far away.txt").string(), "/QUIT"});
+  EXPECT_EQ(std::u16string(GetCommandLineW()), u"\\Storage Card\\far away.txt /QUIT");
+  SetStorageCards({});
+  RestoreMountedStorageCards();
+  ASSERT_EQ(GetStorageCards().size(), 1u);
+  EXPECT_EQ(GetStorageCards()[0], std::filesystem::weakly_canonical(outside.Path()));
+  SetCommandLineArguments({(outside / "far away.txt").string()});
+  EXPECT_EQ(std::u16string(GetCommandLineW()), u"\\Storage Card\\far away.txt");
+
+  SetCommandLineArguments({"oeb:library", "http://example.org/a b", "\\eBooks\\welcome.html", "/restart",
+                           "no/such/file.txt"});
+  EXPECT_EQ(std::u16string(GetCommandLineW()),
+            u"oeb:library http://example.org/a b \\eBooks\\welcome.html /restart no/such/file.txt");
+  SetCommandLineArguments({});
+  EXPECT_EQ(std::u16string(GetCommandLineW()), u"");
+}
+
+}  // namespace
+}  // namespace nubrio::platform
