@@ -5,13 +5,21 @@
 namespace nubrio {
 
 // The record a key travels in through the view tree. The tree only passes
-// it on; its sender decides what the words mean.
+// it on; its sender decides what the words mean. The reader's main window
+// sends: in code, a view key code (1 to 4 the arrows, 11 and 12 next and
+// previous page, 25 a typed character, 26 "carry out action"); in action, a
+// reader action or kNoAction. Either word may instead name a key table
+// (KeyTables.h), which the receiving view resolves by its input mode.
 struct KeyEvent {
   static constexpr std::uint32_t kNoAction = 0xFFFFFF;
-  // With this flag the action word is the address of a table of codes by
-  // context instead of a code.
+  // With this flag the code word is a table (KeyTable) instead of a code.
   static constexpr std::uint32_t kActionTable = 1u << 0;
+  // With this flag the action word is a table instead of an action.
   static constexpr std::uint32_t kArgumentTable = 1u << 1;
+  // The code that asks the receiver to carry out the action word.
+  static constexpr std::uint32_t kCarryOutAction = 26;
+  // The code of a typed character that has no table of its own.
+  static constexpr std::uint32_t kCharacterCode = 25;
 
   std::uint32_t flags = 0;
   std::uint32_t code = 0;
