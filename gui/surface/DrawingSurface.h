@@ -57,6 +57,14 @@ class DrawingSurface : public ContainerView {
   [[nodiscard]] bool IsSettingFocus() const { return m_settingFocus; }
   static platform::LRESULT WindowProc(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                                       platform::LPARAM lParam);
+  // For a window of another class that the surface draws in (the reader's
+  // main window): its pointer messages, and its WM_PAINT between BeginPaint
+  // and EndPaint, bracketed by these two.
+  platform::LRESULT HandlePointerMessage(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    return OnPointerMessage(message, wParam, lParam);
+  }
+  void BeginWindowPaint(platform::HDC paintDc) { PrepareDoubleBuffer(paintDc); }
+  void EndWindowPaint();
 
   // View side.
   void CapturePointer(bool track) override;

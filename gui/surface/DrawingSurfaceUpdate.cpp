@@ -105,9 +105,13 @@ void DrawingSurface::OnPaint() {
   } else {
     Draw(&dirty);
   }
+  EndWindowPaint();
+  EndPaint(m_window, &paint);
+}
+
+void DrawingSurface::EndWindowPaint() {
   FinishDoubleBuffer();
   m_paintDc = nullptr;
-  EndPaint(m_window, &paint);
 }
 
 void DrawingSurface::PrepareDoubleBuffer(HDC paintDc) {

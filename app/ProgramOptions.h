@@ -1,0 +1,44 @@
+#pragma once
+
+// The nubrio program's command line:
+//   nubrio [--headless|--sdl] [--root DIR] [--size WxH[@DPI]] [--font test]
+//          [--events FILE] [--png FILE] [FILE|URL|/quit|/restart]
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+
+namespace nubrio::app {
+
+enum class BackendChoice { kAuto, kHeadless, kSdl };
+
+struct ProgramOptions {
+  BackendChoice backend = BackendChoice::kAuto;
+  std::string root;
+  // Unset sizes take the back end's default screen.
+  std::optional<int> width;
+  std::optional<int> height;
+  std::optional<int> dpi;
+  bool testFont = false;
+  std::string events;
+  std::string png;
+  // What the reader is given: a file, a URL or a switch.
+  std::vector<std::string> documents;
+};
+
+inline constexpr const char* kUsage =
+    "usage: nubrio [--headless|--sdl] [--root DIR] [--size WxH[@DPI]] [--font test]\n"
+    "              [--events FILE] [--png FILE] [FILE|URL|/quit|/restart]\n";
+
+// False, with the reason written to err, for options it does not take.
+[[nodiscard]] bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options,
+                                       std::ostream& err);
+// The screen of the chosen back end: a desktop screen is 480x640 at 192
+// dpi, a headless one 240x320 at 96, unless the options give one (a size
+// given without its density is at 96 dpi).
+[[nodiscard]] platform::BackendOptions ScreenFor(const ProgramOptions& options, bool desktop);
+
+}  // namespace nubrio::app

@@ -1,0 +1,179 @@
+#include "reader/app/Application.h"
+
+#include "core/text/StringSlice.h"
+#include "core/text/TextString.h"
+#include "platform/process/CommandLine.h"
+#include "platform/res/Accelerators.h"
+#include "platform/res/ResourceIcons.h"
+#include "platform/win/Win.h"
+#include "reader/app/ApplicationCore.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/app/ProgramInstance.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+using namespace platform;
+
+namespace {
+
+constexpr WORD kAcceleratorTable = 211;
+constexpr WORD kProgramIcon = 126;
+constexpr char16_t kTitle[] = u"Nubrio Reader";
+
+Application* g_application = nullptr;
+
+bool LineEquals(const TextString& line, const char16_t* text) {
+  TextString copy(line);
+  return copy.ConvertToUtf16() && copy.GetCharCount() == std::u16string_view(text).size() &&
+         copy.StartsWithWide(text);
+}
+
+}  // namespace
+
+Application::Application() {
+  SetStyle(WS_VISIBLE);
+  SetFirstPaintPending(true);
+  SetApplicationFlag(true);
+  g_application = this;
+}
+
+Application::~Application() {
+  // The document window leaves the core's list, so it goes first.
+  ReleaseDocumentWindow();
+  m_core.reset();
+  if (g_application == this) {
+    g_application = nullptr;
+  }
+  PostQuitMessage(0);
+}
+
+Application* Application::Current() { return g_application; }
+
+RunResult Application::Run(HINSTANCE instance, TextString& commandLine, HWND& mainWindow) {
+  m_instance = instance;
+  if (HWND other = FindWindowW(kClassName, nullptr)) {
+    if (commandLine.IsEmpty()) {
+      SetForegroundWindow(other);
+      return RunResult::kOtherInstanceShown;
+    }
+    // The running instance closes and this one takes over.
+    SendMessageW(other, WM_CLOSE, 0, 0);
+  }
+  if (LineEquals(commandLine, u"/quit")) {
+    return RunResult::kQuit;
+  }
+  if (LineEquals(commandLine, u"/restart")) {
+    commandLine.Clear();
+  }
+  if (!Initialize(true)) {
+    return RunResult::kStartFailed;
+  }
+  StringSlice title = StringSlice(std::u16string_view(kTitle));
+  if (!Create(nullptr, &title, true, false, nullptr)) {
+    return RunResult::kStartFailed;
+  }
+  StringSlice start;
+  if (!start.AssignString(commandLine)) {
+    start.Clear();
+  }
+  (void)Show(&start, true, false);
+  mainWindow = GetWindow();
+  RunMessageLoop(mainWindow);
+  return RunResult::kLoopEnded;
+}
+
+bool Application::Initialize(bool firstInstance) {
+  m_core = std::make_unique<ApplicationCore>();
+  if (m_core->SetUp(firstInstance) || m_core->SetUpView(nullptr)) {
+    return false;
+  }
+  TakeDocumentWindow(std::unique_ptr<DocumentWindow>(m_core->GetMainWindow()));
+  if (GetDocumentWindow() == nullptr || GetDocumentWindow()->GetView() == nullptr) {
+    return false;
+  }
+  GetDocumentWindow()->GetView()->SetObserver(this, 0);
+  SetStyle(WS_VISIBLE);
+  return RegisterWindowClass();
+}
+
+bool Application::RegisterWindowClass() {
+  // Loaded once: a class registered again keeps the first icon.
+  static HICON icon = LoadIconW(GetProgramInstance(), MakeIntResource(kProgramIcon));
+  WNDCLASSW windowClass;
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = &MainWindow::WindowProc;
+  windowClass.hInstance = m_instance;
+  windowClass.hIcon = icon;
+  windowClass.lpszClassName = kClassName;
+  return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+void Application::RunMessageLoop(HWND window) {
+  HACCEL accelerators = LoadAcceleratorsW(GetProgramInstance(), MakeIntResource(kAcceleratorTable));
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0)) {
+    if (TranslateAcceleratorW(window, accelerators, &msg) == 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+void Application::OnDestroy() {
+  MainWindow::OnDestroy();
+  m_core.reset();
+}
+
+void Application::SaveMainReadingState() {
+  DocumentWindow* main = m_core != nullptr ? m_core->GetMainWindow() : nullptr;
+  if (main != nullptr && main->GetView() != nullptr) {
+    main->GetView()->SaveReadingState(false);
+  }
+}
+
+void Application::OnPageShown(std::uint32_t /*context*/) { SaveMainReadingState(); }
+
+void Application::OnAnnotationChanged(std::uint32_t /*index*/, bool /*added*/, std::uint32_t /*context*/) {
+  SaveMainReadingState();
+}
+
+void ReadCommandLine(TextString& line) {
+  line.AssignWide(GetCommandLineW());
+  TextString copy(line);
+  if (!copy.ConvertToUtf16()) {
+    return;
+  }
+  const char16_t* wide = copy.GetWide();
+  std::u16string_view text = wide != nullptr ? std::u16string_view(wide) : std::u16string_view();
+  if (!text.empty() && text.front() == u'"') {
+    // The first and the last character go, whatever the last is; a lone
+    // quote leaves nothing.
+    std::u16string inner(text.size() >= 2 ? text.substr(1, text.size() - 2) : std::u16string_view());
+    line.AssignWide(inner.c_str());
+  }
+}
+
+RunResult ReaderMain(HINSTANCE instance, const ReaderMainHooks& hooks) {
+  TextString commandLine;
+  ReadCommandLine(commandLine);
+  SetProgramInstance(instance);
+  auto* application = new Application();
+  HWND mainWindow = nullptr;
+  RunResult result = application->Run(instance, commandLine, mainWindow);
+  if (result != RunResult::kLoopEnded) {
+    delete application;
+    return result;
+  }
+  // The loop also ends when the events run out: the window then closes
+  // here, which saves the place and deletes the application.
+  if (mainWindow != nullptr && IsWindow(mainWindow)) {
+    if (hooks.beforeClose != nullptr) {
+      hooks.beforeClose(mainWindow, hooks.context);
+    }
+    SendMessageW(mainWindow, WM_CLOSE, 0, 0);
+  }
+  return result;
+}
+
+}  // namespace nubrio

@@ -1,0 +1,151 @@
+#include "reader/app/ApplicationCore.h"
+
+#include <algorithm>
+
+#include "book/document/DocumentManager.h"
+#include "book/sidefile/GlobalConfigFile.h"
+#include "core/files/ApplicationPaths.h"
+#include "core/files/FileQueries.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/app/MainWindow.h"
+#include "reader/app/SampleBooks.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/ReaderView.h"
+#include "script/values/ScriptHeap.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr std::u16string_view kBlankTarget = u"_blank";
+
+// The folders the reader keeps its books and files in; their absence is
+// found out later, by what cannot be opened.
+void PrepareApplicationFolders(const ApplicationPaths& paths) {
+  TextString folder;
+  (void)GetBookshelfFolder(folder);
+  (void)GetTempFolder(folder);
+  if (!FolderExists(paths.GetDataFolderPath())) {
+    (void)CreateFolder(paths.GetDataFolderPath());
+  }
+}
+
+}  // namespace
+
+ApplicationCore::ApplicationCore() = default;
+
+ApplicationCore::~ApplicationCore() {
+  while (!m_windows.empty()) {
+    auto unheld = std::find_if(m_windows.rbegin(), m_windows.rend(),
+                               [](DocumentWindow* window) { return window->GetHolder() == nullptr; });
+    if (unheld == m_windows.rend()) {
+      break;
+    }
+    // Destroying takes it out of the list.
+    delete *unheld;
+  }
+  m_windows.clear();
+  m_mainWindow = nullptr;
+  m_documentManager.reset();
+  m_scriptHeap.reset();
+  m_configFile.reset();
+  m_paths.reset();
+}
+
+bool ApplicationCore::SetUp(bool firstInstance) {
+  m_paths = std::make_unique<ApplicationPaths>();
+  PrepareApplicationFolders(*m_paths);
+  if (firstInstance && !OpenConfigFile()) {
+    return true;
+  }
+  m_scriptHeap = std::make_unique<ScriptHeap>();
+  m_mainWindow = new DocumentWindow(*this);
+  m_mainWindow->NameUniquely(u"main");
+  // The frame's failure shows in the second stage, which needs it.
+  (void)m_mainWindow->CreateFrame(nullptr);
+  return false;
+}
+
+bool ApplicationCore::OpenConfigFile() {
+  TextString path;
+  m_paths->GetConfigFilePath(path);
+  m_madeConfigFile = !FileExists(path);
+  m_configFile = std::make_unique<GlobalConfigFile>();
+  if (m_configFile->Open(path, false) != 0) {
+    m_configFile.reset();
+    return false;
+  }
+  if (m_madeConfigFile) {
+    SeedSampleBooks(*m_configFile);
+  }
+  return true;
+}
+
+bool ApplicationCore::SetUpView(platform::HWND parent) {
+  m_documentManager = std::make_unique<DocumentManager>();
+  if (m_mainWindow == nullptr || m_mainWindow->GetFrame() == nullptr) {
+    return true;
+  }
+  m_documentManager->SetParameters(&m_reporter, m_paths.get(), m_configFile.get(), nullptr);
+  return m_mainWindow->CreateView(parent);
+}
+
+void ApplicationCore::AddWindow(DocumentWindow* window) {
+  if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end()) {
+    m_windows.push_back(window);
+  }
+}
+
+void ApplicationCore::RemoveWindow(DocumentWindow* window) {
+  auto found = std::find(m_windows.begin(), m_windows.end(), window);
+  if (found == m_windows.end()) {
+    return;
+  }
+  m_windows.erase(found);
+  if (m_mainWindow == window) {
+    m_mainWindow = nullptr;
+  }
+}
+
+ReaderView* ApplicationCore::FindViewByName(const StringSlice& name) const {
+  for (DocumentWindow* window : m_windows) {
+    if (window->GetName().CompareTo(name, false) == 0) {
+      return window->GetView();
+    }
+  }
+  return nullptr;
+}
+
+DocumentWindow* ApplicationCore::OpenWindow(StringSlice& target, const Rect* rect, const StringSlice* title,
+                                            bool layoutOnSize, bool topmost) {
+  auto window = std::make_unique<DocumentWindow>(*this);
+  if (window->CreateFrame(nullptr) || window->CreateView(nullptr)) {
+    return nullptr;
+  }
+  if (target.View() == kBlankTarget) {
+    window->NameUniquely(u"wnd");
+    target = window->GetName();
+  } else {
+    window->SetName(target);
+  }
+  auto holder = std::make_unique<MainWindow>();
+  DocumentWindow* made = window.get();
+  holder->TakeDocumentWindow(std::move(window));
+  if (!holder->Create(rect, title, layoutOnSize, topmost, nullptr) || !holder->Show(nullptr, true, true)) {
+    // Destroying the main window destroys its document window with it.
+    return nullptr;
+  }
+  // A window lives until its WM_CLOSE, which deletes it.
+  (void)holder.release();
+  return made;
+}
+
+void ApplicationCore::Reporter::ShowMessage(std::uint32_t stringId, MessageStyle style) {
+  DocumentWindow* window = m_core.GetMainWindow();
+  ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
+  if (frame != nullptr) {
+    (void)frame->ShowMessage(ReaderController::kNoCaption, stringId, static_cast<MessageBoxStyle>(style));
+  }
+}
+
+}  // namespace nubrio

@@ -1,0 +1,97 @@
+#include "reader/app/DocumentWindow.h"
+
+#include <atomic>
+
+#include "gui/surface/DrawingSurface.h"
+#include "library/ReaderSettings.h"
+#include "platform/win/WindowPlacement.h"
+#include "reader/app/ApplicationCore.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+DocumentWindow::DocumentWindow(ApplicationCore& core) : m_core(core) {}
+
+DocumentWindow::~DocumentWindow() { Destroy(); }
+
+void DocumentWindow::NameUniquely(std::u16string_view prefix) {
+  // A counter no two windows of the process share.
+  static std::atomic<std::uint32_t> serial{1};
+  StringSlice name;
+  if (name.AppendChars(prefix) && name.AppendUnsigned(serial++, 16)) {
+    m_name = name;
+  }
+}
+
+bool DocumentWindow::CreateFrame(platform::HWND /*parent*/) {
+  m_core.AddWindow(this);
+  m_frame = std::make_unique<ReaderFrame>();
+  m_frame->SetPaths(m_core.GetPaths(), m_core.GetConfigFile());
+  return false;
+}
+
+bool DocumentWindow::CreateView(platform::HWND parent) {
+  if (m_frame == nullptr) {
+    return true;
+  }
+  m_settings = std::make_unique<ReaderSettings>();
+  m_settings->SetHost(m_frame.get());
+  GlobalConfigFile* config = m_core.GetConfigFile();
+  m_settings->SetConfigFile(config);
+  if (!m_settings->LoadFromConfig(config == nullptr)) {
+    return true;
+  }
+  if (!CreateSurface(parent)) {
+    return true;
+  }
+  m_view = std::make_unique<ReaderView>();
+  m_view->SetLinks(m_settings.get(), m_frame.get(), m_core.GetDocumentManager(), m_surface.get(),
+                   m_core.GetScriptHeap());
+  m_view->SetConfigFile(config);
+  m_view->SetOwner(this);
+  m_frame->SetDocumentManager(m_core.GetDocumentManager());
+  m_frame->SetSettings(m_settings.get());
+  m_frame->AttachView(m_view.get(), m_surface.get());
+  return false;
+}
+
+bool DocumentWindow::CreateSurface(platform::HWND parent) {
+  m_surface = std::make_unique<DrawingSurface>(m_frame.get());
+  m_surface->SetWindowHandle(parent);
+  m_surface->SetClearType(m_settings->GetClearType());
+  return true;
+}
+
+void DocumentWindow::Destroy() {
+  if (m_destroyed) {
+    return;
+  }
+  m_destroyed = true;
+  if (m_view != nullptr) {
+    m_view->Detach();
+    m_view.reset();
+  }
+  m_scroller.Destroy();
+  DestroyFrame();
+  DestroySurface();
+  if (m_settings != nullptr) {
+    (void)m_settings->SaveToConfig();
+    m_settings.reset();
+  }
+  m_core.RemoveWindow(this);
+  m_name.Release();
+}
+
+void DocumentWindow::DestroyFrame() { m_frame.reset(); }
+
+void DocumentWindow::DestroySurface() { m_surface.reset(); }
+
+void DocumentWindow::SetWindowRect(const Rect& rect) {
+  if (m_surface != nullptr && m_surface->GetWindowHandle() != nullptr) {
+    platform::SetWindowPos(m_surface->GetWindowHandle(), nullptr, rect.x, rect.y, rect.width, rect.height,
+                           platform::SWP_NOZORDER);
+  }
+}
+
+}  // namespace nubrio

@@ -1,0 +1,69 @@
+#include "reader/app/StatePrinter.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "core/text/TextString.h"
+#include "platform/backend/Utf8.h"
+#include "platform/win/WindowData.h"
+#include "reader/app/Application.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+namespace {
+
+std::string Utf8(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
+
+std::string UrlText(const ReaderView& view) {
+  if (!view.HasDocument()) {
+    return "-";
+  }
+  TextString path;
+  if (!view.GetUrl().Format(path) || !path.ConvertToUtf16()) {
+    return "-";
+  }
+  const char16_t* wide = path.GetWide();
+  std::u16string text = wide != nullptr ? std::u16string(wide, path.GetViewCharCount()) : std::u16string();
+  text += view.GetUrl().GetAnchor().View();
+  return Utf8(text);
+}
+
+std::string WindowText(platform::HWND window) {
+  if (window == nullptr) {
+    return {};
+  }
+  std::u16string text(static_cast<std::size_t>(platform::GetWindowTextLengthW(window)) + 1, u'\0');
+  int length = platform::GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return Utf8(text);
+}
+
+}  // namespace
+
+bool PrintReaderState(std::string_view word, std::ostream& out) {
+  if (word != "state") {
+    return false;
+  }
+  Application* application = Application::Current();
+  DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
+  ReaderView* view = window != nullptr ? window->GetView() : nullptr;
+  if (view == nullptr) {
+    out << "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=0 title=\"\"\n";
+    return true;
+  }
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  bool range = view->GetPageRange(start, end);
+  out << "state url=" << UrlText(*view) << " kind=" << static_cast<std::uint32_t>(view->GetContentKind())
+      << " page=" << view->GetCurrentPageNumber() << " start=" << (range ? static_cast<std::int64_t>(start) : -1)
+      << " end=" << (range ? static_cast<std::int64_t>(end) : -1) << " history=" << view->GetHistoryIndex() << '/'
+      << view->GetHistoryCount() << " bar=" << (window->GetFrame() != nullptr ? window->GetFrame()->GetVisibleBar() : 0)
+      << " title=\"" << WindowText(application->GetWindow()) << "\"\n";
+  return true;
+}
+
+}  // namespace nubrio

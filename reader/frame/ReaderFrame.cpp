@@ -1,0 +1,184 @@
+#include "reader/frame/ReaderFrame.h"
+
+#include <algorithm>
+
+#include "core/system/ParsedUrl.h"
+#include "core/system/ShellApi.h"
+#include "core/text/TextString.h"
+#include "gui/surface/DrawingSurface.h"
+#include "library/ReaderSettings.h"
+#include "platform/ctl/MessageBox.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/WindowData.h"
+#include "reader/app/AppStrings.h"
+#include "reader/app/ReaderTheme.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr char16_t kProductTitle[] = u"Nubrio Reader";
+
+platform::UINT MessageBoxType(MessageBoxStyle style) {
+  switch (style) {
+    case MessageBoxStyle::kInformation: return platform::MB_ICONINFORMATION;
+    case MessageBoxStyle::kExclamation: return platform::MB_ICONEXCLAMATION;
+    case MessageBoxStyle::kError: return platform::MB_ICONERROR;
+    case MessageBoxStyle::kQuestion: return platform::MB_OKCANCEL | platform::MB_ICONQUESTION;
+  }
+  return platform::MB_OK;
+}
+
+std::u16string Terminated(const StringSlice& text) { return std::u16string(text.View()); }
+
+// The face the platform type asks for: 0 and 3, 4 "Arial", 1 "Frutiger
+// Linotype", 2 "Nino".
+std::u16string_view PlatformFace() {
+  switch (GetPlatformType()) {
+    case PlatformType::kPocketPc: return u"Frutiger Linotype";
+    case PlatformType::kSmartphone: return u"Nino";
+    default: return u"Arial";
+  }
+}
+
+}  // namespace
+
+ReaderFrame::ReaderFrame() {
+  SetFace(1, PlatformFace());
+  SetFace(2, u"Courrier New");
+}
+
+ReaderFrame::~ReaderFrame() {
+  m_library.reset();
+}
+
+void ReaderFrame::SetFace(std::uint32_t face, std::u16string_view name) {
+  FontCacheEntry& entry = m_faces[face];
+  entry = FontCacheEntry{};
+  name.copy(entry.name, std::min<std::size_t>(name.size(), FontCacheEntry::kNameSize - 1));
+}
+
+void ReaderFrame::SetPaths(const ApplicationPaths* paths, GlobalConfigFile* configFile) {
+  m_paths = paths;
+  m_configFile = configFile;
+}
+
+void ReaderFrame::AttachView(ReaderView* view, DrawingSurface* surface) {
+  SetDocumentView(view);
+  SetSurface(surface);
+}
+
+void ReaderFrame::DetachView() { SetDocumentView(nullptr); }
+
+platform::HWND ReaderFrame::GetMainWindow() const {
+  return GetSurface() != nullptr ? GetSurface()->GetWindowHandle() : nullptr;
+}
+
+bool ReaderFrame::DispatchCommand(platform::WPARAM /*wParam*/, platform::LPARAM /*lParam*/,
+                                  platform::LRESULT& /*result*/) {
+  // The library stand-in and the bars still to come have no commands.
+  return false;
+}
+
+bool ReaderFrame::OnNotify(platform::WPARAM /*wParam*/, platform::LPARAM /*lParam*/, platform::LRESULT& /*result*/) {
+  return false;
+}
+
+void ReaderFrame::Layout(const Rect& client) {
+  if (m_library != nullptr) {
+    m_library->Layout(client);
+  }
+  SetContentRect(client, false);
+}
+
+bool ReaderFrame::CreateBars(platform::HWND /*mainWindow*/) {
+  if (GetSurface() == nullptr) {
+    return false;
+  }
+  m_library = std::make_unique<LibraryWindowStandIn>();
+  return m_library->Create(*GetSurface());
+}
+
+bool ReaderFrame::FocusListWindow() { return false; }
+
+void ReaderFrame::ShowLibrary() {
+  TextString path;
+  const ParsedUrl* url = GetCurrentUrl();
+  bool namesFile = url != nullptr && url->IsDocumentKind() && url->Format(path);
+  if (GetDocumentView() != nullptr) {
+    GetDocumentView()->CloseDocument();
+  }
+  if (m_library != nullptr) {
+    m_library->Show(true);
+    if (namesFile) {
+      m_library->SelectByPath(path);
+    }
+  }
+  if (platform::HWND window = GetMainWindow()) {
+    platform::SetWindowTextW(window, kProductTitle);
+  }
+}
+
+void ReaderFrame::HideListWindows() {
+  if (m_library != nullptr && m_library->IsShown()) {
+    m_library->Show(false);
+  }
+}
+
+std::uint32_t ReaderFrame::GetVisibleBar() const {
+  if (m_library != nullptr && m_library->IsShown()) {
+    return kLibraryBar;
+  }
+  return m_popupBarShown ? 1 : 0;
+}
+
+bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) {
+  StringSlice caption;
+  bool hasCaption = captionId >= 0 && AppStrings::LoadSlice(static_cast<std::uint32_t>(captionId), caption);
+  std::u16string captionText = Terminated(caption);
+  std::u16string bodyText = Terminated(text);
+  int answer = platform::MessageBoxW(GetMainWindow(), bodyText.c_str(), hasCaption ? captionText.c_str() : u"",
+                                     MessageBoxType(style));
+  return answer == platform::IDOK;
+}
+
+void ReaderFrame::Close() {
+  if (platform::HWND window = GetMainWindow()) {
+    platform::PostMessageW(window, platform::WM_CLOSE, 0, 0);
+  }
+}
+
+const FontCacheEntry* ReaderFrame::At(std::uint32_t face) const {
+  return face < kFaceCount ? &m_faces[face] : nullptr;
+}
+
+std::int32_t ReaderFrame::GetMetric(ThemeMetric metric) {
+  return ReaderTheme::Metric(static_cast<std::uint32_t>(metric));
+}
+
+void ReaderFrame::GetDefaultFontFamily(TextString& family) { family.AssignWide(PlatformFace().data()); }
+
+void ReaderFrame::SetFontFamily(FontSlot slot, const TextString& family) {
+  TextString copy(family);
+  if (!copy.ConvertToUtf16()) {
+    return;
+  }
+  const char16_t* wide = copy.GetWide();
+  SetFace(static_cast<std::uint32_t>(slot), wide != nullptr ? std::u16string_view(wide) : std::u16string_view());
+}
+
+void ReaderFrame::SetClearType(bool on) {
+  if (GetSurface() != nullptr) {
+    GetSurface()->SetClearType(on);
+    GetSurface()->ReleaseFonts(0);
+  }
+}
+
+void ReaderFrame::ApplyToReader(const ReaderSettings& /*settings*/) {
+  if (GetSurface() != nullptr) {
+    GetSurface()->Invalidate(nullptr);
+  }
+}
+
+}  // namespace nubrio

@@ -1,0 +1,184 @@
+#include "reader/view/DocumentView.h"
+
+#include "book/document/Document.h"
+#include "book/document/DocumentManager.h"
+#include "book/sidefile/AnnotationFile.h"
+#include "book/sidefile/GlobalConfigFile.h"
+#include "gui/surface/DrawingSurface.h"
+#include "library/ReaderSettings.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/PageContent.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr char16_t kLibraryUrl[] = u"oeb:library";
+
+// Result codes of CompileNamedScript.
+constexpr std::uint32_t kNoSuchScript = 4;
+
+}  // namespace
+
+DocumentView::DocumentView() : m_viewPart(*this) {}
+
+DocumentView::~DocumentView() {
+  CloseDocument();
+  DestroySpecialContent();
+  m_history.clear();
+  m_pageContent.reset();
+  ReleaseAnnotationFile();
+  m_lifetime.ReleaseAll();
+}
+
+void DocumentView::SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager,
+                            DrawingSurface* surface, ScriptHeap* heap) {
+  m_settings = settings;
+  m_frame = frame;
+  m_manager = manager;
+  m_surface = surface;
+  m_heap = heap;
+}
+
+bool DocumentView::IsActiveView() const {
+  return m_frame != nullptr && static_cast<const DocumentView*>(m_frame->GetDocumentView()) == this;
+}
+
+ContentKind DocumentView::GetContentKind() const {
+  return m_content != nullptr ? m_content->GetKind() : ContentKind::kNone;
+}
+
+std::int32_t DocumentView::GetCurrentPageNumber() const {
+  return m_pageContent != nullptr && m_pageContent->HasPage() ? m_pageContent->GetPageNumber() : -1;
+}
+
+bool DocumentView::GetPageRange(std::uint32_t& start, std::uint32_t& end) const {
+  return m_pageContent != nullptr && m_pageContent->GetPageRange(start, end);
+}
+
+std::int32_t DocumentView::GetPageStartPosition() const {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  return GetPageRange(start, end) ? static_cast<std::int32_t>(start) : -1;
+}
+
+bool DocumentView::OpenInternalPage(const ParsedUrl& /*url*/, const HostCommand& /*request*/) {
+  // The pages made from requests (word lists, queries, index pages) are not
+  // built yet.
+  return false;
+}
+
+bool DocumentView::ReopenWithRequest(const HostCommand& request) {
+  return HasDocument() && OpenInternalPage(m_url, request);
+}
+
+bool DocumentView::NavigateTarget(const StringSlice& url, const StringSlice& /*target*/, const Rect* /*rect*/,
+                                  std::uint32_t /*flags*/) {
+  return Navigate(url, false);
+}
+
+bool DocumentView::Navigate(const StringSlice& url, bool absolute) { return NavigateInternal(url, absolute); }
+
+void DocumentView::CloseWindow() {
+  if (m_frame != nullptr) {
+    m_frame->ExecuteAction(10);
+  }
+}
+
+std::uint32_t DocumentView::CompileNamedScript(const StringSlice& /*name*/) {
+  // Scripts are compiled by the script engine's compiler, which is not
+  // built yet: no entry can be found to compile.
+  return kNoSuchScript;
+}
+
+bool DocumentView::Attach(bool mustNotRestore) {
+  m_attached = true;
+  if (mustNotRestore) {
+    return true;
+  }
+  bool previousRunDetached = m_configFile == nullptr || !m_configFile->GetFlag(ConfigWord::kReaderViewMarker, false);
+  bool libraryForced = m_settings != nullptr && m_settings->Options().openLibraryAtStart != 0;
+  if (previousRunDetached && !libraryForced && OpenLastDocument()) {
+    return true;
+  }
+  return Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
+}
+
+void DocumentView::Detach() {
+  CloseDocument();
+  m_attached = false;
+}
+
+void DocumentView::SetAttachedFlag(bool attached) {
+  if (m_configFile != nullptr && m_configFile->SetFlag(ConfigWord::kReaderViewMarker, attached) ==
+                                     StoreStatus::kDone) {
+    (void)m_configFile->Flush();
+  }
+}
+
+bool DocumentView::OpenLastDocument() {
+  if (m_settings == nullptr || m_manager == nullptr) {
+    return false;
+  }
+  StringSlice url;
+  if (!m_settings->GetNormalizedBookUrl(url) || url.IsEmpty()) {
+    return false;
+  }
+  // The last book opens quietly: when it is gone the library shows instead.
+  bool reported = m_manager->SetReportErrors(false);
+  bool opened = Navigate(url, true);
+  m_manager->RestoreReportErrors(reported);
+  return opened;
+}
+
+void DocumentView::PaintEmpty(const Rect& rect) {
+  if (m_surface == nullptr || rect.IsEmpty()) {
+    return;
+  }
+  RgbColor background;
+  background.value = m_settings != nullptr ? m_settings->GetColor45() : 0xFFFFFF;
+  m_surface->SetBackColor(background);
+  m_surface->SetForeColor(background);
+  m_surface->DrawRect(rect, true);
+}
+
+bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
+  DocumentView& view = m_owner;
+  switch (command) {
+    case 22: return view.m_historyIndex != view.m_history.size();
+    case 23: return view.m_historyIndex != 0;
+    case 108: return false;
+    default: break;
+  }
+  SpecialContent* content = view.m_content;
+  return content != nullptr && content->GetView().IsCommandEnabled(command);
+}
+
+bool DocumentViewPart::DoCommand(std::uint32_t command, std::uint32_t argument) {
+  SpecialContent* content = m_owner.m_content;
+  return content != nullptr && content->GetView().DoCommand(command, argument);
+}
+
+void DocumentViewPart::Draw(const Rect* dirty) {
+  if (m_owner.m_content == nullptr) {
+    m_owner.PaintEmpty(m_rect);
+    return;
+  }
+  ContainerView::Draw(dirty);
+}
+
+Rect& DocumentViewPart::Arrange(Rect& out, const Rect& available) {
+  bool changed = !(m_rect == available);
+  m_rect = available;
+  SetArranged(true);
+  SpecialContent* content = m_owner.m_content;
+  if (content != nullptr && changed) {
+    Rect rest;
+    (void)content->GetView().Arrange(rest, available);
+  }
+  out = Rect{available.x, available.y + available.height, available.width, 0};
+  return out;
+}
+
+}  // namespace nubrio

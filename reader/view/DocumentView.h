@@ -1,0 +1,264 @@
+#pragma once
+
+// DocumentView: what shows one document inside a reading window. It holds
+// the open document, its URL, the content that shows it (the book's page
+// content or a special content named by the URL's anchor), the book's
+// annotation file and the navigation history, and it is a script host
+// site through which the page's scripts reach the reader. Its view part
+// sits in the drawing surface's view tree and hands painting, keys, taps
+// and commands to the current content. ReaderView derives from it.
+//
+// The operations live in files of their own: construction, accessors and
+// the view part here (DocumentView.cpp); navigation (DocumentViewNavigate);
+// opening and closing a document and the reading state
+// (DocumentViewDocument); saved places, showing a document and the
+// deferred repaint (DocumentViewPlace); the history (DocumentViewHistory);
+// the contents and page moves (DocumentViewContent).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "book/sidefile/AnnotationFile.h"
+#include "core/containers/RefCounted.h"
+#include "core/geometry/Rect.h"
+#include "core/system/LifetimeGuard.h"
+#include "core/system/ParsedUrl.h"
+#include "gui/view/ContainerView.h"
+#include "reader/view/HistoryEntry.h"
+#include "reader/view/SpecialContent.h"
+#include "script/host/ScriptHostSite.h"
+
+namespace nubrio {
+
+class Document;
+class DocumentManager;
+class DocumentView;
+class DrawingSurface;
+class GlobalConfigFile;
+class PageContent;
+class ReaderFrame;
+class ReaderSettings;
+class ScriptHeap;
+class TextString;
+
+// The request that comes with an internal page (a host command of the
+// script name table and its arguments).
+struct HostCommand {
+  std::uint32_t member = 0;
+  std::uint32_t object = 0;
+  std::vector<StringSlice> arguments;
+};
+
+// The view's place in the drawing surface's view tree.
+class DocumentViewPart final : public ContainerView {
+ public:
+  explicit DocumentViewPart(DocumentView& owner) : m_owner(owner) {}
+
+  [[nodiscard]] bool IsCommandEnabled(std::uint32_t command) override;
+  bool DoCommand(std::uint32_t command, std::uint32_t argument) override;
+  void Draw(const Rect* dirty) override;
+  Rect& Arrange(Rect& out, const Rect& available) override;
+  [[nodiscard]] const Rect& GetRect() const { return m_rect; }
+
+ private:
+  DocumentView& m_owner;
+  Rect m_rect;
+};
+
+class DocumentView : public ScriptHostSite {
+ public:
+  // The navigation history keeps at most this many places.
+  static constexpr std::uint32_t kHistoryLimit = 8;
+
+  DocumentView();
+  ~DocumentView() override;
+
+  // The window's objects the view works with (none owned).
+  void SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager, DrawingSurface* surface,
+                ScriptHeap* heap);
+  // The configuration whose attached flag tells the next start whether
+  // this run ended by detaching its view.
+  void SetConfigFile(GlobalConfigFile* configFile) { m_configFile = configFile; }
+  [[nodiscard]] DocumentViewPart& GetViewPart() { return m_viewPart; }
+  [[nodiscard]] ReaderFrame* GetReaderFrame() const { return m_frame; }
+  [[nodiscard]] ReaderSettings* GetSettings() const { return m_settings; }
+  [[nodiscard]] DrawingSurface* GetSurface() const { return m_surface; }
+  [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_manager; }
+  [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
+
+  // The operations in the order of the view's table.
+  [[nodiscard]] virtual Document* GetOpenDocument() const { return m_document.Get(); }
+  [[nodiscard]] virtual bool OnWidgetEvent(std::uint32_t /*event*/) { return false; }
+  [[nodiscard]] virtual bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request);
+  [[nodiscard]] virtual bool NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
+                                            std::uint32_t flags);
+  [[nodiscard]] virtual bool Navigate(const StringSlice& url, bool absolute);
+  virtual void CloseWindow();
+  [[nodiscard]] virtual bool ChangeFontSize(std::int32_t /*steps*/) { return false; }
+  [[nodiscard]] virtual DocumentView* FindTargetFrame(const StringSlice& /*target*/) { return this; }
+  [[nodiscard]] virtual DocumentView* OpenWindow(const StringSlice& /*name*/, const Rect* /*rect*/,
+                                                 std::uint32_t /*flags*/) {
+    return nullptr;
+  }
+  [[nodiscard]] virtual bool RunProgramWithText(const StringSlice& /*program*/, const StringSlice& /*text*/) {
+    return false;
+  }
+  [[nodiscard]] virtual bool ReopenWithRequest(const HostCommand& request);
+  virtual void TileWindows(bool /*vertical*/, bool /*skipEmpty*/) {}
+  [[nodiscard]] virtual bool GoToPage(std::int32_t page);
+  [[nodiscard]] virtual bool StepPages(std::int32_t direction, std::uint32_t a, std::uint32_t b);
+  [[nodiscard]] virtual bool GoToFirstPage();
+  [[nodiscard]] virtual bool GoToLastPage();
+  [[nodiscard]] virtual bool GoToTableOfContents() { return false; }
+  [[nodiscard]] virtual bool GoToStart() { return false; }
+  [[nodiscard]] virtual bool GoToEntryNumber(std::uint32_t /*n*/) { return false; }
+  [[nodiscard]] virtual bool GoBackToPreviousDocument() { return false; }
+  [[nodiscard]] virtual bool GoToRandomEntry(const StringSlice* /*table*/) { return false; }
+  [[nodiscard]] virtual bool GoToPosition(std::uint32_t /*position*/) { return false; }
+  [[nodiscard]] virtual bool GoToAnchor(const StringSlice& /*anchor*/) { return false; }
+  [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t /*id*/) { return false; }
+  [[nodiscard]] virtual bool GoToPreviousAnnotation() { return false; }
+  [[nodiscard]] virtual bool GoToAnnotation(std::uint32_t /*id*/, bool /*record*/) { return false; }
+  [[nodiscard]] virtual bool GoToNextAnnotation() { return false; }
+  [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t /*id*/) { return false; }
+  [[nodiscard]] virtual bool GoBackInHistory() { return GoBack(true); }
+  [[nodiscard]] virtual bool GoForward();
+  virtual void MarkNextHistoryEntry() {}
+  [[nodiscard]] virtual bool ReturnToMarkedEntry() { return false; }
+  [[nodiscard]] virtual std::uint32_t GetHistoryCount() const { return static_cast<std::uint32_t>(m_history.size()); }
+  virtual void ClearHistory() {}
+  [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
+  [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
+  [[nodiscard]] virtual bool GoToCover() { return false; }
+  [[nodiscard]] virtual bool GoToStartEntry() { return false; }
+  [[nodiscard]] virtual bool GoToHistoryIndex(std::int32_t index);
+  [[nodiscard]] virtual std::uint32_t GetHistoryIndex() const { return m_historyIndex; }
+  // Closes the document and undoes the wiring of Attach.
+  virtual void Detach();
+  // Wires the view and opens its start state: unless mustNotRestore, the
+  // last document (when the previous run ended by detaching its view and
+  // the settings do not ask for the library) or else the library; with
+  // mustNotRestore nothing is opened.
+  [[nodiscard]] virtual bool Attach(bool mustNotRestore);
+
+  // The content events back to the view (its notification interface).
+  virtual void OnFocusCleared() { m_focusedArea = -1; }
+  virtual void OnDocumentReplaced() {}
+  virtual void OnPageShown() {}
+  virtual void OnPageMoved(bool /*applyFocus*/) {}
+  virtual void OnContentEvent(bool /*changed*/, bool /*relayout*/) {}
+
+  // State.
+  [[nodiscard]] bool HasDocument() const { return m_document.Get() != nullptr; }
+  [[nodiscard]] bool IsActiveView() const;
+  [[nodiscard]] const ParsedUrl& GetUrl() const { return m_url; }
+  [[nodiscard]] ContentKind GetContentKind() const;
+  [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
+  [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
+  [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_annotationFile.Get(); }
+  // The anchor of the shown content ("$cover", "$3"...), empty for the
+  // book text at no anchor.
+  [[nodiscard]] const StringSlice& GetContentAnchor() const { return m_contentAnchor; }
+  // Page numbers from 1; -1 without page content.
+  [[nodiscard]] std::int32_t GetCurrentPageNumber() const;
+  // The shown page's start and end; false without page content.
+  [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
+  [[nodiscard]] std::int32_t GetPageStartPosition() const;
+
+  // Opening and closing (DocumentViewDocument.cpp).
+  [[nodiscard]] bool OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord);
+  void CloseDocument();
+  void SaveReadingState(bool closing);
+  [[nodiscard]] bool RestoreFormState() { return true; }
+  void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
+
+  // Places (DocumentViewPlace.cpp).
+  [[nodiscard]] bool SaveLocation(HistoryEntry& entry, bool fromPaginator);
+  [[nodiscard]] bool RestoreFrames(HistoryEntry& entry);
+  [[nodiscard]] bool RestoreLocation(HistoryEntry& entry, bool erase);
+  [[nodiscard]] bool RestoreSavedPane(ByteStream& /*stream*/) { return false; }
+  void StorePaneRecord(const ByteStream& stream);
+  void ClearContentState();
+  [[nodiscard]] bool ShowDocument(Document* document, const StringSlice& anchor, bool record);
+  void Reload();
+  void ReopenCurrent();
+  void BeginUpdate();
+  void EndUpdate();
+  void Invalidate(bool erase);
+
+  // The history (DocumentViewHistory.cpp).
+  [[nodiscard]] bool RecordPlace(bool& recorded);
+  [[nodiscard]] bool PushHistoryAndNotify(bool& recorded);
+  [[nodiscard]] bool GoBack(bool fallback);
+  [[nodiscard]] bool CanLeaveCurrentEntry();
+  [[nodiscard]] bool EnsureCurrentPlaceRecorded();
+  [[nodiscard]] const HistoryEntry* GetHistoryEntry(std::uint32_t index) const;
+
+  // Contents (DocumentViewContent.cpp).
+  [[nodiscard]] bool ShowAnchorContent(const StringSlice& anchor, bool keep, bool& changed, bool notify);
+  [[nodiscard]] bool EnsurePageContent(bool flag, bool& changed);
+  [[nodiscard]] bool IsReadableContent() const;
+  [[nodiscard]] bool ReturnToPageContent(bool record, bool& contentChanged, bool& moved);
+  void SyncContentState();
+  void ClearFocus();
+
+  // Navigation (DocumentViewNavigate.cpp).
+  [[nodiscard]] bool NavigateInternal(const StringSlice& url, bool absolute);
+  [[nodiscard]] bool OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure);
+  [[nodiscard]] bool CloseBookAndShowLibrary(const TextString& path, bool force);
+  // The URL relative links of the shown content resolve against.
+  [[nodiscard]] bool GetBaseUrl(ParsedUrl& base) const;
+
+ protected:
+  void SetAttachedFlag(bool attached);
+  void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request);
+  void ShowContent(SpecialContent* content, bool notify);
+  void DestroySpecialContent();
+  void PaintEmpty(const Rect& rect);
+
+  // The history's recording state: 0 records, 1 suppresses, 2 records the
+  // next place and then suppresses.
+  std::uint32_t m_historySuppression = 0;
+  std::uint32_t m_pendingOrigin = 0;
+  std::int32_t m_focusedArea = -1;
+
+ private:
+  friend class DocumentViewPart;
+
+  [[nodiscard]] bool OpenLastDocument();
+  [[nodiscard]] bool SaveLocationFromPaginator(HistoryEntry& entry);
+  [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
+  void OpenAnnotationFile();
+  void ReleaseAnnotationFile();
+  [[nodiscard]] bool FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio);
+  [[nodiscard]] bool ShowPicture(std::int64_t record);
+
+  LifetimeGuardList m_lifetime;
+  DocumentViewPart m_viewPart;
+  ReaderSettings* m_settings = nullptr;
+  ReaderFrame* m_frame = nullptr;
+  ScriptHeap* m_heap = nullptr;
+  DocumentManager* m_manager = nullptr;
+  DrawingSurface* m_surface = nullptr;
+  GlobalConfigFile* m_configFile = nullptr;
+  Rect m_dirtyRect{-10000, -10000, 0, 0};
+  SpecialContent* m_content = nullptr;
+  std::unique_ptr<SpecialContent> m_specialContent;
+  RefPtr<Document> m_document;
+  ParsedUrl m_url;
+  RefPtr<AnnotationFile> m_annotationFile;
+  StringSlice m_contentAnchor;
+  std::uint32_t m_frameWord = 0;
+  bool m_showFlag = false;
+  bool m_pageChanged = false;
+  std::uint32_t m_updateCount = 0;
+  bool m_repaintPending = false;
+  bool m_erasePending = false;
+  std::vector<std::unique_ptr<HistoryEntry>> m_history;
+  std::uint32_t m_historyIndex = 0;
+  std::unique_ptr<PageContent> m_pageContent;
+  bool m_attached = false;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,203 @@
+// The contents the view shows, named by the URL's anchor: the book text
+// (no anchor, or one that names nothing else), a picture record ("$N"),
+// the cover ("$cover": the book text until the cover view exists); and
+// the page moves over the book text.
+#include "book/document/Document.h"
+#include "gui/surface/DrawingSurface.h"
+#include "library/ReaderSettings.h"
+#include "reader/app/AppStrings.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
+#include "reader/view/PictureRecordView.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr std::uint32_t kPictureNotShown = 5029;
+
+}  // namespace
+
+bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool& changed, bool notify) {
+  changed = false;
+  if (!keep) {
+    if (!ParsedUrl::HasHash(anchor) && anchor.CompareTo(m_contentAnchor, false) == 0 && m_content != nullptr) {
+      return true;
+    }
+    DestroySpecialContent();
+    m_content = nullptr;
+    changed = true;
+  }
+  std::int64_t number = -1;
+  StringSlice name;
+  bool shown = false;
+  if (!ParseNumberAfterChar(anchor, number, name)) {
+    shown = EnsurePageContent(false, changed);
+  } else if (number >= 0) {
+    shown = ShowPicture(number);
+    changed = changed || shown;
+  } else if (IsCoverAnchorName(name.View())) {
+    // The cover view is not built yet: the book text stands in for it.
+    shown = EnsurePageContent(false, changed);
+  }
+  if (!shown) {
+    return false;
+  }
+  m_contentAnchor = anchor;
+  ShowContent(m_specialContent != nullptr ? m_specialContent.get() : m_pageContent.get(), notify);
+  return true;
+}
+
+bool DocumentView::ShowPicture(std::int64_t record) {
+  if (m_settings == nullptr || m_settings->Options().fullScreenPictures == 0 || !HasDocument() ||
+      record > 0xFFFFFFFF) {
+    return false;
+  }
+  auto picture = PictureRecordView::Open(*this, *m_document, static_cast<std::uint32_t>(record));
+  if (picture == nullptr) {
+    if (m_frame != nullptr) {
+      (void)m_frame->ShowMessage(ReaderController::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
+    }
+    return false;
+  }
+  picture->SetReferencePosition(GetPageStartPosition());
+  m_specialContent = std::move(picture);
+  return true;
+}
+
+bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
+  if (m_pageContent != nullptr) {
+    return true;
+  }
+  if (!HasDocument()) {
+    return false;
+  }
+  bool layoutFailed = false;
+  m_pageContent = PageContent::Create(*this, *m_document, layoutFailed);
+  if (m_pageContent == nullptr) {
+    if (layoutFailed && m_frame != nullptr) {
+      (void)m_frame->ShowMessage(ReaderController::kNoCaption, StringId::kNotEnoughMemory, MessageBoxStyle::kError);
+    }
+    return false;
+  }
+  changed = true;
+  if (m_annotationFile) {
+    m_pageContent->SetAnnotationFile(m_annotationFile.Get());
+  }
+  return true;
+}
+
+void DocumentView::ShowContent(SpecialContent* content, bool notify) {
+  if (content == nullptr) {
+    return;
+  }
+  if (m_content != nullptr && m_content != content) {
+    m_content->GetView().Detach();
+  }
+  m_content = content;
+  content->SetClosing(false);
+  View& view = content->GetView();
+  if (view.GetParent() != &m_viewPart) {
+    (void)view.SetParent(&m_viewPart);
+  }
+  Rect rest;
+  (void)view.Arrange(rest, m_viewPart.GetRect());
+  if (m_surface != nullptr) {
+    m_surface->StopScroller();
+  }
+  // The shown content holds the focus, so that the first key reaches it.
+  view.SetFocus();
+  if (notify) {
+    OnPageShown();
+  } else {
+    Invalidate(true);
+  }
+}
+
+void DocumentView::DestroySpecialContent() {
+  if (m_specialContent == nullptr) {
+    return;
+  }
+  if (m_content == m_specialContent.get()) {
+    m_content = nullptr;
+  }
+  m_specialContent->GetView().Detach();
+  m_specialContent.reset();
+}
+
+bool DocumentView::IsReadableContent() const {
+  if (m_content != nullptr && m_content == m_pageContent.get()) {
+    return true;
+  }
+  return m_content != nullptr && m_contentAnchor.CompareChars(u"$audio", false) == 0;
+}
+
+bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& moved) {
+  contentChanged = false;
+  moved = false;
+  if (m_content != nullptr && m_content == m_pageContent.get()) {
+    if (record) {
+      bool recorded = false;
+      (void)RecordPlace(recorded);
+    }
+    return true;
+  }
+  if (m_content != nullptr && !m_content->Close(record)) {
+    return false;
+  }
+  ClearContentState();
+  if (record) {
+    bool recorded = false;
+    (void)RecordPlace(recorded);
+  }
+  contentChanged = true;
+  return ShowAnchorContent(StringSlice(), false, moved, false);
+}
+
+void DocumentView::SyncContentState() {}
+
+void DocumentView::ClearFocus() { m_focusedArea = -1; }
+
+bool DocumentView::GoToPage(std::int32_t page) {
+  if (page == 0 || m_pageContent == nullptr) {
+    return false;
+  }
+  bool moved = m_pageContent->GoToPage(page);
+  Invalidate(false);
+  return moved;
+}
+
+bool DocumentView::StepPages(std::int32_t direction, std::uint32_t /*a*/, std::uint32_t /*b*/) {
+  ContentKind kind = GetContentKind();
+  if (kind == ContentKind::kIndexPage || kind == ContentKind::kWordList) {
+    std::uint32_t command = 66;
+    switch (direction) {
+      case -3: command = 71; break;
+      case -2: command = 67; break;
+      case -1: command = 69; break;
+      case 1: command = 68; break;
+      case 3: command = 70; break;
+      default: break;
+    }
+    return m_viewPart.DoCommand(command, 0);
+  }
+  bool contentChanged = false;
+  bool moved = false;
+  if (!ReturnToPageContent(false, contentChanged, moved) || m_pageContent == nullptr) {
+    return true;
+  }
+  if (!m_pageContent->Step(direction)) {
+    if (contentChanged) {
+      OnContentEvent(true, false);
+    }
+    return false;
+  }
+  return true;
+}
+
+bool DocumentView::GoToFirstPage() { return GoToPage(1); }
+
+bool DocumentView::GoToLastPage() { return GoToPage(-1); }
+
+}  // namespace nubrio

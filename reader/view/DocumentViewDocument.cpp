@@ -1,0 +1,126 @@
+// Opening a document in the view and closing it again, with what must
+// survive the close written into the book's annotation file: where reading
+// stopped.
+#include "book/document/Document.h"
+#include "book/document/DocumentManager.h"
+#include "core/text/TextStream.h"
+#include "library/ReaderSettings.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
+
+namespace nubrio {
+
+bool DocumentView::OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord) {
+  if (document == nullptr) {
+    return false;
+  }
+  if (HasDocument() && ParsedUrl::Compare(m_url, document->GetUrl()) == 0 && m_frameWord == frameWord) {
+    changed = false;
+    return true;
+  }
+  changed = true;
+  CloseDocument();
+  m_frameWord = frameWord;
+  m_document.Assign(document);
+  m_url.Clear();
+  m_url = document->GetUrl();
+  m_url.SetAnchor(StringSlice());
+  if (IsActiveView() && frameWord == 0 && !m_url.IsPageOrBookKind() && !document->IsDatabase()) {
+    if (m_settings != nullptr) {
+      StringSlice text;
+      if (m_url.BuildText(text, true)) {
+        m_settings->SetCurrentBookUrl(text);
+        (void)m_settings->SaveToConfig();
+      }
+    }
+    if (m_settings != nullptr && m_settings->Options().keepAnnotationFiles == 0) {
+      ReleaseAnnotationFile();
+    } else {
+      OpenAnnotationFile();
+    }
+  }
+  return RestoreFormState();
+}
+
+void DocumentView::OpenAnnotationFile() {
+  ReleaseAnnotationFile();
+  if (m_manager != nullptr) {
+    // A book whose side file cannot be opened is read without one: its
+    // bookmarks and place are then not kept.
+    m_annotationFile = m_manager->GetAnnotationFile(m_document);
+  }
+}
+
+void DocumentView::ReleaseAnnotationFile() { m_annotationFile.Reset(); }
+
+void DocumentView::CloseDocument() {
+  OnDocumentReplaced();
+  if (!HasDocument()) {
+    ReleaseAnnotationFile();
+    return;
+  }
+  bool topLevel = m_frameWord == 0;
+  if (!m_document->IsDatabase()) {
+    if (topLevel) {
+      // The next page starts with a fresh global scope.
+      ReleaseMembers();
+    }
+    SaveReadingState(true);
+  }
+  DestroySpecialContent();
+  m_content = nullptr;
+  m_pageContent.reset();
+  m_document.Reset();
+  m_url.Clear();
+  m_contentAnchor.Clear();
+}
+
+void DocumentView::SaveReadingState(bool closing) {
+  AnnotationFile* file = m_annotationFile.Get();
+  if (file == nullptr) {
+    return;
+  }
+  TextStream* reader = HasDocument() ? m_document->GetReader() : nullptr;
+  bool positionsAllowed = reader == nullptr || reader->IsHeaderFlag08Clear();
+  if (m_pageContent != nullptr && positionsAllowed) {
+    HistoryEntry entry;
+    bool second = false;
+    if (IsReadableContent() && GetContentKind() == ContentKind::kAudioStatus) {
+      second = SaveLocation(entry, false) &&
+               file->SetReadingPosition(ReadingPosition::kSecond, entry.flags,
+                                        static_cast<std::uint32_t>(entry.position), entry.state) == StoreStatus::kDone;
+    } else if (SaveLocation(entry, true)) {
+      (void)file->SetReadingPosition(ReadingPosition::kFirst, entry.flags, static_cast<std::uint32_t>(entry.position),
+                                     entry.state);
+    }
+    (void)file->SetWord(AnnotationWord::kSecondPositionCurrent, second ? 1 : 0);
+  }
+  if (closing) {
+    ReleaseAnnotationFile();
+  } else {
+    (void)file->Flush();
+  }
+}
+
+void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor) {
+  OnContentEvent(changed, relayout);
+  if (!changed) {
+    return;
+  }
+  bool reload = true;
+  if (keepAnchor && ParsedUrl::HasHash(m_url.GetAnchor())) {
+    reload = !GoToAnchor(m_url.GetAnchor());
+  }
+  bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
+  if (!pageShown && m_contentAnchor.CompareChars(u"$audio", false) != 0) {
+    Invalidate(repaint);
+    return;
+  }
+  if (relayout && reload) {
+    Reload();
+  } else {
+    Invalidate(repaint);
+  }
+}
+
+}  // namespace nubrio

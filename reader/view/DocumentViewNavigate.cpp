@@ -1,0 +1,154 @@
+// Opening a URL in the view: the URL resolved against the shown document,
+// the special pages answered by the frame, every other URL opened through
+// the document manager, and the message when it cannot be.
+#include <array>
+
+#include "book/document/Document.h"
+#include "book/document/DocumentManager.h"
+#include "book/sidefile/AnnotationFile.h"
+#include "core/text/TextString.h"
+#include "reader/app/AppStrings.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentView.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr char16_t kLibraryUrl[] = u"oeb:library";
+// The history is being recorded for a navigation that runs.
+constexpr std::uint32_t kRecordOnce = 2;
+
+bool HasBookmark(AnnotationFile* file) {
+  if (file == nullptr) {
+    return false;
+  }
+  BookmarkKey key;
+  return file->FindBookmark(0, 0xFFFFFFFF, key) != AnnotationFile::kNotFound;
+}
+
+}  // namespace
+
+bool DocumentView::GetBaseUrl(ParsedUrl& base) const {
+  base.Clear();
+  if (!HasDocument()) {
+    return true;
+  }
+  base = m_url;
+  base.SetAnchor(StringSlice());
+  // A book's own links are relative to the book as if it were a folder.
+  if (m_document->GetPalmDatabase() != nullptr && m_url.IsDocumentKind()) {
+    StringSlice text = m_url.GetText();
+    StringSlice folder;
+    if (!folder.Append(text) || !folder.AppendChars(u"\\") || !base.Parse(folder, true)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool DocumentView::NavigateInternal(const StringSlice& text, bool absolute) {
+  ParsedUrl url;
+  if (absolute) {
+    if (!url.SetText(text, nullptr)) {
+      return false;
+    }
+  } else {
+    ParsedUrl base;
+    if (!GetBaseUrl(base) || !url.SetText(text, &base)) {
+      return false;
+    }
+  }
+  return OpenParsedUrl(url, nullptr, false);
+}
+
+bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure) {
+  if (url.GetHost() == UrlHost::kWordList) {
+    return OpenInternalPage(url, HostCommand{109, 25, {}});
+  }
+  if (url.GetHost() == UrlHost::kHistory) {
+    return OpenInternalPage(url, HostCommand{115, 25, {}});
+  }
+  LifetimeGuard guard(&m_lifetime);
+  bool suppressionSet = m_historySuppression == 0;
+  if (suppressionSet) {
+    m_historySuppression = kRecordOnce;
+  }
+  bool recorded = false;
+  (void)PushHistoryAndNotify(recorded);
+
+  bool opened = false;
+  bool reported = false;
+  if (url.IsSpecialPage()) {
+    if (url.GetHost() == UrlHost::kLibrary && m_frame != nullptr) {
+      m_frame->ShowLibrary();
+      opened = true;
+    } else if (url.GetHost() == UrlHost::kBookmarks && m_frame != nullptr) {
+      // The annotation list is not built yet: with bookmarks there is
+      // nothing to show them in, without them the user hears why.
+      if (!HasBookmark(m_annotationFile.Get())) {
+        (void)m_frame->ShowMessage(static_cast<std::int32_t>(StringId::kInformation), StringId::kNoAnnotation,
+                                   MessageBoxStyle::kInformation);
+      }
+      opened = true;
+    }
+  } else if (m_manager != nullptr) {
+    if (url.IsPageOrBookKind()) {
+      CloseDocument();
+    }
+    ParsedUrl opening = url;
+    RefPtr<Document> document = m_manager->GetDocument(opening, 0, &reported);
+    if (guard.IsAlive() && document) {
+      opened = ShowDocument(document.Get(), url.GetAnchor(), true);
+    }
+  }
+  if (!guard.IsAlive()) {
+    return opened;
+  }
+  if (suppressionSet) {
+    m_historySuppression = 0;
+  }
+  if (!opened && !reported) {
+    ReportOpenFailure(url, request);
+  }
+  if (!opened && goBackOnFailure) {
+    (void)GoBack(false);
+  }
+  return opened;
+}
+
+void DocumentView::ReportOpenFailure(const ParsedUrl& url, const HostCommand* request) {
+  if (m_frame == nullptr) {
+    return;
+  }
+  std::array<StringSlice, 2> arguments;
+  if (!url.GetFullText(arguments[0])) {
+    arguments[0].Clear();
+  }
+  if (request != nullptr) {
+    StringSlice description;
+    (void)description.AppendChars(u"(");
+    (void)description.AppendUnsigned(request->member, 10);
+    (void)description.AppendChars(u")");
+    arguments[1] = description;
+  }
+  (void)m_frame->ShowFormattedMessage(ReaderController::kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
+                                      arguments);
+}
+
+bool DocumentView::CloseBookAndShowLibrary(const TextString& path, bool force) {
+  if (!HasDocument()) {
+    return false;
+  }
+  TextString documentPath;
+  if (!m_url.Format(documentPath) || !documentPath.StartsWithWide(TextString(path).GetWide())) {
+    return false;
+  }
+  // Nothing an open document holds refuses the close yet, so force changes
+  // nothing.
+  (void)force;
+  CloseDocument();
+  return Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
+}
+
+}  // namespace nubrio
