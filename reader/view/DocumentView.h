@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "book/sidefile/AnnotationFile.h"
@@ -110,11 +111,11 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool StepPages(std::int32_t direction, std::uint32_t a, std::uint32_t b);
   [[nodiscard]] virtual bool GoToFirstPage();
   [[nodiscard]] virtual bool GoToLastPage();
-  [[nodiscard]] virtual bool GoToTableOfContents() { return false; }
-  [[nodiscard]] virtual bool GoToStart() { return false; }
-  [[nodiscard]] virtual bool GoToEntryNumber(std::uint32_t /*n*/) { return false; }
-  [[nodiscard]] virtual bool GoBackToPreviousDocument() { return false; }
-  [[nodiscard]] virtual bool GoToRandomEntry(const StringSlice* /*table*/) { return false; }
+  [[nodiscard]] virtual bool GoToTableOfContents();
+  [[nodiscard]] virtual bool GoToStart();
+  [[nodiscard]] virtual bool GoToEntryNumber(std::uint32_t n);
+  [[nodiscard]] virtual bool GoBackToPreviousDocument();
+  [[nodiscard]] virtual bool GoToRandomEntry(const StringSlice* table);
   [[nodiscard]] virtual bool GoToPosition(std::uint32_t /*position*/) { return false; }
   [[nodiscard]] virtual bool GoToAnchor(const StringSlice& /*anchor*/) { return false; }
   [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t /*id*/) { return false; }
@@ -124,14 +125,14 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t /*id*/) { return false; }
   [[nodiscard]] virtual bool GoBackInHistory() { return GoBack(true); }
   [[nodiscard]] virtual bool GoForward();
-  virtual void MarkNextHistoryEntry() {}
-  [[nodiscard]] virtual bool ReturnToMarkedEntry() { return false; }
+  virtual void MarkNextHistoryEntry();
+  [[nodiscard]] virtual bool ReturnToMarkedEntry();
   [[nodiscard]] virtual std::uint32_t GetHistoryCount() const { return static_cast<std::uint32_t>(m_history.size()); }
-  virtual void ClearHistory() {}
+  virtual void ClearHistory();
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
   [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
   [[nodiscard]] virtual bool GoToCover() { return false; }
-  [[nodiscard]] virtual bool GoToStartEntry() { return false; }
+  [[nodiscard]] virtual bool GoToStartEntry();
   [[nodiscard]] virtual bool GoToHistoryIndex(std::int32_t index);
   [[nodiscard]] virtual std::uint32_t GetHistoryIndex() const { return m_historyIndex; }
   // Closes the document and undoes the wiring of Attach.
@@ -203,6 +204,13 @@ class DocumentView : public ScriptHostSite {
   void SyncContentState();
   void ClearFocus();
 
+  // The guide and history operations still to come answer as if the book
+  // named nothing, and record that they were asked (DocumentViewGuide.cpp).
+  [[nodiscard]] std::int32_t FindHistoryDistance(const ParsedUrl& url);
+  [[nodiscard]] std::int32_t FindReferencePosition(const StringSlice& name);
+  void RelayoutCurrentPage();
+  [[nodiscard]] const std::vector<std::string>& GetStandInCalls() const { return m_standInCalls; }
+
   // Navigation (DocumentViewNavigate.cpp).
   [[nodiscard]] bool NavigateInternal(const StringSlice& url, bool absolute);
   [[nodiscard]] bool OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure);
@@ -233,6 +241,7 @@ class DocumentView : public ScriptHostSite {
   void ReleaseAnnotationFile();
   [[nodiscard]] bool FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio);
   [[nodiscard]] bool ShowPicture(std::int64_t record);
+  void RecordStandInCall(const char* name) { m_standInCalls.emplace_back(name); }
 
   LifetimeGuardList m_lifetime;
   DocumentViewPart m_viewPart;
@@ -259,6 +268,7 @@ class DocumentView : public ScriptHostSite {
   std::uint32_t m_historyIndex = 0;
   std::unique_ptr<PageContent> m_pageContent;
   bool m_attached = false;
+  std::vector<std::string> m_standInCalls;
 };
 
 }  // namespace nubrio

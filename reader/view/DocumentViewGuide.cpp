@@ -1,0 +1,60 @@
+// The book's guide (its reference table of named places and its index
+// tables) and the history mark come with the internal pages: until then
+// these operations find nothing, move nothing and record that they were
+// asked, so that the reader actions can be seen reaching them.
+#include "reader/view/DocumentView.h"
+
+namespace nubrio {
+
+bool DocumentView::GoToTableOfContents() {
+  RecordStandInCall("GoToTableOfContents");
+  return false;
+}
+
+bool DocumentView::GoToStart() {
+  RecordStandInCall("GoToStart");
+  return false;
+}
+
+bool DocumentView::GoToStartEntry() {
+  RecordStandInCall("GoToStartEntry");
+  return false;
+}
+
+bool DocumentView::GoToEntryNumber(std::uint32_t /*n*/) {
+  RecordStandInCall("GoToEntryNumber");
+  return false;
+}
+
+bool DocumentView::GoBackToPreviousDocument() {
+  RecordStandInCall("GoBackToPreviousDocument");
+  return false;
+}
+
+bool DocumentView::GoToRandomEntry(const StringSlice* /*table*/) {
+  RecordStandInCall("GoToRandomEntry");
+  return false;
+}
+
+void DocumentView::MarkNextHistoryEntry() { RecordStandInCall("MarkNextHistoryEntry"); }
+
+bool DocumentView::ReturnToMarkedEntry() {
+  RecordStandInCall("ReturnToMarkedEntry");
+  return false;
+}
+
+void DocumentView::ClearHistory() { RecordStandInCall("ClearHistory"); }
+
+std::int32_t DocumentView::FindHistoryDistance(const ParsedUrl& /*url*/) {
+  RecordStandInCall("FindHistoryDistance");
+  return -1;
+}
+
+std::int32_t DocumentView::FindReferencePosition(const StringSlice& /*name*/) {
+  RecordStandInCall("FindReferencePosition");
+  return -1;
+}
+
+void DocumentView::RelayoutCurrentPage() { RecordStandInCall("RelayoutCurrentPage"); }
+
+}  // namespace nubrio

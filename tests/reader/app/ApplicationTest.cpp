@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "book/sidefile/GlobalConfigFile.h"
+#include "core/text/TextString.h"
+#include "platform/process/CommandLine.h"
+#include "platform/win/Win.h"
+#include "reader/app/Application.h"
+#include "reader/app/ApplicationCore.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/app/SampleBooks.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/ReaderView.h"
+#include "tests/reader/support/ReaderRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace nubrio {
+namespace {
+
+std::u16string CommandLineRead(const std::string& argument) {
+  platform::SetCommandLineArguments({argument});
+  TextString line;
+  ReadCommandLine(line);
+  const char16_t* wide = line.GetWide();
+  return wide != nullptr ? std::u16string(wide) : std::u16string();
+}
+
+TEST(ReadCommandLine, AQuotedLineLosesItsFirstAndLastCharacters) {
+  EXPECT_EQ(CommandLineRead("\"\\books\\a b.txt\""), u"\\books\\a b.txt");
+  EXPECT_EQ(CommandLineRead("\"\\books\\a.txt"), u"\\books\\a.tx");
+  EXPECT_EQ(CommandLineRead("\""), u"");
+  EXPECT_EQ(CommandLineRead("oeb:library"), u"oeb:library");
+  platform::SetCommandLineArguments({});
+}
+
+TEST(Application, AFreshRootGetsTheSampleBooksAsItsLastDocument) {
+  test::ReaderRun run;
+  EXPECT_EQ(run.Run({}, "print state\n"), RunResult::kLoopEnded);
+  for (const SampleBook& book : GetSampleBooks()) {
+    std::filesystem::path file = run.Root() / "eBooks" / std::filesystem::path(std::u16string(book.name));
+    EXPECT_EQ(test::ReadFileBytes(file), std::vector<std::uint8_t>(book.bytes.begin(), book.bytes.end()));
+  }
+  GlobalConfigFile config;
+  ASSERT_EQ(config.Open(TextString(u"\\Windows\\VRP_global_configuration.vrp"), true), 0);
+  std::u16string url;
+  ASSERT_EQ(config.GetCurrentBookUrl(url), StoreStatus::kDone);
+  EXPECT_EQ(url, kWelcomeBookPath);
+  // The run detached its view: the next start may restore.
+  EXPECT_FALSE(config.GetFlag(ConfigWord::kReaderViewMarker, true));
+}
+
+// A second Application on the same device finds the first's window: with
+// no document it only brings it forward, with "/quit" it closes it and
+// starts nothing, with a document it closes it and takes over.
+TEST(Application, OneInstanceRunsPerDevice) {
+  test::ReaderRun run;
+  auto* first = new Application();
+  ASSERT_TRUE(first->Initialize(true));
+  StringSlice title(std::u16string_view(u"Nubrio Reader"));
+  ASSERT_TRUE(first->Create(nullptr, &title, true, false, nullptr));
+  (void)first->Show(nullptr, true, false);
+  platform::HWND firstWindow = first->GetWindow();
+  platform::SetForegroundWindow(nullptr);
+
+  EXPECT_EQ(run.Run({}, ""), RunResult::kOtherInstanceShown);
+  EXPECT_TRUE(platform::IsWindow(firstWindow));
+  EXPECT_EQ(platform::GetForegroundWindow(), firstWindow);
+
+  EXPECT_EQ(run.Run({"/QUIT"}, ""), RunResult::kQuit);
+  EXPECT_FALSE(platform::IsWindow(firstWindow));
+  EXPECT_EQ(Application::Current(), nullptr);
+  // Without a running instance it starts nothing as well.
+  EXPECT_EQ(run.Run({"/quit"}, ""), RunResult::kQuit);
+  EXPECT_EQ(platform::FindWindowW(MainWindow::kClassName, nullptr), nullptr);
+}
+
+TEST(Application, TheControllersActionsReachTheScrollerTheLibraryAndTheWindow) {
+  test::ReaderRun run;
+  std::vector<std::uint32_t> scrolled;
+  std::uint32_t bar = 0;
+  bool closePosted = false;
+  EXPECT_EQ(run.Run({"/restart"}, "", [&](Application& application) {
+              ReaderFrame& frame = *application.GetDocumentWindow()->GetFrame();
+              frame.ExecuteAction(74);
+              frame.ExecuteAction(82);
+              frame.ExecuteAction(130);
+              frame.ExecuteAction(0);
+              bar = frame.GetVisibleBar();
+              frame.ExecuteAction(10);
+              platform::MSG msg;
+              closePosted = platform::PeekMessageW(&msg, application.GetWindow(), platform::WM_CLOSE,
+                                                   platform::WM_CLOSE, platform::PM_NOREMOVE) != 0;
+              scrolled = application.GetDocumentWindow()->GetScroller().RecordedActions();
+            }),
+            RunResult::kLoopEnded);
+  // The start turned the screen to the stored orientation (action 75).
+  EXPECT_EQ(scrolled, (std::vector<std::uint32_t>{75, 74, 82}));
+  EXPECT_EQ(bar, ReaderFrame::kLibraryBar);
+  EXPECT_TRUE(closePosted);
+}
+
+// The document manager tells why the file did not open; the view does not
+// say it again.
+TEST(Application, ADocumentThatCannotBeOpenedIsReportedOnceAndTheLibraryShows) {
+  test::ReaderRun run;
+  EXPECT_EQ(run.Run({"\\books\\missing.txt"}, "print state\n"), RunResult::kLoopEnded);
+  EXPECT_EQ(run.TakeOutput(),
+            "message \"\" \"File not found\" -> ok\n"
+            "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=1 title=\"Nubrio Reader\"\n");
+}
+
+}  // namespace
+}  // namespace nubrio

@@ -1,0 +1,63 @@
+#include "tests/reader/support/ReaderRun.h"
+
+#include <gtest/gtest.h>
+
+#include "layout/LayoutHandlers.h"
+#include "platform/ctl/Console.h"
+#include "platform/process/CommandLine.h"
+#include "reader/app/StatePrinter.h"
+
+namespace nubrio::test {
+
+ReaderRun::ReaderRun() {
+  platform::BackendOptions options;
+  options.testFont = true;
+  m_backend = std::make_unique<platform::HeadlessBackend>(options);
+  m_backend->SetPrintHandler(&PrintReaderState);
+  platform::SetConsoleOutput(&m_output);
+  InstallLayoutHandlers();
+}
+
+ReaderRun::~ReaderRun() {
+  platform::SetConsoleOutput(nullptr);
+  platform::SetCommandLineArguments({});
+}
+
+RunResult ReaderRun::Run(const std::vector<std::string>& arguments, const std::string& events,
+                         std::function<void(Application&)> probe) {
+  m_probe = std::move(probe);
+  platform::SetCommandLineArguments(arguments);
+  platform::EventScript script;
+  std::string error;
+  if (!platform::ParseEventScript(events, script, error)) {
+    ADD_FAILURE() << error;
+  }
+  m_backend->SetScript(script, true);
+  static int module = 0;
+  auto beforeClose = [](platform::HWND /*window*/, void* context) {
+    auto* run = static_cast<ReaderRun*>(context);
+    if (run->m_probe && Application::Current() != nullptr) {
+      run->m_probe(*Application::Current());
+    }
+  };
+  return ReaderMain(&module, ReaderMainHooks{beforeClose, this});
+}
+
+std::string ReaderRun::TakeOutput() {
+  std::string text = m_output.str();
+  m_output.str({});
+  return text;
+}
+
+std::vector<std::string> ReaderRun::TakeStates() {
+  std::istringstream lines(TakeOutput());
+  std::vector<std::string> states;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("state ", 0) == 0) {
+      states.push_back(line);
+    }
+  }
+  return states;
+}
+
+}  // namespace nubrio::test
