@@ -58,5 +58,35 @@ TEST_F(ProgramTest, QuitWithNoInstanceStartsNothing) {
   EXPECT_FALSE(fs::exists(root / "Windows"));
 }
 
+// A desktop window of the headless screen's size shows what the headless
+// screen shows.
+TEST_F(ProgramTest, UnderAVirtualDisplayTheWindowShowsTheHeadlessPage) {
+#if !NUBRIO_HAVE_SDL2
+  GTEST_SKIP() << "this build has no desktop window";
+#endif
+  if (!test::HostProgramExists("xvfb-run")) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  fs::path headless = folder / "headless.png";
+  fs::path desktop = folder / "desktop.png";
+  WriteEvents("headless.events", "shot " + headless.string() + "\n");
+  WriteEvents("desktop.events", "shot " + desktop.string() + "\n");
+  test::ProgramResult first = test::RunProgram(
+      {"--headless", "--root", root.string(), "--font", "test", "--events", (folder / "headless.events").string()},
+      folder.Path());
+  ASSERT_EQ(first.exitCode, 0);
+  std::string command = "xvfb-run -a '" + test::ProgramPath().string() + "' --sdl --root '" + root.string() +
+                        "' --size 240x320 --font test --events '" + (folder / "desktop.events").string() + "'";
+  ASSERT_EQ(test::RunCommand(command).exitCode, 0);
+  platform::XrgbImage expected;
+  platform::XrgbImage shown;
+  std::string error;
+  ASSERT_TRUE(platform::ReadPngFile(headless.string(), expected, error)) << error;
+  ASSERT_TRUE(platform::ReadPngFile(desktop.string(), shown, error)) << error;
+  EXPECT_EQ(shown.width, 240);
+  EXPECT_EQ(shown.height, 320);
+  EXPECT_TRUE(shown.pixels == expected.pixels);
+}
+
 }  // namespace
 }  // namespace nubrio
