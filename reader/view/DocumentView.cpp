@@ -165,7 +165,7 @@ void DocumentViewPart::Draw(const Rect* dirty) {
     m_owner.PaintEmpty(m_rect);
     return;
   }
-  ContainerView::Draw(dirty);
+  m_owner.m_content->Paint(dirty);
 }
 
 Rect& DocumentViewPart::Arrange(Rect& out, const Rect& available) {

@@ -1,6 +1,10 @@
 #include "reader/view/SpecialContent.h"
 
+#include "gui/view/View.h"
+
 namespace nubrio {
+
+void SpecialContent::Paint(const Rect* dirty) { GetView().Draw(dirty); }
 
 bool IsCoverAnchorName(std::u16string_view name) { return name == u"cover"; }
 

@@ -12,6 +12,7 @@
 
 namespace nubrio {
 
+struct Rect;
 class View;
 
 enum class ContentKind : std::uint32_t {
@@ -43,6 +44,8 @@ class SpecialContent {
   // Lays the content out again.
   virtual void Refresh() {}
   [[nodiscard]] virtual View& GetView() = 0;
+  // Paints the content; by default its view draws.
+  virtual void Paint(const Rect* dirty);
   // Asked before another content replaces it; false keeps it.
   [[nodiscard]] virtual bool Close(bool /*recordHistory*/) { return true; }
 
