@@ -63,6 +63,8 @@ std::int32_t DocumentView::GetPageStartPosition() const {
   return GetPageRange(start, end) ? static_cast<std::int32_t>(start) : -1;
 }
 
+bool DocumentView::GetDocumentUrl(StringSlice& text) const { return HasDocument() && m_url.GetFullText(text); }
+
 bool DocumentView::OpenInternalPage(const ParsedUrl& /*url*/, const HostCommand& /*request*/) {
   // The pages made from requests (word lists, queries, index pages) are not
   // built yet.
@@ -145,13 +147,24 @@ void DocumentView::PaintEmpty(const Rect& rect) {
 
 bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
   DocumentView& view = m_owner;
+  SpecialContent* content = view.m_content;
+  bool needsAnnotations = command == 15 || command == 16 || (command >= 41 && command <= 44) ||
+                          (command >= 50 && command <= 54);
   switch (command) {
     case 22: return view.m_historyIndex != view.m_history.size();
     case 23: return view.m_historyIndex != 0;
-    case 108: return false;
+    // No dictionary matches a word yet: the library's dictionaries come
+    // with the library.
+    case 45:
+    case 46:
+    case 47:
+    case 108:
+    case 113: return false;
     default: break;
   }
-  SpecialContent* content = view.m_content;
+  if (needsAnnotations) {
+    return view.m_annotationFile && (content == nullptr || content->GetView().IsCommandEnabled(command));
+  }
   return content != nullptr && content->GetView().IsCommandEnabled(command);
 }
 

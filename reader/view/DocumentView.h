@@ -118,7 +118,11 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool GoToRandomEntry(const StringSlice* table);
   [[nodiscard]] virtual bool GoToPosition(std::uint32_t /*position*/) { return false; }
   [[nodiscard]] virtual bool GoToAnchor(const StringSlice& /*anchor*/) { return false; }
+  [[nodiscard]] virtual bool ShowLookupResult(const StringSlice& /*entry*/) { return false; }
   [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t /*id*/) { return false; }
+  [[nodiscard]] virtual bool AddNoteAtSelection(const StringSlice& /*text*/, std::uint32_t /*flags*/) {
+    return false;
+  }
   [[nodiscard]] virtual bool GoToPreviousAnnotation() { return false; }
   [[nodiscard]] virtual bool GoToAnnotation(std::uint32_t /*id*/, bool /*record*/) { return false; }
   [[nodiscard]] virtual bool GoToNextAnnotation() { return false; }
@@ -130,9 +134,15 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual std::uint32_t GetHistoryCount() const { return static_cast<std::uint32_t>(m_history.size()); }
   virtual void ClearHistory();
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
+  [[nodiscard]] virtual bool SelectAtPlace(std::uint32_t /*first*/, std::uint32_t /*second*/) { return false; }
+  [[nodiscard]] virtual bool PaginatorCommand(std::uint32_t /*value*/) { return false; }
   [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
+  // The table host comes with the script pages (and the form holder,
+  // which has no type yet, with the page's forms).
+  [[nodiscard]] virtual ScriptObject* GetTableHost() { return nullptr; }
   [[nodiscard]] virtual bool GoToCover() { return false; }
   [[nodiscard]] virtual bool GoToStartEntry();
+  [[nodiscard]] virtual bool GoToPagePart(std::uint32_t /*part*/, std::uint32_t /*count*/) { return false; }
   [[nodiscard]] virtual bool GoToHistoryIndex(std::int32_t index);
   [[nodiscard]] virtual std::uint32_t GetHistoryIndex() const { return m_historyIndex; }
   // Closes the document and undoes the wiring of Attach.
@@ -142,6 +152,8 @@ class DocumentView : public ScriptHostSite {
   // the settings do not ask for the library) or else the library; with
   // mustNotRestore nothing is opened.
   [[nodiscard]] virtual bool Attach(bool mustNotRestore);
+  // The selected text's way to the controller; nothing is selected yet.
+  virtual void OnSelectionDone() {}
 
   // The content events back to the view (its notification interface).
   virtual void OnFocusCleared() { m_focusedArea = -1; }
@@ -154,6 +166,12 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool HasDocument() const { return m_document.Get() != nullptr; }
   [[nodiscard]] bool IsActiveView() const;
   [[nodiscard]] const ParsedUrl& GetUrl() const { return m_url; }
+  // The open document's URL text; false without one.
+  [[nodiscard]] bool GetDocumentUrl(StringSlice& text) const;
+  // The open document's table of entries is read through the book's index
+  // tables, which are not built yet: no entries.
+  [[nodiscard]] std::uint32_t GetDocumentEntryCount() const { return 0; }
+  [[nodiscard]] bool GetEntryText(std::uint32_t /*n*/, StringSlice& /*text*/) const { return false; }
   [[nodiscard]] ContentKind GetContentKind() const;
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
@@ -171,6 +189,8 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord);
   void CloseDocument();
   void SaveReadingState(bool closing);
+  // The page's forms come with the layout's forms: nothing is saved yet.
+  [[nodiscard]] bool SaveFormState(ByteStream& /*stream*/, bool /*closing*/) { return false; }
   [[nodiscard]] bool RestoreFormState() { return true; }
   void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
 
