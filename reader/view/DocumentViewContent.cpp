@@ -130,7 +130,7 @@ bool DocumentView::IsReadableContent() const {
   if (m_content != nullptr && m_content == m_pageContent.get()) {
     return true;
   }
-  return m_content != nullptr && m_contentAnchor.CompareChars(u"$audio", false) == 0;
+  return m_content != nullptr && IsAudioMarker(m_contentAnchor.View());
 }
 
 bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& moved) {

@@ -112,7 +112,7 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
     reload = !GoToAnchor(m_url.GetAnchor());
   }
   bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
-  if (!pageShown && m_contentAnchor.CompareChars(u"$audio", false) != 0) {
+  if (!pageShown && !IsAudioMarker(m_contentAnchor.View())) {
     Invalidate(repaint);
     return;
   }

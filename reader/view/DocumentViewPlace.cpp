@@ -16,13 +16,6 @@
 
 namespace nubrio {
 
-namespace {
-
-constexpr char16_t kAudioAnchor[] = u"$audio";
-constexpr char16_t kCoverAnchor[] = u"$cover";
-
-}  // namespace
-
 bool DocumentView::WriteFramePath(HistoryEntry& entry) {
   // Without frames the path is the view's own focused area.
   std::vector<std::uint32_t> path{static_cast<std::uint32_t>(m_focusedArea)};
@@ -148,9 +141,9 @@ bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, b
     bool hasPlace = file->GetReadingPosition(ReadingPosition::kFirst, flags, position, stored) == StoreStatus::kDone &&
                     stored.Size() > 0;
     if (file->GetWord(AnnotationWord::kSecondPositionCurrent) != 0) {
-      shown = StringSlice(std::u16string_view(kAudioAnchor));
+      shown = StringSlice(kAudioMarker);
     } else if (!hasPlace) {
-      shown = StringSlice(std::u16string_view(kCoverAnchor));
+      shown = StringSlice(kCoverMarker);
     }
   }
   bool contentChanged = false;
@@ -193,7 +186,7 @@ bool DocumentView::FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio) 
 }
 
 void DocumentView::Reload() {
-  bool audio = m_contentAnchor.CompareChars(kAudioAnchor, false) == 0;
+  bool audio = IsAudioMarker(m_contentAnchor.View());
   if ((m_pageContent == nullptr && m_contentAnchor.IsEmpty()) || (m_pageContent == nullptr && audio)) {
     return;
   }

@@ -61,6 +61,11 @@ class SpecialContent {
   bool m_closing = false;
 };
 
+// The pseudo anchors that open a book at its cover and at its audio place.
+inline constexpr std::u16string_view kCoverMarker = u"$cover";
+inline constexpr std::u16string_view kAudioMarker = u"$audio";
+[[nodiscard]] bool IsAudioMarker(std::u16string_view anchor);
+
 // The anchor names after "$" that name a content: exactly "cover" and
 // "audio", case and all.
 [[nodiscard]] bool IsCoverAnchorName(std::u16string_view name);
