@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book/document/DocumentManager.h"
+#include "book/log/LogDatabase.h"
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
@@ -49,14 +50,19 @@ ApplicationCore::~ApplicationCore() {
   m_documentManager.reset();
   m_scriptHeap.reset();
   m_configFile.reset();
+  m_logDatabase.reset();
   m_paths.reset();
 }
 
 bool ApplicationCore::SetUp(bool firstInstance) {
   m_paths = std::make_unique<ApplicationPaths>();
   PrepareApplicationFolders(*m_paths);
-  if (firstInstance && !OpenConfigFile()) {
-    return true;
+  if (firstInstance) {
+    // Without its log the reader runs on, offering no suggestions.
+    m_logDatabase = LogDatabase::Open(*m_paths);
+    if (!OpenConfigFile()) {
+      return true;
+    }
   }
   m_scriptHeap = std::make_unique<ScriptHeap>();
   m_mainWindow = new DocumentWindow(*this);
@@ -86,7 +92,7 @@ bool ApplicationCore::SetUpView(platform::HWND parent) {
   if (m_mainWindow == nullptr || m_mainWindow->GetFrame() == nullptr) {
     return true;
   }
-  m_documentManager->SetParameters(&m_reporter, m_paths.get(), m_configFile.get(), nullptr);
+  m_documentManager->SetParameters(&m_reporter, m_paths.get(), m_configFile.get(), m_logDatabase.get());
   return m_mainWindow->CreateView(parent);
 }
 

@@ -20,6 +20,7 @@ class ApplicationPaths;
 class DocumentManager;
 class DocumentWindow;
 class GlobalConfigFile;
+class LogDatabase;
 class ReaderView;
 class ScriptHeap;
 
@@ -32,8 +33,8 @@ class ApplicationCore {
   // what the core owns.
   ~ApplicationCore();
 
-  // The folders, the configuration (first instance only), the script heap
-  // and the main document window with its frame.
+  // The folders, the input log and the configuration (first instance
+  // only), the script heap and the main document window with its frame.
   [[nodiscard]] bool SetUp(bool firstInstance);
   // The document manager and the main window's view.
   [[nodiscard]] bool SetUpView(platform::HWND parent);
@@ -52,6 +53,7 @@ class ApplicationCore {
   [[nodiscard]] const std::vector<DocumentWindow*>& GetWindows() const { return m_windows; }
   [[nodiscard]] const ApplicationPaths* GetPaths() const { return m_paths.get(); }
   [[nodiscard]] GlobalConfigFile* GetConfigFile() const { return m_configFile.get(); }
+  [[nodiscard]] LogDatabase* GetLogDatabase() const { return m_logDatabase.get(); }
   [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_documentManager.get(); }
   [[nodiscard]] ScriptHeap* GetScriptHeap() const { return m_scriptHeap.get(); }
   // True when this start made the configuration file: a fresh device.
@@ -73,6 +75,7 @@ class ApplicationCore {
   std::unique_ptr<ScriptHeap> m_scriptHeap;
   std::unique_ptr<ApplicationPaths> m_paths;
   std::unique_ptr<DocumentManager> m_documentManager;
+  std::unique_ptr<LogDatabase> m_logDatabase;
   std::unique_ptr<GlobalConfigFile> m_configFile;
   std::vector<DocumentWindow*> m_windows;
   DocumentWindow* m_mainWindow = nullptr;
