@@ -1,53 +1,285 @@
 #include "reader/view/PageContent.h"
 
-#include "gui/view/View.h"
+#include "book/document/Document.h"
+#include "gui/surface/DrawingSurface.h"
+#include "gui/view/KeyTables.h"
+#include "layout/flow/DocumentPictures.h"
+#include "layout/flow/SurfaceTextMeasurer.h"
+#include "layout/markup/ClickArea.h"
+#include "layout/style/LinkTarget.h"
+#include "library/ReaderSettings.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/win/Paint.h"
+#include "reader/app/ReaderTheme.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/LinkStrings.h"
 
 namespace nubrio {
 
-// The page view and the paginator's pages come with the layout's page
-// building; until then no document gives page content.
-std::unique_ptr<PageContent> PageContent::Create(DocumentView& /*owner*/, Document& /*document*/,
-                                                 bool& layoutFailed) {
+namespace {
+
+// The body text is 12 points at the screen's density.
+constexpr int kBodyPoints = 12;
+constexpr int kPointsPerInch = 72;
+
+const ReaderTheme& PageTheme() {
+  static const ReaderTheme theme;
+  return theme;
+}
+
+int ScreenDpi() {
+  platform::HDC screen = platform::GetDC(nullptr);
+  int dpi = platform::GetDeviceCaps(screen, platform::LOGPIXELSY);
+  platform::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
+PageContent::PageContent(DocumentView& owner, Document& document)
+    : m_owner(owner), m_document(document), m_view(*this) {}
+
+std::unique_ptr<PageContent> PageContent::Create(DocumentView& owner, Document& document, bool& layoutFailed) {
   layoutFailed = false;
-  return nullptr;
+  if (owner.GetSurface() == nullptr || owner.GetDocumentManager() == nullptr) {
+    return nullptr;
+  }
+  std::unique_ptr<PageContent> content(new PageContent(owner, document));
+  if (!document.CreateItemSource(content->m_source, &content->m_paginator) || content->m_paginator == nullptr) {
+    content->m_source = nullptr;
+    content->m_paginator = nullptr;
+    return nullptr;
+  }
+  if (!content->Wire(layoutFailed)) {
+    return nullptr;
+  }
+  return content;
 }
 
-PageContent::~PageContent() = default;
-
-std::int32_t PageContent::GetReferencePosition() const { return -1; }
-
-bool PageContent::RestoreState(std::int32_t /*position*/, std::uint32_t /*flags*/, ByteStream& /*stream*/) {
-  return false;
+PageContent::~PageContent() {
+  m_view.Detach();
+  if (m_paginator != nullptr) {
+    m_paginator->SetListener(nullptr);
+    m_paginator->SetAnnotationFile(nullptr);
+  }
+  if (m_source != nullptr || m_paginator != nullptr) {
+    m_document.ReleaseItemSource(m_source, m_paginator);
+  }
+  m_pictures.reset();
 }
 
-bool PageContent::SaveState(std::int32_t& /*position*/, std::uint32_t& /*flags*/, ByteStream& /*stream*/) {
-  return false;
+bool PageContent::Wire(bool& layoutFailed) {
+  DrawingSurface& surface = *m_owner.GetSurface();
+  m_measurer = std::make_unique<SurfaceTextMeasurer>(surface);
+  m_pictures = std::make_unique<DocumentPictures>(m_document, *m_owner.GetDocumentManager());
+  m_paginator->SetMeasurer(m_measurer.get());
+  m_paginator->SetSurface(&surface);
+  m_paginator->SetTheme(&PageTheme());
+  m_paginator->SetPictureOpener(m_pictures.get());
+  m_paginator->SetListener(this);
+  ApplySettings();
+  const Rect& area = m_owner.GetViewPart().GetRect();
+  if (!area.IsEmpty()) {
+    (void)m_paginator->SetPageRect(area);
+  }
+  if (!m_paginator->ApplyLayout() || m_paginator->LayOutCurrentPage() == nullptr) {
+    layoutFailed = true;
+    return false;
+  }
+  return true;
 }
 
-View& PageContent::GetView() {
-  class NoPage final : public View {
-   public:
-    [[nodiscard]] bool AcceptsPointer(const Point& /*point*/) override { return false; }
-    Rect& Arrange(Rect& out, const Rect& available) override {
-      out = available;
-      return out;
-    }
-    [[nodiscard]] std::int32_t GetDepth() override { return 0; }
-  };
-  static NoPage view;
-  return view;
+void PageContent::ApplySettings() {
+  DisplaySettings settings;
+  settings.fontSize = static_cast<std::int8_t>(kBodyPoints * ScreenDpi() / kPointsPerInch);
+  if (const ReaderSettings* reader = m_owner.GetSettings()) {
+    settings.textColor = RgbColor{reader->GetColor43()};
+    settings.pageColor = RgbColor{reader->GetColor45()};
+    settings.lineSpacing = static_cast<std::int32_t>(reader->Options().lineSpacing);
+    const std::int32_t horizontal = static_cast<std::int32_t>(reader->GetHorizontalMargin());
+    const std::int32_t vertical = static_cast<std::int32_t>(reader->GetVerticalMargin());
+    m_paginator->SetMargins(horizontal, vertical, horizontal, vertical, false);
+  }
+  m_paginator->SetDisplaySettings(settings);
 }
 
-bool PageContent::HasPage() const { return false; }
+std::int32_t PageContent::GetReferencePosition() const {
+  return m_paginator != nullptr && HasPage() ? static_cast<std::int32_t>(m_paginator->GetPageStartPosition()) : -1;
+}
 
-std::int32_t PageContent::GetPageNumber() const { return -1; }
+bool PageContent::SaveState(std::int32_t& position, std::uint32_t& flags, ByteStream& stream) {
+  PagePosition page;
+  if (!m_view.SavePagePosition(page, stream)) {
+    return false;
+  }
+  position = static_cast<std::int32_t>(page.start);
+  flags = page.number;
+  return true;
+}
 
-bool PageContent::GetPageRange(std::uint32_t& /*start*/, std::uint32_t& /*end*/) const { return false; }
+bool PageContent::RestoreState(std::int32_t position, std::uint32_t flags, ByteStream& stream) {
+  if (position < 0) {
+    return false;
+  }
+  PagePosition page{flags, static_cast<std::uint32_t>(position)};
+  if (!m_view.RestorePagePosition(page, stream)) {
+    return false;
+  }
+  PageMoved();
+  return true;
+}
 
-bool PageContent::Step(std::int32_t /*direction*/) { return false; }
+void PageContent::Paint(const Rect* /*dirty*/) {
+  if (m_paginator != nullptr) {
+    (void)m_paginator->PaintSlot(true, kNoPage);
+  }
+}
 
-bool PageContent::GoToPage(std::int32_t /*page*/) { return false; }
+void PageContent::Refresh() {
+  if (m_paginator != nullptr) {
+    m_paginator->Invalidate(1);
+    m_owner.Invalidate(true);
+  }
+}
 
-void PageContent::SetAnnotationFile(AnnotationFile* /*file*/) {}
+bool PageContent::HasPage() const { return m_paginator != nullptr && m_paginator->GetPageStartPosition() != kNoPage; }
+
+std::int32_t PageContent::GetPageNumber() const {
+  if (!HasPage()) {
+    return -1;
+  }
+  const std::uint32_t number = m_paginator->GetCurrentPageNumber();
+  return number == kNoPage ? -1 : static_cast<std::int32_t>(number);
+}
+
+bool PageContent::GetPageRange(std::uint32_t& start, std::uint32_t& end) const {
+  if (!HasPage()) {
+    return false;
+  }
+  start = m_paginator->GetPageStartPosition();
+  end = m_paginator->GetCurrentPageEnd();
+  // A page is measured when it is painted; one not painted yet is laid
+  // out now.
+  if (end == kNoPage) {
+    const PageSlot* slot = m_paginator->LayOutCurrentPage();
+    end = slot != nullptr ? m_paginator->GetCurrentPageEnd() : kNoPage;
+  }
+  return end != kNoPage;
+}
+
+bool PageContent::Step(std::int32_t direction) { return MovePage(direction, 1, kKeepSteps); }
+
+bool PageContent::GoToPage(std::int32_t page) {
+  if (m_paginator == nullptr || page == 0) {
+    return false;
+  }
+  const bool moved = m_paginator->GoToPage(page < 0 ? kNoPage : static_cast<std::uint32_t>(page));
+  PageMoved();
+  return moved;
+}
+
+bool PageContent::GoToSourcePosition(std::uint32_t position) {
+  if (m_paginator == nullptr) {
+    return false;
+  }
+  const bool moved = m_paginator->GoToSourcePosition(position);
+  PageMoved();
+  return moved;
+}
+
+void PageContent::SetAnnotationFile(AnnotationFile* file) {
+  if (m_paginator != nullptr) {
+    m_paginator->SetAnnotationFile(file);
+  }
+}
+
+void PageContent::PageMoved() {
+  m_owner.OnPageMoved(false);
+  m_owner.Invalidate(false);
+}
+
+bool PageContent::HasDocument() { return m_owner.HasDocument(); }
+
+std::uint32_t PageContent::GetDocumentLength() {
+  const std::uint32_t length = m_paginator != nullptr ? m_paginator->GetSourceLength() : kNoPage;
+  return length == kNoPage ? 0 : length;
+}
+
+Rect PageContent::GetPageRect() { return m_paginator != nullptr ? m_paginator->GetPageRect() : Rect{}; }
+
+DrawingSurface* PageContent::GetSurface() { return m_owner.GetSurface(); }
+
+bool PageContent::IsActiveView() { return m_owner.IsActiveView(); }
+
+void PageContent::ActivateArea(ClickArea& area, const Point& /*point*/) {
+  if (!area.target) {
+    return;
+  }
+  // Following the link may replace the page that made it.
+  RefPtr<LinkTarget> link;
+  link.Adopt(area.target->Copy());
+  if (!link || !DetachLinkStrings(*link)) {
+    return;
+  }
+  switch (link->kind) {
+    case LinkKind::kUrl:
+      (void)m_owner.NavigateTarget(link->text, StringSlice(), nullptr, 0);
+      break;
+    case LinkKind::kFilePosition:
+      (void)GoToSourcePosition(link->number);
+      break;
+    default:
+      break;
+  }
+}
+
+void PageContent::Invalidate() { m_owner.Invalidate(false); }
+
+bool PageContent::MovePage(std::int32_t code, std::uint32_t /*second*/, std::uint32_t third) {
+  if (m_paginator == nullptr) {
+    return false;
+  }
+  const std::uint8_t steps = third > kKeepSteps ? kKeepSteps : static_cast<std::uint8_t>(third);
+  const bool moved = m_paginator->MoveAndNotify(m_paginator->GetPageStartPosition(), code, steps);
+  if (moved) {
+    PageMoved();
+  }
+  return moved;
+}
+
+void PageContent::GoToFirstPage() { (void)GoToPage(1); }
+
+void PageContent::GoToLastPage() { (void)GoToPage(-1); }
+
+void PageContent::GoTo(std::uint32_t mode, std::uint32_t position) {
+  if (mode == 0) {
+    (void)GoToSourcePosition(position);
+  }
+}
+
+void PageContent::ExecuteReaderAction(std::uint32_t action) {
+  if (ReaderFrame* frame = m_owner.GetReaderFrame()) {
+    frame->ExecuteAction(action);
+  }
+}
+
+void PageContent::RelayOut() { m_owner.Invalidate(true); }
+
+void PageContent::RefreshPage() { m_owner.Invalidate(false); }
+
+std::int32_t PageContent::GetMetric(std::uint32_t id) { return ReaderTheme::Metric(id); }
+
+std::uint32_t PageContent::ResolveKey(const KeyEvent& key, std::uint32_t mode, bool action) {
+  return action ? ResolveKeyAction(key, mode) : ResolveKeyCode(key, mode);
+}
+
+std::uint32_t PageContent::GetLayoutValue() {
+  const ReaderSettings* settings = m_owner.GetSettings();
+  return settings != nullptr ? settings->Options().layoutWord : 1;
+}
+
+void PageContent::OnPageShown(const PageRecord& /*record*/) { m_owner.Invalidate(false); }
 
 }  // namespace nubrio

@@ -2,33 +2,45 @@
 
 // The book's page content: the document's item source and paginator with
 // the page view that shows their pages. It is the document view's content
-// of kind 1; its saved state is the paginator's page state.
+// of kind 1; its saved state is the paginator's page state record. As the
+// page view's owner it hands page moves, link activation and repaints to
+// the document view, and as the paginator's listener it hears of every page
+// shown.
 
 #include <cstdint>
 #include <memory>
 
+#include "layout/flow/Paginator.h"
+#include "layout/view/PageView.h"
+#include "layout/view/PageViewOwner.h"
 #include "reader/view/SpecialContent.h"
 
 namespace nubrio {
 
 class AnnotationFile;
 class Document;
+class DocumentPictures;
 class DocumentView;
+class ItemSource;
+class SurfaceTextMeasurer;
 
-class PageContent final : public SpecialContent {
+class PageContent final : public SpecialContent, private PageViewOwner, private PageListener {
  public:
-  // The document's source and paginator, with the first page laid out;
-  // null when the document gives none, with layoutFailed set when it was
-  // the first layout that failed.
+  // The document's source and paginator, wired to the view's surface and
+  // settings, with the first page laid out; null when the document gives
+  // none, with layoutFailed set when it was the first layout that failed.
   [[nodiscard]] static std::unique_ptr<PageContent> Create(DocumentView& owner, Document& document,
                                                            bool& layoutFailed);
   ~PageContent() override;
 
+  // SpecialContent
   [[nodiscard]] ContentKind GetKind() const override { return ContentKind::kPage; }
   [[nodiscard]] std::int32_t GetReferencePosition() const override;
   [[nodiscard]] bool RestoreState(std::int32_t position, std::uint32_t flags, ByteStream& stream) override;
   [[nodiscard]] bool SaveState(std::int32_t& position, std::uint32_t& flags, ByteStream& stream) override;
-  [[nodiscard]] View& GetView() override;
+  [[nodiscard]] View& GetView() override { return m_view; }
+  void Paint(const Rect* dirty) override;
+  void Refresh() override;
 
   [[nodiscard]] bool HasPage() const;
   // From 1.
@@ -38,10 +50,49 @@ class PageContent final : public SpecialContent {
   [[nodiscard]] bool Step(std::int32_t direction);
   // Page n from 1, -1 the last.
   [[nodiscard]] bool GoToPage(std::int32_t page);
+  [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
   void SetAnnotationFile(AnnotationFile* file);
+  [[nodiscard]] Paginator& GetPaginatorRef() { return *m_paginator; }
 
  private:
-  PageContent() = default;
+  PageContent(DocumentView& owner, Document& document);
+  [[nodiscard]] bool Wire(bool& layoutFailed);
+  void ApplySettings();
+  void PageMoved();
+
+  // PageViewOwner
+  [[nodiscard]] Paginator* GetPaginator() override { return m_paginator; }
+  [[nodiscard]] bool HasDocument() override;
+  [[nodiscard]] std::uint32_t GetDocumentLength() override;
+  [[nodiscard]] Rect GetPageRect() override;
+  [[nodiscard]] DrawingSurface* GetSurface() override;
+  [[nodiscard]] bool IsActiveView() override;
+  void ActivateArea(ClickArea& area, const Point& point) override;
+  void Invalidate() override;
+  bool MovePage(std::int32_t code, std::uint32_t second, std::uint32_t third) override;
+  void GoToFirstPage() override;
+  void GoToLastPage() override;
+  void GoTo(std::uint32_t mode, std::uint32_t position) override;
+  void ExecuteReaderAction(std::uint32_t action) override;
+  void RelayOut() override;
+  void RefreshPage() override;
+  [[nodiscard]] std::int32_t GetMetric(std::uint32_t id) override;
+  [[nodiscard]] std::uint32_t ResolveKey(const KeyEvent& key, std::uint32_t mode, bool action) override;
+  [[nodiscard]] std::uint32_t GetLayoutValue() override;
+  // No reader setting forbids selecting by pen, so a tap on the page is
+  // always a gesture of its own.
+  [[nodiscard]] bool PenSelectionAllowed() override { return true; }
+
+  // PageListener
+  void OnPageShown(const PageRecord& record) override;
+
+  DocumentView& m_owner;
+  Document& m_document;
+  ItemSource* m_source = nullptr;
+  Paginator* m_paginator = nullptr;
+  std::unique_ptr<SurfaceTextMeasurer> m_measurer;
+  std::unique_ptr<DocumentPictures> m_pictures;
+  PageView m_view;
 };
 
 }  // namespace nubrio

@@ -59,6 +59,10 @@ bool ReaderView::Navigate(const StringSlice& url, bool absolute) {
 bool ReaderView::Attach(bool mustNotRestore) {
   if (GetSurface() != nullptr) {
     (void)GetViewPart().SetParent(GetSurface());
+    // The window was laid out before the view joined it.
+    if (GetReaderFrame() != nullptr) {
+      GetReaderFrame()->ArrangeContent();
+    }
   }
   if (!IsOrientationSupported() && GetReaderFrame() != nullptr && GetSettings() != nullptr) {
     GetReaderFrame()->ExecuteAction(OrientationAction(GetSettings()->Options().orientation), true);
