@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/backend/PngFile.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
@@ -22,9 +25,43 @@ class ProgramTest : public ::testing::Test {
 
   void WriteEvents(const std::string& name, const std::string& text) { test::WriteFileText(folder / name, text); }
 
+  // The events file's path.
+  std::string Events(const std::string& name, const std::string& text) {
+    WriteEvents(name, text);
+    return (folder / name).string();
+  }
+  std::string Book(const std::string& name) const { return (root / "books" / name).string(); }
+
   test::TempDir folder;
   fs::path root;
 };
+
+// The fields of a "print state" line.
+struct StateLine {
+  std::string url;
+  int kind = -1;
+  long page = -2;
+  long start = -2;
+  long end = -2;
+  std::string rest;
+};
+
+std::vector<StateLine> ParseStates(const std::string& output) {
+  static const std::regex kLine(R"(state url=(\S+) kind=(\d+) page=(-?\d+) start=(-?\d+) end=(-?\d+) (.*))");
+  std::vector<StateLine> states;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    if (std::regex_match(line, match, kLine)) {
+      states.push_back(StateLine{match[1], std::stoi(match[2]), std::stol(match[3]), std::stol(match[4]),
+                                 std::stol(match[5]), match[6]});
+    } else {
+      ADD_FAILURE() << "not a state line: " << line;
+    }
+  }
+  return states;
+}
 
 TEST_F(ProgramTest, BadOptionsAreUsageErrors) {
   for (const std::vector<std::string>& args :
@@ -48,6 +85,14 @@ TEST_F(ProgramTest, AHeadlessRunWritesTheFirstPage) {
   ASSERT_TRUE(platform::ReadPngFile(png.string(), image, error)) << error;
   EXPECT_EQ(image.width, 240);
   EXPECT_EQ(image.height, 320);
+  // The welcome book's first page: dark text on a light page.
+  ASSERT_FALSE(image.pixels.empty());
+  std::size_t light = 0;
+  for (std::uint32_t pixel : image.pixels) {
+    light += (pixel & 0xFFFFFF) == 0xFFFFFF ? 1 : 0;
+  }
+  EXPECT_GT(light, image.pixels.size() / 2);
+  EXPECT_LT(light, image.pixels.size());
 }
 
 TEST_F(ProgramTest, QuitWithNoInstanceStartsNothing) {
@@ -56,6 +101,97 @@ TEST_F(ProgramTest, QuitWithNoInstanceStartsNothing) {
   EXPECT_EQ(result.output, "");
   EXPECT_FALSE(fs::exists(folder / "nubrio-page1.png"));
   EXPECT_FALSE(fs::exists(root / "Windows"));
+}
+
+// Keys and an edge tap turn the pages of a plain text; each page starts
+// where the one before ended, a page seen again has the same bounds, and a
+// later run with no file returns to the page the last one closed on.
+TEST_F(ProgramTest, KeysAndTapsTurnPagesAndTheNextRunReturnsToThePlace) {
+  const std::string turns = Events("turns.events",
+                                   "print state\nkey PgDn\nprint state\nkey PgDn\nprint state\nkey PgUp\n"
+                                   "print state\nkey PgDn\nprint state\ntap 235 160\nprint state\n");
+  test::ProgramResult run = test::RunProgram(
+      {"--headless", "--root", root.string(), "--font", "test", "--events", turns, Book("long.txt")}, folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<StateLine> states = ParseStates(run.output);
+  ASSERT_EQ(states.size(), 6u) << run.output;
+  const long pages[] = {1, 2, 3, 2, 3, 4};
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    EXPECT_EQ(states[i].url, "\\books\\long.txt");
+    EXPECT_EQ(states[i].kind, 1);
+    EXPECT_EQ(states[i].page, pages[i]) << i;
+    EXPECT_GT(states[i].end, states[i].start) << i;
+    EXPECT_EQ(states[i].rest, "history=0/0 bar=0 title=\"Nubrio Reader\"");
+  }
+  EXPECT_EQ(states[0].start, 0);
+  for (std::size_t i : {1u, 2u, 5u}) {
+    EXPECT_EQ(states[i].start, states[i - 1].end) << i;
+  }
+  EXPECT_EQ(states[3].start, states[1].start);
+  EXPECT_EQ(states[3].end, states[1].end);
+  EXPECT_EQ(states[4].start, states[2].start);
+  EXPECT_EQ(states[4].end, states[2].end);
+
+  const std::string look = Events("look.events", "print state\n");
+  test::ProgramResult again =
+      test::RunProgram({"--headless", "--root", root.string(), "--font", "test", "--events", look}, folder.Path());
+  ASSERT_EQ(again.exitCode, 0);
+  std::vector<StateLine> last = ParseStates(again.output);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].url, states[5].url);
+  EXPECT_EQ(last[0].start, states[5].start);
+  EXPECT_EQ(last[0].end, states[5].end);
+}
+
+// One instance per device root: a start with nothing to show brings the
+// running one forward and ends; a start with a book closes the running one
+// (which saves its place) and shows the book; /quit only ends the one that
+// runs.
+TEST_F(ProgramTest, OneInstancePerRoot) {
+  const std::string serving = Events("a.events", "key PgDn\nprint state\nserve 20000\n");
+  test::ProgramRun first({"--headless", "--root", root.string(), "--font", "test", "--events", serving,
+                          Book("long.txt")},
+                         folder.Path());
+  std::string line;
+  ASSERT_TRUE(first.ReadLine(line));
+  std::vector<StateLine> firstState = ParseStates(line);
+  ASSERT_EQ(firstState.size(), 1u);
+  EXPECT_EQ(firstState[0].page, 2);
+
+  test::ProgramResult front = test::RunProgram({"--headless", "--root", root.string()}, folder.Path());
+  EXPECT_EQ(front.exitCode, 0);
+  EXPECT_EQ(front.output, "");
+  EXPECT_FALSE(fs::exists(folder / "nubrio-page1.png"));
+
+  const std::string look = Events("look.events", "print state\n");
+  test::ProgramResult second = test::RunProgram(
+      {"--headless", "--root", root.string(), "--font", "test", "--events", look, Book("one.txt")}, folder.Path());
+  EXPECT_EQ(second.exitCode, 0);
+  std::vector<StateLine> secondState = ParseStates(second.output);
+  ASSERT_EQ(secondState.size(), 1u);
+  EXPECT_EQ(secondState[0].url, "\\books\\one.txt");
+  EXPECT_EQ(secondState[0].kind, 1);
+  EXPECT_EQ(secondState[0].page, 1);
+  EXPECT_EQ(secondState[0].start, 0);
+  std::string rest;
+  EXPECT_EQ(first.Finish(rest), 0);
+  EXPECT_EQ(rest, "");
+
+  test::ProgramResult back = test::RunProgram(
+      {"--headless", "--root", root.string(), "--font", "test", "--events", look, Book("long.txt")}, folder.Path());
+  std::vector<StateLine> backState = ParseStates(back.output);
+  ASSERT_EQ(backState.size(), 1u);
+  EXPECT_EQ(backState[0].start, firstState[0].start);
+
+  const std::string waiting = Events("c.events", "print state\nserve 20000\n");
+  test::ProgramRun third({"--headless", "--root", root.string(), "--font", "test", "--events", waiting},
+                         folder.Path());
+  ASSERT_TRUE(third.ReadLine(line));
+  test::ProgramResult quit = test::RunProgram({"--root", root.string(), "/quit"}, folder.Path());
+  EXPECT_EQ(quit.exitCode, 0);
+  EXPECT_EQ(quit.output, "");
+  EXPECT_EQ(third.Finish(rest), 0);
+  EXPECT_FALSE(fs::exists(folder / "nubrio-page1.png"));
 }
 
 // A desktop window of the headless screen's size shows what the headless
