@@ -11,6 +11,6 @@ nubrio_ensure_packages "${NUBRIO_BUILD_PACKAGES[@]}"
 
 build="$here/build/release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBRIO_TESTS=OFF -DNUBRIO_BENCH=OFF >/dev/null
-cmake --build "$build" --target nubrio >/dev/null
+cmake --build "$build" --target nubrio -j "${NUBRIO_JOBS:-$(nproc)}" >/dev/null
 
 exec "$build/app/nubrio" "$@"
