@@ -28,6 +28,7 @@ DocumentView::~DocumentView() {
   DestroySpecialContent();
   m_history.clear();
   m_pageContent.reset();
+  m_retiredPageContent.reset();
   ReleaseAnnotationFile();
   m_lifetime.ReleaseAll();
 }

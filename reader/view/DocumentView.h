@@ -188,6 +188,8 @@ class DocumentView : public ScriptHostSite {
   // Opening and closing (DocumentViewDocument.cpp).
   [[nodiscard]] bool OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord);
   void CloseDocument();
+  // Lets the page content go with its document, keeping its view.
+  void RetirePageContent();
   void SaveReadingState(bool closing);
   // The page's forms come with the layout's forms: nothing is saved yet.
   [[nodiscard]] bool SaveFormState(ByteStream& /*stream*/, bool /*closing*/) { return false; }
@@ -287,6 +289,8 @@ class DocumentView : public ScriptHostSite {
   std::vector<std::unique_ptr<HistoryEntry>> m_history;
   std::uint32_t m_historyIndex = 0;
   std::unique_ptr<PageContent> m_pageContent;
+  // The last document's page content, its document released.
+  std::unique_ptr<PageContent> m_retiredPageContent;
   bool m_attached = false;
   std::vector<std::string> m_standInCalls;
 };

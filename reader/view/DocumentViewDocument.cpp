@@ -69,10 +69,21 @@ void DocumentView::CloseDocument() {
   }
   DestroySpecialContent();
   m_content = nullptr;
-  m_pageContent.reset();
+  RetirePageContent();
   m_document.Reset();
   m_url.Clear();
   m_contentAnchor.Clear();
+}
+
+void DocumentView::RetirePageContent() {
+  if (m_pageContent == nullptr) {
+    return;
+  }
+  // The close may come from the page view's own key or tap (a link
+  // followed, the library asked for), which returns through it: the view
+  // outlives the document until the next one closes.
+  m_pageContent->Release();
+  m_retiredPageContent = std::move(m_pageContent);
 }
 
 void DocumentView::SaveReadingState(bool closing) {

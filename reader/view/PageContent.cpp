@@ -58,7 +58,9 @@ std::unique_ptr<PageContent> PageContent::Create(DocumentView& owner, Document& 
   return content;
 }
 
-PageContent::~PageContent() {
+PageContent::~PageContent() { Release(); }
+
+void PageContent::Release() {
   m_view.Detach();
   if (m_paginator != nullptr) {
     m_paginator->SetListener(nullptr);
@@ -67,7 +69,10 @@ PageContent::~PageContent() {
   if (m_source != nullptr || m_paginator != nullptr) {
     m_document.ReleaseItemSource(m_source, m_paginator);
   }
+  m_source = nullptr;
+  m_paginator = nullptr;
   m_pictures.reset();
+  m_measurer.reset();
 }
 
 bool PageContent::Wire(bool& layoutFailed) {

@@ -32,6 +32,10 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   [[nodiscard]] static std::unique_ptr<PageContent> Create(DocumentView& owner, Document& document,
                                                            bool& layoutFailed);
   ~PageContent() override;
+  // Takes the view out of the tree and gives the item source and paginator
+  // back to the document, which may go away then; the view stays usable
+  // (it has no paginator any more) until the content is destroyed.
+  void Release();
 
   // SpecialContent
   [[nodiscard]] ContentKind GetKind() const override { return ContentKind::kPage; }
@@ -52,7 +56,6 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   [[nodiscard]] bool GoToPage(std::int32_t page);
   [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
   void SetAnnotationFile(AnnotationFile* file);
-  [[nodiscard]] Paginator& GetPaginatorRef() { return *m_paginator; }
 
  private:
   PageContent(DocumentView& owner, Document& document);

@@ -108,5 +108,20 @@ TEST(Application, ADocumentThatCannotBeOpenedIsReportedOnceAndTheLibraryShows) {
             "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=1 title=\"Nubrio Reader\"\n");
 }
 
+// A tapped link replaces the page that holds it while the tap is still
+// being handled; the other file shows, one place in the history.
+TEST(Application, ATappedLinkOpensTheFileItNames) {
+  test::ReaderRun run;
+  const std::filesystem::path books = run.Root() / "books";
+  std::filesystem::create_directories(books);
+  test::WriteFileText(books / "a.html", "<html><body><a href=\"b.html\">onward</a><br>rest</body></html>");
+  test::WriteFileText(books / "b.html", "<html><body>Arrived.</body></html>");
+  EXPECT_EQ(run.Run({(books / "a.html").string()}, "tap 30 10\nprint state\n"), RunResult::kLoopEnded);
+  std::vector<std::string> states = run.TakeStates();
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0].rfind("state url=\\books\\b.html kind=1 page=1 ", 0), 0u) << states[0];
+  EXPECT_NE(states[0].find(" history=1/1 "), std::string::npos) << states[0];
+}
+
 }  // namespace
 }  // namespace nubrio
