@@ -143,6 +143,30 @@ TEST_F(ProgramTest, KeysAndTapsTurnPagesAndTheNextRunReturnsToThePlace) {
   EXPECT_EQ(last[0].end, states[5].end);
 }
 
+// The same lines as a compressed "TEXt"/"REAd" book page as the text file
+// does. (Each is read on a root of its own: books of one name share their
+// side file, and so their place.)
+TEST_F(ProgramTest, ACompressedTextBookPagesAsItsText) {
+  const std::string turn = Events("turn.events", "key PgDn\nprint state\n");
+  std::vector<StateLine> states;
+  for (const char* book : {"long.txt", "long.pdb"}) {
+    const fs::path bookRoot = folder / book;
+    test::WriteShellFixtures(bookRoot / "books");
+    test::ProgramResult run = test::RunProgram({"--headless", "--root", bookRoot.string(), "--font", "test",
+                                                "--events", turn, (bookRoot / "books" / book).string()},
+                                               folder.Path());
+    ASSERT_EQ(run.exitCode, 0);
+    std::vector<StateLine> one = ParseStates(run.output);
+    ASSERT_EQ(one.size(), 1u) << book;
+    states.push_back(one[0]);
+  }
+  EXPECT_EQ(states[1].url, "\\books\\long.pdb");
+  EXPECT_EQ(states[1].kind, 1);
+  EXPECT_EQ(states[1].page, 2);
+  EXPECT_EQ(states[1].start, states[0].start);
+  EXPECT_EQ(states[1].end, states[0].end);
+}
+
 // One instance per device root: a start with nothing to show brings the
 // running one forward and ends; a start with a book closes the running one
 // (which saves its place) and shows the book; /quit only ends the one that
