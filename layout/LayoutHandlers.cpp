@@ -4,6 +4,7 @@
 
 #include "book/decode/BookReader.h"
 #include "book/document/DocumentHandlers.h"
+#include "layout/BookFormatter.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/MarkupReader.h"
 #include "layout/markup/MarkupTokenSource.h"
@@ -47,8 +48,19 @@ ItemSource* MakeItemSource(const ItemSourceRequest& request) {
   return new (std::nothrow) PlainTextReader();
 }
 
-// Books are paged by the same paginator as text and HTML files until they
-// have a formatter of their own.
+// A book's formatter knows the book it lays out; text and HTML files get
+// the plain paginator.
+Paginator* MakePaginator(const ItemSourceRequest& request) {
+  if (request.paginator != PaginatorKind::kBookFormatter) {
+    return new (std::nothrow) Paginator();
+  }
+  auto* formatter = new (std::nothrow) BookFormatter();
+  if (formatter != nullptr) {
+    formatter->SetBook(dynamic_cast<BookReader*>(request.stream));
+  }
+  return formatter;
+}
+
 bool CreateSource(const ItemSourceRequest& request, ItemSource*& source, Paginator*& paginator) {
   paginator = nullptr;
   source = request.stream != nullptr ? MakeItemSource(request) : nullptr;
@@ -62,7 +74,7 @@ bool CreateSource(const ItemSourceRequest& request, ItemSource*& source, Paginat
     return false;
   }
   if (request.paginator != PaginatorKind::kNone) {
-    paginator = new (std::nothrow) Paginator();
+    paginator = MakePaginator(request);
     if (paginator == nullptr) {
       delete source;
       source = nullptr;

@@ -81,6 +81,7 @@ std::uint32_t Paginator::KeyFromText() {
 }
 
 void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
+  m_settingsFlag = QuerySettingsFlag(settings);
   m_settings = settings;
   for (RgbColor& color : m_settings.colors) {
     color.SetNone();

@@ -132,6 +132,10 @@ class Paginator : public StyleOwner {
   // Settings and geometry.
   void SetDisplaySettings(const DisplaySettings& settings);
   [[nodiscard]] const DisplaySettings& GetDisplaySettings() const { return m_settings; }
+  // Asked by SetDisplaySettings, whose settings it sees; the answer is kept
+  // with them. A formatter of a kind of document answers for it.
+  [[nodiscard]] virtual bool QuerySettingsFlag(const DisplaySettings& /*settings*/) { return true; }
+  [[nodiscard]] bool GetSettingsFlag() const { return m_settingsFlag; }
   // The document key, then the body start, then columns; pages are laid
   // out afresh. False when the document cannot be read.
   [[nodiscard]] bool ApplyLayout();
@@ -336,6 +340,7 @@ class Paginator : public StyleOwner {
   std::uint32_t m_updateDepth = 0;
 
   DisplaySettings m_settings;
+  bool m_settingsFlag = true;
   Rect m_pageRect{0, 0, 240, 320};
   Rect m_columns[kMaxColumns];
   std::uint32_t m_columnCount = 1;

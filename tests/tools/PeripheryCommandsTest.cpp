@@ -65,7 +65,7 @@ TEST(PeripheryCommands, WriteBookWritesWhatReadersReadBack) {
                            "text-length=4122\n", "title=My list\n"}) {
     EXPECT_NE(info.find(line), std::string::npos) << line << " in\n" << info;
   }
-  EXPECT_EQ(RunTool({"head-meta", book}).out.substr(0, 40), "title=\"My list\" language=0x0000 items=0\n");
+  EXPECT_EQ(RunTool({"head-meta", book}).out, "title=\"My list\" language=0x0000 items=0\nformatter flag=0 key=77\n");
   if (HasPalmPdb()) {
     EXPECT_EQ(ReadWithPalmPdb("book", book),
               "type=BOOK creator=XELO count=3\n"

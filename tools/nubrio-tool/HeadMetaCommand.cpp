@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "layout/BookFormatter.h"
 #include "tools/nubrio-tool/BookText.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
@@ -17,6 +18,21 @@ std::string Hex4(uint16_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%04X", value);
   return text;
+}
+
+// What a book's formatter answers of it (its settings flag and its key);
+// nothing for a document that is no book.
+void PrintFormatter(Document& document, std::ostream& out) {
+  ItemSource* source = nullptr;
+  Paginator* paginator = nullptr;
+  if (!document.CreateItemSource(source, &paginator)) {
+    return;
+  }
+  if (auto* formatter = dynamic_cast<BookFormatter*>(paginator)) {
+    out << "formatter flag=" << (formatter->QuerySettingsFlag(DisplaySettings()) ? 1 : 0)
+        << " key=" << formatter->ComputeDocumentKey() << '\n';
+  }
+  document.ReleaseItemSource(source, paginator);
 }
 
 // What the head of a document names, as the reader's streams report it:
@@ -48,6 +64,7 @@ int RunHeadMeta(ToolInvocation& call) {
     call.out << "item name=\"" << Utf8Of(item.name) << "\" value=\"" << Utf8Of(item.value) << "\" third=\""
              << Utf8Of(item.third) << "\" number=" << Signed(item.numbers[0]) << '\n';
   }
+  PrintFormatter(*document, call.out);
   return 0;
 }
 

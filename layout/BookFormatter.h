@@ -1,0 +1,38 @@
+#pragma once
+
+// The paginator of a book. It lays out pages as the paginator does and
+// answers two questions from the book's header: the settings flag, and the
+// key that ties saved places and annotations to the book (its unique id,
+// so that they follow the book wherever its file goes and whatever its
+// text's first pages hold).
+
+#include <cstdint>
+
+#include "layout/flow/Paginator.h"
+
+namespace nubrio {
+
+class BookReader;
+
+class BookFormatter : public Paginator {
+ public:
+  BookFormatter() = default;
+  ~BookFormatter() override = default;
+
+  // The book it lays out (not owned; may be null, and then it answers as
+  // the paginator does).
+  void SetBook(BookReader* book) { m_book = book; }
+  [[nodiscard]] BookReader* GetBook() const { return m_book; }
+
+  // False for a version 1 book; otherwise whether the header's value at
+  // XELO offset 88 (the version when that value is 0) differs from 1.
+  [[nodiscard]] bool QuerySettingsFlag(const DisplaySettings& settings) override;
+  // The book's unique id. A book without one (no XELO header, or an id
+  // that stands for "no key") takes the paginator's key of its text.
+  [[nodiscard]] std::uint32_t ComputeDocumentKey() override;
+
+ private:
+  BookReader* m_book = nullptr;
+};
+
+}  // namespace nubrio
