@@ -2,8 +2,8 @@
 
 // What the paging fuzz targets share: a document made of the input's bytes
 // (HTML or plain text in memory, or the text of a book of the reader's own
-// format), a paginator over it at the test face, and the walk over its
-// pages that checks that they chain.
+// format), a paginator over it at the test face (for a book, its
+// formatter), and the walk over its pages that checks that they chain.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "core/palm/WritablePalmDatabase.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/layout/ReaderFuzzing.h"
+#include "layout/BookFormatter.h"
 #include "layout/dump/MeasuringSurface.h"
 #include "layout/flow/Paginator.h"
 #include "tests/fixtures/gen/BookFixture.h"
@@ -55,7 +56,14 @@ class PagedInput {
       return;
     }
     static MeasuringSurface surface(MeasuringSurface::Faces::kTest);
-    m_paginator = std::make_unique<Paginator>();
+    if (kind == PagedKind::kBook) {
+      // Books are paged by their formatter, as the reader pages them.
+      auto formatter = std::make_unique<BookFormatter>();
+      formatter->SetBook(m_book.get());
+      m_paginator = std::move(formatter);
+    } else {
+      m_paginator = std::make_unique<Paginator>();
+    }
     m_paginator->AttachReader(m_reader.get());
     DisplaySettings settings;
     settings.fontSize = static_cast<std::int8_t>(fontSize);
