@@ -137,7 +137,9 @@ TEST(BookFormatter, PagesAWrittenBookAsThePaginator) {
   BookWriter writer;
   ASSERT_TRUE(writer.Create(u"\\written.pdb", kCodePageUtf8));
   writer.WriteEncoded(std::span(reinterpret_cast<const uint8_t*>(html.data()), html.size()));
-  ASSERT_TRUE(writer.WriteHeader({.bookType = 2, .uniqueId = 77}));
+  BookWriterHeader header;
+  header.uniqueId = 77;
+  ASSERT_TRUE(writer.WriteHeader(header));
   ASSERT_TRUE(writer.Close());
 
   DocumentManager manager;
