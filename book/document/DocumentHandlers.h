@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/containers/RefCounted.h"
+#include "core/system/ParsedUrl.h"
 
 namespace nubrio {
 
@@ -21,8 +22,8 @@ class DocumentManager;
 class ItemSource;
 class MarkupTokenReader;
 class PalmDatabase;
+struct SubpathTarget;
 class Paginator;
-class ParsedUrl;
 class TextSearcher;
 class TextStream;
 
@@ -51,6 +52,15 @@ struct ItemSourceRequest {
   bool byteMode = true;
 };
 
+// How the opening of a server-side page ended besides its document: a
+// redirect to another page (which the caller opens instead), or the code of
+// the failure that gave no document.
+struct ServerPageOutcome {
+  bool redirected = false;
+  ParsedUrl redirectUrl;
+  uint32_t error = 0;
+};
+
 struct DocumentHandlers {
   // Makes the source over request.stream and, when asked, the paginator
   // with the source attached; false leaves both null.
@@ -58,9 +68,10 @@ struct DocumentHandlers {
   // Detaches the source from the paginator and destroys the source.
   void (*releaseItemSource)(ItemSource* source, Paginator* paginator) = nullptr;
   TextSearcher* (*createTextSearcher)(TextStream& stream, bool markup) = nullptr;
-  // The page a server-side script at a place inside container produces.
-  Document* (*runServerPage)(DocumentManager& manager, Document& container, ParsedUrl& url, uint32_t flags) =
-      nullptr;
+  // The page a server-side script at a place inside container produces;
+  // the url's text is the page's URL with its query.
+  Document* (*runServerPage)(DocumentManager& manager, Document& container, const SubpathTarget& target,
+                             const ParsedUrl& url, ServerPageOutcome& outcome) = nullptr;
   // A database loaded from a "DUMP" file (which the caller closes
   // afterwards), and a new empty one for a database file that does not
   // exist yet.

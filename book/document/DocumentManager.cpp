@@ -8,6 +8,7 @@
 #include "book/document/DocumentHandlers.h"
 #include "book/document/LibraryService.h"
 #include "book/document/MessageReporter.h"
+#include "book/serverpage/ServerContext.h"
 #include "core/palm/PalmDatabase.h"
 #include "core/text/TextString.h"
 
@@ -44,6 +45,19 @@ DocumentManager::~DocumentManager() {
   for (AnnotationFile* file : m_annotationFiles) {
     file->SetOwner(nullptr);
   }
+}
+
+void DocumentManager::SetScriptContext(ScriptHeap* heap, platform::HINSTANCE strings) {
+  m_serverContext.reset();
+  m_scriptHeap = heap;
+  m_strings = strings;
+}
+
+ServerContext* DocumentManager::GetServerContext() {
+  if (!m_serverContext && m_scriptHeap != nullptr && m_strings != nullptr) {
+    m_serverContext.reset(new (std::nothrow) ServerContext(*m_scriptHeap, m_strings));
+  }
+  return m_serverContext.get();
 }
 
 void DocumentManager::SetParameters(MessageReporter* reporter, const ApplicationPaths* folders,

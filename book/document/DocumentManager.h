@@ -19,6 +19,7 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
 #include "core/system/ParsedUrl.h"
+#include "platform/Types.h"
 
 namespace nubrio {
 
@@ -26,6 +27,8 @@ class ApplicationPaths;
 class GlobalConfigFile;
 class LogDatabase;
 class MessageReporter;
+class ScriptHeap;
+class ServerContext;
 class TextString;
 
 class DocumentManager final : public AnnotationFileOwner {
@@ -52,6 +55,16 @@ class DocumentManager final : public AnnotationFileOwner {
   [[nodiscard]] LogDatabase* GetLogDatabase() const { return m_logDatabase; }
   // The library the manager owns; null without one.
   [[nodiscard]] LibraryService* GetLibrary() const { return m_library.get(); }
+
+  // The script heap and the string-table context that server-side pages
+  // run with; without both no page opens. Setting them again (or to null)
+  // first drops the pages' shared values, so an owner calls this with nulls
+  // before the heap goes.
+  void SetScriptContext(ScriptHeap* heap, platform::HINSTANCE strings);
+  // The context of the server-side pages, made on first use; null without
+  // a heap and strings, or when memory runs out.
+  [[nodiscard]] ServerContext* GetServerContext();
+  [[nodiscard]] bool HasScriptContext() const { return m_scriptHeap != nullptr && m_strings != nullptr; }
 
   // Whether open failures are shown to the user; each returns the setting
   // it replaces. Callers that open documents silently switch reporting off
@@ -106,13 +119,23 @@ class DocumentManager final : public AnnotationFileOwner {
   [[nodiscard]] RefPtr<Document> WalkPath(ParsedUrl& url, uint32_t flags, bool& alreadyHandled);
   [[nodiscard]] RefPtr<Document> OpenInside(RefPtr<Document> container, ParsedUrl& url, const StringSlice& rest,
                                             uint32_t flags);
+  [[nodiscard]] RefPtr<Document> OpenServerPageAt(Document& container, const SubpathTarget& target, ParsedUrl& url,
+                                                  const StringSlice& rest, uint32_t flags);
   [[nodiscard]] RefPtr<Document> OpenByExtension(ParsedUrl& url, bool& alreadyHandled);
   [[nodiscard]] RefPtr<Document> OpenPalmDatabaseFile(ParsedUrl& url, const TextString& path, BookError& error);
   [[nodiscard]] bool ResolveNamedUrl(ParsedUrl& url);
   [[nodiscard]] bool FindNamedPath(ParsedUrl& url, const StringSlice& key, TextString& path);
   void ReportOpenError(BookError error, bool& alreadyHandled);
 
+  // A redirect from one page to another opens that page, which may
+  // redirect again: past this many in one request nothing opens.
+  static constexpr uint32_t kMaxRedirects = 8;
+
   std::unique_ptr<LibraryService> m_library;
+  ScriptHeap* m_scriptHeap = nullptr;
+  platform::HINSTANCE m_strings = nullptr;
+  std::unique_ptr<ServerContext> m_serverContext;
+  uint32_t m_redirectDepth = 0;
   bool m_reportErrors = true;
   MessageReporter* m_reporter = nullptr;
   const ApplicationPaths* m_folders = nullptr;

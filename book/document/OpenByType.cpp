@@ -201,12 +201,7 @@ RefPtr<Document> DocumentManager::OpenInside(RefPtr<Document> container, ParsedU
     return {};
   }
   if (target.kind == 2 || target.kind == 3) {
-    url.SetTextSlice(target.value);
-    url.SetKind(UrlKind::kBookLink);
-    auto run = GetDocumentHandlers().runServerPage;
-    RefPtr<Document> page;
-    page.Adopt(run != nullptr ? run(*this, *container, url, flags) : nullptr);
-    return page;
+    return OpenServerPageAt(*container, target, url, rest, flags);
   }
   bool anchored = false;
   if (target.kind >= SubpathTarget::kFirstRecordKind) {
@@ -216,6 +211,38 @@ RefPtr<Document> DocumentManager::OpenInside(RefPtr<Document> container, ParsedU
     anchored = url.SetPosAnchor(target.start);
   }
   return anchored ? container : RefPtr<Document>();
+}
+
+// The page's URL is the place's value with the query of the path. A book's
+// path entries carry no value, so there the page is known by the path
+// itself: every page of a book keeps a URL of its own, for the cache, for
+// its shared values and for the redirects it resolves. A redirect to
+// another page opens that page instead, a few times at most.
+RefPtr<Document> DocumentManager::OpenServerPageAt(Document& container, const SubpathTarget& target, ParsedUrl& url,
+                                                   const StringSlice& rest, uint32_t flags) {
+  auto run = GetDocumentHandlers().runServerPage;
+  StringSlice text = target.value;
+  StringSlice query;
+  ParsedUrl::GetQuery(rest, query, true);
+  StringSlice path = rest;
+  StripUrlQuery(path);
+  bool ok = text.IsEmpty() ? text.Append(url.GetText()) && text.AppendChars(u"\\") && text.Append(path) : true;
+  if (run == nullptr || !ok || !text.Append(query)) {
+    return {};
+  }
+  url.SetTextSlice(text);
+  url.SetKind(UrlKind::kBookLink);
+  ServerPageOutcome outcome;
+  RefPtr<Document> page;
+  page.Adopt(run(*this, container, target, url, outcome));
+  if (page || !outcome.redirected || m_redirectDepth >= kMaxRedirects) {
+    return page;
+  }
+  ++m_redirectDepth;
+  url = outcome.redirectUrl;
+  page = GetDocument(url, flags, nullptr);
+  --m_redirectDepth;
+  return page;
 }
 
 RefPtr<Document> DocumentManager::OpenByExtension(ParsedUrl& url, bool& alreadyHandled) {

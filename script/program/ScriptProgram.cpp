@@ -67,6 +67,15 @@ std::uint32_t ScriptProgram::AddLiteral(const StringSlice& text, bool intern) {
   return count;
 }
 
+std::uint32_t ScriptProgram::AppendLiteral(const StringSlice& text) {
+  const std::uint32_t index = m_literals.AppendCopy(text);
+  if (index == StringSliceArray::kNoIndex) {
+    m_error = true;
+    return 0;
+  }
+  return index;
+}
+
 std::uint32_t ScriptProgram::AddLiteralChars(const char16_t* chars, std::uint32_t count) {
   StringSlice text;
   if (!text.AttachChars(chars, count)) {

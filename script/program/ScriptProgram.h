@@ -72,6 +72,9 @@ class ScriptProgram {
   [[nodiscard]] const StringSlice& GetLiteral(std::uint32_t i) const { return m_literals.Get(i); }
   std::uint32_t AddLiteral(const StringSlice& text, bool intern);
   std::uint32_t AddLiteralChars(const char16_t* chars, std::uint32_t count);
+  // A new last literal sharing the text's characters, never merged with an
+  // equal one: a server page's literal n must stay literal n.
+  std::uint32_t AppendLiteral(const StringSlice& text);
   // The name code of literal i as a member name (0 for texts that are no
   // script name), worked out once per literal.
   [[nodiscard]] std::uint32_t GetLiteralNameCode(std::uint32_t i);

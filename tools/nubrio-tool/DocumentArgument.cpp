@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "book/serverpage/ServerPageServices.h"
 #include "database/services/DatabaseServices.h"
 #include "platform/res/StringTable.h"
 #include "tools/nubrio-tool/BookText.h"
@@ -58,9 +59,13 @@ ToolDocuments::ToolDocuments(bool report) {
   manager.SetParameters(&reporter, &folders, nullptr, nullptr);
   static_cast<void>(manager.SetReportErrors(report));
   InstallDatabaseServices(&manager);
+  InstallServerPageServices();
 }
 
-ToolDocuments::~ToolDocuments() { RemoveDatabaseServices(); }
+ToolDocuments::~ToolDocuments() {
+  RemoveServerPageServices();
+  RemoveDatabaseServices();
+}
 
 RefPtr<Document> OpenArgumentDocument(const std::string& argument, ToolDocuments& documents, std::ostream& err) {
   ParsedUrl url;

@@ -135,7 +135,8 @@ class ScopedHandlers {
       return new FakeDatabase;
     };
     handlers.createAnnotationFile = []() -> AnnotationFile* { return new FakeAnnotationFile; };
-    handlers.runServerPage = [](DocumentManager&, Document& container, ParsedUrl& url, uint32_t) -> Document* {
+    handlers.runServerPage = [](DocumentManager&, Document& container, const SubpathTarget&, const ParsedUrl& url,
+                                ServerPageOutcome&) -> Document* {
       s_pageContainer = &container;
       s_pageUrl = url;
       return new FakeDatabase;

@@ -1,0 +1,181 @@
+#include "script/search/MarkupTextSearcher.h"
+
+#include <new>
+
+#include "core/encoding/CharacterTables.h"
+#include "script/search/MarkupSearchLexer.h"
+
+namespace nubrio {
+
+namespace {
+
+// The progress is asked before the first token and then every so many.
+constexpr std::uint32_t kTokensBetweenProgress = 200;
+// How far back a window start looks for a tag boundary.
+constexpr std::uint32_t kAlignReach = 4096;
+
+}  // namespace
+
+MarkupTextSearcher::MarkupTextSearcher() : m_source(GetMarkupSearchDescriptor()) {}
+
+void MarkupTextSearcher::SetSource(TextStream& stream) {
+  m_source.SetSource(nullptr, 0);
+  m_provider.reset(new (std::nothrow) StreamTextBlockProvider(stream));
+  m_source.SetSource(m_provider.get(), 0);
+}
+
+bool MarkupTextSearcher::CharAt(std::uint32_t position, char16_t& c) {
+  TextBlock* block = nullptr;
+  std::uint32_t index = 0;
+  if (!m_source.FindBlock(position, block, index) || index >= block->text.Length()) {
+    return false;
+  }
+  c = block->text[index];
+  return true;
+}
+
+std::uint32_t MarkupTextSearcher::AlignWindowStart(std::uint32_t position) {
+  const std::uint32_t limit = position > kAlignReach ? position - kAlignReach : 0;
+  for (std::uint32_t at = position; at > limit; --at) {
+    char16_t c = 0;
+    if (!CharAt(at, c)) {
+      continue;
+    }
+    if (c == u'<') {
+      return at;
+    }
+    if (c == u'>') {
+      return at + 1;
+    }
+  }
+  return limit;
+}
+
+// A word may start after a separator, a tag or a reference.
+bool MarkupTextSearcher::StartsWord(std::uint32_t position) {
+  char16_t c = 0;
+  return position == 0 || !CharAt(position - 1, c) || SearchMatcher::IsSeparator(c) || c == u'>' || c == u';';
+}
+
+bool MarkupTextSearcher::FeedChar(char16_t c, std::uint32_t start, std::uint32_t end) {
+  if (!m_matcher.IsWordMode()) {
+    return m_matcher.Feed(m_matcher.Fold(c), start, end);
+  }
+  if (SearchMatcher::IsSeparator(c)) {
+    return m_matcher.EndWord();
+  }
+  m_matcher.FeedWordChar(m_matcher.Fold(c), start, end);
+  return false;
+}
+
+// A run of text is matched character by character. Where its characters do
+// not count one position each, it is read again a character at a time so
+// that each has its own position.
+MarkupTextSearcher::TokenResult MarkupTextSearcher::FeedText(std::uint32_t start, std::uint32_t end) {
+  m_text.Release();
+  if (!m_source.JoinPieces(m_text)) {
+    return TokenResult::kFailed;
+  }
+  const std::u16string_view text = m_text.View();
+  if (end - start == text.size()) {
+    for (std::uint32_t i = 0; i < text.size(); ++i) {
+      if (FeedChar(text[i], start + i, start + i + 1)) {
+        return TokenResult::kMatch;
+      }
+    }
+    return TokenResult::kGoOn;
+  }
+  m_source.Rewind(start);
+  for (std::uint32_t at = start; at < end;) {
+    std::int32_t row = -1;
+    const ReadTextResult read = m_source.ReadText(row, 1);
+    const std::uint32_t after = m_source.GetPosition();
+    if (read == ReadTextResult::kNoMemory || read == ReadTextResult::kEndOfText || after <= at) {
+      return read == ReadTextResult::kNoMemory ? TokenResult::kFailed : TokenResult::kEnd;
+    }
+    m_text.Release();
+    if (!m_source.JoinPieces(m_text)) {
+      return TokenResult::kFailed;
+    }
+    for (char16_t c : m_text.View()) {
+      if (FeedChar(c, at, after)) {
+        return TokenResult::kMatch;
+      }
+    }
+    at = after;
+  }
+  return TokenResult::kGoOn;
+}
+
+MarkupTextSearcher::TokenResult MarkupTextSearcher::ReadToken(std::uint32_t end) {
+  const std::uint32_t start = m_source.GetPosition();
+  if (start >= end) {
+    return TokenResult::kEnd;
+  }
+  std::int32_t row = -1;
+  const ReadTextResult read = m_source.ReadText(row, ScriptSource::kNoMaximum);
+  if (read == ReadTextResult::kEndOfText) {
+    return TokenResult::kEnd;
+  }
+  if (read == ReadTextResult::kNoMemory) {
+    return TokenResult::kFailed;
+  }
+  std::uint32_t code = 0;
+  bool valueKind = false;
+  if (read == ReadTextResult::kNoToken || !m_source.GetTokenCode(row, code, valueKind)) {
+    return TokenResult::kGoOn;  // a tag, control characters
+  }
+  const std::uint32_t after = m_source.GetPosition();
+  switch (static_cast<MarkupSearchToken>(row)) {
+    case MarkupSearchToken::Space:
+      return FeedChar(u' ', start, after) ? TokenResult::kMatch : TokenResult::kGoOn;
+    case MarkupSearchToken::Reference: {
+      m_text.Release();
+      if (m_source.ReadCharacterReference(m_text, false) != EntityDecodeResult::kAppended) {
+        return TokenResult::kGoOn;
+      }
+      // A lone blank a reference stands for separates words.
+      if (m_text.Length() == 1 && GetCharClass(m_text[0]) == CharClass::kSpace && m_matcher.IsWordMode()) {
+        return m_matcher.EndWord() ? TokenResult::kMatch : TokenResult::kGoOn;
+      }
+      for (char16_t c : m_text.View()) {
+        if (FeedChar(c, start, after)) {
+          return TokenResult::kMatch;
+        }
+      }
+      return TokenResult::kGoOn;
+    }
+    default:
+      return FeedText(start, after);
+  }
+}
+
+bool MarkupTextSearcher::Search(const StringSlice& pattern, std::uint32_t start, std::uint32_t end,
+                                SearchMatch& match, bool foldCase, bool wholeWord, bool& cancelled) {
+  cancelled = false;
+  if (m_provider == nullptr || !m_matcher.Prepare(pattern.View(), foldCase, wholeWord)) {
+    return false;
+  }
+  if (wholeWord && !StartsWord(start)) {
+    m_matcher.SkipWord();
+  }
+  m_source.Rewind(start);
+  TokenResult result = TokenResult::kGoOn;
+  for (std::uint32_t tokens = 0; result == TokenResult::kGoOn; ++tokens) {
+    if (tokens % kTokensBetweenProgress == 0 && !AskProgress(m_source.GetPosition(), start)) {
+      cancelled = true;
+      return false;
+    }
+    result = ReadToken(end);
+  }
+  if (result == TokenResult::kEnd && wholeWord && m_matcher.EndWord()) {
+    result = TokenResult::kMatch;
+  }
+  if (result != TokenResult::kMatch) {
+    return false;
+  }
+  match = {m_matcher.MatchStart(), m_matcher.MatchEnd()};
+  return true;
+}
+
+}  // namespace nubrio

@@ -1,0 +1,48 @@
+#pragma once
+
+// MarkupTextSearcher: find in the text of a mark-up page as a reader sees
+// it. Tags and control characters are passed over, a character reference
+// is matched as its character and a run of white space as one blank, so
+// a match may run across tags; it is placed by the positions of the
+// tokens it was found in.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/text/StreamTextBlockProvider.h"
+#include "script/search/SearchMatcher.h"
+#include "script/search/TextSearcher.h"
+#include "script/source/QuoteScanner.h"
+
+namespace nubrio {
+
+class MarkupTextSearcher final : public TextSearcher {
+ public:
+  MarkupTextSearcher();
+
+  void SetSource(TextStream& stream) override;
+  [[nodiscard]] bool Search(const StringSlice& pattern, std::uint32_t start, std::uint32_t end, SearchMatch& match,
+                            bool foldCase, bool wholeWord, bool& cancelled) override;
+
+ protected:
+  // Back to the nearest tag boundary, so that a window is read as the
+  // whole page reads.
+  [[nodiscard]] std::uint32_t AlignWindowStart(std::uint32_t position) override;
+  [[nodiscard]] std::uint32_t NextSearchStart(const SearchMatch& found) override { return found.end; }
+
+ private:
+  enum class TokenResult : std::uint8_t { kGoOn, kMatch, kEnd, kFailed };
+
+  [[nodiscard]] TokenResult ReadToken(std::uint32_t end);
+  [[nodiscard]] TokenResult FeedText(std::uint32_t start, std::uint32_t end);
+  [[nodiscard]] bool FeedChar(char16_t c, std::uint32_t start, std::uint32_t end);
+  [[nodiscard]] bool CharAt(std::uint32_t position, char16_t& c);
+  [[nodiscard]] bool StartsWord(std::uint32_t position);
+
+  std::unique_ptr<StreamTextBlockProvider> m_provider;
+  QuoteScanner m_source;
+  SearchMatcher m_matcher;
+  StringSlice m_text;
+};
+
+}  // namespace nubrio
