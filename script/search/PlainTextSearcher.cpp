@@ -39,6 +39,10 @@ PlainTextSearcher::BlockScan PlainTextSearcher::ScanBlock(TextBlock& block, std:
     if (at >= end) {
       return BlockScan::kRangeEnd;
     }
+    // A start inside a character's positions begins with the next one.
+    if (at < m_start) {
+      continue;
+    }
     const std::uint32_t after = direct || i + 1 == length ? (direct ? at + 1 : block.End())
                                                           : m_cache.PositionOf(block, i + 1);
     if (FeedChar(text[i], at, after)) {
@@ -58,6 +62,7 @@ bool PlainTextSearcher::Search(const StringSlice& pattern, std::uint32_t start, 
   if (wholeWord && !StartsWord(start)) {
     m_matcher.SkipWord();
   }
+  m_start = start;
   std::uint32_t position = start;
   while (position < end) {
     if (!AskProgress(position, start)) {

@@ -31,6 +31,7 @@ class PlainTextSearcher final : public TextSearcher {
   std::unique_ptr<StreamTextBlockProvider> m_provider;
   TextBlockCache m_cache;
   SearchMatcher m_matcher;
+  std::uint32_t m_start = 0;  // where the current search begins
 };
 
 }  // namespace nubrio

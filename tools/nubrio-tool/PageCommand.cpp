@@ -149,12 +149,16 @@ int PrintTranslation(const StringSlice& text, ToolInvocation& call) {
   }
   std::string script;
   for (uint32_t i = 0; i < translator.GetOutput().Count(); ++i) {
-    script += Utf8Of(translator.GetOutput().Get(i));
+    script.append(Utf8Of(translator.GetOutput().Get(i)));
   }
-  for (size_t at = script.find("\r\n"); at != std::string::npos; at = script.find("\r\n", at)) {
-    script.replace(at, 2, "\n");
+  // The script's line breaks are CR LF; one line break each is printed.
+  std::string lines;
+  for (char c : script) {
+    if (c != '\r') {
+      lines.push_back(c);
+    }
   }
-  call.out << script << "\n";
+  call.out << lines << "\n";
   for (uint32_t i = 0; i < translator.GetLiterals().Count(); ++i) {
     call.out << "literal " << i << " \"" << Escaped(Utf8Of(translator.GetLiterals().Get(i))) << "\"\n";
   }
@@ -241,7 +245,12 @@ int RunPage(ToolInvocation& call) {
   }
   bool ok = true;
   for (const std::string& query : options.queries) {
-    ok = ServeOnce(documents, *source, target, query.empty() ? options.url : options.url + "?" + query, call) && ok;
+    std::string url = options.url;
+    if (!query.empty()) {
+      url.push_back('?');
+      url.append(query);
+    }
+    ok = ServeOnce(documents, *source, target, url, call) && ok;
   }
   documents.manager.SetScriptContext(nullptr, nullptr);
   return ok ? 0 : 1;
