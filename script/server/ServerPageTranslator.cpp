@@ -74,7 +74,8 @@ PageTranslation ServerPageTranslator::TakeBlock() {
       return PageTranslation::kNoDirective;
     }
     m_directiveSeen = true;
-    return PageTranslation::kDone;
+    // The directive writes nothing but keeps its lines.
+    return EmitLineBreaks(text) ? PageTranslation::kDone : PageTranslation::kNoMemory;
   }
   std::uint32_t first = 0;
   while (first < text.Length() && IsBlank(text[first])) ++first;
@@ -107,6 +108,10 @@ bool ServerPageTranslator::TakeLiteral(bool endsInOpening) {
       !Emit(call)) {
     return false;
   }
+  return EmitLineBreaks(text);
+}
+
+bool ServerPageTranslator::EmitLineBreaks(const StringSlice& text) {
   for (char16_t c : text.View()) {
     if (c == u'\n' && !Emit(kLineBreak)) {
       return false;

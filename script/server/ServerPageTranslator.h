@@ -42,6 +42,8 @@ class ServerPageTranslator : public ScriptSource {
   [[nodiscard]] bool Emit(std::u16string_view text);
   [[nodiscard]] bool Emit(const StringSlice& text) { return Emit(text.View()); }
   [[nodiscard]] bool FlushPiece();
+  // A line break of the script for each line feed of the text.
+  [[nodiscard]] bool EmitLineBreaks(const StringSlice& text);
 
   bool m_directiveSeen = false;
   StringSliceArray m_output;
