@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "script/builtins/DateObject.h"
 #include "script/builtins/StringObject.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptExecutor.h"
@@ -63,6 +64,10 @@ ScriptErrorCode ScriptInstallBuiltins(ScriptCompiler& engine, ScriptHeap& heap, 
   if (!IsError(error)) {
     error = SetBuiltin(heap, object, ScriptNameCode::String,
                        NewOwnedObject(heap, StringObject::NewConstructor(), value), value);
+  }
+  if (!IsError(error)) {
+    error = SetBuiltin(heap, object, ScriptNameCode::Date, NewOwnedObject(heap, DateObject::NewConstructor(), value),
+                       value);
   }
   if (!IsError(error)) {
     error = SetBuiltin(heap, object, ScriptNameCode::Object,

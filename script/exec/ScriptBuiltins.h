@@ -1,7 +1,7 @@
 #pragma once
 
 // The global object of a run and the built-ins every script can name:
-// Math (the engine's), eval, String and Object.
+// Math (the engine's), eval, String, Date and Object.
 
 #include "script/values/ScriptErrorCode.h"
 #include "script/values/ScriptValue.h"
@@ -13,8 +13,9 @@ class ScriptHeap;
 class ScriptObject;
 
 // Uses the given global object, or makes a new dynamic object that lives as
-// long as values hold it, and sets its members "Math", "eval", "String" and
-// "Object" in that order. global receives a value of the global object.
+// long as values hold it, and sets its members "Math", "eval", "String",
+// "Date" and "Object" in that order. global receives a value of the global
+// object.
 ScriptErrorCode ScriptInstallBuiltins(ScriptCompiler& engine, ScriptHeap& heap, ScriptValue& global,
                                       ScriptObject* globalObject);
 

@@ -150,8 +150,14 @@ void ScriptMachine::Member(ScriptValue* operands, bool indexed) {
   MemberRef reference = first;
   ScriptErrorCode error = first.object->ResolveMember(name, reference, true);
   if (error == ScriptErrorCode::kMemberUnknown && first.NamesMember()) {
+    // Reading a variable that holds nothing is the script's error; a
+    // property without a value (a method, navigator) holds no object to
+    // ask, and the name stays unknown.
     ScriptValue held;
     error = first.object->GetValue(first, m_heap, held, kAnyTag);
+    if (error == ScriptErrorCode::kCannotGetValue && first.flag == 0) {
+      error = ScriptErrorCode::kMemberUnknown;
+    }
     if (!IsError(error)) {
       error = AsObject(held) == ScriptErrorCode::kNone ? ScriptErrorCode::kNone : ScriptErrorCode::kMemberUnknown;
     }

@@ -2,7 +2,13 @@
 
 #include <limits>
 
+#include "core/encoding/LanguageName.h"
+#include "core/encoding/LanguageTable.h"
 #include "core/system/ParsedUrl.h"
+#include "core/system/ProgramVersion.h"
+#include "core/system/ShellApi.h"
+#include "core/text/TextString.h"
+#include "platform/text/Locale.h"
 #include "script/builtins/MathObject.h"
 #include "script/host/ScriptDataService.h"
 #include "script/values/ScriptHeap.h"
@@ -14,13 +20,58 @@ namespace {
 
 constexpr auto kRuntimeOffset = static_cast<std::int32_t>(kFirstRuntimeNameCode);
 
-bool IsGlobalName(std::uint32_t code) {
-  return code == NameCode(ScriptNameCode::OpenDatabase) ||
-         (code >= NameCode(ScriptNameCode::encodeURI) && code <= NameCode(ScriptNameCode::decodeURIComponent)) ||
-         (code >= NameCode(ScriptNameCode::parseInt) && code <= NameCode(ScriptNameCode::undefined));
+constexpr std::uint32_t Code(ScriptNameCode code) { return NameCode(code); }
+
+bool InRange(std::uint32_t code, ScriptNameCode first, ScriptNameCode last) {
+  return code >= Code(first) && code <= Code(last);
 }
 
-bool IsGlobalIndex(std::int32_t index) { return index == MemberRef::kNoIndex || index == ScriptHostSite::kWindowIndex; }
+bool IsGlobalIndex(std::int32_t index) {
+  return index == MemberRef::kNoIndex || index == ScriptHostSite::kWindowIndex;
+}
+
+// The fixed members each index has: the global object's functions and
+// values, and the properties of "navigator" and "device".
+bool IsAllowedMember(std::int32_t index, std::uint32_t code) {
+  switch (index) {
+    case MemberRef::kNoIndex:
+      return code == Code(ScriptNameCode::OpenDatabase) ||
+             InRange(code, ScriptNameCode::encodeURI, ScriptNameCode::decodeURIComponent) ||
+             InRange(code, ScriptNameCode::parseInt, ScriptNameCode::undefined);
+    case ScriptHostSite::kNavigatorIndex:
+      return code == Code(ScriptNameCode::appVersion) || code == Code(ScriptNameCode::language);
+    case ScriptHostSite::kDeviceIndex:
+      return code == Code(ScriptNameCode::language) ||
+             InRange(code, ScriptNameCode::platform, ScriptNameCode::getenv);
+    default:
+      return false;
+  }
+}
+
+// Names of the host's fixed ranges, which no other object may take as its
+// own properties.
+bool IsFixedHostName(std::uint32_t code) {
+  return (code >= 45 && code <= 267) || (code >= 295 && code <= 317) ||
+         code == Code(ScriptNameCode::length) || code == Code(ScriptNameCode::getenv);
+}
+
+bool IsSubObjectIndex(std::int32_t index) {
+  return index == ScriptHostSite::kNavigatorIndex || index == ScriptHostSite::kDeviceIndex;
+}
+
+ScriptErrorCode NewText(ScriptHeap& heap, const TextString& text, ScriptValue& value) {
+  StringSlice slice;
+  if (!text.IsOk() || !slice.AssignString(text)) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  return heap.NewString(slice, value);
+}
+
+ScriptErrorCode NewLanguageName(ScriptHeap& heap, std::uint32_t language, ScriptValue& value) {
+  TextString name;
+  GetLanguageName(language, name);
+  return NewText(heap, name, value);
+}
 
 }  // namespace
 
@@ -39,9 +90,26 @@ ScriptErrorCode ScriptHostSite::ResolveMember(const ScriptName& name, MemberRef&
   if (reference.code != 0) {
     return ScriptErrorCode::kMemberUnknown;
   }
-  if (reference.index == MemberRef::kNoIndex && IsGlobalName(name.Code())) {
+  const std::uint32_t code = name.Code();
+  if (reference.index == MemberRef::kNoIndex &&
+      (code == static_cast<std::uint32_t>(kNavigatorIndex) ||
+       code == static_cast<std::uint32_t>(kDeviceIndex) ||
+       InRange(code, ScriptNameCode::TYPE_STRING, ScriptNameCode::TYPE_UINT))) {
     reference.object = this;
-    reference.code = name.Code();
+    reference.index = static_cast<std::int32_t>(code);
+    return ScriptErrorCode::kNone;
+  }
+  if (IsAllowedMember(reference.index, code)) {
+    reference.object = this;
+    reference.code = code;
+    return ScriptErrorCode::kNone;
+  }
+  if (IsSubObjectIndex(reference.index)) {
+    if (IsFixedHostName(code)) {
+      return ScriptErrorCode::kMemberUnknown;
+    }
+    // Any other property of navigator or device exists, but has no value.
+    reference.object = this;
     return ScriptErrorCode::kNone;
   }
   if (!IsGlobalIndex(reference.index)) {
@@ -60,13 +128,14 @@ ScriptErrorCode ScriptHostSite::ResolveMember(const ScriptName& name, MemberRef&
   return ScriptErrorCode::kNone;
 }
 
-ScriptErrorCode ScriptHostSite::GetMemberByIndex(std::uint32_t context, std::uint32_t index, const MemberRef& current,
-                                                 MemberRef& member, StringSlice& name, std::uint8_t flag) {
+ScriptErrorCode ScriptHostSite::GetMemberByIndex(std::uint32_t context, std::uint32_t index,
+                                                 const MemberRef& current, MemberRef& member,
+                                                 StringSlice& name, std::uint8_t flag) {
   if (index < kFirstRuntimeNameCode) {
     return ScriptErrorCode::kMemberUnknown;
   }
-  const ScriptErrorCode error =
-      DynamicScriptObject::GetMemberByIndex(context, index - kFirstRuntimeNameCode, current, member, name, flag);
+  const ScriptErrorCode error = DynamicScriptObject::GetMemberByIndex(context, index - kFirstRuntimeNameCode,
+                                                                      current, member, name, flag);
   if (!IsError(error)) {
     member.index += kRuntimeOffset;
   }
@@ -87,19 +156,67 @@ ScriptErrorCode ScriptHostSite::GetValue(const MemberRef& reference, ScriptHeap&
   if (ToRuntimeMember(reference, member)) {
     return DynamicScriptObject::GetValue(member, heap, value, wantedTag);
   }
+  ScriptValue made;
+  const ScriptErrorCode error = GetFixedValue(reference, heap, made);
+  if (!IsError(error)) {
+    heap.Release(value);
+    value = made.IsEmpty() ? ScriptValue::Undefined() : made;
+  }
+  return error;
+}
+
+// The values of the fixed names; made is left empty for undefined.
+ScriptErrorCode ScriptHostSite::GetFixedValue(const MemberRef& reference, ScriptHeap& heap,
+                                              ScriptValue& made) {
+  static constexpr std::int32_t kColumnTypes[] = {0, 6, 5, 2};
+  if (reference.index >= kFirstTypeIndex && reference.index <= kLastTypeIndex && reference.code == 0) {
+    return heap.NewInteger(kColumnTypes[reference.index - kFirstTypeIndex], made);
+  }
+  const auto code = static_cast<ScriptNameCode>(reference.code);
+  if (reference.index == kNavigatorIndex) {
+    if (code == ScriptNameCode::appVersion) {
+      TextString version;
+      GetVersionText(version);
+      return NewText(heap, version, made);
+    }
+    if (code == ScriptNameCode::language) {
+      return NewLanguageName(heap, GetUiLanguage(), made);
+    }
+    return ScriptErrorCode::kCannotGetValue;
+  }
+  if (reference.index == kDeviceIndex) {
+    platform::RECT area{};
+    switch (code) {
+      case ScriptNameCode::language:
+        return NewLanguageName(heap, platform::GetUserDefaultLangID(), made);
+      case ScriptNameCode::platform: {
+        TextString name;
+        GetPlatformName(name);
+        return NewText(heap, name, made);
+      }
+      case ScriptNameCode::screenWidth:
+        return heap.NewInteger(GetWorkArea(&area) ? static_cast<std::int32_t>(area.right) : 0, made);
+      case ScriptNameCode::screenHeight:
+        return heap.NewInteger(GetWorkArea(&area) ? static_cast<std::int32_t>(area.bottom) : 0, made);
+      case ScriptNameCode::hasPointer:
+        return heap.NewBoolean(GetPlatformType() != PlatformType::kSmartphone, made);
+      case ScriptNameCode::hasNumericKeyboard:
+        return heap.NewBoolean(GetPlatformType() == PlatformType::kSmartphone, made);
+      case ScriptNameCode::hasFullKeyboard:
+        return heap.NewBoolean(GetPlatformType() == PlatformType::kOther, made);
+      default:
+        return ScriptErrorCode::kCannotGetValue;
+    }
+  }
   if (!IsGlobalIndex(reference.index)) {
     return ScriptErrorCode::kCannotGetValue;
   }
-  switch (static_cast<ScriptNameCode>(reference.code)) {
+  switch (code) {
     case ScriptNameCode::NaN:
-      heap.Release(value);
-      return heap.NewNumber(std::numeric_limits<double>::quiet_NaN(), value);
+      return heap.NewNumber(std::numeric_limits<double>::quiet_NaN(), made);
     case ScriptNameCode::Infinity:
-      heap.Release(value);
-      return heap.NewNumber(std::numeric_limits<double>::infinity(), value);
+      return heap.NewNumber(std::numeric_limits<double>::infinity(), made);
     case ScriptNameCode::undefined:
-      heap.Release(value);
-      value = ScriptValue::Undefined();
       return ScriptErrorCode::kNone;
     default:
       return ScriptErrorCode::kCannotGetValue;
@@ -114,10 +231,16 @@ ScriptErrorCode ScriptHostSite::CallMethod(const MemberRef& reference, std::uint
   if (ToRuntimeMember(reference, member)) {
     return DynamicScriptObject::CallMethod(member, argumentCount, stack, result);
   }
-  if (!IsGlobalIndex(reference.index)) {
-    return ScriptErrorCode::kMemberUnknown;
+  ScriptErrorCode error = ScriptErrorCode::kMemberUnknown;
+  if (reference.index == kDeviceIndex && reference.code == Code(ScriptNameCode::getenv)) {
+    // A book must not learn anything of the host's environment: every
+    // name is unknown, after the argument's own conversion.
+    StringSlice name;
+    error = argumentCount == 0 ? ScriptErrorCode::kBadParameterCount
+                               : stack.Heap().ToText(stack.Argument(argumentCount, 0), name);
+  } else if (IsGlobalIndex(reference.index)) {
+    error = CallGlobal(reference, argumentCount, stack, result);
   }
-  const ScriptErrorCode error = CallGlobal(reference, argumentCount, stack, result);
   if (!IsError(error) && result.IsEmpty()) {
     return ScriptErrorCode::kBadParameterCount;
   }
@@ -149,7 +272,8 @@ ScriptErrorCode ScriptHostSite::CallGlobal(const MemberRef& reference, std::uint
         return error;
       }
       const bool encode = code == ScriptNameCode::encodeURI || code == ScriptNameCode::encodeURIComponent;
-      const bool component = code == ScriptNameCode::encodeURIComponent || code == ScriptNameCode::decodeURIComponent;
+      const bool component =
+          code == ScriptNameCode::encodeURIComponent || code == ScriptNameCode::decodeURIComponent;
       if (!text.EscapeUri(encode, component)) {
         return ScriptErrorCode::kUnhandledException;
       }

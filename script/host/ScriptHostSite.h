@@ -4,9 +4,11 @@
 // views that host them. Variables and functions a script declares at top
 // level become its run-time members, numbered from 319 up so that the codes
 // below stay free for the names every page can use without declaring them:
-// NaN, Infinity, undefined, parseInt, parseFloat, isNaN, isFinite, the
-// URI coding functions and OpenDatabase. Derived hosts answer their own objects and commands
-// first and hand everything else down to these operations.
+// NaN, Infinity, undefined, parseInt, parseFloat, isNaN, isFinite, the URI
+// coding functions, OpenDatabase, the column-type constants and the
+// "navigator" and "device" objects with their properties. Derived hosts
+// answer their own objects and commands first and hand everything else down
+// to these operations.
 
 #include <cstdint>
 
@@ -20,6 +22,11 @@ class ScriptHostSite : public DynamicScriptObject {
  public:
   // The member index of "window", which is the site itself.
   static constexpr std::int32_t kWindowIndex = 25;
+  // The indexes of the column-type constants, of "navigator" and of "device".
+  static constexpr std::int32_t kFirstTypeIndex = 38;
+  static constexpr std::int32_t kLastTypeIndex = 41;
+  static constexpr std::int32_t kNavigatorIndex = 43;
+  static constexpr std::int32_t kDeviceIndex = 44;
 
   ScriptHostSite() = default;
   // Leaves every value that holds the site before its members go.
@@ -44,6 +51,7 @@ class ScriptHostSite : public DynamicScriptObject {
   [[nodiscard]] static bool ToRuntimeMember(const MemberRef& reference, MemberRef& member);
 
  private:
+  ScriptErrorCode GetFixedValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value);
   ScriptErrorCode CallGlobal(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
                              ScriptValue& result);
   ScriptErrorCode CallOpenDatabase(std::uint32_t argumentCount, ScriptValueStack& stack, ScriptValue& result);

@@ -24,10 +24,10 @@ constexpr const char* kUsage =
     "       nubrio-tool script tonumber TEXT...\n"
     "       nubrio-tool script lex [--block N] TEXT\n"
     "       nubrio-tool script unquote [--strip] [--refs] [--block N] TEXT\n"
-    "       nubrio-tool script run [--time] [--stop-every N] (-e TEXT | FILE)\n"
+    "       nubrio-tool script run [--time] [--stop-every N] [--screen WxH] [--advance MS] (-e TEXT | FILE)\n"
     "       nubrio-tool script dis (-e TEXT | FILE)\n"
     "       nubrio-tool script save [--cp N] (-e TEXT | FILE)\n"
-    "       nubrio-tool script load [--bytewise] [--time] [--stop-every N] FILE\n";
+    "       nubrio-tool script load [--bytewise] [--time] [--stop-every N] [--screen WxH] [--advance MS] FILE\n";
 
 StringSlice SliceFromUtf8(const std::string& utf8) {
   StringSlice slice;

@@ -9,10 +9,12 @@
 #include <ostream>
 
 #include "core/stream/ByteStream.h"
+#include "platform/backend/HeadlessBackend.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptBuiltins.h"
 #include "script/exec/ScriptContext.h"
 #include "script/exec/ScriptExecutor.h"
+#include "script/host/ScriptTimers.h"
 #include "script/objects/ScriptScopeChain.h"
 #include "script/program/ScriptDisassembler.h"
 #include "script/program/ScriptLiteralCoding.h"
@@ -22,6 +24,7 @@
 #include "tools/nubrio-tool/BookText.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
+#include "tools/nubrio-tool/ScriptTimerWindow.h"
 #include "tools/nubrio-tool/ScriptToolSite.h"
 #include "tools/nubrio-tool/ToolText.h"
 
@@ -29,10 +32,11 @@ namespace nubrio::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: nubrio-tool script run [--time] [--stop-every N] (-e TEXT | FILE)\n"
+    "usage: nubrio-tool script run [--time] [--stop-every N] [--screen WxH] [--advance MS] (-e TEXT | FILE)\n"
     "       nubrio-tool script dis (-e TEXT | FILE)\n"
     "       nubrio-tool script save [--cp N] (-e TEXT | FILE)\n"
-    "       nubrio-tool script load [--bytewise] [--time] [--stop-every N] FILE\n";
+    "       nubrio-tool script load [--bytewise] [--time] [--stop-every N] [--screen WxH] [--advance MS] "
+    "FILE\n";
 
 struct Options {
   bool time = false;
@@ -41,6 +45,11 @@ struct Options {
   bool bytewise = false;
   bool inlineText = false;
   std::string source;  // the text after -e, or the file
+  // The work area the scripts see as the device's screen.
+  std::uint32_t screenWidth = 240;
+  std::uint32_t screenHeight = 320;
+  // How far the virtual clock moves after the main text, firing timers.
+  std::uint32_t advance = 0;
 };
 
 bool ParseNumber(const std::string& word, std::uint32_t& value) {
@@ -48,8 +57,23 @@ bool ParseNumber(const std::string& word, std::uint32_t& value) {
   return error == std::errc() && end == word.data() + word.size();
 }
 
+// WxH within the sizes a back end accepts.
+bool ParseScreen(const std::string& word, Options& options) {
+  const std::size_t x = word.find('x');
+  if (x == std::string::npos || !ParseNumber(word.substr(0, x), options.screenWidth) ||
+      !ParseNumber(word.substr(x + 1), options.screenHeight)) {
+    return false;
+  }
+  const auto fits = [](std::uint32_t side) {
+    return side >= static_cast<std::uint32_t>(platform::kMinScreenSide) &&
+           side <= static_cast<std::uint32_t>(platform::kMaxScreenSide);
+  };
+  return fits(options.screenWidth) && fits(options.screenHeight);
+}
+
 // Flags the command takes are listed in allowed ("t" --time, "s"
-// --stop-every, "c" --cp, "b" --bytewise, "e" -e).
+// --stop-every, "c" --cp, "b" --bytewise, "e" -e, "w" --screen and
+// --advance).
 bool ParseOptions(const std::vector<std::string>& args, std::string_view allowed, Options& options) {
   bool haveSource = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -61,6 +85,14 @@ bool ParseOptions(const std::vector<std::string>& args, std::string_view allowed
       options.bytewise = true;
     } else if (arg == "--stop-every" && allowed.find('s') != std::string_view::npos && hasValue) {
       if (!ParseNumber(args[++i], options.stopEvery) || options.stopEvery == 0) {
+        return false;
+      }
+    } else if (arg == "--screen" && allowed.find('w') != std::string_view::npos && hasValue) {
+      if (!ParseScreen(args[++i], options)) {
+        return false;
+      }
+    } else if (arg == "--advance" && allowed.find('w') != std::string_view::npos && hasValue) {
+      if (!ParseNumber(args[++i], options.advance)) {
         return false;
       }
     } else if (arg == "--cp" && allowed.find('c') != std::string_view::npos && hasValue) {
@@ -128,7 +160,8 @@ bool Compile(ScriptCompiler& engine, const Options& options, ToolInvocation& cal
   milliseconds = MillisecondsSince(start);
   if (!compiled) {
     call.err << "compile error " << static_cast<unsigned>(error.code) << " line " << error.line << ": "
-             << Utf16ToUtf8(GetScriptCompileMessage(error.code).data(), GetScriptCompileMessage(error.code).size())
+             << Utf16ToUtf8(GetScriptCompileMessage(error.code).data(),
+                            GetScriptCompileMessage(error.code).size())
              << Utf8Of(error.text) << "\n";
   }
   return compiled;
@@ -144,14 +177,23 @@ bool StopEvery(void* argument) {
   return ++counter.count % counter.every == 0;
 }
 
-// Runs the main text with a fresh heap and a host-site global, then prints
-// a global "result" that holds a value. OpenDatabase opens the databases
-// of the device root's database folder.
-int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& call, double compileMilliseconds) {
+// Runs the main text with a fresh heap and a host-site global on a headless
+// screen whose window runs the timers the text sets; after the text the
+// virtual clock moves on by --advance, firing them. Then a global "result"
+// that holds a value is printed. OpenDatabase opens the databases of the
+// device root's database folder.
+int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& call,
+                double compileMilliseconds) {
   ToolDocuments documents(false);
+  platform::BackendOptions screen;
+  screen.width = static_cast<int>(options.screenWidth);
+  screen.height = static_cast<int>(options.screenHeight);
+  platform::HeadlessBackend backend(screen);
+  ScriptTimerWindow window;
   ScriptHeap heap;
   ScriptCompiler engine;
-  ScriptToolSite site(call.out);
+  ScriptTimers timers;
+  ScriptToolSite site(call.out, &timers);
   ScriptValue global;
   ScriptScopeChain scope(heap);
   const auto start = std::chrono::steady_clock::now();
@@ -159,6 +201,8 @@ int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& 
   if (!IsError(error)) {
     error = scope.PushObject(&site, true);
   }
+  GlobalTextRunner runner(engine, heap, scope, global, call.err);
+  timers.SetHost(&window.Timers(), &runner);
   ScriptErrorReport report;
   if (IsError(error)) {
     report.code = static_cast<std::uint32_t>(error);
@@ -171,6 +215,10 @@ int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& 
     }
     report = ScriptExecutor::Finish(context, nullptr);
   }
+  if (report.code == 0 && options.advance > 0) {
+    backend.Advance(options.advance);
+  }
+  timers.CancelAll();
   const double runMilliseconds = MillisecondsSince(start);
   int exitCode = 0;
   if (report.code != 0) {
@@ -180,7 +228,8 @@ int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& 
     exitCode = 1;
   } else {
     const std::int32_t member = site.FindMember(u"result");
-    const ScriptValue value = member >= 0 ? site.GetMemberValue(static_cast<std::uint32_t>(member)) : ScriptValue();
+    const ScriptValue value =
+        member >= 0 ? site.GetMemberValue(static_cast<std::uint32_t>(member)) : ScriptValue();
     StringSlice text;
     if (!value.IsEmpty() && !IsError(heap.ToText(value, text))) {
       call.out << Utf8Of(text) << "\n";
@@ -201,7 +250,7 @@ int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& 
 
 int RunScriptRun(const std::vector<std::string>& args, ToolInvocation& call) {
   Options options;
-  if (!ParseOptions(args, "tse", options)) {
+  if (!ParseOptions(args, "tsew", options)) {
     call.err << kUsage;
     return 2;
   }
@@ -256,7 +305,7 @@ int RunScriptSave(const std::vector<std::string>& args, ToolInvocation& call) {
 
 int RunScriptLoad(const std::vector<std::string>& args, ToolInvocation& call) {
   Options options;
-  if (!ParseOptions(args, "bts", options)) {
+  if (!ParseOptions(args, "btsw", options)) {
     call.err << kUsage;
     return 2;
   }
@@ -281,8 +330,8 @@ int RunScriptLoad(const std::vector<std::string>& args, ToolInvocation& call) {
   }
   if (IsError(error)) {
     const std::u16string_view message = GetScriptErrorText(static_cast<std::uint32_t>(error));
-    call.err << "load error " << static_cast<unsigned>(error) << ": " << Utf16ToUtf8(message.data(), message.size())
-             << "\n";
+    call.err << "load error " << static_cast<unsigned>(error) << ": "
+             << Utf16ToUtf8(message.data(), message.size()) << "\n";
     return 1;
   }
   return RunCompiled(*program.Get(), options, call, 0);

@@ -13,6 +13,11 @@ ScriptErrorCode ScriptToolSite::ResolveMember(const ScriptName& name, MemberRef&
     reference = {this, kPrintIndex, 0, 0};
     return ScriptErrorCode::kNone;
   }
+  const std::uint32_t code = name.Code();
+  if (m_timers != nullptr && reference.NamesObjectItself() && code >= NameCode(ScriptNameCode::setTimeout) &&
+      code <= NameCode(ScriptNameCode::clearInterval)) {
+    return m_timers->ResolveMember(name, reference, create);
+  }
   return ScriptHostSite::ResolveMember(name, reference, create);
 }
 

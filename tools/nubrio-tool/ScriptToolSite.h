@@ -2,18 +2,20 @@
 
 // The global object of scripts the tool runs: a host site that also
 // answers "print", which writes its arguments' texts separated by blanks
-// and ends the line.
+// and ends the line, and, when it has a timer object, the timer functions
+// at the top level.
 
 #include <cstdint>
 #include <ostream>
 
 #include "script/host/ScriptHostSite.h"
+#include "script/host/ScriptTimers.h"
 
 namespace nubrio::tool {
 
 class ScriptToolSite : public ScriptHostSite {
  public:
-  explicit ScriptToolSite(std::ostream& out) : m_out(out) {}
+  explicit ScriptToolSite(std::ostream& out, ScriptTimers* timers = nullptr) : m_out(out), m_timers(timers) {}
 
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
   ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
@@ -26,6 +28,7 @@ class ScriptToolSite : public ScriptHostSite {
   static constexpr std::int32_t kPrintIndex = 1;
 
   std::ostream& m_out;
+  ScriptTimers* m_timers;
 };
 
 }  // namespace nubrio::tool

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "platform/shim/DeviceServices.h"
 #include "script/host/ScriptHostSite.h"
 #include "tests/script/support/ScriptFixture.h"
+#include "tests/script/support/ScriptRun.h"
 
 namespace nubrio {
 namespace {
@@ -78,10 +81,123 @@ TEST_F(HostSite, GlobalValues) {
   ASSERT_FALSE(IsError(Resolve(u"NaN", nan)));
   EXPECT_EQ(nan.code, 250u);
   EXPECT_EQ(site->SetValue(nan, heap, Integer(1)), ScriptErrorCode::kCannotSetValue);
-  // Names of later hosts are plain run-time members for now.
-  MemberRef later;
-  ASSERT_FALSE(IsError(Resolve(u"navigator", later)));
-  EXPECT_GE(later.index, 319);
+}
+
+// The column-type constants name database column types on any host site.
+TEST_F(HostSite, ColumnTypes) {
+  const struct {
+    const char16_t* name;
+    const char16_t* value;
+  } cases[] = {
+      {u"TYPE_STRING", u"0"}, {u"TYPE_POOLED_STRING", u"6"}, {u"TYPE_UBYTE", u"5"}, {u"TYPE_UINT", u"2"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Read(c.name), c.value) << test::Utf8(c.name);
+  }
+  MemberRef type;
+  ASSERT_FALSE(IsError(Resolve(u"TYPE_UINT", type)));
+  EXPECT_EQ(type.index, 41);
+  EXPECT_EQ(site->SetValue(type, heap, Integer(1)), ScriptErrorCode::kCannotSetValue);
+}
+
+class NavigatorAndDevice : public HostSite {
+ protected:
+  // A property of navigator (43) or device (44): its value as text, or
+  // "error N" for resolving or reading it.
+  std::u16string Property(std::int32_t object, std::u16string_view text) {
+    MemberRef reference{site.get(), object, 0, 0};
+    ScriptName name;
+    EXPECT_TRUE(name.SetText(text));
+    const ScriptErrorCode resolved = site->ResolveMember(name, reference, true);
+    if (IsError(resolved)) {
+      return u"error " + Digits(resolved);
+    }
+    ScriptValue value;
+    const ScriptErrorCode error = site->GetValue(reference, heap, value, kAnyTag);
+    return IsError(error) ? u"error " + Digits(error) : Text(Keep(value));
+  }
+  static std::u16string Digits(ScriptErrorCode error) {
+    const std::string digits = std::to_string(static_cast<unsigned>(error));
+    return std::u16string(digits.begin(), digits.end());
+  }
+};
+
+TEST_F(NavigatorAndDevice, ResolveToTheirIndexesAtTheTopLevelOnly) {
+  MemberRef reference;
+  ASSERT_FALSE(IsError(Resolve(u"navigator", reference)));
+  EXPECT_EQ(reference.index, ScriptHostSite::kNavigatorIndex);
+  ASSERT_FALSE(IsError(Resolve(u"device", reference)));
+  EXPECT_EQ(reference.index, ScriptHostSite::kDeviceIndex);
+  // Through "window" they are ordinary run-time members.
+  ASSERT_FALSE(IsError(Resolve(u"device", reference, true, ScriptHostSite::kWindowIndex)));
+  EXPECT_GE(reference.index, 319);
+}
+
+// Each property on its own object only; another fixed name on them is
+// unknown, any other name exists without a value.
+TEST_F(NavigatorAndDevice, Properties) {
+  platform::SetWorkArea(platform::RECT{0, 26, 480, 640});
+  constexpr std::int32_t kNavigator = ScriptHostSite::kNavigatorIndex;
+  constexpr std::int32_t kDevice = ScriptHostSite::kDeviceIndex;
+  const struct {
+    std::int32_t object;
+    const char16_t* name;
+    const char16_t* value;
+  } cases[] = {
+      {kNavigator, u"appVersion", u"5.2 build 563(WinCE)"},
+      {kDevice, u"platform", u"WinCE"},
+      {kDevice, u"screenWidth", u"480"},
+      {kDevice, u"screenHeight", u"640"},
+      {kDevice, u"hasPointer", u"true"},
+      {kDevice, u"hasNumericKeyboard", u"false"},
+      {kDevice, u"hasFullKeyboard", u"false"},
+      {kNavigator, u"platform", u"error 4"},
+      {kNavigator, u"getenv", u"error 4"},
+      {kNavigator, u"length", u"error 4"},
+      {kDevice, u"appVersion", u"error 4"},
+      {kDevice, u"open", u"error 4"},
+      {kNavigator, u"userAgent", u"error 7"},
+      {kDevice, u"model", u"error 7"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Property(c.object, c.name), c.value) << c.object << " " << test::Utf8(c.name);
+  }
+  platform::SetWorkArea(platform::RECT{0, 0, 240, 320});
+}
+
+// navigator.language is the interface language, device.language the
+// user's language with its sub-language.
+TEST_F(NavigatorAndDevice, LanguagesFollowTheSystem) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string savedAll = saved != nullptr ? saved : "";
+  const struct {
+    const char* locale;
+    const char16_t* navigator;
+    const char16_t* device;
+  } cases[] = {{"fr_FR.UTF-8", u"fr", u"fr"}, {"C", u"en", u"en-us"}};
+  for (const auto& c : cases) {
+    setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(Property(ScriptHostSite::kNavigatorIndex, u"language"), c.navigator) << c.locale;
+    EXPECT_EQ(Property(ScriptHostSite::kDeviceIndex, u"language"), c.device) << c.locale;
+  }
+  if (saved != nullptr) {
+    setenv("LC_ALL", savedAll.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+}
+
+// getenv never reads the host's environment.
+TEST_F(NavigatorAndDevice, GetenvIsAlwaysUndefined) {
+  const MemberRef getenv{site.get(), ScriptHostSite::kDeviceIndex, NameCode(ScriptNameCode::getenv), 0};
+  EXPECT_EQ(CallText(getenv, {String(u"PATH")}), u"undefined");
+  EXPECT_EQ(CallText(getenv, {String(u"HOME"), Integer(1)}), u"undefined");
+  EXPECT_EQ(CallText(getenv, {}), u"error 13");
+  EXPECT_EQ(
+      CallText({site.get(), ScriptHostSite::kNavigatorIndex, NameCode(ScriptNameCode::appVersion), 0}, {}),
+      u"error 4");
+  EXPECT_EQ(site->SetValue({site.get(), ScriptHostSite::kDeviceIndex, NameCode(ScriptNameCode::platform), 0},
+                           heap, Integer(1)),
+            ScriptErrorCode::kCannotSetValue);
 }
 
 // The URI functions escape in Latin-1 and keep characters from U+0100 up.
