@@ -5,7 +5,8 @@
 // Counters: ms (ours, per compile and run), peak_MB (the process's peak
 // resident size so far), live_cells (heap cells left once the run and its
 // global are gone: 0). A script whose output differs from a peer's fails.
-// Also timed: compiling generated text (bytes per second).
+// Also timed: compiling generated text (bytes per second). Every script
+// runs in the zone Europe/Paris, ours and the peers alike.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/time/TimeZone.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptBuiltins.h"
 #include "script/exec/ScriptExecutor.h"
@@ -240,6 +243,8 @@ void BenchCompileGenerated(benchmark::State& state) {
 }
 
 const bool kRegistered = [] {
+  setenv("TZ", "Europe/Paris", 1);
+  platform::ReloadTimeZone();
   const std::filesystem::path folder = NUBRIO_BENCH_SCRIPTS;
   std::vector<std::filesystem::path> scripts;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
