@@ -92,12 +92,15 @@ void CheckDate(ScriptHeap& heap, DateObject& date) {
   }
 }
 
-void CheckResult(ScriptHeap& heap, ScriptValue result) {
+// A new date is checked as the date is; a number that is a time must be one.
+void CheckResult(ScriptHeap& heap, std::uint32_t code, ScriptValue result) {
+  const bool time = code == NameCode(ScriptNameCode::getTime) || code == NameCode(ScriptNameCode::valueOf) ||
+                    code == NameCode(ScriptNameCode::parse) || code == NameCode(ScriptNameCode::UTC);
   if (const MemberRef* reference = heap.GetReference(result)) {
     auto* made = static_cast<DateObject*>(reference->object);
     Check(made != nullptr && !made->IsConstructor());
     CheckDate(heap, *made);
-  } else if (result.Is(ScriptTag::kNumber)) {
+  } else if (time && result.Is(ScriptTag::kNumber)) {
     Check(IsGoodTime(TimeValue(heap.GetNumberCell(result)->value)));
   }
 }
@@ -115,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptValue constructorValue;
   DateObject* constructor = DateObject::NewConstructor();
   Check(constructor != nullptr && !IsError(heap.NewObject(constructor, constructorValue)));
-  Check(
-      !IsError(DateObject::NewInstance(heap, TimeValue(kNumbers[data[0] % std::size(kNumbers)]), dateValue)));
+  Check(!IsError(
+      DateObject::NewInstance(heap, TimeValue::Clip(kNumbers[data[0] % std::size(kNumbers)]), dateValue)));
   auto* date = static_cast<DateObject*>(heap.GetReference(dateValue)->object);
   std::size_t at = 1;
   while (at + 2 <= size) {
@@ -131,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DateObject& target = onConstructor ? *constructor : *date;
     ScriptValue result = ScriptValue::Undefined();
     (void)target.CallMethod({&target, MemberRef::kNoIndex, code, 0}, stack.Count(), stack, result);
-    CheckResult(heap, result);
+    CheckResult(heap, code, result);
     heap.Release(result);
     CheckDate(heap, *date);
   }
