@@ -207,8 +207,52 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   frame.pc = next + 1;
   ScriptName name;
   name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
-  ResolveName(name);
+  // A run that may stop between two instructions lets its host run other
+  // scripts, which may change the variable before its value is taken.
+  if (stop == nullptr && program.IsValueLoad(pc)) {
+    ResolveValue(name);
+  } else {
+    ResolveName(name);
+  }
   return Fused::kYes;
+}
+
+void ScriptMachine::ResolveValue(const ScriptName& name) {
+  MemberRef reference;
+  const ScriptErrorCode error = m_context.Current().scope.ResolveReference(name, reference);
+  if (error == ScriptErrorCode::kObjectUnknown) {
+    m_context.SetError(error, name.Text());
+    return;
+  }
+  if (!Check(error)) {
+    return;
+  }
+  ScriptValue value;
+  if (!LoadValue(reference, value) && !Check(m_heap.NewReference(reference, value))) {
+    return;
+  }
+  (void)Push(value);
+}
+
+// ValueOf on the reference without a value of it; false when that would
+// fail or keep a reference.
+bool ScriptMachine::LoadValue(const MemberRef& reference, ScriptValue& value) {
+  if (reference.object == nullptr || (reference.flag == 0 && !reference.NamesMember())) {
+    return false;
+  }
+  ScriptValue fetched;
+  if (IsError(reference.object->GetValue(reference, m_heap, fetched, kAnyTag))) {
+    m_heap.Release(fetched);
+    return false;
+  }
+  value = fetched.IsEmpty() ? ScriptValue::Undefined() : fetched;
+  // A variable holding a reference to a member would be read once more.
+  const MemberRef* held = reference.flag != 0 ? m_heap.GetReference(value) : nullptr;
+  if (held != nullptr && held->object != nullptr && held->NamesMember()) {
+    m_heap.Release(value);
+    return false;
+  }
+  return true;
 }
 
 void ScriptMachine::ResolveName(const ScriptName& name) {

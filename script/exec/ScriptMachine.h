@@ -9,6 +9,7 @@
 #include "script/exec/ScriptExecutor.h"
 #include "script/names/ScriptName.h"
 #include "script/program/ScriptOpcode.h"
+#include "script/program/ScriptOperator.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
@@ -53,6 +54,11 @@ class ScriptMachine {
   bool EndFrame(bool returning);
   // Pushes the reference the scope chain finds for the name.
   void ResolveName(const ScriptName& name);
+  // Pushes the value of the member the scope chain finds for the name, as
+  // "value of" would make it of the reference; when it cannot, the
+  // reference, which then fails or stays where it is taken.
+  void ResolveValue(const ScriptName& name);
+  [[nodiscard]] bool LoadValue(const MemberRef& reference, ScriptValue& value);
   // push-name followed by resolve, as one step: the name's code comes from
   // the program's literal codes. The stop callback is asked between the two
   // as if they ran apart; when it stops the run, only the push is done.
@@ -66,6 +72,7 @@ class ScriptMachine {
   [[nodiscard]] ScriptErrorCode AsObject(ScriptValue& value);
   void Assign(ScriptValue* operands);
   void Arithmetic(std::uint32_t code, ScriptValue* operands);
+  [[nodiscard]] bool NumericArithmetic(std::uint32_t code, ScriptOperatorAction action, ScriptValue* operands);
   void Add(ScriptValue* operands);
   void Compare(std::uint32_t code, ScriptValue* operands);
   void Not(ScriptValue* operands);

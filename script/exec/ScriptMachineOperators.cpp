@@ -65,7 +65,11 @@ void ScriptMachine::RunOperator(std::uint32_t code) {
   for (std::uint32_t i = keepFirst ? 1 : 0; i < count && !m_context.HasError(); ++i) {
     (void)Check(ValueOf(operands[i]));
   }
-  if (!m_context.HasError()) {
+  if (!m_context.HasError() && (info.action == ScriptOperatorAction::kArithmetic ||
+                                 info.action == ScriptOperatorAction::kAdd) &&
+      NumericArithmetic(code, info.action, operands)) {
+    // Done on the numbers themselves.
+  } else if (!m_context.HasError()) {
     switch (info.action) {
       case ScriptOperatorAction::kMember: Member(operands, false); break;
       case ScriptOperatorAction::kIndex: Member(operands, true); break;
@@ -201,6 +205,34 @@ void ScriptMachine::Assign(ScriptValue* operands) {
     (void)Push(operands[0]);
     operands[0] = ScriptValue::Empty();
   }
+}
+
+// Arithmetic and "+" on two numbers or integers, as Arithmetic and Add
+// compute them (both made numbers first), without making the operands'
+// number cells; false for any other operands.
+bool ScriptMachine::NumericArithmetic(std::uint32_t code, ScriptOperatorAction action, ScriptValue* operands) {
+  double a = 0;
+  double b = 0;
+  if (!m_heap.NumericValue(operands[0], a) || !m_heap.NumericValue(operands[1], b)) {
+    return false;
+  }
+  double result = 0;
+  if (action == ScriptOperatorAction::kAdd) {
+    result = a + b;
+  } else if (IsCode(code, ScriptToken::kMod)) {
+    result = std::fmod(a, b);
+  } else if (IsCode(code, ScriptToken::kTimes)) {
+    result = a * b;
+  } else if (IsCode(code, ScriptToken::kDivide)) {
+    result = a / b;
+  } else {
+    result = a - b;
+  }
+  ScriptValue made;
+  if (Check(m_heap.NewNumber(result, made))) {
+    (void)Push(made);
+  }
+  return true;
 }
 
 void ScriptMachine::Arithmetic(std::uint32_t code, ScriptValue* operands) {

@@ -91,6 +91,9 @@ ScriptErrorCode ScriptHostSite::ResolveMember(const ScriptName& name, MemberRef&
     return ScriptErrorCode::kMemberUnknown;
   }
   const std::uint32_t code = name.Code();
+  if (code == 0 && reference.index == MemberRef::kNoIndex) {
+    return ResolveRuntimeMember(name, reference, create);
+  }
   if (reference.index == MemberRef::kNoIndex &&
       (code == static_cast<std::uint32_t>(kNavigatorIndex) ||
        code == static_cast<std::uint32_t>(kDeviceIndex) ||
@@ -115,7 +118,11 @@ ScriptErrorCode ScriptHostSite::ResolveMember(const ScriptName& name, MemberRef&
   if (!IsGlobalIndex(reference.index)) {
     return ScriptErrorCode::kMemberUnknown;
   }
-  // Through "window" or not, a run-time member is the same member.
+  return ResolveRuntimeMember(name, reference, create);
+}
+
+// Through "window" or not, a run-time member is the same member.
+ScriptErrorCode ScriptHostSite::ResolveRuntimeMember(const ScriptName& name, MemberRef& reference, bool create) {
   MemberRef member = reference;
   member.index = MemberRef::kNoIndex;
   const ScriptErrorCode error = DynamicScriptObject::ResolveMember(name, member, create);

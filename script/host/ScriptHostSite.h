@@ -51,6 +51,7 @@ class ScriptHostSite : public DynamicScriptObject {
   [[nodiscard]] static bool ToRuntimeMember(const MemberRef& reference, MemberRef& member);
 
  private:
+  ScriptErrorCode ResolveRuntimeMember(const ScriptName& name, MemberRef& reference, bool create);
   ScriptErrorCode GetFixedValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value);
   ScriptErrorCode CallGlobal(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
                              ScriptValue& result);

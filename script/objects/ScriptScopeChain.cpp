@@ -111,6 +111,12 @@ ScriptObject* ScriptScopeChain::GetTopObject() {
 
 ScriptErrorCode ScriptScopeChain::Resolve(const ScriptName& name, ScriptValue& result) {
   result = ScriptValue::Empty();
+  MemberRef reference;
+  const ScriptErrorCode error = ResolveReference(name, reference);
+  return IsError(error) ? error : m_heap->NewReference(reference, result);
+}
+
+ScriptErrorCode ScriptScopeChain::ResolveReference(const ScriptName& name, MemberRef& result) {
   if (m_heap == nullptr) {
     return ScriptErrorCode::kObjectUnknown;
   }
@@ -119,10 +125,10 @@ ScriptErrorCode ScriptScopeChain::Resolve(const ScriptName& name, ScriptValue& r
     if (held == nullptr || held->object == nullptr) {
       continue;
     }
-    MemberRef reference = *held;
-    const ScriptErrorCode error = reference.object->ResolveMember(name, reference, false);
+    result = *held;
+    const ScriptErrorCode error = result.object->ResolveMember(name, result, false);
     if (error != ScriptErrorCode::kMemberUnknown) {
-      return IsError(error) ? error : m_heap->NewReference(reference, result);
+      return error;
     }
   }
   // Nobody knows the name: the innermost scope is asked to make it.
@@ -130,12 +136,9 @@ ScriptErrorCode ScriptScopeChain::Resolve(const ScriptName& name, ScriptValue& r
   if (innermost == nullptr) {
     return ScriptErrorCode::kObjectUnknown;
   }
-  MemberRef reference = *m_heap->GetReference(m_values.Get(m_values.Count() - 1));
-  const ScriptErrorCode error = reference.object->ResolveMember(name, reference, true);
-  if (error == ScriptErrorCode::kMemberUnknown) {
-    return ScriptErrorCode::kObjectUnknown;
-  }
-  return IsError(error) ? error : m_heap->NewReference(reference, result);
+  result = *m_heap->GetReference(m_values.Get(m_values.Count() - 1));
+  const ScriptErrorCode error = result.object->ResolveMember(name, result, true);
+  return error == ScriptErrorCode::kMemberUnknown ? ScriptErrorCode::kObjectUnknown : error;
 }
 
 }  // namespace nubrio

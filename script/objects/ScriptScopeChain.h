@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/TypedPagedArray.h"
+#include "script/objects/MemberRef.h"
 #include "script/names/ScriptName.h"
 #include "script/values/ScriptErrorCode.h"
 #include "script/values/ScriptValue.h"
@@ -43,6 +44,9 @@ class ScriptScopeChain {
   // the innermost out that knows it, else the innermost made to create it.
   // kObjectUnknown when no object has or makes it.
   ScriptErrorCode Resolve(const ScriptName& name, ScriptValue& result);
+  // The same reference, as it is, for a caller that may not need a value
+  // of it.
+  ScriptErrorCode ResolveReference(const ScriptName& name, MemberRef& result);
 
   [[nodiscard]] std::uint32_t Count() const { return m_values.Count(); }
   [[nodiscard]] ScriptValue At(std::uint32_t index) const { return m_values.Get(index); }

@@ -107,6 +107,14 @@ class ScriptProgram {
   // beyond the function table, or when memory runs out.
   [[nodiscard]] bool GetScopeDeclarations(std::uint32_t scope, std::span<const std::uint32_t>& declarations);
 
+  // Whether the name pushed and resolved at pc (a push-name followed by a
+  // resolve) is only ever used as a value: the next instruction to take it
+  // reads its value, and every instruction before that reads only values
+  // and changes nothing, so reading the value at once gives what reading it
+  // there would. Worked out for the whole code on the first call; false
+  // when memory runs out.
+  [[nodiscard]] bool IsValueLoad(std::uint32_t pc);
+
   // Set by any append that failed; such a program must not be run or saved.
   [[nodiscard]] bool HasError() const { return m_error; }
   void SetError() { m_error = true; }
@@ -141,6 +149,11 @@ class ScriptProgram {
   TypedPagedArray<std::uint32_t> m_literalCodes;
   std::uint32_t* m_scopeOrder = nullptr;
   std::uint32_t* m_scopeStarts = nullptr;
+  // One byte per code word: 1 at a push-name whose name is a value load.
+  TypedPagedArray<std::uint8_t> m_valueLoads;
+  bool m_valueLoadsFound = false;
+  [[nodiscard]] bool FindValueLoads();
+  [[nodiscard]] bool UsedOnlyAsValue(std::uint32_t pc) const;
 };
 
 // A counted reference to a program.

@@ -96,30 +96,6 @@ ScriptErrorCode ScriptHeap::NewValue(ScriptTag tag, ScriptValue& value) {
   return ScriptErrorCode::kNone;
 }
 
-ScriptErrorCode ScriptHeap::NewBoolean(bool b, ScriptValue& value) {
-  const ScriptErrorCode error = NewValue(ScriptTag::kBoolean, value);
-  if (!IsError(error)) {
-    CellOf<BooleanCell>(value)->value = b ? 1 : 0;
-  }
-  return error;
-}
-
-ScriptErrorCode ScriptHeap::NewNumber(double number, ScriptValue& value) {
-  const ScriptErrorCode error = NewValue(ScriptTag::kNumber, value);
-  if (!IsError(error)) {
-    CellOf<NumberCell>(value)->value = number;
-  }
-  return error;
-}
-
-ScriptErrorCode ScriptHeap::NewInteger(std::int32_t integer, ScriptValue& value) {
-  const ScriptErrorCode error = NewValue(ScriptTag::kInteger, value);
-  if (!IsError(error)) {
-    CellOf<IntegerCell>(value)->value = integer;
-  }
-  return error;
-}
-
 ScriptErrorCode ScriptHeap::NewString(const StringSlice& text, ScriptValue& value) {
   const ScriptErrorCode error = NewValue(ScriptTag::kString, value);
   if (!IsError(error)) {
@@ -212,8 +188,10 @@ void ScriptHeap::FreeCell(ScriptTag tag, std::uint32_t index) {
   }
   // Only a pool that just lost its last reference, or one an object let go
   // of while it was told, can have become idle.
-  if (m_liveCounts[t] == 0 || unreferenced != nullptr) {
+  if (unreferenced != nullptr) {
     EmptyIdlePools();
+  } else if (m_liveCounts[t] == 0 && m_releaseDepth == 0 && !m_destroying) {
+    EmptyPool(t);
   }
 }
 
@@ -222,18 +200,21 @@ void ScriptHeap::EmptyIdlePools() {
     return;
   }
   for (std::uint32_t t = 0; t < kCellTagCount; ++t) {
-    if (m_liveCounts[t] != 0 || m_freeHeads[t] == kNoCell) {
-      continue;
+    if (m_liveCounts[t] == 0 && m_freeHeads[t] != kNoCell) {
+      EmptyPool(t);
     }
-    switch (static_cast<ScriptTag>(t)) {
-      case ScriptTag::kBoolean: m_booleans.Empty(); break;
-      case ScriptTag::kNumber: m_numbers.Empty(); break;
-      case ScriptTag::kObject: m_objects.Empty(); break;
-      case ScriptTag::kInteger: m_integers.Empty(); break;
-      default: m_strings.Empty(); break;
-    }
-    m_freeHeads[t] = kNoCell;
   }
+}
+
+void ScriptHeap::EmptyPool(std::uint32_t t) {
+  switch (static_cast<ScriptTag>(t)) {
+    case ScriptTag::kBoolean: m_booleans.Empty(); break;
+    case ScriptTag::kNumber: m_numbers.Empty(); break;
+    case ScriptTag::kObject: m_objects.Empty(); break;
+    case ScriptTag::kInteger: m_integers.Empty(); break;
+    default: m_strings.Empty(); break;
+  }
+  m_freeHeads[t] = kNoCell;
 }
 
 void ScriptHeap::ReplaceObject(ScriptObject* old, ScriptObject* replacement) {

@@ -35,9 +35,16 @@ class ScriptHeap {
 
   // New values with a count of 1. On failure (kNoMemory) value is empty.
   ScriptErrorCode NewValue(ScriptTag tag, ScriptValue& value);
-  ScriptErrorCode NewBoolean(bool b, ScriptValue& value);
-  ScriptErrorCode NewNumber(double number, ScriptValue& value);
-  ScriptErrorCode NewInteger(std::int32_t integer, ScriptValue& value);
+  // The plain values are made inline: operators make one for every result.
+  ScriptErrorCode NewBoolean(bool b, ScriptValue& value) {
+    return NewPlain<ScriptTag::kBoolean>(m_booleans, static_cast<std::uint8_t>(b ? 1 : 0), value);
+  }
+  ScriptErrorCode NewNumber(double number, ScriptValue& value) {
+    return NewPlain<ScriptTag::kNumber>(m_numbers, number, value);
+  }
+  ScriptErrorCode NewInteger(std::int32_t integer, ScriptValue& value) {
+    return NewPlain<ScriptTag::kInteger>(m_integers, integer, value);
+  }
   // Shares the text's characters.
   ScriptErrorCode NewString(const StringSlice& text, ScriptValue& value);
   ScriptErrorCode NewString(std::u16string_view text, ScriptValue& value);
@@ -69,9 +76,21 @@ class ScriptHeap {
     if (count == nullptr || !IsLiveCount(*count)) {
       return;  // no cell, or a stale handle of a free cell
     }
-    --m_liveCounts[static_cast<std::uint32_t>(released.Tag())];
-    if (--*count == 0) {
+    const auto t = static_cast<std::uint32_t>(released.Tag());
+    --m_liveCounts[t];
+    if (--*count != 0) {
+      return;
+    }
+    if (released.Is(ScriptTag::kObject) || released.Is(ScriptTag::kString)) {
       FreeCell(released.Tag(), released.Index());
+      return;
+    }
+    // A plain cell holds nothing to let go of: it goes on its free list,
+    // and its pool is emptied once no reference to it is left.
+    *count = m_freeHeads[t] == kNoCell ? kNoCell : m_freeHeads[t] | kFreeMark;
+    m_freeHeads[t] = released.Index();
+    if (m_liveCounts[t] == 0 && m_releaseDepth == 0 && !m_destroying) {
+      EmptyPool(t);
     }
   }
 
@@ -85,6 +104,19 @@ class ScriptHeap {
   [[nodiscard]] const MemberRef* GetReference(ScriptValue value) {
     const ObjectCell* cell = GetObjectCell(value);
     return cell != nullptr ? &cell->ref : nullptr;
+  }
+
+  // The number a number or an integer holds; false for other values.
+  [[nodiscard]] bool NumericValue(ScriptValue value, double& result) {
+    if (const NumberCell* number = GetNumberCell(value)) {
+      result = number->value;
+      return true;
+    }
+    if (const IntegerCell* integer = GetIntegerCell(value)) {
+      result = integer->value;
+      return true;
+    }
+    return false;
   }
 
   // Conversions. An object converts the value its GetValue gives for the
@@ -151,6 +183,30 @@ class ScriptHeap {
     }
   }
   [[nodiscard]] std::uint32_t AllocateCell(ScriptTag tag);
+  // A cell of a plain tag (boolean, number, integer) holding the payload:
+  // the last freed, else a new one at the end of its pool.
+  template <ScriptTag Tag, class Pool, class Payload>
+  ScriptErrorCode NewPlain(Pool& pool, Payload payload, ScriptValue& value) {
+    constexpr auto t = static_cast<std::uint32_t>(Tag);
+    std::uint32_t index = m_freeHeads[t];
+    if (index != kNoCell) {
+      const std::uint32_t next = pool.At(index).count;
+      m_freeHeads[t] = next == kNoCell ? kNoCell : next & ~kFreeMark;
+    } else {
+      index = pool.Append(ScriptValue::kMaxIndex + 1);
+      if (index == kNoCell) {
+        value = ScriptValue::Empty();
+        return ScriptErrorCode::kNoMemory;
+      }
+    }
+    auto& cell = pool.At(index);
+    cell.count = 1;
+    cell.value = payload;
+    ++m_liveCounts[t];
+    value = ScriptValue::Make(Tag, index);
+    return ScriptErrorCode::kNone;
+  }
+  void EmptyPool(std::uint32_t t);
   void FreeCell(ScriptTag tag, std::uint32_t index);
   void EmptyIdlePools();
   void HoldObject(ObjectCell& cell, ScriptObject* object);
