@@ -4,14 +4,15 @@
 
 namespace nubrio {
 
-bool ScriptFrame::EnterCode(ScriptProgram& code, std::uint32_t function) {
+bool ScriptFrame::EnterCode(ScriptProgram& source, std::uint32_t function) {
   std::uint32_t start = 0;
   std::uint32_t stop = 0;
-  if (!code.GetCodeRange(function, start, stop)) {
+  if (!source.GetCodeRange(function, start, stop)) {
     return false;
   }
-  programRef.Assign(&code);
-  program = &code;
+  programRef.Assign(&source);
+  program = &source;
+  code = source.GetFlatCode();
   pc = start;
   end = stop;
   return true;
@@ -26,6 +27,7 @@ void ScriptFrame::Clear() {
   name.Release();
   programRef.Assign(nullptr);
   program = nullptr;
+  code = nullptr;
   pc = 0;
   end = 0;
   argumentCount = 0;

@@ -18,6 +18,7 @@ class ScriptHeap;
 
 struct ScriptFrame {
   ScriptProgram* program = nullptr;
+  const std::uint32_t* code = nullptr;  // the program's words in one block, when it has them
   std::uint32_t pc = 0;
   std::uint32_t end = 0;  // one past the last word of the code range
   std::uint32_t argumentCount = 0;
@@ -33,7 +34,7 @@ struct ScriptFrame {
 
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.
-  [[nodiscard]] bool EnterCode(ScriptProgram& code, std::uint32_t function);
+  [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function);
   // Lets go of this, the scope chain, the name and the program, so the
   // record can serve another call.
   void Clear();

@@ -33,7 +33,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
       continue;
     }
     const std::uint32_t pc = frame.pc;
-    const std::uint32_t word = frame.program->GetCodeWord(pc);
+    const std::uint32_t word = frame.code != nullptr ? frame.code[pc] : frame.program->GetCodeWord(pc);
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
     m_returning = false;
@@ -196,7 +196,7 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   const std::uint32_t next = frame.pc;
   ScriptProgram& program = *frame.program;
   const std::uint32_t literal = Operand(pc, 0);
-  if (next >= frame.end || program.GetCodeWord(next) != MakeCodeWord(ScriptOpcode::kResolve, 0) ||
+  if (next >= frame.end || CodeWord(frame, next) != MakeCodeWord(ScriptOpcode::kResolve, 0) ||
       literal >= program.GetLiteralCount()) {
     return Fused::kNo;
   }

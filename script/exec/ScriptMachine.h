@@ -29,8 +29,11 @@ class ScriptMachine {
   NUBRIO_SCRIPT_OPCODES(NUBRIO_OPCODE_HANDLER)
 #undef NUBRIO_OPCODE_HANDLER
 
+  [[nodiscard]] static std::uint32_t CodeWord(const ScriptFrame& frame, std::uint32_t at) {
+    return frame.code != nullptr ? frame.code[at] : frame.program->GetCodeWord(at);
+  }
   [[nodiscard]] std::uint32_t Operand(std::uint32_t pc, std::uint32_t i) const {
-    return m_context.Current().program->GetCodeWord(pc + 1 + i);
+    return CodeWord(m_context.Current(), pc + 1 + i);
   }
   // Whether the current frame has n values of its own on the stack;
   // reports an underflow when not.

@@ -9,6 +9,7 @@
 // not be compiled again.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "core/containers/TypedPagedArray.h"
@@ -56,6 +57,9 @@ class ScriptProgram {
   // Code.
   [[nodiscard]] std::uint32_t GetCodeCount() const { return m_code.Count(); }
   [[nodiscard]] std::uint32_t GetCodeWord(std::uint32_t i) const { return m_code.Get(i); }
+  // The code words in one block, for the executor's loop; made on the first
+  // call once the code is complete. Null when memory runs out.
+  [[nodiscard]] const std::uint32_t* GetFlatCode();
   [[nodiscard]] bool AppendCode(std::uint32_t word);
   [[nodiscard]] bool AppendOperand(std::uint32_t word) { return AppendCode(word); }
   [[nodiscard]] bool AppendDouble(std::uint32_t low, std::uint32_t high) {
@@ -149,6 +153,8 @@ class ScriptProgram {
   TypedPagedArray<std::uint32_t> m_literalCodes;
   std::uint32_t* m_scopeOrder = nullptr;
   std::uint32_t* m_scopeStarts = nullptr;
+  std::unique_ptr<std::uint32_t[]> m_flatCode;
+  std::uint32_t m_flatCount = 0;
   // One byte per code word: 1 at a push-name whose name is a value load.
   TypedPagedArray<std::uint8_t> m_valueLoads;
   bool m_valueLoadsFound = false;

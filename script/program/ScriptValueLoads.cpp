@@ -2,6 +2,8 @@
 // The language reads a variable's value where an operator takes it, not
 // where its name was pushed; the two agree when nothing between them can
 // change a variable or fail in its own way, which this looks for.
+#include <new>
+
 #include "script/program/ScriptOpcode.h"
 #include "script/program/ScriptOperator.h"
 #include "script/program/ScriptProgram.h"
@@ -30,6 +32,27 @@ bool ReadsOnlyValues(ScriptOperatorAction action) {
 }
 
 }  // namespace
+
+const std::uint32_t* ScriptProgram::GetFlatCode() {
+  // Frames keep the block while they run: once made it is never remade,
+  // and code added afterwards is read word by word.
+  const std::uint32_t count = m_code.Count();
+  if (m_flatCode != nullptr) {
+    return m_flatCount == count ? m_flatCode.get() : nullptr;
+  }
+  {
+    m_flatCode.reset(new (std::nothrow) std::uint32_t[count + 1]);
+    if (m_flatCode == nullptr) {
+      m_flatCount = 0;
+      return nullptr;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+      m_flatCode[i] = m_code.Get(i);
+    }
+    m_flatCount = count;
+  }
+  return m_flatCode.get();
+}
 
 bool ScriptProgram::IsValueLoad(std::uint32_t pc) {
   if (!m_valueLoadsFound && !FindValueLoads()) {
