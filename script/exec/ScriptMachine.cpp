@@ -352,7 +352,17 @@ void ScriptMachine::ExecPushString(std::uint32_t pc, std::uint32_t /*operands*/)
   }
 }
 
-void ScriptMachine::ExecPushName(std::uint32_t pc, std::uint32_t operands) { ExecPushString(pc, operands); }
+// The name's code is known from the program's literal codes; a member
+// access that takes it as its key need not look it up again.
+void ScriptMachine::ExecPushName(std::uint32_t pc, std::uint32_t operands) {
+  ExecPushString(pc, operands);
+  ScriptProgram& program = *m_context.Current().program;
+  const std::uint32_t literal = Operand(pc, 0);
+  if (!m_context.HasError()) {
+    const StringSlice& text = program.GetLiteral(literal);
+    m_lastName = {&program, text.Data(), text.Length(), program.GetLiteralNameCode(literal)};
+  }
+}
 
 void ScriptMachine::ExecPushVariable(std::uint32_t pc, std::uint32_t /*operands*/) {
   (void)Push(ScriptValue::Variable(Operand(pc, 0) & ScriptValue::kMaxIndex));

@@ -93,6 +93,17 @@ class ScriptMachine {
   void Eval(std::uint32_t argumentCount);
   void DropCall(std::uint32_t argumentCount, ScriptValue result);
 
+  // The last name pushed as a text: a key whose text is that literal's
+  // (the same characters, which its program keeps while it runs) has its
+  // code.
+  struct PushedName {
+    const ScriptProgram* program = nullptr;
+    const char16_t* data = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t code = 0;
+  };
+  PushedName m_lastName;
+
   ScriptContext& m_context;
   ScriptHeap& m_heap;
   ScriptValueStack& m_stack;

@@ -99,9 +99,16 @@ ScriptErrorCode ScriptMachine::MemberName(ScriptValue key, ScriptName& name) {
   switch (key.Tag()) {
     case ScriptTag::kInteger:
       return name.SetInteger(m_heap.GetIntegerCell(key)->value) ? ScriptErrorCode::kNone : ScriptErrorCode::kNoMemory;
-    case ScriptTag::kString:
-      name.SetText(m_heap.GetStringCell(key)->text);
+    case ScriptTag::kString: {
+      const StringSlice& text = m_heap.GetStringCell(key)->text;
+      if (m_lastName.program == m_context.Current().program && text.Data() == m_lastName.data &&
+          text.Length() == m_lastName.length && text.Data() != nullptr) {
+        name.Set(text, m_lastName.code);
+      } else {
+        name.SetText(text);
+      }
       return ScriptErrorCode::kNone;
+    }
     case ScriptTag::kVariable:
       return name.SetCode(key.Index()) ? ScriptErrorCode::kNone : ScriptErrorCode::kNoMemory;
     default:
