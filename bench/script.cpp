@@ -43,6 +43,7 @@ namespace {
 // print(v, ...) into a string, as the peers' print writes.
 class PrintSite : public ScriptHostSite {
  public:
+  [[nodiscard]] bool HasStableResolution() const override { return true; }
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override {
     if (reference.NamesObjectItself() && name.View() == u"print") {
       reference = {this, kPrintIndex, 0, 0};

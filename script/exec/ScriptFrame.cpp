@@ -35,6 +35,8 @@ void ScriptFrame::Clear() {
   construct = false;
   stackBase = 0;
   line = 1;
+  function = kScriptTopLevel;
+  activation = nullptr;
 }
 
 }  // namespace nubrio

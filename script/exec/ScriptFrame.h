@@ -14,6 +14,7 @@
 
 namespace nubrio {
 
+class DynamicScriptObject;
 class ScriptHeap;
 
 struct ScriptFrame {
@@ -31,6 +32,10 @@ struct ScriptFrame {
   ScriptProgramRef programRef;
   ScriptHeap* heap = nullptr;
   std::uint32_t line = 1;  // the last line instruction run in this frame
+  // A call of a script function: its function index and the activation
+  // object its call made, innermost in the scope chain.
+  std::uint32_t function = kScriptTopLevel;
+  DynamicScriptObject* activation = nullptr;
 
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "script/compiler/ScriptCompiler.h"
+#include "script/objects/DynamicScriptObject.h"
 #include "script/objects/ScriptObject.h"
 #include "script/program/ScriptOperator.h"
 #include "script/program/ScriptProgram.h"
@@ -207,31 +208,77 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   frame.pc = next + 1;
   ScriptName name;
   name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
+  ScriptNameSite* site = program.GetNameSite(pc);
+  MemberRef reference;
+  const ScriptErrorCode error =
+      site != nullptr ? ResolveAtSite(*site, frame, name, reference) : frame.scope.ResolveReference(name, reference);
+  if (error == ScriptErrorCode::kObjectUnknown) {
+    m_context.SetError(error, name.Text());
+    return Fused::kYes;
+  }
+  if (!Check(error)) {
+    return Fused::kYes;
+  }
   // A run that may stop between two instructions lets its host run other
   // scripts, which may change the variable before its value is taken.
-  if (stop == nullptr && program.IsValueLoad(pc)) {
-    ResolveValue(name);
-  } else {
-    ResolveName(name);
+  const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
+  ScriptValue value;
+  if (!(valueLoad && LoadValue(reference, value)) && !Check(m_heap.NewReference(reference, value))) {
+    return Fused::kYes;
   }
+  (void)Push(value);
   return Fused::kYes;
 }
 
-void ScriptMachine::ResolveValue(const ScriptName& name) {
-  MemberRef reference;
-  const ScriptErrorCode error = m_context.Current().scope.ResolveReference(name, reference);
-  if (error == ScriptErrorCode::kObjectUnknown) {
-    m_context.SetError(error, name.Text());
-    return;
+// The scope chain's answer for the name, found without asking when the
+// site knows it: a function's own declarations are members of its
+// activation object at known places, and an object that resolves alike
+// every time, when it is the only one to ask, answers as it did before.
+ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& frame, const ScriptName& name,
+                                             MemberRef& reference) {
+  ScriptScopeChain& scope = frame.scope;
+  if (frame.activation != nullptr) {
+    if (site.declaredFor != frame.function) {
+      std::int32_t index = -1;
+      std::uint32_t layout = 0;
+      if (!frame.program->FindDeclaredMember(frame.function, name.Text(), index, layout)) {
+        return scope.ResolveReference(name, reference);
+      }
+      site.declaredFor = frame.function;
+      site.declared = index;
+      site.layoutCount = layout;
+    }
+    if (site.declared >= 0) {
+      reference = {frame.activation, site.declared, 0, 1};
+      return ScriptErrorCode::kNone;
+    }
+    // The activation has no member of the name unless one was made since
+    // the call began.
+    if (frame.activation->GetMemberCount() != site.layoutCount || scope.Count() != 2) {
+      return scope.ResolveReference(name, reference);
+    }
+  } else if (scope.Count() != 1) {
+    return scope.ResolveReference(name, reference);
   }
-  if (!Check(error)) {
-    return;
+  const MemberRef* held = m_heap.GetReference(scope.At(0));
+  if (held == nullptr || held->object == nullptr || !held->NamesObjectItself()) {
+    return scope.ResolveReference(name, reference);
   }
-  ScriptValue value;
-  if (!LoadValue(reference, value) && !Check(m_heap.NewReference(reference, value))) {
-    return;
+  ScriptObject& object = *held->object;
+  if (site.foundOn == object.GetSerial()) {
+    reference = site.found;
+    return ScriptErrorCode::kNone;
   }
-  (void)Push(value);
+  reference = *held;
+  const ScriptErrorCode error = object.ResolveMember(name, reference, false);
+  if (error == ScriptErrorCode::kMemberUnknown) {
+    return scope.ResolveReference(name, reference);
+  }
+  if (!IsError(error) && reference.object == &object && object.HasStableResolution()) {
+    site.foundOn = object.GetSerial();
+    site.found = reference;
+  }
+  return error;
 }
 
 // ValueOf on the reference without a value of it; false when that would

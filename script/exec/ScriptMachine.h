@@ -57,10 +57,11 @@ class ScriptMachine {
   bool EndFrame(bool returning);
   // Pushes the reference the scope chain finds for the name.
   void ResolveName(const ScriptName& name);
-  // Pushes the value of the member the scope chain finds for the name, as
-  // "value of" would make it of the reference; when it cannot, the
-  // reference, which then fails or stays where it is taken.
-  void ResolveValue(const ScriptName& name);
+  ScriptErrorCode ResolveAtSite(ScriptNameSite& site, ScriptFrame& frame, const ScriptName& name,
+                                MemberRef& reference);
+  // The value "value of" makes of the reference, without a value of the
+  // reference; false when that would fail or keep a reference (which then
+  // fails or stays where it is taken).
   [[nodiscard]] bool LoadValue(const MemberRef& reference, ScriptValue& value);
   // push-name followed by resolve, as one step: the name's code comes from
   // the program's literal codes. The stop callback is asked between the two

@@ -9,6 +9,7 @@
 #include "script/exec/ScriptDeclarations.h"
 #include "script/exec/ScriptFunctionObject.h"
 #include "script/exec/ScriptMachine.h"
+#include "script/objects/DynamicScriptObject.h"
 #include "script/objects/ScriptObject.h"
 #include "script/program/ScriptProgram.h"
 
@@ -146,7 +147,10 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
     m_context.PopFrame();
     Fail(error);
     DropCall(argumentCount, ScriptValue::Empty());
+    return;
   }
+  frame.function = function->GetEntry();
+  frame.activation = static_cast<DynamicScriptObject*>(frame.scope.GetTopObject());
 }
 
 void ScriptMachine::Eval(std::uint32_t argumentCount) {

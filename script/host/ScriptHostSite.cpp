@@ -1,6 +1,7 @@
 #include "script/host/ScriptHostSite.h"
 
 #include <limits>
+#include <typeinfo>
 
 #include "core/encoding/LanguageName.h"
 #include "core/encoding/LanguageTable.h"
@@ -76,6 +77,8 @@ ScriptErrorCode NewLanguageName(ScriptHeap& heap, std::uint32_t language, Script
 }  // namespace
 
 ScriptHostSite::~ScriptHostSite() { DetachFromValues(); }
+
+bool ScriptHostSite::HasStableResolution() const { return typeid(*this) == typeid(ScriptHostSite); }
 
 bool ScriptHostSite::ToRuntimeMember(const MemberRef& reference, MemberRef& member) {
   if (reference.index < kRuntimeOffset) {

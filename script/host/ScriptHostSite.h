@@ -33,6 +33,9 @@ class ScriptHostSite : public DynamicScriptObject {
   ~ScriptHostSite() override;
 
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
+  // The fixed names by their codes and the run-time members: true for this
+  // class itself.
+  [[nodiscard]] bool HasStableResolution() const override;
   ScriptErrorCode GetMemberByIndex(std::uint32_t context, std::uint32_t index, const MemberRef& current,
                                    MemberRef& member, StringSlice& name, std::uint8_t flag) override;
   ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,

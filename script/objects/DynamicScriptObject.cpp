@@ -1,6 +1,7 @@
 #include "script/objects/DynamicScriptObject.h"
 
 #include <new>
+#include <typeinfo>
 
 #include "script/builtins/StringObject.h"
 #include "script/values/ScriptHeap.h"
@@ -57,6 +58,8 @@ void DynamicScriptObject::ClearMembers() {
   m_names.RemoveAll();
   m_index.Clear();
 }
+
+bool DynamicScriptObject::HasStableResolution() const { return typeid(*this) == typeid(DynamicScriptObject); }
 
 ScriptObjectKind DynamicScriptObject::GetKind(const MemberRef& /*reference*/) { return ScriptObjectKind::kDynamic; }
 

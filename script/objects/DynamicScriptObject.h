@@ -28,6 +28,9 @@ class DynamicScriptObject : public ScriptObject {
   ~DynamicScriptObject() override;
 
   [[nodiscard]] ScriptObjectKind GetKind(const MemberRef& reference) override;
+  // Members are only ever added while the object lives, and names match
+  // exactly: true for this class itself.
+  [[nodiscard]] bool HasStableResolution() const override;
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
   ScriptErrorCode GetMemberByIndex(std::uint32_t context, std::uint32_t index, const MemberRef& current,
                                    MemberRef& member, StringSlice& name, std::uint8_t flag) override;

@@ -1,10 +1,22 @@
 #include "script/objects/ScriptObject.h"
 
+#include <atomic>
+
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
 
+namespace {
+
+std::atomic<std::uint64_t> g_nextSerial{1};
+
+}  // namespace
+
+ScriptObject::ScriptObject() : m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+
 ScriptObject::~ScriptObject() { DetachFromValues(); }
+
+bool ScriptObject::HasStableResolution() const { return false; }
 
 void ScriptObject::DetachFromValues() {
   if (m_valueCells > 0 && m_valueHeap != nullptr) {

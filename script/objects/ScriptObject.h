@@ -33,7 +33,7 @@ enum class ScriptNotification : std::uint32_t {
 
 class ScriptObject {
  public:
-  ScriptObject() = default;
+  ScriptObject();
   ScriptObject(const ScriptObject&) = delete;
   ScriptObject& operator=(const ScriptObject&) = delete;
   // An object that value cells still hold takes itself out of them, so that
@@ -60,6 +60,14 @@ class ScriptObject {
   [[nodiscard]] virtual std::uint32_t QueryOption(std::uint32_t option);
   virtual void Notify(ScriptNotification event, ScriptHeap& heap);
 
+  // Whether ResolveMember, asked for a member of the object itself without
+  // creating one, answers a name alike every time once it has found it: the
+  // executor may then keep the answer. Classes say so for themselves (a
+  // derived class that resolves other names is asked again).
+  [[nodiscard]] virtual bool HasStableResolution() const;
+  // A number no other object of the process has, before or after.
+  [[nodiscard]] std::uint64_t GetSerial() const { return m_serial; }
+
   // Value cells of the heap that hold this object; the heap keeps the count
   // so that freeing a cell need not look at every other cell.
   [[nodiscard]] std::uint32_t GetValueCellCount() const { return m_valueCells; }
@@ -72,6 +80,7 @@ class ScriptObject {
  private:
   friend class ScriptHeap;
 
+  std::uint64_t m_serial;
   ScriptHeap* m_valueHeap = nullptr;  // the heap whose cells hold the object
   std::uint32_t m_valueCells = 0;
 };

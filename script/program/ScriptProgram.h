@@ -16,6 +16,7 @@
 #include "core/text/StringSlice.h"
 #include "core/text/StringSliceArray.h"
 #include "core/text/StringSlicePool.h"
+#include "script/objects/MemberRef.h"
 
 namespace nubrio {
 
@@ -36,6 +37,25 @@ struct ScriptDeclaration {
   std::uint32_t kind = 0;                 // a ScriptDeclarationKind
   std::uint32_t name = 0;                 // literal index
   std::uint32_t function = kScriptTopLevel;  // kind 2: the declared function's table index
+};
+
+// A name pushed and resolved in the code, and what the executor learnt of
+// it.
+struct ScriptNameSite {
+  // Only its value is used (see ScriptProgram::UsedOnlyAsValue): the next
+  // instruction to take it reads its value, and every instruction before
+  // that reads only values and changes nothing.
+  bool valueLoad = false;
+  // For calls of this function: the name's member in the activation
+  // object, -1 when the function declares no such name; the object's member
+  // count at the call's start.
+  std::uint32_t declaredFor = kScriptTopLevel;
+  std::int32_t declared = -1;
+  std::uint32_t layoutCount = 0;
+  // The object (by serial) the name was last found on when it was the only
+  // one to ask, and what it answered.
+  std::uint64_t foundOn = 0;
+  MemberRef found;
 };
 
 struct ScriptFunctionRange {
@@ -111,13 +131,20 @@ class ScriptProgram {
   // beyond the function table, or when memory runs out.
   [[nodiscard]] bool GetScopeDeclarations(std::uint32_t scope, std::span<const std::uint32_t>& declarations);
 
-  // Whether the name pushed and resolved at pc (a push-name followed by a
-  // resolve) is only ever used as a value: the next instruction to take it
-  // reads its value, and every instruction before that reads only values
-  // and changes nothing, so reading the value at once gives what reading it
-  // there would. Worked out for the whole code on the first call; false
-  // when memory runs out.
-  [[nodiscard]] bool IsValueLoad(std::uint32_t pc);
+  // What the executor knows of the name pushed and resolved at pc (a
+  // push-name followed by a resolve): made for the whole code on the first
+  // call; null for any other pc, or when memory runs out.
+  [[nodiscard]] ScriptNameSite* GetNameSite(std::uint32_t pc);
+  [[nodiscard]] bool IsValueLoad(std::uint32_t pc) {
+    const ScriptNameSite* site = GetNameSite(pc);
+    return site != nullptr && site->valueLoad;
+  }
+  // Where a function's call finds a name among its own declarations: the
+  // index of its member in the function's activation object as the call
+  // makes it (the last of that name), or -1; and how many members that
+  // object has when the call starts. False when memory runs out.
+  [[nodiscard]] bool FindDeclaredMember(std::uint32_t function, const StringSlice& name, std::int32_t& index,
+                                        std::uint32_t& layoutCount);
 
   // Set by any append that failed; such a program must not be run or saved.
   [[nodiscard]] bool HasError() const { return m_error; }
@@ -155,10 +182,11 @@ class ScriptProgram {
   std::uint32_t* m_scopeStarts = nullptr;
   std::unique_ptr<std::uint32_t[]> m_flatCode;
   std::uint32_t m_flatCount = 0;
-  // One byte per code word: 1 at a push-name whose name is a value load.
-  TypedPagedArray<std::uint8_t> m_valueLoads;
-  bool m_valueLoadsFound = false;
-  [[nodiscard]] bool FindValueLoads();
+  // Per code word the name site's index + 1 (0: none), and the sites.
+  TypedPagedArray<std::uint32_t> m_siteOfWord;
+  TypedPagedArray<ScriptNameSite> m_nameSites;
+  bool m_nameSitesFound = false;
+  [[nodiscard]] bool FindNameSites();
   [[nodiscard]] bool UsedOnlyAsValue(std::uint32_t pc) const;
 };
 

@@ -18,6 +18,8 @@ class ScriptToolSite : public ScriptHostSite {
   explicit ScriptToolSite(std::ostream& out, ScriptTimers* timers = nullptr) : m_out(out), m_timers(timers) {}
 
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
+  // "print" by its text, everything else as the host site resolves it.
+  [[nodiscard]] bool HasStableResolution() const override { return true; }
   ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
                              ScriptValue& result) override;
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,

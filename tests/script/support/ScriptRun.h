@@ -18,6 +18,8 @@ namespace nubrio::test {
 class PrintSite : public ScriptHostSite {
  public:
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
+  // "print" by its text, everything else as the host site resolves it.
+  [[nodiscard]] bool HasStableResolution() const override { return true; }
   ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
                              ScriptValue& result) override;
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,

@@ -1,8 +1,11 @@
-// Which names the executor may read as values as soon as it finds them.
-// The language reads a variable's value where an operator takes it, not
-// where its name was pushed; the two agree when nothing between them can
-// change a variable or fail in its own way, which this looks for.
+// What the executor works out once per program: its code in one block,
+// and for each name it pushes and resolves, whether only the name's value
+// is used and where a function's own declarations put it. The language
+// reads a variable's value where an operator takes it, not where its name
+// was pushed; the two agree when nothing between them can change a
+// variable or fail in its own way, which UsedOnlyAsValue looks for.
 #include <new>
+#include <span>
 
 #include "script/program/ScriptOpcode.h"
 #include "script/program/ScriptOperator.h"
@@ -40,43 +43,87 @@ const std::uint32_t* ScriptProgram::GetFlatCode() {
   if (m_flatCode != nullptr) {
     return m_flatCount == count ? m_flatCode.get() : nullptr;
   }
-  {
-    m_flatCode.reset(new (std::nothrow) std::uint32_t[count + 1]);
-    if (m_flatCode == nullptr) {
-      m_flatCount = 0;
-      return nullptr;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-      m_flatCode[i] = m_code.Get(i);
-    }
-    m_flatCount = count;
+  m_flatCode.reset(new (std::nothrow) std::uint32_t[count + 1]);
+  if (m_flatCode == nullptr) {
+    return nullptr;
   }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    m_flatCode[i] = m_code.Get(i);
+  }
+  m_flatCount = count;
   return m_flatCode.get();
 }
 
-bool ScriptProgram::IsValueLoad(std::uint32_t pc) {
-  if (!m_valueLoadsFound && !FindValueLoads()) {
-    return false;
+ScriptNameSite* ScriptProgram::GetNameSite(std::uint32_t pc) {
+  if (!m_nameSitesFound && !FindNameSites()) {
+    return nullptr;
   }
-  return pc < m_valueLoads.Count() && m_valueLoads.Get(pc) != 0;
+  const std::uint32_t site = pc < m_siteOfWord.Count() ? m_siteOfWord.Get(pc) : 0;
+  return site != 0 ? &m_nameSites.At(site - 1) : nullptr;
 }
 
-bool ScriptProgram::FindValueLoads() {
+bool ScriptProgram::FindNameSites() {
   const std::uint32_t count = m_code.Count();
-  if (!m_valueLoads.Reserve(count)) {
+  if (!m_siteOfWord.Reserve(count)) {
     return false;
   }
   for (std::uint32_t pc = 0; pc < count; ++pc) {
-    m_valueLoads.At(pc) = 0;
+    m_siteOfWord.At(pc) = 0;
   }
   for (std::uint32_t pc = 0; pc < count;) {
     const std::uint32_t word = m_code.Get(pc);
-    if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) && UsedOnlyAsValue(pc)) {
-      m_valueLoads.At(pc) = 1;
+    const std::uint32_t next = pc + 1 + OperandCountOf(word);
+    if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) && next < count &&
+        m_code.Get(next) == MakeCodeWord(ScriptOpcode::kResolve, 0)) {
+      ScriptNameSite site;
+      site.valueLoad = UsedOnlyAsValue(pc);
+      const std::uint32_t index = m_nameSites.Append(site);
+      if (index == TypedPagedArray<ScriptNameSite>::kNoIndex) {
+        return false;
+      }
+      m_siteOfWord.At(pc) = index + 1;
     }
-    pc += 1 + OperandCountOf(word);
+    pc = next;
   }
-  m_valueLoadsFound = true;
+  m_nameSitesFound = true;
+  return true;
+}
+
+// Follows BindCall: parameters first, each a new member, then the
+// functions and variables in list order, each unless one of its name
+// exists.
+bool ScriptProgram::FindDeclaredMember(std::uint32_t function, const StringSlice& name, std::int32_t& index,
+                                       std::uint32_t& layoutCount) {
+  std::span<const std::uint32_t> declarations;
+  if (!GetScopeDeclarations(function, declarations)) {
+    return false;
+  }
+  TypedPagedArray<std::uint32_t> members;  // literal indexes of the member names
+  const auto find = [&](const StringSlice& text) -> std::int32_t {
+    for (std::uint32_t i = members.Count(); i-- > 0;) {
+      if (GetLiteral(members.Get(i)).View() == text.View()) {
+        return static_cast<std::int32_t>(i);
+      }
+    }
+    return -1;
+  };
+  for (const std::uint32_t i : declarations) {
+    const ScriptDeclaration& record = GetDeclaration(i);
+    if (record.kind == static_cast<std::uint32_t>(ScriptDeclarationKind::kParameter) &&
+        members.Append(record.name) == TypedPagedArray<std::uint32_t>::kNoIndex) {
+      return false;
+    }
+  }
+  for (const std::uint32_t i : declarations) {
+    const ScriptDeclaration& record = GetDeclaration(i);
+    if (record.kind != static_cast<std::uint32_t>(ScriptDeclarationKind::kParameter) &&
+        find(GetLiteral(record.name)) < 0 &&
+        members.Append(record.name) == TypedPagedArray<std::uint32_t>::kNoIndex) {
+      return false;
+    }
+  }
+  index = find(name);
+  layoutCount = members.Count();
   return true;
 }
 
