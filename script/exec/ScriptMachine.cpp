@@ -206,15 +206,18 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
     return Fused::kStopped;
   }
   frame.pc = next + 1;
-  ScriptName name;
-  name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
   ScriptNameSite* site = program.GetNameSite(pc);
   MemberRef reference;
-  const ScriptErrorCode error =
-      site != nullptr ? ResolveAtSite(*site, frame, name, reference) : frame.scope.ResolveReference(name, reference);
-  if (error == ScriptErrorCode::kObjectUnknown) {
-    m_context.SetError(error, name.Text());
-    return Fused::kYes;
+  ScriptErrorCode error = site != nullptr ? KnownAtSite(*site, frame, reference) : ScriptErrorCode::kMemberUnknown;
+  if (error == ScriptErrorCode::kMemberUnknown) {
+    ScriptName name;
+    name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
+    error = site != nullptr ? ResolveAtSite(*site, frame, name, reference)
+                            : frame.scope.ResolveReference(name, reference);
+    if (error == ScriptErrorCode::kObjectUnknown) {
+      m_context.SetError(error, name.Text());
+      return Fused::kYes;
+    }
   }
   if (!Check(error)) {
     return Fused::kYes;
@@ -228,6 +231,33 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   }
   (void)Push(value);
   return Fused::kYes;
+}
+
+// The answer the site knows for this frame; kMemberUnknown when it must be
+// asked for.
+ScriptErrorCode ScriptMachine::KnownAtSite(const ScriptNameSite& site, ScriptFrame& frame, MemberRef& reference) {
+  ScriptScopeChain& scope = frame.scope;
+  if (frame.activation != nullptr) {
+    if (site.declaredFor != frame.function) {
+      return ScriptErrorCode::kMemberUnknown;
+    }
+    if (site.declared >= 0) {
+      reference = {frame.activation, site.declared, 0, 1};
+      return ScriptErrorCode::kNone;
+    }
+    if (frame.activation->GetMemberCount() != site.layoutCount || scope.Count() != 2) {
+      return ScriptErrorCode::kMemberUnknown;
+    }
+  } else if (scope.Count() != 1) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
+  const MemberRef* held = m_heap.GetReference(scope.At(0));
+  if (held == nullptr || held->object == nullptr || !held->NamesObjectItself() ||
+      site.foundOn != held->object->GetSerial()) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
+  reference = site.found;
+  return ScriptErrorCode::kNone;
 }
 
 // The scope chain's answer for the name, found without asking when the
@@ -286,6 +316,19 @@ ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& 
 bool ScriptMachine::LoadValue(const MemberRef& reference, ScriptValue& value) {
   if (reference.object == nullptr || (reference.flag == 0 && !reference.NamesMember())) {
     return false;
+  }
+  // A member of the current call's activation object, read as its GetValue
+  // reads it.
+  DynamicScriptObject* activation = m_context.Current().activation;
+  if (reference.object == activation && reference.code == 0 && reference.index >= 0 &&
+      static_cast<std::uint32_t>(reference.index) < activation->GetMemberCount()) {
+    const ScriptValue member = activation->GetMemberValue(static_cast<std::uint32_t>(reference.index));
+    const MemberRef* held = m_heap.GetReference(member);
+    if (member.IsEmpty() || (held != nullptr && held->object != nullptr && held->NamesMember())) {
+      return false;
+    }
+    m_heap.AddRef(member, value);
+    return true;
   }
   ScriptValue fetched;
   if (IsError(reference.object->GetValue(reference, m_heap, fetched, kAnyTag))) {

@@ -57,6 +57,7 @@ class ScriptMachine {
   bool EndFrame(bool returning);
   // Pushes the reference the scope chain finds for the name.
   void ResolveName(const ScriptName& name);
+  ScriptErrorCode KnownAtSite(const ScriptNameSite& site, ScriptFrame& frame, MemberRef& reference);
   ScriptErrorCode ResolveAtSite(ScriptNameSite& site, ScriptFrame& frame, const ScriptName& name,
                                 MemberRef& reference);
   // The value "value of" makes of the reference, without a value of the
