@@ -5,8 +5,8 @@
 // top argumentCount values, the first argument deepest.
 
 #include <cstdint>
+#include <memory>
 
-#include "core/containers/TypedPagedArray.h"
 #include "script/values/ScriptValue.h"
 
 namespace nubrio {
@@ -15,43 +15,47 @@ class ScriptHeap;
 
 class ScriptValueStack {
  public:
-  explicit ScriptValueStack(ScriptHeap& heap) : m_values(kPageShift), m_heap(heap) {}
+  explicit ScriptValueStack(ScriptHeap& heap) : m_heap(heap) {}
   ScriptValueStack(const ScriptValueStack&) = delete;
   ScriptValueStack& operator=(const ScriptValueStack&) = delete;
   // Releases every value left.
   ~ScriptValueStack();
 
   [[nodiscard]] ScriptHeap& Heap() const { return m_heap; }
-  [[nodiscard]] std::uint32_t Count() const { return m_values.Count(); }
+  [[nodiscard]] std::uint32_t Count() const { return m_count; }
 
   // Takes over the value's reference; false when the stack cannot grow (the
   // value then stays with the caller).
   [[nodiscard]] bool Push(ScriptValue value) {
-    return m_values.Append(value) != TypedPagedArray<ScriptValue>::kNoIndex;
+    if (m_count == m_capacity && !Grow()) {
+      return false;
+    }
+    m_values[m_count++] = value;
+    return true;
   }
   // Pops n values (at most all), releasing them.
   void Pop(std::uint32_t n);
   // Pops the top value and hands its reference to the caller; empty when the
   // stack is empty.
-  [[nodiscard]] ScriptValue Take() {
-    const std::uint32_t count = Count();
-    if (count == 0) {
-      return ScriptValue::Empty();
-    }
-    const ScriptValue value = m_values.Get(count - 1);
-    m_values.SetCount(count - 1);
-    return value;
-  }
+  [[nodiscard]] ScriptValue Take() { return m_count == 0 ? ScriptValue::Empty() : m_values[--m_count]; }
 
-  // Value index from the bottom, which must be below the count.
-  [[nodiscard]] ScriptValue& At(std::uint32_t index) { return m_values.At(index); }
+  // Value index from the bottom, which must be below the count. A push
+  // may move the values: a reference from here lasts until the next push.
+  [[nodiscard]] ScriptValue& At(std::uint32_t index) { return m_values[index]; }
   // Argument i of the argumentCount on top; empty when out of range.
   [[nodiscard]] ScriptValue Argument(std::uint32_t argumentCount, std::uint32_t i) const;
 
  private:
-  static constexpr std::uint8_t kPageShift = 6;
+  static constexpr std::uint32_t kFirstCapacity = 64;
+  // Values at most, so that the size in bytes stays far within 32 bits.
+  static constexpr std::uint32_t kMaxCapacity = 1u << 26;
 
-  TypedPagedArray<ScriptValue> m_values;
+  // Twice the room, in one block; false when memory runs out.
+  [[nodiscard]] bool Grow();
+
+  std::unique_ptr<ScriptValue[]> m_values;
+  std::uint32_t m_count = 0;
+  std::uint32_t m_capacity = 0;
   ScriptHeap& m_heap;
 };
 
