@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/system/Remainder.h"
+
 namespace nubrio {
 
 namespace {
@@ -71,7 +73,7 @@ double MakeTime(double hours, double minutes, double seconds, double millisecond
 double DayNumber(double t) { return std::floor(t / kMsPerDay); }
 
 double PositiveModulo(double x, double y) {
-  const double r = std::fmod(x, y);
+  const double r = Remainder(x, y);
   return r < 0 ? r + y : r;
 }
 

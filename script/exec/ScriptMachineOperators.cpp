@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/system/Remainder.h"
 #include "script/builtins/StringObject.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptMachine.h"
@@ -227,7 +228,7 @@ bool ScriptMachine::NumericArithmetic(std::uint32_t code, ScriptOperatorAction a
   if (action == ScriptOperatorAction::kAdd) {
     result = a + b;
   } else if (IsCode(code, ScriptToken::kMod)) {
-    result = std::fmod(a, b);
+    result = Remainder(a, b);
   } else if (IsCode(code, ScriptToken::kTimes)) {
     result = a * b;
   } else if (IsCode(code, ScriptToken::kDivide)) {
@@ -250,7 +251,7 @@ void ScriptMachine::Arithmetic(std::uint32_t code, ScriptValue* operands) {
   double& a = m_heap.GetNumberCell(operands[0])->value;
   const double b = m_heap.GetNumberCell(operands[1])->value;
   if (IsCode(code, ScriptToken::kMod)) {
-    a = std::fmod(a, b);
+    a = Remainder(a, b);
   } else if (IsCode(code, ScriptToken::kTimes)) {
     a *= b;
   } else if (IsCode(code, ScriptToken::kDivide)) {
