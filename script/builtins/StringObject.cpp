@@ -22,13 +22,35 @@ bool IsInstanceMember(std::uint32_t code) {
          code == NameCode(ScriptNameCode::length) || code == NameCode(ScriptNameCode::replace);
 }
 
+// Instances no value holds any more, kept for the next member access on a
+// text (every "s.length" makes one); deleted when the thread ends.
+struct KeptInstances {
+  static constexpr std::uint32_t kLimit = 32;
+  StringObject* objects[kLimit] = {};
+  std::uint32_t count = 0;
+
+  ~KeptInstances() {
+    while (count > 0) {
+      delete objects[--count];
+    }
+  }
+};
+
+thread_local KeptInstances tKept;
+
 }  // namespace
 
 StringObject* StringObject::NewConstructor() { return new (std::nothrow) StringObject(StringSlice(), true); }
 
 ScriptErrorCode StringObject::NewInstance(ScriptHeap& heap, const StringSlice& text, ScriptValue& value) {
   value = ScriptValue::Empty();
-  auto* object = new (std::nothrow) StringObject(text, false);
+  StringObject* object = nullptr;
+  if (tKept.count > 0) {
+    object = tKept.objects[--tKept.count];
+    object->m_text = text;
+  } else {
+    object = new (std::nothrow) StringObject(text, false);
+  }
   if (object == nullptr) {
     return ScriptErrorCode::kNoMemory;
   }
@@ -123,7 +145,13 @@ ScriptErrorCode StringObject::CallConstructor(const MemberRef& reference, std::u
 }
 
 void StringObject::Notify(ScriptNotification event, ScriptHeap& /*heap*/) {
-  if (event == ScriptNotification::kUnreferenced) {
+  if (event != ScriptNotification::kUnreferenced) {
+    return;
+  }
+  if (!m_constructor && tKept.count < KeptInstances::kLimit) {
+    m_text.Release();
+    tKept.objects[tKept.count++] = this;
+  } else {
     delete this;
   }
 }
