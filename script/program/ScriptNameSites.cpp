@@ -54,37 +54,33 @@ const std::uint32_t* ScriptProgram::GetFlatCode() {
   return m_flatCode.get();
 }
 
-ScriptNameSite* ScriptProgram::GetNameSite(std::uint32_t pc) {
-  if (!m_nameSitesFound && !FindNameSites()) {
-    return nullptr;
-  }
-  const std::uint32_t site = pc < m_siteOfWord.Count() ? m_siteOfWord.Get(pc) : 0;
-  return site != 0 ? &m_nameSites.At(site - 1) : nullptr;
-}
-
 bool ScriptProgram::FindNameSites() {
   const std::uint32_t count = m_code.Count();
-  if (!m_siteOfWord.Reserve(count)) {
+  const auto isSite = [&](std::uint32_t pc, std::uint32_t next) {
+    return OpcodeOf(m_code.Get(pc)) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) && next < count &&
+           m_code.Get(next) == MakeCodeWord(ScriptOpcode::kResolve, 0);
+  };
+  std::uint32_t sites = 0;
+  for (std::uint32_t pc = 0; pc < count; pc += 1 + OperandCountOf(m_code.Get(pc))) {
+    sites += isSite(pc, pc + 1 + OperandCountOf(m_code.Get(pc))) ? 1 : 0;
+  }
+  m_siteOfWord.reset(new (std::nothrow) std::uint32_t[count + 1]());
+  m_nameSites.reset(new (std::nothrow) ScriptNameSite[sites + 1]);
+  if (m_siteOfWord == nullptr || m_nameSites == nullptr) {
+    m_siteOfWord.reset();
+    m_nameSites.reset();
     return false;
   }
-  for (std::uint32_t pc = 0; pc < count; ++pc) {
-    m_siteOfWord.At(pc) = 0;
-  }
+  std::uint32_t site = 0;
   for (std::uint32_t pc = 0; pc < count;) {
-    const std::uint32_t word = m_code.Get(pc);
-    const std::uint32_t next = pc + 1 + OperandCountOf(word);
-    if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) && next < count &&
-        m_code.Get(next) == MakeCodeWord(ScriptOpcode::kResolve, 0)) {
-      ScriptNameSite site;
-      site.valueLoad = UsedOnlyAsValue(pc);
-      const std::uint32_t index = m_nameSites.Append(site);
-      if (index == TypedPagedArray<ScriptNameSite>::kNoIndex) {
-        return false;
-      }
-      m_siteOfWord.At(pc) = index + 1;
+    const std::uint32_t next = pc + 1 + OperandCountOf(m_code.Get(pc));
+    if (isSite(pc, next)) {
+      m_nameSites[site].valueLoad = UsedOnlyAsValue(pc);
+      m_siteOfWord[pc] = ++site;
     }
     pc = next;
   }
+  m_siteWordCount = count;
   m_nameSitesFound = true;
   return true;
 }

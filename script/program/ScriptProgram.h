@@ -134,7 +134,13 @@ class ScriptProgram {
   // What the executor knows of the name pushed and resolved at pc (a
   // push-name followed by a resolve): made for the whole code on the first
   // call; null for any other pc, or when memory runs out.
-  [[nodiscard]] ScriptNameSite* GetNameSite(std::uint32_t pc);
+  [[nodiscard]] ScriptNameSite* GetNameSite(std::uint32_t pc) {
+    if (!m_nameSitesFound && !FindNameSites()) {
+      return nullptr;
+    }
+    const std::uint32_t site = pc < m_siteWordCount ? m_siteOfWord[pc] : 0;
+    return site != 0 ? &m_nameSites[site - 1] : nullptr;
+  }
   [[nodiscard]] bool IsValueLoad(std::uint32_t pc) {
     const ScriptNameSite* site = GetNameSite(pc);
     return site != nullptr && site->valueLoad;
@@ -183,8 +189,9 @@ class ScriptProgram {
   std::unique_ptr<std::uint32_t[]> m_flatCode;
   std::uint32_t m_flatCount = 0;
   // Per code word the name site's index + 1 (0: none), and the sites.
-  TypedPagedArray<std::uint32_t> m_siteOfWord;
-  TypedPagedArray<ScriptNameSite> m_nameSites;
+  std::unique_ptr<std::uint32_t[]> m_siteOfWord;
+  std::uint32_t m_siteWordCount = 0;
+  std::unique_ptr<ScriptNameSite[]> m_nameSites;
   bool m_nameSitesFound = false;
   [[nodiscard]] bool FindNameSites();
   [[nodiscard]] bool UsedOnlyAsValue(std::uint32_t pc) const;
