@@ -44,6 +44,9 @@ namespace {
 class PrintSite : public ScriptHostSite {
  public:
   [[nodiscard]] bool HasStableResolution() const override { return true; }
+  [[nodiscard]] std::int32_t GetPlainMemberIndex(const MemberRef& reference) const override {
+    return GetRuntimeMemberIndex(reference);
+  }
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override {
     if (reference.NamesObjectItself() && name.View() == u"print") {
       reference = {this, kPrintIndex, 0, 0};

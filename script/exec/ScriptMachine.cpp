@@ -226,6 +226,12 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   // scripts, which may change the variable before its value is taken.
   const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
   ScriptValue value;
+  if (valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
+      reference.object->GetSerial() == site->foundOn &&
+      PlainValue(*static_cast<DynamicScriptObject*>(reference.object), site->plainIndex, value)) {
+    (void)Push(value);
+    return Fused::kYes;
+  }
   if (!(valueLoad && LoadValue(reference, value)) && !Check(m_heap.NewReference(reference, value))) {
     return Fused::kYes;
   }
@@ -307,8 +313,24 @@ ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& 
   if (!IsError(error) && reference.object == &object && object.HasStableResolution()) {
     site.foundOn = object.GetSerial();
     site.found = reference;
+    site.plainIndex = object.GetPlainMemberIndex(reference);
   }
   return error;
+}
+
+// A dynamic object's member as GetValue reads it and ValueOf takes it;
+// false when it holds nothing or a reference to a member.
+bool ScriptMachine::PlainValue(const DynamicScriptObject& object, std::int32_t index, ScriptValue& value) {
+  if (static_cast<std::uint32_t>(index) >= object.GetMemberCount()) {
+    return false;
+  }
+  const ScriptValue member = object.GetMemberValue(static_cast<std::uint32_t>(index));
+  const MemberRef* held = m_heap.GetReference(member);
+  if (member.IsEmpty() || (held != nullptr && held->object != nullptr && held->NamesMember())) {
+    return false;
+  }
+  m_heap.AddRef(member, value);
+  return true;
 }
 
 // ValueOf on the reference without a value of it; false when that would
@@ -320,15 +342,8 @@ bool ScriptMachine::LoadValue(const MemberRef& reference, ScriptValue& value) {
   // A member of the current call's activation object, read as its GetValue
   // reads it.
   DynamicScriptObject* activation = m_context.Current().activation;
-  if (reference.object == activation && reference.code == 0 && reference.index >= 0 &&
-      static_cast<std::uint32_t>(reference.index) < activation->GetMemberCount()) {
-    const ScriptValue member = activation->GetMemberValue(static_cast<std::uint32_t>(reference.index));
-    const MemberRef* held = m_heap.GetReference(member);
-    if (member.IsEmpty() || (held != nullptr && held->object != nullptr && held->NamesMember())) {
-      return false;
-    }
-    m_heap.AddRef(member, value);
-    return true;
+  if (reference.object == activation && reference.code == 0 && reference.index >= 0) {
+    return PlainValue(*activation, reference.index, value);
   }
   ScriptValue fetched;
   if (IsError(reference.object->GetValue(reference, m_heap, fetched, kAnyTag))) {

@@ -14,6 +14,8 @@
 
 namespace nubrio {
 
+class DynamicScriptObject;
+
 class ScriptMachine {
  public:
   explicit ScriptMachine(ScriptContext& context);
@@ -64,6 +66,7 @@ class ScriptMachine {
   // reference; false when that would fail or keep a reference (which then
   // fails or stays where it is taken).
   [[nodiscard]] bool LoadValue(const MemberRef& reference, ScriptValue& value);
+  [[nodiscard]] bool PlainValue(const DynamicScriptObject& object, std::int32_t index, ScriptValue& value);
   // push-name followed by resolve, as one step: the name's code comes from
   // the program's literal codes. The stop callback is asked between the two
   // as if they ran apart; when it stops the run, only the push is done.

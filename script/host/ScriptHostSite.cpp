@@ -80,6 +80,15 @@ ScriptHostSite::~ScriptHostSite() { DetachFromValues(); }
 
 bool ScriptHostSite::HasStableResolution() const { return typeid(*this) == typeid(ScriptHostSite); }
 
+std::int32_t ScriptHostSite::GetPlainMemberIndex(const MemberRef& reference) const {
+  return typeid(*this) == typeid(ScriptHostSite) ? GetRuntimeMemberIndex(reference) : -1;
+}
+
+std::int32_t ScriptHostSite::GetRuntimeMemberIndex(const MemberRef& reference) const {
+  MemberRef member;
+  return ToRuntimeMember(reference, member) ? MemberOf(member) : -1;
+}
+
 bool ScriptHostSite::ToRuntimeMember(const MemberRef& reference, MemberRef& member) {
   if (reference.index < kRuntimeOffset) {
     return false;

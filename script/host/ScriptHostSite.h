@@ -36,6 +36,8 @@ class ScriptHostSite : public DynamicScriptObject {
   // The fixed names by their codes and the run-time members: true for this
   // class itself.
   [[nodiscard]] bool HasStableResolution() const override;
+  // Run-time members, for this class itself.
+  [[nodiscard]] std::int32_t GetPlainMemberIndex(const MemberRef& reference) const override;
   ScriptErrorCode GetMemberByIndex(std::uint32_t context, std::uint32_t index, const MemberRef& current,
                                    MemberRef& member, StringSlice& name, std::uint8_t flag) override;
   ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
@@ -52,6 +54,10 @@ class ScriptHostSite : public DynamicScriptObject {
   // A run-time member's reference as the dynamic-object part numbers it;
   // false for references below the run-time range.
   [[nodiscard]] static bool ToRuntimeMember(const MemberRef& reference, MemberRef& member);
+  // The dynamic-object part's member a run-time member's reference names,
+  // -1 for any other reference (for a derived site whose GetValue reads its
+  // run-time members as this class does).
+  [[nodiscard]] std::int32_t GetRuntimeMemberIndex(const MemberRef& reference) const;
 
  private:
   ScriptErrorCode ResolveRuntimeMember(const ScriptName& name, MemberRef& reference, bool create);

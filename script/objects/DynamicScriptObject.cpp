@@ -61,6 +61,10 @@ void DynamicScriptObject::ClearMembers() {
 
 bool DynamicScriptObject::HasStableResolution() const { return typeid(*this) == typeid(DynamicScriptObject); }
 
+std::int32_t DynamicScriptObject::GetPlainMemberIndex(const MemberRef& reference) const {
+  return typeid(*this) == typeid(DynamicScriptObject) ? MemberOf(reference) : -1;
+}
+
 ScriptObjectKind DynamicScriptObject::GetKind(const MemberRef& /*reference*/) { return ScriptObjectKind::kDynamic; }
 
 ScriptErrorCode DynamicScriptObject::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {

@@ -31,6 +31,7 @@ class DynamicScriptObject : public ScriptObject {
   // Members are only ever added while the object lives, and names match
   // exactly: true for this class itself.
   [[nodiscard]] bool HasStableResolution() const override;
+  [[nodiscard]] std::int32_t GetPlainMemberIndex(const MemberRef& reference) const override;
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
   ScriptErrorCode GetMemberByIndex(std::uint32_t context, std::uint32_t index, const MemberRef& current,
                                    MemberRef& member, StringSlice& name, std::uint8_t flag) override;

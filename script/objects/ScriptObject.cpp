@@ -18,6 +18,8 @@ ScriptObject::~ScriptObject() { DetachFromValues(); }
 
 bool ScriptObject::HasStableResolution() const { return false; }
 
+std::int32_t ScriptObject::GetPlainMemberIndex(const MemberRef& /*reference*/) const { return -1; }
+
 void ScriptObject::DetachFromValues() {
   if (m_valueCells > 0 && m_valueHeap != nullptr) {
     m_valueHeap->DetachObject(this);

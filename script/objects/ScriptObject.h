@@ -65,6 +65,10 @@ class ScriptObject {
   // executor may then keep the answer. Classes say so for themselves (a
   // derived class that resolves other names is asked again).
   [[nodiscard]] virtual bool HasStableResolution() const;
+  // For a reference to one of its members that GetValue answers with the
+  // value of a dynamic object's member (this object is then a
+  // DynamicScriptObject), that member's index; -1 for any other.
+  [[nodiscard]] virtual std::int32_t GetPlainMemberIndex(const MemberRef& reference) const;
   // A number no other object of the process has, before or after.
   [[nodiscard]] std::uint64_t GetSerial() const { return m_serial; }
 

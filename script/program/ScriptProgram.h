@@ -56,6 +56,8 @@ struct ScriptNameSite {
   // one to ask, and what it answered.
   std::uint64_t foundOn = 0;
   MemberRef found;
+  // The dynamic member whose value is the found member's, or -1.
+  std::int32_t plainIndex = -1;
 };
 
 struct ScriptFunctionRange {

@@ -20,6 +20,9 @@ class PrintSite : public ScriptHostSite {
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
   // "print" by its text, everything else as the host site resolves it.
   [[nodiscard]] bool HasStableResolution() const override { return true; }
+  [[nodiscard]] std::int32_t GetPlainMemberIndex(const MemberRef& reference) const override {
+    return GetRuntimeMemberIndex(reference);
+  }
   ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
                              ScriptValue& result) override;
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
