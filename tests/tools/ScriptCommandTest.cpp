@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/time/TimeZone.h"
 #include "tests/tools/ToolRun.h"
 
 namespace nubrio::tool {
@@ -55,9 +57,15 @@ TEST(ScriptCommand, OtherInputs) {
 }
 
 TEST(ScriptCommand, RefusesBadArguments) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"numfmt"}, {"numfmt", "1x"}, {"tonumber"}, {"lex"}, {"lex", "--block", "0", "a"},
-        {"lex", "a", "b"}, {"unquote", "--block"}, {"nosuch"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"numfmt"},
+                                               {"numfmt", "1x"},
+                                               {"tonumber"},
+                                               {"lex"},
+                                               {"lex", "--block", "0", "a"},
+                                               {"lex", "a", "b"},
+                                               {"unquote", "--block"},
+                                               {"nosuch"}}) {
     const ToolResult result = Script(args);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_FALSE(result.err.empty());
@@ -81,14 +89,16 @@ std::string Hex(const std::string& bytes) {
 }
 
 TEST(ScriptProgramCommands, RunPrintsAndReportsErrors) {
-  ToolResult result = Script({"run", "-e",
-                              "x = 2 * 3; a = 1; b = a; b++; result = (x === 6) + \" \" + (x == 6) + \" \" + a + \" \" + "
-                              "0.1 * 3 + \" \" + (0 || \"s\") + \" \" + typeof eval(\"var z;\");"});
+  ToolResult result =
+      Script({"run", "-e",
+              "x = 2 * 3; a = 1; b = a; b++; result = (x === 6) + \" \" + (x == 6) + \" \" + a + \" \" + "
+              "0.1 * 3 + \" \" + (0 || \"s\") + \" \" + typeof eval(\"var z;\");"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "false true 1 0.3 true undefined\n");
-  result = Script({"run", "-e",
-                   "function f(n) { if (n < 2) return 1; return n * f(n - 1); } b = 1; a = b = 5; print(f(20)); "
-                   "print(2 / 3); print(a + \" \" + b);"});
+  result =
+      Script({"run", "-e",
+              "function f(n) { if (n < 2) return 1; return n * f(n - 1); } b = 1; a = b = 5; print(f(20)); "
+              "print(2 / 3); print(a + \" \" + b);"});
   EXPECT_EQ(result.out, "2432902008176640000\n0.666666666666667\n5 1\n");
   result = Script({"run", "-e", "s = \"abc\";\nx = s.nosuch;"});
   EXPECT_EQ(result.exitCode, 1);
@@ -98,14 +108,16 @@ TEST(ScriptProgramCommands, RunPrintsAndReportsErrors) {
   EXPECT_EQ(result.err, "compile error 6 line 1: Error: Cannot use 'return' out of a function\n");
   result = Script({"run", "-e", "x = (1;"});
   EXPECT_EQ(result.err, "compile error 3 line 1: Error: Unexpected token, expected token was: )\n");
-  result = Script({"run", "--stop-every", "1", "-e", "function f(n) { return n + 1; } print(f(1), eval('f(2)'));"});
+  result = Script(
+      {"run", "--stop-every", "1", "-e", "function f(n) { return n + 1; } print(f(1), eval('f(2)'));"});
   EXPECT_EQ(result.out, "2 3\n");
 }
 
 TEST(ScriptProgramCommands, SaveAndLoad) {
   const ToolResult saved = Script({"save", "-e", "x = 1;"});
-  EXPECT_EQ(Hex(saved.out),
-            "0000000180808981697b83810100000900000000000000030100000700000001010000020000001e01000004000000018178");
+  EXPECT_EQ(
+      Hex(saved.out),
+      "0000000180808981697b83810100000900000000000000030100000700000001010000020000001e01000004000000018178");
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "nubrio-script-save";
   std::filesystem::create_directories(folder);
   std::string corrupt = saved.out;
@@ -117,8 +129,8 @@ TEST(ScriptProgramCommands, SaveAndLoad) {
   std::ofstream(folder / "cut.bin", std::ios::binary) << saved.out.substr(0, saved.out.size() - 1);
   EXPECT_EQ(Script({"load", (folder / "cut.bin").string()}).err,
             "load error 18: Error: Data is corrupted (or incoherent)\n");
-  const ToolResult program =
-      Script({"save", "-e", "function g(a) { var t = a * 2; return t + 1; } result = g(20) + \" \" + g(1.5);"});
+  const ToolResult program = Script(
+      {"save", "-e", "function g(a) { var t = a * 2; return t + 1; } result = g(20) + \" \" + g(1.5);"});
   std::ofstream(folder / "p.bin", std::ios::binary) << program.out;
   loaded = Script({"load", "--bytewise", (folder / "p.bin").string()});
   EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
@@ -126,6 +138,114 @@ TEST(ScriptProgramCommands, SaveAndLoad) {
   const ToolResult listing = Script({"dis", "-e", "x = 1;"});
   EXPECT_NE(listing.out.find("push-integer  1"), std::string::npos);
   std::filesystem::remove_all(folder);
+}
+
+// The environment variable for one test, put back afterwards; zone
+// changes reach the platform's time zone at once.
+class EnvironmentScope {
+ public:
+  EnvironmentScope(const char* name, const char* value) : m_name(name) {
+    const char* saved = std::getenv(name);
+    m_had = saved != nullptr;
+    m_saved = m_had ? saved : "";
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+    platform::ReloadTimeZone();
+  }
+  ~EnvironmentScope() {
+    if (m_had) {
+      setenv(m_name.c_str(), m_saved.c_str(), 1);
+    } else {
+      unsetenv(m_name.c_str());
+    }
+    platform::ReloadTimeZone();
+  }
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+ private:
+  std::string m_name;
+  std::string m_saved;
+  bool m_had = false;
+};
+
+TEST(ScriptProgramCommands, DatesInTheirZones) {
+  {
+    const EnvironmentScope zone("TZ", "Europe/Paris");
+    const ToolResult result =
+        Script({"run", "-e",
+                "d = new Date(99, 0); result = d.getFullYear() + \"/\" + d.getMonth() + \"/\" + "
+                "d.getDate() + \" \" + d.getTimeZoneOffset() + \" \" + d.toUTCString() + \" | \" + "
+                "d.toString();"});
+    EXPECT_EQ(result.out, "1999/0/1 60 Thu, 31 Dec 1998 23:00:00 UTC | Fri Jan 1 00:00:00 UTC+0100 1999\n");
+  }
+  const EnvironmentScope zone("TZ", "America/New_York");
+  const ToolResult result = Script(
+      {"run", "-e",
+       "d = new Date(2024, 0, 31, 12); d.setMonth(d.getMonth() - 1); e = new Date(NaN); e.setMonth(1); f = "
+       "e.getTime(); e.setFullYear(2000); result = d.getFullYear() + \"-\" + d.getMonth() + \"-\" + "
+       "d.getDate() + "
+       "\" \" + f + \" \" + e.toString() + \" \" + Date.UTC(2000, 0) + \" \" + Date.parse(\"Thu, 1 Jan 1970 "
+       "00:00:00 "
+       "UTC\");"});
+  EXPECT_EQ(result.out, "2023-11-31 NaN Sat Jan 1 00:00:00 UTC-0500 2000 946684800000 0\n");
+}
+
+TEST(ScriptProgramCommands, NavigatorAndDeviceOnTheScreenGiven) {
+  const char* text =
+      "result = navigator.appVersion + \"|\" + navigator.language + \"|\" + device.language + \"|\" + "
+      "device.platform + \"|\" + device.screenWidth + \"x\" + device.screenHeight + \"|\" + "
+      "device.hasPointer + "
+      "device.hasNumericKeyboard + device.hasFullKeyboard + \"|\" + typeof device.getenv(\"PATH\") + \"|\" + "
+      "TYPE_STRING + TYPE_UINT + TYPE_UBYTE + TYPE_POOLED_STRING;";
+  const EnvironmentScope all("LC_ALL", nullptr);
+  {
+    const EnvironmentScope language("LANG", "fr_FR.UTF-8");
+    EXPECT_EQ(Script({"run", "--screen", "480x640", "-e", text}).out,
+              "5.2 build 563(WinCE)|fr|fr|WinCE|480x640|truefalsefalse|undefined|0256\n");
+  }
+  const EnvironmentScope language("LANG", "C");
+  EXPECT_EQ(Script({"run", "--screen", "480x640", "-e", text}).out,
+            "5.2 build 563(WinCE)|en|en-us|WinCE|480x640|truefalsefalse|undefined|0256\n");
+  EXPECT_EQ(Script({"run", "--screen", "480", "-e", text}).exitCode, 2);
+  EXPECT_EQ(Script({"run", "--screen", "8x8", "-e", text}).exitCode, 2);
+}
+
+TEST(ScriptProgramCommands, TimersOnTheVirtualClock) {
+  const ToolResult result = Script({"run", "--advance", "1000", "-e",
+                                    "n = 0; function tick() { n++; print(\"i\" + n); if (n == 3) "
+                                    "clearInterval(iv); } iv = setInterval(\"tick()\", "
+                                    "100); setTimeout(\"print(\\\"t\\\")\", 250); u = "
+                                    "setTimeout(\"print(\\\"u\\\")\", 50); clearTimeout(u); w = "
+                                    "setTimeout(\"print(\\\"w\\\")\", 120); clearInterval(w); "
+                                    "setInterval(\"bad(\", 30); print(typeof iv);"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "number\ni1\nw\ni2\nt\ni3\n");
+  EXPECT_EQ(result.err.rfind("timer error ", 0), 0u) << result.err;
+  EXPECT_EQ(Script({"run", "--advance", "50", "-e", "setTimeout('x = nothing;', 10);"}).err,
+            "timer error 7 line 1: Error: Could not get value of object\n");
+  // Without --advance the clock never moves.
+  EXPECT_EQ(Script({"run", "-e", "setTimeout('print(1)', 10); print(2);"}).out, "2\n");
+}
+
+TEST(ScriptProgramCommands, ErrorsOfTheNewNames) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"x = Date.UTC(2000);", "runtime error 13 line 1: Error: Bad parameter count\n"},
+      {"x = navigator.platform;", "runtime error 4 line 1: Error: Member Unknown: platform\n"},
+      {"NaN = 1;", "runtime error 6 line 1: Error: Could not set value of object\n"},
+      {"setTimeout(\"f()\");", "runtime error 13 line 1: Error: Bad parameter count\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolResult result = Script({"run", "-e", c.text});
+    EXPECT_EQ(result.exitCode, 1) << c.text;
+    EXPECT_EQ(result.err, c.error) << c.text;
+  }
 }
 
 }  // namespace
