@@ -1,7 +1,11 @@
 #include "platform/time/TimeZone.h"
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/time/FileTime.h"
 #include "platform/time/SystemTime.h"
@@ -46,14 +50,87 @@ BOOL Fail() {
 
 }  // namespace
 
-int64_t LocalOffsetAt(int64_t utcSeconds) {
-  EnsureZoneLoaded();
+namespace {
+
+int64_t AskOffsetAt(int64_t utcSeconds) {
   const time_t when = static_cast<time_t>(utcSeconds);
   tm fields{};
   if (localtime_r(&when, &fields) == nullptr) {
     return 0;
   }
   return fields.tm_gmtoff;
+}
+
+// The zone's offsets over spans of about a year, found once: asked every
+// week, and where two answers differ, asked by halves for the second of the
+// change. Zones change their offset far less often than weekly, so between
+// two changes found the offset holds. Each thread keeps its own; reloading
+// the zone drops them all.
+constexpr int64_t kWeek = 7 * 86'400;
+constexpr int64_t kSpanWeeks = 53;
+constexpr size_t kMaxSpans = 1024;
+
+std::atomic<uint64_t> g_zoneGeneration{0};
+
+struct ZoneSpan {
+  std::vector<std::pair<int64_t, int64_t>> changes;  // (first second, offset from then on)
+};
+
+struct ZoneCache {
+  uint64_t generation = 0;
+  std::unordered_map<int64_t, ZoneSpan> spans;
+};
+
+thread_local ZoneCache t_zoneCache;
+
+ZoneSpan FindChanges(int64_t first) {
+  ZoneSpan span;
+  int64_t before = first;
+  int64_t offset = AskOffsetAt(first);
+  span.changes.emplace_back(first, offset);
+  for (int64_t week = 1; week <= kSpanWeeks; ++week) {
+    const int64_t at = first + week * kWeek;
+    const int64_t next = AskOffsetAt(at);
+    if (next != offset) {
+      int64_t low = before;  // offset holds here
+      int64_t high = at;     // next holds here
+      while (high - low > 1) {
+        const int64_t middle = low + (high - low) / 2;
+        (AskOffsetAt(middle) == offset ? low : high) = middle;
+      }
+      span.changes.emplace_back(high, next);
+      offset = next;
+    }
+    before = at;
+  }
+  return span;
+}
+
+}  // namespace
+
+int64_t LocalOffsetAt(int64_t utcSeconds) {
+  EnsureZoneLoaded();
+  ZoneCache& cache = t_zoneCache;
+  const uint64_t generation = g_zoneGeneration.load(std::memory_order_relaxed);
+  if (cache.generation != generation || cache.spans.size() >= kMaxSpans) {
+    cache.spans.clear();
+    cache.generation = generation;
+  }
+  constexpr int64_t kSpanSeconds = kSpanWeeks * kWeek;
+  const int64_t index = utcSeconds / kSpanSeconds - (utcSeconds % kSpanSeconds < 0 ? 1 : 0);
+  auto found = cache.spans.find(index);
+  if (found == cache.spans.end()) {
+    found = cache.spans.emplace(index, FindChanges(index * kSpanSeconds)).first;
+  }
+  const auto& changes = found->second.changes;
+  int64_t offset = changes.front().second;
+  for (const auto& [start, value] : changes) {
+    if (start > utcSeconds) {
+      break;
+    }
+    offset = value;
+  }
+  return offset;
 }
 
 int64_t LocalSecondsToUtc(int64_t localSeconds) {
@@ -73,6 +150,7 @@ int64_t LocalSecondsToUtc(int64_t localSeconds) {
 void ReloadTimeZone() {
   EnsureZoneLoaded();
   tzset();
+  g_zoneGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {

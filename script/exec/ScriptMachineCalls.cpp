@@ -61,8 +61,10 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
     DropCall(argumentCount, ScriptValue::Empty());
     return;
   }
+  // "this" of new is a new object, made only for a script function: a
+  // native constructor makes its own.
   ScriptValue thisValue;
-  ScriptErrorCode error = CallThis(m_stack.At(calleeIndex), construct, thisValue);
+  ScriptErrorCode error = construct ? ScriptErrorCode::kNone : CallThis(m_stack.At(calleeIndex), false, thisValue);
   if (!IsError(error)) {
     error = ValueOf(m_stack.At(calleeIndex));
   }
@@ -101,6 +103,10 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
   if (callee.object->GetKind(callee) != ScriptObjectKind::kFunction) {
     m_heap.Release(thisValue);
     CallNative(callee, argumentCount);
+    return;
+  }
+  if (construct && !Check(CallThis(m_stack.At(calleeIndex), true, thisValue))) {
+    DropCall(argumentCount, ScriptValue::Empty());
     return;
   }
   CallScriptFunction(*callee.object, argumentCount, construct, thisValue);
