@@ -153,6 +153,8 @@ void ReloadTimeZone() {
   g_zoneGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
+uint64_t GetTimeZoneGeneration() { return g_zoneGeneration.load(std::memory_order_relaxed); }
+
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
   if (utc == nullptr || local == nullptr || FileTimeToTicks(*utc) > static_cast<uint64_t>(kMaxTicks)) {
     return Fail();

@@ -24,6 +24,9 @@ struct TIME_ZONE_INFORMATION;
 
 // Reads TZ again (after a test or tool changes it).
 void ReloadTimeZone();
+// Changes each time the zone is reloaded: local times worked out before a
+// different number are stale.
+[[nodiscard]] uint64_t GetTimeZoneGeneration();
 
 // Conversions of whole values; FALSE with ERROR_INVALID_PARAMETER for null
 // pointers, non-null zones or results outside the FILETIME range.

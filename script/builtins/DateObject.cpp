@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/text/TextString.h"
+#include "platform/time/TimeZone.h"
 #include "script/names/ScriptName.h"
 #include "script/values/ScriptHeap.h"
 #include "script/values/ScriptValueStack.h"
@@ -338,7 +339,7 @@ ScriptErrorCode DateObject::CallInstance(std::uint32_t code, bool utc, std::uint
       if (!m_time.IsValid()) {
         return NewNumber(heap, std::numeric_limits<double>::quiet_NaN(), result);
       }
-      return NewInteger(heap, static_cast<std::int32_t>(FieldOf(m_time.GetFields(utc), code)), result);
+      return NewInteger(heap, static_cast<std::int32_t>(FieldOf(Fields(utc), code)), result);
     case ScriptNameCode::getTimeZoneOffset:
       return NewNumber(heap,
                        m_time.IsValid() ? m_time.GetZoneOffset() * kMinutesPerMillisecond
@@ -424,6 +425,14 @@ ScriptErrorCode DateObject::SetFields(std::uint32_t code, bool utc, std::uint32_
   }
   m_time = m_time.SetFields(utc, changes);
   return ScriptErrorCode::kNone;
+}
+
+const TimeFields& DateObject::Fields(bool utc) {
+  const std::uint64_t zone = utc ? 0 : platform::GetTimeZoneGeneration();
+  if (!m_fields.valid || m_fields.time != m_time.Value() || m_fields.utc != utc || m_fields.zone != zone) {
+    m_fields = {true, m_time.Value(), utc, zone, m_time.GetFields(utc)};
+  }
+  return m_fields.fields;
 }
 
 void DateObject::Notify(ScriptNotification event, ScriptHeap& /*heap*/) {

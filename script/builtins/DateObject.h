@@ -43,9 +43,21 @@ class DateObject : public ScriptObject {
   ScriptErrorCode Construct(std::uint32_t argumentCount, ScriptValueStack& stack, ScriptValue& result);
   ScriptErrorCode SetFields(std::uint32_t code, bool utc, std::uint32_t argumentCount,
                             ScriptValueStack& stack);
+  // The date's fields, worked out once for several getters in a row.
+  [[nodiscard]] const TimeFields& Fields(bool utc);
 
   bool m_constructor;
   TimeValue m_time;
+  // The last decomposition: of which time, in which frame, under which
+  // reading of the zone.
+  struct FieldsCache {
+    bool valid = false;
+    double time = 0;
+    bool utc = false;
+    std::uint64_t zone = 0;
+    TimeFields fields;
+  };
+  FieldsCache m_fields;
 };
 
 }  // namespace nubrio
