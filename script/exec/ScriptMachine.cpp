@@ -226,13 +226,24 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   // scripts, which may change the variable before its value is taken.
   const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
   ScriptValue value;
+  bool loaded = false;
   if (valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
-      reference.object->GetSerial() == site->foundOn &&
-      PlainValue(*static_cast<DynamicScriptObject*>(reference.object), site->plainIndex, value)) {
-    (void)Push(value);
-    return Fused::kYes;
+      reference.object->GetSerial() == site->foundOn) {
+    loaded = PlainValue(*static_cast<DynamicScriptObject*>(reference.object), site->plainIndex, value);
+  } else if (valueLoad) {
+    loaded = LoadValue(reference, value);
   }
-  if (!(valueLoad && LoadValue(reference, value)) && !Check(m_heap.NewReference(reference, value))) {
+  // A member access asks the object holding the variable first; only an
+  // object that never has members of its members' own may be skipped, and
+  // only for a value that is an object or a text (for anything else the
+  // access answers as it does for the variable).
+  if (loaded && site->memberBase &&
+      ((!value.Is(ScriptTag::kObject) && !value.Is(ScriptTag::kString)) ||
+       (reference.object != frame.activation && reference.object->GetPlainMemberIndex(reference) < 0))) {
+    m_heap.Release(value);
+    loaded = false;
+  }
+  if (!loaded && !Check(m_heap.NewReference(reference, value))) {
     return Fused::kYes;
   }
   (void)Push(value);

@@ -75,7 +75,9 @@ bool ScriptProgram::FindNameSites() {
   for (std::uint32_t pc = 0; pc < count;) {
     const std::uint32_t next = pc + 1 + OperandCountOf(m_code.Get(pc));
     if (isSite(pc, next)) {
-      m_nameSites[site].valueLoad = UsedOnlyAsValue(pc);
+      bool memberBase = false;
+      m_nameSites[site].valueLoad = UsedOnlyAsValue(pc, memberBase);
+      m_nameSites[site].memberBase = memberBase;
       m_siteOfWord[pc] = ++site;
     }
     pc = next;
@@ -125,7 +127,8 @@ bool ScriptProgram::FindDeclaredMember(std::uint32_t function, const StringSlice
 
 // Walks the instructions after the push and its resolve, keeping the depth
 // of the pushed value on the stack, until one takes it.
-bool ScriptProgram::UsedOnlyAsValue(std::uint32_t pc) const {
+bool ScriptProgram::UsedOnlyAsValue(std::uint32_t pc, bool& memberBase) const {
+  memberBase = false;
   const std::uint32_t count = m_code.Count();
   const auto wordAt = [&](std::uint32_t at) { return at < count ? m_code.Get(at) : 0; };
   const std::uint32_t resolve = pc + 1 + OperandCountOf(wordAt(pc));
@@ -157,6 +160,14 @@ bool ScriptProgram::UsedOnlyAsValue(std::uint32_t pc) const {
           return false;
         }
         const ScriptOperatorInfo& info = GetScriptOperatorInfo(wordAt(at + 1));
+        const bool member =
+            info.action == ScriptOperatorAction::kMember || info.action == ScriptOperatorAction::kIndex;
+        if (member && depth <= info.operands) {
+          // The member's key is read as a value; the object it is asked of
+          // is a member base.
+          memberBase = depth == info.operands;
+          return true;
+        }
         if (!ReadsOnlyValues(info.action) || info.operands == 0 || info.operands > depth + 16) {
           return false;
         }

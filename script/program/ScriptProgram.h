@@ -46,6 +46,9 @@ struct ScriptNameSite {
   // instruction to take it reads its value, and every instruction before
   // that reads only values and changes nothing.
   bool valueLoad = false;
+  // Taken that way as the object of a member access ("." or "["), which
+  // asks the object a variable holds for the member.
+  bool memberBase = false;
   // For calls of this function: the name's member in the activation
   // object, -1 when the function declares no such name; the object's member
   // count at the call's start.
@@ -196,7 +199,7 @@ class ScriptProgram {
   std::unique_ptr<ScriptNameSite[]> m_nameSites;
   bool m_nameSitesFound = false;
   [[nodiscard]] bool FindNameSites();
-  [[nodiscard]] bool UsedOnlyAsValue(std::uint32_t pc) const;
+  [[nodiscard]] bool UsedOnlyAsValue(std::uint32_t pc, bool& memberBase) const;
 };
 
 // A counted reference to a program.
