@@ -291,6 +291,8 @@ void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
   const bool equal = strictEqual || IsCode(code, ScriptToken::kEqual);
   const bool notEqual = strictNotEqual || IsCode(code, ScriptToken::kNotEqual);
   bool result = false;
+  double x = 0;
+  double y = 0;
   if ((strictEqual || strictNotEqual) && a.Tag() != b.Tag()) {
     result = strictNotEqual;
   } else if (a.Is(ScriptTag::kUndefined) && b.Is(ScriptTag::kUndefined)) {
@@ -301,7 +303,9 @@ void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
     };
     int order = 0;
     bool unordered = false;
-    if ((a.Is(ScriptTag::kString) && textLike(b)) || (textLike(a) && b.Is(ScriptTag::kString))) {
+    // Two numbers or integers are read directly, as ToNumber reads them.
+    const bool numbers = m_heap.NumericValue(a, x) && m_heap.NumericValue(b, y);
+    if (!numbers && ((a.Is(ScriptTag::kString) && textLike(b)) || (textLike(a) && b.Is(ScriptTag::kString)))) {
       StringSlice left;
       StringSlice right;
       if (!Check(m_heap.ToText(a, left)) || !Check(m_heap.ToText(b, right))) {
@@ -309,9 +313,7 @@ void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
       }
       order = left.CompareTo(right, false);
     } else {
-      double x = 0;
-      double y = 0;
-      if (!Check(m_heap.ToNumber(a, x)) || !Check(m_heap.ToNumber(b, y))) {
+      if (!numbers && (!Check(m_heap.ToNumber(a, x)) || !Check(m_heap.ToNumber(b, y)))) {
         return;
       }
       unordered = std::isnan(x) || std::isnan(y);
