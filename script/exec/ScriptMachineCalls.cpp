@@ -61,13 +61,13 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
     DropCall(argumentCount, ScriptValue::Empty());
     return;
   }
-  // "this" of new is a new object, made only for a script function: a
-  // native constructor makes its own.
+  // "this" is made only for a script function (a native method has none,
+  // and a native constructor makes its own object); until then the callee
+  // as pushed is held, so that the object it names stays.
+  ScriptValue pushed;
+  m_heap.AddRef(m_stack.At(calleeIndex), pushed);
   ScriptValue thisValue;
-  ScriptErrorCode error = construct ? ScriptErrorCode::kNone : CallThis(m_stack.At(calleeIndex), false, thisValue);
-  if (!IsError(error)) {
-    error = ValueOf(m_stack.At(calleeIndex));
-  }
+  ScriptErrorCode error = ValueOf(m_stack.At(calleeIndex));
   if (!IsError(error) && construct) {
     const MemberRef* held = m_heap.GetReference(m_stack.At(calleeIndex));
     MemberRef constructor = held != nullptr ? *held : MemberRef();
@@ -86,7 +86,7 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
   }
   const MemberRef* reference = m_heap.GetReference(m_stack.At(calleeIndex));
   if (!IsError(error) && IsEvalMarker(reference)) {
-    m_heap.Release(thisValue);
+    m_heap.Release(pushed);
     Eval(argumentCount);
     return;
   }
@@ -94,18 +94,21 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
     error = ScriptErrorCode::kInvalidType;
   }
   if (IsError(error)) {
-    m_heap.Release(thisValue);
+    m_heap.Release(pushed);
     Fail(error);
     DropCall(argumentCount, ScriptValue::Empty());
     return;
   }
   const MemberRef callee = *reference;
   if (callee.object->GetKind(callee) != ScriptObjectKind::kFunction) {
-    m_heap.Release(thisValue);
+    m_heap.Release(pushed);
     CallNative(callee, argumentCount);
     return;
   }
-  if (construct && !Check(CallThis(m_stack.At(calleeIndex), true, thisValue))) {
+  error = CallThis(pushed, construct, thisValue);
+  m_heap.Release(pushed);
+  if (!Check(error)) {
+    m_heap.Release(thisValue);
     DropCall(argumentCount, ScriptValue::Empty());
     return;
   }
