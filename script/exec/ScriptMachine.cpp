@@ -24,6 +24,7 @@ ScriptMachine::ScriptMachine(ScriptContext& context)
 ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* argument) {
   (void)m_context.Engine().GetTypeofText();
   done = false;
+  m_unstoppable = stop == nullptr;
   while (!m_context.HasError()) {
     ScriptFrame& frame = m_context.Current();
     if (frame.pc >= frame.end) {
@@ -38,7 +39,8 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
     m_returning = false;
-    if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName)) {
+    if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) ||
+        OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushVariable)) {
       const Fused fused = PushAndResolveName(pc, stop, argument);
       if (fused == Fused::kStopped && !m_context.HasError()) {
         return ScriptErrorCode::kNone;
@@ -77,21 +79,9 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   return static_cast<ScriptErrorCode>(m_context.GetError().code);
 }
 
-bool ScriptMachine::Has(std::uint32_t n) {
-  if (m_stack.Count() - m_context.Current().stackBase < n || m_stack.Count() < m_context.Current().stackBase) {
-    Fail(ScriptErrorCode::kStackUnderflow);
-    return false;
-  }
-  return true;
-}
-
-bool ScriptMachine::Push(ScriptValue value) {
-  if (!m_stack.Push(value)) {
-    m_heap.Release(value);
-    Fail(ScriptErrorCode::kNoMemory);
-    return false;
-  }
-  return true;
+void ScriptMachine::PushFailed(ScriptValue value) {
+  m_heap.Release(value);
+  Fail(ScriptErrorCode::kNoMemory);
 }
 
 ScriptErrorCode ScriptMachine::ValueOf(ScriptValue& value) {
@@ -196,13 +186,19 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   ScriptFrame& frame = m_context.Current();
   const std::uint32_t next = frame.pc;
   ScriptProgram& program = *frame.program;
-  const std::uint32_t literal = Operand(pc, 0);
+  const bool byText = OpcodeOf(CodeWord(frame, pc)) == static_cast<std::uint32_t>(ScriptOpcode::kPushName);
+  const std::uint32_t operand = Operand(pc, 0);
+  const std::uint32_t code = operand & ScriptValue::kMaxIndex;
   if (next >= frame.end || CodeWord(frame, next) != MakeCodeWord(ScriptOpcode::kResolve, 0) ||
-      literal >= program.GetLiteralCount()) {
+      (byText ? operand >= program.GetLiteralCount() : code == kThisCode)) {
     return Fused::kNo;
   }
   if (stop != nullptr && stop(argument)) {
-    ExecPushName(pc, 1);
+    if (byText) {
+      ExecPushName(pc, 1);
+    } else {
+      ExecPushVariable(pc, 1);
+    }
     return Fused::kStopped;
   }
   frame.pc = next + 1;
@@ -211,7 +207,12 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   ScriptErrorCode error = site != nullptr ? KnownAtSite(*site, frame, reference) : ScriptErrorCode::kMemberUnknown;
   if (error == ScriptErrorCode::kMemberUnknown) {
     ScriptName name;
-    name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
+    if (byText) {
+      name.Set(program.GetLiteral(operand), program.GetLiteralNameCode(operand));
+    } else if (!name.SetCode(code)) {
+      Fail(ScriptErrorCode::kNoMemory);
+      return Fused::kYes;
+    }
     error = site != nullptr ? ResolveAtSite(*site, frame, name, reference)
                             : frame.scope.ResolveReference(name, reference);
     if (error == ScriptErrorCode::kObjectUnknown) {
@@ -500,6 +501,24 @@ void ScriptMachine::ExecJumpIfFalse(std::uint32_t pc, std::uint32_t /*operands*/
   if (Check(error) && !truth) {
     m_context.Current().pc = Operand(pc, 0);
   }
+}
+
+bool ScriptMachine::JumpOn(bool truth) {
+  if (!m_unstoppable) {
+    return false;
+  }
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t at = frame.pc;
+  if (at + 1 >= frame.end) {
+    return false;
+  }
+  const std::uint32_t word = CodeWord(frame, at);
+  const bool ifFalse = word == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1);
+  if (!ifFalse && word != MakeCodeWord(ScriptOpcode::kJumpIfTrue, 1)) {
+    return false;
+  }
+  frame.pc = truth != ifFalse ? CodeWord(frame, at + 1) : at + 2;
+  return true;
 }
 
 void ScriptMachine::ExecJumpIfTrue(std::uint32_t pc, std::uint32_t /*operands*/) {

@@ -39,10 +39,24 @@ class ScriptMachine {
   }
   // Whether the current frame has n values of its own on the stack;
   // reports an underflow when not.
-  [[nodiscard]] bool Has(std::uint32_t n);
+  [[nodiscard]] bool Has(std::uint32_t n) {
+    const std::uint32_t base = m_context.Current().stackBase;
+    if (m_stack.Count() < base || m_stack.Count() - base < n) {
+      Fail(ScriptErrorCode::kStackUnderflow);
+      return false;
+    }
+    return true;
+  }
   // Takes over the value; reports kNoMemory (the value released) when the
   // stack cannot grow.
-  bool Push(ScriptValue value);
+  bool Push(ScriptValue value) {
+    if (m_stack.Push(value)) {
+      return true;
+    }
+    PushFailed(value);
+    return false;
+  }
+  void PushFailed(ScriptValue value);
   // Reports the error of making a value, if any; true when there was none.
   bool Check(ScriptErrorCode error) {
     m_context.SetError(error);
@@ -67,8 +81,8 @@ class ScriptMachine {
   // fails or stays where it is taken).
   [[nodiscard]] bool LoadValue(const MemberRef& reference, ScriptValue& value);
   [[nodiscard]] bool PlainValue(const DynamicScriptObject& object, std::int32_t index, ScriptValue& value);
-  // push-name followed by resolve, as one step: the name's code comes from
-  // the program's literal codes. The stop callback is asked between the two
+  // push-name or push-variable followed by resolve, as one step: a pushed
+  // text's code comes from the program's literal codes. The stop callback is asked between the two
   // as if they ran apart; when it stops the run, only the push is done.
   enum class Fused : std::uint8_t { kNo, kYes, kStopped };
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
@@ -83,6 +97,10 @@ class ScriptMachine {
   [[nodiscard]] bool NumericArithmetic(std::uint32_t code, ScriptOperatorAction action, ScriptValue* operands);
   void Add(ScriptValue* operands);
   void Compare(std::uint32_t code, ScriptValue* operands);
+  // Takes the conditional jump that follows the current instruction on the
+  // truth given, when the run has no stop callback; false when there is
+  // none to take.
+  [[nodiscard]] bool JumpOn(bool truth);
   void Not(ScriptValue* operands);
   void Logical(std::uint32_t code, ScriptValue* operands);
   void Increment(std::uint32_t code, ScriptValue* operands);
@@ -113,6 +131,8 @@ class ScriptMachine {
   ScriptHeap& m_heap;
   ScriptValueStack& m_stack;
   bool m_returning = false;
+  // No stop callback: nobody sees a run between two instructions.
+  bool m_unstoppable = false;
 };
 
 }  // namespace nubrio

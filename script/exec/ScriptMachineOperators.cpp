@@ -335,6 +335,10 @@ void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
       result = order < 0;
     }
   }
+  // A condition's boolean would only be read by the jump.
+  if (JumpOn(result)) {
+    return;
+  }
   ScriptValue made;
   if (Check(m_heap.NewBoolean(result, made))) {
     (void)Push(made);

@@ -7,9 +7,11 @@
 #include <new>
 #include <span>
 
+#include "script/names/ScriptNameCode.h"
 #include "script/program/ScriptOpcode.h"
 #include "script/program/ScriptOperator.h"
 #include "script/program/ScriptProgram.h"
+#include "script/values/ScriptValue.h"
 
 namespace nubrio {
 
@@ -17,6 +19,17 @@ namespace {
 
 // Instructions looked at past a push before giving up.
 constexpr std::uint32_t kLookAhead = 24;
+
+// A push of a name, by its text or by its code, that the next instruction
+// resolves. "this" is no name: its resolve reads the frame's object.
+bool PushesName(std::uint32_t word, std::uint32_t nameOperand) {
+  const std::uint32_t opcode = OpcodeOf(word);
+  if (opcode == static_cast<std::uint32_t>(ScriptOpcode::kPushName)) {
+    return true;
+  }
+  return opcode == static_cast<std::uint32_t>(ScriptOpcode::kPushVariable) &&
+         (nameOperand & ScriptValue::kMaxIndex) != static_cast<std::uint32_t>(ScriptNameCode::This);
+}
 
 // Operators that read their operands' values and change nothing.
 bool ReadsOnlyValues(ScriptOperatorAction action) {
@@ -57,7 +70,7 @@ const std::uint32_t* ScriptProgram::GetFlatCode() {
 bool ScriptProgram::FindNameSites() {
   const std::uint32_t count = m_code.Count();
   const auto isSite = [&](std::uint32_t pc, std::uint32_t next) {
-    return OpcodeOf(m_code.Get(pc)) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) && next < count &&
+    return next < count && PushesName(m_code.Get(pc), m_code.Get(pc + 1)) &&
            m_code.Get(next) == MakeCodeWord(ScriptOpcode::kResolve, 0);
   };
   std::uint32_t sites = 0;
@@ -145,9 +158,9 @@ bool ScriptProgram::UsedOnlyAsValue(std::uint32_t pc, bool& memberBase) const {
       case ScriptOpcode::kPushNumber:
       case ScriptOpcode::kPushInteger:
       case ScriptOpcode::kPushString:
-      case ScriptOpcode::kPushVariable:
         ++depth;
         break;
+      case ScriptOpcode::kPushVariable:
       case ScriptOpcode::kPushName:
         // Pushed and resolved together: another name, found without effect.
         if (wordAt(at + 1 + operands) == MakeCodeWord(ScriptOpcode::kResolve, 0)) {

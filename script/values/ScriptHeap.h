@@ -68,8 +68,9 @@ class ScriptHeap {
   void Move(ScriptValue& source, ScriptValue& target);
   // One reference less; the value becomes empty. The last reference frees
   // the cell; an object that no cell holds any more is told so after its
-  // cell is free, so it may make and release values itself.
-  void Release(ScriptValue& value) {
+  // cell is free, so it may make and release values itself. Inlined at
+  // every call: the executor releases operands on every instruction.
+  [[gnu::always_inline]] void Release(ScriptValue& value) {
     const ScriptValue released = value;
     value = ScriptValue::Empty();
     std::uint32_t* count = CountOf(released);

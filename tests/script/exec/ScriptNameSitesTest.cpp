@@ -49,6 +49,16 @@ TEST(ScriptNameSites, ReadAsWhereTheyAreUsed) {
       {"function late() { return g2; } x = 0; g2 = 7; result = late() + x;", "7"},
       {"c = 0; for (var i = 0; i < 3; i++) { c = c + i; if (i == 1) w = c; } result = c + ' ' + w;", "3 1"},
       {"result = typeof Date + typeof NaN + navigator.appVersion.length;", "objectnumber20"},
+      // Fixed names, pushed by their codes: a function may declare them.
+      {"function f(Date) { return Date + 1; } result = f(1) + typeof Date;", "2object"},
+      {"function l() { var length = 3; return length; } result = l();", "3"},
+      {"function m() { return this.k; } o = new Object(); o.k = 4; o.m = m; result = o.m();", "4"},
+      {"Infinity = 1;", "error 6 "},
+      // A comparison that decides a jump.
+      {"r = ''; for (i = 0; i < 4; i++) { if (i >= 2) r = r + i; if (!(i == 1)) r = r + 'x'; } result = r;",
+       "x2x3x"},
+      {"i = 0; do { i++; } while (i < 5); result = i;", "5"},
+      {"if (nothing < 1) result = 1;", "error 7 "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Outcome(c.text, 0), c.result) << c.text;
