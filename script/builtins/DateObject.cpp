@@ -286,8 +286,10 @@ ScriptErrorCode DateObject::CallConstructor(std::uint32_t code, std::uint32_t ar
 ScriptErrorCode DateObject::Construct(std::uint32_t argumentCount, ScriptValueStack& stack,
                                       ScriptValue& result) {
   ScriptHeap& heap = stack.Heap();
-  TimeValue time = TimeValue::Now();
-  if (argumentCount == 1) {
+  TimeValue time;
+  if (argumentCount == 0) {
+    time = TimeValue::Now();
+  } else if (argumentCount == 1) {
     ScriptValue argument;
     ScriptErrorCode error = heap.Dereference(stack.Argument(1, 0), argument);
     if (!IsError(error) && argument.Is(ScriptTag::kString)) {

@@ -84,7 +84,7 @@ void ScriptMachine::PushFailed(ScriptValue value) {
   Fail(ScriptErrorCode::kNoMemory);
 }
 
-ScriptErrorCode ScriptMachine::ValueOf(ScriptValue& value) {
+ScriptErrorCode ScriptMachine::ValueOfReference(ScriptValue& value) {
   const MemberRef* held = m_heap.GetReference(value);
   if (held == nullptr) {
     return ScriptErrorCode::kNone;

@@ -68,7 +68,10 @@ class ScriptMachine {
   // a reference to a member of an object becomes that member's value when
   // the object gives one (a member it cannot read, a method, stays a
   // reference).
-  ScriptErrorCode ValueOf(ScriptValue& value);
+  ScriptErrorCode ValueOf(ScriptValue& value) {
+    return value.Is(ScriptTag::kObject) ? ValueOfReference(value) : ScriptErrorCode::kNone;
+  }
+  ScriptErrorCode ValueOfReference(ScriptValue& value);
   // Ends the current frame; true when it was the outermost one.
   bool EndFrame(bool returning);
   // Pushes the reference the scope chain finds for the name.

@@ -2,6 +2,18 @@
 
 namespace nubrio {
 
+namespace {
+
+// Members are asked for by code all the time: each name's slice is made
+// once and shared after that. Slices count their sharers without locks, so
+// each thread keeps its own.
+struct NameSlices {
+  StringSlice slices[kScriptNameTableSize];
+};
+thread_local NameSlices tNameSlices;
+
+}  // namespace
+
 namespace ScriptNames {
 
 bool GetName(std::uint32_t code, StringSlice& name) {
@@ -10,7 +22,15 @@ bool GetName(std::uint32_t code, StringSlice& name) {
     name.Release();
     return true;
   }
-  return name.AttachChars(text.data(), static_cast<std::uint32_t>(text.size()));
+  if (code >= kScriptNameTableSize) {
+    return name.AttachChars(text.data(), static_cast<std::uint32_t>(text.size()));
+  }
+  StringSlice& made = tNameSlices.slices[code];
+  if (made.Data() == nullptr && !made.AttachChars(text.data(), static_cast<std::uint32_t>(text.size()))) {
+    return false;
+  }
+  name = made;
+  return true;
 }
 
 std::uint32_t GetNameLength(std::uint32_t code) { return static_cast<std::uint32_t>(GetScriptNameText(code).size()); }
