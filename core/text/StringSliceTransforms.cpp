@@ -71,9 +71,24 @@ class LazyCopy {
   bool m_changed = false;
 };
 
+// The value of a hexadecimal digit; -1 for any other unit.
+int HexValue(char16_t unit) {
+  if (unit >= u'0' && unit <= u'9') {
+    return unit - u'0';
+  }
+  if (unit >= u'A' && unit <= u'F') {
+    return unit - u'A' + 10;
+  }
+  if (unit >= u'a' && unit <= u'f') {
+    return unit - u'a' + 10;
+  }
+  return -1;
+}
+
 bool Encode(const StringSlice& text, bool component, LazyCopy& copy) {
-  for (std::uint32_t i = 0; i < text.Length(); ++i) {
-    const char16_t unit = text[i];
+  const std::u16string_view units = text.View();
+  for (std::uint32_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
     if (unit >= 256 || IsUnreserved(unit) || (!component && IsUriSeparator(unit))) {
       continue;
     }
@@ -86,9 +101,10 @@ bool Encode(const StringSlice& text, bool component, LazyCopy& copy) {
 }
 
 bool Decode(const StringSlice& text, bool component, LazyCopy& copy) {
-  const std::uint32_t length = text.Length();
+  const std::u16string_view units = text.View();
+  const auto length = static_cast<std::uint32_t>(units.size());
   for (std::uint32_t i = 0; i < length; ++i) {
-    const char16_t unit = text[i];
+    const char16_t unit = units[i];
     if (unit == u'+') {
       if (!copy.Replace(i, 1, u" ")) {
         return false;
@@ -106,13 +122,12 @@ bool Decode(const StringSlice& text, bool component, LazyCopy& copy) {
       continue;
     }
     // Exactly two hexadecimal digits: no sign, no blank.
-    StringSlice digits;
-    digits.AssignRange(text, i + 1, 2);
-    std::uint32_t value = 0;
-    if (!digits.ParseUnsigned(16, value)) {
+    const int high = HexValue(units[i + 1]);
+    const int low = HexValue(units[i + 2]);
+    if (high < 0 || low < 0) {
       return false;
     }
-    const char16_t decoded = static_cast<char16_t>(value);
+    const auto decoded = static_cast<char16_t>(high * 16 + low);
     if (component || !IsKeptEscapedWhenDecodingUri(decoded)) {
       if (!copy.Replace(i, 3, std::u16string_view(&decoded, 1))) {
         return false;
