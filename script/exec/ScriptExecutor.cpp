@@ -84,7 +84,7 @@ ScriptErrorCode ScriptExecutor::Run(ScriptContext& context, bool& done, ScriptSt
   return ScriptMachine(context).Run(done, stop, argument);
 }
 
-ScriptErrorReport ScriptExecutor::Finish(ScriptContext* context, ScriptValue* result) {
+ScriptErrorReport ScriptExecutor::Finish(ScriptContext* context, ScriptValue* result, bool showError) {
   if (context == nullptr) {
     ScriptErrorReport report;
     report.code = static_cast<std::uint32_t>(ScriptErrorCode::kNoMemory);
@@ -102,7 +102,7 @@ ScriptErrorReport ScriptExecutor::Finish(ScriptContext* context, ScriptValue* re
   ScriptMessageHost* host = context->Engine().GetMessageHost();
   delete context;
   StringSlice text;
-  if (host != nullptr && report.code != 0 && FormatScriptError(report, text)) {
+  if (showError && host != nullptr && report.code != 0 && FormatScriptError(report, text)) {
     (void)host->ShowMessageText(ScriptMessageHost::kNoTitle, text, ScriptMessageStyle::kError);
   }
   return report;
@@ -117,6 +117,27 @@ ScriptErrorReport ScriptExecutor::RunProgram(ScriptCompiler& engine, ScriptProgr
     (void)Run(*context, done);
   }
   return Finish(context, result);
+}
+
+ScriptTextOutcome ScriptExecutor::RunText(ScriptCompiler& engine, const StringSlice& text,
+                                          const ScriptScopeChain& scope, ScriptHeap& heap, ScriptValue thisValue) {
+  ScriptTextOutcome outcome;
+  ScriptProgramRef program(ScriptProgram::Create());
+  if (!program) {
+    outcome.compileError.code = ScriptCompileCode::kNoMemory;
+    return outcome;
+  }
+  if (!engine.CompileText(text, *program.Get(), outcome.compileError)) {
+    return outcome;
+  }
+  outcome.compiled = true;
+  ScriptContext* context = Start(engine, *program.Get(), scope, heap, thisValue, nullptr);
+  if (context != nullptr) {
+    bool done = false;
+    (void)Run(*context, done);
+  }
+  outcome.report = Finish(context, nullptr, false);
+  return outcome;
 }
 
 ScriptErrorCode ScriptSetMemberByName(ScriptHeap& heap, ScriptObject& object, const StringSlice& name,

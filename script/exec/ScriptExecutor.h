@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "script/builtins/ScriptErrorReport.h"
+#include "script/compiler/ScriptCompileError.h"
 #include "script/values/ScriptErrorCode.h"
 #include "script/values/ScriptValue.h"
 
@@ -26,6 +27,16 @@ class StringSlice;
 
 // Answers true to stop the run after the instruction just run.
 using ScriptStopCallback = bool (*)(void* argument);
+
+// How a text compiled and run in one step ended: a compile failure, or the
+// run's report (code 0 when the text ran to its end).
+struct ScriptTextOutcome {
+  bool compiled = false;
+  ScriptCompileError compileError;
+  ScriptErrorReport report;
+
+  [[nodiscard]] bool Ran() const { return compiled && report.code == 0; }
+};
 
 class ScriptExecutor {
  public:
@@ -52,8 +63,16 @@ class ScriptExecutor {
                              void* argument = nullptr);
 
   // Ends a run: its result goes to the caller's value (or is released), the
-  // context is destroyed, and an error is shown through the engine's host.
-  static ScriptErrorReport Finish(ScriptContext* context, ScriptValue* result);
+  // context is destroyed, and an error is shown through the engine's host
+  // unless the caller reports it itself.
+  static ScriptErrorReport Finish(ScriptContext* context, ScriptValue* result, bool showError = true);
+
+  // Compiles the text into a program of its own and runs it to its end on
+  // the scope, as a page runs a text it is handed later (a timer's). Nothing
+  // is shown for a failure: the caller reports it or drops it.
+  [[nodiscard]] static ScriptTextOutcome RunText(ScriptCompiler& engine, const StringSlice& text,
+                                                 const ScriptScopeChain& scope, ScriptHeap& heap,
+                                                 ScriptValue thisValue);
 };
 
 // Sets a member of an object by name: resolved with create, then set.

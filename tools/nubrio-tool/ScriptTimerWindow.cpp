@@ -4,9 +4,9 @@
 #include "platform/win/WindowClassApi.h"
 #include "platform/win/WindowData.h"
 #include "platform/win/WindowLifetime.h"
-#include "script/compiler/ScriptCompiler.h"
+#include "script/builtins/ScriptErrorReport.h"
+#include "script/compiler/ScriptCompileError.h"
 #include "script/exec/ScriptExecutor.h"
-#include "script/program/ScriptProgram.h"
 #include "tools/nubrio-tool/BookText.h"
 
 namespace nubrio::tool {
@@ -53,23 +53,16 @@ ScriptTimerWindow::~ScriptTimerWindow() {
 }
 
 bool GlobalTextRunner::RunScriptText(const StringSlice& text) {
-  ScriptProgramRef program(ScriptProgram::Create());
-  if (!program) {
-    return false;
-  }
-  ScriptCompileError compileError;
-  if (!m_engine.CompileText(text, *program.Get(), compileError)) {
-    WriteError(m_errors, static_cast<std::uint32_t>(compileError.code), compileError.line,
-               GetScriptCompileMessage(compileError.code), compileError.text);
-    return false;
-  }
-  const ScriptErrorReport report =
-      ScriptExecutor::RunProgram(m_engine, *program.Get(), m_scope, m_heap, m_global, nullptr, nullptr);
-  if (report.code != 0) {
+  const ScriptTextOutcome outcome = ScriptExecutor::RunText(m_engine, text, m_scope, m_heap, m_global);
+  if (!outcome.compiled) {
+    const ScriptCompileError& error = outcome.compileError;
+    WriteError(m_errors, static_cast<std::uint32_t>(error.code), error.line, GetScriptCompileMessage(error.code),
+               error.text);
+  } else if (!outcome.Ran()) {
+    const ScriptErrorReport& report = outcome.report;
     WriteError(m_errors, report.code, report.line, GetScriptErrorText(report.code), report.detail);
-    return false;
   }
-  return true;
+  return outcome.Ran();
 }
 
 }  // namespace nubrio::tool

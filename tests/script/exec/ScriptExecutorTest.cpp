@@ -298,6 +298,33 @@ TEST_F(EntryRunTest, ErrorsAreShownThroughTheEnginesHost) {
   EXPECT_EQ(host.shown.size(), 1u);
 }
 
+// A text handed over to run later: its failures come back, never shown.
+TEST_F(EntryRunTest, TextsRunOnTheScopeAndReportTheirFailuresQuietly) {
+  RecordingHost host;
+  engine.SetMessageHost(&host);
+  const auto run = [&](std::u16string_view text) {
+    return ScriptExecutor::RunText(engine, StringSlice(text), scope, heap, global);
+  };
+  ScriptTextOutcome outcome = run(u"n = 1; function bump() { n = n + 1; }");
+  EXPECT_TRUE(outcome.Ran());
+  outcome = run(u"bump(); bump();");
+  EXPECT_TRUE(outcome.Ran());
+  outcome = run(u"bump(");
+  EXPECT_FALSE(outcome.compiled);
+  EXPECT_EQ(outcome.compileError.code, ScriptCompileCode::kPrematureEnd);
+  EXPECT_FALSE(outcome.Ran());
+  outcome = run(u"bump();\nmissing();");
+  EXPECT_TRUE(outcome.compiled);
+  EXPECT_EQ(outcome.report.code, 7u);
+  EXPECT_EQ(outcome.report.line, 2u);
+  EXPECT_FALSE(outcome.Ran());
+  EXPECT_TRUE(host.shown.empty());
+  auto* object = static_cast<DynamicScriptObject*>(heap.GetReference(global)->object);
+  double n = 0;
+  ASSERT_FALSE(IsError(heap.ToNumber(object->GetMemberValue(static_cast<std::uint32_t>(object->FindMember(u"n"))), n)));
+  EXPECT_EQ(n, 4);  // the failing run's first statement ran
+}
+
 TEST_F(EntryRunTest, RunConversionsRecordTheFirstError) {
   ScriptProgramRef program = Compile(u"x = 1;");
   ScriptContext* context = ScriptExecutor::Start(engine, *program.Get(), scope, heap, global, nullptr);
