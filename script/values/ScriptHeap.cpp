@@ -119,14 +119,27 @@ ScriptErrorCode ScriptHeap::NewObject(ScriptObject* object, ScriptValue& value) 
   return NewReference(reference, value);
 }
 
+// Every member access and name makes one: the cell is taken as NewPlain
+// takes a plain one, without asking its tag again at every step.
 ScriptErrorCode ScriptHeap::NewReference(const MemberRef& reference, ScriptValue& value) {
-  const ScriptErrorCode error = NewValue(ScriptTag::kObject, value);
-  if (IsError(error)) {
-    return error;
+  constexpr auto t = static_cast<std::uint32_t>(ScriptTag::kObject);
+  std::uint32_t index = m_freeHeads[t];
+  if (index != kNoCell) {
+    const std::uint32_t next = m_objects.At(index).count;
+    m_freeHeads[t] = next == kNoCell ? kNoCell : next & ~kFreeMark;
+  } else {
+    index = m_objects.Append(ScriptValue::kMaxIndex + 1);
+    if (index == kNoCell) {
+      value = ScriptValue::Empty();
+      return ScriptErrorCode::kNoMemory;
+    }
   }
-  ObjectCell& cell = *CellOf<ObjectCell>(value);
+  ObjectCell& cell = m_objects.At(index);
+  cell.count = 1;
   cell.ref = reference;
   cell.ref.object = nullptr;
+  ++m_liveCounts[t];
+  value = ScriptValue::Make(ScriptTag::kObject, index);
   HoldObject(cell, reference.object);
   return ScriptErrorCode::kNone;
 }
