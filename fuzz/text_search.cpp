@@ -23,6 +23,8 @@ std::u16string Hits(nubrio::TextSearcher& searcher, const nubrio::StringSlice& p
   std::u16string hits;
   while (searcher.FindNext(pattern, position, match, flags, direction)) {
     Check(match.start < match.end && match.end <= length);
+    // Each step moves on, so the walk ends.
+    Check(hits.size() <= length);
     hits.push_back(static_cast<char16_t>(match.start));
   }
   return hits;
@@ -31,7 +33,9 @@ std::u16string Hits(nubrio::TextSearcher& searcher, const nubrio::StringSlice& p
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) {
+  // A pattern of one character at least: the naive search below would
+  // find an empty one at every place for ever.
+  if (size < 3) {
     return 0;
   }
   const uint32_t flags = data[0] & 3;

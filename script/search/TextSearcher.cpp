@@ -55,6 +55,11 @@ bool TextSearcher::SearchBackward(const StringSlice& pattern, std::uint32_t befo
     bool found = false;
     SearchMatch candidate;
     for (std::uint32_t from = windowStart; Search(pattern, from, before, candidate, foldCase, wholeWord, cancelled);) {
+      // A token read from before the position can carry a match past it;
+      // taking that match would give the same position again, for ever.
+      if (before != kEndOfText && candidate.end > before) {
+        break;
+      }
       match = candidate;
       found = true;
       const std::uint32_t next = NextSearchStart(candidate);
