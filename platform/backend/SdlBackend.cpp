@@ -163,7 +163,16 @@ bool SdlBackend::Handle(const SDL_Event& event) {
       InjectPointer(event.type == SDL_MOUSEBUTTONDOWN ? InputKind::kPointerDown : InputKind::kPointerUp,
                     event.button.x, event.button.y);
       return true;
-    case SDL_MOUSEMOTION: InjectPointer(InputKind::kPointerMove, event.motion.x, event.motion.y); return true;
+    case SDL_MOUSEMOTION:
+      // The mouse stands for the stylus, which has no hover: it moves the
+      // pen only while the button holds it down. (A window that opens under
+      // the resting pointer would otherwise take a move nothing asked for.)
+      if ((event.motion.state & SDL_BUTTON_LMASK) == 0) {
+        m_lastPointer = POINT{event.motion.x / m_scale, event.motion.y / m_scale};
+        return false;
+      }
+      InjectPointer(InputKind::kPointerMove, event.motion.x, event.motion.y);
+      return true;
     case SDL_MOUSEWHEEL: {
       InputEvent wheel;
       wheel.kind = InputKind::kWheel;

@@ -88,6 +88,7 @@ class SdlBackendTest : public ::testing::Test {
     sentinel.type = SDL_MOUSEMOTION;
     sentinel.motion.x = kSentinelX * 2;
     sentinel.motion.y = kSentinelY * 2;
+    sentinel.motion.state = SDL_BUTTON_LMASK;
     SDL_PushEvent(&sentinel);
     ASSERT_NE(SetTimer(top, kGuardTimer, kGuardMs), 0u);
     MSG msg;
@@ -175,6 +176,11 @@ TEST_F(SdlBackendTest, PointerWheelTextAndCloseBecomeMessages) {
   PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 100);
   PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 201, 101);
   PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10);  // only the left button is the stylus
+  SDL_Event hover{};  // a stylus has no hover: a move without the button is no move
+  hover.type = SDL_MOUSEMOTION;
+  hover.motion.x = 30;
+  hover.motion.y = 40;
+  SDL_PushEvent(&hover);
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = -1;
@@ -194,6 +200,7 @@ TEST_F(SdlBackendTest, PointerWheelTextAndCloseBecomeMessages) {
   ASSERT_EQ(pointer.size(), 2u);
   EXPECT_EQ(pointer[0].lParam, MAKELPARAM(100, 50));  // window pixels over the scale
   EXPECT_EQ(pointer[1].message, WM_LBUTTONUP);
+  EXPECT_TRUE(log.Only({WM_MOUSEMOVE}).empty());
   std::vector<Recorded> wheels = log.Only({WM_MOUSEWHEEL});
   ASSERT_EQ(wheels.size(), 1u);
   EXPECT_EQ(static_cast<int16_t>(HIWORD(wheels[0].wParam)), -WHEEL_DELTA);
