@@ -33,9 +33,8 @@ void ImageButton::Paint(DrawingSurface& surface) {
   if (!m_shown || m_rect.IsEmpty()) {
     return;
   }
-  surface.SetForeColor(RgbColor{RgbColor::kNone});
   surface.SetBackColor(m_background);
-  surface.DrawRect(m_rect, true);
+  surface.FillRect(m_rect);
   if (!m_enabled || !m_image) {
     return;
   }

@@ -129,9 +129,8 @@ bool ItemListControl::LayoutAndPaint(DrawingSurface* given, const Rect* /*dirty*
 void ItemListControl::FinishRun(DrawingSurface& surface, const Rect& below, const RowPosition& after,
                                 bool markedOnly) {
   if (!below.IsEmpty()) {
-    surface.SetForeColor(RgbColor{RgbColor::kNone});
     surface.SetBackColor(m_backColor);
-    surface.DrawRect(below, true);
+    surface.FillRect(below);
     if (m_measureLeadingColumn) {
       PaintLeadingColumn(surface, Rect{below.x, below.y, m_leadingColumnWidth, below.height});
     }

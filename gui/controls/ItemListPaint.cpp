@@ -18,9 +18,8 @@ constexpr RgbColor kColumnGrey{192 | (192 << 8) | (192 << 16)};
 constexpr RgbColor kShadowGrey{128 | (128 << 8) | (128 << 16)};
 
 void FillRect(DrawingSurface& surface, const Rect& rect, RgbColor color) {
-  surface.SetForeColor(RgbColor{RgbColor::kNone});
   surface.SetBackColor(color);
-  surface.DrawRect(rect, true);
+  surface.FillRect(rect);
 }
 
 void DrawLine(DrawingSurface& surface, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,

@@ -131,10 +131,8 @@ void PositionBar::Paint(DrawingSurface& surface, const Geometry& geometry) {
       PaintTicks(surface, geometry);
     }
     if (m_tapPending) {
-      surface.SetForeColor(RgbColor{RgbColor::kNone});
       surface.SetBackColor(m_host.GetTextColor());
-      surface.DrawRect(Rect{m_tap.x - kTapFeedbackWidth / 2, LineY(1), kTapFeedbackWidth, std::max(m_thickness - 1, 1)},
-                       true);
+      surface.FillRect(Rect{m_tap.x - kTapFeedbackWidth / 2, LineY(1), kTapFeedbackWidth, std::max(m_thickness - 1, 1)});
     }
   }
   if (geometry.fieldWidth > 2) {

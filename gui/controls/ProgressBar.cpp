@@ -28,9 +28,8 @@ void FillBox(DrawingSurface& surface, const Rect& box, RgbColor color, bool shad
     surface.DrawGradient(box, color, Darkened(color), true);
     return;
   }
-  surface.SetForeColor(RgbColor{RgbColor::kNone});
   surface.SetBackColor(color);
-  surface.DrawRect(box, true);
+  surface.FillRect(box);
 }
 
 }  // namespace

@@ -247,7 +247,9 @@ void ProgressPanel::Draw(const Rect* dirty) {
     if (m_backColor.IsNone()) {
       surface->FillBackground(m_rect);
     } else {
-      surface->SetForeColor(RgbColor{RgbColor::kNone});
+      // The outline in the fill's colour: without one the shape would
+      // stop a pixel short of the right and bottom edges.
+      surface->SetForeColor(m_backColor);
       surface->SetBackColor(m_backColor);
       surface->DrawRoundRect(m_rect, m_cornerRadius);
     }

@@ -153,9 +153,8 @@ void TextLabel::Draw(const Rect* /*dirty*/) {
     if (m_backColor.IsNone()) {
       surface->FillBackground(m_rect);
     } else {
-      surface->SetForeColor(RgbColor{RgbColor::kNone});
       surface->SetBackColor(m_backColor);
-      surface->DrawRect(m_rect, true);
+      surface->FillRect(m_rect);
     }
     surface->SetFont(m_font);
     surface->SetBackColor(RgbColor{RgbColor::kNone});
