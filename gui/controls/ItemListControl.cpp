@@ -173,7 +173,9 @@ bool ItemListControl::AcceptsPointer(const Point& point) { return m_visible && m
 
 void ItemListControl::Draw(const Rect* dirty) {
   if (m_pending.IsRow()) {
-    ShowPosition(nullptr, m_pending, true);
+    // A copy: showing the row clears what is pending.
+    const RowPosition pending = m_pending;
+    ShowPosition(nullptr, pending, true);
     return;
   }
   (void)LayoutAndPaint(nullptr, dirty, false, false, false, false);

@@ -47,7 +47,7 @@ void TestRowSource::GetFormatted(const RowPosition& position, StringSlice& text)
     return;
   }
   const Extras* extras = ExtrasOf(position);
-  if (extras != nullptr && !extras->text.empty()) {
+  if (extras != nullptr && extras->hasText) {
     (void)text.AppendChars(extras->text);
     return;
   }

@@ -18,7 +18,11 @@ class TestRowSource final : public TableSource {
   // A new source holding its first reference.
   [[nodiscard]] static TestRowSource* Make(std::uint32_t count) { return new TestRowSource(count); }
 
-  void SetText(std::uint32_t row, std::u16string text) { m_extras[row].text = std::move(text); }
+  // Another text than "Row I" (which may be empty).
+  void SetText(std::uint32_t row, std::u16string text) {
+    m_extras[row].text = std::move(text);
+    m_extras[row].hasText = true;
+  }
   void SetShortText(std::uint32_t row, std::u16string text) { m_extras[row].shortText = std::move(text); }
   void SetIcon(std::uint32_t row, std::uint32_t code) { m_extras[row].icon = code; }
   void SetSelectable(std::uint32_t row, bool selectable) { m_extras[row].record.bytes[3] = selectable ? 0 : 1; }
@@ -49,6 +53,7 @@ class TestRowSource final : public TableSource {
  private:
   struct Extras {
     std::u16string text;
+    bool hasText = false;
     std::u16string shortText;
     std::uint32_t icon = kNoIcon;
     TableItemRecord record;
