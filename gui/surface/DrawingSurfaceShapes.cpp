@@ -76,12 +76,11 @@ void DrawingSurface::FillBackground(const Rect& rect) {
     BlitBitmap(*m_pageBackBitmap, Point{rect.x, rect.y}, rect);
     return;
   }
+  // Filled whole: a filled rectangle without an outline would stop a pixel
+  // short of the right and bottom edges and leave the old screen there.
   RgbColor previous = m_backColor;
-  RgbColor previousFore = m_foreColor;
   SetBackColor(m_pageBackColor);
-  SetForeColor(RgbColor{RgbColor::kNone});
-  DrawRect(rect, true);
-  SetForeColor(previousFore);
+  FillRect(rect);
   SetBackColor(previous);
 }
 
