@@ -178,18 +178,17 @@ void TextLabel::Draw(const Rect* /*dirty*/) {
 // scroll offset, and a second one 25 pixels after the first one's end when
 // that much of the label is left.
 void TextLabel::DrawScrolling(DrawingSurface& surface) {
-  const Rect saved = surface.GetClipRect();
-  const Point origin = surface.GetViewportOrigin();
+  // Without the clip saved the text could not be cut at the label's edges.
+  if (!surface.PushState()) {
+    return;
+  }
   surface.IntersectClip(m_rect);
   surface.DrawText(m_text.Data(), m_text.Length(), Point{m_rect.x - m_scrollOffset, m_rect.y});
   const std::int64_t second = std::int64_t{m_textWidth} - m_scrollOffset + kScrollGap;
   if (second < m_rect.width) {
     surface.DrawText(m_text.Data(), m_text.Length(), Point{m_rect.x + static_cast<std::int32_t>(second), m_rect.y});
   }
-  surface.ResetClip();
-  if (saved.width < kUnboundedExtent) {
-    surface.IntersectClip(Rect{saved.x - origin.x, saved.y - origin.y, saved.width, saved.height});
-  }
+  surface.PopState();
 }
 
 Rect& TextLabel::Arrange(Rect& out, const Rect& available) {
