@@ -172,6 +172,8 @@ class ItemListControl final : public ContainerView, private ImageButtonListener 
   void Mark(const ItemListHit& hit);
   void Unmark(const ItemListHit& hit);
   void ClearSelection();
+  // Forgets a selection or press whose row is no longer laid out.
+  void DropStaleHits();
   void RepaintMarked();
   void RedrawAll();
   [[nodiscard]] bool ArrowHoldsPen();

@@ -135,13 +135,9 @@ void ItemListControl::FinishRun(DrawingSurface& surface, const Rect& below, cons
       PaintLeadingColumn(surface, Rect{below.x, below.y, m_leadingColumnWidth, below.height});
     }
   }
-  if (!IsValid(m_selection)) {
-    m_selection = ItemListHit{};
-  } else if (!m_markByRepaint && !markedOnly) {
+  DropStaleHits();
+  if (!m_markByRepaint && !markedOnly) {
     DrawInvertedFrame(&surface, m_selection);
-  }
-  if (!IsValid(m_pressed)) {
-    m_pressed = ItemListHit{};
   }
   if (!markedOnly && HasArrows()) {
     m_canScrollUp = m_source && m_top.IsRow() && m_source->Previous(m_top).IsRow();

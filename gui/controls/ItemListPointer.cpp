@@ -52,12 +52,24 @@ void ItemListControl::ClearSelection() {
   m_selection = ItemListHit{};
 }
 
+void ItemListControl::DropStaleHits() {
+  if (!IsValid(m_selection)) {
+    m_selection = ItemListHit{};
+  }
+  if (!IsValid(m_pressed)) {
+    m_pressed = ItemListHit{};
+  }
+}
+
 void ItemListControl::RepaintMarked() { (void)LayoutAndPaint(nullptr, nullptr, false, false, false, true); }
 
 void ItemListControl::RedrawAll() {
   // Hidden, the rows are still laid out again, so that the entries always
-  // name the rows from the top.
+  // name the rows from the top, and the selection keeps to them.
   (void)LayoutAndPaint(nullptr, nullptr, false, !m_visible, false, false);
+  if (!m_visible) {
+    DropStaleHits();
+  }
 }
 
 bool ItemListControl::ArrowHoldsPen() {
