@@ -4,7 +4,8 @@
 // listener: kPressed when the pen goes down on it and again on each repeat
 // while it stays down (the first after 400 ms, then at the button's repeat
 // interval, on the timer list), and kReleased when the pen comes up. A
-// disabled button shows its background only and ignores the pen.
+// disabled button shows its background only and ignores the pen. The page
+// form's image button builds on it.
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ class ImageButtonListener {
   virtual void OnButtonEvent(ImageButton& button, std::uint32_t event) = 0;
 };
 
-class ImageButton final : public View, private TimerListener {
+class ImageButton : public View, private TimerListener {
  public:
   static constexpr std::uint32_t kPressed = 1;
   static constexpr std::uint32_t kReleased = 6;

@@ -211,7 +211,9 @@ void ItemListControl::LayoutEntry(DrawingSurface& surface, const Rect& area, Row
   (void)surface.MeasureText(m_shownText.data(), static_cast<std::uint32_t>(m_shownText.size()), shown);
   const std::int32_t textHeight = surface.GetFontAscent() + surface.GetFontDescent();
 
-  const std::int32_t rowHeight = std::max(std::max(textHeight, box.height) + 2 * m_margin, m_minRowHeight);
+  // The text with the margin above and below it, at least as tall as the
+  // icons and the leading column's texts.
+  const std::int32_t rowHeight = std::max({textHeight + 2 * m_margin, box.height, m_minRowHeight});
   entry.highlight = Rect{left, area.y, ClampExtent(area.Right() - left), rowHeight};
   entry.leading = Rect{left, area.y + (rowHeight - box.height) / 2, leadingWidth, box.height};
   entry.mainText = Rect{textLeft, area.y + (rowHeight - textHeight) / 2, shown.width, textHeight};

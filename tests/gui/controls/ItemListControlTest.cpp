@@ -394,20 +394,33 @@ TEST_F(ItemList, TextsThatDoNotFitEndInAnEllipsis) {
   }
 }
 
-TEST_F(ItemList, TwoIconsOverlapAndTheRowGrowsToHoldThem) {
+TEST_F(ItemList, TwoIconsOverlapAndTheRowHoldsThem) {
   source = Rows(3);
   source->SetIcon(1, 0x00E100E0);
   fixture.Show(list, source.Get(), 3, kScreen);
   const ItemListEntry& row = list.GetEntry(1);
-  // 16 and 5/16 of 16 each way, with a margin of 3 either side.
+  // 16 and 5/16 of 16 each way, with a margin of 3 either side; the row
+  // is the text's 16 and its margins, which holds the icons' 21.
   EXPECT_EQ(row.leading.width, 21 + 6);
   EXPECT_EQ(row.leading.height, 21);
-  EXPECT_EQ(row.highlight.height, 21 + 6);
+  EXPECT_EQ(row.highlight.height, 22);
   const int x = row.leading.x + 3;
   const int y = row.leading.y;
   EXPECT_EQ(fixture.Pixel(x + 2, y + 2), TestIconColor(0xE0).value);
   EXPECT_EQ(fixture.Pixel(x + 12, y + 12), TestIconColor(0xE1).value);
   EXPECT_EQ(fixture.Pixel(x + 19, y + 19), TestIconColor(0xE1).value);
+}
+
+TEST(ItemListDensity, OnDenseScreensIconsAre32PixelsAndTheMarginIs6) {
+  ControlFixture fixture(240, 320, 130);
+  ItemListControl list(fixture.harness.GetTheme(), &fixture.harness.Timers());
+  RefPtr<TestRowSource> source = Rows(3);
+  source->SetIcon(1, 9);
+  fixture.Show(list, source.Get(), 3, kScreen);
+  EXPECT_EQ(list.GetEntry(0).highlight.height, 16 + 12);
+  EXPECT_EQ(list.GetEntry(1).highlight.height, 32);  // taller than the text and its margins
+  EXPECT_EQ(list.GetEntry(1).leading.width, 32 + 12);
+  list.Detach();
 }
 
 TEST(ItemListIconCache, KeepsSixAndEvictsTheLeastRecentlyUsed) {
