@@ -21,13 +21,14 @@ namespace {
 using namespace nubrio;
 using nubrio::fuzz::Check;
 
-// A small screen and font keep each paint cheap: 5 rows of 14 pixels.
-constexpr int kWidth = 56;
-constexpr int kHeight = 72;
+// A small screen and font keep each paint cheap (every pixel filled is
+// counted for coverage): 3 rows of 14 pixels.
+constexpr int kWidth = 48;
+constexpr int kHeight = 44;
 constexpr std::uint32_t kMaxRows = 300;
-// Most steps repaint the whole list; 16 of them (and waits of at most
+// Most steps repaint the whole list; 12 of them (and waits of at most
 // 630 ms, a few arrow repeats each) keep a run near a millisecond.
-constexpr std::size_t kMaxSteps = 16;
+constexpr std::size_t kMaxSteps = 12;
 constexpr std::uint32_t kKeys[] = {11, 12, 13, 14, 15, 16, 23, 1035, 1036, 1037, 1038, 7};
 constexpr std::uint32_t kCommands[] = {66, 67, 68, 69, 70, 71, 106, 3};
 
