@@ -6,6 +6,7 @@
 #include "gui/controls/ItemListControl.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
+#include "gui/view/KeyTables.h"
 
 namespace nubrio {
 
@@ -21,10 +22,10 @@ std::uint32_t SaturatingAdd(std::uint32_t a, std::uint32_t b) { return a > 0xFFF
 }  // namespace
 
 std::uint32_t ItemListControl::KeyCode(const KeyEvent& key) const {
-  // A record whose code word is a table of codes by context carries no code
-  // this list can read (the tables come with the reader's key handling);
-  // 0 is no code of the list's.
-  return (key.flags & KeyEvent::kActionTable) != 0 ? 0 : key.code;
+  // A record whose code word is a table of codes by context is read at the
+  // list's own column of the key tables.
+  const std::uint32_t code = ResolveKeyCode(key, m_keyColumn);
+  return code != KeyEvent::kNoAction ? code : 0;
 }
 
 bool ItemListControl::HandleKey(const KeyEvent& key) {
