@@ -214,6 +214,11 @@ bool IndexReader::PinRecord(uint32_t record) {
   return true;
 }
 
+std::span<const uint8_t> IndexReader::PinnedRecordBytes(uint32_t record) const {
+  auto pin = std::ranges::find(m_pins, record, &Pin::record);
+  return pin != m_pins.end() && pin->handle ? pin->handle->GetBytes() : std::span<const uint8_t>();
+}
+
 void IndexReader::UnpinRecord(uint32_t record) {
   auto pin = std::ranges::find(m_pins, record, &Pin::record);
   if (pin == m_pins.end() || --pin->count > 0) return;

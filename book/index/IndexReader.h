@@ -112,6 +112,12 @@ class IndexReader {
   // Keeps a data record mapped while pins on it last.
   [[nodiscard]] bool PinRecord(uint32_t record);
   void UnpinRecord(uint32_t record);
+  // The bytes of a pinned record, which stay where they are until its last
+  // pin goes; empty for a record that is not pinned.
+  [[nodiscard]] std::span<const uint8_t> PinnedRecordBytes(uint32_t record) const;
+  // The bytes of the data record loaded last (empty when none is), for
+  // callers that turn pointers into it into offsets.
+  [[nodiscard]] std::span<const uint8_t> LoadedRecordBytes() const { return m_data.bytes; }
 
   // Pairs the book reader hands an index opened through a naming entry
   // with sub-indexes.
