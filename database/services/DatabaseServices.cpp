@@ -5,6 +5,8 @@
 #include "book/document/DocumentHandlers.h"
 #include "book/document/DocumentManager.h"
 #include "database/engine/Database.h"
+#include "database/query/QueryParser.h"
+#include "database/query/RecordSet.h"
 #include "script/host/ScriptDataService.h"
 #include "script/values/ScriptHeap.h"
 
@@ -41,6 +43,16 @@ class DatabaseScriptService final : public ScriptDataService {
       heap.Move(made, result);
     }
     return error;
+  }
+
+  ScriptErrorCode ExecuteQuery(Document* current, const StringSlice& query, ScriptHeap& heap,
+                               ScriptValue& result) override {
+    RefPtr<QueryResult> found;
+    const ScriptErrorCode error = RunQuery(query.View(), current, found);
+    if (IsError(error)) {
+      return error;
+    }
+    return found->CreateRecordSet(RowPosition::BeforeStart(), heap, result);
   }
 
  private:

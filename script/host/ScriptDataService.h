@@ -14,6 +14,7 @@ namespace nubrio {
 class Document;
 class ParsedUrl;
 class ScriptHeap;
+class StringSlice;
 
 class ScriptDataService {
  public:
@@ -26,6 +27,10 @@ class ScriptDataService {
   // the database the URL opens, as an object value in result, or result
   // left undefined when it opens none.
   virtual ScriptErrorCode OpenDatabase(Document* current, ParsedUrl& url, ScriptHeap& heap,
+                                       ScriptValue& result) = 0;
+  // sql_execute (query) against the document's tables: a record set
+  // standing on the first match as an object value, or the query's error.
+  virtual ScriptErrorCode ExecuteQuery(Document* current, const StringSlice& query, ScriptHeap& heap,
                                        ScriptValue& result) = 0;
 };
 

@@ -36,7 +36,7 @@ bool IsGlobalIndex(std::int32_t index) {
 bool IsAllowedMember(std::int32_t index, std::uint32_t code) {
   switch (index) {
     case MemberRef::kNoIndex:
-      return code == Code(ScriptNameCode::OpenDatabase) ||
+      return code == Code(ScriptNameCode::OpenDatabase) || code == Code(ScriptNameCode::sql_execute) ||
              InRange(code, ScriptNameCode::encodeURI, ScriptNameCode::decodeURIComponent) ||
              InRange(code, ScriptNameCode::parseInt, ScriptNameCode::undefined);
     case ScriptHostSite::kNavigatorIndex:
@@ -305,6 +305,8 @@ ScriptErrorCode ScriptHostSite::CallGlobal(const MemberRef& reference, std::uint
     }
     case ScriptNameCode::OpenDatabase:
       return CallOpenDatabase(argumentCount, stack, result);
+    case ScriptNameCode::sql_execute:
+      return CallSqlExecute(argumentCount, stack, result);
     default:
       return ScriptErrorCode::kMemberUnknown;
   }
@@ -327,6 +329,23 @@ ScriptErrorCode ScriptHostSite::CallOpenDatabase(std::uint32_t argumentCount, Sc
   }
   ScriptDataService* service = GetScriptDataService();
   return service != nullptr ? service->OpenDatabase(GetCurrentDocument(), url, heap, result)
+                            : ScriptErrorCode::kNone;
+}
+
+// A page without a data service cannot query: the result stays undefined.
+ScriptErrorCode ScriptHostSite::CallSqlExecute(std::uint32_t argumentCount, ScriptValueStack& stack,
+                                               ScriptValue& result) {
+  if (argumentCount < 1) {
+    return ScriptErrorCode::kBadParameterCount;
+  }
+  ScriptHeap& heap = stack.Heap();
+  StringSlice query;
+  const ScriptErrorCode error = heap.ToText(stack.Argument(argumentCount, 0), query);
+  if (IsError(error)) {
+    return error;
+  }
+  ScriptDataService* service = GetScriptDataService();
+  return service != nullptr ? service->ExecuteQuery(GetCurrentDocument(), query, heap, result)
                             : ScriptErrorCode::kNone;
 }
 

@@ -5,7 +5,7 @@
 // level become its run-time members, numbered from 319 up so that the codes
 // below stay free for the names every page can use without declaring them:
 // NaN, Infinity, undefined, parseInt, parseFloat, isNaN, isFinite, the URI
-// coding functions, OpenDatabase, the column-type constants and the
+// coding functions, OpenDatabase, sql_execute, the column-type constants and the
 // "navigator" and "device" objects with their properties. Derived hosts
 // answer their own objects and commands first and hand everything else down
 // to these operations.
@@ -65,6 +65,7 @@ class ScriptHostSite : public DynamicScriptObject {
   ScriptErrorCode CallGlobal(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
                              ScriptValue& result);
   ScriptErrorCode CallOpenDatabase(std::uint32_t argumentCount, ScriptValueStack& stack, ScriptValue& result);
+  ScriptErrorCode CallSqlExecute(std::uint32_t argumentCount, ScriptValueStack& stack, ScriptValue& result);
 };
 
 }  // namespace nubrio

@@ -32,7 +32,8 @@ namespace nubrio::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: nubrio-tool script run [--time] [--stop-every N] [--screen WxH] [--advance MS] (-e TEXT | FILE)\n"
+    "usage: nubrio-tool script run [--time] [--stop-every N] [--screen WxH] [--advance MS] [--doc BOOK]\n"
+    "                              (-e TEXT | FILE)\n"
     "       nubrio-tool script dis (-e TEXT | FILE)\n"
     "       nubrio-tool script save [--cp N] (-e TEXT | FILE)\n"
     "       nubrio-tool script load [--bytewise] [--time] [--stop-every N] [--screen WxH] [--advance MS] "
@@ -50,6 +51,7 @@ struct Options {
   std::uint32_t screenHeight = 320;
   // How far the virtual clock moves after the main text, firing timers.
   std::uint32_t advance = 0;
+  std::string document;  // --doc: the document the host shows
 };
 
 bool ParseNumber(const std::string& word, std::uint32_t& value) {
@@ -73,7 +75,7 @@ bool ParseScreen(const std::string& word, Options& options) {
 
 // Flags the command takes are listed in allowed ("t" --time, "s"
 // --stop-every, "c" --cp, "b" --bytewise, "e" -e, "w" --screen and
-// --advance).
+// --advance, "d" --doc).
 bool ParseOptions(const std::vector<std::string>& args, std::string_view allowed, Options& options) {
   bool haveSource = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -99,6 +101,8 @@ bool ParseOptions(const std::vector<std::string>& args, std::string_view allowed
       if (!ParseCodePage(args[++i], options.codePage)) {
         return false;
       }
+    } else if (arg == "--doc" && allowed.find('d') != std::string_view::npos && hasValue) {
+      options.document = args[++i];
     } else if (arg == "-e" && allowed.find('e') != std::string_view::npos && hasValue && !haveSource) {
       options.inlineText = true;
       options.source = args[++i];
@@ -181,10 +185,18 @@ bool StopEvery(void* argument) {
 // screen whose window runs the timers the text sets; after the text the
 // virtual clock moves on by --advance, firing them. Then a global "result"
 // that holds a value is printed. OpenDatabase opens the databases of the
-// device root's database folder.
+// device root's database folder; with --doc the host shows that document,
+// whose tables sql_execute queries.
 int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& call,
                 double compileMilliseconds) {
   ToolDocuments documents(false);
+  RefPtr<Document> document;
+  if (!options.document.empty()) {
+    document = OpenArgumentDocument(options.document, documents, call.err);
+    if (!document) {
+      return 1;
+    }
+  }
   platform::BackendOptions screen;
   screen.width = static_cast<int>(options.screenWidth);
   screen.height = static_cast<int>(options.screenHeight);
@@ -194,6 +206,7 @@ int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& 
   ScriptCompiler engine;
   ScriptTimers timers;
   ScriptToolSite site(call.out, &timers);
+  site.SetDocument(document.Get());
   ScriptValue global;
   ScriptScopeChain scope(heap);
   const auto start = std::chrono::steady_clock::now();
@@ -250,7 +263,7 @@ int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& 
 
 int RunScriptRun(const std::vector<std::string>& args, ToolInvocation& call) {
   Options options;
-  if (!ParseOptions(args, "tsew", options)) {
+  if (!ParseOptions(args, "tsewd", options)) {
     call.err << kUsage;
     return 2;
   }

@@ -28,12 +28,17 @@ class ScriptToolSite : public ScriptHostSite {
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
                            std::uint32_t wantedTag) override;
 
+  // The document the host shows (none by default); it must outlive the site.
+  void SetDocument(Document* document) { m_document = document; }
+  [[nodiscard]] Document* GetCurrentDocument() override { return m_document; }
+
  private:
   // A member index the host site leaves free.
   static constexpr std::int32_t kPrintIndex = 1;
 
   std::ostream& m_out;
   ScriptTimers* m_timers;
+  Document* m_document = nullptr;
 };
 
 }  // namespace nubrio::tool
