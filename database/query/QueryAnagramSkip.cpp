@@ -36,17 +36,14 @@ QueryEvaluator::Skip QueryEvaluator::SkipAnagram(const AnagramSet& set, std::spa
     if (m_regime.Weight(c) != 0) chars.push_back(c);
   }
   std::vector<Tile> tiles;
-  std::uint32_t letters = 0;
   for (const AnagramSet::Letter& letter : set.Letters()) {
     if (!OrdersLikeWeights(letter.letter)) return Skip::kStep;
     tiles.push_back({letter.letter, letter.weight, letter.count});
-    letters += letter.count;
   }
-  std::size_t prefix = std::min<std::size_t>(matched, chars.size());
-  if (prefix == chars.size() || prefix == letters) {
-    if (prefix == 0) return Skip::kStep;
-    --prefix;
-  }
+  // A key spelt whole failed for its leftover tiles: the keys it begins
+  // come next and may pass.
+  std::size_t prefix = matched;
+  if (prefix >= chars.size()) return Skip::kStep;
   for (std::size_t i = 0; i <= prefix; ++i) {
     if (!OrdersLikeWeights(chars[i])) return Skip::kStep;
   }

@@ -1,0 +1,182 @@
+// Pattern leaves and the result's own rules: anagrams against a multiset
+// check, like edge cases, accents and code-form keys, texts the index
+// cannot hold, negation, the ends of a walk, FindKey and Random.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "book/document/BookIndexTable.h"
+#include "tests/database/query/QueryBook.h"
+#include "tests/fixtures/gen/DictionaryFixture.h"
+
+namespace nubrio {
+namespace {
+
+std::vector<std::uint32_t> Matches(test::QueryBook& book, std::u16string_view condition) {
+  RefPtr<QueryResult> result = book.Run(u"select * from words where " + std::u16string(condition));
+  EXPECT_TRUE(result) << std::string(condition.begin(), condition.end());
+  return result ? test::Walk(*result) : std::vector<std::uint32_t>{};
+}
+
+// Whether the key can be spelt from the letters and blanks with at most
+// `allowance` of them left over.
+bool IsAnagram(std::string key, std::string letters, int blanks, int allowance) {
+  std::sort(letters.begin(), letters.end());
+  for (char c : key) {
+    const auto at = letters.find(c);
+    if (at != std::string::npos) {
+      letters.erase(at, 1);
+    } else if (blanks > 0) {
+      --blanks;
+    } else {
+      return false;
+    }
+  }
+  return static_cast<int>(letters.size()) + blanks <= allowance;
+}
+
+TEST(QueryPatterns, AnagramsAreTheKeysSpeltFromTheTiles) {
+  std::mt19937 random(7);
+  std::vector<test::DictionaryWord> words;
+  for (int i = 0; i < 600; ++i) {
+    std::string key;
+    const int length = std::uniform_int_distribution<int>(1, 7)(random);
+    for (int k = 0; k < length; ++k) key.push_back("aeinrst"[std::uniform_int_distribution<int>(0, 6)(random)]);
+    words.push_back({key, "", ""});
+  }
+  std::vector<test::DictionaryWord> sorted = words;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+  test::QueryBook book(words, {false, 4096});
+  struct Tiles {
+    const char* letters;
+    int blanks;
+    int allowance;
+  };
+  for (const Tiles& tiles : {Tiles{"aeinrst", 0, 2}, Tiles{"ate", 0, 0}, Tiles{"rat", 1, 0}, Tiles{"sterna", 2, 3},
+                             Tiles{"nn", 0, 1}, Tiles{"", 2, 1}}) {
+    std::u16string text(tiles.letters, tiles.letters + std::char_traits<char>::length(tiles.letters));
+    text.append(static_cast<std::size_t>(tiles.blanks), u'?');
+    if (tiles.allowance > 0) text += u"%" + std::u16string(1, static_cast<char16_t>(u'0' + tiles.allowance));
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t i = 0; i < sorted.size(); ++i) {
+      if (IsAnagram(sorted[i].key, tiles.letters, tiles.blanks, tiles.allowance)) expected.push_back(i);
+    }
+    EXPECT_EQ(Matches(book, u"orth anagram_of '" + text + u"'"), expected) << tiles.letters;
+    std::vector<std::uint32_t> others;
+    for (std::uint32_t i = 0; i < sorted.size(); ++i) {
+      if (!std::binary_search(expected.begin(), expected.end(), i)) others.push_back(i);
+    }
+    EXPECT_EQ(Matches(book, u"not orth anagram_of '" + text + u"'"), others) << tiles.letters;
+  }
+}
+
+TEST(QueryPatterns, TheExampleWords) {
+  for (bool companion : {false, true}) {
+    test::QueryBook book(companion);
+    ASSERT_TRUE(book.Opened());
+    using V = std::vector<std::uint32_t>;
+    EXPECT_EQ(Matches(book, u"orth anagram_of 'act'"), (V{0, 9, 15}));
+    EXPECT_EQ(Matches(book, u"orth anagram_of 'act?'"), (V{8, 10, 16}));
+    EXPECT_EQ(Matches(book, u"orth anagram_of 'act%1'"), (V{0, 9, 15}));
+    EXPECT_EQ(Matches(book, u"orth like '%ar%'"), (V{1, 7, 8, 14, 17}));
+    EXPECT_EQ(Matches(book, u"orth like '%'"), Matches(book, u"orth like '%%'"));
+    EXPECT_EQ(Matches(book, u"orth like '%'").size(), 19u);
+    EXPECT_TRUE(Matches(book, u"orth like ''").empty()) << "no key is empty";
+    EXPECT_EQ(Matches(book, u"orth like 'ca'"), V{});
+    EXPECT_EQ(Matches(book, u"orth like 'cat'"), V{9});
+    // Accents fold for matching: "caf_" and "%e" find café; "%é" too.
+    EXPECT_EQ(Matches(book, u"orth like 'caf_'"), V{4});
+    EXPECT_EQ(Matches(book, u"orth like '%e'"), V{4});
+    EXPECT_EQ(Matches(book, u"orth like '%\u00e9'"), V{4});
+    EXPECT_EQ(Matches(book, u"orth = 'caf\u00e9'"), V{4});
+    // A character code page 1252 lacks: a like of it matches nothing, its
+    // negation everything.
+    EXPECT_TRUE(Matches(book, u"orth like '\u4e2d%'").empty());
+    EXPECT_EQ(Matches(book, u"not orth like '\u4e2d%'").size(), 19u);
+    EXPECT_TRUE(Matches(book, u"orth = '\u4e2d'").empty());
+  }
+}
+
+TEST(QueryPatterns, CodeFormKeysMatchByTheirCodesWeights) {
+  // The dictionary fixture's "names": Æsop (placeholder 3 and E s o p),
+  // aesop and Zeno, in codes whose letters weigh alike in either case.
+  test::TempDeviceRoot root;
+  test::BuildDictionaryBook().WriteTo(root / "dict.pdb");
+  PalmOpenError error = PalmOpenError::kNone;
+  auto reader = std::make_unique<BookReader>();
+  ASSERT_EQ(reader->Open(PalmDatabase::Open(u"\\dict.pdb", OpenFlag::kRead | OpenFlag::kOpenExisting,
+                                            DatabaseCreator{}, DatabaseType{}, &error),
+                         1252, 65002),
+            BookError::kNone);
+  RefPtr<BookDatabase> book;
+  book.Adopt(new BookDatabase(std::move(reader)));
+  auto run = [&](std::u16string_view condition) {
+    RefPtr<QueryResult> result;
+    EXPECT_EQ(RunQuery(u"select * from names where " + std::u16string(condition), book.Get(), result),
+              ScriptErrorCode::kNone);
+    return result ? test::Walk(*result) : std::vector<std::uint32_t>{};
+  };
+  using V = std::vector<std::uint32_t>;
+  EXPECT_EQ(run(u"orth like 'aesop'"), (V{0, 1}));
+  EXPECT_EQ(run(u"orth like '\u00c6s%'"), (V{0, 1}));
+  EXPECT_EQ(run(u"orth like 'z_n%'"), V{2});
+  EXPECT_EQ(run(u"orth like '%o'"), V{2});
+  EXPECT_EQ(run(u"orth anagram_of 'onez'"), V{2});
+  EXPECT_EQ(run(u"orth = 'ZENO'"), V{2});
+  EXPECT_TRUE(run(u"orth like '\u00e9%'").empty()) << "no code for \u00e9";
+  EXPECT_EQ(run(u"not orth like '\u00e9%'").size(), 3u);
+}
+
+TEST(QueryResultWalk, EndsNegationFindKeyAndRandom) {
+  test::QueryBook book;
+  RefPtr<QueryResult> result = book.Run(u"select * from words where orth like 'c%'");
+  ASSERT_TRUE(result);
+  QueryCursor cursor;
+  EXPECT_EQ(result->GetTable()->OrdinalFromPosition(result->First(cursor)), 3u);
+  EXPECT_TRUE(result->Previous(cursor).IsNone()) << "before the first match";
+  EXPECT_TRUE(result->Previous(cursor).IsNone());
+  EXPECT_EQ(result->GetTable()->OrdinalFromPosition(result->Next(cursor)), 3u);
+  (void)result->FindFrom(result->GetTable()->PositionFromOrdinal(11), cursor);
+  EXPECT_TRUE(result->Next(cursor).IsPastEnd()) << "after the last match";
+  EXPECT_EQ(result->GetTable()->OrdinalFromPosition(result->Previous(cursor)), 11u);
+  // FindKey walks the equal keys among the matches.
+  EXPECT_TRUE(result->FindKey(u"can", true, cursor));
+  EXPECT_EQ(result->GetTable()->OrdinalFromPosition(cursor.GetPosition()), 5u);
+  EXPECT_TRUE(result->FindKey(u"can", false, cursor));
+  EXPECT_EQ(result->GetTable()->OrdinalFromPosition(cursor.GetPosition()), 6u);
+  EXPECT_FALSE(result->FindKey(u"can", false, cursor));
+  EXPECT_TRUE(cursor.GetPosition().IsPastEnd());
+  EXPECT_FALSE(result->FindKey(u"dog", true, cursor)) << "not a match";
+  // One match near the start: every random draw past it falls back to it.
+  RefPtr<QueryResult> one = book.Run(u"select * from words where orth = 'arc'");
+  ASSERT_TRUE(one);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(one->GetTable()->OrdinalFromPosition(one->Random(cursor)), 1u);
+  }
+  // Negating an OR gives the AND of the negations; 17 and 18 swap.
+  RefPtr<QueryResult> built(new QueryResult(RefPtr<BookIndexTable>(result->GetTable())));
+  built->Release();
+  ASSERT_TRUE(built->AddConstant(false) && built->AddPattern(u"c%", QueryResult::kModeLike, false) &&
+              built->AddOperator(0) && built->AddOperator(4));
+  EXPECT_EQ(built->NodeKind(0), QueryNodeKind::kNothing);
+  EXPECT_EQ(built->NodeKind(1), QueryNodeKind::kNotLike);
+  EXPECT_EQ(built->NodeKind(2), QueryNodeKind::kAnd);
+  EXPECT_TRUE(test::Walk(*built).empty());
+  EXPECT_FALSE(built->AddOperator(1)) << "one operand only";
+  EXPECT_FALSE(built->AddPattern(u"x", 13, false)) << "not a pattern mode";
+  EXPECT_FALSE(built->AddPattern(u"ab%x", QueryResult::kModeAnagram, false)) << "not a number after %";
+  // As a row source: every row's icon is -1 and the count unknown.
+  const RowPosition first = result->Next(RowPosition::BeforeStart());
+  EXPECT_EQ(first.Get(), 3u);
+  EXPECT_EQ(result->GetIcon(first), TableSource::kNoIcon);
+  EXPECT_EQ(result->Count(), TableSource::kUnknown);
+  EXPECT_EQ(result->Previous(first).Get(), RowPosition::kBeforeStart);
+  StringSlice text;
+  result->GetText(first, text);
+  EXPECT_EQ(text.View(), u"cab");
+}
+
+}  // namespace
+}  // namespace nubrio
