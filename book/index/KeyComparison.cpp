@@ -81,9 +81,15 @@ int CompareBytes(KeyBytes a, KeyBytes b, uint32_t limit) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-uint32_t ByteWeight(uint8_t b, const uint8_t* table, uint32_t n) {
-  if (b < n) return table[b];
-  return (IsFoldableChar(b) ? FoldCharForSearch(b) : b) & 0xFFu;
+const std::array<uint8_t, 256>& SearchFoldedBytes() {
+  static const std::array<uint8_t, 256> folded = [] {
+    std::array<uint8_t, 256> bytes{};
+    for (uint32_t b = 0; b < bytes.size(); ++b) {
+      bytes[b] = static_cast<uint8_t>((IsFoldableChar(b) ? FoldCharForSearch(b) : b) & 0xFFu);
+    }
+    return bytes;
+  }();
+  return folded;
 }
 
 uint32_t CodeWeight(uint32_t c, const uint8_t* table, uint32_t n) {

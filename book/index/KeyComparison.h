@@ -6,6 +6,7 @@
 // form; a weight of 0 makes a character ignorable, skipped on both sides.
 // Every comparison answers -1, 0 or 1 and reads only the bytes it is given.
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -18,9 +19,15 @@ using KeyBytes = std::span<const uint8_t>;
 // Plain byte order. A limit (non-zero) cuts b to that many bytes.
 [[nodiscard]] int CompareBytes(KeyBytes a, KeyBytes b, uint32_t limit);
 
+// Every byte folded for search, worked out once: pattern tests weigh each
+// character of every key they pass.
+[[nodiscard]] const std::array<uint8_t, 256>& SearchFoldedBytes();
+
 // The weight of byte b under a table of n 1-byte weights: the table's
 // entry when b < n, else b folded for search.
-[[nodiscard]] uint32_t ByteWeight(uint8_t b, const uint8_t* table, uint32_t n);
+[[nodiscard]] inline uint32_t ByteWeight(uint8_t b, const uint8_t* table, uint32_t n) {
+  return b < n ? table[b] : SearchFoldedBytes()[b];
+}
 // The weight of code c under a table of n big-endian u16 weights.
 [[nodiscard]] uint32_t CodeWeight(uint32_t c, const uint8_t* table, uint32_t n);
 

@@ -1,5 +1,9 @@
 #include "book/index/KeyPattern.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "book/index/KeyComparison.h"
 
 namespace nubrio {
@@ -10,10 +14,12 @@ struct ByteUnits {
   std::span<const uint8_t> bytes;
   const uint8_t* table;
   uint32_t n;
+  // ByteWeight's folded bytes, looked up once per match.
+  const uint8_t* folded = SearchFoldedBytes().data();
 
   [[nodiscard]] size_t Count() const { return bytes.size(); }
   [[nodiscard]] uint32_t Char(size_t i) const { return bytes[i]; }
-  [[nodiscard]] uint32_t Weight(size_t i) const { return ByteWeight(bytes[i], table, n); }
+  [[nodiscard]] uint32_t Weight(size_t i) const { return bytes[i] < n ? table[bytes[i]] : folded[bytes[i]]; }
 };
 
 struct CodeUnits {
@@ -32,61 +38,81 @@ struct Segment {
   size_t end;
 };
 
+// The key is matched by the weights of its significant characters alone,
+// worked out once with the pattern's: ignorable characters are skipped
+// everywhere, and a middle segment is tried at every place of the key.
 template <class Units>
 class PatternMatcher {
  public:
-  PatternMatcher(const Units& pattern, uint32_t wildcard, const Units& key)
-      : m_pattern(pattern), m_wildcard(wildcard), m_key(key) {}
-
-  [[nodiscard]] bool Match(const std::vector<Segment>& segments) {
-    if (m_pattern.Count() == 0) {
-      size_t at = 0;
-      SkipIgnorable(at);
-      return segments.size() >= 2 || at == m_key.Count();
+  PatternMatcher(const Units& pattern, uint32_t wildcard, const Units& key) : m_patternCount(pattern.Count()) {
+    const size_t count = key.Count();
+    if (count + m_patternCount > m_inline.size()) m_more.resize(count + m_patternCount);
+    uint32_t* weights = count + m_patternCount > m_inline.size() ? m_more.data() : m_inline.data();
+    size_t significant = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t weight = key.Weight(i);
+      weights[significant] = weight;
+      significant += weight != 0 ? 1 : 0;
     }
+    m_key = weights;
+    m_count = significant;
+    m_pattern = weights + significant;
+    for (size_t p = 0; p < m_patternCount; ++p) {
+      m_pattern[p] = pattern.Char(p) == wildcard ? kAnyWeight : pattern.Weight(p);
+    }
+  }
+
+  // The segments lie one after another in the pattern, each cut to the
+  // pattern's length; no lengths make the whole pattern one segment.
+  template <class Length>
+  [[nodiscard]] bool Match(std::span<const Length> lengths) {
+    const size_t count = m_patternCount;
+    if (count == 0) return lengths.size() >= 2 || m_count == 0;
+    const size_t segments = lengths.empty() ? 1 : lengths.size();
+    const auto after = [&](size_t at, size_t s) { return lengths.empty() ? count : std::min(at + lengths[s], count); };
+    const Segment first{0, after(0, 0)};
     size_t from = 0;
-    if (!MatchForward(segments.front(), from)) return false;
-    SkipIgnorable(from);
-    if (segments.size() == 1) return from == m_key.Count();
-    size_t lastStart = m_key.Count();
-    if (!MatchBackward(segments.back(), lastStart) || lastStart < from) return false;
-    for (size_t s = 1; s + 1 < segments.size(); ++s) {
-      if (!FindLeftmost(segments[s], from, lastStart)) return false;
+    if (!MatchForward(first, from)) return false;
+    if (segments == 1) return from == m_count;
+    size_t lastBegin = first.end;
+    for (size_t s = 1; s + 1 < segments; ++s) lastBegin = after(lastBegin, s);
+    size_t lastStart = m_count;
+    if (!MatchBackward({lastBegin, after(lastBegin, segments - 1)}, lastStart) || lastStart < from) return false;
+    size_t begin = first.end;
+    for (size_t s = 1; s + 1 < segments; ++s) {
+      const Segment middle{begin, after(begin, s)};
+      if (!FindLeftmost(middle, from, lastStart)) return false;
+      begin = middle.end;
     }
     return true;
   }
 
  private:
-  void SkipIgnorable(size_t& at) const {
-    while (at < m_key.Count() && m_key.Weight(at) == 0) ++at;
-  }
   [[nodiscard]] bool Matches(size_t patternAt, size_t keyAt) const {
-    return m_pattern.Char(patternAt) == m_wildcard || m_pattern.Weight(patternAt) == m_key.Weight(keyAt);
+    return m_pattern[patternAt] == kAnyWeight || m_pattern[patternAt] == m_key[keyAt];
   }
-  // The segment at the key's place `at` (after ignorable characters);
-  // `at` moves past it.
+  // The segment at the key's place `at`; `at` moves past it.
   [[nodiscard]] bool MatchForward(const Segment& segment, size_t& at) const {
-    for (size_t p = segment.begin; p < segment.end; ++p) {
-      SkipIgnorable(at);
-      if (at >= m_key.Count() || !Matches(p, at)) return false;
-      ++at;
+    if (segment.end - segment.begin > m_count - at) return false;
+    for (size_t p = segment.begin; p < segment.end; ++p, ++at) {
+      if (!Matches(p, at)) return false;
     }
     return true;
   }
   // The segment ending at the key's place `at`, compared backwards; `at`
   // moves to its first character.
   [[nodiscard]] bool MatchBackward(const Segment& segment, size_t& at) const {
-    for (size_t p = segment.end; p > segment.begin; --p) {
-      while (at > 0 && m_key.Weight(at - 1) == 0) --at;
-      if (at == 0 || !Matches(p - 1, at - 1)) return false;
-      --at;
+    if (segment.end - segment.begin > at) return false;
+    for (size_t p = segment.end; p > segment.begin; --p, --at) {
+      if (!Matches(p - 1, at - 1)) return false;
     }
     return true;
   }
   [[nodiscard]] bool FindLeftmost(const Segment& segment, size_t& from, size_t limit) const {
-    for (size_t start = from; start <= limit; ++start) {
+    const size_t length = segment.end - segment.begin;
+    for (size_t start = from; start + length <= limit; ++start) {
       size_t end = start;
-      if (MatchForward(segment, end) && end <= limit) {
+      if (MatchForward(segment, end)) {
         from = end;
         return true;
       }
@@ -94,23 +120,18 @@ class PatternMatcher {
     return false;
   }
 
-  const Units& m_pattern;
-  uint32_t m_wildcard;
-  const Units& m_key;
-};
+  static constexpr size_t kInlineUnits = 512;
+  // The wildcard's place: no character weighs this much.
+  static constexpr uint32_t kAnyWeight = 0xFFFFFFFF;
 
-template <class Length>
-std::vector<Segment> SplitSegments(size_t patternCount, std::span<const Length> lengths) {
-  std::vector<Segment> segments;
-  size_t at = 0;
-  for (Length length : lengths) {
-    const size_t end = at + length < patternCount ? at + length : patternCount;
-    segments.push_back({at, end});
-    at = end;
-  }
-  if (segments.empty()) segments.push_back({0, patternCount});
-  return segments;
-}
+  // The key's significant weights, then the pattern's.
+  std::array<uint32_t, kInlineUnits> m_inline;  // the first m_count + m_patternCount are set
+  std::vector<uint32_t> m_more;
+  uint32_t* m_key = nullptr;
+  size_t m_count = 0;
+  uint32_t* m_pattern = nullptr;
+  size_t m_patternCount = 0;
+};
 
 }  // namespace
 
@@ -133,7 +154,7 @@ bool MatchPattern(std::span<const uint8_t> pattern, std::span<const uint8_t> seg
   const ByteUnits patternUnits{pattern, table, n};
   const ByteUnits keyUnits{key, table, n};
   PatternMatcher<ByteUnits> matcher(patternUnits, wildcard, keyUnits);
-  return matcher.Match(SplitSegments(patternUnits.Count(), segmentLengths));
+  return matcher.Match(segmentLengths);
 }
 
 bool MatchPattern16(std::span<const uint8_t> pattern, std::span<const uint16_t> segmentLengths, uint16_t wildcard,
@@ -141,7 +162,7 @@ bool MatchPattern16(std::span<const uint8_t> pattern, std::span<const uint16_t> 
   const CodeUnits patternUnits{pattern, table, n};
   const CodeUnits keyUnits{key, table, n};
   PatternMatcher<CodeUnits> matcher(patternUnits, wildcard, keyUnits);
-  return matcher.Match(SplitSegments(patternUnits.Count(), segmentLengths));
+  return matcher.Match(segmentLengths);
 }
 
 uint32_t SumEntryBytes(std::span<const std::array<uint8_t, 4>> entries) {

@@ -39,6 +39,18 @@ bool LinkList::PreviousStart(std::size_t at, std::size_t& previous) const {
 std::size_t LinkList::FindAtLeast(std::uint32_t value, std::size_t from) const {
   std::size_t lo = from;
   std::size_t hi = m_bytes.size();
+  // Galloping from `from` first: walks that move a little at a time find
+  // their number near where they stand, in a list that may be long.
+  for (std::size_t step = kLinearBytes; hi - lo > step; step *= 2) {
+    std::size_t probe = lo + step;
+    while (probe < hi && (m_bytes[probe - 1] & kLastByte) == 0) ++probe;
+    if (probe >= hi) break;
+    if (ValueAt(probe) >= value) {
+      hi = probe;
+      break;
+    }
+    lo = probe;
+  }
   while (hi - lo > kLinearBytes) {
     std::size_t mid = lo + (hi - lo) / 2;
     while (mid < hi && (m_bytes[mid - 1] & kLastByte) == 0) ++mid;

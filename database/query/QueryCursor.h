@@ -14,9 +14,16 @@
 namespace nubrio {
 
 struct QueryNodeState {
+  static constexpr std::uint32_t kNothingSearched = 0xFFFFFFFF;
+
   std::uint32_t linkOffset = 0;
   std::uint32_t current = 0;
-  std::uint32_t reserved = 0;
+  // Where the search that found `current` began: no match lies from there
+  // up to `current` (forward) or down to it (backward), so a later search
+  // that begins between the two may take `current` as it is. Nothing after
+  // a give-up bound, or before the first search.
+  std::uint32_t searchedFrom = kNothingSearched;
+  bool searchedForward = false;
   bool bound = false;
 };
 

@@ -44,8 +44,44 @@ std::uint32_t QueryEvaluator::Evaluate(std::uint32_t node, QueryDirection direct
                  : EvaluateNode(node, QueryDirection::kAtOrBefore, giveUp,
                                 current == kPastEndOrdinal ? kPastEndOrdinal : current - 1);
   }
-  m_cursor.State(node).current = result;
+  QueryNodeState& state = m_cursor.State(node);
+  state.searchedFrom = giveUp != nullptr && !*giveUp ? QueryNodeState::kNothingSearched
+                                                     : SearchStart(direction, hint, current);
+  state.searchedForward = IsForward(direction);
+  state.current = result;
   return result;
+}
+
+// The first entry a search looked at, as an ordinal; kNothingSearched when
+// the search could look at none.
+std::uint32_t QueryEvaluator::SearchStart(QueryDirection direction, std::uint32_t hint, std::uint32_t current) const {
+  constexpr std::uint32_t kNone = QueryNodeState::kNothingSearched;
+  switch (direction) {
+    case QueryDirection::kFrom:
+      return hint == kNoOrdinal ? 0 : hint == kPastEndOrdinal ? kNone : hint;
+    case QueryDirection::kNext:
+      return current == kNoOrdinal ? 0 : current == kPastEndOrdinal ? kNone : current + 1;
+    case QueryDirection::kPrevious:
+      return current == kPastEndOrdinal ? m_total - 1 : current == kNoOrdinal || current == 0 ? kNone : current - 1;
+    case QueryDirection::kAtOrBefore:
+      return hint == kPastEndOrdinal ? m_total - 1 : hint == kNoOrdinal ? kNone : hint;
+  }
+  return kNone;
+}
+
+// Whether the node's last answer is also the answer to a fresh search from
+// the hint in the direction: that search began on the same side of the
+// hint and found nothing before reaching the answer, which lies at or
+// beyond the hint.
+bool QueryEvaluator::Answers(std::uint32_t node, QueryDirection direction, std::uint32_t hint) {
+  const QueryNodeState& state = m_cursor.State(node);
+  const std::uint32_t start = SearchStart(direction, hint, 0);
+  if (state.searchedFrom == QueryNodeState::kNothingSearched || start == QueryNodeState::kNothingSearched ||
+      state.searchedForward != IsForward(direction) || m_total == 0) {
+    return false;
+  }
+  if (state.searchedForward) return state.searchedFrom <= start && Rank(state.current) >= start;
+  return state.searchedFrom >= start && Rank(state.current) <= start;
 }
 
 std::uint32_t QueryEvaluator::EvaluateNode(std::uint32_t node, QueryDirection direction, bool* giveUp,
@@ -72,7 +108,9 @@ std::uint32_t QueryEvaluator::EvaluateNode(std::uint32_t node, QueryDirection di
 
 // Each operand keeps its current ordinal. A step reuses an operand that
 // already lies beyond the current result in the step's direction and steps
-// the others; whichever is nearer is the result.
+// the others; a search from a hint reuses an operand whose last search
+// covered the way from the hint to its answer. Whichever is nearer is the
+// result.
 std::uint32_t QueryEvaluator::EvaluateOr(std::uint32_t node, QueryDirection direction, std::uint32_t hint) {
   const std::uint32_t right = node - 1;
   const std::uint32_t left = right - m_result.m_nodes[right].size;
@@ -83,7 +121,8 @@ std::uint32_t QueryEvaluator::EvaluateOr(std::uint32_t node, QueryDirection dire
   for (int i = 0; i < 2; ++i) {
     const std::uint32_t child = children[i];
     if (direction == QueryDirection::kFrom || direction == QueryDirection::kAtOrBefore) {
-      values[i] = Evaluate(child, direction, nullptr, hint);
+      values[i] = Answers(child, direction, hint) ? m_cursor.State(child).current
+                                                  : Evaluate(child, direction, nullptr, hint);
       continue;
     }
     const std::uint32_t value = m_cursor.State(child).current;

@@ -54,8 +54,12 @@ class QueryEvaluator {
   [[nodiscard]] Skip SkipAnagram(const AnagramSet& set, std::span<const std::uint8_t> key, std::uint32_t matched,
                                  IndexPosition& target);
   [[nodiscard]] bool OrdersLikeWeights(std::uint32_t c) const;
+  [[nodiscard]] bool DeclaresTag(std::uint32_t tag) const;
   [[nodiscard]] bool HasValue(std::uint32_t tag, const IndexPosition& position);
   [[nodiscard]] bool KeyInOther(BookIndexTable& other, const IndexPosition& position);
+
+  [[nodiscard]] std::uint32_t SearchStart(QueryDirection direction, std::uint32_t hint, std::uint32_t current) const;
+  [[nodiscard]] bool Answers(std::uint32_t node, QueryDirection direction, std::uint32_t hint);
 
   [[nodiscard]] std::uint32_t End(bool forward) const { return forward ? kPastEndOrdinal : kNoOrdinal; }
 

@@ -153,8 +153,19 @@ bool QueryEvaluator::HasValue(std::uint32_t tag, const IndexPosition& position) 
   return entry.FindTag(tag, length, perEntry) && length > 0;
 }
 
+// A tag the index does not declare is in no entry: every entry is null.
+bool QueryEvaluator::DeclaresTag(std::uint32_t tag) const {
+  const TagTable& tags = m_table.GetTagTable();
+  for (std::size_t i = 0; i < tags.EntryCount(); ++i) {
+    const TagEntry entry = tags.Entry(i);
+    if (!entry.endsGroup && entry.tag == tag) return true;
+  }
+  return false;
+}
+
 std::uint32_t QueryEvaluator::ScanNull(const QueryNode& node, std::uint32_t start, bool forward, bool* giveUp) {
   const bool wantValue = node.kind == QueryNodeKind::kNotNull;
+  if (!DeclaresTag(node.number)) return wantValue ? End(forward) : start;
   EntryWalk walk(m_table, start, forward);
   for (std::uint32_t failures = 1;; ++failures) {
     if (HasValue(node.number, walk.position) == wantValue) return walk.ordinal;
@@ -195,7 +206,10 @@ std::uint32_t QueryEvaluator::ScanInList(const QueryNode& node, QueryNodeState& 
                                          bool forward, bool fromCurrent) {
   const LinkList list(node.links);
   if (forward) {
-    const std::size_t from = fromCurrent && state.linkOffset < list.Size() ? state.linkOffset : 0;
+    // The search goes on from where the last one stood when that lies
+    // at or before the start: steps and leapfrogs move forward mostly.
+    const bool fromLast = state.linkOffset < list.Size() && (fromCurrent || list.ValueAt(state.linkOffset) <= start);
+    const std::size_t from = fromLast ? state.linkOffset : 0;
     const std::size_t at = list.FindAtLeast(start, from);
     if (at >= list.Size()) return kPastEndOrdinal;
     const std::uint32_t value = list.ValueAt(at);

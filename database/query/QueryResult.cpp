@@ -170,6 +170,15 @@ std::uint32_t QueryResult::CountActiveTables() const {
 
 namespace {
 
+// A parameter bound anew changes what its node and the nodes above it
+// match, and its list: what their searches found no longer holds.
+void ForgetSearches(QueryCursor& cursor) {
+  for (std::uint32_t i = 0; i < cursor.StateCount(); ++i) {
+    cursor.State(i).searchedFrom = QueryNodeState::kNothingSearched;
+    cursor.State(i).linkOffset = 0;
+  }
+}
+
 template <class Nodes>
 auto* ParameterNode(Nodes& nodes, std::uint32_t n, std::uint32_t& index) {
   for (std::uint32_t i = 0; i < nodes.size(); ++i) {
@@ -196,6 +205,7 @@ bool QueryResult::ReadActiveTableEntry(std::uint32_t n, const IndexPosition& pos
   QueryNode* node = ParameterNode(m_nodes, n, index);
   if (node == nullptr || !cursor.IsValid() || index >= cursor.StateCount() || !m_table) return false;
   node->ReleaseLinks();
+  ForgetSearches(cursor);
   cursor.State(index).bound = false;
   const std::uint32_t tag = node->other->LookupValueMap(m_table->GetFirstRecord());
   if (tag > IndexEntryReader::kNoTag) return false;
@@ -209,6 +219,7 @@ bool QueryResult::ClearActiveTableEntry(std::uint32_t n, QueryCursor& cursor) {
   QueryNode* node = ParameterNode(m_nodes, n, index);
   if (node == nullptr || !cursor.IsValid() || index >= cursor.StateCount()) return false;
   node->ReleaseLinks();
+  ForgetSearches(cursor);
   cursor.State(index).bound = false;
   return true;
 }
