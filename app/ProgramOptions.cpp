@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ostream>
 
+#include "platform/audio/AudioBackend.h"
+
 namespace nubrio::app {
 
 namespace {
@@ -61,6 +63,12 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
       options.events = args[++i];
     } else if (arg == "--png" && hasValue) {
       options.png = args[++i];
+    } else if (arg == "--audio" && hasValue) {
+      options.audio = args[++i];
+      if (!platform::ParseAudioBackendSpec(options.audio)) {
+        err << "nubrio: --audio takes null, wav:FILE or sdl\n";
+        return false;
+      }
     } else if (arg.starts_with("--")) {
       err << kUsage;
       return false;

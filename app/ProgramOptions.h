@@ -2,7 +2,8 @@
 
 // The nubrio program's command line:
 //   nubrio [--headless|--sdl] [--root DIR] [--size WxH[@DPI]] [--font test]
-//          [--events FILE] [--png FILE] [FILE|URL|/quit|/restart]
+//          [--events FILE] [--png FILE] [--audio null|wav:FILE|sdl]
+//          [FILE|URL|/quit|/restart]
 
 #include <iosfwd>
 #include <optional>
@@ -25,13 +26,16 @@ struct ProgramOptions {
   bool testFont = false;
   std::string events;
   std::string png;
+  // The audio back end; empty takes $NUBRIO_AUDIO or the default.
+  std::string audio;
   // What the reader is given: a file, a URL or a switch.
   std::vector<std::string> documents;
 };
 
 inline constexpr const char* kUsage =
     "usage: nubrio [--headless|--sdl] [--root DIR] [--size WxH[@DPI]] [--font test]\n"
-    "              [--events FILE] [--png FILE] [FILE|URL|/quit|/restart]\n";
+    "              [--events FILE] [--png FILE] [--audio null|wav:FILE|sdl]\n"
+    "              [FILE|URL|/quit|/restart]\n";
 
 // False, with the reason written to err, for options it does not take.
 [[nodiscard]] bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options,

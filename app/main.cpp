@@ -9,12 +9,14 @@
 
 #include "app/ProgramOptions.h"
 #include "layout/LayoutHandlers.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/fs/DevicePath.h"
 #include "platform/process/CommandLine.h"
 #include "platform/win/InstanceLink.h"
 #include "reader/app/Application.h"
+#include "reader/app/EventCommands.h"
 #include "reader/app/StatePrinter.h"
 
 namespace nubrio::app {
@@ -109,9 +111,15 @@ int Main(const std::vector<std::string>& args) {
   if (backend == nullptr) {
     return 1;
   }
+  if (!platform::ChooseAudioBackend(options.audio, !headless, error)) {
+    std::cerr << "nubrio: " << error << '\n';
+    return 2;
+  }
   platform::EnableInstanceLink(true);
   InstallLayoutHandlers();
   backend->SetPrintHandler(&PrintReaderState);
+  backend->SetCommandHandler(&RunEventCommand);
+  backend->SetBusyQuery(&IsReaderSpeaking);
   if (!options.events.empty()) {
     backend->SetScript(script, true);
   }

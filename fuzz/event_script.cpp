@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend/EventPlayer.h"
 #include "platform/backend/EventScript.h"
@@ -20,6 +21,9 @@ class NullHost : public nubrio::platform::EventPlayer::Host {
   void SetNextAnswer(bool) override {}
   void Print(const std::string&) override {}
   void Serve(uint32_t) override {}
+  void Command(nubrio::platform::EventVerb, const std::vector<std::string>&) override {}
+  // Never busy, so that a wait for the program ends at once.
+  bool IsBusy() override { return false; }
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/WindowSession.h"
 
 namespace nubrio::platform {
@@ -102,5 +103,27 @@ void Backend::Print(const std::string& word) {
 }
 
 void Backend::Serve(uint32_t ms) { ServeInstanceRequestsFor(ms); }
+
+void Backend::Command(EventVerb verb, const std::vector<std::string>& words) {
+  std::ostream& out = ConsoleOutput();
+  const std::string_view name = verb == EventVerb::kHost ? "host" : "action";
+  if (!m_command || !m_command(name, words, out)) {
+    out << "unknown " << name;
+    for (const std::string& word : words) {
+      out << ' ' << word;
+    }
+    out << '\n';
+  }
+  out.flush();
+}
+
+bool Backend::IsBusy() {
+  if (m_busy && m_busy()) {
+    return true;
+  }
+  // What the program posted before it fell idle (the step that follows a
+  // sentence) is still to be taken.
+  return MessageQueue::Get().HasPosted();
+}
 
 }  // namespace nubrio::platform

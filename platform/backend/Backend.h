@@ -38,6 +38,12 @@ inline constexpr int kMaxScreenSide = 4096;
 // What `print WORD` shows: the program writes its lines for the word and
 // answers true, or false for a word it does not know.
 using PrintHandler = std::function<bool(std::string_view word, std::ostream& out)>;
+// What `host` and `action` ask: the program carries out the command given
+// by its words and answers true, or false for one it does not know.
+using CommandHandler =
+    std::function<bool(std::string_view verb, const std::vector<std::string>& words, std::ostream& out)>;
+// Whether the program is busy on its own (speaking), for `wait-speech`.
+using BusyQuery = std::function<bool()>;
 
 class Backend : public Display, protected EventPlayer::Host {
  public:
@@ -56,6 +62,8 @@ class Backend : public Display, protected EventPlayer::Host {
   [[nodiscard]] bool SaveScreen(const std::string& path, std::string& error);
 
   void SetPrintHandler(PrintHandler handler) { m_print = std::move(handler); }
+  void SetCommandHandler(CommandHandler handler) { m_command = std::move(handler); }
+  void SetBusyQuery(BusyQuery query) { m_busy = std::move(query); }
 
  protected:
   Backend(const BackendOptions& options, Clock& clock);
@@ -75,6 +83,8 @@ class Backend : public Display, protected EventPlayer::Host {
   void SetNextAnswer(bool ok) override;
   void Print(const std::string& word) override;
   void Serve(uint32_t ms) override;
+  void Command(EventVerb verb, const std::vector<std::string>& words) override;
+  [[nodiscard]] bool IsBusy() override;
 
  private:
   BackendOptions m_options;
@@ -83,6 +93,8 @@ class Backend : public Display, protected EventPlayer::Host {
   bool m_sessionOpen = false;
   std::string m_finishedError;
   PrintHandler m_print;
+  CommandHandler m_command;
+  BusyQuery m_busy;
 };
 
 // Clamps sizes and density into what the layer accepts.

@@ -80,6 +80,16 @@ void EventPlayer::Expand(const EventStep& step) {
       action.kind = ActionKind::kServe;
       action.ms = step.ms;
       break;
+    case EventVerb::kHost:
+    case EventVerb::kAction:
+      action.kind = ActionKind::kCommand;
+      action.verb = step.verb;
+      action.words = step.words;
+      break;
+    case EventVerb::kWaitSpeech:
+      action.kind = ActionKind::kWaitIdle;
+      action.ms = step.ms;
+      break;
   }
   m_actions.push_back(std::move(action));
 }
@@ -132,6 +142,23 @@ EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
         host.Serve(action.ms);
         // What the other instances asked for may have queued messages.
         return Progress::kActed;
+      case ActionKind::kCommand:
+        ++m_next;
+        host.Command(action.verb, action.words);
+        return Progress::kActed;
+      case ActionKind::kWaitIdle: {
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_idleWaiting) {
+          m_idleWaiting = true;
+          m_idleDeadline = now + std::chrono::milliseconds(action.ms);
+        }
+        if (now < m_idleDeadline && host.IsBusy()) {
+          return Progress::kBusy;
+        }
+        m_idleWaiting = false;
+        ++m_next;
+        continue;
+      }
     }
   }
   return Progress::kFinished;

@@ -5,6 +5,7 @@
 // so every event is handled and painted before the next, as a person
 // using the device would see it.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,9 +29,17 @@ class EventPlayer {
     virtual void Print(const std::string& word) = 0;
     // Answers other instances for ms milliseconds of real time at most.
     virtual void Serve(uint32_t ms) = 0;
+    // A host command or an action for the program.
+    virtual void Command(EventVerb verb, const std::vector<std::string>& words) = 0;
+    // Whether the program is still busy on its own (speaking).
+    [[nodiscard]] virtual bool IsBusy() = 0;
   };
 
-  enum class Progress : uint8_t { kActed, kWaiting, kFinished };
+  // kBusy: the program is busy and the script waits for it in real time;
+  // the back end waits a little for a posted message and asks again.
+  enum class Progress : uint8_t { kActed, kWaiting, kFinished, kBusy };
+  // How long a back end waits for a message before it asks again.
+  static constexpr uint32_t kBusyPollMs = 20;
 
   explicit EventPlayer(const EventScript& script);
 
@@ -42,7 +51,7 @@ class EventPlayer {
   [[nodiscard]] const std::string& Error() const { return m_error; }
 
  private:
-  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit, kAnswer, kPrint, kServe };
+  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit, kAnswer, kPrint, kServe, kCommand, kWaitIdle };
   struct Action {
     ActionKind kind = ActionKind::kQuit;
     InputEvent input;
@@ -50,6 +59,8 @@ class EventPlayer {
     std::string path;
     bool ok = true;
     int line = 0;
+    EventVerb verb = EventVerb::kQuit;
+    std::vector<std::string> words;
   };
 
   void Expand(const EventStep& step);
@@ -59,6 +70,8 @@ class EventPlayer {
   size_t m_next = 0;
   bool m_waiting = false;
   uint64_t m_waitUntil = 0;
+  bool m_idleWaiting = false;
+  std::chrono::steady_clock::time_point m_idleDeadline;
   std::string m_error;
 };
 

@@ -141,6 +141,34 @@ struct LineParser {
     return true;
   }
 
+  bool HostCommand(std::vector<std::string>& words) {
+    while (!rest.empty()) {
+      words.emplace_back(NextWord(rest));
+    }
+    if (words.size() < 2) {
+      error = "expected OBJECT MEMBER";
+      return false;
+    }
+    for (size_t i = 2; i < words.size(); ++i) {
+      if (words[i].size() < 2 || (words[i].compare(0, 2, "t:") != 0 && words[i].compare(0, 2, "n:") != 0)) {
+        error = "expected t:TEXT or n:NUMBER, not \"" + words[i] + "\"";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool Action(std::vector<std::string>& words) {
+    int64_t value = 0;
+    std::string_view word = NextWord(rest);
+    if (!ParseNumber(word, 0, 0xFFFF, value)) {
+      error = "expected an action number";
+      return false;
+    }
+    words.emplace_back(word);
+    return true;
+  }
+
   bool End() {
     if (!rest.empty()) {
       error = "unexpected \"" + std::string(rest) + "\"";
@@ -160,7 +188,8 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
       {"up", EventVerb::kUp},       {"hold", EventVerb::kHold},   {"key", EventVerb::kKey},
       {"char", EventVerb::kChar},   {"wait", EventVerb::kWait},   {"shot", EventVerb::kShot},
       {"close", EventVerb::kClose}, {"quit", EventVerb::kQuit},     {"answer", EventVerb::kAnswer},
-      {"print", EventVerb::kPrint}, {"serve", EventVerb::kServe},
+      {"print", EventVerb::kPrint}, {"serve", EventVerb::kServe},   {"host", EventVerb::kHost},
+      {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech},
   };
   const Verb* found = nullptr;
   for (const Verb& candidate : kVerbs) {
@@ -200,6 +229,9 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
       return true;
     case EventVerb::kClose:
     case EventVerb::kQuit: return parser.End();
+    case EventVerb::kHost: return parser.HostCommand(step.words);
+    case EventVerb::kAction: return parser.Action(step.words) && parser.End();
+    case EventVerb::kWaitSpeech: return parser.Milliseconds(step.ms) && parser.End();
   }
   return false;
 }

@@ -20,6 +20,13 @@
 //   serve MS         answer other instances of the program for MS
 //                    milliseconds of real time, or until the window that
 //                    they reach closes
+//   host OBJECT MEMBER [t:TEXT|n:NUMBER]...
+//                    the program runs one of its host commands (as a page
+//                    script would call OBJECT.MEMBER) with text and number
+//                    arguments, each one word
+//   action N         the program carries out its action N
+//   wait-speech MS   let the program speak until it is done, MS
+//                    milliseconds of real time at most
 // Blank lines and lines starting with "#" are skipped.
 
 #include <cstdint>
@@ -46,6 +53,9 @@ enum class EventVerb : uint8_t {
   kAnswer,
   kPrint,
   kServe,
+  kHost,
+  kAction,
+  kWaitSpeech,
 };
 
 struct EventStep {
@@ -58,6 +68,8 @@ struct EventStep {
   bool control = false;
   std::u16string text;
   std::string path;  // shot: the file; print: the word
+  // host: the object, the member and the arguments; action: the number
+  std::vector<std::string> words;
   bool ok = true;    // answer
 };
 

@@ -73,6 +73,11 @@ bool HeadlessBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
     switch (PlayScript(m_clock.NowMs())) {
       case EventPlayer::Progress::kActed: return true;
       case EventPlayer::Progress::kFinished: return false;
+      case EventPlayer::Progress::kBusy:
+        // The program works on in another thread; its next message wakes
+        // the loop, and the script asks again after a short wait.
+        (void)MessageQueue::Get().WaitForPostRealTime(EventPlayer::kBusyPollMs);
+        return true;
       case EventPlayer::Progress::kWaiting: break;
     }
     // A wait is over only once the audio completions due within it and

@@ -241,6 +241,8 @@ bool SdlBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
           PostQuitMessage(0);
           return true;
         }
+      } else if (progress == EventPlayer::Progress::kBusy) {
+        until = now + EventPlayer::kBusyPollMs;
       } else if (!until || Player()->WaitUntil() < *until) {
         until = Player()->WaitUntil();
       }

@@ -51,7 +51,12 @@ std::vector<std::filesystem::path> CardsFromEnvironment() {
   return cards;
 }
 
+// The executable's folder, unless $NUBRIO_PROGRAM_DIR names another (a
+// test lays out a program folder of its own, with a plug-in in it).
 std::filesystem::path ProgramFolderFromExecutable() {
+  if (const char* folder = std::getenv("NUBRIO_PROGRAM_DIR"); folder != nullptr && *folder != '\0') {
+    return folder;
+  }
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::current_path(error) : self.parent_path();

@@ -56,6 +56,16 @@ bool MessageQueue::WaitForPost(std::optional<uint64_t> deadlineMs) {
   return true;
 }
 
+bool MessageQueue::WaitForPostRealTime(uint32_t ms) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_postedSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_posted.empty(); });
+}
+
+bool MessageQueue::HasPosted() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return !m_posted.empty();
+}
+
 bool MessageQueue::TakePosted(MSG& msg, const MessageFilter& filter, bool remove) {
   std::lock_guard<std::mutex> lock(m_mutex);
   auto found = std::find_if(m_posted.begin(), m_posted.end(),

@@ -47,6 +47,10 @@ class MessageQueue final : public TimerHost {
   // Waits for a post from another thread until the deadline; false when
   // there is nothing to wait for.
   [[nodiscard]] bool WaitForPost(std::optional<uint64_t> deadlineMs);
+  // Waits for a post from another thread for ms milliseconds of real time
+  // at most, whatever clock the layer runs on; true when one is waiting.
+  bool WaitForPostRealTime(uint32_t ms);
+  [[nodiscard]] bool HasPosted();
 
   // User-interface thread.
   [[nodiscard]] bool TakePosted(MSG& msg, const MessageFilter& filter, bool remove);

@@ -24,6 +24,8 @@ bool g_hotKeyToggle = false;
 constexpr std::uint32_t kStopScrollAction = 81;
 constexpr std::uint32_t kStartScrollAction = 79;
 constexpr std::uint32_t kBackAction = 23;
+// The stylus and mouse button messages run from WM_LBUTTONDOWN to here.
+constexpr UINT kLastStylusButtonMessage = 0x020A;
 
 // The reader settings' hardware-key assignments as the key registry reads
 // them. The table from assignments to actions comes with the options
@@ -68,6 +70,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   DocumentWindow* window = m_documentWindow.get();
   DrawingSurface* surface = window != nullptr ? window->GetSurface() : nullptr;
   ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
+  // Any key or stylus press only stops the speech.
+  const bool input = (message >= WM_KEYDOWN && message <= WM_KEYLAST) ||
+                     (message >= WM_LBUTTONDOWN && message <= kLastStylusButtonMessage);
+  if (input && window != nullptr && window->GetView() != nullptr && window->GetView()->IsSpeaking()) {
+    window->GetView()->StopSpeaking();
+    return 1;
+  }
   switch (message) {
     case WM_SIZE:
       OnSize();
@@ -225,7 +234,11 @@ LRESULT MainWindow::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return 1;
     }
     case MainWindowMessage::kAction86: ExecuteAction(86); return 1;
-    case MainWindowMessage::kSpeechProgress: return 1;
+    case MainWindowMessage::kSpeechProgress:
+      if (ReaderView* view = m_documentWindow != nullptr ? m_documentWindow->GetView() : nullptr) {
+        view->OnSpeechProgress();
+      }
+      return 1;
     case MainWindowMessage::kShowWait: m_waitShown = true; return 1;
     case MainWindowMessage::kCloseWait: m_waitShown = false; return 1;
     case MainWindowMessage::kNothing: return 2;

@@ -9,6 +9,7 @@
 #include "platform/win/WindowData.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/app/EventCommands.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 
@@ -45,6 +46,9 @@ std::string WindowText(platform::HWND window) {
 }  // namespace
 
 bool PrintReaderState(std::string_view word, std::ostream& out) {
+  if (word == "audio") {
+    return PrintAudioState(out);
+  }
   if (word != "state") {
     return false;
   }

@@ -5,7 +5,8 @@
 // U the document's URL with its anchor ("-" when none is open), K the
 // shown content's kind, N the page number, S and E the page's start and
 // end, I and C the history's index and count, B the frame's visible bar, T
-// the main window's text; -1 for numbers that are not known.
+// the main window's text; -1 for numbers that are not known. "audio"
+// prints the player's line (EventCommands.h).
 
 #include <iosfwd>
 #include <string_view>

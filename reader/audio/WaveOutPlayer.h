@@ -62,6 +62,8 @@ class WaveOutPlayer {
   // Seconds, or -1 without a source or when it is not known.
   [[nodiscard]] int32_t GetDuration();
   [[nodiscard]] bool IsPlaying() const { return m_device != nullptr && m_playing; }
+  // A track is open, playing or paused.
+  [[nodiscard]] bool IsOpen() const { return m_device != nullptr; }
   void SetVolume(uint16_t volume);
   [[nodiscard]] uint32_t GetVolume() const;
 

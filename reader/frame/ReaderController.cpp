@@ -11,7 +11,8 @@ namespace {
 
 // Codes that travel on into the view tree as commands.
 bool IsViewCommand(std::uint32_t action) {
-  return (action >= 26 && action <= 39) || (action >= 91 && action <= 100) || (action >= 103 && action <= 105);
+  return (action >= 26 && action <= 39) || (action >= 85 && action <= 100) || (action >= 103 && action <= 105) ||
+         (action >= 109 && action <= 112);
 }
 
 constexpr char16_t kLibraryUrl[] = u"oeb:library";
@@ -44,7 +45,7 @@ void ReaderController::CarryOut(std::uint32_t action) {
       }
       break;
     case ReaderAction::kExit: Close(); break;
-    default: break;
+    default: (void)CarryOutFrameAction(action); break;
   }
 }
 

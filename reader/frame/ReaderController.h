@@ -75,6 +75,9 @@ class ReaderController {
   virtual bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) = 0;
   virtual void HidePopup() {}
   virtual void Close() = 0;
+  // The actions the frame carries out itself (the audio's); false for the
+  // others.
+  virtual bool CarryOutFrameAction(std::uint32_t /*action*/) { return false; }
 
  private:
   void CarryOut(std::uint32_t action);

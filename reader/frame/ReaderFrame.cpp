@@ -12,6 +12,7 @@
 #include "platform/win/WindowData.h"
 #include "reader/app/AppStrings.h"
 #include "reader/app/ReaderTheme.h"
+#include "reader/frame/FrameAudio.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -44,12 +45,13 @@ std::u16string_view PlatformFace() {
 
 }  // namespace
 
-ReaderFrame::ReaderFrame() {
+ReaderFrame::ReaderFrame() : m_audio(std::make_unique<FrameAudio>(*this)) {
   SetFace(1, PlatformFace());
   SetFace(2, u"Courrier New");
 }
 
 ReaderFrame::~ReaderFrame() {
+  m_audio.reset();
   m_library.reset();
 }
 
@@ -148,6 +150,8 @@ void ReaderFrame::Close() {
     platform::PostMessageW(window, platform::WM_CLOSE, 0, 0);
   }
 }
+
+bool ReaderFrame::CarryOutFrameAction(std::uint32_t action) { return m_audio->CarryOut(action); }
 
 const FontCacheEntry* ReaderFrame::At(std::uint32_t face) const {
   return face < kFaceCount ? &m_faces[face] : nullptr;

@@ -20,6 +20,7 @@ namespace nubrio {
 
 class ApplicationPaths;
 class DocumentManager;
+class FrameAudio;
 class GlobalConfigFile;
 
 class ReaderFrame final : public ReaderController, public FontCache, public ReaderSettingsHost {
@@ -34,6 +35,9 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
 
   void SetPaths(const ApplicationPaths* paths, GlobalConfigFile* configFile);
   void SetDocumentManager(DocumentManager* manager) { m_documentManager = manager; }
+  [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_documentManager; }
+  // The window's audio player and its playlist.
+  [[nodiscard]] FrameAudio& GetAudio() { return *m_audio; }
   // The view and the surface it shows on; the frame's set-up ends here.
   void AttachView(ReaderView* view, DrawingSurface* surface);
   void DetachView();
@@ -56,6 +60,7 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
 
   bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) override;
   void Close() override;
+  bool CarryOutFrameAction(std::uint32_t action) override;
 
   // FontCache: the default face, the face of the platform type, the fixed
   // pitch face, and the families of the two font modes.
@@ -76,6 +81,7 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   DocumentManager* m_documentManager = nullptr;
   TimerList m_timers;
   std::unique_ptr<LibraryWindowStandIn> m_library;
+  std::unique_ptr<FrameAudio> m_audio;
   std::array<FontCacheEntry, kFaceCount> m_faces{};
   bool m_fullScreen = false;
   bool m_popupBarShown = false;

@@ -7,6 +7,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/speech/TextToSpeech.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
@@ -65,16 +66,6 @@ std::int32_t DocumentView::GetPageStartPosition() const {
 }
 
 bool DocumentView::GetDocumentUrl(StringSlice& text) const { return HasDocument() && m_url.GetFullText(text); }
-
-bool DocumentView::OpenInternalPage(const ParsedUrl& /*url*/, const HostCommand& /*request*/) {
-  // The pages made from requests (word lists, queries, index pages) are not
-  // built yet.
-  return false;
-}
-
-bool DocumentView::ReopenWithRequest(const HostCommand& request) {
-  return HasDocument() && OpenInternalPage(m_url, request);
-}
 
 bool DocumentView::NavigateTarget(const StringSlice& url, const StringSlice& /*target*/, const Rect* /*rect*/,
                                   std::uint32_t /*flags*/) {

@@ -37,11 +37,13 @@ class DocumentManager;
 class DocumentView;
 class DrawingSurface;
 class GlobalConfigFile;
+class ItemSource;
 class PageContent;
 class ReaderFrame;
 class ReaderSettings;
 class ScriptHeap;
 class TextString;
+class TextToSpeech;
 
 // The request that comes with an internal page (a host command of the
 // script name table and its arguments).
@@ -221,6 +223,10 @@ class DocumentView : public ScriptHostSite {
   // Contents (DocumentViewContent.cpp).
   [[nodiscard]] bool ShowAnchorContent(const StringSlice& anchor, bool keep, bool& changed, bool notify);
   [[nodiscard]] bool EnsurePageContent(bool flag, bool& changed);
+  // The pages made from a request (DocumentViewRequest.cpp): of them the
+  // audio page ("audio"."show"); false for every other request.
+  [[nodiscard]] bool ShowRequestContent(const HostCommand& request, bool keep, bool& changed, bool& relayout,
+                                        bool notify);
   [[nodiscard]] bool IsReadableContent() const;
   [[nodiscard]] bool ReturnToPageContent(bool record, bool& contentChanged, bool& moved);
   void SyncContentState();
@@ -232,6 +238,17 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] std::int32_t FindReferencePosition(const StringSlice& name);
   void RelayoutCurrentPage();
   [[nodiscard]] const std::vector<std::string>& GetStandInCalls() const { return m_standInCalls; }
+
+  // Reading aloud (DocumentViewSpeech.cpp). Without the speech plug-in
+  // nothing is spoken and nothing else changes.
+  [[nodiscard]] bool IsSpeaking();
+  void StopSpeaking();
+  // The plug-in's progress message: a word starts.
+  void OnSpeechProgress();
+  void SpeakText(const StringSlice& text);
+  // From position, or (continuing) from where the last sentence ended.
+  void ReadAloud(bool continuing, std::uint32_t position);
+  void UnloadSpeech();
 
   // Navigation (DocumentViewNavigate.cpp).
   [[nodiscard]] bool NavigateInternal(const StringSlice& url, bool absolute);
@@ -263,7 +280,9 @@ class DocumentView : public ScriptHostSite {
   void ReleaseAnnotationFile();
   [[nodiscard]] bool FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio);
   [[nodiscard]] bool ShowPicture(std::int64_t record);
+  [[nodiscard]] bool ShowAudioPage();
   void RecordStandInCall(const char* name) { m_standInCalls.emplace_back(name); }
+  [[nodiscard]] bool PrepareSpeech(std::int32_t readMode);
 
   LifetimeGuardList m_lifetime;
   DocumentViewPart m_viewPart;
@@ -293,6 +312,11 @@ class DocumentView : public ScriptHostSite {
   std::unique_ptr<PageContent> m_retiredPageContent;
   bool m_attached = false;
   std::vector<std::string> m_standInCalls;
+  std::unique_ptr<TextToSpeech> m_speech;
+  // The document's item source that reading aloud walks; the document's.
+  ItemSource* m_speechSource = nullptr;
+  // The language speech is read in; 0 takes the book's.
+  std::uint32_t m_speechLanguage = 0;
 };
 
 }  // namespace nubrio

@@ -7,6 +7,7 @@
 #include "library/ReaderSettings.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/view/AudioStatusView.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/PictureRecordView.h"
@@ -37,6 +38,9 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
   } else if (number >= 0) {
     shown = ShowPicture(number);
     changed = changed || shown;
+  } else if (IsAudioAnchorName(name.View())) {
+    shown = ShowAudioPage();
+    changed = changed || shown;
   } else if (IsCoverAnchorName(name.View())) {
     // The cover view is not built yet: the book text stands in for it.
     shown = EnsurePageContent(false, changed);
@@ -63,6 +67,16 @@ bool DocumentView::ShowPicture(std::int64_t record) {
   }
   picture->SetReferencePosition(GetPageStartPosition());
   m_specialContent = std::move(picture);
+  return true;
+}
+
+bool DocumentView::ShowAudioPage() {
+  // The book text stays ready beneath the audio page, for the places that
+  // are saved from it and for the way back; the page plays what its saved
+  // place names once that is restored.
+  bool pageMade = false;
+  (void)EnsurePageContent(false, pageMade);
+  m_specialContent = std::make_unique<AudioStatusView>(*this);
   return true;
 }
 

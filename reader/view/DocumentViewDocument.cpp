@@ -54,6 +54,7 @@ void DocumentView::OpenAnnotationFile() {
 void DocumentView::ReleaseAnnotationFile() { m_annotationFile.Reset(); }
 
 void DocumentView::CloseDocument() {
+  UnloadSpeech();
   OnDocumentReplaced();
   if (!HasDocument()) {
     ReleaseAnnotationFile();

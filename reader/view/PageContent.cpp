@@ -258,9 +258,13 @@ void PageContent::GoToFirstPage() { (void)GoToPage(1); }
 
 void PageContent::GoToLastPage() { (void)GoToPage(-1); }
 
+// The page's reading aloud: mode 0 starts at a position (the page's
+// start), mode 1 reads on from the last sentence.
 void PageContent::GoTo(std::uint32_t mode, std::uint32_t position) {
   if (mode == 0) {
-    (void)GoToSourcePosition(position);
+    m_owner.ReadAloud(false, position);
+  } else if (mode == 1) {
+    m_owner.ReadAloud(true, 0);
   }
 }
 

@@ -56,6 +56,8 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   [[nodiscard]] bool GoToPage(std::int32_t page);
   [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
   void SetAnnotationFile(AnnotationFile* file);
+  // The document's item source, which reading aloud walks too.
+  [[nodiscard]] ItemSource* GetItemSource() const { return m_source; }
 
  private:
   PageContent(DocumentView& owner, Document& document);

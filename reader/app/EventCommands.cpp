@@ -1,0 +1,85 @@
+#include "reader/app/EventCommands.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "platform/backend/Utf8.h"
+#include "reader/app/Application.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/frame/FrameAudio.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/AudioHostCommands.h"
+#include "reader/view/ReaderView.h"
+#include "script/names/ScriptName.h"
+
+namespace nubrio {
+
+namespace {
+
+DocumentWindow* MainDocumentWindow() {
+  Application* application = Application::Current();
+  return application != nullptr ? application->GetDocumentWindow() : nullptr;
+}
+
+std::uint32_t NameCode(const std::string& name) { return ScriptNames::Lookup(platform::Utf8ToUtf16(name)); }
+
+bool BuildHostCommand(const std::vector<std::string>& words, HostCommand& command) {
+  if (words.size() < 2) {
+    return false;
+  }
+  command.object = NameCode(words[0]);
+  command.member = NameCode(words[1]);
+  for (std::size_t i = 2; i < words.size(); ++i) {
+    // "t:" and "n:" alike: a number argument is its decimal text.
+    command.arguments.emplace_back(platform::Utf8ToUtf16(std::string_view(words[i]).substr(2)));
+  }
+  return command.object != 0 && command.member != 0;
+}
+
+}  // namespace
+
+bool RunEventCommand(std::string_view verb, const std::vector<std::string>& words, std::ostream& /*out*/) {
+  DocumentWindow* window = MainDocumentWindow();
+  if (window == nullptr || window->GetFrame() == nullptr || window->GetView() == nullptr) {
+    return false;
+  }
+  if (verb == "action") {
+    std::uint32_t action = 0;
+    const std::string& word = words.empty() ? std::string() : words[0];
+    auto [end, code] = std::from_chars(word.data(), word.data() + word.size(), action);
+    if (code != std::errc() || end != word.data() + word.size()) {
+      return false;
+    }
+    window->GetFrame()->ExecuteAction(action);
+    return true;
+  }
+  HostCommand command;
+  if (verb != "host" || !BuildHostCommand(words, command) ||
+      (command.object != kAudioObject && command.object != kVoiceObject)) {
+    return false;
+  }
+  // A command that runs and fails is still a command the reader knows.
+  (void)RunAudioHostCommand(*window->GetView(), command);
+  return true;
+}
+
+bool IsReaderSpeaking() {
+  DocumentWindow* window = MainDocumentWindow();
+  return window != nullptr && window->GetView() != nullptr && window->GetView()->IsSpeaking();
+}
+
+bool PrintAudioState(std::ostream& out) {
+  DocumentWindow* window = MainDocumentWindow();
+  ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
+  if (frame == nullptr) {
+    out << "audio track=0/0 position=0 duration=-1 playing=0\n";
+    return true;
+  }
+  FrameAudio& audio = frame->GetAudio();
+  WaveOutPlayer& player = audio.Player();
+  out << "audio track=" << player.TrackIndex() << '/' << audio.TrackCount() << " position=" << player.Position()
+      << " duration=" << player.GetDuration() << " playing=" << (player.IsPlaying() ? 1 : 0) << '\n';
+  return true;
+}
+
+}  // namespace nubrio

@@ -1,0 +1,26 @@
+#pragma once
+
+// What the events file asks of the running reader beyond input:
+//   host OBJECT MEMBER [t:TEXT|n:NUMBER]...   one of the "audio" and "voice"
+//                                             host commands, as a page
+//                                             script calls them
+//   action N                                  reader action N
+//   print audio   audio track=I/N position=P duration=D playing=0|1
+//                 (the player's track of N, its second, the track's length
+//                 in seconds, -1 when not known)
+// and whether the reader is still busy on its own: speaking, for
+// wait-speech.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nubrio {
+
+// False for a command it does not know.
+[[nodiscard]] bool RunEventCommand(std::string_view verb, const std::vector<std::string>& words, std::ostream& out);
+[[nodiscard]] bool IsReaderSpeaking();
+[[nodiscard]] bool PrintAudioState(std::ostream& out);
+
+}  // namespace nubrio

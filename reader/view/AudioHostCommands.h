@@ -1,0 +1,20 @@
+#pragma once
+
+// The host commands of the "audio" and "voice" objects, as page scripts
+// and command links call them: the window's player (play, stop, pause,
+// resume, set_volume, goto_track), the audio page (show), and reading
+// aloud (read, say).
+
+#include "reader/view/DocumentView.h"
+
+namespace nubrio {
+
+// The object codes of the script name table these commands belong to.
+inline constexpr std::uint32_t kVoiceObject = 31;
+inline constexpr std::uint32_t kAudioObject = 33;
+
+// False for a command of another object, one its object does not have, or
+// one whose arguments do not have the form it reads.
+[[nodiscard]] bool RunAudioHostCommand(DocumentView& view, const HostCommand& command);
+
+}  // namespace nubrio

@@ -1,0 +1,321 @@
+#include "reader/view/AudioStatusView.h"
+
+#include <algorithm>
+#include <string>
+
+#include "book/document/BookResource.h"
+#include "book/document/Document.h"
+#include "book/sidefile/AnnotationFile.h"
+#include "core/text/TextString.h"
+#include "gui/image/GifImage.h"
+#include "gui/surface/DrawingSurface.h"
+#include "platform/backend/Utf8.h"
+#include "reader/frame/FrameAudio.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/labels/LabelFormatter.h"
+#include "reader/view/DocumentView.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr std::int32_t kMargin = 10;
+constexpr std::int32_t kLineHeight = 18;
+constexpr std::int32_t kBarHeight = 12;
+// The picture sits this far below its area's top, inset on every side.
+constexpr std::int32_t kPictureDrop = 15;
+constexpr std::int32_t kPictureInset = 4;
+constexpr std::int32_t kShadowOffset = 4;
+// The gradient's depth: black at the top, (120, 120, 140) at the bottom.
+constexpr std::int32_t kGradientSteps = 120;
+
+// Commands of the page: back, and the player's news.
+constexpr std::uint32_t kBackCommand = 23;
+
+RgbColor GradientAt(std::int64_t offset, std::int64_t height) {
+  const auto t = static_cast<std::uint8_t>(height > 0 ? std::clamp<std::int64_t>(offset * kGradientSteps / height, 0,
+                                                                                  kGradientSteps)
+                                                      : 0);
+  RgbColor colour;
+  colour.Set(t, t, static_cast<std::uint8_t>(t * 140 / kGradientSteps));
+  return colour;
+}
+
+bool IsAvailableCommand(std::uint32_t command) {
+  static constexpr std::uint32_t kAvailable[] = {0,  1,  3,  5,  6,  7,  9,   10,  11,  12,  24,  55,
+                                                 74, 83, 84, 88, 89, 110, 111, 112, 114, 116, 117, 118};
+  return std::find(std::begin(kAvailable), std::end(kAvailable), command) != std::end(kAvailable);
+}
+
+std::u16string Terminated(const StringSlice& text) { return std::u16string(text.View()); }
+
+}  // namespace
+
+AudioStatusView::AudioStatusView(DocumentView& owner) : m_owner(owner), m_part(*this) {}
+
+AudioStatusView::~AudioStatusView() {
+  // Leaving the audio page stops what it plays.
+  if (FrameAudio* audio = Audio()) {
+    audio->Stop();
+  }
+  m_part.Detach();
+  ReleasePicture();
+}
+
+FrameAudio* AudioStatusView::Audio() const {
+  ReaderFrame* frame = m_owner.GetReaderFrame();
+  return frame != nullptr ? &frame->GetAudio() : nullptr;
+}
+
+bool AudioStatusView::Play(const StringSlice& link) {
+  m_link = link;
+  FrameAudio* audio = Audio();
+  return audio != nullptr && audio->PlayUrl(link, true);
+}
+
+std::int64_t AudioStatusView::SeekTarget(std::int32_t duration, std::uint32_t value, std::uint32_t scale) {
+  if (scale == 0 || duration < 0) {
+    return -1;
+  }
+  const std::int64_t target = std::int64_t{duration} * value / scale;
+  return std::min<std::int64_t>(target, duration);
+}
+
+bool AudioStatusView::WriteRecord(const StringSlice& link, ByteStream& stream) {
+  const std::string bytes = platform::Utf16ToUtf8(link.View());
+  if (bytes.empty() || bytes.size() > kMaxLinkBytes || !stream.ReserveAppend(static_cast<std::uint32_t>(bytes.size()) + 12)) {
+    return false;
+  }
+  const std::uint32_t head[3] = {kStateTag, kStateVersion, static_cast<std::uint32_t>(bytes.size())};
+  return stream.WriteWordsBigEndian(head, 3) && stream.WriteBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size())) &&
+         stream.AlignWrite(4);
+}
+
+bool AudioStatusView::ReadRecord(ByteStream& stream, StringSlice& link) {
+  std::uint32_t head[3] = {};
+  if (stream.Remaining() < sizeof head || !stream.ReadWordsBigEndian(head, 3) || head[0] != kStateTag ||
+      head[1] != kStateVersion || head[2] > stream.Remaining() || head[2] > kMaxLinkBytes) {
+    return false;
+  }
+  std::string bytes(head[2], '\0');
+  if (!stream.ReadBytes(bytes.data(), head[2])) {
+    return false;
+  }
+  stream.AlignRead(4);
+  link = StringSlice(platform::Utf8ToUtf16(bytes));
+  return !link.IsEmpty();
+}
+
+bool AudioStatusView::SaveState(std::int32_t& position, std::uint32_t& flags, ByteStream& stream) {
+  FrameAudio* audio = Audio();
+  position = audio != nullptr ? audio->Player().TrackIndex() : 0;
+  flags = audio != nullptr ? static_cast<std::uint32_t>(audio->Player().Position()) : 0;
+  return WriteRecord(m_link, stream);
+}
+
+bool AudioStatusView::RestoreState(std::int32_t position, std::uint32_t flags, ByteStream& stream) {
+  StringSlice link;
+  FrameAudio* audio = Audio();
+  if (!ReadRecord(stream, link) || audio == nullptr) {
+    return false;
+  }
+  m_link = link;
+  // The saved track opens paused at the saved second: the reader chooses
+  // when it plays on.
+  return audio->PlayUrl(link, false) &&
+         audio->PlayTrack(position, true, static_cast<std::int32_t>(std::min<std::uint32_t>(flags, 0x7FFFFFFF)));
+}
+
+void AudioStatusView::Refresh() {
+  LayOut();
+  Repaint();
+}
+
+void AudioStatusView::LayOut() {
+  const Rect& view = m_part.GetRect();
+  FrameAudio* audio = Audio();
+  m_trackName.Release();
+  if (audio != nullptr) {
+    (void)audio->GetTrackName(m_trackName);
+  }
+  const std::int32_t width = std::max(0, view.width - 2 * kMargin);
+  const std::int32_t pictureHeight =
+      std::clamp(static_cast<std::int32_t>(std::int64_t{view.width} * 9 / 10), 0,
+                 std::max(0, view.height - 3 * kLineHeight - kBarHeight - 2 * kMargin));
+  m_pictureRect = Rect{view.x + kMargin, view.y + kPictureDrop, width, std::max(0, pictureHeight - kPictureDrop)};
+  std::int32_t y = view.y + pictureHeight + kMargin;
+  m_titleRect = Rect{view.x + kMargin, y, width, kLineHeight};
+  y += kLineHeight;
+  m_trackRect = Rect{view.x + kMargin, y, width, kLineHeight};
+  y += kLineHeight + kMargin / 2;
+  m_barRect = Rect{view.x + kMargin, y, width, kBarHeight};
+  LoadPicture();
+}
+
+void AudioStatusView::ReleasePicture() {
+  if (m_picture) {
+    m_picture->ReleaseData();
+    m_picture.Reset();
+  }
+  m_pictureData = nullptr;
+  m_pictureSize = 0;
+}
+
+void AudioStatusView::LoadPicture() {
+  ReleasePicture();
+  Document* document = m_owner.GetOpenDocument();
+  FrameAudio* audio = Audio();
+  if (document == nullptr || audio == nullptr) {
+    return;
+  }
+  // The track's own picture, else the nearest one before it.
+  for (std::int64_t n = std::int64_t{audio->Player().TrackIndex()} + 1; n >= 1; --n) {
+    RefPtr<BookResource> resource = document->OpenResourceByNumber(static_cast<std::uint32_t>(n));
+    const std::uint8_t* data = nullptr;
+    std::uint64_t size = 0;
+    if (!resource || !resource->GetData(data, size)) {
+      continue;
+    }
+    GifImage probe;
+    if (size <= 0xFFFFFFFFu && probe.Init(data, static_cast<std::uint32_t>(size), true) == 0 && probe.IsValid()) {
+      m_picture = std::move(resource);
+      m_pictureData = data;
+      m_pictureSize = static_cast<std::uint32_t>(size);
+      return;
+    }
+    resource->ReleaseData();
+  }
+}
+
+void AudioStatusView::GetTitle(StringSlice& title) const {
+  title.Release();
+  std::u16string author;
+  if (AnnotationFile* file = m_owner.GetAnnotationStore()) {
+    (void)file->GetMetadataText(MetadataText::kAuthor, author);
+  }
+  StringSlice name;
+  if (Document* document = m_owner.GetOpenDocument()) {
+    (void)document->GetTitle(name);
+  }
+  (void)title.AppendChars(author);
+  if (!author.empty() && !name.IsEmpty()) {
+    (void)title.AppendChars(u" - ");
+  }
+  (void)title.Append(name);
+}
+
+void AudioStatusView::SeekToPoint(const Point& point) {
+  FrameAudio* audio = Audio();
+  if (audio == nullptr || m_barRect.width <= 0) {
+    return;
+  }
+  const std::int64_t offset = std::clamp<std::int64_t>(std::int64_t{point.x} - m_barRect.x, 0, m_barRect.width);
+  const std::int64_t target = SeekTarget(audio->Player().GetDuration(), static_cast<std::uint32_t>(offset),
+                                         static_cast<std::uint32_t>(m_barRect.width));
+  if (target >= 0) {
+    (void)audio->Player().Seek(static_cast<int>(target));
+  }
+}
+
+void AudioStatusView::Repaint() {
+  if (DrawingSurface* surface = m_owner.GetSurface(); surface != nullptr && !m_part.GetRect().IsEmpty()) {
+    surface->Invalidate(&m_part.GetRect());
+  }
+}
+
+void AudioStatusView::DrawPanel() {
+  DrawingSurface* surface = m_owner.GetSurface();
+  const Rect& view = m_part.GetRect();
+  if (surface == nullptr || view.IsEmpty()) {
+    return;
+  }
+  surface->DrawGradient(view, GradientAt(0, view.height), GradientAt(view.height, view.height), true);
+  if (m_pictureData != nullptr && !m_pictureRect.IsEmpty()) {
+    const Rect inner{m_pictureRect.x + kPictureInset, m_pictureRect.y + kPictureInset,
+                     std::max(0, m_pictureRect.width - 2 * kPictureInset),
+                     std::max(0, m_pictureRect.height - 2 * kPictureInset)};
+    RgbColor black;
+    surface->SetBackColor(black);
+    surface->SetForeColor(black);
+    surface->DrawRect(Rect{inner.x + kShadowOffset, inner.y + kShadowOffset, inner.width, inner.height}, true);
+    (void)surface->DrawGifPicture(inner, inner, m_pictureData, m_pictureSize);
+  }
+  RgbColor white;
+  white.Set(255, 255, 255);
+  surface->SetTextColor(white);
+  StringSlice title;
+  GetTitle(title);
+  const std::u16string titleText = Terminated(title);
+  surface->DrawText(titleText.c_str(), static_cast<std::uint32_t>(titleText.size()), Point{m_titleRect.x, m_titleRect.y});
+  const std::u16string trackText = Terminated(m_trackName);
+  surface->DrawText(trackText.c_str(), static_cast<std::uint32_t>(trackText.size()), Point{m_trackRect.x, m_trackRect.y});
+
+  FrameAudio* audio = Audio();
+  const std::int32_t duration = audio != nullptr ? audio->Player().GetDuration() : -1;
+  const std::int32_t position = audio != nullptr ? audio->Player().Position() : 0;
+  surface->SetForeColor(white);
+  surface->SetBackColor(white);
+  surface->DrawRect(m_barRect, false);
+  if (duration > 0 && m_barRect.width > 2) {
+    const std::int64_t filled = std::int64_t{m_barRect.width - 2} * std::min(position, duration) / duration;
+    surface->DrawRect(Rect{m_barRect.x + 1, m_barRect.y + 1, static_cast<std::int32_t>(filled), m_barRect.height - 2},
+                      true);
+  }
+  TextString times;
+  g_timePairFormatter->Format(times, duration >= 0 ? static_cast<std::uint32_t>(duration)
+                                                   : TimePairFormatter::kUnknownTime,
+                              static_cast<std::uint32_t>(position));
+  if (times.ConvertToUtf16() && times.GetWide() != nullptr) {
+    surface->DrawText(times.GetWide(), times.GetViewCharCount(), Point{m_barRect.x, m_barRect.y + m_barRect.height + 2});
+  }
+}
+
+bool AudioStatusView::Part::OnPointerDown(const Point& point) {
+  if (!m_owner.m_barRect.ContainsPoint(point)) {
+    return false;
+  }
+  m_dragging = true;
+  CapturePointer(true);
+  m_owner.SeekToPoint(point);
+  return true;
+}
+
+bool AudioStatusView::Part::OnPointerMove(bool buttonDown, const Point& point) {
+  if (!m_dragging || !buttonDown) {
+    return false;
+  }
+  m_owner.SeekToPoint(point);
+  return true;
+}
+
+bool AudioStatusView::Part::OnPointerUp(const Point& /*point*/) {
+  if (!m_dragging) {
+    return false;
+  }
+  m_dragging = false;
+  ReleasePointer(0);
+  return true;
+}
+
+void AudioStatusView::Part::Draw(const Rect* /*dirty*/) { m_owner.DrawPanel(); }
+
+bool AudioStatusView::Part::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
+  switch (command) {
+    case kBackCommand: return m_owner.m_owner.GoBackInHistory();
+    case AudioAction::kProgress: m_owner.Repaint(); return true;
+    case AudioAction::kTrackChanged: m_owner.Refresh(); return true;
+    default: return false;
+  }
+}
+
+bool AudioStatusView::Part::IsCommandEnabled(std::uint32_t command) { return IsAvailableCommand(command); }
+
+Rect& AudioStatusView::Part::Arrange(Rect& out, const Rect& available) {
+  m_rect = available;
+  SetArranged(true);
+  m_owner.LayOut();
+  out = Rect{available.x, available.y + available.height, available.width, 0};
+  return out;
+}
+
+}  // namespace nubrio

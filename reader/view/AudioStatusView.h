@@ -1,0 +1,104 @@
+#pragma once
+
+// The audio page (content kind 6, anchor "$audio"): the book's title, the
+// track that plays, and a bar with the time played and the track's length
+// over a dark gradient, with the track's picture when the book has one.
+// It starts the audio link it is given on the window's player, follows the
+// player (commands 110 and 111), seeks where the bar is tapped or dragged,
+// and keeps the link and the place in the track as its saved state, so
+// that a reopened book or a step back in the history plays on from the
+// same second. Leaving the page stops the audio.
+//
+// Saved state ("AVSM", version 1, big-endian words): the length L of the
+// link in UTF-8, the L bytes, zero bytes up to a multiple of 4; the place's
+// position value is the track and its flag word the second in it.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/containers/RefCounted.h"
+#include "core/text/StringSlice.h"
+#include "gui/view/View.h"
+#include "reader/view/SpecialContent.h"
+
+namespace nubrio {
+
+class BookResource;
+class DocumentView;
+class FrameAudio;
+
+class AudioStatusView final : public SpecialContent {
+ public:
+  static constexpr std::uint32_t kStateTag = 0x4156534D;
+  static constexpr std::uint32_t kStateVersion = 1;
+  // Links longer than this are not kept in a saved place.
+  static constexpr std::uint32_t kMaxLinkBytes = 4096;
+
+  explicit AudioStatusView(DocumentView& owner);
+  ~AudioStatusView() override;
+
+  [[nodiscard]] bool IsAvailable() const { return true; }
+  // Keeps the link and plays it from its first track.
+  [[nodiscard]] bool Play(const StringSlice& link);
+  void SetReferencePosition(std::int32_t position) { m_referencePosition = position; }
+
+  [[nodiscard]] ContentKind GetKind() const override { return ContentKind::kAudioStatus; }
+  [[nodiscard]] std::int32_t GetReferencePosition() const override { return m_referencePosition; }
+  [[nodiscard]] bool RestoreState(std::int32_t position, std::uint32_t flags, ByteStream& stream) override;
+  [[nodiscard]] bool SaveState(std::int32_t& position, std::uint32_t& flags, ByteStream& stream) override;
+  void Refresh() override;
+  [[nodiscard]] View& GetView() override { return m_part; }
+
+  // The second a seek to value v of a bar of scale s reaches in a track of
+  // d seconds; -1 when there is none to reach (no scale, no length).
+  [[nodiscard]] static std::int64_t SeekTarget(std::int32_t duration, std::uint32_t value, std::uint32_t scale);
+  // The link and the place as the state record holds them; false when the
+  // stream does not hold a whole record.
+  [[nodiscard]] static bool ReadRecord(ByteStream& stream, StringSlice& link);
+  [[nodiscard]] static bool WriteRecord(const StringSlice& link, ByteStream& stream);
+
+ private:
+  class Part final : public View {
+   public:
+    explicit Part(AudioStatusView& owner) : m_owner(owner) {}
+    [[nodiscard]] bool AcceptsPointer(const Point& point) override { return m_rect.ContainsPoint(point); }
+    bool OnPointerDown(const Point& point) override;
+    bool OnPointerMove(bool buttonDown, const Point& point) override;
+    bool OnPointerUp(const Point& point) override;
+    void Draw(const Rect* dirty) override;
+    bool DoCommand(std::uint32_t command, std::uint32_t argument) override;
+    [[nodiscard]] bool IsCommandEnabled(std::uint32_t command) override;
+    Rect& Arrange(Rect& out, const Rect& available) override;
+    [[nodiscard]] std::int32_t GetDepth() override { return 0; }
+    [[nodiscard]] const Rect& GetRect() const { return m_rect; }
+
+   private:
+    AudioStatusView& m_owner;
+    Rect m_rect;
+    bool m_dragging = false;
+  };
+
+  [[nodiscard]] FrameAudio* Audio() const;
+  void LayOut();
+  void LoadPicture();
+  void ReleasePicture();
+  void SeekToPoint(const Point& point);
+  void GetTitle(StringSlice& title) const;
+  void DrawPanel();
+  void Repaint();
+
+  DocumentView& m_owner;
+  Part m_part;
+  StringSlice m_link;
+  std::int32_t m_referencePosition = -1;
+  StringSlice m_trackName;
+  Rect m_pictureRect;
+  Rect m_titleRect;
+  Rect m_trackRect;
+  Rect m_barRect;
+  RefPtr<BookResource> m_picture;
+  const std::uint8_t* m_pictureData = nullptr;
+  std::uint32_t m_pictureSize = 0;
+};
+
+}  // namespace nubrio

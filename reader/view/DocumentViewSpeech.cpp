@@ -1,0 +1,171 @@
+// Reading aloud through the speech plug-in: a given text, or the book
+// sentence by sentence from a position, the page turning as the speech
+// passes its end. The plug-in asks for the next sentence (message 0x8005,
+// action 86) when one is spoken; the view keeps where the item source
+// stood after it.
+#include "book/document/Document.h"
+#include "core/text/TextStream.h"
+#include "layout/markup/ItemSource.h"
+#include "layout/markup/TagTable.h"
+#include "reader/speech/TextToSpeech.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
+
+namespace nubrio {
+
+namespace {
+
+// A sentence longer than this ends at the next item.
+constexpr std::uint32_t kMaxSentence = 128;
+// Text inside this tag is read as its attribute's text instead.
+constexpr std::uint32_t kSpokenTextTag = ToCode(MarkupName::VrpTts);
+constexpr std::uint32_t kSpokenTextAttribute = ToCode(MarkupName::Phon);
+constexpr std::uint32_t kLineBreakTag = ToCode(MarkupName::Br);
+constexpr std::int32_t kSpeakTextMode = 0;
+constexpr std::int32_t kReadOnMode = 1;
+
+bool EndsSentence(const StringSlice& sentence) {
+  if (sentence.IsEmpty()) {
+    return false;
+  }
+  const char16_t last = sentence[sentence.Length() - 1];
+  return last == u'.' || last == u'!' || last == u'?' || sentence.Length() > kMaxSentence;
+}
+
+}  // namespace
+
+bool DocumentView::IsSpeaking() {
+  return m_speech != nullptr && m_speech->IsLoaded() && m_speech->IsActive() && !m_speech->IsDone();
+}
+
+void DocumentView::StopSpeaking() {
+  if (m_speech != nullptr) {
+    m_speech->Stop();
+  }
+}
+
+void DocumentView::OnSpeechProgress() {
+  if (m_speech != nullptr) {
+    m_speech->OnProgress();
+  }
+}
+
+void DocumentView::UnloadSpeech() {
+  m_speech.reset();
+  if (m_speechSource != nullptr && HasDocument()) {
+    m_document->ReleaseItemSource(m_speechSource, nullptr);
+  }
+  m_speechSource = nullptr;
+}
+
+bool DocumentView::PrepareSpeech(std::int32_t readMode) {
+  if (IsSpeaking()) {
+    m_speech->Stop();
+  }
+  if (m_speech == nullptr) {
+    m_speech = std::make_unique<TextToSpeech>(*this);
+  }
+  if (!m_speech->IsLoaded()) {
+    UnloadSpeech();
+    return false;
+  }
+  std::uint32_t language = m_speechLanguage;
+  if (language == 0 && HasDocument()) {
+    if (TextStream* reader = m_document->GetReader()) {
+      language = reader->GetLanguage();
+    }
+  }
+  m_speech->SetFirstSetting(static_cast<std::int32_t>(language & 0xFFFF));
+  m_speech->SetTurnAt(TextToSpeech::kNever);
+  m_speech->SetReadMode(readMode);
+  m_speech->ClearStop();
+  return true;
+}
+
+void DocumentView::SpeakText(const StringSlice& text) {
+  if (PrepareSpeech(kSpeakTextMode)) {
+    (void)m_speech->Speak(text);
+  }
+}
+
+void DocumentView::ReadAloud(bool continuing, std::uint32_t position) {
+  if (!continuing && !PrepareSpeech(kReadOnMode)) {
+    return;
+  }
+  if (m_speech == nullptr || !m_speech->IsLoaded() || !HasDocument()) {
+    return;
+  }
+  // Speech reads with an item source of its own: the pages' source moves
+  // whenever the paginator lays a page out, which the speech makes it do.
+  if (m_speechSource == nullptr && !m_document->CreateItemSource(m_speechSource, nullptr)) {
+    m_speechSource = nullptr;
+  }
+  ItemSource* source = m_speechSource;
+  if (source == nullptr) {
+    return;
+  }
+  if (continuing) {
+    ByteStream& saved = m_speech->SourceState();
+    saved.SetPosition(0);
+    if (!source->RestoreState(saved)) {
+      return;
+    }
+  } else if (!source->Restart(position, position != 0)) {
+    return;
+  }
+  std::uint32_t pageStart = 0;
+  std::uint32_t pageEnd = 0;
+  const bool hasPage = GetPageRange(pageStart, pageEnd);
+  std::int32_t turnAt = TextToSpeech::kNever;
+  std::int32_t words = 0;
+  StringSlice sentence;
+  bool complete = false;
+  bool insideSpokenText = false;
+  bool pageEndSeen = !hasPage;
+  bool takePosition = true;
+  while (!complete) {
+    const ItemResult result = source->Next();
+    if (result == ItemResult::kEnd) {
+      break;
+    }
+    if (result == ItemResult::kText || result == ItemResult::kBreak) {
+      if (!insideSpokenText) {
+        (void)sentence.Append(source->GetText());
+      }
+      std::uint32_t at = 0;
+      if (takePosition && !pageEndSeen && source->GetPosition(at) && at >= pageEnd) {
+        pageEndSeen = true;
+        turnAt = words;
+      }
+      takePosition = false;
+    } else if (result == ItemResult::kTag) {
+      bool closing = false;
+      bool empty = false;
+      const std::uint32_t tag = source->GetCurrentTag(closing, empty);
+      if (tag == kSpokenTextTag) {
+        insideSpokenText = !closing;
+        StringSlice spoken;
+        if (!closing && source->GetAttributeText(kSpokenTextAttribute, spoken)) {
+          (void)sentence.Append(spoken);
+        }
+      } else if ((IsBlockListClass(tag) || tag == kLineBreakTag) && !sentence.IsEmpty()) {
+        complete = true;
+      }
+    } else if (result == ItemResult::kSpace && !sentence.IsEmpty()) {
+      ++words;
+      (void)sentence.AppendChars(u" ");
+      takePosition = true;
+    }
+    complete = complete || EndsSentence(sentence);
+  }
+  m_speech->SetTurnAt(turnAt);
+  ByteStream& saved = m_speech->SourceState();
+  saved.Clear();
+  saved.SetPosition(0);
+  (void)source->SaveState(saved);
+  if (!sentence.IsEmpty()) {
+    (void)m_speech->Speak(sentence);
+  }
+}
+
+}  // namespace nubrio
