@@ -73,7 +73,11 @@ RefPtr<AudioSource> AudioLinkPlaylist::OpenTrack(int index) {
   }
   RefPtr<BookResource> data;
   if (m_records.empty()) {
+    // The player names the track that does not open; the manager's own
+    // box would be a second one.
+    const bool reported = m_manager->SetReportErrors(false);
     data = m_manager->OpenResourceByName(m_name, m_hasBase ? &m_base : nullptr);
+    m_manager->RestoreReportErrors(reported);
   } else if (std::int32_t record = m_records[static_cast<std::size_t>(index)]; record >= 0) {
     data = m_book->OpenResourceByNumber(static_cast<std::uint32_t>(record));
   }

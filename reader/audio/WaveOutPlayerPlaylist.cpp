@@ -24,6 +24,8 @@ bool WaveOutPlayer::PlayTrack(int index, bool startPaused, int startSeconds) {
   {
     std::lock_guard lock(m_lock);
     m_trackIndex = index;
+    // A track that fails to open has played nothing of itself.
+    m_position = 0;
   }
   m_listener->OnTrackChanging(*this);
   RefPtr<AudioSource> source = m_playlist->OpenTrack(index);

@@ -42,6 +42,20 @@ TEST(EventScript, ParsesTheProgramsVerbs) {
   EXPECT_EQ(script.steps[3].ms, 20000u);
 }
 
+TEST(EventScript, ParsesTheCommandsForTheProgram) {
+  EventScript script;
+  std::string error;
+  ASSERT_TRUE(ParseEventScript("host audio show t:tone.ogg n:3\naction 85\nwait-speech 20000\n", script, error))
+      << error;
+  ASSERT_EQ(script.steps.size(), 3u);
+  EXPECT_EQ(script.steps[0].verb, EventVerb::kHost);
+  EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"audio", "show", "t:tone.ogg", "n:3"}));
+  EXPECT_EQ(script.steps[1].verb, EventVerb::kAction);
+  EXPECT_EQ(script.steps[1].words, std::vector<std::string>{"85"});
+  EXPECT_EQ(script.steps[2].verb, EventVerb::kWaitSpeech);
+  EXPECT_EQ(script.steps[2].ms, 20000u);
+}
+
 TEST(EventScript, MalformedLinesNameTheirLine) {
   struct Case {
     const char* text;
@@ -62,6 +76,12 @@ TEST(EventScript, MalformedLinesNameTheirLine) {
       {"print\n", "line 1: expected a word"},
       {"print state now\n", "line 1: unexpected \"now\""},
       {"serve\n", "line 1: expected milliseconds (0 to 86400000)"},
+      {"host audio\n", "line 1: expected OBJECT MEMBER"},
+      {"host audio show tone.ogg\n", "line 1: expected t:TEXT or n:NUMBER, not \"tone.ogg\""},
+      {"action\n", "line 1: expected an action number"},
+      {"action 85 86\n", "line 1: unexpected \"86\""},
+      {"action -1\n", "line 1: expected an action number"},
+      {"wait-speech\n", "line 1: expected milliseconds (0 to 86400000)"},
   };
   for (const Case& c : cases) {
     EventScript script;

@@ -1,0 +1,214 @@
+// The audio page and reading aloud, through the nubrio program as a user's
+// events file drives it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/gen/AudioShellFixtures.h"
+#include "tests/reader/audio/AudioFixtures.h"
+#include "tests/reader/support/ProgramRun.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestSupport.h"
+
+namespace nubrio {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The kind of each "state" line, in order.
+std::vector<int> Kinds(const std::string& output) {
+  static const std::regex kKind(R"(^state url=\S+ kind=(\d+) .*)");
+  std::vector<int> kinds;
+  for (const std::string& line : Lines(output)) {
+    std::smatch match;
+    if (std::regex_match(line, match, kKind)) {
+      kinds.push_back(std::stoi(match[1]));
+    }
+  }
+  return kinds;
+}
+
+std::vector<std::string> Matching(const std::string& output, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : Lines(output)) {
+    if (line.rfind(prefix, 0) == 0) {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+class AudioProgramTest : public ::testing::Test {
+ protected:
+  AudioProgramTest() {
+    root = folder.Path() / "R";
+    books = root / "books";
+    test::WriteAudioShellFixtures(books, test::ReadFileBytes(test::AudioFixture("tone.ogg")));
+    fs::copy_file(test::AudioFixture("tone.ogg"), books / "tone.ogg");
+  }
+
+  test::ProgramResult Run(const std::string& events, const std::string& book) {
+    test::WriteFileText(folder / "run.events", events);
+    return test::RunProgram({"--headless", "--root", root.string(), "--font", "test", "--audio", "null", "--events",
+                             (folder / "run.events").string(), (books / book).string()},
+                            folder.Path());
+  }
+
+  test::TempDir folder;
+  fs::path root;
+  fs::path books;
+};
+
+// The audio page plays the link it is shown with, by the virtual clock;
+// the book reopens on it at the second it had reached, paused.
+TEST_F(AudioProgramTest, TheAudioPagePlaysAndReopensAtTheSameSecond) {
+  test::ProgramResult first =
+      Run("host audio show t:tone.ogg\nprint audio\nwait 2500\nprint audio\nprint state\n", "talk.html");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_EQ(Matching(first.output, "audio "),
+            (std::vector<std::string>{"audio track=0/1 position=0 duration=3 playing=1",
+                                      "audio track=0/1 position=2 duration=3 playing=1"}));
+  EXPECT_EQ(Kinds(first.output), std::vector<int>{6});
+
+  test::ProgramResult again = Run("print state\nprint audio\n", "talk.html");
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(Kinds(again.output), std::vector<int>{6});
+  EXPECT_EQ(Matching(again.output, "audio "),
+            std::vector<std::string>{"audio track=0/1 position=2 duration=3 playing=0"});
+}
+
+// A book's records as tracks: the first plays to its end and the list goes
+// on to the garbage record, which shows the box once, names its track and
+// plays nothing; the reader goes on.
+TEST_F(AudioProgramTest, ATrackThatDoesNotOpenShowsOneBoxAndPlaysNothing) {
+  test::ProgramResult run = Run("host audio show t:#3;4;5\nwait 4000\nprint audio\nprint state\n", "tracks.pdb");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> boxes = Matching(run.output, "message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.output;
+  EXPECT_NE(boxes[0].find("Could not open: Track 2"), std::string::npos) << boxes[0];
+  EXPECT_EQ(Matching(run.output, "audio "),
+            std::vector<std::string>{"audio track=1/3 position=0 duration=-1 playing=0"});
+  EXPECT_EQ(Kinds(run.output), std::vector<int>{6});
+}
+
+// A file that is not there is a track that does not open; another link
+// plays after it.
+TEST_F(AudioProgramTest, ALinkThatNamesNothingPlaysNothing) {
+  test::ProgramResult run = Run("host audio show t:missing.ogg\nprint audio\nhost audio play t:tone.ogg\nprint audio\n",
+                                "talk.html");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> boxes = Matching(run.output, "message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.output;
+  EXPECT_NE(boxes[0].find("Could not open: missing.ogg"), std::string::npos) << boxes[0];
+  EXPECT_EQ(Matching(run.output, "audio "),
+            (std::vector<std::string>{"audio track=0/1 position=0 duration=-1 playing=0",
+                                      "audio track=0/1 position=0 duration=3 playing=1"}));
+}
+
+class SpeechProgramTest : public AudioProgramTest {
+ protected:
+  std::string LogText() const {
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> Log() const { return Lines(LogText()); }
+  static std::string Plugin(const char* kind) {
+    return (fs::path(NUBRIO_BINARY_DIR) / "tests/fixtures" / kind).string();
+  }
+
+  fs::path log = folder.Path() / "tts.log";
+  test::ScopedEnvironment logEnvironment{"NUBRIO_TTS_LOG", log.c_str()};
+};
+
+// Read aloud sentence by sentence: a sentence ends at its mark, at a block
+// or, past 128 characters, at the next item; the pages turn as the words
+// at their ends are spoken, to the last page.
+TEST_F(SpeechProgramTest, ReadsSentenceBySentenceToTheLastPage) {
+  test::ScopedEnvironment program("NUBRIO_PROGRAM_DIR", Plugin("speech-full").c_str());
+  test::ProgramResult run = Run("action 85\nwait-speech 20000\nprint state\nkey End\nprint state\nclose\n", "speak.html");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> expected{"speak \"First sentence here.\"", "speak \"Second one!\"",
+                                    "speak \"No end mark\""};
+  std::string words;
+  for (int i = 1; i <= 40; ++i) {
+    char word[8];
+    std::snprintf(word, sizeof word, "w%03d", i);
+    words += (words.empty() ? "" : " ") + std::string(word);
+    if (i == 26 || i == 40) {
+      expected.push_back("speak \"" + words + "\"");
+      words.clear();
+    }
+  }
+  for (int n = 1; n <= 30; ++n) {
+    expected.push_back("speak \"Paragraph " + std::to_string(n) + " is here.\"");
+  }
+  EXPECT_EQ(expected[3].size(), 129u + 8u);
+  EXPECT_EQ(Matching(LogText(), "speak "), expected);
+  std::vector<std::string> log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "open");
+  EXPECT_EQ(log.back(), "close");
+  // Reading ended on the last page: the End key stays there.
+  std::vector<std::string> states = Matching(run.output, "state ");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0], states[1]);
+  EXPECT_EQ(Matching(run.output, "message "), std::vector<std::string>{});
+}
+
+// A key while the plug-in speaks stops it and does nothing else.
+TEST_F(SpeechProgramTest, AKeyStopsTheSpeechAndIsConsumed) {
+  test::ScopedEnvironment program("NUBRIO_PROGRAM_DIR", Plugin("speech-full").c_str());
+  test::ScopedEnvironment slow("NUBRIO_TTS_WORD_MS", "10000");
+  test::ProgramResult run = Run("print state\naction 85\nkey PgDn\nwait-speech 20000\nprint state\n", "speak.html");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> states = Matching(run.output, "state ");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0], states[1]);
+  std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_EQ(log[4], "speak \"First sentence here.\"");
+  EXPECT_EQ(log[5], "stop");
+}
+
+TEST_F(SpeechProgramTest, WithoutAPluginNothingChanges) {
+  test::ScopedEnvironment program("NUBRIO_PROGRAM_DIR", (folder.Path() / "empty").c_str());
+  test::ProgramResult run = Run("print state\naction 85\nwait-speech 20000\nhost voice say t:Hello\nprint state\n",
+                                "speak.html");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> states = Matching(run.output, "state ");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0], states[1]);
+  EXPECT_EQ(Matching(run.output, "message "), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(log));
+}
+
+TEST_F(SpeechProgramTest, AnIncompletePluginIsRefusedWithItsBox) {
+  test::ScopedEnvironment program("NUBRIO_PROGRAM_DIR", Plugin("speech-incomplete").c_str());
+  test::ProgramResult run = Run("action 85\nwait-speech 20000\nprint state\n", "speak.html");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> boxes = Matching(run.output, "message ");
+  ASSERT_EQ(boxes.size(), 1u) << run.output;
+  EXPECT_NE(boxes[0].find("\"You're dead!\""), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("does not implement all the functions"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(fs::exists(log));
+}
+
+}  // namespace
+}  // namespace nubrio
