@@ -3,22 +3,31 @@
 // that takes only 22050 Hz; beside it bare Tremor decoding the same bytes
 // and the reference decoder (oggdec) decoding the file; and the resampler
 // alone over 60 s of samples. "realtime" is seconds of audio per second.
+// And the user-interface thread while the player plays a source that takes
+// 200 ms for every read: the round trip of a message posted to a window.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <tremor/ivorbisfile.h>
 
 #include "book/document/BookMemoryResource.h"
+#include "platform/audio/AudioClock.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/win/Win.h"
 #include "reader/audio/OggSource.h"
 #include "reader/audio/ResampleSource.h"
 #include "reader/audio/Resampler.h"
+#include "reader/audio/WaveOutPlayer.h"
 
 namespace {
 
@@ -167,5 +176,87 @@ void BM_Resampler(benchmark::State& state) {
   CountRealtime(state);
 }
 BENCHMARK(BM_Resampler)->Unit(benchmark::kMillisecond);
+
+// Silence at 44100 Hz stereo, each read taking 200 ms.
+class SlowSource final : public AudioSource {
+ public:
+  bool GetFormat(AudioFormat& format) override {
+    format = AudioFormat{};
+    format.rate = 44100;
+    format.channels = 2;
+    return true;
+  }
+  bool Read(void* buffer, uint32_t size, uint32_t& read) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::memset(buffer, 0, size);
+    read = size;
+    return true;
+  }
+  bool IsReady() override { return true; }
+  int32_t GetDuration() override { return 3600; }
+  int32_t GetPosition() override { return 0; }
+  bool Seek(int32_t /*seconds*/) override { return true; }
+};
+
+class SlowPlaylist final : public AudioPlaylist {
+ public:
+  int TrackCount() const override { return 1; }
+  RefPtr<AudioSource> OpenTrack(int /*index*/) override {
+    RefPtr<AudioSource> source;
+    source.Adopt(new SlowSource);
+    return source;
+  }
+};
+
+constexpr platform::UINT kPing = platform::WM_APP + 77;
+
+platform::LRESULT PingProcedure(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
+                                platform::LPARAM lParam) {
+  return message == kPing ? 0 : platform::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Each iteration posts a message to a window and takes messages (the
+// player's among them) until it is dispatched, then lets 10 ms pass; the
+// counters give the slowest round trip and the 99th percentile.
+void BM_UiRoundTripWithSlowSource(benchmark::State& state) {
+  platform::HeadlessBackend backend{platform::BackendOptions{}};
+  const platform::AudioClockSetting clock = platform::AudioClock::Current();
+  platform::AudioClock::UseRealTime();
+  platform::WNDCLASSW windowClass;
+  windowClass.lpfnWndProc = &PingProcedure;
+  windowClass.lpszClassName = u"benchPing";
+  (void)platform::RegisterClassW(&windowClass);
+  platform::HWND window = platform::CreateWindowExW(0, u"benchPing", u"", platform::WS_POPUP, 0, 0, 0, 0, nullptr,
+                                                    nullptr, nullptr, nullptr);
+  SlowPlaylist playlist;
+  std::vector<double> trips;
+  {
+    WaveOutPlayer player;
+    player.SetPlaylist(&playlist);
+    if (window == nullptr || !player.PlayTrack(0, false, 0)) {
+      state.SkipWithError("the player did not start");
+      return;
+    }
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      (void)platform::PostMessageW(window, kPing, 0, 0);
+      platform::MSG message;
+      for (bool seen = false; !seen;) {
+        while (platform::PeekMessageW(&message, nullptr, 0, 0, platform::PM_REMOVE)) {
+          (void)platform::DispatchMessageW(&message);
+          seen = seen || message.message == kPing;
+        }
+      }
+      trips.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    player.ClearPlaylist(true);
+  }
+  platform::AudioClock::Restore(clock);
+  std::sort(trips.begin(), trips.end());
+  state.counters["max_ms"] = trips.back();
+  state.counters["p99_ms"] = trips[trips.size() * 99 / 100];
+}
+BENCHMARK(BM_UiRoundTripWithSlowSource)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
