@@ -9,6 +9,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "library/Cart.h"
+#include "platform/backend/Utf8.h"
 
 namespace {
 
@@ -28,32 +29,6 @@ std::u16string Texts(const uint8_t*& data, size_t& size) {
   return text;
 }
 
-std::string Utf8OfXml(const std::u16string& xml) {
-  std::string out;
-  for (size_t i = 0; i < xml.size(); ++i) {
-    char32_t c = xml[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < xml.size()) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (xml[++i] - 0xDC00);
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 void Silent(void*, const char*, ...) {}
 
 }  // namespace
@@ -68,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)cart.Add(text, id);
     ++items;
   }
-  std::string xml = Utf8OfXml(cart.ToXml());
+  std::string xml = nubrio::platform::Utf16ToUtf8(cart.ToXml());
   xmlDocPtr document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "cart.xml", "UTF-8",
                                      XML_PARSE_NONET | XML_PARSE_NOBLANKS);
   fuzz::Check(document != nullptr);

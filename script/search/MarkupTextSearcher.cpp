@@ -57,17 +57,6 @@ bool MarkupTextSearcher::StartsWord(std::uint32_t position) {
   return position == 0 || !CharAt(position - 1, c) || SearchMatcher::IsSeparator(c) || c == u'>' || c == u';';
 }
 
-bool MarkupTextSearcher::FeedChar(char16_t c, std::uint32_t start, std::uint32_t end) {
-  if (!m_matcher.IsWordMode()) {
-    return m_matcher.Feed(m_matcher.Fold(c), start, end);
-  }
-  if (SearchMatcher::IsSeparator(c)) {
-    return m_matcher.EndWord();
-  }
-  m_matcher.FeedWordChar(m_matcher.Fold(c), start, end);
-  return false;
-}
-
 // A run of text is matched character by character. Where its characters do
 // not count one position each, it is read again a character at a time so
 // that each has its own position.
@@ -79,7 +68,7 @@ MarkupTextSearcher::TokenResult MarkupTextSearcher::FeedText(std::uint32_t start
   const std::u16string_view text = m_text.View();
   if (end - start == text.size()) {
     for (std::uint32_t i = 0; i < text.size(); ++i) {
-      if (FeedChar(text[i], start + i, start + i + 1)) {
+      if (m_matcher.FeedChar(text[i], start + i, start + i + 1)) {
         return TokenResult::kMatch;
       }
     }
@@ -98,7 +87,7 @@ MarkupTextSearcher::TokenResult MarkupTextSearcher::FeedText(std::uint32_t start
       return TokenResult::kFailed;
     }
     for (char16_t c : m_text.View()) {
-      if (FeedChar(c, at, after)) {
+      if (m_matcher.FeedChar(c, at, after)) {
         return TokenResult::kMatch;
       }
     }
@@ -128,7 +117,7 @@ MarkupTextSearcher::TokenResult MarkupTextSearcher::ReadToken(std::uint32_t end)
   const std::uint32_t after = m_source.GetPosition();
   switch (static_cast<MarkupSearchToken>(row)) {
     case MarkupSearchToken::Space:
-      return FeedChar(u' ', start, after) ? TokenResult::kMatch : TokenResult::kGoOn;
+      return m_matcher.FeedChar(u' ', start, after) ? TokenResult::kMatch : TokenResult::kGoOn;
     case MarkupSearchToken::Reference: {
       m_text.Release();
       if (m_source.ReadCharacterReference(m_text, false) != EntityDecodeResult::kAppended) {
@@ -139,7 +128,7 @@ MarkupTextSearcher::TokenResult MarkupTextSearcher::ReadToken(std::uint32_t end)
         return m_matcher.EndWord() ? TokenResult::kMatch : TokenResult::kGoOn;
       }
       for (char16_t c : m_text.View()) {
-        if (FeedChar(c, start, after)) {
+        if (m_matcher.FeedChar(c, start, after)) {
           return TokenResult::kMatch;
         }
       }

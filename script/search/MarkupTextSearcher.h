@@ -35,7 +35,6 @@ class MarkupTextSearcher final : public TextSearcher {
 
   [[nodiscard]] TokenResult ReadToken(std::uint32_t end);
   [[nodiscard]] TokenResult FeedText(std::uint32_t start, std::uint32_t end);
-  [[nodiscard]] bool FeedChar(char16_t c, std::uint32_t start, std::uint32_t end);
   [[nodiscard]] bool CharAt(std::uint32_t position, char16_t& c);
   [[nodiscard]] bool StartsWord(std::uint32_t position);
 

@@ -17,17 +17,6 @@ bool PlainTextSearcher::StartsWord(std::uint32_t position) {
          SearchMatcher::IsSeparator(block->text[index]);
 }
 
-bool PlainTextSearcher::FeedChar(char16_t c, std::uint32_t start, std::uint32_t end) {
-  if (!m_matcher.IsWordMode()) {
-    return m_matcher.Feed(m_matcher.Fold(c), start, end);
-  }
-  if (SearchMatcher::IsSeparator(c)) {
-    return m_matcher.EndWord();
-  }
-  m_matcher.FeedWordChar(m_matcher.Fold(c), start, end);
-  return false;
-}
-
 PlainTextSearcher::BlockScan PlainTextSearcher::ScanBlock(TextBlock& block, std::uint32_t index, std::uint32_t end,
                                                           SearchMatch& match) {
   const char16_t* text = block.text.Data();
@@ -45,7 +34,7 @@ PlainTextSearcher::BlockScan PlainTextSearcher::ScanBlock(TextBlock& block, std:
     }
     const std::uint32_t after = direct || i + 1 == length ? (direct ? at + 1 : block.End())
                                                           : m_cache.PositionOf(block, i + 1);
-    if (FeedChar(text[i], at, after)) {
+    if (m_matcher.FeedChar(text[i], at, after)) {
       match = {m_matcher.MatchStart(), m_matcher.MatchEnd()};
       return BlockScan::kMatch;
     }

@@ -23,7 +23,6 @@ class PlainTextSearcher final : public TextSearcher {
   enum class BlockScan : std::uint8_t { kGoOn, kMatch, kRangeEnd };
 
   [[nodiscard]] BlockScan ScanBlock(TextBlock& block, std::uint32_t index, std::uint32_t end, SearchMatch& match);
-  [[nodiscard]] bool FeedChar(char16_t c, std::uint32_t start, std::uint32_t end);
   // Whether a word may start at position: the text starts there or a
   // separator stands before it.
   [[nodiscard]] bool StartsWord(std::uint32_t position);

@@ -49,6 +49,17 @@ class SearchMatcher {
       m_failed = true;
     }
   }
+  // A character of the text in either mode: true when it completes a match.
+  [[nodiscard]] bool FeedChar(char16_t c, std::uint32_t start, std::uint32_t end) {
+    if (!m_word) {
+      return Feed(Fold(c), start, end);
+    }
+    if (IsSeparator(c)) {
+      return EndWord();
+    }
+    FeedWordChar(Fold(c), start, end);
+    return false;
+  }
   // A separator or the end of the text: true when the word just ended is
   // the pattern. Either way the next character starts a new word.
   [[nodiscard]] bool EndWord() {
