@@ -24,6 +24,7 @@ class ObjectPagedArray : private PagedArray {
   using PagedArray::Allocated;
   using PagedArray::Count;
   using PagedArray::ItemsPerPage;
+  using PagedArray::PageShift;
   using PagedArray::kNoIndex;
 
   // Room for n objects; pages made before a failure stay.
@@ -101,9 +102,15 @@ class ObjectPagedArray : private PagedArray {
     TrimPages();
   }
 
+  // Copies every object with its own copy; an array of another page size
+  // drops its pages and takes the other's size first.
   [[nodiscard]] bool CopyFrom(const ObjectPagedArray& other) {
     if (&other == this) {
       return true;
+    }
+    if (other.ItemsPerPage() != ItemsPerPage()) {
+      Clear();
+      Configure(sizeof(T), other.PageShift());
     }
     SetCount(0);
     if (!Reserve(other.Count())) {

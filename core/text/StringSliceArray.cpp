@@ -49,6 +49,24 @@ void StringSliceArray::RemoveAll() {
   SetCount(0);
 }
 
+bool StringSliceArray::CopyFrom(const StringSliceArray& other) {
+  if (&other == this) {
+    return true;
+  }
+  if (other.ItemsPerPage() != ItemsPerPage()) {
+    Clear();
+    Configure(sizeof(StringSlice), other.PageShift());
+  }
+  RemoveAll();
+  if (!Reserve(other.Count())) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < other.Count(); ++i) {
+    At(i) = other.Get(i);
+  }
+  return true;
+}
+
 void StringSliceArray::MoveFrom(StringSliceArray& other) {
   if (&other == this) {
     return;

@@ -20,6 +20,7 @@ class StringSliceArray : private PagedArray {
   using PagedArray::Allocated;
   using PagedArray::Count;
   using PagedArray::kNoIndex;
+  using PagedArray::PageShift;
 
   [[nodiscard]] bool Reserve(std::uint32_t n);
   // The new last slot, empty, or null when out of memory.
@@ -36,6 +37,10 @@ class StringSliceArray : private PagedArray {
   // Releases every slice and sets the count to 0, keeping the pages for
   // the next items.
   void RemoveAll();
+  // Copies of the other's slices in order, each sharing its buffer; an
+  // array of another page size takes the other's. False when out of
+  // memory, with the slices copied so far kept.
+  [[nodiscard]] bool CopyFrom(const StringSliceArray& other);
   // Takes the other's slices, each keeping its index; the other is left empty.
   void MoveFrom(StringSliceArray& other);
 
