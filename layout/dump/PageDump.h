@@ -18,10 +18,18 @@ class Paginator;
 
 void WritePage(const Paginator& paginator, const PageSlot& slot, bool lines, std::ostream& out);
 
+// The page's tables, each as
+//   table x=X y=Y w=W h=H cols=W0,W1,... [window=X,Y,W,H max=MX,MY]
+// then its cells in grid order,
+//   cell R,C x=X y=Y w=W h=H "TEXT"
+// in page coordinates, rows counted from the page's part of the table.
+void WriteTables(const Paginator& paginator, const PageSlot& slot, std::ostream& out);
+
 // Lays the document out from page 1, turning forward to the last page and,
 // with back, back again to page 1, writing every page shown. At most
 // maxPages pages are turned to each way. False when a page cannot be laid
 // out.
-bool DumpPagination(Paginator& paginator, bool lines, bool back, std::uint32_t maxPages, std::ostream& out);
+bool DumpPagination(Paginator& paginator, bool lines, bool back, std::uint32_t maxPages, std::ostream& out,
+                    bool tables = false);
 
 }  // namespace nubrio

@@ -1,9 +1,11 @@
 // The flow builder's objects: pictures and rules, anchor markers, form
 // controls and the parts of tables.
 
+#include <algorithm>
 #include <new>
 
 #include "core/keywords/MarkupName.h"
+#include "core/table/TableGrid.h"
 #include "gui/image/InlineDrawable.h"
 #include "layout/flow/AnchorMarker.h"
 #include "layout/flow/HorizontalRule.h"
@@ -244,15 +246,15 @@ bool Paginator::AddFormControl(LayoutContext& /*context*/, std::uint32_t /*posit
   return true;
 }
 
-void Paginator::ReadTableBoxAttributes(TableBoxRecord& record) {
+void Paginator::ReadTableBoxAttributes(TagSource& tag, TableBoxRecord& record) {
   std::uint32_t value = 0;
   record.background.SetNone();
-  if (Attribute(ToCode(N::Bgcolor), value)) {
+  if (tag.GetAttributeValue(ToCode(N::Bgcolor), value)) {
     record.background.value = value;
   }
-  record.width = Attribute(ToCode(N::Width), value) ? value : StyleLength::kAbsent;
-  record.height = Attribute(ToCode(N::Height), value) ? value : StyleLength::kAbsent;
-  if (Attribute(ToCode(N::Border), value) && value != 0) {
+  record.width = tag.GetAttributeValue(ToCode(N::Width), value) ? value : StyleLength::kAbsent;
+  record.height = tag.GetAttributeValue(ToCode(N::Height), value) ? value : StyleLength::kAbsent;
+  if (tag.GetAttributeValue(ToCode(N::Border), value) && value != 0) {
     RgbColor frame;
     if (record.background.IsNone()) {
       frame.Set(0, 0, 0);
@@ -268,9 +270,42 @@ void Paginator::ReadTableBoxAttributes(TableBoxRecord& record) {
   } else {
     record.frame.Fill(0, 0, 0);
   }
-  record.verticalAlignment = Attribute(ToCode(N::Valign), value) ? value : 8;
+  record.verticalAlignment = tag.GetAttributeValue(ToCode(N::Valign), value) ? value : 8;
   record.spacing[0].SetAll(StyleLength::kAbsent);
   record.spacing[1].SetAll(StyleLength::kAbsent);
+}
+
+bool Paginator::AddTablePartItem(TagSource& tag, PageFlow& flow, std::uint32_t code, std::uint32_t position,
+                                 bool noStart) {
+  std::uint32_t value = 0;
+  switch (static_cast<N>(code)) {
+    case N::Table: {
+      TableRecord record;
+      ReadTableBoxAttributes(tag, record.box);
+      record.cellPadding = tag.GetAttributeValue(ToCode(N::Cellpadding), value) ? value : kNoCellPadding;
+      return flow.AddItem(FlowKind::kTable, &record, position, noStart);
+    }
+    case N::Tr: {
+      RowRecord record;
+      ReadTableBoxAttributes(tag, record.box);
+      return flow.AddItem(FlowKind::kRow, &record, position, noStart);
+    }
+    case N::Td:
+    case N::Th: {
+      CellRecord record;
+      ReadTableBoxAttributes(tag, record.box);
+      // A hostile span would ask the grid for gigabytes.
+      record.columnSpan = tag.GetAttributeValue(ToCode(N::Colspan), value) && value != 0
+                              ? std::min<std::uint32_t>(value, TableGrid::kMaxColumnSpan)
+                              : 1;
+      record.rowSpan = tag.GetAttributeValue(ToCode(N::Rowspan), value) && value != 0
+                           ? std::min<std::uint32_t>(value, TableGrid::kMaxRowSpan)
+                           : 1;
+      return flow.AddItem(FlowKind::kCell, &record, position, noStart);
+    }
+    default:
+      return true;
+  }
 }
 
 bool Paginator::AddTablePart(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
@@ -279,30 +314,7 @@ bool Paginator::AddTablePart(LayoutContext& context, std::uint32_t position, std
     // A self-closing table part stands for nothing.
     return true;
   }
-  std::uint32_t value = 0;
-  switch (static_cast<N>(code)) {
-    case N::Table: {
-      TableRecord record;
-      ReadTableBoxAttributes(record.box);
-      record.cellPadding = Attribute(ToCode(N::Cellpadding), value) ? value : kNoCellPadding;
-      return context.flow->AddItem(FlowKind::kTable, &record, position, false);
-    }
-    case N::Tr: {
-      RowRecord record;
-      ReadTableBoxAttributes(record.box);
-      return context.flow->AddItem(FlowKind::kRow, &record, position, false);
-    }
-    case N::Td:
-    case N::Th: {
-      CellRecord record;
-      ReadTableBoxAttributes(record.box);
-      record.columnSpan = Attribute(ToCode(N::Colspan), value) && value != 0 ? value : 1;
-      record.rowSpan = Attribute(ToCode(N::Rowspan), value) && value != 0 ? value : 1;
-      return context.flow->AddItem(FlowKind::kCell, &record, position, false);
-    }
-    default:
-      return true;
-  }
+  return AddTablePartItem(*m_source, *context.flow, code, position, false);
 }
 
 }  // namespace nubrio

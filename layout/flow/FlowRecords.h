@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/containers/RefCounted.h"
+#include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
 #include "core/text/StringSlice.h"
 #include "gui/image/InlineDrawable.h"
@@ -98,11 +99,30 @@ struct TableBoxRecord {
   FourSided spacing[2];
 };
 
+// Absent, the cell padding still reads as 1 once bit 30 is masked off.
 inline constexpr std::uint32_t kNoCellPadding = 0x40000001;
 
 struct TableRecord {
+  // The dumps tell the widths of this many columns at most.
+  static constexpr std::uint32_t kShownColumns = 64;
+
   TableBoxRecord box;
   std::uint32_t cellPadding = kNoCellPadding;
+  // Set by the table layout, in page pixels: the table's rectangle (its
+  // height held to the room the page had), the size of all its laid-out
+  // rows, and, for a table the page clips, the window it is seen through
+  // (empty when it is not clipped or cannot scroll).
+  Rect rect;
+  std::int32_t contentWidth = 0;
+  std::int32_t contentHeight = 0;
+  // The part of rect inside the band and the page, and the window within
+  // it (the part the controls leave).
+  Rect visible;
+  Rect window;
+  // The least width of its columns, for the cell around a nested table.
+  std::int32_t minimumWidth = 0;
+  std::uint32_t columnCount = 0;
+  std::uint32_t rowCount = 0;
 };
 
 struct RowRecord {
@@ -113,6 +133,14 @@ struct CellRecord {
   TableBoxRecord box;
   std::uint32_t columnSpan = 1;
   std::uint32_t rowSpan = 1;
+  // Set by the table layout: the cell's place on the page's part of the
+  // grid, its rectangle in page pixels, the width of its first column, and
+  // its frame.
+  std::uint32_t row = 0;
+  std::uint32_t column = 0;
+  Rect rect;
+  std::int32_t columnWidth = 0;
+  std::int32_t frame[4] = {0, 0, 0, 0};
 };
 
 // Kind 7: a text run, measured by the line builder.

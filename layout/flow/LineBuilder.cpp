@@ -5,6 +5,7 @@
 #include "layout/flow/TextMeasurer.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/style/StyleLength.h"
+#include "layout/table/TableLayout.h"
 
 namespace nubrio {
 namespace {
@@ -51,6 +52,16 @@ LineBuilder::LineBuilder(Paginator& paginator, PageLayout& page, RegionMetrics& 
 
 bool LineBuilder::LayOutLines(FlowCursor& cursor, bool singleLine) {
   while (m_region.position.Remaining() >= 1) {
+    if (!cursor.AtEnd() && cursor.Kind() == FlowKind::kTable) {
+      TableLayout table(m_paginator, m_page, m_region);
+      if (!table.Run(cursor)) {
+        return false;
+      }
+      if (m_page.tableCut) {
+        break;
+      }
+      continue;
+    }
     const std::int32_t before = m_region.position.Y();
     bool continues = true;
     bool fits = false;
@@ -112,6 +123,7 @@ void LineBuilder::InitLine() {
   m_regionEnd = false;
   m_pageContinues = true;
   m_hardBlank = false;
+  m_tableFollows = false;
   m_lineFlags = 0;
   m_wordLast = u' ';
 }
@@ -142,6 +154,13 @@ bool LineBuilder::BuildLine(FlowCursor& caller, bool& pageContinues, bool& lineF
     if (!StepItem(closed)) {
       return false;
     }
+  }
+  if (m_tableFollows) {
+    // The table layout takes over at the table.
+    DropLine();
+    caller = m_cursor;
+    lineFits = true;
+    return true;
   }
   if (m_regionEnd && !m_hasContent && !m_hardBlank) {
     // Nothing is left for a line before the region's end.
@@ -220,11 +239,16 @@ bool LineBuilder::StepItem(bool& closed) {
     }
     case FlowKind::kBreak:
       return TakeBreak(*breakRecord, closed);
-    case FlowKind::kLine:
     case FlowKind::kTable:
+      // A line that holds something ends before the table; an empty one
+      // gives way to it.
+      closed = true;
+      m_tableFollows = !m_hasContent;
+      return true;
+    case FlowKind::kLine:
     case FlowKind::kRow:
     case FlowKind::kCell:
-      // Stale line records, and table parts until tables are laid out.
+      // Stale line records, and table parts outside any table.
       m_flow.RemoveItem(m_cursor);
       return true;
     case FlowKind::kTextRun:
@@ -293,11 +317,21 @@ bool LineBuilder::TakeBreak(const BreakRecord& record, bool& closed) {
       m_region.line.AddSpace(0, std::max(0, ResolveLength(m_page.block.lengths[kSpaceAfter])));
       closed = m_closedByBreak = record.value == 0 || !IsEmpty();
       return true;
-    case BreakSubtype::kLine:
     case BreakSubtype::kStopFive:
     case BreakSubtype::kStopSix:
-      // Until tables are laid out, the stops that close cells and rows end
-      // lines.
+    case BreakSubtype::kRegionEnd:
+      if (m_region.cell) {
+        // The end of the cell, its row or its table: left for the table.
+        closed = m_closedByBreak = m_regionEnd = true;
+        return true;
+      }
+      if (record.subtype == BreakSubtype::kRegionEnd) {
+        m_flow.RemoveItem(m_cursor);
+        return true;
+      }
+      // Stops outside any table end lines.
+      [[fallthrough]];
+    case BreakSubtype::kLine:
       m_cursor.Advance();
       if (record.subtype == BreakSubtype::kLine && record.value == 0 && IsEmpty()) {
         m_hardBlank = true;
@@ -306,7 +340,6 @@ bool LineBuilder::TakeBreak(const BreakRecord& record, bool& closed) {
       }
       closed = m_closedByBreak = !IsEmpty();
       return true;
-    case BreakSubtype::kRegionEnd:
     case BreakSubtype::kHyphen:
       m_flow.RemoveItem(m_cursor);
       return true;

@@ -6,8 +6,9 @@
 // never read. For each line it decides which items fit, where the line
 // breaks (between words, after a dash, by hyphenation or between
 // characters), which items are dropped (collapsed white space, stale line
-// records, table parts until tables are laid out), sizes inline objects,
-// and writes the line record the painter reads.
+// records, stray table parts), sizes inline objects, and writes the line
+// record the painter reads. A table at the cursor goes to the table layout,
+// which lays each cell out with a line builder of its own.
 
 #include <cstdint>
 
@@ -26,6 +27,9 @@ struct RegionMetrics {
   LineMetrics line;
   // A line was placed in the region: later lines must fit its height.
   bool placedLine = false;
+  // The region is a table cell: the stops that end cells and rows, and a
+  // table's end, close it and are left for the table layout.
+  bool cell = false;
 
   void Init(const Rect& region);
 };
@@ -45,6 +49,9 @@ struct PageLayout {
   // when the page filled up.
   std::uint32_t regionEndPosition = kNoPage;
   std::uint32_t lineCount = 0;
+  // A table was cut at the page's end: the flow ends where the next page
+  // begins.
+  bool tableCut = false;
 };
 
 // A line state kept at the start of each word, so that a line that
@@ -122,6 +129,8 @@ class LineBuilder {
   bool m_pageContinues = true;
   bool m_firstLine = true;
   bool m_hardBlank = false;
+  // A table item stands at the cursor, with nothing on the line before it.
+  bool m_tableFollows = false;
   std::uint8_t m_lineFlags = 0;
   std::int32_t m_fontSize = 0;
   std::int32_t m_textAscent = 0;

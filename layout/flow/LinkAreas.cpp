@@ -91,6 +91,10 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
   }
   m_rememberedFocus = kNoPage;
   slot.areas.SetCount(0);
+  if (!AddTableScrollLinks(slot)) {
+    slot.areas.SetCount(0);
+    return false;
+  }
   const PageFlow& flow = slot.flow;
   OpenLink link;
   RefPtr<LinkTarget> current = slot.baseText.link;

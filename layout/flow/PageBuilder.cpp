@@ -8,6 +8,7 @@
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
+#include "layout/style/StoredTagView.h"
 
 namespace nubrio {
 namespace {
@@ -152,9 +153,10 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
   page.background = m_settings.pageColor;
   BeginUpdate();
   FlowCursor cursor;
+  bool laidOut = RebuildOpenTable(styles, slot->flow);
   cursor.Init(slot->flow, true);
-  const bool laidOut = LayOutRegions(page, cursor);
-  if (laidOut && !page.reachedEnd) {
+  laidOut = laidOut && LayOutRegions(page, cursor);
+  if (laidOut && !page.reachedEnd && !page.tableCut) {
     FinishPageEnd(page, cursor);
   }
   EndUpdate();
@@ -190,6 +192,15 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
     const auto* line = static_cast<const LineRecord*>(slot->flow.RecordAt(FlowKind::kLine, i));
     slot->contentHeight = std::max(slot->contentHeight, line->y + line->height - m_columns[0].y);
   }
+  for (std::uint32_t i = 0; i < slot->flow.RecordCount(FlowKind::kTable); ++i) {
+    const auto* table = static_cast<const TableRecord*>(slot->flow.RecordAt(FlowKind::kTable, i));
+    slot->contentHeight = std::max(slot->contentHeight, table->rect.y + table->rect.height - m_columns[0].y);
+  }
+  slot->holdsTables = slot->flow.RecordCount(FlowKind::kTable) != 0;
+  if (!BuildTableEntries(*slot)) {
+    slot->Empty();
+    return nullptr;
+  }
   record.end = pageEnd;
   if (!slot->last) {
     slot->endState.text = page.text;
@@ -214,6 +225,32 @@ bool Paginator::LayOutRegions(PageLayout& page, FlowCursor& cursor) {
     SelectStyleFont(page.text);
     LineBuilder builder(*this, page, region);
     if (!builder.LayOutLines(cursor, false)) {
+      return false;
+    }
+    if (page.tableCut) {
+      // The next page goes on with the table.
+      break;
+    }
+  }
+  return true;
+}
+
+// A page that begins inside a table begins with the items of the table
+// parts still open there, read from their tags on the style stack, so that
+// its rows are laid out as rows. They stand at their tags' positions and
+// may not start a page.
+bool Paginator::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
+  const std::uint32_t table = styles.FindRecord(ToCode(MarkupName::Table), false);
+  if (table == OpenTagStack::kNoRecord) {
+    return true;
+  }
+  for (std::uint32_t record = table; record != OpenTagStack::kNoRecord; record = styles.NextRecord(record)) {
+    const std::uint32_t code = styles.RecordCode(record);
+    if (!IsTablePartClass(code)) {
+      continue;
+    }
+    StoredTagView tag(styles, record);
+    if (!AddTablePartItem(tag, flow, code, styles.RecordPosition(record), true)) {
       return false;
     }
   }

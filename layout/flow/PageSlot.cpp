@@ -10,6 +10,7 @@ void PageSlot::Empty() {
   flow.Clear();
   contentHeight = 0;
   holdsTables = false;
+  tables.SetCount(0);
   display = SlotDisplay::kLaidOut;
   last = false;
   background.SetNone();

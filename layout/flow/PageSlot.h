@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/containers/ObjectPagedArray.h"
+#include "core/containers/TypedPagedArray.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
 #include "core/stream/ByteStream.h"
@@ -21,6 +22,22 @@
 namespace nubrio {
 
 enum class SlotDisplay : std::uint8_t { kLaidOut = 0, kShown = 1, kHidden = 2 };
+
+// A table the page clips, seen through a window and scrolled there: the
+// source position of its table item (its key), the offset its content
+// stood at when a drag began, the offset it stands at now, and the largest
+// offset (the content less the window, per axis).
+struct TableScrollEntry {
+  bool selected = false;
+  std::uint32_t position = 0;
+  Point committed;
+  Point current;
+  Point maximum;
+
+  // Sets the largest offset, or with grow raises it to at least the
+  // given one.
+  void SetLimit(const Point& limit, bool grow);
+};
 
 // Where the next page starts, as the reader and the style stack stand
 // there.
@@ -57,6 +74,8 @@ class PageSlot {
   RgbColor background{RgbColor::kNone};
   TextStyle baseText;
   PageEndState endState;
+
+  TypedPagedArray<TableScrollEntry> tables{2};
 
   ObjectPagedArray<ClickArea> areas{2};
   bool areasBuilt = false;

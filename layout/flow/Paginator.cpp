@@ -107,6 +107,7 @@ bool Paginator::ApplyLayout() {
     return false;
   }
   ComputeColumns();
+  LoadIcons();
   Invalidate(1);
   if (m_currentStart == kNoPage) {
     m_currentStart = m_home.start;

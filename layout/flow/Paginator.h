@@ -18,6 +18,8 @@
 
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
+#include "core/containers/RefCounted.h"
+#include "gui/image/InlineDrawable.h"
 #include "core/system/LifetimeGuard.h"
 #include "gui/surface/FontDescriptor.h"
 #include "layout/flow/FlowRecords.h"
@@ -36,6 +38,7 @@ class DrawingSurface;
 class InlineDrawable;
 class ItemSource;
 class PageFlow;
+class PageIconSource;
 class TextMeasurer;
 class Theme;
 struct PageLayout;
@@ -218,6 +221,32 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool HitTestLinkAreas(const Point& point, std::int32_t tolerance, std::uint32_t& index,
                                       ClickArea*& area);
 
+  // Clipped tables (layout/table/TableScrolling.cpp). The controls show
+  // only when the icon source gives all three icons.
+  static constexpr std::uint32_t kSelectedTables = 0xFFFFFFFF;
+  static constexpr std::uint32_t kSelectedOrAllTables = 0xFFFFFFFE;
+  void SetIconSource(PageIconSource* source) { m_icons = source; }
+  // The window of a table seen in visible (its part inside the band): less
+  // the room of the controls on either side. False without the icons.
+  [[nodiscard]] bool GetTableVisibleRect(const Rect& visible, Rect& out) const;
+  [[nodiscard]] bool GetTableControlRects(const Rect& visible, Rect& icon, Rect& back, Rect& forward) const;
+  // Flips the selection of the current page's table at position, or with
+  // kSelectedTables sets every table to the opposite of the first one's.
+  void ToggleTableSelection(std::uint32_t position);
+  // Moves the table at position (kSelectedTables: the selected ones;
+  // kSelectedOrAllTables: those, or all when none is selected) by the
+  // delta, held within its range; true when any moved.
+  [[nodiscard]] bool ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, std::uint32_t position,
+                                  bool fromCommitted = false);
+  void CommitTableScroll();
+  // The selection's drawing is never kept beside the page: nothing to let go.
+  void ResetPageSelectionCache() {}
+  // Where the table's content stands against its window's origin.
+  [[nodiscard]] bool GetTableContentOrigin(std::uint32_t position, Point& out);
+  // The table whose window holds the point; true when it is selected.
+  [[nodiscard]] bool HitTestTable(const Point& point, std::uint32_t& position);
+  [[nodiscard]] const TypedPagedArray<TableScrollEntry>* GetTableEntries();
+
   // Painting (layout/paint/PaginatorPaint.cpp). Page index kNoPage is the
   // current page. True when a page's flow was painted.
   bool PaintSlot(bool full, std::uint32_t pageStart);
@@ -263,7 +292,10 @@ class Paginator : public StyleOwner {
                                   bool empty);
   [[nodiscard]] bool AddFormControl(LayoutContext& context, std::uint32_t position, bool closing);
   void ReadObjectAlignment(InlineObjectRecord& record);
-  void ReadTableBoxAttributes(TableBoxRecord& record);
+  void ReadTableBoxAttributes(TagSource& tag, TableBoxRecord& record);
+  // The item of a table part read from a tag, live or stored.
+  [[nodiscard]] bool AddTablePartItem(TagSource& tag, PageFlow& flow, std::uint32_t code, std::uint32_t position,
+                                      bool noStart);
 
  protected:
   // The key that ties saved states and annotations to this text; a
@@ -323,6 +355,21 @@ class Paginator : public StyleOwner {
   [[nodiscard]] PageRecord* LastPage();
   void NotePageLaidOut(const PageSlot& slot);
 
+  // Clipped tables (layout/table/TableScrolling.cpp).
+  void LoadIcons();
+  [[nodiscard]] bool BuildTableEntries(PageSlot& slot);
+  [[nodiscard]] bool AddTableScrollLinks(PageSlot& slot);
+  void MoveTableContent(PageSlot& slot, std::uint32_t position, const Point& delta);
+  void DrawTableFrame(const PageSlot& slot, const TableScrollEntry& entry);
+  // Items of the open table parts on the style stack, where a page begins
+  // inside a table (PageBuilder.cpp).
+  [[nodiscard]] bool RebuildOpenTable(OpenTagStack& styles, PageFlow& flow);
+
+ public:
+  void DrawTableControls(const PageSlot& slot, const Rect* clip);
+  [[nodiscard]] InlineDrawable* TableIcon(std::uint32_t index) const;
+
+ private:
   // Link areas (LinkAreas.cpp).
   [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
   [[nodiscard]] bool AddTipLink(PageSlot& slot);
@@ -335,6 +382,8 @@ class Paginator : public StyleOwner {
   PictureOpener* m_pictures = nullptr;
   AnchorMarkerOwner* m_anchors = nullptr;
   AnnotationFile* m_annotations = nullptr;
+  PageIconSource* m_icons = nullptr;
+  RefPtr<InlineDrawable> m_tableIcons[3];
   PageListener* m_listener;
   PageListener m_defaultListener;
   std::uint32_t m_updateDepth = 0;

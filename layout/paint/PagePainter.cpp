@@ -54,18 +54,37 @@ bool PagePainter::Paint() {
   at.Init(m_slot.flow, true);
   while (!at.AtEnd()) {
     if (m_surface.IsAborted()) {
+      EndTables(0);
       return false;
     }
-    if (at.Kind() == FlowKind::kLine) {
-      PaintBackgrounds(at, style);
-      at = PaintText(at, style);
-      continue;
-    }
-    if (at.Kind() == FlowKind::kTextStyle) {
-      style = m_slot.flow.GetStyleChange(at.records[8]);
+    switch (at.Kind()) {
+      case FlowKind::kLine:
+        PaintBackgrounds(at, style);
+        at = PaintText(at, style);
+        continue;
+      case FlowKind::kTextStyle:
+        style = m_slot.flow.GetStyleChange(at.records[8]);
+        break;
+      case FlowKind::kTable:
+        BeginTable(*static_cast<const TableRecord*>(m_slot.flow.RecordAt(FlowKind::kTable, at.records[4])));
+        break;
+      case FlowKind::kCell:
+        PaintCell(*static_cast<const CellRecord*>(m_slot.flow.RecordAt(FlowKind::kCell, at.records[6])));
+        break;
+      case FlowKind::kBreak: {
+        const auto* record = static_cast<const BreakRecord*>(m_slot.flow.RecordAt(FlowKind::kBreak, at.records[2]));
+        if (record->subtype == BreakSubtype::kRegionEnd && m_tableDepth > 0) {
+          EndTables(m_tableDepth - 1);
+        }
+        break;
+      }
+      default:
+        break;
     }
     at.Advance();
   }
+  EndTables(0);
+  m_paginator.DrawTableControls(m_slot, nullptr);
   DrawObjects();
   m_slot.mark.Draw(m_surface);
   DrawBookmarkCorner();
@@ -74,6 +93,61 @@ bool PagePainter::Paint() {
 }
 
 RgbColor PagePainter::BackgroundOf(const TextStyle& style) const { return style.background; }
+
+// A table shown through a window paints inside it only.
+void PagePainter::BeginTable(const TableRecord& table) {
+  if (m_tableDepth < kMaxClippedDepth) {
+    m_clipped[m_tableDepth] = !table.window.IsEmpty() && m_surface.PushState();
+    if (m_clipped[m_tableDepth]) {
+      m_surface.IntersectClip(table.window);
+    }
+  }
+  ++m_tableDepth;
+  if (!table.box.background.IsNone() && table.box.background != m_pageColor) {
+    m_surface.SetForeColor(table.box.background);
+    m_surface.SetBackColor(table.box.background);
+    m_surface.DrawRect(Rect{table.rect.x, table.rect.y, table.contentWidth, table.rect.height}, true);
+  }
+}
+
+void PagePainter::EndTables(std::uint32_t depth) {
+  while (m_tableDepth > depth) {
+    --m_tableDepth;
+    if (m_tableDepth < kMaxClippedDepth && m_clipped[m_tableDepth]) {
+      m_surface.PopState();
+    }
+  }
+}
+
+// A cell's background, then its frame, each side as wide as the frame
+// asks.
+void PagePainter::PaintCell(const CellRecord& cell) {
+  const Rect& rect = cell.rect;
+  if (rect.IsEmpty()) {
+    return;
+  }
+  const RgbColor background = cell.box.background;
+  if (!background.IsNone() && background != m_pageColor) {
+    m_surface.SetForeColor(background);
+    m_surface.SetBackColor(background);
+    m_surface.DrawRect(rect, true);
+  }
+  const RgbColor frame = cell.box.frame.GetColor().IsNone() ? Colour(0, 0, 0) : cell.box.frame.GetColor();
+  m_surface.SetForeColor(frame);
+  m_surface.SetBackColor(frame);
+  const std::int32_t left = std::min(cell.frame[0], rect.width);
+  const std::int32_t top = std::min(cell.frame[1], rect.height);
+  const std::int32_t right = std::min(cell.frame[2], rect.width);
+  const std::int32_t bottom = std::min(cell.frame[3], rect.height);
+  const Rect sides[4] = {Rect{rect.x, rect.y, left, rect.height}, Rect{rect.x, rect.y, rect.width, top},
+                         Rect{rect.x + rect.width - right, rect.y, right, rect.height},
+                         Rect{rect.x, rect.y + rect.height - bottom, rect.width, bottom}};
+  for (const Rect& side : sides) {
+    if (!side.IsEmpty()) {
+      m_surface.DrawRect(side, true);
+    }
+  }
+}
 
 void PagePainter::FillSpan(RgbColor colour, std::int32_t left, std::int32_t right, const LineRecord& line) {
   if (colour.IsNone() || colour == m_pageColor || right <= left || line.height <= 0) {

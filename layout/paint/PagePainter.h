@@ -2,8 +2,10 @@
 
 // Paints a laid-out page slot through the drawing surface: each line twice,
 // backgrounds first, then text (with list bullets, margin markers, hyphens
-// and annotation marks), then the page's inline objects, the bookmark
-// corner and the focused link.
+// and annotation marks); table cells with their backgrounds and frames
+// before their lines, a clipped table inside its window; then the controls
+// of clipped tables, the page's inline objects, the bookmark corner and the
+// focused link.
 
 #include <cstdint>
 
@@ -26,6 +28,12 @@ class PagePainter {
   [[nodiscard]] bool Paint();
 
  private:
+  static constexpr std::uint32_t kMaxClippedDepth = 16;
+
+  void BeginTable(const TableRecord& table);
+  // Closes the tables open beyond depth.
+  void EndTables(std::uint32_t depth);
+  void PaintCell(const CellRecord& cell);
   void PaintBackgrounds(const FlowCursor& lineCursor, const TextStyle& style);
   // The cursor on the item that ended the line.
   [[nodiscard]] FlowCursor PaintText(const FlowCursor& lineCursor, TextStyle& style);
@@ -44,6 +52,9 @@ class PagePainter {
   PageSlot& m_slot;
   RgbColor m_pageColor;
   std::int32_t m_ascent = 0;
+  // Tables open in the walk, and whether each clipped the surface.
+  std::uint32_t m_tableDepth = 0;
+  bool m_clipped[kMaxClippedDepth] = {};
 };
 
 }  // namespace nubrio

@@ -83,7 +83,7 @@ class OpenTagStack {
 
   WordArray m_words;
   ObjectPagedArray<StringSlice> m_strings;
-  ObjectPagedArray<StyleRecord> m_styles;
+  StyleRecordArray m_styles;
 };
 
 }  // namespace nubrio

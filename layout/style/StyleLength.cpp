@@ -81,4 +81,15 @@ void FourSided::ReplaceRelative(std::uint32_t value) {
   }
 }
 
+void FourSided::InheritUnset(const FourSided& other) {
+  if (m_color.IsNone()) {
+    m_color = other.m_color;
+  }
+  for (std::uint32_t i = 0; i < kSides; ++i) {
+    if ((m_sides[i].length & StyleLength::kStep) != 0) {
+      m_sides[i] = other.m_sides[i];
+    }
+  }
+}
+
 }  // namespace nubrio

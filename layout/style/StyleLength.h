@@ -65,6 +65,9 @@ class FourSided {
   void MergeFrom(const FourSided& other, std::uint32_t sideMask);
   // Every side with a step length (bit 30) becomes value.
   void ReplaceRelative(std::uint32_t value);
+  // Every side with a step length (bit 30) takes the other's side; the
+  // colour too when this one has none.
+  void InheritUnset(const FourSided& other);
 
   [[nodiscard]] const Side& GetSide(std::uint32_t side) const { return m_sides[side]; }
   [[nodiscard]] RgbColor GetColor() const { return m_color; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/containers/ObjectPagedArray.h"
 #include "core/containers/RefCounted.h"
 #include "core/geometry/RgbColor.h"
 #include "layout/style/LinkTarget.h"
@@ -83,5 +84,9 @@ struct StyleRecord {
   // The background of a row, cell or section.
   RgbColor value{RgbColor::kNone};
 };
+
+// Style records kept in pages: each holds its link by reference, copied
+// with the record and released when the record goes.
+using StyleRecordArray = ObjectPagedArray<StyleRecord>;
 
 }  // namespace nubrio

@@ -18,12 +18,15 @@ int RunPaginate(ToolInvocation& call) {
   LayoutOptions options;
   bool lines = false;
   bool back = false;
+  bool tables = false;
   for (std::size_t i = 0; i < call.args.size(); ++i) {
     const std::string& arg = call.args[i];
     if (arg == "--lines") {
       lines = true;
     } else if (arg == "--back") {
       back = true;
+    } else if (arg == "--tables") {
+      tables = true;
     } else if (!options.Take(call.args, i)) {
       options.valid = false;
       break;
@@ -31,14 +34,14 @@ int RunPaginate(ToolInvocation& call) {
   }
   if (!options.Complete()) {
     call.err << "usage: nubrio-tool paginate FILE --page WxH --font test:N|dejavu:N [--margins L,T,R,B] [--lines] "
-                "[--back]\n";
+                "[--back] [--tables]\n";
     return 2;
   }
   LayoutDocument document(options);
   if (!document.Open(call.err, "paginate")) {
     return 1;
   }
-  if (!DumpPagination(document.GetPaginator(), lines, back, kMaxPages, call.out)) {
+  if (!DumpPagination(document.GetPaginator(), lines, back, kMaxPages, call.out, tables)) {
     call.err << "nubrio-tool paginate: a page cannot be laid out\n";
     return 1;
   }
@@ -46,8 +49,8 @@ int RunPaginate(ToolInvocation& call) {
 }
 
 const CommandRegistrar kPaginate{{"paginate",
-                                  "FILE --page WxH --font test:N|dejavu:N [--margins L,T,R,B] [--lines] [--back]",
-                                  "every page of a document from the first to the last: starts, ends and lines",
+                                  "FILE --page WxH --font test:N|dejavu:N [--margins L,T,R,B] [--lines] [--back] [--tables]",
+                                  "every page of a document from the first to the last: starts, ends, lines and tables",
                                   &RunPaginate}};
 
 }  // namespace
