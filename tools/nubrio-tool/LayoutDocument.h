@@ -2,7 +2,7 @@
 
 // A document opened for the layout commands: its item source and paginator
 // as the reader makes them, over a headless surface of the page's size at
-// the asked font, black on white.
+// the asked font, black on white, with the test icons.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "book/document/Document.h"
+#include "layout/dump/BoxIcons.h"
 #include "layout/dump/MeasuringSurface.h"
 #include "layout/flow/DocumentPictures.h"
 #include "layout/flow/Paginator.h"
@@ -50,6 +51,7 @@ class LayoutDocument {
   LayoutOptions m_options;
   ToolDocuments m_documents;
   MeasuringSurface m_surface;
+  BoxIconSource m_icons;
   RefPtr<Document> m_document;
   std::unique_ptr<DocumentPictures> m_pictures;
   ItemSource* m_source = nullptr;

@@ -1,6 +1,7 @@
 // nubrio-tool render: pages of a document painted at a size and font into
 // PNG files, with the colours of probed pixels and what taps on the page
 // view do (a link that is followed is printed).
+#include <algorithm>
 #include <filesystem>
 #include <iomanip>
 #include <ostream>
@@ -63,6 +64,7 @@ struct RenderOptions {
   std::string folder;
   std::vector<Point> probes;
   std::vector<Point> taps;
+  std::vector<Point> scrolls;
 };
 
 bool ParsePoint(const std::string& text, Point& point) {
@@ -100,6 +102,12 @@ bool ParseArguments(const std::vector<std::string>& args, RenderOptions& options
       options.probes.push_back(point);
     } else if (arg == "--tap" && hasValue && ParsePoint(args[++i], point)) {
       options.taps.push_back(point);
+    } else if (arg == "--scroll" && hasValue) {
+      int numbers[2] = {0, 0};
+      if (!ParseNumbers(args[++i], numbers, 2, -100000, 100000)) {
+        return false;
+      }
+      options.scrolls.push_back(Point{numbers[0], numbers[1]});
     } else if (!options.layout.Take(args, i)) {
       return false;
     }
@@ -114,11 +122,23 @@ std::string Hex(platform::COLORREF colour) {
   return text.str();
 }
 
+// A scroll of the page's clipped tables and where each stands after it.
+void WriteScroll(Paginator& paginator, bool moved, std::ostream& out) {
+  out << "scroll moved=" << (moved ? 1 : 0) << '\n';
+  const TypedPagedArray<TableScrollEntry>* entries = paginator.GetTableEntries();
+  for (std::uint32_t i = 0; entries != nullptr && i < entries->Count(); ++i) {
+    const TableScrollEntry& entry = entries->Get(i);
+    out << "table " << entry.position << " offset=" << entry.current.x << ',' << entry.current.y
+        << " max=" << std::max(0, entry.maximum.x) << ',' << std::max(0, entry.maximum.y)
+        << " selected=" << (entry.selected ? 1 : 0) << '\n';
+  }
+}
+
 int RunRender(ToolInvocation& call) {
   RenderOptions options;
   if (!ParseArguments(call.args, options)) {
     call.err << "usage: nubrio-tool render FILE --page WxH --font test:N|dejavu:N --pages A-B --out DIR "
-                "[--margins L,T,R,B] [--probe X,Y] [--tap X,Y]\n";
+                "[--margins L,T,R,B] [--probe X,Y] [--tap X,Y] [--scroll DX,DY]\n";
     return 2;
   }
   std::error_code error;
@@ -150,6 +170,10 @@ int RunRender(ToolInvocation& call) {
       continue;
     }
     (void)paginator.PaintSlot(true, kNoPage);
+    for (const Point& scroll : options.scrolls) {
+      WriteScroll(paginator, paginator.ScrollTables(scroll.x, scroll.y, true, Paginator::kSelectedOrAllTables),
+                  call.out);
+    }
     const std::string path = (std::filesystem::path(options.folder) / ("page-" + std::to_string(page) + ".png")).string();
     std::string message;
     if (!backend.SaveScreen(path, message)) {
@@ -172,8 +196,9 @@ int RunRender(ToolInvocation& call) {
 
 const CommandRegistrar kRender{{"render",
                                 "FILE --page WxH --font test:N|dejavu:N --pages A-B --out DIR [--margins L,T,R,B] "
-                                "[--probe X,Y] [--tap X,Y]",
-                                "pages painted into DIR/page-N.png, with probed pixels and followed links", &RunRender}};
+                                "[--probe X,Y] [--tap X,Y] [--scroll DX,DY]",
+                                "pages painted into DIR/page-N.png, with probed pixels, followed links and scrolled tables",
+                                &RunRender}};
 
 }  // namespace
 }  // namespace nubrio::tool
