@@ -11,6 +11,9 @@ void PageSlot::Empty() {
   contentHeight = 0;
   holdsTables = false;
   tables.SetCount(0);
+  selection.anchor = selection.moving = selection.pen = SelectionEnd{};
+  selection.area.Reset();
+  selection.shown = false;
   display = SlotDisplay::kLaidOut;
   last = false;
   background.SetNone();

@@ -48,6 +48,29 @@ struct PageEndState {
   BlockStyle block;
 };
 
+// One end of a selection: the word it stands on, from its first item to
+// after its last, in source positions and in the flow. Empty when start
+// equals end.
+struct SelectionEnd {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  FlowCursor first;
+  FlowCursor last;
+
+  [[nodiscard]] bool IsEmpty() const { return start == end; }
+};
+
+// The page's selection: its two ends, the word under the pen that keys
+// move, and the area shown for it (drawn inverted: drawing it again
+// removes it).
+struct PageSelection {
+  SelectionEnd anchor;
+  SelectionEnd moving;
+  SelectionEnd pen;
+  ClickArea area;
+  bool shown = false;
+};
+
 class PageSlot {
  public:
   PageSlot() = default;
@@ -76,6 +99,7 @@ class PageSlot {
   PageEndState endState;
 
   TypedPagedArray<TableScrollEntry> tables{2};
+  PageSelection selection;
 
   ObjectPagedArray<ClickArea> areas{2};
   bool areasBuilt = false;

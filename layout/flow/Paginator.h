@@ -15,6 +15,7 @@
 // (layout/paint/PaginatorPaint.cpp).
 
 #include <cstdint>
+#include <string>
 
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
@@ -247,6 +248,32 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool HitTestTable(const Point& point, std::uint32_t& position);
   [[nodiscard]] const TypedPagedArray<TableScrollEntry>* GetTableEntries();
 
+  // The selection on the current page (layout/paint/PageSelection.cpp).
+  // Points are page pixels; drawing goes through the surface inverted.
+  [[nodiscard]] bool GetSelectionRange(std::uint32_t& from, std::uint32_t& to);
+  // The selected text (at most kCopyWordLimit words unless the whole
+  // selection is asked for), with CR LF for paragraph and line ends when
+  // asked, and its language; an empty text and true with no selection.
+  [[nodiscard]] bool CopySelectionText(std::u16string& text, std::uint16_t& language, bool crlf);
+  void SetCopiesWholeSelection(bool whole) { m_copyWholeSelection = whole; }
+  // Puts the moving end (and with anchor, the anchor too) on the word at
+  // the point; false when no line holds a word there.
+  [[nodiscard]] bool SetSelectionPoint(const Point& point, bool anchor, bool draw);
+  // The word under the pen becomes the moving end, and with anchor the
+  // anchor too.
+  [[nodiscard]] bool SelectPenWord(bool anchor, bool draw);
+  // Moves the word under the pen: 1 up a line, 2 down a line, 3 a word
+  // back, 4 a word on.
+  [[nodiscard]] bool MovePenWord(std::uint32_t code);
+  void ClearSelection(bool draw);
+  void FlashSelection();
+  [[nodiscard]] bool GetSelectionBounds(Rect& out);
+  // What a dictionary is asked for: three words from the selection's
+  // start (or the word under the pen), seven for Chinese, Japanese and
+  // Korean text shorter than ten characters.
+  [[nodiscard]] bool GetLookupText(std::u16string& text);
+  static constexpr std::uint32_t kCopyWordLimit = 50;
+
   // Painting (layout/paint/PaginatorPaint.cpp). Page index kNoPage is the
   // current page. True when a page's flow was painted.
   bool PaintSlot(bool full, std::uint32_t pageStart);
@@ -370,6 +397,12 @@ class Paginator : public StyleOwner {
   [[nodiscard]] InlineDrawable* TableIcon(std::uint32_t index) const;
 
  private:
+  // Selection helpers (layout/paint/PageSelection.cpp).
+  [[nodiscard]] bool FindWordAt(const PageSlot& slot, const Point& point, SelectionEnd& out) const;
+  [[nodiscard]] bool RedrawSelection(PageSlot& slot, bool draw);
+  [[nodiscard]] bool OrderedRange(const PageSlot& slot, FlowCursor& from, FlowCursor& to, std::uint32_t& start,
+                                  std::uint32_t& end) const;
+
   // Link areas (LinkAreas.cpp).
   [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
   [[nodiscard]] bool AddTipLink(PageSlot& slot);
@@ -426,6 +459,7 @@ class Paginator : public StyleOwner {
   bool m_underlineLinks = true;
   bool m_headingBreak = false;
   bool m_placeholdersAllowed = true;
+  bool m_copyWholeSelection = false;
 };
 
 }  // namespace nubrio
