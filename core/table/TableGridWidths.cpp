@@ -127,7 +127,20 @@ bool TableGrid::Distribute(std::int32_t total, const IntArray& minimums, const I
       widths.At(c) = static_cast<std::uint32_t>(maximums.Value(c));
     }
   }
-  if (fixedSum <= total && automaticMaximums > 0) {
+  if (fixedSum + automaticMinimums > total) {
+    // Spanning cells can leave fixed columns wider than the table allows:
+    // every column then gets its minimum and a part of what is left in
+    // proportion to how far its maximum lies above it.
+    const std::int64_t extra = std::max<std::int64_t>(0, total - minimums.Sum());
+    std::int64_t spread = 0;
+    for (std::uint32_t c = 0; c < n; ++c) {
+      spread += std::max(0, maximums.Value(c) - minimums.Value(c));
+    }
+    for (std::uint32_t c = 0; c < n; ++c) {
+      const std::int64_t above = std::max(0, maximums.Value(c) - minimums.Value(c));
+      widths.At(c) = static_cast<std::uint32_t>(Clamp(minimums.Value(c) + (spread > 0 ? above * extra / spread : 0)));
+    }
+  } else if (automaticMaximums > 0) {
     const std::int64_t room = total - automaticMinimums - fixedSum;
     std::int64_t rest = room;
     std::int64_t othersMaximums = 0;
