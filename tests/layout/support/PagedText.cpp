@@ -36,6 +36,7 @@ PagedText::PagedText(std::string_view utf8, ReaderKind kind, const PageSetup& se
   settings.lineSpacing = setup.lineSpacing;
   m_paginator->SetDisplaySettings(settings);
   m_paginator->SetPictureOpener(setup.pictures);
+  m_paginator->SetIconSource(setup.icons);
   m_paginator->SetMeasurer(&m_surface.Measurer());
   m_paginator->SetSurface(&m_surface.Surface());
   (void)m_paginator->SetPageRect(Rect{0, 0, setup.width, setup.height});
@@ -49,9 +50,9 @@ PagedText::~PagedText() {
   m_reader.reset();
 }
 
-std::string PagedText::Pages(bool lines, bool back) {
+std::string PagedText::Pages(bool lines, bool back, bool tables) {
   std::ostringstream out;
-  if (!DumpPagination(*m_paginator, lines, back, kMaxPages, out)) {
+  if (!DumpPagination(*m_paginator, lines, back, kMaxPages, out, tables)) {
     out << "(a page cannot be laid out)\n";
   }
   return out.str();

@@ -28,6 +28,8 @@ struct PageSetup {
   int lineSpacing = 0;
   // Opens the pictures of IMG tags (not owned); none when null.
   PictureOpener* pictures = nullptr;
+  // The icons of clipped tables' controls (not owned); none when null.
+  PageIconSource* icons = nullptr;
 };
 
 class PagedText {
@@ -42,7 +44,7 @@ class PagedText {
   [[nodiscard]] bool IsLaidOut() const { return m_laidOut; }
   // The pages from the first turning forward (and back), as the paginate
   // command prints them.
-  [[nodiscard]] std::string Pages(bool lines, bool back);
+  [[nodiscard]] std::string Pages(bool lines, bool back, bool tables = false);
 
  private:
   MeasuringSurface m_surface;

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "layout/dump/BoxIcons.h"
+#include "tests/layout/support/PagedText.h"
+#include "tests/support/GoldenFile.h"
+
+namespace nubrio::test {
+namespace {
+
+std::string Rows(int count, const char* cells) {
+  std::string rows;
+  for (int i = 1; i <= count; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", i);
+    rows += "<tr><td>r" + std::string(number) + "</td>" + cells + "</tr>";
+  }
+  return rows;
+}
+
+struct TableCase {
+  const char* name;
+  std::string text;
+  bool back = false;
+  int height = 320;
+};
+
+// Checked against tests/layout/golden/tables/NAME.txt: every page with its
+// lines and tables, at the test face (8 by 16 cells) on 240 by 320 pages.
+const TableCase kCases[] = {
+    {"centred_with_border",
+     "<html><body><center><table border=1 cellpadding=2><tr><td>ab</td><td>cdef</td></tr><tr><td>ghijkl</td>"
+     "<td>m</td></tr></table></center></body></html>"},
+    {"fixed_width_shares_the_rest",
+     "<html><body><table border=1 cellpadding=2 width=200><tr><td>ab</td><td>cdef</td></tr><tr><td>ghijkl</td>"
+     "<td>m</td></tr></table></body></html>"},
+    {"text_wraps_inside_cells",
+     "<html><body><table cellpadding=0><tr><td>aaa bbb ccc ddd</td><td>eeeee fffff ggggg hhhhh</td></tr></table>"
+     "</body></html>"},
+    {"cut_at_rows_forward_and_back",
+     "<html><body><table cellpadding=0>" + Rows(30, "") + "</table></body></html>", true},
+    {"wider_than_the_band_scrolls",
+     std::string("<html><body><table cellpadding=0>") +
+         "<tr><td>abcdefghijklmnop</td><td>qrstuvwxyzabcdef</td></tr><tr><td>abcdefghijklmnop</td>"
+         "<td>qrstuvwxyzabcdef</td></tr></table></body></html>"},
+    {"spans_and_right_alignment",
+     "<html><body><div align=right><table border=1><tr><td rowspan=2>tall</td><td>a</td></tr><tr><td>b</td></tr>"
+     "<tr><td colspan=2>across both</td></tr></table></div>after</body></html>"},
+    {"row_taller_than_the_page",
+     "<html><body>before<table cellpadding=0><tr><td>" + std::string(60, 'x') +
+         "<br>y<br>y<br>y<br>y</td></tr><tr><td>next</td></tr></table></body></html>",
+     true, 48},
+    {"table_inside_a_cell_closes_it",
+     "<html><body><table border=1><tr><td>out<table border=1><tr><td>in1</td><td>in2</td></tr></table></td>"
+     "<td>side</td></tr></table></body></html>"},
+    {"styles_carry_across_the_cut",
+     "<html><body><font size=5><table cellpadding=0>" + Rows(12, "<td><b>bold</b></td>") +
+         "</table>tail</font></body></html>",
+     false, 160},
+};
+
+class TableGolden : public testing::TestWithParam<TableCase> {};
+
+TEST_P(TableGolden, PagesMatchTheirDump) {
+  const TableCase& item = GetParam();
+  BoxIconSource icons;
+  PageSetup setup;
+  setup.height = item.height;
+  setup.icons = &icons;
+  PagedText text(item.text, ReaderKind::kMarkup, setup);
+  ASSERT_TRUE(text.IsLaidOut());
+  const GoldenResult golden = CompareWithGolden(text.Pages(true, item.back, true),
+                                                std::string("tests/layout/golden/tables/") + item.name + ".txt");
+  EXPECT_TRUE(golden.matches) << golden.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TableGolden, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
+
+// Without icons a table the page clips has no window and no controls.
+TEST(TableLayout, WithoutIconsAWideTableIsNotScrollable) {
+  PageSetup setup;
+  PagedText text("<html><body><table cellpadding=0><tr><td>abcdefghijklmnop</td><td>qrstuvwxyzabcdef</td></tr>"
+                 "</table></body></html>",
+                 ReaderKind::kMarkup, setup);
+  ASSERT_TRUE(text.IsLaidOut());
+  const std::string pages = text.Pages(false, false, true);
+  EXPECT_NE(pages.find("table x=0 y=0 w=256"), std::string::npos) << pages;
+  EXPECT_EQ(pages.find("window="), std::string::npos) << pages;
+}
+
+// Scrolling stops at either end; a second scroll the same way moves
+// nothing, and with none selected every clipped table moves.
+TEST(TableLayout, ScrollingStopsAtTheEnds) {
+  BoxIconSource icons;
+  PageSetup setup;
+  setup.icons = &icons;
+  PagedText text("<html><body><table cellpadding=0><tr><td>abcdefghijklmnop</td><td>qrstuvwxyzabcdef</td></tr>"
+                 "</table><table cellpadding=0><tr><td>abcdefghijklmnop</td><td>qrstuvwxyzabcdef</td></tr></table>"
+                 "</body></html>",
+                 ReaderKind::kMarkup, setup);
+  Paginator& paginator = text.GetPaginator();
+  ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+  const auto* entries = paginator.GetTableEntries();
+  ASSERT_NE(entries, nullptr);
+  ASSERT_EQ(entries->Count(), 2u);
+  EXPECT_TRUE(paginator.ScrollTables(1000, 0, false, Paginator::kSelectedOrAllTables));
+  EXPECT_EQ(entries->Get(0).current.x, entries->Get(0).maximum.x);
+  EXPECT_EQ(entries->Get(1).current.x, entries->Get(1).maximum.x);
+  EXPECT_FALSE(paginator.ScrollTables(10, 0, false, Paginator::kSelectedOrAllTables));
+  paginator.ToggleTableSelection(entries->Get(1).position);
+  EXPECT_TRUE(paginator.ScrollTables(-1000, 0, false, Paginator::kSelectedOrAllTables));
+  EXPECT_EQ(entries->Get(0).current.x, entries->Get(0).maximum.x);
+  EXPECT_EQ(entries->Get(1).current.x, 0);
+  std::uint32_t position = 0;
+  Point origin;
+  ASSERT_TRUE(paginator.GetTableContentOrigin(entries->Get(0).position, origin));
+  EXPECT_EQ(origin.x, -entries->Get(0).maximum.x);
+  // The selected table's window answers a press; the other does not.
+  EXPECT_FALSE(paginator.HitTestTable(Point{100, 8}, position));
+  EXPECT_TRUE(paginator.HitTestTable(Point{100, 24}, position));
+  EXPECT_EQ(position, entries->Get(1).position);
+}
+
+}  // namespace
+}  // namespace nubrio::test
