@@ -302,7 +302,7 @@ bool Paginator::CopySelectionText(std::u16string& text, std::uint16_t& language,
 }
 
 bool Paginator::SetSelectionPoint(const Point& point, bool anchor, bool draw) {
-  PageSlot* slot = GetCurrentSlot();
+  PageSlot* slot = LayOutCurrentPage();
   SelectionEnd word;
   if (slot == nullptr || !FindWordAt(*slot, point, word)) {
     return false;
@@ -316,7 +316,7 @@ bool Paginator::SetSelectionPoint(const Point& point, bool anchor, bool draw) {
 }
 
 bool Paginator::SelectPenWord(bool anchor, bool draw) {
-  PageSlot* slot = GetCurrentSlot();
+  PageSlot* slot = LayOutCurrentPage();
   if (slot == nullptr || slot->selection.pen.IsEmpty()) {
     return false;
   }
@@ -366,7 +366,7 @@ bool ListWords(const PageFlow& flow, TypedPagedArray<PageWord>& words) {
 // before or after; without one it starts at the page's start (forward) or
 // end (back).
 bool Paginator::MovePenWord(std::uint32_t code) {
-  PageSlot* slot = GetCurrentSlot();
+  PageSlot* slot = LayOutCurrentPage();
   if (slot == nullptr || code < 1 || code > 4) {
     return false;
   }
@@ -461,7 +461,7 @@ bool Paginator::GetSelectionBounds(Rect& out) {
 
 bool Paginator::GetLookupText(std::u16string& text) {
   text.clear();
-  PageSlot* slot = GetCurrentSlot();
+  PageSlot* slot = LayOutCurrentPage();
   if (slot == nullptr) {
     return false;
   }

@@ -132,20 +132,23 @@ bool PageView::FocusNextArea(std::uint32_t action) {
 }
 
 bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
+  if (m_selectMode != 0 && HandleSelectionAction(action)) {
+    return true;
+  }
   const bool stepwise = m_owner.GetLayoutValue() < 2;
   Paginator* paginator = m_owner.GetPaginator();
   switch (static_cast<PageAction>(action)) {
     case PageAction::kScrollUp:
-      m_scroll.y -= kScrollStep;
+      ScrollTables(0, -kScrollStep);
       return true;
     case PageAction::kScrollLeft:
-      m_scroll.x -= kScrollStep;
+      ScrollTables(-kScrollStep, 0);
       return true;
     case PageAction::kScrollDown:
-      m_scroll.y += kScrollStep;
+      ScrollTables(0, kScrollStep);
       return true;
     case PageAction::kScrollRight:
-      m_scroll.x += kScrollStep;
+      ScrollTables(kScrollStep, 0);
       return true;
     case PageAction::kNextLink:
     case PageAction::kNextLinkAlt:
@@ -226,6 +229,68 @@ void PageView::OnBroadcast(std::uint32_t code) {
   }
 }
 
+// The page's clipped tables (the selected ones, or all when none is)
+// move, and the page is painted again.
+void PageView::ScrollTables(std::int32_t dx, std::int32_t dy) {
+  if (Paginator* paginator = m_owner.GetPaginator()) {
+    (void)paginator->ScrollTables(dx, dy, true, Paginator::kSelectedOrAllTables);
+  }
+}
+
+void PageView::EndSelectionMode() {
+  m_selectMode = 0;
+  if (Paginator* paginator = m_owner.GetPaginator()) {
+    paginator->ClearSelection(true);
+  }
+}
+
+bool PageView::ToggleSelectionMode(std::uint32_t mode) {
+  if (m_selectMode != 0) {
+    EndSelectionMode();
+    return true;
+  }
+  Paginator* paginator = m_owner.GetPaginator();
+  if (m_owner.GetFocusedArea() != PageViewOwner::kNoArea) {
+    m_owner.FocusArea(PageViewOwner::kNoArea);
+  }
+  if (paginator != nullptr) {
+    paginator->ClearSelection(true);
+  }
+  m_selectMode = mode;
+  // The selection begins at the word under the pen, the page's first word
+  // when there is none.
+  if (paginator != nullptr && (paginator->SelectPenWord(true, true) ||
+                               (paginator->MovePenWord(4) && paginator->SelectPenWord(true, true)))) {
+    m_owner.Invalidate();
+  }
+  return true;
+}
+
+bool PageView::HandleSelectionAction(std::uint32_t action) {
+  Paginator* paginator = m_owner.GetPaginator();
+  const bool extend = action > kSelectionExtend && action <= kSelectionExtend + 4;
+  if ((action >= 1 && action <= 4) || extend) {
+    const std::uint32_t code = extend ? action - kSelectionExtend : action;
+    if (paginator != nullptr && paginator->MovePenWord(code)) {
+      (void)paginator->SelectPenWord(!extend && m_selectMode != kSelectExtendingMode, true);
+    }
+    return true;
+  }
+  if (action == static_cast<std::uint32_t>(PageAction::kActivate)) {
+    if (m_selectMode == kSelectByKeysMode) {
+      m_selectMode = kSelectExtendingMode;
+    } else {
+      m_owner.LookUpSelection();
+    }
+    return true;
+  }
+  if (action == static_cast<std::uint32_t>(PageAction::kCancel)) {
+    EndSelectionMode();
+    return true;
+  }
+  return false;
+}
+
 bool PageView::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
   switch (static_cast<PageCommand>(command)) {
     case PageCommand::kPassDownNext:
@@ -246,6 +311,10 @@ bool PageView::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
       return true;
     case PageCommand::kAction:
       return m_owner.DoAction(command);
+    case PageCommand::kSelectByKeys:
+      return ToggleSelectionMode(kSelectByKeysMode);
+    case PageCommand::kSelectByPen:
+      return ToggleSelectionMode(kSelectByPenMode);
     default:
       return false;
   }

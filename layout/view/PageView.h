@@ -56,6 +56,14 @@ enum class PageCommand : std::uint32_t {
   kSelectByPen = 87,
 };
 
+// Selection modes: by pen, by keys with the anchor moving along, by keys
+// with the anchor fixed.
+inline constexpr std::uint32_t kSelectByPenMode = 1;
+inline constexpr std::uint32_t kSelectByKeysMode = 2;
+inline constexpr std::uint32_t kSelectExtendingMode = 3;
+// Selection moves by keys: up, down, back, on; +256 extends.
+inline constexpr std::uint32_t kSelectionExtend = 256;
+
 class PageView : public ContainerView {
  public:
   static constexpr std::int32_t kScrollStep = 40;
@@ -79,7 +87,6 @@ class PageView : public ContainerView {
                             bool fixedMargins);
   // Bytes the reader shell keeps with the saved page position.
   [[nodiscard]] ByteStream& StateBytes() { return m_stateBytes; }
-  [[nodiscard]] const Point& GetScrollOffset() const { return m_scroll; }
   [[nodiscard]] std::uint32_t GetSelectMode() const { return m_selectMode; }
 
   // View
@@ -108,16 +115,25 @@ class PageView : public ContainerView {
   [[nodiscard]] bool HandleAction(std::uint32_t action, const KeyEvent& key);
   [[nodiscard]] bool FocusNextArea(std::uint32_t action);
   [[nodiscard]] bool Turn(std::int32_t code, std::uint32_t third = kKeepSteps);
-  void EndSelectionMode() { m_selectMode = 0; }
+  void EndSelectionMode();
+  // Selection keys: 1-4 move the selection a word or a line (the anchor
+  // follows), 257-260 extend it, 23 fixes the anchor or looks the text up,
+  // 24 ends the mode. False for any other action.
+  [[nodiscard]] bool HandleSelectionAction(std::uint32_t action);
+  [[nodiscard]] bool ToggleSelectionMode(std::uint32_t mode);
+  void ScrollTables(std::int32_t dx, std::int32_t dy);
   [[nodiscard]] std::uint32_t InputMode();
   void TapOnPage(const Point& point);
+  // The word at the point becomes the selection, and the owner shows it.
+  void SelectWordAt(const Point& point);
 
   PageViewOwner& m_owner;
   ByteStream m_stateBytes;
   Point m_pressPoint;
   Point m_dragOrigin;
-  Point m_scroll;
   std::uint32_t m_selectMode = 0;
+  // A press on a selected clipped table drags its content.
+  bool m_tableDrag = false;
   bool m_pressed = false;
   bool m_onArea = false;
   bool m_tookFocus = false;

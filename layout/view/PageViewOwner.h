@@ -63,6 +63,8 @@ class PageViewOwner {
   virtual void NavigateLinks(std::uint32_t /*action*/, bool /*noneFocused*/, bool /*pageEndsWithBreak*/) {}
   // The word under a tapped point.
   virtual void ShowWordAt(const Point& /*point*/) {}
+  // Looks the selection up (the paginator's lookup text).
+  virtual void LookUpSelection() {}
   // A child of the page view took (true) or gave up the pointer.
   virtual void OnChildPointer(bool /*taken*/) {}
   virtual void PassDown(std::int32_t /*direction*/) {}

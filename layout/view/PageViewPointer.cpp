@@ -1,6 +1,8 @@
 // The page view's pen gestures: a press on a link focuses it and the
-// release follows it; a tap on the page turns it at the sides and shows the
-// word in between; a press that takes the focus never turns the page.
+// release follows it; a tap on the page turns it at the sides and selects
+// and shows the word in between; a drag selects words; a drag on a
+// selected clipped table scrolls it; a press that takes the focus never
+// turns the page.
 #include <cstdlib>
 
 #include "layout/markup/ClickArea.h"
@@ -21,6 +23,14 @@ bool PageView::OnPointerDown(const Point& point) {
     return GetPointerTarget()->OnPointerDown(point);
   }
   Paginator* paginator = m_owner.GetPaginator();
+  std::uint32_t table = 0;
+  if (paginator != nullptr && paginator->HitTestTable(point, table)) {
+    m_tableDrag = true;
+    paginator->CommitTableScroll();
+    m_dragOrigin = point;
+    CapturePointer(false);
+    return true;
+  }
   if (paginator != nullptr && point.y < paginator->GetContentRect().y && m_owner.TapTogglesFullScreen()) {
     m_owner.ToggleFullScreen();
     return true;
@@ -55,6 +65,13 @@ bool PageView::OnPointerDown(const Point& point) {
   } else if (m_owner.GetFocusedArea() != PageViewOwner::kNoArea) {
     m_owner.FocusArea(PageViewOwner::kNoArea);
     m_tookFocus = true;
+  } else if (paginator != nullptr) {
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    if (paginator->GetSelectionRange(from, to)) {
+      paginator->ClearSelection(true);
+      m_tookFocus = true;
+    }
   }
   if (m_pressed) {
     CapturePointer(false);
@@ -65,6 +82,15 @@ bool PageView::OnPointerDown(const Point& point) {
 bool PageView::OnPointerMove(bool buttonDown, const Point& point) {
   if (IsTargetLocked() && GetPointerTarget() != nullptr) {
     return GetPointerTarget()->OnPointerMove(buttonDown, point);
+  }
+  Paginator* paginator = m_owner.GetPaginator();
+  if (m_tableDrag && buttonDown) {
+    // Twice the pen's way, from where the drag began.
+    if (paginator != nullptr) {
+      (void)paginator->ScrollTables(2 * (m_dragOrigin.x - point.x), 2 * (m_dragOrigin.y - point.y), true,
+                                    Paginator::kSelectedTables, true);
+    }
+    return true;
   }
   if (!buttonDown || !m_pressed) {
     return false;
@@ -77,11 +103,17 @@ bool PageView::OnPointerMove(bool buttonDown, const Point& point) {
     }
     if (m_owner.PenSelectionAllowed()) {
       m_onArea = false;
-      m_selectMode = 1;
+      m_selectMode = kSelectByPenMode;
+      if (paginator != nullptr) {
+        (void)paginator->SetSelectionPoint(m_dragOrigin, true, true);
+      }
     } else {
       m_pressed = false;
       ReleasePointer(0);
     }
+  }
+  if (m_selectMode == kSelectByPenMode && paginator != nullptr) {
+    (void)paginator->SetSelectionPoint(point, false, true);
   }
   return true;
 }
@@ -93,6 +125,16 @@ bool PageView::OnPointerUp(const Point& point) {
   const bool pressed = m_pressed;
   if (HasCapture()) {
     ReleasePointer(0);
+  }
+  if (m_tableDrag) {
+    m_tableDrag = false;
+    if (Paginator* paginator = m_owner.GetPaginator()) {
+      (void)paginator->ScrollTables(2 * (m_dragOrigin.x - point.x), 2 * (m_dragOrigin.y - point.y), true,
+                                    Paginator::kSelectedTables, true);
+      paginator->ResetPageSelectionCache();
+    }
+    m_owner.Invalidate();
+    return true;
   }
   if (pressed) {
     if (m_selectMode != 0) {
@@ -115,7 +157,7 @@ void PageView::TapOnPage(const Point& point) {
   const bool twoPages = m_owner.TwoPageLayout();
   if (m_tookFocus) {
     if (!twoPages) {
-      m_owner.ShowWordAt(point);
+      SelectWordAt(point);
     }
     return;
   }
@@ -135,8 +177,15 @@ void PageView::TapOnPage(const Point& point) {
   } else if (point.x >= page.x + page.width - band) {
     (void)Turn(2);
   } else {
-    m_owner.ShowWordAt(point);
+    SelectWordAt(point);
   }
+}
+
+void PageView::SelectWordAt(const Point& point) {
+  if (Paginator* paginator = m_owner.GetPaginator()) {
+    (void)paginator->SetSelectionPoint(point, true, true);
+  }
+  m_owner.ShowWordAt(point);
 }
 
 }  // namespace nubrio

@@ -126,10 +126,9 @@ TEST(PageView, ReaderActionsMoveFocusAndScroll) {
   EXPECT_TRUE(f.Key(24));
   EXPECT_EQ(f.owner.GetFocusedArea(), PageViewOwner::kNoArea);
   EXPECT_FALSE(f.Key(23));
-  for (std::uint32_t code : {514u, 514u, 515u}) {
+  for (std::uint32_t code : {513u, 514u, 515u, 516u}) {
     EXPECT_TRUE(f.Key(code));
   }
-  EXPECT_EQ(f.view.GetScrollOffset(), (Point{-40, 80}));
   EXPECT_FALSE(f.Key(7));
 }
 
@@ -139,7 +138,6 @@ TEST(PageView, CommandsAndTheirState) {
   EXPECT_TRUE(f.view.DoCommand(85, 0));
   EXPECT_TRUE(f.view.DoCommand(86, 0));
   EXPECT_TRUE(f.view.DoCommand(13, 0));
-  EXPECT_FALSE(f.view.DoCommand(40, 0));
   const std::string current = std::to_string(f.text.GetPaginator().GetPageStartPosition());
   EXPECT_EQ(f.owner.calls, (std::vector<std::string>{"move 2 1 255", "go 0 " + current, "go 1 0", "pass 1"}));
   EXPECT_TRUE(f.view.IsCommandEnabled(67));
@@ -152,6 +150,39 @@ TEST(PageView, CommandsAndTheirState) {
   f.owner.hasDocument = false;
   EXPECT_TRUE(f.view.IsCommandEnabled(8));
   EXPECT_FALSE(f.view.IsCommandChecked(40));
+  // Command 40 selects the first word by keys; twice leaves no selection.
+  std::uint32_t from = 0;
+  std::uint32_t to = 0;
+  EXPECT_TRUE(f.view.DoCommand(40, 0));
+  EXPECT_TRUE(f.view.IsCommandChecked(40));
+  EXPECT_TRUE(f.text.GetPaginator().GetSelectionRange(from, to));
+  EXPECT_TRUE(f.view.DoCommand(40, 0));
+  EXPECT_FALSE(f.view.IsCommandChecked(40));
+  EXPECT_FALSE(f.text.GetPaginator().GetSelectionRange(from, to));
+}
+
+// By keys the selection moves a word at a time with its anchor, extends
+// once action 23 fixed the anchor, and ends with 24.
+TEST(PageView, SelectionByKeys) {
+  Fixture f;
+  Paginator& paginator = f.text.GetPaginator();
+  std::uint32_t from = 0;
+  std::uint32_t to = 0;
+  ASSERT_TRUE(f.view.DoCommand(40, 0));
+  ASSERT_TRUE(paginator.GetSelectionRange(from, to));
+  const std::uint32_t first = from;
+  EXPECT_TRUE(f.Key(4, 0, 4));
+  ASSERT_TRUE(paginator.GetSelectionRange(from, to));
+  EXPECT_GT(from, first);
+  const std::uint32_t second = from;
+  EXPECT_TRUE(f.Key(23, 0, 23));
+  EXPECT_EQ(f.view.GetSelectMode(), 3u);
+  EXPECT_TRUE(f.Key(260, 0, 260));
+  ASSERT_TRUE(paginator.GetSelectionRange(from, to));
+  EXPECT_EQ(from, second);
+  EXPECT_TRUE(f.Key(24, 0, 24));
+  EXPECT_EQ(f.view.GetSelectMode(), 0u);
+  EXPECT_FALSE(paginator.GetSelectionRange(from, to));
 }
 
 TEST(PageView, TapsFollowLinksAndTurnPagesAtTheSides) {
