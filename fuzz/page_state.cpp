@@ -1,5 +1,6 @@
-// Restores a page of a small document from any bytes as a saved page state
-// (the first four bytes give the page's start). A refused record leaves the
+// Restores a page of a small document (with a table longer than a page)
+// from any bytes as a saved page state (the first four bytes give the
+// page's start), among them states with the table open. A refused record leaves the
 // current page as it was; an accepted one shows a page that starts at the
 // saved start and lays out.
 #include <cstddef>
@@ -12,7 +13,8 @@ namespace {
 constexpr std::uint8_t kDocument[] =
     "<html><head><title>T</title></head><body><h1>One</h1><p>The <b>reader</b> turned the <i>page</i> of a "
     "book.<p>A <a href=\"x.html\">link</a> and more text<br>on lines of its own.<ul><li>first<li>second</ul>"
-    "<h1>Two</h1><p>The end.</body></html>";
+    "<table border=1><tr><td>cell one</td><td>two</td></tr><tr><td>three</td><td>four</td></tr><tr><td>five</td>"
+    "<td>six</td></tr></table><h1>Two</h1><p>The end.</body></html>";
 
 }  // namespace
 

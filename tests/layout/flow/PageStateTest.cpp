@@ -139,3 +139,41 @@ TEST(PageState, WithoutStatesThePageIsLaidOutAtItsStart) {
 
 }  // namespace
 }  // namespace nubrio::test
+
+namespace nubrio::test {
+namespace {
+
+// A page that begins inside a table, saved and restored in a fresh
+// paginator, lays its rows out as rows again: the open table is rebuilt
+// from the saved style stack.
+TEST(PageState, APageInsideATableIsRestoredWithItsTable) {
+  std::string rows;
+  for (int i = 10; i < 40; ++i) {
+    rows += "<tr><td>r" + std::to_string(i) + "</td><td>cell</td></tr>";
+  }
+  const std::string html = "<html><body><table border=1>" + rows + "</table></body></html>";
+  PagedText text(html, ReaderKind::kMarkup);
+  Paginator& paginator = text.GetPaginator();
+  ASSERT_TRUE(paginator.Move(paginator.GetPageStartPosition(), 2));
+  std::ostringstream shown;
+  const PageSlot* slot = paginator.LayOutCurrentPage();
+  ASSERT_NE(slot, nullptr);
+  WritePage(paginator, *slot, true, shown);
+  WriteTables(paginator, *slot, shown);
+  PagePosition position;
+  ByteStream stream;
+  ASSERT_TRUE(paginator.SavePagePosition(position, stream));
+  stream.SetPosition(0);
+  PagedText again(html, ReaderKind::kMarkup);
+  ASSERT_TRUE(again.GetPaginator().RestorePagePosition(position, stream));
+  std::ostringstream restored;
+  const PageSlot* other = again.GetPaginator().LayOutCurrentPage();
+  ASSERT_NE(other, nullptr);
+  WritePage(again.GetPaginator(), *other, true, restored);
+  WriteTables(again.GetPaginator(), *other, restored);
+  EXPECT_EQ(restored.str(), shown.str());
+  EXPECT_NE(shown.str().find("cell 0,0 "), std::string::npos) << shown.str();
+}
+
+}  // namespace
+}  // namespace nubrio::test
