@@ -71,11 +71,9 @@ void WriteTable(const Paginator& paginator, const PageSlot& slot, FlowCursor at,
   const auto* table = static_cast<const TableRecord*>(flow.RecordAt(FlowKind::kTable, at.records[4]));
   const Rect& page = paginator.GetPageRect();
   const std::uint32_t position = at.Position();
-  // A column's width is told by the cells that begin in it.
   std::string columns;
   std::uint32_t depth = 0;
   std::string cells;
-  std::int32_t widths[TableRecord::kShownColumns] = {};
   for (at.Advance(); !at.AtEnd(); at.Advance()) {
     const BreakRecord* record = BreakAt(flow, at);
     if (at.Kind() == FlowKind::kTable) {
@@ -86,9 +84,6 @@ void WriteTable(const Paginator& paginator, const PageSlot& slot, FlowCursor at,
       break;
     } else if (depth == 0 && at.Kind() == FlowKind::kCell) {
       const auto* cell = static_cast<const CellRecord*>(flow.RecordAt(FlowKind::kCell, at.records[6]));
-      if (cell->column < TableRecord::kShownColumns) {
-        widths[cell->column] = cell->columnWidth;
-      }
       FlowCursor content = at;
       content.Advance();
       cells += "cell " + std::to_string(cell->row) + ',' + std::to_string(cell->column) +
@@ -98,7 +93,7 @@ void WriteTable(const Paginator& paginator, const PageSlot& slot, FlowCursor at,
     }
   }
   for (std::uint32_t c = 0; c < table->columnCount && c < TableRecord::kShownColumns; ++c) {
-    columns += (c == 0 ? "" : ",") + std::to_string(widths[c]);
+    columns += (c == 0 ? "" : ",") + std::to_string(table->columnWidths[c]);
   }
   out << "table x=" << table->rect.x - page.x << " y=" << table->rect.y - page.y << " w=" << table->contentWidth
       << " h=" << table->rect.height << " cols=" << columns;

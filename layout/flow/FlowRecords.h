@@ -123,6 +123,8 @@ struct TableRecord {
   std::int32_t minimumWidth = 0;
   std::uint32_t columnCount = 0;
   std::uint32_t rowCount = 0;
+  // The widths of the first columns, as the dumps tell them.
+  std::int32_t columnWidths[kShownColumns] = {};
 };
 
 struct RowRecord {
@@ -134,12 +136,10 @@ struct CellRecord {
   std::uint32_t columnSpan = 1;
   std::uint32_t rowSpan = 1;
   // Set by the table layout: the cell's place on the page's part of the
-  // grid, its rectangle in page pixels, the width of its first column, and
-  // its frame.
+  // grid, its rectangle in page pixels, and its frame.
   std::uint32_t row = 0;
   std::uint32_t column = 0;
   Rect rect;
-  std::int32_t columnWidth = 0;
   std::int32_t frame[4] = {0, 0, 0, 0};
 };
 

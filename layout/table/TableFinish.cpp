@@ -248,6 +248,9 @@ Point TableLayout::PlaceTable(std::int32_t tableWidth, std::int32_t height, std:
   table.contentHeight = height;
   table.minimumWidth = m_grid.MinimumWidth();
   table.columnCount = m_grid.ColumnCount();
+  for (std::uint32_t c = 0; c < TableRecord::kShownColumns; ++c) {
+    table.columnWidths[c] = m_grid.ColumnWidth(c);
+  }
   table.rowCount = rows;
   table.window = Rect{};
   table.visible = Rect{};
@@ -290,7 +293,6 @@ void TableLayout::PlaceCells(const Point& origin, const FlowCursor& end) {
       record->column = cell.column;
       record->columnSpan = cell.columnSpan;
       record->rect = Rect{origin.x + cell.x, origin.y + cell.y, cell.width, cell.height};
-      record->columnWidth = m_grid.ColumnWidth(cell.column);
       std::int32_t offset = start.insetTop;
       if (start.verticalAlignment == kAlignBottom) {
         offset = cell.height - start.insetBottom - cell.contentHeight;

@@ -122,3 +122,63 @@ TEST(TableCommands, GroupSharesItsRectangle) {
 
 }  // namespace
 }  // namespace nubrio::tool
+
+namespace nubrio::tool {
+namespace {
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// Column widths of generated tables (spans, fixed and percentage widths,
+// padding, borders) as a model written from the grid's rules gives them.
+TEST(TableCommands, ColumnsAgreeWithAModelOfTheGridRules) {
+  if (!test::HostProgramExists("python3")) {
+    GTEST_SKIP() << "python3 is not installed";
+  }
+  test::TempDeviceRoot root;
+  const test::CommandResult model =
+      test::RunCommand("python3 -B " + Quote(test::SourcePath("tests/layout/scripts/table_model.py").string()) + " " +
+                       Quote(NUBRIO_BINARY_DIR "/tools/nubrio-tool") + " " + Quote(root.Path().string()) + " 200");
+  EXPECT_EQ(model.exitCode, 0) << model.output;
+  EXPECT_NE(model.output.find("200 tables, 0 differ"), std::string::npos) << model.output;
+}
+
+// A table cut across pages shows every cell once, in order, with the text
+// xmllint's HTML parser finds in it.
+TEST(TableCommands, CellsOfATableCutAcrossPagesReadAsXmllintReadsThem) {
+  if (!test::HostProgramExists("python3") || !test::HostProgramExists("xmllint")) {
+    GTEST_SKIP() << "python3 or xmllint is not installed";
+  }
+  test::TempDeviceRoot root;
+  std::string rows;
+  for (int i = 0; i < 60; ++i) {
+    rows += "<tr><td>row " + std::to_string(i) + " of the table</td><td>" + std::string(i % 7 + 1, 'w') +
+            " words &amp; more</td></tr>\n";
+  }
+  const std::string file = (root / "long.html").string();
+  test::WriteFileText(root / "long.html", "<html><body><p>before<table border=1 cellpadding=1>\n" + rows +
+                                              "</table><p>after</body></html>");
+  const test::CommandResult xmllint =
+      test::RunCommand("python3 -B " + Quote(test::SourcePath("tests/layout/scripts/cell_texts.py").string()) + " " +
+                       Quote(file));
+  ASSERT_EQ(xmllint.exitCode, 0) << xmllint.output;
+  const std::string pages = RunTool(Words({"paginate", file, "--tables"})).out;
+  std::string cells;
+  std::size_t at = 0;
+  int pageCount = 0;
+  while ((at = pages.find('\n', at)) != std::string::npos) {
+    const std::size_t next = pages.find('\n', at + 1);
+    const std::string line = pages.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+    if (line.rfind("cell ", 0) == 0) {
+      const std::size_t quote = line.find('"');
+      cells += line.substr(quote + 1, line.size() - quote - 2) + "\n";
+    } else if (line.rfind("page ", 0) == 0) {
+      ++pageCount;
+    }
+    at = next == std::string::npos ? pages.size() : next;
+  }
+  EXPECT_GT(pageCount, 2);
+  EXPECT_EQ(cells, xmllint.output);
+}
+
+}  // namespace
+}  // namespace nubrio::tool
