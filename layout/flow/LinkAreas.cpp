@@ -35,14 +35,19 @@ class OpenLink {
     m_spanStart = std::min(m_spanStart, from);
     m_spanEnd = std::max(m_spanEnd, to);
   }
-  // The span on the line so far becomes a rectangle.
-  [[nodiscard]] bool CloseLine(std::int32_t top, std::int32_t height) {
+  // The span on the line so far becomes a rectangle, cut to the window of
+  // a clipped table it lies in.
+  [[nodiscard]] bool CloseLine(std::int32_t top, std::int32_t height, const Rect* window = nullptr) {
     if (!m_hasSpan || m_spanEnd <= m_spanStart) {
       m_hasSpan = false;
       return true;
     }
     m_hasSpan = false;
-    return m_rects && m_rects->Append(Rect{m_spanStart, top, m_spanEnd - m_spanStart, height}) != PagedArray::kNoIndex;
+    Rect rect{m_spanStart, top, m_spanEnd - m_spanStart, height};
+    if (window != nullptr && !rect.Intersect(*window, rect)) {
+      return true;
+    }
+    return m_rects && m_rects->Append(rect) != PagedArray::kNoIndex;
   }
   // The area, unless it holds no rectangle.
   [[nodiscard]] bool Finish(ObjectPagedArray<ClickArea>& areas) {
@@ -104,14 +109,33 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
   bool ok = true;
   FlowCursor at;
   at.Init(flow, true);
+  // The window of the clipped table the walk is in, and how deep in tables
+  // it is.
+  Rect window;
+  std::uint32_t depth = 0;
+  std::uint32_t windowDepth = 0;
   while (ok && !at.AtEnd()) {
     if (at.Kind() != FlowKind::kLine) {
       if (at.Kind() == FlowKind::kTextStyle) {
         current = flow.GetStyleChange(at.records[8]).link;
+      } else if (at.Kind() == FlowKind::kTable) {
+        const auto* table = static_cast<const TableRecord*>(flow.RecordAt(FlowKind::kTable, at.records[4]));
+        ++depth;
+        if (windowDepth == 0 && !table->window.IsEmpty()) {
+          window = table->window;
+          windowDepth = depth;
+        }
+      } else if (at.Kind() == FlowKind::kBreak && depth > 0 &&
+                 static_cast<const BreakRecord*>(flow.RecordAt(FlowKind::kBreak, at.records[2]))->subtype ==
+                     BreakSubtype::kRegionEnd) {
+        if (depth-- == windowDepth) {
+          windowDepth = 0;
+        }
       }
       at.Advance();
       continue;
     }
+    const Rect* clip = windowDepth != 0 ? &window : nullptr;
     LineItemWalker walker(flow, at, static_cast<std::uint8_t>(Alignment::kLeft));
     const LineRecord& line = walker.Line();
     const std::int32_t top = line.y + line.spaceAbove;
@@ -121,7 +145,7 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
       if (item.kind == FlowKind::kTextStyle) {
         current = flow.GetStyleChange(item.at.records[8]).link;
         if (link.IsOpen() && link.Target() != current.Get()) {
-          ok = link.CloseLine(top, height) && link.Finish(slot.areas);
+          ok = link.CloseLine(top, height, clip) && link.Finish(slot.areas);
         }
         if (ok && !link.IsOpen() && IsLink(current.Get())) {
           link.Open(current);
@@ -135,7 +159,7 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
       }
     }
     if (ok && link.IsOpen()) {
-      ok = link.CloseLine(top, height);
+      ok = link.CloseLine(top, height, clip);
     }
     at = walker.Cursor();
   }

@@ -86,6 +86,15 @@ TEST(TableCommands, WideTableScrollsThroughItsWindow) {
             "scroll moved=1\ntable 12 offset=40,0 max=52,0 selected=0\n"
             "scroll moved=1\ntable 12 offset=52,0 max=52,0 selected=0\n"
             "scroll moved=0\ntable 12 offset=52,0 max=52,0 selected=0\n");
+  // A link scrolled under the controls answers only inside the window.
+  test::WriteFileText(root / "link.html",
+                      "<html><body><table cellpadding=0><tr><td><a href=\"x.html\">abcdefghijklmnop</a></td>"
+                      "<td>qrstuvwxyzabcdef</td></tr></table></body></html>");
+  EXPECT_EQ(RunTool(Words({"render", (root / "link.html").string(), "--pages", "1-1", "--out", out, "--scroll",
+                           "52,0", "--tap", "10,4", "--tap", "20,4"}))
+                .out,
+            "scroll moved=1\ntable 12 offset=52,0 max=52,0 selected=0\nlink kind=4 text=\"move_table(12)\"\n"
+            "link kind=1 text=\"x.html\"\n");
 }
 
 TEST(TableCommands, SelectionCopiesTheWordsBetweenTwoPoints) {
