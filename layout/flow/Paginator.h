@@ -166,6 +166,12 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool MoveAndNotify(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
   [[nodiscard]] bool CanMove(std::int32_t code);
   [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
+  // Shows the page that starts at the first line at or below lineOffset
+  // (from the page's top) of the page `code` moves reach from the current
+  // one; the next page when no line lies that low.
+  [[nodiscard]] bool ScrollToLine(std::int32_t lineOffset, std::int32_t code);
+  // Turns forward until the page shown reaches the range's start.
+  [[nodiscard]] bool AdvanceToRange(std::uint32_t start, std::uint32_t end);
   [[nodiscard]] bool GoToNearSourcePosition(std::uint32_t position);
   // Shows a page on which the position stands away from the top and the
   // bottom (PagePlacement.cpp).

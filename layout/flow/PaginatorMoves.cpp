@@ -284,4 +284,90 @@ bool Paginator::GoToNearSourcePosition(std::uint32_t position) {
   return true;
 }
 
+bool Paginator::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
+  if (m_currentStart == kNoPage || !CanMove(2)) {
+    return false;
+  }
+  const std::uint32_t current = m_currentStart;
+  PageRecord* reached = code == 0 ? CurrentRecord() : FindPage(current, code);
+  PageSlot* slot = reached == nullptr ? nullptr : FindSlot(reached->start);
+  if (reached != nullptr && slot == nullptr) {
+    slot = LayOutPage(*reached);
+  }
+  std::uint32_t target = kNoPage;
+  if (slot != nullptr) {
+    FlowCursor at;
+    at.Init(slot->flow, true);
+    // Lines inside tables are no places to begin a page: rows stay whole.
+    std::uint32_t depth = 0;
+    for (; !at.AtEnd() && target == kNoPage; at.Advance()) {
+      if (at.Kind() == FlowKind::kTable) {
+        ++depth;
+      } else if (at.Kind() == FlowKind::kBreak && depth > 0 &&
+                 static_cast<const BreakRecord*>(slot->flow.RecordAt(FlowKind::kBreak, at.records[2]))->subtype ==
+                     BreakSubtype::kRegionEnd) {
+        --depth;
+      }
+      if (at.Kind() != FlowKind::kLine || depth > 0) {
+        continue;
+      }
+      const auto* line = static_cast<const LineRecord*>(slot->flow.RecordAt(FlowKind::kLine, at.records[3]));
+      if (line->y - m_pageRect.y >= lineOffset) {
+        target = at.Position();
+      }
+    }
+  }
+  HideCurrentPage();
+  bool moved = false;
+  if (target != kNoPage && target > current && reached != nullptr) {
+    // A page of its own begins at the line, in the reader's and the
+    // styles' state there, read again from the page's start.
+    PageSlot scratch;
+    PageRecord record;
+    if (ReplayTo(*reached, target, scratch) && record.readerState.CopyFrom(scratch.endState.reader) &&
+        record.elementState.CopyFrom(scratch.endState.styles)) {
+      record.start = target;
+      record.reference = reached->start;
+      record.steps = 1;
+      record.textStyle = reached->textStyle;
+      record.blockStyle = reached->blockStyle;
+      record.number = EstimatePageNumber(target);
+      if (PageRecord* stored = StoreRecord(record)) {
+        ShowRecord(*stored);
+        moved = true;
+      }
+    }
+  } else if (PageRecord* next = FindPage(current, 2)) {
+    ShowRecord(*next);
+    moved = true;
+  } else {
+    moved = TurnForward(current);
+  }
+  if (!moved) {
+    m_currentStart = current;
+    Reshow();
+  }
+  return moved;
+}
+
+bool Paginator::AdvanceToRange(std::uint32_t start, std::uint32_t end) {
+  PageSlot* slot = LayOutCurrentPage();
+  if (slot == nullptr || slot->end == kNoPage || end <= slot->end) {
+    return true;
+  }
+  HideCurrentPage();
+  std::uint32_t current = m_currentStart;
+  while (current < start && slot != nullptr && slot->end <= start) {
+    if (!Move(current, 2, 255)) {
+      break;
+    }
+    current = m_currentStart;
+    slot = LayOutCurrentPage();
+  }
+  if (PageRecord* record = CurrentRecord()) {
+    ShowRecord(*record);
+  }
+  return true;
+}
+
 }  // namespace nubrio

@@ -225,3 +225,31 @@ TEST(Paginator, InlineObjectsOfThePage) {
 
 }  // namespace
 }  // namespace nubrio::test
+
+namespace nubrio::test {
+namespace {
+
+// Rows of 7 characters: a line at every 16 pixels starts 7 characters on.
+TEST(Paginator, ScrollToLineAndAdvanceToRange) {
+  PagedText text(Rows(1, 50, "\n"), ReaderKind::kPlain);
+  ASSERT_TRUE(text.IsLaidOut());
+  Paginator& paginator = text.GetPaginator();
+  ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+  // The line at 160 pixels is the eleventh: the page starts there.
+  ASSERT_TRUE(paginator.ScrollToLine(160, 0));
+  EXPECT_EQ(paginator.GetPageStartPosition(), 70u);
+  // No line lies below the page's height: the next page is shown.
+  ASSERT_TRUE(paginator.ScrollToLine(400, 0));
+  EXPECT_EQ(paginator.GetPageStartPosition(), 210u);
+  // A range ending on this page leaves it; one further on is reached.
+  ASSERT_TRUE(paginator.AdvanceToRange(220, 230));
+  EXPECT_EQ(paginator.GetPageStartPosition(), 210u);
+  ASSERT_TRUE(paginator.AdvanceToRange(300, 310));
+  const PageSlot* slot = paginator.LayOutCurrentPage();
+  ASSERT_NE(slot, nullptr);
+  EXPECT_LE(slot->start, 300u);
+  EXPECT_GT(slot->end, 300u);
+}
+
+}  // namespace
+}  // namespace nubrio::test
