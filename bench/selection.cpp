@@ -102,7 +102,7 @@ void BM_SelectionCopy(benchmark::State& state) {
   Paginator& pages = book.Pages();
   pages.SetCopiesWholeSelection(true);
   (void)pages.SetSelectionPoint(Point{2, 4}, true, false);
-  (void)pages.SetSelectionPoint(Point{230, 310}, false, false);
+  (void)pages.SetSelectionPoint(Point{2, 305}, false, false);
   std::u16string text;
   std::uint16_t language = 0;
   for (auto _ : state) {
