@@ -6,6 +6,7 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "pages/pane/TwoPaneWindow.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/speech/TextToSpeech.h"
 #include "reader/view/PageContent.h"
@@ -25,6 +26,7 @@ constexpr std::uint32_t kNoSuchScript = 4;
 DocumentView::DocumentView() : m_viewPart(*this) {}
 
 DocumentView::~DocumentView() {
+  m_paneWindow.reset();
   CloseDocument();
   DestroySpecialContent();
   m_history.clear();

@@ -44,6 +44,7 @@ class ReaderSettings;
 class ScriptHeap;
 class TextString;
 class TextToSpeech;
+class TwoPaneWindow;
 
 // The request that comes with an internal page (a host command of the
 // script name table and its arguments).
@@ -202,7 +203,9 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool SaveLocation(HistoryEntry& entry, bool fromPaginator);
   [[nodiscard]] bool RestoreFrames(HistoryEntry& entry);
   [[nodiscard]] bool RestoreLocation(HistoryEntry& entry, bool erase);
-  [[nodiscard]] bool RestoreSavedPane(ByteStream& /*stream*/) { return false; }
+  // Reopens the two-pane window a saved place carries (DocumentViewPane.cpp).
+  [[nodiscard]] bool RestoreSavedPane(ByteStream& stream);
+  [[nodiscard]] TwoPaneWindow* GetPaneWindow() const { return m_paneWindow.get(); }
   void StorePaneRecord(const ByteStream& stream);
   void ClearContentState();
   [[nodiscard]] bool ShowDocument(Document* document, const StringSlice& anchor, bool record);
@@ -313,6 +316,8 @@ class DocumentView : public ScriptHostSite {
   bool m_attached = false;
   std::vector<std::string> m_standInCalls;
   std::unique_ptr<TextToSpeech> m_speech;
+  // The two-pane window reopened from a saved place.
+  std::unique_ptr<TwoPaneWindow> m_paneWindow;
   // The document's item source that reading aloud walks; the document's.
   ItemSource* m_speechSource = nullptr;
   // The language speech is read in; 0 takes the book's.
