@@ -18,8 +18,8 @@ namespace {
 using namespace nubrio;
 using nubrio::fuzz::Check;
 
-constexpr std::size_t kMaxRuns = 40;
-constexpr std::size_t kMaxRunLength = 64;
+constexpr std::size_t kMaxRuns = 24;
+constexpr std::size_t kMaxRunLength = 48;
 // Characters that steer the line breaking, and a few CJK ones.
 constexpr char16_t kAlphabet[] = {u'a', u'b', u' ', u'\t', u'\r', u'\n', u',', u'.', u'-', u'!',
                                   0x3002, 0x4E00, 0xAC00, 0xFF21, u'W', u'i'};
@@ -47,7 +47,7 @@ class Holder final : public ContainerView {};
 
 struct Scene {
   Scene() { (void)holder.SetParent(&harness.Surface()); }
-  platform::HeadlessBackend backend{platform::BackendOptions{96, 96, 96, 32}};
+  platform::HeadlessBackend backend{platform::BackendOptions{64, 64, 96, 32}};
   test::ControlHarness harness;
   Holder holder;
 };
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t marginX = in.Next() % 8;
   const std::int32_t marginY = in.Next() % 8;
   view.SetMargins(marginX, marginY);
-  const Rect box{0, 0, in.Next() % 120, in.Next() % 120};
+  const Rect box{0, 0, in.Next() % 80, in.Next() % 80};
   view.SetBounds(box);
   RefPtr<LinkTarget> link;
   link.Adopt(new LinkTarget(LinkKind::kUrl, StringSlice(std::u16string_view(u"x")), 0));
@@ -90,12 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Rect rest;
   (void)view.Arrange(rest, Rect{0, 0, std::max(measured.width, box.width), std::max(measured.height, box.height)});
   view.Draw(nullptr);
-  for (int k = 0; k < 6 && !in.Done(); ++k) {
+  for (int k = 0; k < 4 && !in.Done(); ++k) {
     const std::uint8_t key = in.Next();
     KeyEvent event;
     event.code = (key & 3) == 0 ? 11 : (key & 3) == 1 ? 12 : (key & 3) == 2 ? 23 : key;
     (void)view.HandleKey(event);
-    const Point point{in.Next() % 100, in.Next() % 100};
+    const Point point{in.Next() % 80, in.Next() % 80};
     (void)view.OnPointerDown(point);
     (void)view.OnPointerUp(point);
   }

@@ -20,14 +20,12 @@ std::string Hex(const ByteStream& stream) {
   return out;
 }
 
-ByteStream FromHex(const std::string& hex) {
-  ByteStream stream;
+void FromHex(const std::string& hex, ByteStream& stream) {
   for (size_t i = 0; i + 1 < hex.size(); i += 2) {
     const auto byte = static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16));
     (void)stream.WriteBytes(&byte, 1);
   }
   stream.SetPosition(0);
-  return stream;
 }
 
 // A list as tall as it is told, that gives up every row it is asked to.
@@ -107,13 +105,15 @@ TEST_F(TwoPaneWindowTest, RestoresWhatItSavedAndRefusesShortRecords) {
   for (const Bad& bad : bads) {
     auto target = Make(0);
     target->SetTopText(u"kept");
-    ByteStream record = FromHex(bad.hex);
+    ByteStream record;
+    FromHex(bad.hex, record);
     EXPECT_FALSE(target->RestoreState(record)) << bad.name;
     EXPECT_LE(record.Position(), record.Size()) << bad.name;
   }
   auto kept = Make(0);
   kept->SetTopText(u"kept");
-  ByteStream tooLong = FromHex(zeros + "03000000" + "00000000" + "48006900");
+  ByteStream tooLong;
+  FromHex(zeros + "03000000" + "00000000" + "48006900", tooLong);
   EXPECT_FALSE(kept->RestoreState(tooLong));
   EXPECT_EQ(kept->GetTopText(), u"kept");
 }
