@@ -1,0 +1,114 @@
+#include "pages/wordsearch/WildcardQuery.h"
+
+#include <string_view>
+
+#include "reader/app/AppStrings.h"
+#include "reader/view/DocumentView.h"
+#include "script/names/ScriptNameCode.h"
+
+namespace nubrio {
+
+namespace {
+
+// The result page's title, "Findara list:".
+constexpr std::uint32_t kFindaraListTitle = 5115;
+constexpr char16_t kFullWidthQuestion = u'\uFF1F';
+constexpr char16_t kFullWidthStar = u'\uFF0A';
+
+bool IsWildcard(char16_t unit) {
+  return unit == u'?' || unit == u'*' || unit == kFullWidthQuestion || unit == kFullWidthStar;
+}
+
+char16_t LikeCharacter(char16_t unit) {
+  if (unit == u'?' || unit == kFullWidthQuestion) {
+    return u'_';
+  }
+  if (unit == u'*' || unit == kFullWidthStar) {
+    return u'%';
+  }
+  return unit;
+}
+
+bool AppendDecimal(StringSlice& text, std::uint32_t value) {
+  return text.AppendUnsigned(value, 10);
+}
+
+}  // namespace
+
+bool FindWildcard(const StringSlice& text, std::uint32_t& count) {
+  const std::u16string_view units = text.View();
+  for (std::uint32_t i = 0; i < units.size(); ++i) {
+    if (IsWildcard(units[i])) {
+      count = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool BuildLikeLiteral(const StringSlice& typed, StringSlice& literal) {
+  literal = StringSlice();
+  if (!literal.Reserve(typed.Length() + 8)) {
+    return false;
+  }
+  for (char16_t unit : typed.View()) {
+    const char16_t mapped = LikeCharacter(unit);
+    if (!literal.AppendChars(&mapped, 1) || (unit == u'\'' && !literal.AppendChars(&mapped, 1))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool BuildWildcardQuery(const StringSlice& typed, const StringSlice& storedQuery, std::uint32_t tableId,
+                        StringSlice& query) {
+  StringSlice literal;
+  if (!BuildLikeLiteral(typed, literal)) {
+    return false;
+  }
+  query = StringSlice();
+  bool ok = true;
+  if (!storedQuery.IsEmpty()) {
+    ok = query.Append(storedQuery) && query.AppendChars(u" AND orth LIKE '");
+  } else {
+    ok = query.AppendChars(u"SELECT * FROM '$tableid=") && AppendDecimal(query, tableId) &&
+         query.AppendChars(u"' AS tab WHERE tab LIKE '");
+  }
+  return ok && query.Append(literal) && query.AppendChars(u"'");
+}
+
+WildcardOutcome BuildWildcardCommand(const WildcardSearch& search, HostCommand& command) {
+  if (!search.hasTable) {
+    return WildcardOutcome::kNoTable;
+  }
+  std::uint32_t count = 0;
+  if (!FindWildcard(search.typed, count)) {
+    return WildcardOutcome::kNoWildcard;
+  }
+  command.member = static_cast<std::uint32_t>(ScriptNameCode::sql_search);
+  command.object = WildcardSearch::kCommandObject;
+  command.arguments.clear();
+  StringSlice query;
+  StringSlice title;
+  if (!BuildWildcardQuery(search.typed, search.storedQuery, search.tableId, query)) {
+    return WildcardOutcome::kCommand;
+  }
+  (void)AppStrings::LoadSlice(kFindaraListTitle, title);
+  command.arguments.push_back(query);
+  command.arguments.push_back(title);
+  // The start position goes as an unsigned number: -1 is 4294967295.
+  StringSlice start;
+  if (!AppendDecimal(start, static_cast<std::uint32_t>(search.referencePosition))) {
+    return WildcardOutcome::kCommand;
+  }
+  command.arguments.push_back(start);
+  command.arguments.push_back(search.recordSetName);
+  StringSlice options;
+  if (!AppendDecimal(options, WildcardSearch::kResultOptions | (search.viewOptions & WildcardSearch::kKeptOptions))) {
+    return WildcardOutcome::kCommand;
+  }
+  command.arguments.push_back(options);
+  return WildcardOutcome::kCommand;
+}
+
+}  // namespace nubrio
