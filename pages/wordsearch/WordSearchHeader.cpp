@@ -7,6 +7,7 @@
 #include "database/query/QueryResult.h"
 #include "gui/surface/DrawingSurface.h"
 #include "pages/wordsearch/WildcardQuery.h"
+#include "pages/wordsearch/SurfaceScope.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/app/AppStrings.h"
 
@@ -132,6 +133,11 @@ void WordSearchView::BuildHeader() {
   if (ShowsHeader()) {
     AppendHeaderText();
   }
+  if (m_surface == nullptr) {
+    m_listRect = m_viewRect;
+    return;
+  }
+  SurfaceScope scope(*m_surface);
   std::int32_t below = m_viewRect.y;
   if (m_surface != nullptr && !m_header.IsEmpty()) {
     const std::int32_t height = m_header.Layout(*m_surface);
@@ -188,6 +194,7 @@ void WordSearchView::UpdateHint() {
   }
   StringSlice text;
   (void)AppStrings::LoadSlice(hint, text);
+  SurfaceScope scope(*m_surface);
   m_pane.SetMargins(3, 3);
   m_pane.SetFont(m_rowFont);
   const std::int32_t previewHeight = m_viewRect.height * 40 / 100;

@@ -7,6 +7,7 @@
 #include "book/index/IndexEntryReader.h"
 #include "database/query/QueryResult.h"
 #include "gui/surface/DrawingSurface.h"
+#include "pages/wordsearch/SurfaceScope.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
@@ -130,6 +131,7 @@ void WordSearchView::LayoutRows() {
     return;
   }
   DrawingSurface& surface = *m_surface;
+  SurfaceScope scope(surface);
   surface.SetFont(m_rowFont);
   m_rowHeight = std::max(1, surface.GetFontAscent() + surface.GetFontDescent());
   const std::int32_t count = m_listRect.height / m_rowHeight;
