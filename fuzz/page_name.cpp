@@ -2,7 +2,7 @@
 // word typed into the word-search view. Anchors the pages write read back
 // to what was written; the wildcard query of any typed text tokenizes and
 // reads as a statement, and its like literal is the typed text with quotes
-// doubled and wildcards mapped.
+// doubled, wildcards mapped and control characters taken as one character.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +26,7 @@ constexpr std::size_t kMaxUnits = 2048;
 std::u16string ModelLiteral(std::u16string_view typed) {
   std::u16string literal;
   for (char16_t unit : typed) {
-    if (unit == u'?' || unit == u'\uFF1F') {
+    if (unit == u'?' || unit == u'\uFF1F' || unit < u' ') {
       literal += u'_';
     } else if (unit == u'*' || unit == u'\uFF0A') {
       literal += u'%';

@@ -19,8 +19,10 @@ bool IsWildcard(char16_t unit) {
   return unit == u'?' || unit == u'*' || unit == kFullWidthQuestion || unit == kFullWidthStar;
 }
 
+// A control character cannot stand in a query's string literal; it stands
+// for one character of the key instead, as '?' does.
 char16_t LikeCharacter(char16_t unit) {
-  if (unit == u'?' || unit == kFullWidthQuestion) {
+  if (unit == u'?' || unit == kFullWidthQuestion || unit < u' ') {
     return u'_';
   }
   if (unit == u'*' || unit == kFullWidthStar) {

@@ -19,8 +19,9 @@ struct HostCommand;
 // characters before the first one.
 [[nodiscard]] bool FindWildcard(const StringSlice& text, std::uint32_t& count);
 
-// The like literal of a typed text: quotes doubled, wildcards mapped. False
-// when memory runs out.
+// The like literal of a typed text: quotes doubled, wildcards mapped, and
+// control characters (which no string literal of a query holds) taken as
+// '_'. False when memory runs out.
 [[nodiscard]] bool BuildLikeLiteral(const StringSlice& typed, StringSlice& literal);
 
 // The query: after the stored query when there is one, else over the table

@@ -40,6 +40,7 @@ TEST(WildcardQuery, QueriesOfTypedTexts) {
       {u"ab\uFF1F", u"", u"SELECT * FROM '$tableid=3' AS tab WHERE tab LIKE 'ab_'"},
       {u"a?", u"SELECT * FROM 'x'", u"SELECT * FROM 'x' AND orth LIKE 'a_'"},
       {u"ab\uFF0A\uFF1F", u"", u"SELECT * FROM '$tableid=3' AS tab WHERE tab LIKE 'ab%_'"},
+      {u"a\x1F\nb*", u"", u"SELECT * FROM '$tableid=3' AS tab WHERE tab LIKE 'a__b%'"},
   };
   for (const Case& c : cases) {
     StringSlice query;
