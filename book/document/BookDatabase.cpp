@@ -129,11 +129,11 @@ RefPtr<BookResource> BookDatabase::OpenIndexTable(const StringSlice& name) {
       break;
     }
   }
-  // "special_table=default" would also open its inflection table, which
-  // only the word look-up of dictionaries uses.
   if (RefPtr<BookIndexTable> index = BookIndexTable::FromTable(table)) {
     index->SetTableName(name);
     RegisterResource(*index);
+    // The dictionary's table looks words up through their inflections.
+    if (match->form == TableNameForm::kSpecial && value.View() == u"default") (void)index->OpenInflectionTable();
   }
   return table;
 }

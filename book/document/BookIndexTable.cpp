@@ -78,6 +78,12 @@ int BookIndexTable::CompareTableName(const StringSlice& part) const {
   return number < first ? -1 : 1;
 }
 
+void BookIndexTable::CloseIndex() {
+  IndexReader::Close();
+  m_inflections.Reset();
+  m_inflectionsTried = false;
+}
+
 void BookIndexTable::SetTableName(const StringSlice& name) {
   m_tableName.Release();
   (void)m_tableName.AppendChars(name.View());

@@ -7,10 +7,14 @@
 // table is also the index's reader.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "book/document/BookResource.h"
+#include "book/index/CandidateList.h"
 #include "book/index/IndexReader.h"
+#include "book/index/WordLookup.h"
 #include "core/containers/RefCounted.h"
 #include "core/text/StringSlice.h"
 
@@ -35,8 +39,8 @@ class BookIndexTable final : public BookResource, public IndexReader {
   [[nodiscard]] int CompareTableName(const StringSlice& part) const;
   void SetTableName(const StringSlice& name);
   [[nodiscard]] const StringSlice& GetTableName() const { return m_tableName; }
-  // Closes the index.
-  void CloseIndex() { IndexReader::Close(); }
+  // Closes the index and lets its inflection table go.
+  void CloseIndex();
   // The index is the book's main one (kind 0).
   [[nodiscard]] bool IsMainIndex();
   // The index stored right after this one's data and string records, when
@@ -58,6 +62,37 @@ class BookIndexTable final : public BookResource, public IndexReader {
   [[nodiscard]] static uint32_t FindValueInTag(std::u16string_view key, IndexReader& reader, uint32_t value,
                                                bool tag7);
 
+  // The dictionary's inflection table ("special_table=inflex"): only the
+  // main index has one, opened once and kept. True when the table has it.
+  [[nodiscard]] bool OpenInflectionTable();
+  [[nodiscard]] BookIndexTable* GetInflectionTable() const { return m_inflections.Get(); }
+  // The key of entry n of the inflection table; false without one.
+  [[nodiscard]] bool GetKeyByOrdinal(uint32_t ordinal, StringSlice& text);
+  [[nodiscard]] InflectionKind GetInflectionKind();
+  // In entry n of the inflection table, the value of tag 26 beside the
+  // tag-5 string that equals the key; 0xFFFFFFFF when none does. The wide
+  // form converts the key as FindWord does.
+  [[nodiscard]] uint32_t FindInflectionCode(uint32_t ordinal, std::span<const uint8_t> key);
+  [[nodiscard]] uint32_t FindInflectionCodeWide(uint32_t ordinal, std::u16string_view key);
+  // Every value of the tag (one value per entry) as an entry of this index,
+  // appended to the list.
+  void CollectLinkedPositions(std::vector<IndexPosition>& list, IndexEntryReader& entry, uint32_t tag);
+
+  // The word's entries, inflections and compound parts (WordLookup); the
+  // word is converted to UTF-8 for a UTF-8 index, else to code page 1252.
+  // False when nothing was found.
+  [[nodiscard]] bool FindWord(std::u16string_view word, std::vector<IndexPosition>& out,
+                              const WordSearchOptions& options);
+  [[nodiscard]] bool FindWordEntries(std::span<const uint8_t> key, int32_t codePage, const WordSearchOptions& options,
+                                     std::vector<IndexPosition>& out);
+  // The word's entries, else spelling suggestions, into out (whose size
+  // bounds them); converted as FindWord converts.
+  [[nodiscard]] bool SearchAs1252(std::u16string_view word, CandidateList& out, bool scoreEqualKeysOnce);
+  [[nodiscard]] bool LookupWord(std::span<const uint8_t> word, int32_t codePage, CandidateList& out,
+                                bool scoreEqualKeysOnce);
+  // The code page words are converted to for this index.
+  [[nodiscard]] int32_t GetWordCodePage() const;
+
   [[nodiscard]] int CompareNumber(uint32_t /*n*/) const override { return 1; }
   [[nodiscard]] int CompareName(const StringSlice& name) const override { return CompareTableName(name); }
   [[nodiscard]] bool GetData(const uint8_t*& data, uint64_t& size) override;
@@ -72,8 +107,12 @@ class BookIndexTable final : public BookResource, public IndexReader {
   ~BookIndexTable() override;
   [[nodiscard]] static RefPtr<BookIndexTable> Adopted(BookIndexTable* table, bool opened);
 
+  [[nodiscard]] bool WordBytes(std::u16string_view word, std::vector<uint8_t>& bytes) const;
+
   RefPtr<BookDatabase> m_book;
   StringSlice m_tableName;
+  RefPtr<BookIndexTable> m_inflections;
+  bool m_inflectionsTried = false;
 };
 
 }  // namespace nubrio

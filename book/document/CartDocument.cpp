@@ -5,6 +5,7 @@
 
 #include "book/document/BookFactory.h"
 #include "book/document/DocumentManager.h"
+#include "book/document/InteractionsDocument.h"
 #include "book/log/LogDatabase.h"
 #include "book/writer/BookWriter.h"
 #include "book/writer/GeneratedBooks.h"
@@ -18,11 +19,13 @@ Document* OpenCartDocument(DocumentManager& manager, ParsedUrl& url, uint32_t /*
   static_cast<void>(url.ParseQuery(parameters));
   std::u16string name;
   std::u16string title;
+  bool action = false;
   for (const UrlQueryItem& parameter : parameters) {
-    if (parameter.id == UrlParameter::kAction) return nullptr;
+    if (parameter.id == UrlParameter::kAction) action = true;
     if (parameter.id == UrlParameter::kName) name = parameter.value.View();
     if (parameter.id == UrlParameter::kTitle) title = parameter.value.View();
   }
+  if (action) return name == u"interactions" ? OpenInteractionsDocument(manager, title) : nullptr;
   LogDatabase* log = manager.GetLogDatabase();
   const std::vector<std::u16string>* list = log != nullptr ? log->GetNamedList().Find(name) : nullptr;
   BookWriter writer;

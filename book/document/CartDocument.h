@@ -11,8 +11,8 @@ class ParsedUrl;
 // The "oeb:cart" page: parameters "name" and "title" (missing ones count
 // as empty) without "action" make a book in memory of the log's named list
 // of that name, under that title, opened as a book; null when it cannot be
-// written. The pages with an "action" (the interactions of a list) are the
-// dictionary's and are not made here: null.
+// written. With an "action", the name "interactions" gives the
+// interactions page (OpenInteractionsDocument) and any other name null.
 [[nodiscard]] Document* OpenCartDocument(DocumentManager& manager, ParsedUrl& url, uint32_t flags,
                                          bool& alreadyHandled);
 

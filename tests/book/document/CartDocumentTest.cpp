@@ -5,6 +5,8 @@
 #include "book/document/CartDocument.h"
 #include "book/document/DocumentManager.h"
 #include "book/log/LogDatabase.h"
+#include "book/sidefile/GlobalConfigFile.h"
+#include "tests/fixtures/gen/LexiconFixture.h"
 #include "tests/book/stream/StreamWalk.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -12,7 +14,7 @@ namespace nubrio {
 namespace {
 
 // "oeb:cart" opens the log's named list as a book in memory; an action
-// (the interactions page) is not made here.
+// other than "interactions" opens nothing.
 TEST(CartDocumentTest, CartUrlOpensTheNamedListAsABook) {
   test::TempDeviceRoot root;
   std::unique_ptr<LogDatabase> log = LogDatabase::OpenFile(TextString(u"\\log.vrp"));
@@ -34,8 +36,58 @@ TEST(CartDocumentTest, CartUrlOpensTheNamedListAsABook) {
   EXPECT_NE(text.find("<p>two</p>"), std::string::npos) << text;
 
   ParsedUrl action;
-  ASSERT_TRUE(action.SetText(StringSlice(u"oeb:cart?name=interactions&action=1"), nullptr));
+  ASSERT_TRUE(action.SetText(StringSlice(u"oeb:cart?name=picks&action=1"), nullptr));
   EXPECT_FALSE(manager.GetDocument(action));
+}
+
+// The interactions of the log's "interactions" list, found in the
+// configured dictionary.
+class InteractionsPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::BuildLexiconBook().WriteTo(m_root / "lex.pdb");
+    m_log = LogDatabase::OpenFile(TextString(u"\\log.vrp"));
+    ASSERT_NE(m_log, nullptr);
+    ASSERT_EQ(m_config.Open(TextString(u"\\c.vrp"), false), 0);
+    m_manager.SetParameters(nullptr, nullptr, &m_config, m_log.get());
+  }
+  RefPtr<Document> Open() {
+    ParsedUrl url;
+    EXPECT_TRUE(url.SetText(StringSlice(u"oeb:cart?name=interactions&title=Checked&action=1"), nullptr));
+    return m_manager.GetDocument(url);
+  }
+
+  test::TempDeviceRoot m_root;
+  std::unique_ptr<LogDatabase> m_log;
+  GlobalConfigFile m_config;
+  DocumentManager m_manager;
+};
+
+TEST_F(InteractionsPage, ListsTheInteractingPairs) {
+  m_log->GetNamedList().Set(u"interactions", {u"aspirin", u"warfarin", u"ibuprofen"});
+  EXPECT_FALSE(Open()) << "no dictionary configured";
+  ASSERT_EQ(m_config.SetDictionaryPath(u"\\lex.pdb"), StoreStatus::kDone);
+  RefPtr<Document> document = Open();
+  ASSERT_TRUE(document);
+  StringSlice title;
+  ASSERT_TRUE(document->GetReader()->GetTitle(title));
+  EXPECT_EQ(title.View(), u"Checked");
+  const std::string text = test::WalkStreamText(*document->GetReader());
+  EXPECT_NE(text.find("Interactions found: 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("<b>aspirin</b> (nsaid) and <b>warfarin</b> (anticoagulant)"), std::string::npos) << text;
+  EXPECT_NE(text.find("<b>warfarin</b> (anticoagulant) and <b>ibuprofen</b> (nsaid)"), std::string::npos) << text;
+}
+
+TEST_F(InteractionsPage, NothingWhenAnItemIsUnknownOrNothingInteracts) {
+  ASSERT_EQ(m_config.SetDictionaryPath(u"\\lex.pdb"), StoreStatus::kDone);
+  EXPECT_FALSE(Open()) << "no list";
+  m_log->GetNamedList().Set(u"interactions", {u"aspirin", u"tylenol"});
+  EXPECT_FALSE(Open());
+  m_log->GetNamedList().Set(u"interactions", {u"aspirin", u"ibuprofen"});
+  EXPECT_FALSE(Open());
+  ASSERT_EQ(m_config.SetDictionaryPath(u"\\missing.pdb"), StoreStatus::kDone);
+  m_log->GetNamedList().Set(u"interactions", {u"aspirin", u"warfarin"});
+  EXPECT_FALSE(Open());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/fixtures/gen/BookLookupFixture.h"
 #include "tests/fixtures/gen/DictionaryFixture.h"
 #include "tests/fixtures/gen/IndexFixture.h"
+#include "tests/fixtures/gen/LexiconFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace nubrio {
@@ -85,6 +86,59 @@ TEST(IndexFuzzSeeds, BookLookupSeedsAreTheFixtureBooks) {
   };
   CheckSeeds("book_lookups", {{"lookups", framedBook(test::BuildLookupBook())},
                               {"dict", framedBook(test::BuildDictionaryBook())}});
+}
+
+}  // namespace
+}  // namespace nubrio
+
+namespace nubrio {
+namespace {
+
+std::vector<Bytes> BookRecords(const test::PalmDatabaseFixture& book) {
+  std::vector<Bytes> records;
+  for (const test::FixtureRecord& record : book.records) records.push_back(record.data);
+  return records;
+}
+
+Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+TEST(IndexFuzzSeeds, WordLookupSeedsAreTheLexiconBooks) {
+  CheckSeeds("word_lookup", {{"lex", Framed(BookRecords(test::BuildLexiconBook()))},
+                             {"lex1", Framed(BookRecords(test::BuildLexiconBook(test::LexiconVariant::kBaseForms)))},
+                             {"dict", Framed(BookRecords(test::BuildDictionaryBook()))}});
+}
+
+// The lexicon's tables with words to score, and tables of rules with
+// contexts, alternatives and a damaged chain.
+TEST(IndexFuzzSeeds, SpellingSeedsAreHeaderRecordsAndWords) {
+  const Bytes lex = BookRecords(test::BuildLexiconBook())[2];
+  test::SpellingFixture rules = test::LexiconSpelling();
+  rules.rules.clear();
+  rules.chainStarts.fill(0);
+  for (const Bytes& rule : {test::SpellingRule("", "ph", "", "F"), test::SpellingRule("", "ph", "", "P"),
+                            test::SpellingRule("#", "x", "", "Z"), test::SpellingRule("", "x", "#", "KS"),
+                            test::SpellingRule("", "c", "e", "S"), Bytes{43, '0'}}) {
+    rules.rules.insert(rules.rules.end(), rule.begin(), rule.end());
+  }
+  test::IndexFixtureOptions options;
+  options.spelling = rules;
+  const std::vector<test::IndexEntryFixture> entries = {{{'a'}, {}}};
+  const Bytes ruled = test::BuildIndex(entries, options)[0];
+  CheckSeeds("spelling_tables",
+             {{"lex", Framed({lex, Text("aple"), Text("apple"), Text("zebra")})},
+              {"rules", Framed({ruled, Text("phase"), Text("xex"), Text("ceph"), Text("aaaaaaaaaaaa")})}});
+}
+
+TEST(IndexFuzzSeeds, InflectionRuleSeedsAreRulesAndWords) {
+  auto seed = [](Bytes rule, std::string_view word) {
+    Bytes out = {static_cast<uint8_t>(rule.size())};
+    out.insert(out.end(), rule.begin(), rule.end());
+    out.insert(out.end(), word.begin(), word.end());
+    return out;
+  };
+  CheckSeeds("inflection_rule", {{"suffix", seed({2, 's', 'e', 'i', 3, 'y'}, "cities")},
+                                 {"head", seed({1, 'g', 'e', 2, 't', 3, 'n', 'e'}, "gesagt")},
+                                 {"copy", seed({11, 2, 'e', 3}, "abes")}});
 }
 
 }  // namespace

@@ -1,0 +1,219 @@
+// The inflection searches of the word look-up: the suffix rules of an
+// inflection table of kind 2, probed with the word's endings, and the
+// replacement endings of a table of kind 1.
+#include <algorithm>
+#include <array>
+
+#include "book/index/IndexEntryReader.h"
+#include "book/index/IndexReader.h"
+#include "book/index/InflectionRule.h"
+#include "book/index/WordLookup.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr uint32_t kRulesTag = 27;
+constexpr uint32_t kRuleClassTag = 42;
+constexpr uint32_t kBaseFormTag = 7;
+constexpr uint32_t kClassedBaseFormTag = 11;
+constexpr uint32_t kEndingClassesTag = 24;
+constexpr uint32_t kBaseClassTag = 40;
+
+// Probes hold a code or two and the word's bytes: never more than this.
+constexpr size_t kProbeRoom = 30;
+constexpr size_t kLongestCopy = 9;
+// Forms of the base-form search stay below this many bytes.
+constexpr size_t kLongestForm = 256;
+// The base-form search leaves at least this many letters before an ending.
+constexpr size_t kShortestStem = 2;
+
+struct Probe {
+  std::array<uint8_t, kProbeRoom> bytes{};
+  size_t length = 0;
+  size_t shortest = 1;  // the probe is also tried cut down to this length
+
+  void Push(uint8_t b) {
+    if (length < bytes.size()) bytes[length++] = b;
+  }
+  // The word's bytes from the end backwards, as many as fit.
+  void PushReversed(std::span<const uint8_t> word) {
+    for (size_t at = word.size(); at > 0 && length < bytes.size(); --at) Push(word[at - 1]);
+  }
+  [[nodiscard]] std::span<const uint8_t> First(size_t n) const { return {bytes.data(), n}; }
+};
+
+constexpr uint8_t Code(RuleCode code) { return static_cast<uint8_t>(code); }
+
+// The 23 probes of a word, in the order they are tried; the ones that
+// copy k letters are left out for a word of k letters or fewer.
+std::vector<Probe> ProbesOf(std::span<const uint8_t> word) {
+  std::vector<Probe> probes;
+  Probe probe;
+  probe.Push(Code(RuleCode::kTailOfInflected));
+  probe.PushReversed(word);
+  probes.push_back(probe);
+  for (uint8_t single : {Code(RuleCode::kTailOfBase), Code(RuleCode::kHeadOfBase)}) {
+    probe = Probe();
+    probe.Push(single);
+    if (single == Code(RuleCode::kHeadOfBase)) {
+      for (uint8_t b : word) probe.Push(b);
+    }
+    probes.push_back(probe);
+  }
+  for (uint8_t single : {Code(RuleCode::kHeadOfInflected), Code(RuleCode::kCopyNone)}) {
+    probe = Probe();
+    probe.Push(single);
+    probes.push_back(probe);
+  }
+  for (size_t k = 1; k <= kLongestCopy; ++k) {
+    if (word.size() <= k) continue;
+    probe = Probe();
+    probe.Push(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k));
+    probe.Push(Code(RuleCode::kTailOfInflected));
+    probe.PushReversed(word.first(word.size() - k));
+    probe.shortest = 2;
+    probes.push_back(probe);
+  }
+  for (size_t k = 1; k <= kLongestCopy; ++k) {
+    probe = Probe();
+    probe.Push(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k));
+    probe.Push(Code(RuleCode::kTailOfBase));
+    probe.shortest = 2;
+    probes.push_back(probe);
+  }
+  return probes;
+}
+
+// Keys in plain byte order put every rule code (below 20) before any
+// letter, so a walk past a letter after the probe meets no more rules.
+bool RuleCodesSortFirst(const IndexReader& reader) {
+  const IndexCollation& collation = reader.GetCollation();
+  return collation.byteWeights == nullptr && !collation.codeForm && reader.GetHeaderView().ligatures.empty();
+}
+
+void ReadAllValues(IndexEntryReader& entry, uint32_t tag, std::vector<uint32_t>& values, uint32_t& perEntry) {
+  values.clear();
+  perEntry = 0;
+  uint32_t length = 0;
+  if (!entry.FindTag(tag, length, perEntry)) return;
+  for (uint32_t value = 0; entry.ReadValue(value);) values.push_back(value);
+}
+
+}  // namespace
+
+bool WordLookup::FindBySuffixRules(std::span<const uint8_t> key, int32_t codePage, std::vector<IndexPosition>& out) {
+  if (m_inflections == nullptr) return false;
+  const std::span<const uint8_t> word = key.first(std::min(key.size(), m_main.SignificantLength(key, codePage)));
+  bool found = false;
+  for (const Probe& probe : ProbesOf(word)) {
+    for (size_t length = probe.length; length >= probe.shortest && length > 0 && !Exhausted(); --length) {
+      TryRulesOfProbe(probe.First(length), word, codePage, out, found);
+    }
+  }
+  return found;
+}
+
+// The rules whose keys begin with the probe and go on with a rule code
+// (or end there).
+void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, std::span<const uint8_t> word, int32_t codePage,
+                                 std::vector<IndexPosition>& out, bool& found) {
+  IndexSearchOptions search;
+  search.raw = true;
+  IndexPosition position;
+  (void)m_inflections->Search(probe, position, search);
+  if (position.IsSentinel()) return;
+  position = m_inflections->PositionFromOrdinal(m_inflections->OrdinalFromPosition(position));
+  const bool codesFirst = RuleCodesSortFirst(*m_inflections);
+  while (!position.IsSentinel()) {
+    if (!Step()) return;
+    const KeyBytes key = m_inflections->KeyAt(position.record, position.entry);
+    if (key.data() == nullptr || key.size() < probe.size() || !std::ranges::equal(key.first(probe.size()), probe)) {
+      return;
+    }
+    if (key.size() == probe.size() || IsRuleCode(key[probe.size()])) {
+      if (ApplyInflectionRule(position, word, codePage, out)) found = true;
+    } else if (codesFirst && key[probe.size()] >= kFirstRuleLetter) {
+      return;
+    }
+    if (m_inflections->MovePosition(position, 1) != 0) return;
+  }
+}
+
+// The rule's key taken back from the word gives the base form; the first
+// entry of its run whose classes (tag 42) meet the rule's (tag 27) is it.
+bool WordLookup::ApplyInflectionRule(const IndexPosition& rulePosition, std::span<const uint8_t> word,
+                                     int32_t codePage, std::vector<IndexPosition>& out) {
+  const KeyBytes key = m_inflections->KeyAt(rulePosition.record, rulePosition.entry);
+  const std::vector<uint8_t> rule(key.begin(), key.end());
+  IndexEntryReader entry(*m_inflections);
+  std::vector<uint32_t> classes;
+  uint32_t perEntry = 0;
+  if (!entry.Seek(rulePosition)) return false;
+  ReadAllValues(entry, kRulesTag, classes, perEntry);
+  if (classes.empty() || !ApplyRuleToWord(false, word, rule, true, m_form)) return false;
+  return AcceptForm(m_form, codePage, FormAcceptance::kFirstInClass, kRuleClassTag, classes, out);
+}
+
+bool WordLookup::FindBaseForms(std::span<const uint8_t> key, int32_t codePage, std::vector<IndexPosition>& out) {
+  if (m_inflections == nullptr) return false;
+  const size_t significant = std::min(key.size(), m_main.SignificantLength(key, codePage));
+  if (significant <= kShortestStem || significant > kLongestForm) return false;
+  const std::span<const uint8_t> word = key.first(significant);
+  const size_t before = out.size();
+  IndexSearchOptions search;
+  search.keyCodePage = codePage;
+  for (size_t ending = significant - kShortestStem + 1; ending-- > 0;) {
+    IndexPosition position;
+    if (!Step()) break;
+    if (!m_inflections->Search(word.last(ending), position, search)) continue;
+    TryReplacementEndings(position, word.first(significant - ending), codePage, out);
+  }
+  return out.size() > before;
+}
+
+// Groups of tag 7 are {length, string reference}: the stem and that
+// ending is a base form. Groups of tag 11 add a count of classes, taken
+// in turn from tag 24, which the base form's entry must have one of
+// (tag 40); a list cut short by the end of tag 24 keeps what is there.
+void WordLookup::TryReplacementEndings(const IndexPosition& ending, std::span<const uint8_t> stem, int32_t codePage,
+                                       std::vector<IndexPosition>& out) {
+  IndexEntryReader entry(*m_inflections);
+  if (!entry.Seek(ending)) return;
+  std::vector<uint32_t> plain;
+  std::vector<uint32_t> classed;
+  std::vector<uint32_t> classLists;
+  uint32_t plainPerEntry = 0;
+  uint32_t classedPerEntry = 0;
+  uint32_t unused = 0;
+  ReadAllValues(entry, kBaseFormTag, plain, plainPerEntry);
+  ReadAllValues(entry, kClassedBaseFormTag, classed, classedPerEntry);
+  ReadAllValues(entry, kEndingClassesTag, classLists, unused);
+  auto formWith = [&](uint32_t length, uint32_t reference, std::vector<uint8_t>& form) {
+    const std::span<const uint8_t> text = m_inflections->StringAddress(reference);
+    if (text.size() < length || stem.size() + length >= kLongestForm) return false;
+    form.assign(stem.begin(), stem.end());
+    form.insert(form.end(), text.begin(), text.begin() + length);
+    return true;
+  };
+  std::vector<uint8_t> form;
+  if (plainPerEntry >= 2) {
+    for (size_t at = 0; at + plainPerEntry <= plain.size(); at += plainPerEntry) {
+      if (formWith(plain[at], plain[at + 1], form)) {
+        (void)AcceptForm(form, codePage, FormAcceptance::kEvery, 0, {}, out);
+      }
+    }
+  }
+  if (classedPerEntry < 3 || classLists.empty()) return;
+  size_t listAt = 0;
+  for (size_t at = 0; at + classedPerEntry <= classed.size(); at += classedPerEntry) {
+    const size_t count = std::min<size_t>(classed[at + 2], classLists.size() - listAt);
+    const std::span<const uint32_t> classes(classLists.data() + listAt, count);
+    listAt += count;
+    if (formWith(classed[at], classed[at + 1], form)) {
+      (void)AcceptForm(form, codePage, FormAcceptance::kEveryInClass, kBaseClassTag, classes, out);
+    }
+  }
+}
+
+}  // namespace nubrio
