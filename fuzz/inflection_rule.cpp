@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> base;
   if (nubrio::ApplyRuleToWord(false, word, rule, true, base)) {
     std::vector<uint8_t> again;
-    if (nubrio::ApplyRuleToWord(true, base, rule, true, again)) Check(again.size() <= base.size() + rule.size());
+    if (nubrio::ApplyRuleToWord(true, base, rule, true, again))
+      Check(again.size() <= base.size() + rule.size());
   }
   return 0;
 }

@@ -27,11 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto database = nubrio::fuzz::DatabaseOfFramedRecords({data, size}, nubrio::DatabaseType{nubrio::kTypeBook},
                                                         nubrio::DatabaseCreator{nubrio::kCreatorXelo});
   auto reader = std::make_unique<nubrio::BookReader>();
-  if (!database || !nubrio::BookReader::IsOpenedWith(reader->Open(std::move(database), 1252, 65002))) return 0;
+  if (!database || !nubrio::BookReader::IsOpenedWith(reader->Open(std::move(database), 1252, 65002)))
+    return 0;
   nubrio::RefPtr<nubrio::BookDatabase> book;
   book.Adopt(new nubrio::BookDatabase(std::move(reader)));
-  nubrio::RefPtr<nubrio::BookIndexTable> table =
-      nubrio::BookIndexTable::FromTable(book->OpenResourceByName(nubrio::StringSlice(u"special_table=default")));
+  nubrio::RefPtr<nubrio::BookIndexTable> table = nubrio::BookIndexTable::FromTable(
+      book->OpenResourceByName(nubrio::StringSlice(u"special_table=default")));
   if (!table) return 0;
   const uint32_t entries = table->GetEntryCount();
   for (const char* word : kWords) {

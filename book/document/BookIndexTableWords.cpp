@@ -68,7 +68,8 @@ uint32_t BookIndexTable::FindInflectionCodeWide(uint32_t ordinal, std::u16string
   return FindInflectionCode(ordinal, bytes);
 }
 
-void BookIndexTable::CollectLinkedPositions(std::vector<IndexPosition>& list, IndexEntryReader& entry, uint32_t tag) {
+void BookIndexTable::CollectLinkedPositions(std::vector<IndexPosition>& list, IndexEntryReader& entry,
+                                            uint32_t tag) {
   uint32_t length = 0;
   uint32_t perEntry = 0;
   if (!entry.FindTag(tag, length, perEntry) || perEntry != 1) return;
@@ -99,8 +100,8 @@ bool BookIndexTable::FindWord(std::u16string_view word, std::vector<IndexPositio
   return WordBytes(word, bytes) && FindWordEntries(bytes, GetWordCodePage(), options, out);
 }
 
-bool BookIndexTable::FindWordEntries(std::span<const uint8_t> key, int32_t codePage, const WordSearchOptions& options,
-                                     std::vector<IndexPosition>& out) {
+bool BookIndexTable::FindWordEntries(std::span<const uint8_t> key, int32_t codePage,
+                                     const WordSearchOptions& options, std::vector<IndexPosition>& out) {
   const bool inflections = options.inflections && OpenInflectionTable();
   WordLookup lookup(*this, inflections ? m_inflections.Get() : nullptr, GetHeaderCode());
   return lookup.FindWordEntries(key, codePage, options, out);

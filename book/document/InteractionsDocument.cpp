@@ -54,9 +54,11 @@ std::vector<InteractionRow> RowsOf(InteractionChecker& checker, std::u16string_v
   return rows;
 }
 
-Document* OpenWritten(DocumentManager& manager, std::u16string_view title, const std::vector<InteractionRow>& rows) {
+Document* OpenWritten(DocumentManager& manager, std::u16string_view title,
+                      const std::vector<InteractionRow>& rows) {
   BookWriter writer;
-  if (!writer.Create(nullptr, kCodePageUtf8) || !WriteInteractionsBook(writer, title, rows) || !writer.Close()) {
+  if (!writer.Create(nullptr, kCodePageUtf8) || !WriteInteractionsBook(writer, title, rows) ||
+      !writer.Close()) {
     return nullptr;
   }
   RefPtr<Document> document;
@@ -86,7 +88,8 @@ Document* OpenInteractionsDocument(DocumentManager& manager, std::u16string_view
   RefPtr<Document> dictionary = manager.GetDocument(url);
   auto* book = dynamic_cast<BookDatabase*>(dictionary.Get());
   std::array<uint16_t, 5> records{};
-  if (book == nullptr || book->GetPalmDatabase() == nullptr || !book->GetBookReader().GetIndexRecords(records)) {
+  if (book == nullptr || book->GetPalmDatabase() == nullptr ||
+      !book->GetBookReader().GetIndexRecords(records)) {
     return nullptr;
   }
   InteractionChecker checker;

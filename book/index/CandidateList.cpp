@@ -19,7 +19,8 @@ int32_t CandidateList::GetBar() const {
 
 void CandidateList::Add(const IndexPosition& position, int32_t score, std::span<const uint8_t> key) {
   if (m_most == 0 || (IsFull() && score <= m_entries.back().score)) return;
-  auto same = std::ranges::find_if(m_entries, [&](const WordCandidate& c) { return std::ranges::equal(c.key, key); });
+  auto same =
+      std::ranges::find_if(m_entries, [&](const WordCandidate& c) { return std::ranges::equal(c.key, key); });
   if (same != m_entries.end()) {
     if (Before(position, same->position)) same->position = position;
     if (score <= same->score) return;
@@ -33,7 +34,8 @@ void CandidateList::Add(const IndexPosition& position, int32_t score, std::span<
 }
 
 void CandidateList::Insert(WordCandidate candidate) {
-  auto at = std::ranges::find_if(m_entries, [&](const WordCandidate& c) { return c.score < candidate.score; });
+  auto at =
+      std::ranges::find_if(m_entries, [&](const WordCandidate& c) { return c.score < candidate.score; });
   m_entries.insert(at, std::move(candidate));
   if (m_entries.size() > m_most) m_entries.pop_back();
 }

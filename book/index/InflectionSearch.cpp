@@ -102,9 +102,11 @@ void ReadAllValues(IndexEntryReader& entry, uint32_t tag, std::vector<uint32_t>&
 
 }  // namespace
 
-bool WordLookup::FindBySuffixRules(std::span<const uint8_t> key, int32_t codePage, std::vector<IndexPosition>& out) {
+bool WordLookup::FindBySuffixRules(std::span<const uint8_t> key, int32_t codePage,
+                                   std::vector<IndexPosition>& out) {
   if (m_inflections == nullptr) return false;
-  const std::span<const uint8_t> word = key.first(std::min(key.size(), m_main.SignificantLength(key, codePage)));
+  const std::span<const uint8_t> word =
+      key.first(std::min(key.size(), m_main.SignificantLength(key, codePage)));
   bool found = false;
   for (const Probe& probe : ProbesOf(word)) {
     for (size_t length = probe.length; length >= probe.shortest && length > 0 && !Exhausted(); --length) {
@@ -116,8 +118,8 @@ bool WordLookup::FindBySuffixRules(std::span<const uint8_t> key, int32_t codePag
 
 // The rules whose keys begin with the probe and go on with a rule code
 // (or end there).
-void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, std::span<const uint8_t> word, int32_t codePage,
-                                 std::vector<IndexPosition>& out, bool& found) {
+void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, std::span<const uint8_t> word,
+                                 int32_t codePage, std::vector<IndexPosition>& out, bool& found) {
   IndexSearchOptions search;
   search.raw = true;
   IndexPosition position;
@@ -128,7 +130,8 @@ void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, std::span<const
   while (!position.IsSentinel()) {
     if (!Step()) return;
     const KeyBytes key = m_inflections->KeyAt(position.record, position.entry);
-    if (key.data() == nullptr || key.size() < probe.size() || !std::ranges::equal(key.first(probe.size()), probe)) {
+    if (key.data() == nullptr || key.size() < probe.size() ||
+        !std::ranges::equal(key.first(probe.size()), probe)) {
       return;
     }
     if (key.size() == probe.size() || IsRuleCode(key[probe.size()])) {
@@ -155,7 +158,8 @@ bool WordLookup::ApplyInflectionRule(const IndexPosition& rulePosition, std::spa
   return AcceptForm(m_form, codePage, FormAcceptance::kFirstInClass, kRuleClassTag, classes, out);
 }
 
-bool WordLookup::FindBaseForms(std::span<const uint8_t> key, int32_t codePage, std::vector<IndexPosition>& out) {
+bool WordLookup::FindBaseForms(std::span<const uint8_t> key, int32_t codePage,
+                               std::vector<IndexPosition>& out) {
   if (m_inflections == nullptr) return false;
   const size_t significant = std::min(key.size(), m_main.SignificantLength(key, codePage));
   if (significant <= kShortestStem || significant > kLongestForm) return false;
@@ -176,8 +180,8 @@ bool WordLookup::FindBaseForms(std::span<const uint8_t> key, int32_t codePage, s
 // ending is a base form. Groups of tag 11 add a count of classes, taken
 // in turn from tag 24, which the base form's entry must have one of
 // (tag 40); a list cut short by the end of tag 24 keeps what is there.
-void WordLookup::TryReplacementEndings(const IndexPosition& ending, std::span<const uint8_t> stem, int32_t codePage,
-                                       std::vector<IndexPosition>& out) {
+void WordLookup::TryReplacementEndings(const IndexPosition& ending, std::span<const uint8_t> stem,
+                                       int32_t codePage, std::vector<IndexPosition>& out) {
   IndexEntryReader entry(*m_inflections);
   if (!entry.Seek(ending)) return;
   std::vector<uint32_t> plain;

@@ -13,7 +13,8 @@ constexpr uint32_t kInteractingClassesTag = 23;
 constexpr uint32_t kDescriptionsTag = 37;
 
 // Every value of the tag; false when the entry cannot be read.
-bool ReadTag(IndexReader& reader, const IndexPosition& position, uint32_t tag, std::vector<uint32_t>& values) {
+bool ReadTag(IndexReader& reader, const IndexPosition& position, uint32_t tag,
+             std::vector<uint32_t>& values) {
   values.clear();
   IndexEntryReader entry(reader);
   if (!entry.IsValid() || !entry.Seek(position)) return false;
@@ -84,8 +85,9 @@ void InteractionChecker::CheckPair(const IndexPosition& first, const IndexPositi
 // The class's interacting classes and their descriptions are read in
 // step; an ordinal past its index is skipped (it would name an entry that
 // is not there).
-void InteractionChecker::CheckClasses(const IndexPosition& first, const IndexPosition& second, uint32_t firstClass,
-                                      const std::vector<uint32_t>& secondClasses, bool& error) {
+void InteractionChecker::CheckClasses(const IndexPosition& first, const IndexPosition& second,
+                                      uint32_t firstClass, const std::vector<uint32_t>& secondClasses,
+                                      bool& error) {
   const IndexPosition classPosition = EntryOf(m_classes, firstClass);
   std::vector<uint32_t> interacting;
   std::vector<uint32_t> descriptions;
@@ -111,8 +113,8 @@ void InteractionChecker::CheckClasses(const IndexPosition& first, const IndexPos
 
 void InteractionChecker::AddRecord(const InteractionRecord& record) {
   const bool known = std::ranges::any_of(m_records, [&](const InteractionRecord& r) {
-    const bool same = r.first == record.first && r.second == record.second && r.firstClass == record.firstClass &&
-                      r.secondClass == record.secondClass;
+    const bool same = r.first == record.first && r.second == record.second &&
+                      r.firstClass == record.firstClass && r.secondClass == record.secondClass;
     const bool swapped = r.first == record.second && r.second == record.first &&
                          r.firstClass == record.secondClass && r.secondClass == record.firstClass;
     return same || swapped;

@@ -8,12 +8,13 @@ namespace nubrio {
 namespace {
 
 [[nodiscard]] uint32_t CodedUnits(std::span<const SpellingUnit> units) {
-  return static_cast<uint32_t>(std::ranges::count_if(units, [](const SpellingUnit& u) { return u.codeCount > 0; }));
+  return static_cast<uint32_t>(
+      std::ranges::count_if(units, [](const SpellingUnit& u) { return u.codeCount > 0; }));
 }
 
 [[nodiscard]] int32_t Clamped(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -34,7 +35,8 @@ bool SpellingTables::SameMappedCodes(const SpellingUnit& a, const SpellingUnit& 
   for (uint8_t code : b.Codes()) {
     if (map[code] != 0) right[rightCount++] = map[code];
   }
-  return leftCount > 0 && std::ranges::equal(std::span(left).first(leftCount), std::span(right).first(rightCount));
+  return leftCount > 0 &&
+         std::ranges::equal(std::span(left).first(leftCount), std::span(right).first(rightCount));
 }
 
 // From the bytes the two units share by class at their starts (p) and
@@ -79,7 +81,8 @@ int32_t SpellingTables::ScoreUnits(const SpellingUnit& a, const SpellingUnit& b,
 // side the next pair then scores better on (b when both score alike),
 // at half the gap cost; when neither skip helps the walk ends, and every
 // coded unit left costs a gap.
-int32_t SpellingTables::ScoreSequences(std::span<const SpellingUnit> a, std::span<const SpellingUnit> b) const {
+int32_t SpellingTables::ScoreSequences(std::span<const SpellingUnit> a,
+                                       std::span<const SpellingUnit> b) const {
   if (!m_valid) return 0;
   const int64_t gap = GetWord(kGapCost);
   int64_t total = 0;
@@ -116,10 +119,12 @@ int32_t SpellingTables::ScoreSegmentations(std::span<const Segmentation> a, std:
   return best;
 }
 
-int32_t SpellingTables::ScoreSimilarity(std::span<const uint8_t> a, std::span<const uint8_t> b, int32_t floor) const {
+int32_t SpellingTables::ScoreSimilarity(std::span<const uint8_t> a, std::span<const uint8_t> b,
+                                        int32_t floor) const {
   std::vector<Segmentation> left;
   std::vector<Segmentation> right;
-  if (!SegmentWord(a, kLookupSegmentations, left) || !SegmentWord(b, kLookupSegmentations, right)) return floor;
+  if (!SegmentWord(a, kLookupSegmentations, left) || !SegmentWord(b, kLookupSegmentations, right))
+    return floor;
   return ScoreSegmentations(left, right, floor);
 }
 

@@ -13,7 +13,8 @@ constexpr uint32_t kSegmentBudget = 4096;
 
 }  // namespace
 
-bool SpellingTables::SegmentWord(std::span<const uint8_t> word, uint32_t most, std::vector<Segmentation>& out) const {
+bool SpellingTables::SegmentWord(std::span<const uint8_t> word, uint32_t most,
+                                 std::vector<Segmentation>& out) const {
   out.clear();
   if (!m_valid || word.empty() || most == 0) return false;
   Segmentation current;
@@ -23,8 +24,8 @@ bool SpellingTables::SegmentWord(std::span<const uint8_t> word, uint32_t most, s
   return !out.empty();
 }
 
-void SpellingTables::Segment(std::span<const uint8_t> word, uint32_t position, uint32_t most, Segmentation& current,
-                             std::vector<Segmentation>& out, uint32_t& budget) const {
+void SpellingTables::Segment(std::span<const uint8_t> word, uint32_t position, uint32_t most,
+                             Segmentation& current, std::vector<Segmentation>& out, uint32_t& budget) const {
   if (out.size() >= most || budget == 0) return;
   --budget;
   if (position == word.size()) {

@@ -156,7 +156,8 @@ bool WordLookup::LookupWord(std::span<const uint8_t> word, int32_t codePage, Can
   return !out.Empty();
 }
 
-void WordLookup::ScoreEqualRun(std::span<const uint8_t> variant, const SuggestionWord& word, CandidateList& out) {
+void WordLookup::ScoreEqualRun(std::span<const uint8_t> variant, const SuggestionWord& word,
+                               CandidateList& out) {
   IndexSearchOptions search;
   search.raw = true;
   IndexPosition position;
@@ -187,8 +188,9 @@ SearchPattern WordLookup::BuildWildcardPattern(std::span<const uint8_t> pattern,
   return built;
 }
 
-void WordLookup::ScanWildcardVariant(std::span<const uint8_t> pattern, size_t wildcardAt, const SuggestionWord& word,
-                                     bool scoreEqualKeysOnce, CandidateList& out) {
+void WordLookup::ScanWildcardVariant(std::span<const uint8_t> pattern, size_t wildcardAt,
+                                     const SuggestionWord& word, bool scoreEqualKeysOnce,
+                                     CandidateList& out) {
   const SearchPattern built = BuildWildcardPattern(pattern, wildcardAt);
   IndexPosition position = m_main.PositionFromOrdinal(0);
   if (!built.prefix.empty()) {
@@ -226,9 +228,10 @@ void WordLookup::ScoreEntry(const IndexPosition& position, const SuggestionWord&
   const IndexCollation& collation = m_main.GetCollation();
   const std::vector<uint8_t> scored = collation.codeForm ? CodesToFoldedBytes(key, collation) : key;
   const int64_t lowered = -int64_t{m_spelling.GetWord(SpellingTables::kSameClassesScore)};
-  const int32_t floor = TrimmedLength(scored, m_spelling.GetClasses()) <= word.trimmed
-                            ? static_cast<int32_t>(std::max<int64_t>(lowered, std::numeric_limits<int32_t>::min()))
-                            : 0;
+  const int32_t floor =
+      TrimmedLength(scored, m_spelling.GetClasses()) <= word.trimmed
+          ? static_cast<int32_t>(std::max<int64_t>(lowered, std::numeric_limits<int32_t>::min()))
+          : 0;
   int32_t score = floor;
   if (!word.segmentations.empty() &&
       m_spelling.SegmentWord(scored, SpellingTables::kLookupSegmentations, m_keySegmentations)) {

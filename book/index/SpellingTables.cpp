@@ -38,8 +38,8 @@ bool SpellingTables::Parse(std::span<const uint8_t> header, uint32_t headerLengt
   *this = SpellingTables();
   RecordBytes in(header);
   uint32_t flag = 0;
-  if (header.size() < kMinimumHeader || headerLength < kMinimumHeader || !in.ReadBe32(kSpellingFlagAt, flag) ||
-      flag == 0) {
+  if (header.size() < kMinimumHeader || headerLength < kMinimumHeader ||
+      !in.ReadBe32(kSpellingFlagAt, flag) || flag == 0) {
     return false;
   }
   for (uint32_t word = 0; word < kWordCount; ++word) {
@@ -129,8 +129,9 @@ bool SpellingTables::ContextsMatch(const Rule& rule, std::span<const uint8_t> wo
   return true;
 }
 
-uint32_t SpellingTables::MatchRule(uint32_t at, std::span<const uint8_t> word, uint32_t position, RuleOutput mode,
-                                   std::span<uint8_t> codes, uint32_t& codeCount, bool& overflow) const {
+uint32_t SpellingTables::MatchRule(uint32_t at, std::span<const uint8_t> word, uint32_t position,
+                                   RuleOutput mode, std::span<uint8_t> codes, uint32_t& codeCount,
+                                   bool& overflow) const {
   Rule rule;
   if (!m_valid || !ReadRule(at, rule) || rule.match.empty() || !ContextsMatch(rule, word, position)) return 0;
   for (uint8_t out : rule.output) {
@@ -152,7 +153,8 @@ bool SpellingTables::SameContexts(const Rule& a, const Rule& b) {
          std::ranges::equal(a.right, b.right);
 }
 
-uint32_t SpellingTables::UnitCodes(std::span<const SpellingUnit> units, std::span<uint8_t> out, bool& overflow) const {
+uint32_t SpellingTables::UnitCodes(std::span<const SpellingUnit> units, std::span<uint8_t> out,
+                                   bool& overflow) const {
   uint32_t length = 0;
   if (!m_valid) return 0;
   bool first = true;

@@ -74,8 +74,9 @@ class SpellingTables {
   // word: the number of word bytes it matches (0: no match). On a match its
   // output is appended to codes, mapped as asked; overflow is set when the
   // codes would pass codes.size().
-  [[nodiscard]] uint32_t MatchRule(uint32_t rule, std::span<const uint8_t> word, uint32_t position, RuleOutput mode,
-                                   std::span<uint8_t> codes, uint32_t& codeCount, bool& overflow) const;
+  [[nodiscard]] uint32_t MatchRule(uint32_t rule, std::span<const uint8_t> word, uint32_t position,
+                                   RuleOutput mode, std::span<uint8_t> codes, uint32_t& codeCount,
+                                   bool& overflow) const;
 
   // The ways of cutting the word into units, at most `most`: from the start,
   // the first rule of the chain of the current byte's class that matches
@@ -84,24 +85,28 @@ class SpellingTables {
   // matches is a unit of its own without codes. A way in which a unit would
   // pass 7 bytes or 7 codes ends there and is dropped. False when no way is
   // left.
-  [[nodiscard]] bool SegmentWord(std::span<const uint8_t> word, uint32_t most, std::vector<Segmentation>& out) const;
+  [[nodiscard]] bool SegmentWord(std::span<const uint8_t> word, uint32_t most,
+                                 std::vector<Segmentation>& out) const;
 
   // The likeness of two units (the first levels that holds gives the base:
   // equal bytes, equal classes, equal codes, codes equal through each map).
   [[nodiscard]] int32_t ScoreUnits(const SpellingUnit& a, const SpellingUnit& b, bool first) const;
   // Both sequences walked together; never below 0.
-  [[nodiscard]] int32_t ScoreSequences(std::span<const SpellingUnit> a, std::span<const SpellingUnit> b) const;
+  [[nodiscard]] int32_t ScoreSequences(std::span<const SpellingUnit> a,
+                                       std::span<const SpellingUnit> b) const;
   // The best ScoreSequences over the two words' segmentations, not below
   // floor.
   [[nodiscard]] int32_t ScoreSegmentations(std::span<const Segmentation> a, std::span<const Segmentation> b,
                                            int32_t floor) const;
   // The same from the words' bytes.
-  [[nodiscard]] int32_t ScoreSimilarity(std::span<const uint8_t> a, std::span<const uint8_t> b, int32_t floor) const;
+  [[nodiscard]] int32_t ScoreSimilarity(std::span<const uint8_t> a, std::span<const uint8_t> b,
+                                        int32_t floor) const;
 
   // The sound codes of units, the first mapped through "SPL4" and the
   // following through "SPL5", zero results dropped, into out; the length
   // written. overflow is set when out runs out of room.
-  [[nodiscard]] uint32_t UnitCodes(std::span<const SpellingUnit> units, std::span<uint8_t> out, bool& overflow) const;
+  [[nodiscard]] uint32_t UnitCodes(std::span<const SpellingUnit> units, std::span<uint8_t> out,
+                                   bool& overflow) const;
 
  private:
   // A rule's fields, read and bounded.
@@ -125,12 +130,12 @@ class SpellingTables {
 
   bool m_valid = false;
   std::array<uint32_t, kWordCount> m_words{};
-  const uint8_t* m_classes = nullptr;     // SPL1
-  const uint8_t* m_groups = nullptr;      // SPL2
-  const uint8_t* m_firstMap = nullptr;    // SPL4
-  const uint8_t* m_secondMap = nullptr;   // SPL5
-  std::span<const uint8_t> m_rules;       // SPL3
-  const uint8_t* m_chainStarts = nullptr; // SPL6: 256 big-endian u16
+  const uint8_t* m_classes = nullptr;      // SPL1
+  const uint8_t* m_groups = nullptr;       // SPL2
+  const uint8_t* m_firstMap = nullptr;     // SPL4
+  const uint8_t* m_secondMap = nullptr;    // SPL5
+  std::span<const uint8_t> m_rules;        // SPL3
+  const uint8_t* m_chainStarts = nullptr;  // SPL6: 256 big-endian u16
 };
 
 }  // namespace nubrio

@@ -71,8 +71,8 @@ InflectionKind WordLookup::KindOf(IndexReader* inflections) {
   return InflectionKind::kNone;
 }
 
-bool WordLookup::FindWordEntries(std::span<const uint8_t> key, int32_t codePage, const WordSearchOptions& options,
-                                 std::vector<IndexPosition>& out) {
+bool WordLookup::FindWordEntries(std::span<const uint8_t> key, int32_t codePage,
+                                 const WordSearchOptions& options, std::vector<IndexPosition>& out) {
   if (key.empty() || !m_main.IsOpen()) return false;
   bool found = FindExact(key, codePage, out);
   if (options.inflections) {
@@ -119,7 +119,8 @@ bool WordLookup::IsCounted(const IndexPosition& position) {
 }
 
 bool WordLookup::AcceptForm(std::span<const uint8_t> form, int32_t codePage, FormAcceptance acceptance,
-                            uint32_t classTag, std::span<const uint32_t> classes, std::vector<IndexPosition>& out) {
+                            uint32_t classTag, std::span<const uint32_t> classes,
+                            std::vector<IndexPosition>& out) {
   if (form.empty()) return false;
   IndexSearchOptions search;
   search.keyCodePage = codePage;
@@ -151,13 +152,14 @@ bool WordLookup::SharesClass(IndexEntryReader& entry, const IndexPosition& posit
 
 bool WordLookup::CompoundsApply(const WordSearchOptions& options) const {
   if (options.compoundsByCaller) return options.compounds;
-  return std::ranges::find(kCompoundLanguages, m_language & kPrimaryLanguageMask) != std::end(kCompoundLanguages);
+  return std::ranges::find(kCompoundLanguages, m_language & kPrimaryLanguageMask) !=
+         std::end(kCompoundLanguages);
 }
 
 // Each split whose head is a word and whose tail is one too, or becomes
 // one without a linking element, adds the head's entries.
-bool WordLookup::FindCompoundParts(std::span<const uint8_t> key, int32_t codePage, const WordSearchOptions& options,
-                                   std::vector<IndexPosition>& out) {
+bool WordLookup::FindCompoundParts(std::span<const uint8_t> key, int32_t codePage,
+                                   const WordSearchOptions& options, std::vector<IndexPosition>& out) {
   if (key.size() < kShortestCompound) return false;
   const std::vector<size_t> ends = CharacterEnds(key, codePage);
   bool found = false;
@@ -178,7 +180,8 @@ bool WordLookup::FindCompoundParts(std::span<const uint8_t> key, int32_t codePag
   return found;
 }
 
-bool WordLookup::FindCompoundTail(std::span<const uint8_t> tail, int32_t codePage, const WordSearchOptions& options) {
+bool WordLookup::FindCompoundTail(std::span<const uint8_t> tail, int32_t codePage,
+                                  const WordSearchOptions& options) {
   WordSearchOptions single = options;
   single.compoundsByCaller = true;
   single.compounds = false;

@@ -53,8 +53,8 @@ class WordLookup {
   // The entries of the key (after their tag-25 links), its inflections and
   // compound parts, appended to out without repeats. True when anything
   // was found.
-  [[nodiscard]] bool FindWordEntries(std::span<const uint8_t> key, int32_t codePage, const WordSearchOptions& options,
-                                     std::vector<IndexPosition>& out);
+  [[nodiscard]] bool FindWordEntries(std::span<const uint8_t> key, int32_t codePage,
+                                     const WordSearchOptions& options, std::vector<IndexPosition>& out);
   // The entries whose key equals the word, else spelling suggestions:
   // entries found by dropping or exchanging a character of the word or by
   // putting a wildcard before or in place of one, ranked by likeness. With
@@ -69,14 +69,16 @@ class WordLookup {
   void SetStepLimit(uint64_t limit) { m_stepLimit = limit; }
 
  private:
-  [[nodiscard]] bool FindExact(std::span<const uint8_t> key, int32_t codePage, std::vector<IndexPosition>& out);
+  [[nodiscard]] bool FindExact(std::span<const uint8_t> key, int32_t codePage,
+                               std::vector<IndexPosition>& out);
   [[nodiscard]] bool FindBySuffixRules(std::span<const uint8_t> word, int32_t codePage,
                                        std::vector<IndexPosition>& out);
   void TryRulesOfProbe(std::span<const uint8_t> probe, std::span<const uint8_t> word, int32_t codePage,
                        std::vector<IndexPosition>& out, bool& found);
-  [[nodiscard]] bool ApplyInflectionRule(const IndexPosition& rule, std::span<const uint8_t> word, int32_t codePage,
-                                         std::vector<IndexPosition>& out);
-  [[nodiscard]] bool FindBaseForms(std::span<const uint8_t> word, int32_t codePage, std::vector<IndexPosition>& out);
+  [[nodiscard]] bool ApplyInflectionRule(const IndexPosition& rule, std::span<const uint8_t> word,
+                                         int32_t codePage, std::vector<IndexPosition>& out);
+  [[nodiscard]] bool FindBaseForms(std::span<const uint8_t> word, int32_t codePage,
+                                   std::vector<IndexPosition>& out);
   void TryReplacementEndings(const IndexPosition& ending, std::span<const uint8_t> stem, int32_t codePage,
                              std::vector<IndexPosition>& out);
   [[nodiscard]] bool FindCompoundParts(std::span<const uint8_t> key, int32_t codePage,
@@ -90,9 +92,10 @@ class WordLookup {
   // the classes the inflection gives.
   enum class FormAcceptance : uint8_t { kEvery, kEveryInClass, kFirstInClass };
   [[nodiscard]] bool AcceptForm(std::span<const uint8_t> form, int32_t codePage, FormAcceptance acceptance,
-                                uint32_t classTag, std::span<const uint32_t> classes, std::vector<IndexPosition>& out);
-  [[nodiscard]] static bool SharesClass(IndexEntryReader& entry, const IndexPosition& position, uint32_t classTag,
-                                        std::span<const uint32_t> classes);
+                                uint32_t classTag, std::span<const uint32_t> classes,
+                                std::vector<IndexPosition>& out);
+  [[nodiscard]] static bool SharesClass(IndexEntryReader& entry, const IndexPosition& position,
+                                        uint32_t classTag, std::span<const uint32_t> classes);
   void AppendLinked(IndexEntryReader& entry, const IndexPosition& position, std::vector<IndexPosition>& out);
   [[nodiscard]] bool IsCounted(const IndexPosition& position);
 
@@ -124,6 +127,7 @@ class WordLookup {
 // Codes of a code-form key as bytes the spelling tables can weigh: each
 // code the character table covers becomes its character folded for search,
 // kept when it is a byte and 0 otherwise, as is every other code.
-[[nodiscard]] std::vector<uint8_t> CodesToFoldedBytes(std::span<const uint8_t> codes, const IndexCollation& collation);
+[[nodiscard]] std::vector<uint8_t> CodesToFoldedBytes(std::span<const uint8_t> codes,
+                                                      const IndexCollation& collation);
 
 }  // namespace nubrio

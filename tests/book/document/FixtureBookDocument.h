@@ -21,10 +21,11 @@ class FixtureBookDocument {
     fixture.WriteTo(m_root / "book.pdb");
     PalmOpenError error = PalmOpenError::kNone;
     auto reader = std::make_unique<BookReader>();
-    m_opened = reader->Open(PalmDatabase::Open(u"\\book.pdb",
-                                               OpenFlag::kRead | OpenFlag::kOpenExisting | OpenFlag::kShareRead,
-                                               DatabaseCreator{}, DatabaseType{}, &error),
-                            1252, 65002) == BookError::kNone;
+    m_opened =
+        reader->Open(PalmDatabase::Open(u"\\book.pdb",
+                                        OpenFlag::kRead | OpenFlag::kOpenExisting | OpenFlag::kShareRead,
+                                        DatabaseCreator{}, DatabaseType{}, &error),
+                     1252, 65002) == BookError::kNone;
     m_book.Adopt(new BookDatabase(std::move(reader)));
   }
   [[nodiscard]] bool Opened() const { return m_opened; }

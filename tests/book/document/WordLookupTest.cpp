@@ -39,14 +39,17 @@ std::string Describe(BookIndexTable& table, const CandidateList& candidates) {
   return Describe(table, positions);
 }
 
-std::u16string Wide(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
+std::u16string Wide(const char* text) {
+  return std::u16string(text, text + std::char_traits<char>::length(text));
+}
 
 struct FindCase {
   const char* word;
   const char* found;  // "" for none
 };
 
-void ExpectFinds(LexiconVariant variant, std::initializer_list<FindCase> cases, const WordSearchOptions& options = {}) {
+void ExpectFinds(LexiconVariant variant, std::initializer_list<FindCase> cases,
+                 const WordSearchOptions& options = {}) {
   FixtureBookDocument book(test::BuildLexiconBook(variant));
   ASSERT_TRUE(book.Opened());
   RefPtr<BookIndexTable> table = book.Table(u"special_table=default");
@@ -80,7 +83,8 @@ TEST(WordLookup, CallersDecideOnCompounds) {
   ExpectFinds(LexiconVariant::kLex, {{"arbeitsplatz", ""}, {"walked", "8 walk"}}, none);
   WordSearchOptions plain;
   plain.inflections = false;
-  ExpectFinds(LexiconVariant::kLex, {{"walked", ""}, {"colour", "5 color"}, {"arbeitsplatz", "1 arbeit"}}, plain);
+  ExpectFinds(LexiconVariant::kLex, {{"walked", ""}, {"colour", "5 color"}, {"arbeitsplatz", "1 arbeit"}},
+              plain);
 }
 
 TEST(WordLookup, BaseFormsThroughReplacementEndings) {
@@ -135,9 +139,8 @@ TEST(WordLookup, SuggestionsWhenNothingMatches) {
     const char* suggested;
   };
   const Case cases[] = {
-      {"aple", "0 apple"},    {"bnak", "2 bank"},        {"bank", "2 bank"},
-      {"colr", "5 color"},    {"zebar", "9 zebra"},      {"qqqqq", ""},
-      {"walkk", "8 walk"},    {"colou", "6 colour|5 color"},
+      {"aple", "0 apple"},  {"bnak", "2 bank"}, {"bank", "2 bank"},  {"colr", "5 color"},
+      {"zebar", "9 zebra"}, {"qqqqq", ""},      {"walkk", "8 walk"}, {"colou", "6 colour|5 color"},
   };
   for (const Case& c : cases) {
     CandidateList candidates(6);

@@ -1,9 +1,9 @@
-#include "book/index/CandidateList.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
+
+#include "book/index/CandidateList.h"
 
 namespace nubrio {
 namespace {
@@ -38,12 +38,19 @@ TEST(CandidateList, KeepsTheBestByScoreAndMergesEqualKeys) {
     const char* list;
   };
   const Case cases[] = {
-      {"highest first, ties in arrival order", 6, {{1, 10, "a"}, {2, 30, "b"}, {3, 10, "c"}, {4, 20, "d"}},
+      {"highest first, ties in arrival order",
+       6,
+       {{1, 10, "a"}, {2, 30, "b"}, {3, 10, "c"}, {4, 20, "d"}},
        "2:30:b 4:20:d 1:10:a 3:10:c"},
       {"the last falls off", 2, {{1, 10, "a"}, {2, 30, "b"}, {3, 20, "c"}}, "2:30:b 3:20:c"},
-      {"a full list takes only a better one", 2, {{1, 30, "a"}, {2, 20, "b"}, {3, 20, "c"}, {4, 10, "d"}},
+      {"a full list takes only a better one",
+       2,
+       {{1, 30, "a"}, {2, 20, "b"}, {3, 20, "c"}, {4, 10, "d"}},
        "1:30:a 2:20:b"},
-      {"equal keys merge: earlier entry, higher score", 6, {{5, 10, "a"}, {2, 5, "a"}, {9, 40, "a"}}, "2:40:a"},
+      {"equal keys merge: earlier entry, higher score",
+       6,
+       {{5, 10, "a"}, {2, 5, "a"}, {9, 40, "a"}},
+       "2:40:a"},
       {"a merged score moves up", 6, {{1, 30, "a"}, {2, 20, "b"}, {3, 50, "b"}}, "2:50:b 1:30:a"},
       {"a full list ignores even an equal key that is no better", 1, {{3, 10, "a"}, {1, 10, "a"}}, "3:10:a"},
       {"keys compare as bytes", 6, {{1, 10, "a"}, {2, 10, "A"}}, "1:10:a 2:10:A"},

@@ -1,8 +1,8 @@
-#include "book/index/InflectionRule.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "book/index/InflectionRule.h"
 
 namespace nubrio {
 namespace {
@@ -61,10 +61,11 @@ TEST(InflectionRule, AppliedBothWays) {
   for (const Case& c : cases) {
     std::vector<uint8_t> out = {'?'};
     const std::string word = c.word;
-    const bool applied =
-        ApplyRuleToWord(c.inflect, std::vector<uint8_t>(word.begin(), word.end()), RuleBytes(c.rule), c.check, out);
+    const bool applied = ApplyRuleToWord(c.inflect, std::vector<uint8_t>(word.begin(), word.end()),
+                                         RuleBytes(c.rule), c.check, out);
     EXPECT_EQ(applied, c.result != nullptr) << c.word << " " << c.rule;
-    EXPECT_EQ(std::string(out.begin(), out.end()), c.result != nullptr ? c.result : "") << c.word << " " << c.rule;
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.result != nullptr ? c.result : "")
+        << c.word << " " << c.rule;
   }
 }
 

@@ -34,7 +34,8 @@ class RandomTables {
     for (uint32_t c = 0; c < 3; ++c) {
       if (std::bernoulli_distribution(0.4)(m_random)) classes.push_back(c);
     }
-    if (classes.empty() && nonEmpty) classes.push_back(std::uniform_int_distribution<uint32_t>(0, 2)(m_random));
+    if (classes.empty() && nonEmpty)
+      classes.push_back(std::uniform_int_distribution<uint32_t>(0, 2)(m_random));
     return classes;
   }
   size_t Below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(m_random); }
@@ -56,7 +57,7 @@ struct Tables {
   IndexReader main;
   IndexReader inflections;
   std::map<Bytes, std::vector<uint32_t>> mainClasses;  // key -> classes
-  std::vector<Bytes> mainKeys;                          // by ordinal
+  std::vector<Bytes> mainKeys;                         // by ordinal
 };
 
 // The main index (records from 0) and the inflection table after it.
@@ -76,7 +77,8 @@ std::vector<std::vector<uint8_t>> MainIndex(RandomTables& random, Tables& tables
     const Bytes word = random.Letters(2, 6);
     const std::vector<uint32_t> classes = random.Classes(false);
     tables.mainClasses[word] = classes;
-    entries[word] = classes.empty() ? std::vector<test::IndexEntryTag>{} : std::vector<test::IndexEntryTag>{{classTag, classes}};
+    entries[word] = classes.empty() ? std::vector<test::IndexEntryTag>{}
+                                    : std::vector<test::IndexEntryTag>{{classTag, classes}};
   }
   for (const auto& [key, tags] : entries) tables.mainKeys.push_back(key);
   test::IndexFixtureOptions options;
@@ -97,8 +99,9 @@ void AddIfClassed(const Tables& tables, const Bytes& form, const std::vector<uin
   auto at = std::ranges::find(tables.mainKeys, form);
   if (at == tables.mainKeys.end()) return;
   const std::vector<uint32_t>& own = tables.mainClasses.at(form);
-  if (classes != nullptr &&
-      !std::ranges::any_of(own, [&](uint32_t c) { return std::ranges::find(*classes, c) != classes->end(); })) {
+  if (classes != nullptr && !std::ranges::any_of(own, [&](uint32_t c) {
+        return std::ranges::find(*classes, c) != classes->end();
+      })) {
     return;
   }
   out.insert(static_cast<uint32_t>(at - tables.mainKeys.begin()));
@@ -106,7 +109,8 @@ void AddIfClassed(const Tables& tables, const Bytes& form, const std::vector<uin
 
 std::string Text(const Bytes& bytes) {
   std::string text;
-  for (uint8_t b : bytes) text += b < 0x20 ? "<" + std::to_string(b) + ">" : std::string(1, static_cast<char>(b));
+  for (uint8_t b : bytes)
+    text += b < 0x20 ? "<" + std::to_string(b) + ">" : std::string(1, static_cast<char>(b));
   return text;
 }
 
@@ -192,7 +196,8 @@ TEST(InflectionSearch, BaseFormsFindWhatEveryMatchingEndingGives) {
     for (size_t n = random.Below(3); n > 0; --n) {
       const auto [text, reference] = replacement();
       const std::vector<uint32_t> classes = random.Classes(true);
-      classed.insert(classed.end(), {static_cast<uint32_t>(text.size()), reference, static_cast<uint32_t>(classes.size())});
+      classed.insert(classed.end(),
+                     {static_cast<uint32_t>(text.size()), reference, static_cast<uint32_t>(classes.size())});
       lists.insert(lists.end(), classes.begin(), classes.end());
       ending.classed.push_back({text, classes});
     }
@@ -222,13 +227,15 @@ TEST(InflectionSearch, BaseFormsFindWhatEveryMatchingEndingGives) {
       const Bytes& base = tables.mainKeys[random.Below(tables.mainKeys.size())];
       auto ending = model.begin();
       std::advance(ending, static_cast<ptrdiff_t>(random.Below(model.size())));
-      word.assign(base.begin(), base.end() - static_cast<ptrdiff_t>(std::min<size_t>(base.size(), random.Below(3))));
+      word.assign(base.begin(),
+                  base.end() - static_cast<ptrdiff_t>(std::min<size_t>(base.size(), random.Below(3))));
       word.insert(word.end(), ending->first.begin(), ending->first.end());
     }
     std::set<uint32_t> expected;
     AddIfClassed(tables, word, nullptr, expected);
     for (const auto& [key, ending] : model) {
-      if (word.size() <= 2 || key.size() > word.size() - 2 || !std::equal(key.rbegin(), key.rend(), word.rbegin())) {
+      if (word.size() <= 2 || key.size() > word.size() - 2 ||
+          !std::equal(key.rbegin(), key.rend(), word.rbegin())) {
         continue;
       }
       const Bytes stem(word.begin(), word.end() - static_cast<ptrdiff_t>(key.size()));

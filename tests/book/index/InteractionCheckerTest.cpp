@@ -1,9 +1,8 @@
-#include "book/index/InteractionChecker.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "book/index/InteractionChecker.h"
 #include "tests/book/index/IndexTestDatabase.h"
 #include "tests/fixtures/gen/IndexFixture.h"
 #include "tests/fixtures/gen/LexiconFixture.h"
@@ -70,10 +69,11 @@ TEST(InteractionChecker, OrdinalsPastTheirIndexesAreSkipped) {
   classes.tagx = {{23, 1, 0x03, 0}, {37, 1, 0x0C, 0}, {0, 0, 0, 1}};
   const std::vector<test::IndexEntryFixture> itemEntries = {{{'a'}, {{40, {0, 5}}}}, {{'b'}, {{40, {1, 9}}}}};
   const std::vector<test::IndexEntryFixture> classEntries = {{{'x'}, {{23, {1, 9}}, {37, {0, 0}}}},
-                                                              {{'y'}, {{23, {0}}, {37, {4}}}}};
+                                                             {{'y'}, {{23, {0}}, {37, {4}}}}};
   const std::vector<test::IndexEntryFixture> descriptionEntries = {{{'d'}, {}}};
   Records records = test::BuildIndex(itemEntries, items);
-  for (const Records& more : {test::BuildIndex(classEntries, classes), test::BuildIndex(descriptionEntries, {})}) {
+  for (const Records& more :
+       {test::BuildIndex(classEntries, classes), test::BuildIndex(descriptionEntries, {})}) {
     records.insert(records.end(), more.begin(), more.end());
   }
   auto database = test::DatabaseOfRecords(records);

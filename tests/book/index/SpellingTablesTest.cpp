@@ -1,10 +1,9 @@
-#include "book/index/SpellingTables.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "book/index/SpellingTables.h"
 #include "tests/fixtures/gen/IndexFixture.h"
 #include "tests/fixtures/gen/LexiconFixture.h"
 
@@ -61,7 +60,8 @@ test::SpellingFixture TablesOfRules(std::initializer_list<RuleRow> rows) {
   spelling.chainStarts.fill(0xFFFF);
   for (const RuleRow& row : rows) {
     const auto letter = static_cast<uint8_t>(row.first);
-    if (spelling.chainStarts[letter] == 0xFFFF) spelling.chainStarts[letter] = static_cast<uint16_t>(spelling.rules.size());
+    if (spelling.chainStarts[letter] == 0xFFFF)
+      spelling.chainStarts[letter] = static_cast<uint16_t>(spelling.rules.size());
     const Bytes rule = test::SpellingRule(row.left, row.match, row.right, row.output);
     spelling.rules.insert(spelling.rules.end(), rule.begin(), rule.end());
   }
@@ -172,7 +172,7 @@ TEST(SpellingTables, DamagedRuleChainsEnd) {
     test::SpellingFixture spelling = TablesOfRules({{'a', "", "a", "", "A"}});
     c.spoil(spelling);
     const ParsedTables parsed(spelling);
-  const SpellingTables& tables = parsed.tables;
+    const SpellingTables& tables = parsed.tables;
     EXPECT_EQ(Segments(tables, "aa"), "a a") << c.what;
   }
 }
@@ -239,9 +239,9 @@ TEST(SpellingTables, UnitScoresByLevel) {
     int32_t score;
   };
   const Case cases[] = {
-      {Unit("a", "A"), Unit("a", "B"), false, 100},   // same bytes
-      {Unit("a", "A"), Unit("e", "B"), false, 80},    // same classes
-      {Unit("x", ""), Unit("y", ""), true, 80},       // the first pair, neither sounding
+      {Unit("a", "A"), Unit("a", "B"), false, 100},  // same bytes
+      {Unit("a", "A"), Unit("e", "B"), false, 80},   // same classes
+      {Unit("x", ""), Unit("y", ""), true, 80},      // the first pair, neither sounding
       {Unit("x", ""), Unit("y", ""), false, 0},
       {Unit("c", "K"), Unit("k", "K"), false, 60 + 5},  // same codes, one byte, nothing shared; K sounds
       {Unit("c", "C"), Unit("q", "Q"), false, 50 + 5},  // through the first map
@@ -268,11 +268,11 @@ TEST(SpellingTables, SimilarityOfWords) {
     int32_t score;
   };
   const Case cases[] = {
-      {"apple", "apple", 500}, {"zebra", "apple", 0},  {"aple", "apple", 385},
-      {"apple", "aple", 385},  {"colou", "colour", 470}, {"colou", "color", 370},
-      {"ab", "ba", 55},
+      {"apple", "apple", 500},  {"zebra", "apple", 0},   {"aple", "apple", 385}, {"apple", "aple", 385},
+      {"colou", "colour", 470}, {"colou", "color", 370}, {"ab", "ba", 55},
   };
-  for (const Case& c : cases) EXPECT_EQ(tables.ScoreSimilarity(Word(c.a), Word(c.b), 0), c.score) << c.a << " " << c.b;
+  for (const Case& c : cases)
+    EXPECT_EQ(tables.ScoreSimilarity(Word(c.a), Word(c.b), 0), c.score) << c.a << " " << c.b;
   EXPECT_EQ(tables.ScoreSimilarity(Word("zebra"), Word("apple"), -80), 0) << "never below 0";
   EXPECT_EQ(tables.ScoreSimilarity(Word("zebra"), Word("apple"), 7), 7) << "nor below the floor";
   EXPECT_EQ(tables.ScoreSimilarity(Word("zebra"), Word("APPLE"), 0), 0) << "bytes without rules";
@@ -284,7 +284,8 @@ TEST(SpellingTables, AWordScoresItselfAtLeastAsHighAsAnyKey) {
   std::mt19937 random(124);
   auto word = [&] {
     Bytes out(std::uniform_int_distribution<size_t>(1, 9)(random));
-    for (uint8_t& b : out) b = static_cast<uint8_t>("abcde#"[std::uniform_int_distribution<int>(0, 5)(random)]);
+    for (uint8_t& b : out)
+      b = static_cast<uint8_t>("abcde#"[std::uniform_int_distribution<int>(0, 5)(random)]);
     return out;
   };
   for (int i = 0; i < 500; ++i) {
