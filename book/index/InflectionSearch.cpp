@@ -102,30 +102,76 @@ void ReadAllValues(IndexEntryReader& entry, uint32_t tag, std::vector<uint32_t>&
 
 }  // namespace
 
+// In byte order the keys that begin with a probe cut to some length also
+// begin with it cut shorter, so a probe is tried only at the lengths some
+// key begins with, and not at all when no rule begins with its code.
 bool WordLookup::FindBySuffixRules(std::span<const uint8_t> key, int32_t codePage,
                                    std::vector<IndexPosition>& out) {
   if (m_inflections == nullptr) return false;
   const std::span<const uint8_t> word =
       key.first(std::min(key.size(), m_main.SignificantLength(key, codePage)));
+  const bool byteOrder = RuleCodesSortFirst(*m_inflections);
+  std::array<bool, kFirstRuleLetter> leading{};
+  if (byteOrder) {
+    FindLeadingCodes(leading);
+  } else {
+    leading.fill(true);
+  }
   bool found = false;
+  std::array<IndexPosition, kProbeRoom + 1> starts{};
   for (const Probe& probe : ProbesOf(word)) {
-    for (size_t length = probe.length; length >= probe.shortest && length > 0 && !Exhausted(); --length) {
-      TryRulesOfProbe(probe.First(length), word, codePage, out, found);
+    if (!leading[probe.bytes[0]]) continue;
+    starts.fill(IndexPosition::None());
+    size_t longest = probe.length;
+    if (byteOrder) {
+      longest = 0;
+      for (size_t length = probe.shortest; length <= probe.length; ++length) {
+        if (!FindFirstWithPrefix(probe.First(length), starts[length])) break;
+        longest = length;
+      }
+    }
+    for (size_t length = longest; length >= probe.shortest && length > 0 && !Exhausted(); --length) {
+      TryRulesOfProbe(probe.First(length), starts[length], word, codePage, out, found);
     }
   }
   return found;
 }
 
-// The rules whose keys begin with the probe and go on with a rule code
-// (or end there).
-void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, std::span<const uint8_t> word,
-                                 int32_t codePage, std::vector<IndexPosition>& out, bool& found) {
+// The codes that rule keys begin with: each search for a code lands on the
+// first key from it, whose first byte is the next code present.
+void WordLookup::FindLeadingCodes(std::array<bool, kFirstRuleLetter>& leading) {
+  for (uint32_t code = 1; code < kFirstRuleLetter && Step();) {
+    const uint8_t probe[] = {static_cast<uint8_t>(code)};
+    IndexPosition position;
+    if (!FindFirstWithPrefix({}, position, probe)) return;
+    const KeyBytes key = m_inflections->KeyAt(position.record, position.entry);
+    if (key.empty() || key[0] >= kFirstRuleLetter) return;
+    leading[key[0]] = true;
+    code = key[0] + 1u;
+  }
+}
+
+// The first key at or after `from` (the prefix when not given); true when
+// it begins with the prefix.
+bool WordLookup::FindFirstWithPrefix(std::span<const uint8_t> prefix, IndexPosition& position,
+                                     std::span<const uint8_t> from) {
   IndexSearchOptions search;
   search.raw = true;
-  IndexPosition position;
-  (void)m_inflections->Search(probe, position, search);
-  if (position.IsSentinel()) return;
+  (void)m_inflections->Search(from.empty() ? prefix : from, position, search);
+  if (position.IsSentinel()) return false;
   position = m_inflections->PositionFromOrdinal(m_inflections->OrdinalFromPosition(position));
+  if (position.IsSentinel()) return false;
+  const KeyBytes key = m_inflections->KeyAt(position.record, position.entry);
+  return key.data() != nullptr && key.size() >= prefix.size() &&
+         std::ranges::equal(key.first(prefix.size()), prefix);
+}
+
+// The rules whose keys begin with the probe and go on with a rule code
+// (or end there), from the first key that begins with it when known.
+void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, IndexPosition position,
+                                 std::span<const uint8_t> word, int32_t codePage,
+                                 std::vector<IndexPosition>& out, bool& found) {
+  if (position.IsNone() && !FindFirstWithPrefix(probe, position)) return;
   const bool codesFirst = RuleCodesSortFirst(*m_inflections);
   while (!position.IsSentinel()) {
     if (!Step()) return;
@@ -147,15 +193,17 @@ void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, std::span<const
 // entry of its run whose classes (tag 42) meet the rule's (tag 27) is it.
 bool WordLookup::ApplyInflectionRule(const IndexPosition& rulePosition, std::span<const uint8_t> word,
                                      int32_t codePage, std::vector<IndexPosition>& out) {
-  const KeyBytes key = m_inflections->KeyAt(rulePosition.record, rulePosition.entry);
-  const std::vector<uint8_t> rule(key.begin(), key.end());
+  // Most forms a rule makes are no word: the rule's classes are read only
+  // for those that are.
+  const KeyBytes rule = m_inflections->KeyAt(rulePosition.record, rulePosition.entry);
+  IndexPosition form;
+  if (!ApplyRuleToWord(false, word, rule, true, m_form) || !FindForm(m_form, codePage, form)) return false;
   IndexEntryReader entry(*m_inflections);
   std::vector<uint32_t> classes;
   uint32_t perEntry = 0;
   if (!entry.Seek(rulePosition)) return false;
   ReadAllValues(entry, kRulesTag, classes, perEntry);
-  if (classes.empty() || !ApplyRuleToWord(false, word, rule, true, m_form)) return false;
-  return AcceptForm(m_form, codePage, FormAcceptance::kFirstInClass, kRuleClassTag, classes, out);
+  return !classes.empty() && AcceptRun(form, FormAcceptance::kFirstInClass, kRuleClassTag, classes, out);
 }
 
 bool WordLookup::FindBaseForms(std::span<const uint8_t> key, int32_t codePage,

@@ -121,11 +121,18 @@ bool WordLookup::IsCounted(const IndexPosition& position) {
 bool WordLookup::AcceptForm(std::span<const uint8_t> form, int32_t codePage, FormAcceptance acceptance,
                             uint32_t classTag, std::span<const uint32_t> classes,
                             std::vector<IndexPosition>& out) {
-  if (form.empty()) return false;
+  IndexPosition position;
+  return FindForm(form, codePage, position) && AcceptRun(position, acceptance, classTag, classes, out);
+}
+
+bool WordLookup::FindForm(std::span<const uint8_t> form, int32_t codePage, IndexPosition& position) {
   IndexSearchOptions search;
   search.keyCodePage = codePage;
-  IndexPosition position;
-  if (!m_main.Search(form, position, search)) return false;
+  return !form.empty() && m_main.Search(form, position, search);
+}
+
+bool WordLookup::AcceptRun(IndexPosition position, FormAcceptance acceptance, uint32_t classTag,
+                           std::span<const uint32_t> classes, std::vector<IndexPosition>& out) {
   IndexEntryReader entry(m_main);
   bool accepted = false;
   do {

@@ -10,6 +10,7 @@
 // Every walk is bounded by the entries of an index: a damaged table gives
 // fewer results, never a walk that does not end.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -18,6 +19,7 @@
 #include "book/index/CandidateList.h"
 #include "book/index/IndexCollation.h"
 #include "book/index/IndexPosition.h"
+#include "book/index/InflectionRule.h"
 #include "book/index/KeyPattern.h"
 #include "book/index/SpellingTables.h"
 
@@ -73,8 +75,11 @@ class WordLookup {
                                std::vector<IndexPosition>& out);
   [[nodiscard]] bool FindBySuffixRules(std::span<const uint8_t> word, int32_t codePage,
                                        std::vector<IndexPosition>& out);
-  void TryRulesOfProbe(std::span<const uint8_t> probe, std::span<const uint8_t> word, int32_t codePage,
-                       std::vector<IndexPosition>& out, bool& found);
+  void FindLeadingCodes(std::array<bool, kFirstRuleLetter>& leading);
+  [[nodiscard]] bool FindFirstWithPrefix(std::span<const uint8_t> prefix, IndexPosition& position,
+                                         std::span<const uint8_t> from = {});
+  void TryRulesOfProbe(std::span<const uint8_t> probe, IndexPosition position, std::span<const uint8_t> word,
+                       int32_t codePage, std::vector<IndexPosition>& out, bool& found);
   [[nodiscard]] bool ApplyInflectionRule(const IndexPosition& rule, std::span<const uint8_t> word,
                                          int32_t codePage, std::vector<IndexPosition>& out);
   [[nodiscard]] bool FindBaseForms(std::span<const uint8_t> word, int32_t codePage,
@@ -94,6 +99,9 @@ class WordLookup {
   [[nodiscard]] bool AcceptForm(std::span<const uint8_t> form, int32_t codePage, FormAcceptance acceptance,
                                 uint32_t classTag, std::span<const uint32_t> classes,
                                 std::vector<IndexPosition>& out);
+  [[nodiscard]] bool FindForm(std::span<const uint8_t> form, int32_t codePage, IndexPosition& position);
+  [[nodiscard]] bool AcceptRun(IndexPosition position, FormAcceptance acceptance, uint32_t classTag,
+                               std::span<const uint32_t> classes, std::vector<IndexPosition>& out);
   [[nodiscard]] static bool SharesClass(IndexEntryReader& entry, const IndexPosition& position,
                                         uint32_t classTag, std::span<const uint32_t> classes);
   void AppendLinked(IndexEntryReader& entry, const IndexPosition& position, std::vector<IndexPosition>& out);
