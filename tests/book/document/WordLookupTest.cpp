@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "book/document/BookIndexTable.h"
+#include "book/index/IndexEntryReader.h"
 #include "book/index/WordLookup.h"
 #include "tests/book/document/FixtureBookDocument.h"
 #include "tests/fixtures/gen/DictionaryFixture.h"
@@ -111,11 +112,30 @@ TEST(WordLookup, InflectionKindsAndRuleKeys) {
   EXPECT_EQ(endings->GetInflectionKind(), InflectionKind::kBaseForms);
   EXPECT_EQ(plain->GetInflectionKind(), InflectionKind::kNone);
   EXPECT_FALSE(lex.Table(u"special_table=inflex")->OpenInflectionTable()) << "only the main index has one";
+  EXPECT_EQ(endings->FindInflectionCodeWide(1, u"ies"), 42u);
+  EXPECT_EQ(endings->FindInflectionCodeWide(1, u"ie"), 43u);
+  EXPECT_EQ(endings->FindInflectionCodeWide(1, u"i"), 0xFFFFFFFFu);
+  EXPECT_EQ(endings->FindInflectionCodeWide(0, u"ies"), 0xFFFFFFFFu);
+  EXPECT_EQ(rules->FindInflectionCodeWide(0, u"ies"), 0xFFFFFFFFu);
   StringSlice key;
   ASSERT_TRUE(endings->GetKeyByOrdinal(1, key));
   EXPECT_EQ(key.View(), u"ies");
   EXPECT_FALSE(endings->GetKeyByOrdinal(9, key));
   EXPECT_FALSE(plain->GetKeyByOrdinal(0, key));
+}
+
+TEST(WordLookup, LinkedPositionsOfATag) {
+  FixtureBookDocument lex(test::BuildLexiconBook());
+  RefPtr<BookIndexTable> words = lex.Table(u"special_table=default");
+  ASSERT_TRUE(words);
+  IndexEntryReader entry(*words);
+  std::vector<IndexPosition> linked;
+  ASSERT_TRUE(entry.Seek(words->PositionFromOrdinal(6)));
+  words->CollectLinkedPositions(linked, entry, 25);
+  EXPECT_EQ(Describe(*words, linked), "5 color");
+  ASSERT_TRUE(entry.Seek(words->PositionFromOrdinal(5)));
+  words->CollectLinkedPositions(linked, entry, 25);
+  EXPECT_EQ(linked.size(), 1u) << "color links nowhere";
 }
 
 TEST(WordLookup, WithoutAnInflectionTableOnlyExactEntriesAndLinks) {
