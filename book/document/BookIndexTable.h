@@ -70,8 +70,10 @@ class BookIndexTable final : public BookResource, public IndexReader {
   [[nodiscard]] bool GetKeyByOrdinal(uint32_t ordinal, StringSlice& text);
   [[nodiscard]] InflectionKind GetInflectionKind();
   // In entry n of the inflection table, the value of tag 26 beside the
-  // tag-5 string that equals the key; 0xFFFFFFFF when none does. The wide
-  // form converts the key as FindWord does.
+  // tag-5 string that equals the key (the ordinal of the entry of that
+  // form); kNoInflectionCode when none does. The wide form converts the key
+  // as FindWord does.
+  static constexpr uint32_t kNoInflectionCode = 0xFFFFFFFF;
   [[nodiscard]] uint32_t FindInflectionCode(uint32_t ordinal, std::span<const uint8_t> key);
   [[nodiscard]] uint32_t FindInflectionCodeWide(uint32_t ordinal, std::u16string_view key);
   // Every value of the tag (one value per entry) as an entry of this index,

@@ -10,7 +10,7 @@ namespace nubrio {
 
 namespace {
 
-constexpr uint32_t kNoCode = 0xFFFFFFFF;
+constexpr uint32_t kNoCode = BookIndexTable::kNoInflectionCode;
 constexpr uint32_t kFormsTag = 5;
 constexpr uint32_t kCodesTag = 26;
 // The wide key of FindInflectionCodeWide is converted into this many bytes.

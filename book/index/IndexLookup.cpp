@@ -58,4 +58,15 @@ bool IndexLookup::GetFieldText(const IndexPosition& position, StringSlice& text)
   return true;
 }
 
+bool IndexLookup::GetField137Text(const IndexPosition& position, StringSlice& text) {
+  text.Release();
+  if (m_cursor == nullptr || position.IsSentinel()) return false;
+  m_cursor->SetPosition(position);
+  FieldValue headword;
+  const FieldDescriptor plain{0xFFFFFFFF, kNoFieldTable, 0, kFieldKindPseudo, kFieldHeadword};
+  if (!m_cursor->ReadFieldText(plain, 0, m_tables, headword)) return false;
+  text = headword.text;
+  return true;
+}
+
 }  // namespace nubrio

@@ -28,6 +28,9 @@ class IndexLookup {
   // The entry as text; "error:incorrect identifier" when its template
   // cannot be read or parsed.
   [[nodiscard]] bool GetFieldText(const IndexPosition& position, StringSlice& text);
+  // The entry's displayed headword without its homograph mark (what word
+  // lists and history rows compare); false when the entry cannot be read.
+  [[nodiscard]] bool GetField137Text(const IndexPosition& position, StringSlice& text);
 
  private:
   [[nodiscard]] bool PrepareEntry(const IndexPosition& position);

@@ -83,7 +83,10 @@ class QueryResult final : public TableSource {
   [[nodiscard]] bool GetKeyText(const QueryCursor& cursor, StringSlice& text);
   // The number of values of the tag at the position (after its links).
   [[nodiscard]] std::uint32_t GetTagNumber(std::uint32_t tag, const IndexPosition& position);
-  // Inflected forms need the word look-up of dictionaries: always empty.
+  // The form the argument names (e.g. a plural) of the entry at the
+  // cursor, in each inflection group its tag 42 lists, from the
+  // dictionary's inflection table: their texts one after another, empty
+  // when there is none.
   void GetInflections(const StringSlice& argument, const QueryCursor& cursor, StringSlice& text);
   [[nodiscard]] bool GetSourceUrl(StringSlice& text);
   [[nodiscard]] RefPtr<Document> GetDocument();

@@ -2,12 +2,22 @@
 // way, at random and by key. A result without nodes, or whose root is the
 // scope marker while the scope is on, matches every entry and steps by
 // position alone.
+#include <vector>
+
 #include "book/document/Document.h"
 #include "book/index/IndexEntryReader.h"
 #include "core/system/RandomGenerator.h"
 #include "database/query/QueryEvaluator.h"
 
 namespace nubrio {
+
+namespace {
+
+// The inflection groups of a dictionary entry (ordinals of entries of the
+// inflection table).
+constexpr std::uint32_t kInflectionGroupsTag = 42;
+
+}  // namespace
 
 bool QueryResult::EveryEntryMatches() const {
   return m_nodes.empty() || (m_scope && m_nodes.back().kind == QueryNodeKind::kScope);
@@ -162,8 +172,22 @@ std::uint32_t QueryResult::GetTagNumber(std::uint32_t tag, const IndexPosition& 
   return entry.CountTagValueGroups(perEntry == 0 ? 1 : perEntry);
 }
 
-void QueryResult::GetInflections(const StringSlice& /*argument*/, const QueryCursor& /*cursor*/, StringSlice& text) {
+void QueryResult::GetInflections(const StringSlice& argument, const QueryCursor& cursor, StringSlice& text) {
   text.Release();
+  if (!m_table || argument.Length() == 0 || !cursor.IsValid() || cursor.GetPosition().IsSentinel()) return;
+  IndexEntryReader entry(*m_table);
+  std::uint32_t length = 0;
+  std::uint32_t perEntry = 0;
+  if (!entry.Seek(cursor.GetPosition()) || !entry.FindTag(kInflectionGroupsTag, length, perEntry)) return;
+  std::vector<std::uint32_t> groups;
+  for (std::uint32_t group = 0; entry.ReadValue(group);) groups.push_back(group);
+  for (std::uint32_t group : groups) {
+    const std::uint32_t form = m_table->FindInflectionCodeWide(group, argument.View());
+    StringSlice formText;
+    if (form != BookIndexTable::kNoInflectionCode && m_table->GetKeyByOrdinal(form, formText)) {
+      (void)text.AppendChars(formText.View());
+    }
+  }
 }
 
 bool QueryResult::GetSourceUrl(StringSlice& text) {

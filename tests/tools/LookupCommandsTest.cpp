@@ -41,6 +41,17 @@ class LookupCommands : public ::testing::Test {
   test::TempDeviceRoot m_root;
 };
 
+TEST_F(LookupCommands, LooksWordsUpWithTheirInflectionsAndCompounds) {
+  Expect({
+      {{"lookup", Book(), "bank"}, 0, "2 bank \"bank\xC2\xB9\"|3 bank \"bank (5)\""},
+      {{"lookup", Book(), "colour"}, 0, "5 color \"color\""},
+      {{"lookup", Book(), "cities"}, 0, "4 city \"city\""},
+      {{"lookup", Book(), "walked"}, 0, "8 walk \"walk\""},
+      {{"lookup", Book(), "arbeitsplatz"}, 0, "1 arbeit \"arbeit\""},
+      {{"lookup", Book(), "banked"}, 1, "none"},
+  });
+}
+
 TEST_F(LookupCommands, SuggestsSpellingsBestFirst) {
   Expect({
       {{"suggest", Book(), "aple"}, 0, "0 apple"},

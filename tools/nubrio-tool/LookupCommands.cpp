@@ -1,5 +1,5 @@
-// suggest, spell-units, spell-score and interact: a dictionary's word
-// look-up as the reader runs it. BOOK is a dictionary book (its main index
+// lookup, suggest, spell-units, spell-score and interact: a dictionary's
+// word look-up as the reader runs it. BOOK is a dictionary book (its main index
 // and tables); words are UTF-8 on the command line.
 #include <array>
 #include <ostream>
@@ -8,9 +8,11 @@
 
 #include "book/document/BookDatabase.h"
 #include "book/document/BookIndexTable.h"
+#include "book/index/IndexLookup.h"
 #include "book/index/InteractionChecker.h"
 #include "book/index/SpellingTables.h"
 #include "core/encoding/Encoding.h"
+#include "database/query/KeyTableList.h"
 #include "tools/nubrio-tool/BookText.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
@@ -49,6 +51,38 @@ bool WordBytes(BookIndexTable& table, const std::string& word, std::vector<uint8
     return false;
   bytes.resize(size);
   return true;
+}
+
+int RunLookup(ToolInvocation& call) {
+  if (call.args.size() != 2) {
+    call.err << "usage: nubrio-tool lookup BOOK WORD\n";
+    return 2;
+  }
+  ToolDocuments documents(call.HasOption("--report"));
+  RefPtr<BookIndexTable> table = OpenMainIndex(documents, call.args[0]);
+  if (!table) {
+    PrintNull(call.out, documents.reporter);
+    return 1;
+  }
+  std::vector<IndexPosition> found;
+  if (!table->FindWord(WideOf(call.args[1]), found, {})) {
+    call.out << "none\n";
+    return 1;
+  }
+  // Entries show as the reader shows them: by their templates, whose fields
+  // the naming index and the key tables resolve, else as headwords.
+  RefPtr<BookIndexTable> naming = table->OpenNamingTable();
+  KeyTableList keyTables;
+  keyTables.SetSource(table.Get());
+  IndexLookup lookup;
+  lookup.Attach(*table, naming.Get(), &keyTables);
+  for (const IndexPosition& position : found) {
+    StringSlice text;
+    (void)lookup.GetFieldText(position, text);
+    call.out << table->OrdinalFromPosition(position) << ' ' << KeyOf(*table, position) << " \""
+             << Utf8Of(text.View()) << "\"\n";
+  }
+  return 0;
 }
 
 int RunSuggest(ToolInvocation& call) {
@@ -169,6 +203,11 @@ int RunInteract(ToolInvocation& call) {
   return 0;
 }
 
+const CommandRegistrar kLookup{
+    {"lookup", "BOOK WORD",
+     "a word looked up in a dictionary with its inflections and compounds: ORDINAL KEY "
+     "\"TEXT\" per entry",
+     &RunLookup}};
 const CommandRegistrar kSuggest{
     {"suggest", "BOOK WORD",
      "a word looked up in a dictionary, else its spelling suggestions (at most 6): "

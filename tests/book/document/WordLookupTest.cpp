@@ -7,6 +7,7 @@
 
 #include "book/document/BookIndexTable.h"
 #include "book/index/IndexEntryReader.h"
+#include "book/index/IndexLookup.h"
 #include "book/index/WordLookup.h"
 #include "tests/book/document/FixtureBookDocument.h"
 #include "tests/fixtures/gen/DictionaryFixture.h"
@@ -112,16 +113,39 @@ TEST(WordLookup, InflectionKindsAndRuleKeys) {
   EXPECT_EQ(endings->GetInflectionKind(), InflectionKind::kBaseForms);
   EXPECT_EQ(plain->GetInflectionKind(), InflectionKind::kNone);
   EXPECT_FALSE(lex.Table(u"special_table=inflex")->OpenInflectionTable()) << "only the main index has one";
-  EXPECT_EQ(endings->FindInflectionCodeWide(1, u"ies"), 42u);
-  EXPECT_EQ(endings->FindInflectionCodeWide(1, u"ie"), 43u);
-  EXPECT_EQ(endings->FindInflectionCodeWide(1, u"i"), 0xFFFFFFFFu);
-  EXPECT_EQ(endings->FindInflectionCodeWide(0, u"ies"), 0xFFFFFFFFu);
-  EXPECT_EQ(rules->FindInflectionCodeWide(0, u"ies"), 0xFFFFFFFFu);
+  EXPECT_EQ(endings->FindInflectionCodeWide(1, u"plural"), 1u);
+  EXPECT_EQ(endings->FindInflectionCodeWide(2, u"participle"), 2u);
+  EXPECT_EQ(endings->FindInflectionCodeWide(1, u"past"), BookIndexTable::kNoInflectionCode);
+  EXPECT_EQ(endings->FindInflectionCodeWide(1, u"plu"), BookIndexTable::kNoInflectionCode);
+  EXPECT_EQ(endings->FindInflectionCodeWide(9, u"plural"), BookIndexTable::kNoInflectionCode);
+  EXPECT_EQ(rules->FindInflectionCodeWide(0, u"plural"), BookIndexTable::kNoInflectionCode);
   StringSlice key;
   ASSERT_TRUE(endings->GetKeyByOrdinal(1, key));
   EXPECT_EQ(key.View(), u"ies");
   EXPECT_FALSE(endings->GetKeyByOrdinal(9, key));
   EXPECT_FALSE(plain->GetKeyByOrdinal(0, key));
+}
+
+// The displayed headword, with and without its homograph mark.
+TEST(WordLookup, HeadwordsWithAndWithoutTheirMark) {
+  FixtureBookDocument lex(test::BuildLexiconBook());
+  RefPtr<BookIndexTable> words = lex.Table(u"special_table=default");
+  ASSERT_TRUE(words);
+  IndexLookup lookup;
+  lookup.Attach(*words, nullptr, nullptr);
+  StringSlice text;
+  for (const auto& [ordinal, marked] :
+       {std::pair{2u, u"bank\u00B9"}, std::pair{3u, u"bank (5)"}, std::pair{5u, u"color"}}) {
+    const IndexPosition position = words->PositionFromOrdinal(ordinal);
+    ASSERT_TRUE(lookup.GetFieldText(position, text));
+    EXPECT_EQ(text.View(), marked);
+    ASSERT_TRUE(lookup.GetField137Text(position, text));
+    EXPECT_EQ(text.View(), ordinal == 5 ? u"color" : u"bank");
+  }
+  EXPECT_FALSE(lookup.GetField137Text(IndexPosition::PastEnd(), text));
+  EXPECT_EQ(text.Length(), 0u);
+  IndexLookup unattached;
+  EXPECT_FALSE(unattached.GetField137Text(words->PositionFromOrdinal(0), text));
 }
 
 TEST(WordLookup, LinkedPositionsOfATag) {
