@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/registry/Registry.h"
+
 namespace nubrio::platform {
 
 namespace {
@@ -16,6 +18,39 @@ RECT WorkArea() {
   return g_workArea;
 }
 
+constexpr const WCHAR* kPowerKey = u"System\\Power";
+constexpr const WCHAR* kIdleTimeoutValue = u"BatteryIdleTimeout";
+
+DWORD ReadIdleTimeout() {
+  HKEY key = nullptr;
+  DWORD value = kDefaultBatteryIdleTimeout;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPowerKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return value;
+  }
+  DWORD type = 0;
+  DWORD stored = 0;
+  DWORD size = sizeof(stored);
+  if (RegQueryValueExW(key, kIdleTimeoutValue, nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size) ==
+          ERROR_SUCCESS &&
+      type == REG_DWORD && size == sizeof(stored)) {
+    value = stored;
+  }
+  RegCloseKey(key);
+  return value;
+}
+
+BOOL WriteIdleTimeout(DWORD seconds) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPowerKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return FALSE;
+  }
+  LONG result =
+      RegSetValueExW(key, kIdleTimeoutValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seconds), sizeof(seconds));
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
 }  // namespace
 
 void SetWorkArea(const RECT& area) {
@@ -24,12 +59,19 @@ void SetWorkArea(const RECT& area) {
 }
 
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT /*winIni*/) {
+  if (action == SPI_SETBATTERYIDLETIMEOUT) {
+    return WriteIdleTimeout(uiParam);
+  }
   if (pvParam == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   if (action == SPI_GETWORKAREA) {
     *static_cast<RECT*>(pvParam) = WorkArea();
+    return TRUE;
+  }
+  if (action == SPI_GETBATTERYIDLETIMEOUT) {
+    *static_cast<DWORD*>(pvParam) = ReadIdleTimeout();
     return TRUE;
   }
   if (action == SPI_GETPLATFORMTYPE) {

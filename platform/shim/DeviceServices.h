@@ -10,9 +10,17 @@ namespace nubrio::platform {
 
 inline constexpr UINT SPI_GETWORKAREA = 48;
 inline constexpr UINT SPI_GETPLATFORMTYPE = 257;
+inline constexpr UINT SPI_SETBATTERYIDLETIMEOUT = 251;
+inline constexpr UINT SPI_GETBATTERYIDLETIMEOUT = 252;
+inline constexpr UINT SPIF_SENDCHANGE = 0x2;
+// What the battery idle time-out is until something sets it, in seconds.
+inline constexpr DWORD kDefaultBatteryIdleTimeout = 180;
 
 // SPI_GETPLATFORMTYPE writes "PocketPC" into a buffer of uiParam bytes;
-// SPI_GETWORKAREA writes a RECT. Other actions fail.
+// SPI_GETWORKAREA writes a RECT; SPI_GETBATTERYIDLETIMEOUT writes the
+// battery idle time-out in seconds as a DWORD and SPI_SETBATTERYIDLETIMEOUT
+// sets it to uiParam (pvParam unused), kept in the device registry so that
+// it outlives the program. Other actions fail.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT winIni);
 void SetWorkArea(const RECT& area);
 

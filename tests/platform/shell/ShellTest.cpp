@@ -3,6 +3,7 @@
 #include "platform/shell/Modules.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/shim/DeviceServices.h"
+#include "tests/support/TempDeviceRoot.h"
 
 namespace nubrio::platform {
 namespace {
@@ -54,6 +55,17 @@ TEST(Modules, RegisteredModulesResolveByNameAndOthersAreAbsent) {
   UnregisterModule(u"aygshell.dll");
   EXPECT_EQ(LoadLibraryW(u"aygshell.dll"), nullptr);
   EXPECT_EQ(LoadLibraryW(u"\\Program Files\\Nubrio Reader\\no_such_plugin"), nullptr);
+}
+
+TEST(DeviceServices, BatteryIdleTimeoutIsKeptInTheRegistry) {
+  test::TempDeviceRoot root;
+  DWORD seconds = 0;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETBATTERYIDLETIMEOUT, 0, &seconds, 0));
+  EXPECT_EQ(seconds, kDefaultBatteryIdleTimeout);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETBATTERYIDLETIMEOUT, 3600, nullptr, SPIF_SENDCHANGE));
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETBATTERYIDLETIMEOUT, 0, &seconds, 0));
+  EXPECT_EQ(seconds, 3600u);
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETBATTERYIDLETIMEOUT, 0, nullptr, 0));
 }
 
 TEST(DeviceServices, PlatformTypeWorkAreaPanelAndVersion) {
