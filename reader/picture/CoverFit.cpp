@@ -35,6 +35,7 @@ void CoverFit::SetViewSize(std::int32_t width, std::int32_t height) {
 
 void CoverFit::Fit() {
   m_shown = Rect{};
+  m_scale = 0;
   m_fitted = m_hasImageSize && m_hasViewSize && m_image.width > 0 && m_image.height > 0;
   if (!m_fitted) {
     return;
@@ -55,6 +56,10 @@ void CoverFit::Fit() {
 }
 
 std::optional<Rect> CoverFit::GetBand(std::uint32_t band) const {
+  // Unfitted, the whole view is background and no band is drawn.
+  if (!m_fitted) {
+    return std::nullopt;
+  }
   const Rect& p = m_shown;
   const std::int64_t right = p.Right();
   const std::int64_t bottom = p.Bottom();

@@ -27,7 +27,8 @@ class CoverFit {
   [[nodiscard]] const Size& GetViewSize() const { return m_view; }
   // The picture's place in the view, offsets and shown size.
   [[nodiscard]] const Rect& GetShown() const { return m_shown; }
-  // The band of that number when it is not empty.
+  // The band of that number when the picture is fitted and the band is not
+  // empty.
   [[nodiscard]] std::optional<Rect> GetBand(std::uint32_t band) const;
   // A view point mapped back into the picture, not clipped.
   [[nodiscard]] Point ViewToImage(const Point& view) const;
