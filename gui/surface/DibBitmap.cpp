@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui/image/GifImage.h"
+#include "gui/image/Picture.h"
 #include "gui/image/PictureSource.h"
 #include "gui/surface/DrawingSurface.h"
 #include "platform/gdi/Bitmaps.h"
@@ -71,6 +72,21 @@ bool DibBitmap::CreateFromGif(PictureSource* source) {
   }
   bool decoded = Decode(data, size);
   source->Unmap(data, size);
+  if (!decoded) {
+    Free();
+  }
+  return decoded;
+}
+
+bool DibBitmap::CreateFromPicture(Picture& picture) {
+  Free();
+  const std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  if (!picture.MapData(data, size)) {
+    return false;
+  }
+  bool decoded = Decode(data, size);
+  picture.UnmapData(data, size);
   if (!decoded) {
     Free();
   }

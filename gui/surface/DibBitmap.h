@@ -13,6 +13,7 @@
 namespace nubrio {
 
 class DrawingSurface;
+class Picture;
 class PictureSource;
 
 class MemoryBitmap {
@@ -44,6 +45,8 @@ class DibBitmap {
   // Frees the picture, then decodes the source's picture into it; on any
   // failure the picture stays empty (and blits of it draw nothing).
   bool CreateFromGif(PictureSource* source);
+  // The same from the encoded bytes a picture holds.
+  bool CreateFromPicture(Picture& picture);
   void Free();
   [[nodiscard]] bool IsEmpty() const { return m_image.IsEmpty(); }
   [[nodiscard]] const GdiBitmapDc& Image() const { return m_image; }

@@ -10,6 +10,7 @@
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/EventCommands.h"
+#include "reader/app/ViewStatePrinter.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 
@@ -48,6 +49,9 @@ std::string WindowText(platform::HWND window) {
 bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "audio") {
     return PrintAudioState(out);
+  }
+  if (word == "picture") {
+    return PrintPictureState(out);
   }
   if (word != "state") {
     return false;

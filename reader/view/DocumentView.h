@@ -283,6 +283,8 @@ class DocumentView : public ScriptHostSite {
   void ReleaseAnnotationFile();
   [[nodiscard]] bool FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio);
   [[nodiscard]] bool ShowPicture(std::int64_t record);
+  [[nodiscard]] bool ShowPictureFile();
+  [[nodiscard]] bool ShowCover();
   [[nodiscard]] bool ShowAudioPage();
   void RecordStandInCall(const char* name) { m_standInCalls.emplace_back(name); }
   [[nodiscard]] bool PrepareSpeech(std::int32_t readMode);

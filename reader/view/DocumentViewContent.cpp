@@ -1,16 +1,18 @@
 // The contents the view shows, named by the URL's anchor: the book text
-// (no anchor, or one that names nothing else), a picture record ("$N"),
-// the cover ("$cover": the book text until the cover view exists); and
-// the page moves over the book text.
+// (no anchor, or one that names nothing else), a picture record ("$N") or
+// a picture file, the cover ("$cover"); and the page moves over the book
+// text.
 #include "book/document/Document.h"
+#include "gui/image/Picture.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/picture/CoverView.h"
+#include "reader/picture/PictureView.h"
 #include "reader/view/AudioStatusView.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
-#include "reader/view/PictureRecordView.h"
 
 namespace nubrio {
 
@@ -34,7 +36,7 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
   StringSlice name;
   bool shown = false;
   if (!ParseNumberAfterChar(anchor, number, name)) {
-    shown = EnsurePageContent(false, changed);
+    shown = ShowPictureFile() || EnsurePageContent(false, changed);
   } else if (number >= 0) {
     shown = ShowPicture(number);
     changed = changed || shown;
@@ -42,8 +44,10 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
     shown = ShowAudioPage();
     changed = changed || shown;
   } else if (IsCoverAnchorName(name.View())) {
-    // The cover view is not built yet: the book text stands in for it.
-    shown = EnsurePageContent(false, changed);
+    // Without a cover of its own a picture file shows itself, a book its
+    // text.
+    shown = ShowCover() || ShowPictureFile() || EnsurePageContent(false, changed);
+    changed = changed || m_specialContent != nullptr;
   }
   if (!shown) {
     return false;
@@ -58,14 +62,54 @@ bool DocumentView::ShowPicture(std::int64_t record) {
       record > 0xFFFFFFFF) {
     return false;
   }
-  auto picture = PictureRecordView::Open(*this, *m_document, static_cast<std::uint32_t>(record));
+  auto picture = PictureView::Open(*this, *m_document, static_cast<std::uint32_t>(record));
   if (picture == nullptr) {
     if (m_frame != nullptr) {
       (void)m_frame->ShowMessage(ReaderController::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
     }
     return false;
   }
-  picture->SetReferencePosition(GetPageStartPosition());
+  if (m_settings != nullptr) {
+    RgbColor background;
+    background.value = m_settings->GetColor45();
+    picture->SetBackground(background);
+  }
+  picture->SetStateWord(GetPageStartPosition());
+  m_specialContent = std::move(picture);
+  return true;
+}
+
+// A cover that does not render shows its message, and the book text
+// stands in for it.
+bool DocumentView::ShowCover() {
+  std::uint32_t record = 0;
+  if (m_settings == nullptr || m_settings->Options().fullScreenPictures == 0 || !HasDocument() ||
+      !CoverView::FindCoverRecord(*m_document, record)) {
+    return false;
+  }
+  RefPtr<Picture> picture;
+  picture.Adopt(Picture::OpenRecord(*m_document, record, 0));
+  auto cover = std::make_unique<CoverView>(*this);
+  if (cover->SetImage(picture.Get()) != 0) {
+    if (m_frame != nullptr) {
+      (void)m_frame->ShowMessage(ReaderController::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
+    }
+    return false;
+  }
+  m_specialContent = std::move(cover);
+  return true;
+}
+
+// A picture file is its own content; any other file with binary content
+// (a sound) keeps the page content.
+bool DocumentView::ShowPictureFile() {
+  if (!HasDocument() || m_document->GetPalmDatabase() != nullptr || !m_document->HasBinaryContent()) {
+    return false;
+  }
+  auto picture = PictureView::Open(*this, *m_document, 0);
+  if (picture == nullptr) {
+    return false;
+  }
   m_specialContent = std::move(picture);
   return true;
 }

@@ -55,6 +55,14 @@ std::int32_t DocumentView::FindReferencePosition(const StringSlice& /*name*/) {
   return -1;
 }
 
-void DocumentView::RelayoutCurrentPage() { RecordStandInCall("RelayoutCurrentPage"); }
+void DocumentView::RelayoutCurrentPage() {
+  bool contentChanged = false;
+  bool moved = false;
+  if (!ReturnToPageContent(false, contentChanged, moved)) {
+    return;
+  }
+  Reload();
+  OnPageShown();
+}
 
 }  // namespace nubrio

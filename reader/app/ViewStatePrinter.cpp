@@ -1,0 +1,45 @@
+#include "reader/app/ViewStatePrinter.h"
+
+#include <ostream>
+
+#include "reader/app/Application.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/picture/PictureView.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+namespace {
+
+DocumentWindow* MainDocumentWindow() {
+  Application* application = Application::Current();
+  return application != nullptr ? application->GetDocumentWindow() : nullptr;
+}
+
+const PictureView* ShownPicture() {
+  DocumentWindow* window = MainDocumentWindow();
+  ReaderView* view = window != nullptr ? window->GetView() : nullptr;
+  SpecialContent* content = view != nullptr ? view->GetCurrentContent() : nullptr;
+  if (content == nullptr || content->GetKind() != ContentKind::kPicture) {
+    return nullptr;
+  }
+  return static_cast<const PictureView*>(content);
+}
+
+}  // namespace
+
+bool PrintPictureState(std::ostream& out) {
+  const PictureView* picture = ShownPicture();
+  if (picture == nullptr) {
+    out << "picture none\n";
+    return true;
+  }
+  const PictureZoom& zoom = picture->GetZoom();
+  out << "picture zoom=" << zoom.GetZoom() << " shown=" << zoom.GetShownSize().width << 'x'
+      << zoom.GetShownSize().height << " offset=" << zoom.GetOffset().x << ',' << zoom.GetOffset().y
+      << " view=" << zoom.GetViewSize().width << 'x' << zoom.GetViewSize().height
+      << " mode=" << static_cast<unsigned>(zoom.GetMode()) << '\n';
+  return true;
+}
+
+}  // namespace nubrio
