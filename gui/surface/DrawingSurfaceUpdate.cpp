@@ -26,10 +26,12 @@ DrawingSurface* DrawingSurface::BeginUpdate(bool keepPending) {
     if (m_paintDc == nullptr && m_redirectTarget == nullptr && m_window != nullptr) {
       m_windowDc = GetDC(m_window);
     }
-    m_currentDc = m_overrideDc != nullptr ? m_overrideDc : (m_paintDc != nullptr ? m_paintDc : m_windowDc);
+    // The scroller picks its page image first, so that the update draws
+    // there from its first primitive on.
     if (m_scroller != nullptr) {
       m_scroller->SelectTarget(true);
     }
+    m_currentDc = m_overrideDc != nullptr ? m_overrideDc : (m_paintDc != nullptr ? m_paintDc : m_windowDc);
   }
   ++m_updateDepth;
   return this;

@@ -10,7 +10,7 @@
 #include "core/geometry/Rect.h"
 #include "core/text/StringSlice.h"
 #include "platform/Types.h"
-#include "reader/frame/AutoScrollerStandIn.h"
+#include "reader/frame/ReaderScroller.h"
 
 namespace nubrio {
 
@@ -52,7 +52,7 @@ class DocumentWindow {
   [[nodiscard]] ReaderFrame* GetFrame() const { return m_frame.get(); }
   [[nodiscard]] ReaderSettings* GetSettings() const { return m_settings.get(); }
   [[nodiscard]] ReaderView* GetView() const { return m_view.get(); }
-  [[nodiscard]] AutoScrollerStandIn& GetScroller() { return m_scroller; }
+  [[nodiscard]] ReaderScroller& GetScroller() { return m_scroller; }
 
  private:
   [[nodiscard]] bool CreateSurface(platform::HWND parent);
@@ -65,7 +65,7 @@ class DocumentWindow {
   std::unique_ptr<ReaderSettings> m_settings;
   std::unique_ptr<ReaderView> m_view;
   StringSlice m_name;
-  AutoScrollerStandIn m_scroller;
+  ReaderScroller m_scroller;
   MainWindow* m_holder = nullptr;
   bool m_destroyed = false;
 };

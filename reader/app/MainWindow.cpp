@@ -78,7 +78,9 @@ bool MainWindow::Create(const Rect* rect, const StringSlice* title, bool layoutO
     documentWindow->GetFrame()->GetTimers().SetWindow(m_window);
     Size size;
     surface->GetClientSize(size, true);
-    documentWindow->GetScroller().Start(surface, documentWindow->GetFrame(), size.width, size.height, true);
+    // The page image is kept only while the screen is turned or scrolls,
+    // so that everyday painting goes straight to the window.
+    documentWindow->GetScroller().Start(surface, documentWindow->GetFrame(), size.width, size.height, false);
   }
   return true;
 }
@@ -169,10 +171,15 @@ void MainWindow::OnPaint() {
   if (surface != nullptr && dc != nullptr) {
     Rect dirty{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
                paint.rcPaint.bottom - paint.rcPaint.top};
-    surface->BeginWindowPaint(dc);
-    // Painting goes straight to the window while the scroller is idle.
-    surface->Draw(&dirty);
-    surface->EndWindowPaint();
+    ReaderScroller& scroller = m_documentWindow->GetScroller();
+    if (scroller.IsActive()) {
+      scroller.PaintScreenRect(dirty);
+    } else {
+      // Painting goes straight to the window while the scroller is idle.
+      surface->BeginWindowPaint(dc);
+      surface->Draw(&dirty);
+      surface->EndWindowPaint();
+    }
   }
   EndPaint(m_window, &paint);
 }
@@ -208,6 +215,10 @@ void MainWindow::OnTimer(UINT_PTR timer) {
     SetCursor(nullptr);
     return;
   }
+  if (window != nullptr && timer == ReaderScroller::kTimerId) {
+    window->GetScroller().OnTimer();
+    return;
+  }
   if (window != nullptr && window->GetFrame() != nullptr) {
     window->GetFrame()->GetTimers().OnTimer(static_cast<std::uint32_t>(timer));
   }
@@ -215,21 +226,22 @@ void MainWindow::OnTimer(UINT_PTR timer) {
 
 void MainWindow::OnPointerDown(bool /*leftButton*/, UINT message, WPARAM wParam, LPARAM lParam) {
   DrawingSurface* surface = m_documentWindow != nullptr ? m_documentWindow->GetSurface() : nullptr;
-  if (surface != nullptr) {
+  // A tap while the page scrolls only stops it, when the pen comes up.
+  if (surface != nullptr && !m_documentWindow->GetScroller().IsScrolling()) {
     (void)surface->HandlePointerMessage(message == WM_RBUTTONDOWN ? WM_LBUTTONDOWN : message, wParam, lParam);
   }
 }
 
 void MainWindow::OnPointerUp(bool /*leftButton*/, UINT message, WPARAM wParam, LPARAM lParam) {
   DrawingSurface* surface = m_documentWindow != nullptr ? m_documentWindow->GetSurface() : nullptr;
-  if (surface != nullptr) {
+  if (surface != nullptr && !m_documentWindow->GetScroller().OnPointerUp()) {
     (void)surface->HandlePointerMessage(message == WM_RBUTTONUP ? WM_LBUTTONUP : message, wParam, lParam);
   }
 }
 
 void MainWindow::OnPointerMove(bool /*leftButton*/, WPARAM wParam, LPARAM lParam) {
   DrawingSurface* surface = m_documentWindow != nullptr ? m_documentWindow->GetSurface() : nullptr;
-  if (surface != nullptr) {
+  if (surface != nullptr && !m_documentWindow->GetScroller().IsScrolling()) {
     (void)surface->HandlePointerMessage(WM_MOUSEMOVE, wParam, lParam);
   }
 }

@@ -53,6 +53,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "picture") {
     return PrintPictureState(out);
   }
+  if (word == "scroll") {
+    return PrintScrollState(out);
+  }
   if (word != "state") {
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "platform/shim/DeviceServices.h"
 #include "reader/picture/PictureView.h"
 #include "reader/view/ReaderView.h"
 
@@ -39,6 +40,23 @@ bool PrintPictureState(std::ostream& out) {
       << zoom.GetShownSize().height << " offset=" << zoom.GetOffset().x << ',' << zoom.GetOffset().y
       << " view=" << zoom.GetViewSize().width << 'x' << zoom.GetViewSize().height
       << " mode=" << static_cast<unsigned>(zoom.GetMode()) << '\n';
+  return true;
+}
+
+bool PrintScrollState(std::ostream& out) {
+  DocumentWindow* window = MainDocumentWindow();
+  if (window == nullptr) {
+    return false;
+  }
+  const ReaderScroller& scroller = window->GetScroller();
+  const Rect& area = scroller.GetScrollArea();
+  platform::DWORD idle = 0;
+  (void)platform::SystemParametersInfoW(platform::SPI_GETBATTERYIDLETIMEOUT, 0, &idle, 0);
+  const std::int32_t moved = scroller.IsScrolling() ? area.height - scroller.GetRemaining() : 0;
+  out << "scroll on=" << (scroller.IsScrolling() ? 1 : 0) << " step=" << scroller.GetSpeed().step
+      << " interval=" << scroller.GetSpeed().interval << " moved=" << moved << " area=" << area.x << ',' << area.y
+      << ',' << area.width << ',' << area.height << " orientation=" << static_cast<unsigned>(scroller.GetOrientation())
+      << " idle=" << idle << '\n';
   return true;
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
-// What `print picture` of an events file shows:
+// What `print picture` and `print scroll` of an events file show:
 //   picture zoom=Z shown=WxH offset=X,Y view=WxH mode=M
-// of the picture view shown now ("picture none" without one).
+// of the picture view shown now ("picture none" without one), and
+//   scroll on=S step=P interval=I moved=M area=X,Y,W,H orientation=O idle=T
+// of the main window's auto-scroller, M the pixels scrolled in the current
+// page (0 while it does not scroll) and T the battery idle time-out in
+// seconds.
 
 #include <iosfwd>
 
 namespace nubrio {
 
 [[nodiscard]] bool PrintPictureState(std::ostream& out);
+[[nodiscard]] bool PrintScrollState(std::ostream& out);
 
 }  // namespace nubrio

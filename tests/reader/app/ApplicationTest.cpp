@@ -75,7 +75,8 @@ TEST(Application, OneInstanceRunsPerDevice) {
 
 TEST(Application, TheControllersActionsReachTheScrollerTheLibraryAndTheWindow) {
   test::ReaderRun run;
-  std::vector<std::uint32_t> scrolled;
+  std::uint32_t orientation = 0;
+  bool scrolling = false;
   std::uint32_t bar = 0;
   bool closePosted = false;
   EXPECT_EQ(run.Run({"/restart"}, "", [&](Application& application) {
@@ -89,11 +90,14 @@ TEST(Application, TheControllersActionsReachTheScrollerTheLibraryAndTheWindow) {
               platform::MSG msg;
               closePosted = platform::PeekMessageW(&msg, application.GetWindow(), platform::WM_CLOSE,
                                                    platform::WM_CLOSE, platform::PM_NOREMOVE) != 0;
-              scrolled = application.GetDocumentWindow()->GetScroller().RecordedActions();
+              orientation = application.GetDocumentWindow()->GetScroller().GetOrientation();
+              scrolling = application.GetDocumentWindow()->GetScroller().IsScrolling();
             }),
             RunResult::kLoopEnded);
-  // The start turned the screen to the stored orientation (action 75).
-  EXPECT_EQ(scrolled, (std::vector<std::uint32_t>{75, 74, 82}));
+  // 74 turned the screen from 0 to 2 and 82 started the scroll (its first
+  // tick finds no book page and stops it).
+  EXPECT_EQ(orientation, 2u);
+  EXPECT_TRUE(scrolling);
   EXPECT_EQ(bar, ReaderFrame::kLibraryBar);
   EXPECT_TRUE(closePosted);
 }

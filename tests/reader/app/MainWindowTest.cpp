@@ -28,18 +28,18 @@ TEST(MainWindow, PrivateMessagesAnswerAsTheyShould) {
   test::ReaderRun run;
   LRESULT nothing = 0;
   LRESULT notify = 0;
-  std::vector<std::uint32_t> scrolled;
+  bool scrolling = false;
   (void)run.Run({"/restart"}, "", [&](Application& application) {
     HWND window = application.GetWindow();
     nothing = SendMessageW(window, 0x8009, 0, 0);
     notify = SendMessageW(window, 0x8001, 0, 0);
     SendMessageW(window, 0x8004, 0, 0);
-    scrolled = application.GetDocumentWindow()->GetScroller().RecordedActions();
+    scrolling = application.GetDocumentWindow()->GetScroller().IsScrolling();
   });
   EXPECT_EQ(nothing, 2);
   EXPECT_EQ(notify, 1);
   // The idle scroller is started by the toggle.
-  EXPECT_EQ(scrolled.back(), 79u);
+  EXPECT_TRUE(scrolling);
 }
 
 TEST(MainWindow, OnlyAReleaseOfAKeyThatWasDownCounts) {
