@@ -251,21 +251,20 @@ void ReaderScroller::StopScrolling(bool keepText) {
     platform::KillTimer(m_surface->GetWindowHandle(), kTimerId);
   }
   const std::int32_t scrolled = m_scrollArea.height - m_remaining;
-  const std::int32_t height = m_scrollArea.height;
   m_scrolling = false;
   m_needsPage = true;
   m_remaining = 0;
   RestoreIdleTimeout();
   ReaderView* view = m_controller != nullptr ? m_controller->GetDocumentView() : nullptr;
   PageContent* content = view != nullptr ? view->GetPageContent() : nullptr;
-  if (keepText && scrolled > 1 && m_hasShownPage && content != nullptr && height > 0) {
-    // The text that stood at the top of the screen begins the page shown.
-    const std::uint64_t length = m_shownEnd > m_shownStart ? m_shownEnd - m_shownStart : 0;
-    const auto position = static_cast<std::uint32_t>(m_shownStart + length * static_cast<std::uint64_t>(scrolled) /
-                                                                         static_cast<std::uint64_t>(height));
-    (void)content->GoToSourcePosition(position);
+  if (keepText && scrolled > 1 && m_pageTurned && content != nullptr) {
+    // Back on the page the screen still shows, then on to the page whose
+    // first line stood at the top of the screen.
+    if (content->Step(-kTurnForward)) {
+      (void)content->ScrollToLine(scrolled, 0);
+    }
   }
-  m_hasShownPage = false;
+  m_pageTurned = false;
   (void)UpdatePath();
   RepaintAll();
 }
@@ -328,10 +327,10 @@ bool ReaderScroller::PrepareNextPage() {
   if (content == nullptr || view->GetCurrentContent() != content) {
     return false;
   }
-  m_hasShownPage = view->GetPageRange(m_shownStart, m_shownEnd);
   if (!content->Step(kTurnForward)) {
     return false;
   }
+  m_pageTurned = true;
   m_needsPage = false;
   Rect area = m_controller->GetContentRect();
   Rect inside;

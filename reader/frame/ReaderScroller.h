@@ -101,10 +101,8 @@ class ReaderScroller final : public AutoScroller {
   std::int32_t m_width = 0;
   std::int32_t m_height = 0;
   std::int32_t m_remaining = 0;
-  // The page on screen when the next one was prepared.
-  std::uint32_t m_shownStart = 0;
-  std::uint32_t m_shownEnd = 0;
-  bool m_hasShownPage = false;
+  // The view's page is the one after the page the scroll began with.
+  bool m_pageTurned = false;
   Transform m_toScreen;
   Transform m_toLogical;
   GdiBitmapDc m_image;

@@ -194,6 +194,15 @@ bool PageContent::GoToSourcePosition(std::uint32_t position) {
   return moved;
 }
 
+bool PageContent::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
+  if (m_paginator == nullptr) {
+    return false;
+  }
+  const bool moved = m_paginator->ScrollToLine(lineOffset, code);
+  PageMoved();
+  return moved;
+}
+
 void PageContent::SetAnnotationFile(AnnotationFile* file) {
   if (m_paginator != nullptr) {
     m_paginator->SetAnnotationFile(file);

@@ -55,6 +55,9 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   // Page n from 1, -1 the last.
   [[nodiscard]] bool GoToPage(std::int32_t page);
   [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
+  // The page that begins at the first line lineOffset pixels or more below
+  // the top of the page a move code reaches (the auto-scroller's stop).
+  [[nodiscard]] bool ScrollToLine(std::int32_t lineOffset, std::int32_t code);
   void SetAnnotationFile(AnnotationFile* file);
   // The document's item source, which reading aloud walks too.
   [[nodiscard]] ItemSource* GetItemSource() const { return m_source; }
