@@ -1,7 +1,6 @@
 // The contents the view shows, named by the URL's anchor: the book text
 // (no anchor, or one that names nothing else), a picture record ("$N"),
-// the cover ("$cover": the book text until the cover view exists); and
-// the page moves over the book text.
+// the cover ("$cover": the book text until the cover view exists).
 #include "book/document/Document.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
@@ -33,6 +32,7 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
   std::int64_t number = -1;
   StringSlice name;
   bool shown = false;
+  StringSlice shownAnchor = anchor;
   if (!ParseNumberAfterChar(anchor, number, name)) {
     shown = EnsurePageContent(false, changed);
   } else if (number >= 0) {
@@ -42,13 +42,15 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
     shown = ShowAudioPage();
     changed = changed || shown;
   } else if (IsCoverAnchorName(name.View())) {
-    // The cover view is not built yet: the book text stands in for it.
+    // The cover view is not built yet: the book text stands in for it,
+    // at no anchor of its own.
     shown = EnsurePageContent(false, changed);
+    shownAnchor.Clear();
   }
   if (!shown) {
     return false;
   }
-  m_contentAnchor = anchor;
+  m_contentAnchor = shownAnchor;
   ShowContent(m_specialContent != nullptr ? m_specialContent.get() : m_pageContent.get(), notify);
   return true;
 }
@@ -172,46 +174,5 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
 void DocumentView::SyncContentState() {}
 
 void DocumentView::ClearFocus() { m_focusedArea = -1; }
-
-bool DocumentView::GoToPage(std::int32_t page) {
-  if (page == 0 || m_pageContent == nullptr) {
-    return false;
-  }
-  bool moved = m_pageContent->GoToPage(page);
-  Invalidate(false);
-  return moved;
-}
-
-bool DocumentView::StepPages(std::int32_t direction, std::uint32_t /*a*/, std::uint32_t /*b*/) {
-  ContentKind kind = GetContentKind();
-  if (kind == ContentKind::kIndexPage || kind == ContentKind::kWordList) {
-    std::uint32_t command = 66;
-    switch (direction) {
-      case -3: command = 71; break;
-      case -2: command = 67; break;
-      case -1: command = 69; break;
-      case 1: command = 68; break;
-      case 3: command = 70; break;
-      default: break;
-    }
-    return m_viewPart.DoCommand(command, 0);
-  }
-  bool contentChanged = false;
-  bool moved = false;
-  if (!ReturnToPageContent(false, contentChanged, moved) || m_pageContent == nullptr) {
-    return true;
-  }
-  if (!m_pageContent->Step(direction)) {
-    if (contentChanged) {
-      OnContentEvent(true, false);
-    }
-    return false;
-  }
-  return true;
-}
-
-bool DocumentView::GoToFirstPage() { return GoToPage(1); }
-
-bool DocumentView::GoToLastPage() { return GoToPage(-1); }
 
 }  // namespace nubrio

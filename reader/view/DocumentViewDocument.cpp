@@ -65,6 +65,7 @@ void DocumentView::CloseDocument() {
     if (topLevel) {
       // The next page starts with a fresh global scope.
       ReleaseMembers();
+      ReleaseScriptGlobal();
     }
     SaveReadingState(true);
   }

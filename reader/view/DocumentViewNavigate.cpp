@@ -64,10 +64,10 @@ bool DocumentView::NavigateInternal(const StringSlice& text, bool absolute) {
 
 bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure) {
   if (url.GetHost() == UrlHost::kWordList) {
-    return OpenInternalPage(url, HostCommand{109, 25, {}});
+    return OpenInternalPage(url, HostCommand(109, 25));
   }
   if (url.GetHost() == UrlHost::kHistory) {
-    return OpenInternalPage(url, HostCommand{115, 25, {}});
+    return OpenInternalPage(url, HostCommand(115, 25));
   }
   LifetimeGuard guard(&m_lifetime);
   bool suppressionSet = m_historySuppression == 0;
@@ -125,12 +125,12 @@ void DocumentView::ReportOpenFailure(const ParsedUrl& url, const HostCommand* re
   if (!url.GetFullText(arguments[0])) {
     arguments[0].Clear();
   }
-  if (request != nullptr) {
+  StringSlice call;
+  if (request != nullptr && request->ToScriptText(call)) {
     StringSlice description;
-    (void)description.AppendChars(u"(");
-    (void)description.AppendUnsigned(request->member, 10);
-    (void)description.AppendChars(u")");
-    arguments[1] = description;
+    if (description.AppendChars(u" (") && description.Append(call) && description.AppendChars(u")")) {
+      arguments[1] = description;
+    }
   }
   (void)m_frame->ShowFormattedMessage(ReaderController::kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
                                       arguments);
