@@ -221,6 +221,8 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool CanLeaveCurrentEntry();
   [[nodiscard]] bool EnsureCurrentPlaceRecorded();
   [[nodiscard]] const HistoryEntry* GetHistoryEntry(std::uint32_t index) const;
+  // Opens the view's own URL again.
+  [[nodiscard]] bool ReloadUrl();
 
   // Contents (DocumentViewContent.cpp).
   [[nodiscard]] bool ShowAnchorContent(const StringSlice& anchor, bool keep, bool& changed, bool notify);

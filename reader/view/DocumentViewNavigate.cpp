@@ -136,18 +136,49 @@ void DocumentView::ReportOpenFailure(const ParsedUrl& url, const HostCommand* re
                                       arguments);
 }
 
+namespace {
+
+bool PathIsBelow(std::u16string_view path, std::u16string_view prefix) {
+  if (prefix.empty() || path.size() < prefix.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char16_t a = path[i];
+    char16_t b = prefix[i];
+    a = a >= u'A' && a <= u'Z' ? static_cast<char16_t>(a + 32) : a;
+    b = b >= u'A' && b <= u'Z' ? static_cast<char16_t>(b + 32) : b;
+    if (a != b) {
+      return false;
+    }
+  }
+  // "\SD" covers "\SD\book.pdb" but not "\SD Card2\book.pdb".
+  const char16_t last = prefix.back();
+  return path.size() == prefix.size() || last == u'\\' || last == u'/' || path[prefix.size()] == u'\\' ||
+         path[prefix.size()] == u'/';
+}
+
+}  // namespace
+
 bool DocumentView::CloseBookAndShowLibrary(const TextString& path, bool force) {
-  if (!HasDocument()) {
+  TextString prefix(path);
+  if (!prefix.ConvertToUtf16() || prefix.GetWide() == nullptr) {
     return false;
   }
+  const std::u16string_view wanted(prefix.GetWide(), prefix.GetViewCharCount());
+  bool closed = false;
   TextString documentPath;
-  if (!m_url.Format(documentPath) || !documentPath.StartsWithWide(TextString(path).GetWide())) {
+  if (HasDocument() && m_url.Format(documentPath) && documentPath.ConvertToUtf16() &&
+      documentPath.GetWide() != nullptr &&
+      PathIsBelow(std::u16string_view(documentPath.GetWide(), documentPath.GetViewCharCount()), wanted)) {
+    // Nothing an open document holds refuses the close yet, so force
+    // changes nothing here.
+    CloseDocument();
+    closed = true;
+  }
+  const bool cached = m_manager != nullptr && m_manager->IsDocumentOpen(path, force);
+  if (!closed && !cached) {
     return false;
   }
-  // Nothing an open document holds refuses the close yet, so force changes
-  // nothing.
-  (void)force;
-  CloseDocument();
   return Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
 }
 

@@ -31,7 +31,7 @@ constexpr std::uint32_t kShowAnnotationMember = 80;
 constexpr std::uint32_t kParseError = 5037;
 // A widget's script runs this many instructions at most: a page cannot
 // hold the reader in a loop.
-constexpr std::uint64_t kInstructionBudget = 20'000'000;
+constexpr std::uint64_t kInstructionBudget = 1'000'000;
 constexpr std::uint32_t kRecordOnce = 2;
 
 constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
@@ -138,7 +138,11 @@ struct Budget {
 
 bool Exhausted(void* argument) {
   auto& budget = *static_cast<Budget*>(argument);
-  return budget.left-- == 0;
+  if (budget.left == 0) {
+    return true;
+  }
+  --budget.left;
+  return false;
 }
 
 }  // namespace
