@@ -377,6 +377,10 @@ class DocumentView : public ScriptHostSite {
   std::uint32_t m_speechLanguage = 0;
   std::unique_ptr<ScriptCompiler> m_engine;
   ScriptValue m_global;
+  bool m_globalStale = false;
+  // Widget scripts of this view that run now (a script may navigate and
+  // run another).
+  std::uint32_t m_scriptDepth = 0;
 };
 
 }  // namespace nubrio

@@ -65,7 +65,7 @@ void DocumentView::CloseDocument() {
     if (topLevel) {
       // The next page starts with a fresh global scope.
       ReleaseMembers();
-      ReleaseScriptGlobal();
+      m_globalStale = true;
     }
     SaveReadingState(true);
   }

@@ -170,13 +170,14 @@ bool DocumentView::CloseBookAndShowLibrary(const TextString& path, bool force) {
   if (HasDocument() && m_url.Format(documentPath) && documentPath.ConvertToUtf16() &&
       documentPath.GetWide() != nullptr &&
       PathIsBelow(std::u16string_view(documentPath.GetWide(), documentPath.GetViewCharCount()), wanted)) {
-    // Nothing an open document holds refuses the close yet, so force
-    // changes nothing here.
+    // Nothing an open document holds refuses the close yet.
     CloseDocument();
     closed = true;
   }
-  const bool cached = m_manager != nullptr && m_manager->IsDocumentOpen(path, force);
-  if (!closed && !cached) {
+  // The manager keeps no document that no view holds, so there is nothing
+  // more to drop.
+  (void)force;
+  if (!closed) {
     return false;
   }
   return Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);

@@ -320,6 +320,9 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
       (void)ScriptExecutor::Run(*context, done, &Exhausted, &budget);
     }
     const ScriptErrorReport report = ScriptExecutor::Finish(context, &value);
+    if (guard.IsAlive()) {
+      --view.m_scriptDepth;
+    }
     ok = context != nullptr && done && report.code == 0;
     if (ok && result != nullptr && !value.IsEmpty() && IsError(heap->ToText(value, *result))) {
       ok = false;
@@ -334,18 +337,21 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
 }
 
 bool DocumentView::EnsureScriptGlobal() {
-  if (m_engine != nullptr) {
-    return true;
-  }
   if (m_heap == nullptr) {
     return false;
   }
-  auto engine = std::make_unique<ScriptCompiler>();
-  if (IsError(ScriptInstallBuiltins(*engine, *m_heap, m_global, this))) {
-    return false;
+  if (m_engine == nullptr) {
+    m_engine = std::make_unique<ScriptCompiler>();
   }
-  m_engine = std::move(engine);
-  return true;
+  // A new document starts a fresh global scope, once no script of the old
+  // one runs any more.
+  if (!m_global.IsEmpty() && (!m_globalStale || m_scriptDepth > 0)) {
+    return true;
+  }
+  m_heap->Release(m_global);
+  m_global = ScriptValue();
+  m_globalStale = false;
+  return !IsError(ScriptInstallBuiltins(*m_engine, *m_heap, m_global, this));
 }
 
 void DocumentView::ReleaseScriptGlobal() {
@@ -353,7 +359,6 @@ void DocumentView::ReleaseScriptGlobal() {
     m_heap->Release(m_global);
   }
   m_global = ScriptValue();
-  m_engine.reset();
 }
 
 }  // namespace nubrio
