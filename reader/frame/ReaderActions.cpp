@@ -150,8 +150,14 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
       (void)view->GoToFirstPage();
       return;
     case 22: {
+      // The observer is asked as for any navigation, with the place ahead.
       ViewObserver* observer = view->GetObserver();
-      if (observer == nullptr || observer->MayGoForward(view->GetObserverContext())) {
+      const HistoryEntry* ahead = view->GetHistoryEntry(view->GetHistoryIndex() + 1);
+      StringSlice url;
+      if (ahead != nullptr && !ahead->url.GetFullText(url)) {
+        url.Clear();
+      }
+      if (observer == nullptr || observer->OnNavigate(*view, url, view->GetObserverContext())) {
         (void)view->GoForward();
       }
       return;

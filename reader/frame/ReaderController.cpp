@@ -1,6 +1,7 @@
 #include "reader/frame/ReaderController.h"
 
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "core/system/ParsedUrl.h"
@@ -55,6 +56,12 @@ void ReaderController::ExecuteAction(std::uint32_t action, bool fromPopup) {
 }
 
 void ReaderController::QueueAction(std::uint32_t action) {
+  if (std::this_thread::get_id() != m_uiThread) {
+    // Only the user-interface thread touches the queue; another thread
+    // posts the action as the command that stands for it.
+    PostActionCommand(action);
+    return;
+  }
   m_queue.push_back(action);
   if (m_queue.size() == 1) {
     PostQueueMessage();

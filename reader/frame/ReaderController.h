@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/geometry/Geometry.h"
@@ -128,6 +129,8 @@ class ReaderController {
   virtual void ShowFindPopup(std::uint32_t /*mode*/) {}
   virtual void UpdateBars() {}
   virtual void PostQueueMessage() {}
+  // Posts the command that stands for the action (from any thread).
+  virtual void PostActionCommand(std::uint32_t /*action*/) {}
 
  protected:
   void RecordStandInCall(std::string name) { m_standInCalls.push_back(std::move(name)); }
@@ -150,6 +153,7 @@ class ReaderController {
   StringSlice m_rememberedText;
   std::uint16_t m_rememberedLanguage = 0;
   std::vector<std::uint32_t> m_queue;
+  std::thread::id m_uiThread = std::this_thread::get_id();
   LifetimeGuardList m_lifetime;
   std::vector<std::string> m_standInCalls;
 };

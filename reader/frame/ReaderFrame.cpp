@@ -257,6 +257,12 @@ void ReaderFrame::PostQueueMessage() {
   }
 }
 
+void ReaderFrame::PostActionCommand(std::uint32_t action) {
+  if (platform::HWND window = GetMainWindow(); window != nullptr && action < ReaderAction::kCount) {
+    platform::PostMessageW(window, platform::WM_COMMAND, kFirstActionCommand + action, 0);
+  }
+}
+
 void ReaderFrame::Close() {
   if (platform::HWND window = GetMainWindow()) {
     platform::PostMessageW(window, platform::WM_CLOSE, 0, 0);

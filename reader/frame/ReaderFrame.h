@@ -123,6 +123,7 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   void UpdateBars() override;
   void PostQueueMessage() override;
   bool CarryOutFrameAction(std::uint32_t action) override;
+  void PostActionCommand(std::uint32_t action) override;
 
   // FontCache: the default face, the face of the platform type, the fixed
   // pitch face, and the families of the two font modes.

@@ -188,6 +188,12 @@ class DocumentView : public ScriptHostSite {
   // The shown page's start and end; false without page content.
   [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
   [[nodiscard]] std::int32_t GetPageStartPosition() const;
+  // From 0; 0 without page content.
+  [[nodiscard]] std::uint32_t GetCurrentPageIndex() const {
+    const std::int32_t number = GetCurrentPageNumber();
+    return number > 0 ? static_cast<std::uint32_t>(number - 1) : 0;
+  }
+  [[nodiscard]] bool HasAnnotationFile() const { return m_annotationFile.Get() != nullptr; }
 
   // Opening and closing (DocumentViewDocument.cpp).
   [[nodiscard]] bool OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord);

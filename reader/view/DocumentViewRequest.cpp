@@ -3,6 +3,7 @@
 // request "audio"."show" with the audio link to play and, as a second
 // argument, the reference whose place the page stands for. The audio page
 // always takes the anchor "$audio", so that a saved place returns to it.
+// The other requests are reported with their call.
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "reader/view/AudioHostCommands.h"
@@ -19,9 +20,21 @@ constexpr std::uint32_t kShowMember = static_cast<std::uint32_t>(ScriptNameCode:
 // The history is being recorded for a navigation that runs.
 constexpr std::uint32_t kRecordOnce = 2;
 
+bool HasRequestPage(const HostCommand& request) {
+  return request.GetMember() == kShowMember && request.GetObject() == kAudioObject;
+}
+
 }  // namespace
 
 bool DocumentView::OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
+  if (!HasRequestPage(request)) {
+    // The other pages made from requests (word lists, queries, index
+    // pages) come with the internal pages: none shows, and the user hears
+    // which request could not be answered.
+    RecordStandInCall("ShowRequestContent");
+    ReportOpenFailure(url, &request);
+    return false;
+  }
   LifetimeGuard guard(&m_lifetime);
   const bool suppressionSet = m_historySuppression == 0;
   if (suppressionSet) {
@@ -66,7 +79,7 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
     changed = true;
   }
   StringSlice link;
-  if (request.GetMember() != kShowMember || request.GetObject() != kAudioObject || !request.GetText(0, link)) {
+  if (!HasRequestPage(request) || !request.GetText(0, link)) {
     return false;
   }
   if (!ShowAudioPage()) {

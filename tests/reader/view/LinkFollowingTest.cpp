@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/text/TextString.h"
@@ -324,6 +325,45 @@ TEST_F(ReaderViewTest, TargetsNameWindows) {
     DocumentWindow* window = static_cast<ReaderView*>(notes)->GetOwner();
     platform::SendMessageW(window->GetHolder()->GetWindow(), platform::WM_CLOSE, 0, 0);
     EXPECT_EQ(view.FindTargetFrame(Text(u"notes")), nullptr);
+  });
+}
+
+// The desktop's wheel turns pages a notch at a time: towards the user
+// forward, away from the user back.
+TEST_F(ReaderViewTest, AWheelNotchTurnsAPage) {
+  platform::HeadlessBackend& backend = run.Backend();
+  Probe("long.txt", [&backend](ReaderView& view, ReaderFrame& /*frame*/) {
+    ASSERT_EQ(view.GetCurrentPageNumber(), 1);
+    backend.Wheel(120, 160, -2 * platform::WHEEL_DELTA);
+    (void)backend.RunUntilIdle();
+    EXPECT_EQ(view.GetCurrentPageNumber(), 3);
+    backend.Wheel(120, 160, platform::WHEEL_DELTA);
+    (void)backend.RunUntilIdle();
+    EXPECT_EQ(view.GetCurrentPageNumber(), 2);
+  });
+}
+
+// The pages made from requests come later: the user hears which request
+// could not be answered, as the page's script would write it.
+TEST_F(ReaderViewTest, ARequestThatNoPageAnswersIsReportedWithItsCall) {
+  Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
+    frame.ExecuteAction(101);
+    EXPECT_EQ(UrlOf(view), "\\books\\long.txt");
+    EXPECT_TRUE(Called(view.GetStandInCalls(), "ShowRequestContent"));
+  });
+  EXPECT_NE(
+      run.TakeOutput().find("Could not open: oeb:database?name=nubrio_wordlist (window.display_wordlist())"),
+      std::string::npos);
+}
+
+// Another thread's action arrives as the command that stands for it.
+TEST_F(ReaderViewTest, AnActionQueuedFromAnotherThreadIsPosted) {
+  platform::HeadlessBackend& backend = run.Backend();
+  Probe("long.txt", [&backend](ReaderView& view, ReaderFrame& frame) {
+    std::thread([&frame] { frame.QueueAction(66); }).join();
+    EXPECT_EQ(view.GetCurrentPageNumber(), 1);
+    (void)backend.RunUntilIdle();
+    EXPECT_EQ(view.GetCurrentPageNumber(), 2);
   });
 }
 
