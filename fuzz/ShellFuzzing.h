@@ -17,6 +17,7 @@
 #include "core/text/StringSlice.h"
 #include "fuzz/FuzzCheck.h"
 #include "layout/LayoutHandlers.h"
+#include "library/ReaderSettings.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/ctl/Console.h"
 #include "platform/fs/DevicePath.h"
@@ -44,8 +45,14 @@ class ShellFuzzReader {
       return nullptr;
     }
     view->ClearHistory();
-    (void)view->Navigate(StringSlice(std::u16string_view(kStartBook)), true);
-    (void)view->GoToFirstPage();
+    StringSlice shown;
+    if (!view->GetDocumentUrl(shown) || shown.View() != kStartBook ||
+        view->GetContentKind() != ContentKind::kPage) {
+      (void)view->Navigate(StringSlice(std::u16string_view(kStartBook)), true);
+    }
+    if (view->GetCurrentPageNumber() != 1) {
+      (void)view->GoToFirstPage();
+    }
     (void)platform::TakeShellRequests();
     return view;
   }
@@ -95,6 +102,9 @@ class ShellFuzzReader {
     StringSlice title{std::u16string_view(u"Nubrio Reader")};
     Check(m_application->Create(nullptr, &title, true, false, nullptr));
     StringSlice start{std::u16string_view(kStartBook)};
+    // Places are not kept: the inputs go through many documents, and their
+    // side files would be written at every close.
+    m_application->GetDocumentWindow()->GetSettings()->Options().keepAnnotationFiles = 0;
     (void)m_application->Show(&start, true, false);
     static std::filesystem::path* root = &m_root;
     std::atexit([] {

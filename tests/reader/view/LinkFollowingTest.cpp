@@ -367,5 +367,21 @@ TEST_F(ReaderViewTest, AnActionQueuedFromAnotherThreadIsPosted) {
   });
 }
 
+// A book's links resolve as if the book were a folder, and a link that
+// climbs past the device root stops at it.
+TEST_F(ReaderViewTest, ABooksRelativeLinksResolveAsIfTheBookWereAFolder) {
+  test::WriteFileText(run.Root() / "top.txt", "At the top of the device.");
+  Probe("long.pdb", [](ReaderView& view, ReaderFrame& /*frame*/) {
+    RefPtr<LinkTarget> link;
+    link.Adopt(new LinkTarget(LinkKind::kUrl, Text(u"..\\one.txt"), 0));
+    ASSERT_TRUE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
+    EXPECT_EQ(UrlOf(view), "\\books\\one.txt");
+    ASSERT_TRUE(view.Navigate(Text(u"\\books\\long.pdb"), true));
+    link->text = Text(u"..\\..\\..\\..\\..\\top.txt");
+    ASSERT_TRUE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
+    EXPECT_EQ(UrlOf(view), "\\top.txt");
+  });
+}
+
 }  // namespace
 }  // namespace nubrio
