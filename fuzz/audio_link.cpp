@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
-#include "reader/frame/ReaderFrame.h"
+#include "reader/audio/AudioLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace nubrio;
@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   }
   AudioLink link;
-  if (!ReaderFrame::ParseAudioLink(StringSlice(std::u16string_view(text)), link)) {
+  if (!ParseAudioLink(StringSlice(std::u16string_view(text)), link)) {
     return 0;
   }
   const std::size_t hash = text.find(u'#');
   fuzz::Check(link.name.View() == std::u16string_view(text).substr(0, hash));
-  fuzz::Check(link.records.size() <= 256);
+  fuzz::Check(link.records.size() <= kMaxAudioLinkRecords);
   fuzz::Check(hash != std::u16string::npos || link.records.empty());
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/backend/Utf8.h"
-#include "reader/frame/ReaderFrame.h"
+#include "reader/audio/AudioLink.h"
 #include "reader/view/HostCommand.h"
 #include "script/names/ScriptName.h"
 #include "tools/nubrio-tool/ToolCommand.h"
@@ -60,7 +60,7 @@ int RunHostCommand(ToolInvocation& call) {
 
 int RunAudioLink(ToolInvocation& call) {
   AudioLink link;
-  if (call.args.size() != 1 || !ReaderFrame::ParseAudioLink(Slice(call.args[0]), link)) {
+  if (call.args.size() != 1 || !ParseAudioLink(Slice(call.args[0]), link)) {
     call.err << kAudioUsage;
     return 2;
   }
