@@ -87,7 +87,7 @@ RunResult Application::Run(HINSTANCE instance, TextString& commandLine, HWND& ma
 
 bool Application::Initialize(bool firstInstance) {
   m_core = std::make_unique<ApplicationCore>();
-  if (m_core->SetUp(firstInstance) || m_core->SetUpView(nullptr)) {
+  if (m_core->SetUp(firstInstance) || m_core->SetUpView(nullptr, m_instance)) {
     return false;
   }
   TakeDocumentWindow(std::unique_ptr<DocumentWindow>(m_core->GetMainWindow()));
