@@ -48,6 +48,7 @@ class ClickArea;
 class LinkTarget;
 class ScriptCompiler;
 class ScriptHeap;
+class ScriptTimers;
 class TextString;
 class TextToSpeech;
 struct EntryInfo;
@@ -306,6 +307,9 @@ class DocumentView : public ScriptHostSite {
   void RecordHostStandIn(const char* name) { RecordStandInCall(name); }
   // What the tap's point was when the last widget event ran.
   [[nodiscard]] const Point& GetEventPoint() const { return m_eventPoint; }
+  // The page scripts' timers (setTimeout and the others); null when the
+  // view keeps none.
+  [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
 
   // Navigation (DocumentViewNavigate.cpp).
   [[nodiscard]] bool NavigateInternal(const StringSlice& url, bool absolute);

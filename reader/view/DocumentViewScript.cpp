@@ -11,6 +11,7 @@
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptBuiltins.h"
 #include "script/exec/ScriptExecutor.h"
+#include "script/host/ScriptTimers.h"
 #include "script/objects/ScriptScopeChain.h"
 #include "script/program/ScriptProgram.h"
 #include "script/values/ScriptHeap.h"
@@ -192,9 +193,12 @@ ScriptErrorCode DocumentView::CallMethod(const MemberRef& reference, std::uint32
     return ScriptErrorCode::kInvalidType;
   }
   if (IsTimerMember(reference.code)) {
-    // The timers come with the script engine's timer objects.
-    RecordStandInCall("ScriptTimers");
-    return ScriptErrorCode::kInvalidType;
+    ScriptTimers* timers = static_cast<DocumentView*>(reference.object)->GetScriptTimers();
+    if (timers == nullptr) {
+      return ScriptErrorCode::kInvalidType;
+    }
+    const MemberRef own{timers, MemberRef::kNoIndex, reference.code, 0};
+    return timers->CallMethod(own, argumentCount, stack, result);
   }
   const bool expandsEntry = reference.index == static_cast<std::int32_t>(Code(Name::window)) &&
                             reference.code == Code(Name::add_entry_to_wordlist);

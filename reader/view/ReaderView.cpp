@@ -67,12 +67,16 @@ bool ReaderView::Attach(bool mustNotRestore) {
   if (!IsOrientationSupported() && GetReaderFrame() != nullptr && GetSettings() != nullptr) {
     GetReaderFrame()->ExecuteAction(OrientationAction(GetSettings()->Options().orientation), true);
   }
+  if (GetReaderFrame() != nullptr) {
+    m_scriptTimers.SetHost(&GetReaderFrame()->GetTimers(), this);
+  }
   bool started = DocumentView::Attach(mustNotRestore);
   SetAttachedFlag(true);
   return started;
 }
 
 void ReaderView::Detach() {
+  m_scriptTimers.CancelAll();
   ReaderFrame* frame = GetReaderFrame();
   if (frame != nullptr && frame->GetDocumentView() == this) {
     frame->DetachView();
@@ -219,10 +223,14 @@ void ReaderView::CheckViewChanged() {
 }
 
 void ReaderView::OnDocumentReplaced() {
+  // Nothing of a page runs once it is closed.
+  m_scriptTimers.CancelAll();
   m_shownDocument = nullptr;
   m_shownKind = ContentKind::kNone;
   m_shownAnchor.Clear();
 }
+
+bool ReaderView::RunScriptText(const StringSlice& text) { return RunWidgetEvent(nullptr, text, nullptr, nullptr); }
 
 void ReaderView::OnFocusCleared() {
   DocumentView::OnFocusCleared();

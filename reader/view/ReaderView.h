@@ -3,11 +3,14 @@
 // ReaderView: the document view of a reading window. It asks its observer
 // before it navigates, hands web links to the device's shell, attaches to
 // its window (opening the last book or the library at start) and passes
-// the content's events on to the observer.
+// the content's events on to the observer. It keeps the page scripts'
+// timers on its frame's timer list: none outlives the document that set
+// it, nor the view's time in its window.
 
 #include <cstdint>
 
 #include "reader/view/DocumentView.h"
+#include "script/host/ScriptTimers.h"
 
 namespace nubrio {
 
@@ -15,7 +18,7 @@ class ApplicationCore;
 class DocumentWindow;
 class ViewObserver;
 
-class ReaderView final : public DocumentView {
+class ReaderView final : public DocumentView, private ScriptTimerHost {
  public:
   ReaderView();
   ~ReaderView() override;
@@ -52,6 +55,8 @@ class ReaderView final : public DocumentView {
   void OnContentEvent(bool changed, bool relayout) override;
   void OnDocumentReplaced() override;
 
+  [[nodiscard]] ScriptTimers* GetScriptTimers() override { return &m_scriptTimers; }
+
   // The reader controller's events (observer slot 9).
   void NotifyControllerEvent(std::uint32_t code);
   void NotifyHistoryRecorded(std::uint32_t from, std::uint32_t to);
@@ -59,6 +64,8 @@ class ReaderView final : public DocumentView {
  private:
   // Tells the frame when another document or content shows.
   void CheckViewChanged();
+  // A timer's text, run as the page's own script.
+  [[nodiscard]] bool RunScriptText(const StringSlice& text) override;
 
   ViewObserver* m_observer = nullptr;
   // What the frame last heard was shown: the document and its content.
@@ -67,6 +74,7 @@ class ReaderView final : public DocumentView {
   StringSlice m_shownAnchor;
   std::uint32_t m_observerContext = 0;
   DocumentWindow* m_window = nullptr;
+  ScriptTimers m_scriptTimers;
 };
 
 }  // namespace nubrio

@@ -194,10 +194,34 @@ TEST_F(ReaderViewTest, WidgetScriptsRunTheHostCommands) {
     EXPECT_EQ(requests[0].file, u"pword.exe");
     EXPECT_EQ(requests[0].parameters, u"notes.txt");
     EXPECT_FALSE(requests[0].accepted);
-    // Timers come with the script engine's timer objects.
-    EXPECT_FALSE(view.OnWidgetEvent(nullptr, Text(u"setTimeout('x', 10)"), nullptr, nullptr));
-    EXPECT_TRUE(Called(view.GetStandInCalls(), "ScriptTimers"));
     (void)frame;
+  });
+}
+
+// A page's timers run on the window's timer list as its own scripts; the
+// page's close cancels those still pending.
+TEST_F(ReaderViewTest, PageTimersRunOnTheWindowUntilThePageCloses) {
+  platform::HeadlessBackend& backend = run.Backend();
+  Probe("long.txt", [&backend](ReaderView& view, ReaderFrame& /*frame*/) {
+    ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"setTimeout(\"location.replace('one.txt')\", 50)"), nullptr,
+                                   nullptr));
+    EXPECT_EQ(UrlOf(view), "\\books\\long.txt");
+    backend.Advance(100);
+    EXPECT_EQ(UrlOf(view), "\\books\\one.txt");
+
+    // Cleared, a timer never runs; the others stay until the page closes.
+    ASSERT_TRUE(view.OnWidgetEvent(
+        nullptr, Text(u"var t = setTimeout(\"location.replace('long.txt')\", 50); clearTimeout(t);"), nullptr,
+        nullptr));
+    ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"setInterval(\"location.replace('long.txt')\", 50)"), nullptr,
+                                   nullptr));
+    EXPECT_EQ(view.GetScriptTimers()->GetEntryCount(), 1u);
+    ASSERT_TRUE(view.Navigate(Text(u"a.html"), false));
+    EXPECT_EQ(view.GetScriptTimers()->GetEntryCount(), 0u);
+    backend.Advance(200);
+    EXPECT_EQ(UrlOf(view), "\\books\\a.html");
+    EXPECT_FALSE(view.OnWidgetEvent(nullptr, Text(u"setTimeout('x')"), nullptr, nullptr))
+        << "a timer takes a text and a delay";
   });
 }
 
