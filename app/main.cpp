@@ -14,6 +14,7 @@
 #include "platform/backend/SdlBackend.h"
 #include "platform/fs/DevicePath.h"
 #include "platform/process/CommandLine.h"
+#include "platform/shell/ShellExecute.h"
 #include "platform/win/InstanceLink.h"
 #include "reader/app/Application.h"
 #include "reader/app/EventCommands.h"
@@ -116,6 +117,9 @@ int Main(const std::vector<std::string>& args) {
     return 2;
   }
   platform::EnableInstanceLink(true);
+  // A person at a desktop gets web links in their browser; a scripted run
+  // only records them.
+  platform::SetShellOpensWebLinks(!headless && options.events.empty());
   InstallLayoutHandlers();
   backend->SetPrintHandler(&PrintReaderState);
   backend->SetCommandHandler(&RunEventCommand);

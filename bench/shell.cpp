@@ -11,7 +11,14 @@
 //    2 000 turns forward, and back at page 21 after 1 980 turns back. The
 //    book's cache of decoded records holds one or two of them, as the page
 //    shown straddles records or not: the heap on the same page on the way
-//    out and on the way back tells growth from that.
+//    out and on the way back tells growth from that;
+//  - BM_TapTurn: a tap at the page's right edge until the painted screen is
+//    presented, 500 turns, with the 50th and 99th percentile;
+//  - BM_LinkAndBack: a link followed from the 64 MB book to the 16 KB one
+//    until its first page is presented, then Backspace until the big
+//    book's page is presented again, 100 times each, with percentiles;
+//  - BM_GoToPosition: 200 positions spread over the 64 MB book, each gone to
+//    until its page is presented, with percentiles.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -25,11 +32,13 @@
 #include <vector>
 
 #include "layout/LayoutHandlers.h"
+#include "layout/style/LinkTarget.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/process/CommandLine.h"
 #include "platform/win/VirtualKeys.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/BookFixture.h"
 
@@ -221,5 +230,138 @@ void BM_PageTurn(benchmark::State& state) {
   state.counters["heap_back_at_21"] = static_cast<double>(context.heapBackAtEarly);
 }
 BENCHMARK(BM_PageTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int kTaps = 500;
+constexpr int kRoundTrips = 100;
+constexpr int kPositions = 200;
+
+nubrio::ReaderView* MainView() {
+  nubrio::Application* application = nubrio::Application::Current();
+  return application != nullptr ? application->GetDocumentWindow()->GetView() : nullptr;
+}
+
+// Runs a step and the loop until idle; its time goes to times when the
+// screen was presented again.
+template <typename Step>
+bool Timed(nubrio::platform::HeadlessBackend& backend, std::vector<double>& times, Step step) {
+  const int presents = backend.Presents();
+  const Clock::time_point start = Clock::now();
+  step();
+  (void)backend.RunUntilIdle();
+  times.push_back(MillisecondsSince(start));
+  return backend.Presents() > presents;
+}
+
+void TapPages(nubrio::platform::HWND /*window*/, void* data) {
+  auto& context = *static_cast<RunContext*>(data);
+  nubrio::platform::HeadlessBackend& backend = *context.backend;
+  nubrio::ReaderView* view = MainView();
+  if (view == nullptr || !view->GoToFirstPage()) {
+    return;
+  }
+  (void)backend.RunUntilIdle();
+  context.forward.reserve(kTaps);
+  for (int i = 0; i < kTaps; ++i) {
+    if (!Timed(backend, context.forward, [&] { backend.Tap(Screen().width - 5, Screen().height / 2); })) {
+      return;
+    }
+  }
+}
+
+void FollowLinksAndBack(nubrio::platform::HWND /*window*/, void* data) {
+  auto& context = *static_cast<RunContext*>(data);
+  nubrio::platform::HeadlessBackend& backend = *context.backend;
+  nubrio::ReaderView* view = MainView();
+  if (view == nullptr) {
+    return;
+  }
+  nubrio::RefPtr<nubrio::LinkTarget> link;
+  link.Adopt(new nubrio::LinkTarget(nubrio::LinkKind::kUrl,
+                                    nubrio::StringSlice(std::u16string_view(u"..\\small.pdb")), 0));
+  context.forward.reserve(kRoundTrips);
+  context.back.reserve(kRoundTrips);
+  for (int i = 0; i < kRoundTrips; ++i) {
+    if (!Timed(backend, context.forward,
+               [&] { (void)MainView()->FollowLink(nullptr, link.Get(), nullptr, nullptr); }) ||
+        !Timed(backend, context.back, [&] { backend.Key(nubrio::platform::VK_BACK); })) {
+      context.forward.clear();
+      return;
+    }
+    MainView()->ClearHistory();
+  }
+}
+
+void GoToPositions(nubrio::platform::HWND /*window*/, void* data) {
+  auto& context = *static_cast<RunContext*>(data);
+  nubrio::platform::HeadlessBackend& backend = *context.backend;
+  nubrio::ReaderView* view = MainView();
+  nubrio::PageContent* page = view != nullptr ? view->GetPageContent() : nullptr;
+  const std::uint32_t length = page != nullptr ? page->GetSourceLength() : 0;
+  if (length == 0) {
+    return;
+  }
+  context.forward.reserve(kPositions);
+  for (int i = 0; i < kPositions; ++i) {
+    // Spread over the book, never twice the same page in a row.
+    const auto position = static_cast<std::uint32_t>(
+        (static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>((i * 37) % kPositions)) /
+        kPositions);
+    if (!Timed(backend, context.forward, [&] { (void)view->GoToPosition(position); })) {
+      context.forward.clear();
+      return;
+    }
+  }
+}
+
+void ReportPercentiles(benchmark::State& state, const std::vector<double>& times, const char* name) {
+  state.counters[std::string(name) + "_p50_ms"] = Percentile(times, 0.50);
+  state.counters[std::string(name) + "_p99_ms"] = Percentile(times, 0.99);
+}
+
+void BM_TapTurn(benchmark::State& state) {
+  (void)Folder();
+  RunContext context;
+  for (auto _ : state) {
+    context = RunContext{};
+    RunReader("big.pdb", context, &TapPages);
+  }
+  if (context.forward.size() != kTaps) {
+    state.SkipWithError("a tap presented nothing");
+    return;
+  }
+  ReportPercentiles(state, context.forward, "tap");
+}
+BENCHMARK(BM_TapTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LinkAndBack(benchmark::State& state) {
+  (void)Folder();
+  RunContext context;
+  for (auto _ : state) {
+    context = RunContext{};
+    RunReader("big.pdb", context, &FollowLinksAndBack);
+  }
+  if (context.forward.size() != kRoundTrips || context.back.size() != kRoundTrips) {
+    state.SkipWithError("a link or a step back presented nothing");
+    return;
+  }
+  ReportPercentiles(state, context.forward, "link");
+  ReportPercentiles(state, context.back, "back");
+}
+BENCHMARK(BM_LinkAndBack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GoToPosition(benchmark::State& state) {
+  (void)Folder();
+  RunContext context;
+  for (auto _ : state) {
+    context = RunContext{};
+    RunReader("big.pdb", context, &GoToPositions);
+  }
+  if (context.forward.size() != kPositions) {
+    state.SkipWithError("a position presented nothing");
+    return;
+  }
+  ReportPercentiles(state, context.forward, "goto");
+}
+BENCHMARK(BM_GoToPosition)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

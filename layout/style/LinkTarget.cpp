@@ -22,6 +22,7 @@ LinkTarget* LinkTarget::Copy() const {
     copy->values[0] = values[0];
     copy->values[1] = values[1];
     copy->secondText = secondText;
+    copy->thirdText = thirdText;
     copy->anchorName = anchorName;
   }
   return copy;

@@ -42,6 +42,7 @@ class LinkTarget : public RefCounted {
   std::uint32_t number = 0;    // file position or index
   std::uint16_t values[2] = {0, 0};
   StringSlice secondText;      // the TITLE of the tag
+  StringSlice thirdText;       // a dictionary link's second text
   StringSlice anchorName;      // the NAME of the tag
 };
 

@@ -44,8 +44,14 @@ void EventPlayer::Expand(const EventStep& step) {
       if (step.control) {
         AddInput(InputKind::kKeyDown, {}, VK_CONTROL);
       }
+      if (step.alt) {
+        AddInput(InputKind::kKeyDown, {}, VK_MENU);
+      }
       AddInput(InputKind::kKeyDown, {}, step.key);
       AddInput(InputKind::kKeyUp, {}, step.key);
+      if (step.alt) {
+        AddInput(InputKind::kKeyUp, {}, VK_MENU);
+      }
       if (step.control) {
         AddInput(InputKind::kKeyUp, {}, VK_CONTROL);
       }

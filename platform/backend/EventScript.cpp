@@ -20,14 +20,15 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"left", VK_LEFT},      {"right", VK_RIGHT},    {"up", VK_UP},          {"down", VK_DOWN},
-    {"pgup", VK_PRIOR},     {"prior", VK_PRIOR},    {"pgdn", VK_NEXT},      {"next", VK_NEXT},
-    {"home", VK_HOME},      {"end", VK_END},        {"enter", VK_RETURN},   {"return", VK_RETURN},
-    {"esc", VK_ESCAPE},     {"escape", VK_ESCAPE},  {"tab", VK_TAB},        {"backspace", VK_BACK},
-    {"back", VK_BACK},      {"delete", VK_DELETE},  {"del", VK_DELETE},     {"space", VK_SPACE},
-    {"f1", VK_F1},          {"f2", VK_F2},          {"f3", VK_APP1},        {"f4", VK_APP2},
-    {"f5", VK_APP3},        {"f6", VK_APP4},        {"app1", VK_APP1},      {"app2", VK_APP2},
-    {"app3", VK_APP3},      {"app4", VK_APP4},      {"shift", VK_SHIFT},    {"ctrl", VK_CONTROL},
+    {"left", VK_LEFT},  {"right", VK_RIGHT},   {"up", VK_UP},         {"down", VK_DOWN},
+    {"pgup", VK_PRIOR}, {"prior", VK_PRIOR},   {"pgdn", VK_NEXT},     {"next", VK_NEXT},
+    {"home", VK_HOME},  {"end", VK_END},       {"enter", VK_RETURN},  {"return", VK_RETURN},
+    {"esc", VK_ESCAPE}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},       {"backspace", VK_BACK},
+    {"back", VK_BACK},  {"delete", VK_DELETE}, {"del", VK_DELETE},    {"space", VK_SPACE},
+    {"f1", VK_F1},      {"f2", VK_F2},         {"f3", VK_APP1},       {"f4", VK_APP2},
+    {"f5", VK_APP3},    {"f6", VK_APP4},       {"app1", VK_APP1},     {"app2", VK_APP2},
+    {"app3", VK_APP3},  {"app4", VK_APP4},     {"shift", VK_SHIFT},   {"ctrl", VK_CONTROL},
+    {"alt", VK_MENU},   {"f11", VK_F11},       {"plus", VK_OEM_PLUS}, {"minus", VK_OEM_MINUS},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -110,6 +111,9 @@ struct LineParser {
       } else if (name.size() > 5 && EqualsLower(name.substr(0, 5), "ctrl+")) {
         step.control = true;
         name.remove_prefix(5);
+      } else if (name.size() > 4 && EqualsLower(name.substr(0, 4), "alt+")) {
+        step.alt = true;
+        name.remove_prefix(4);
       } else {
         break;
       }

@@ -6,8 +6,9 @@
 //   hold X Y MS      down, wait MS milliseconds, up
 //   key NAME         press and release a key (Left, Right, Up, Down, PgUp,
 //                    PgDn, Home, End, Enter, Esc, Tab, Backspace, Delete,
-//                    Space, F1-F6, App1-App4, a letter or a digit), with
-//                    optional "shift+" and "ctrl+" prefixes
+//                    Space, F1-F6, F11, App1-App4, Plus, Minus, a letter or
+//                    a digit), with optional "shift+", "ctrl+" and "alt+"
+//                    prefixes
 //   char TEXT        type the rest of the line (UTF-8)
 //   wait MS          let MS milliseconds pass
 //   shot FILE.png    save the screen
@@ -66,6 +67,7 @@ struct EventStep {
   UINT key = 0;
   bool shift = false;
   bool control = false;
+  bool alt = false;
   std::u16string text;
   std::string path;  // shot: the file; print: the word
   // host: the object, the member and the arguments; action: the number

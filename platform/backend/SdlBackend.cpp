@@ -8,6 +8,7 @@
 
 #include "platform/backend/Utf8.h"
 #include "platform/ctl/MessageBox.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Input.h"
 #include "platform/win/InstanceLink.h"
@@ -28,15 +29,17 @@ struct KeyMapping {
 };
 
 constexpr KeyMapping kKeys[] = {
-    {SDLK_LEFT, VK_LEFT},       {SDLK_RIGHT, VK_RIGHT},   {SDLK_UP, VK_UP},
-    {SDLK_DOWN, VK_DOWN},       {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},
-    {SDLK_HOME, VK_HOME},       {SDLK_END, VK_END},       {SDLK_RETURN, VK_RETURN},
-    {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_TAB, VK_TAB},
-    {SDLK_BACKSPACE, VK_BACK},  {SDLK_DELETE, VK_DELETE}, {SDLK_SPACE, VK_SPACE},
-    {SDLK_F1, VK_F1},           {SDLK_F2, VK_F2},         {SDLK_F3, VK_APP1},
-    {SDLK_F4, VK_APP2},         {SDLK_F5, VK_APP3},       {SDLK_F6, VK_APP4},
-    {SDLK_LSHIFT, VK_SHIFT},    {SDLK_RSHIFT, VK_SHIFT},  {SDLK_LCTRL, VK_CONTROL},
-    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LEFT, VK_LEFT},       {SDLK_RIGHT, VK_RIGHT},     {SDLK_UP, VK_UP},
+    {SDLK_DOWN, VK_DOWN},       {SDLK_PAGEUP, VK_PRIOR},    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_HOME, VK_HOME},       {SDLK_END, VK_END},         {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},   {SDLK_TAB, VK_TAB},
+    {SDLK_BACKSPACE, VK_BACK},  {SDLK_DELETE, VK_DELETE},   {SDLK_SPACE, VK_SPACE},
+    {SDLK_F1, VK_F1},           {SDLK_F2, VK_F2},           {SDLK_F3, VK_APP1},
+    {SDLK_F4, VK_APP2},         {SDLK_F5, VK_APP3},         {SDLK_F6, VK_APP4},
+    {SDLK_LSHIFT, VK_SHIFT},    {SDLK_RSHIFT, VK_SHIFT},    {SDLK_LCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL},   {SDLK_LALT, VK_MENU},       {SDLK_RALT, VK_MENU},
+    {SDLK_F11, VK_F11},         {SDLK_EQUALS, VK_OEM_PLUS}, {SDLK_PLUS, VK_OEM_PLUS},
+    {SDLK_MINUS, VK_OEM_MINUS}, {SDLK_KP_PLUS, VK_ADD},     {SDLK_KP_MINUS, VK_SUBTRACT},
 };
 
 UINT MapKey(SDL_Keycode code) {
@@ -84,7 +87,13 @@ class SdlBackend final : public Backend {
   std::vector<uint32_t> m_pixels;
 };
 
+// What the program puts on its clipboard goes on the desktop's too.
+void CopyToDesktopClipboard(const std::u16string& text) {
+  (void)SDL_SetClipboardText(Utf16ToUtf8(text).c_str());
+}
+
 SdlBackend::~SdlBackend() {
+  SetClipboardTextSink(nullptr);
   EndSession();
   if (m_cursor != nullptr) {
     SDL_FreeCursor(m_cursor);
@@ -120,6 +129,7 @@ bool SdlBackend::Open(std::string& error) {
     return false;
   }
   m_scale = ChooseScale();
+  SetClipboardTextSink(&CopyToDesktopClipboard);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   m_window = SDL_CreateWindow("Nubrio Reader", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               Options().width * m_scale, Options().height * m_scale, 0);

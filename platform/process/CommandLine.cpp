@@ -127,6 +127,16 @@ std::u16string ConvertArgument(const std::string& argument) {
   }
   std::error_code error;
   if (!std::filesystem::exists(argument, error)) {
+    // A file followed by an anchor ("book.pdb#name", "long.txt##-pos5000",
+    // "book.pdb$cover"): the file becomes its device path, the anchor stays.
+    const size_t anchor = argument.find_first_of("#$");
+    if (anchor != std::string::npos && anchor > 0 &&
+        std::filesystem::is_regular_file(argument.substr(0, anchor), error)) {
+      std::u16string device = DevicePathOfHostFile(argument.substr(0, anchor));
+      if (!device.empty()) {
+        return device + Utf8ToUtf16(argument.substr(anchor));
+      }
+    }
     return Utf8ToUtf16(argument);
   }
   std::u16string device = DevicePathOfHostFile(argument);

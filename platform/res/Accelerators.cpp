@@ -14,6 +14,7 @@ struct AcceleratorEntry {
   WORD command;
   bool shift;
   bool control;
+  bool alt;
 };
 
 struct AcceleratorTable {
@@ -24,10 +25,11 @@ struct AcceleratorTable {
 
 namespace {
 
-#define NUBRIO_ACCELERATOR(key, command, shift, ctrl) AcceleratorEntry{key, command, shift != 0, ctrl != 0},
+#define NUBRIO_ACCELERATOR(key, command, shift, ctrl, alt) \
+  AcceleratorEntry{key, command, shift != 0, ctrl != 0, alt != 0},
 constexpr AcceleratorEntry kEntryRows[] = {
 #include "platform/res/generated/Accelerators.inc"
-    AcceleratorEntry{0, 0, false, false},  // keeps the array from being empty
+    AcceleratorEntry{0, 0, false, false, false},  // keeps the array from being empty
 };
 #undef NUBRIO_ACCELERATOR
 
@@ -59,7 +61,8 @@ int TranslateAcceleratorW(HWND window, HACCEL table, const MSG* msg) {
     return 0;
   }
   for (const AcceleratorEntry& entry : kEntries.subspan(table->first, table->count)) {
-    if (entry.key == msg->wParam && entry.shift == IsDown(VK_SHIFT) && entry.control == IsDown(VK_CONTROL)) {
+    if (entry.key == msg->wParam && entry.shift == IsDown(VK_SHIFT) && entry.control == IsDown(VK_CONTROL) &&
+        entry.alt == IsDown(VK_MENU)) {
       SendMessageW(window, WM_COMMAND, MAKEWPARAM(entry.command, 1), 0);
       return 1;
     }

@@ -20,7 +20,7 @@ using HACCEL = const AcceleratorTable*;
 // Null (ERROR_RESOURCE_NAME_NOT_FOUND) for a table the program does not
 // have. Tables are never freed.
 [[nodiscard]] HACCEL LoadAcceleratorsW(HINSTANCE instance, const WCHAR* name);
-// For a key-down message whose key and Shift and Ctrl state match an
+// For a key-down message whose key and Shift, Ctrl and Alt state match an
 // entry, sends the entry's WM_COMMAND (high word 1) to the window and
 // answers 1; otherwise 0, and the caller dispatches the message itself.
 int TranslateAcceleratorW(HWND window, HACCEL table, const MSG* msg);

@@ -50,6 +50,17 @@ bool OpenWithDesktop(const std::u16string& link) {
   return true;
 }
 
+void Record(ShellRequest request) {
+  ShellLog& log = Log();
+  std::lock_guard guard(log.lock);
+  // Only the latest requests are kept; a long session does not grow it.
+  constexpr size_t kKeptRequests = 64;
+  if (log.requests.size() == kKeptRequests) {
+    log.requests.erase(log.requests.begin());
+  }
+  log.requests.push_back(std::move(request));
+}
+
 }  // namespace
 
 bool IsWebLink(std::u16string_view text) {
@@ -75,21 +86,22 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
     request.accepted = OpenWithDesktop(request.file);
   }
   bool accepted = request.accepted;
-  {
-    ShellLog& log = Log();
-    std::lock_guard guard(log.lock);
-    // Only the latest requests are kept; a long session does not grow it.
-    constexpr size_t kKeptRequests = 64;
-    if (log.requests.size() == kKeptRequests) {
-      log.requests.erase(log.requests.begin());
-    }
-    log.requests.push_back(std::move(request));
-  }
+  Record(std::move(request));
   if (!accepted) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
   return TRUE;
+}
+
+BOOL CreateProcessW(const WCHAR* application, const WCHAR* commandLine) {
+  ShellRequest request;
+  request.verb = kRunVerb;
+  request.file = Text(application);
+  request.parameters = Text(commandLine);
+  Record(std::move(request));
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
 }
 
 std::vector<ShellRequest> TakeShellRequests() {

@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "platform/win/WindowTypes.h"
 
 namespace nubrio::platform {
 
 inline constexpr DWORD SEE_MASK_NOCLOSEPROCESS = 0x40;
 inline constexpr DWORD SEE_MASK_FLAG_NO_UI = 0x400;
-
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOW = 5;
 
 struct SHELLEXECUTEINFO {
   DWORD cbSize = sizeof(SHELLEXECUTEINFO);
@@ -44,6 +41,11 @@ struct ShellRequest {
 };
 
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);
+
+// The verb a process start is recorded under.
+inline constexpr const char16_t* kRunVerb = u"run";
+// Starting a program: recorded and refused (ERROR_ACCESS_DENIED), always.
+BOOL CreateProcessW(const WCHAR* application, const WCHAR* commandLine);
 
 // The requests made since the last call (the latest 64), oldest first.
 [[nodiscard]] std::vector<ShellRequest> TakeShellRequests();

@@ -1,5 +1,7 @@
 #include "reader/app/Application.h"
 
+#include <vector>
+
 #include "core/text/StringSlice.h"
 #include "core/text/TextString.h"
 #include "platform/process/CommandLine.h"
@@ -85,7 +87,7 @@ RunResult Application::Run(HINSTANCE instance, TextString& commandLine, HWND& ma
 
 bool Application::Initialize(bool firstInstance) {
   m_core = std::make_unique<ApplicationCore>();
-  if (m_core->SetUp(firstInstance) || m_core->SetUpView(nullptr)) {
+  if (m_core->SetUp(firstInstance) || m_core->SetUpView(nullptr, m_instance)) {
     return false;
   }
   TakeDocumentWindow(std::unique_ptr<DocumentWindow>(m_core->GetMainWindow()));
@@ -121,6 +123,17 @@ void Application::RunMessageLoop(HWND window) {
 }
 
 void Application::OnDestroy() {
+  // The windows opened for links close with the program, each saving its
+  // place; closing one takes it out of the core's list.
+  if (m_core != nullptr) {
+    std::vector<DocumentWindow*> others = m_core->GetWindows();
+    for (DocumentWindow* window : others) {
+      if (window != GetDocumentWindow() && window->GetHolder() != nullptr &&
+          window->GetHolder()->GetWindow()) {
+        SendMessageW(window->GetHolder()->GetWindow(), WM_CLOSE, 0, 0);
+      }
+    }
+  }
   MainWindow::OnDestroy();
   m_core.reset();
 }

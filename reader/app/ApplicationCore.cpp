@@ -4,6 +4,7 @@
 
 #include "book/document/DocumentManager.h"
 #include "book/log/LogDatabase.h"
+#include "book/serverpage/ServerPageServices.h"
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
@@ -47,6 +48,10 @@ ApplicationCore::~ApplicationCore() {
   }
   m_windows.clear();
   m_mainWindow = nullptr;
+  if (m_documentManager != nullptr) {
+    // The server pages' shared values live on the heap.
+    m_documentManager->SetScriptContext(nullptr, nullptr);
+  }
   m_documentManager.reset();
   m_scriptHeap.reset();
   m_configFile.reset();
@@ -87,12 +92,14 @@ bool ApplicationCore::OpenConfigFile() {
   return true;
 }
 
-bool ApplicationCore::SetUpView(platform::HWND parent) {
+bool ApplicationCore::SetUpView(platform::HWND parent, platform::HINSTANCE strings) {
   m_documentManager = std::make_unique<DocumentManager>();
   if (m_mainWindow == nullptr || m_mainWindow->GetFrame() == nullptr) {
     return true;
   }
   m_documentManager->SetParameters(&m_reporter, m_paths.get(), m_configFile.get(), m_logDatabase.get());
+  InstallServerPageServices();
+  m_documentManager->SetScriptContext(m_scriptHeap.get(), strings);
   return m_mainWindow->CreateView(parent);
 }
 

@@ -36,8 +36,10 @@ class ApplicationCore {
   // The folders, the input log and the configuration (first instance
   // only), the script heap and the main document window with its frame.
   [[nodiscard]] bool SetUp(bool firstInstance);
-  // The document manager and the main window's view.
-  [[nodiscard]] bool SetUpView(platform::HWND parent);
+  // The document manager, which runs the server-side pages of books with
+  // the core's script heap and the program's string tables (strings), and
+  // the main window's view.
+  [[nodiscard]] bool SetUpView(platform::HWND parent, platform::HINSTANCE strings);
 
   void AddWindow(DocumentWindow* window);
   // Leaves the list; the main window's pointer is cleared with it.

@@ -2,13 +2,14 @@
 
 #include <charconv>
 #include <ostream>
+#include <string>
 
 #include "platform/backend/Utf8.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/frame/FrameAudio.h"
 #include "reader/frame/ReaderFrame.h"
-#include "reader/view/AudioHostCommands.h"
+#include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptName.h"
 
@@ -27,13 +28,15 @@ bool BuildHostCommand(const std::vector<std::string>& words, HostCommand& comman
   if (words.size() < 2) {
     return false;
   }
-  command.object = NameCode(words[0]);
-  command.member = NameCode(words[1]);
+  command = HostCommand(NameCode(words[1]), NameCode(words[0]));
   for (std::size_t i = 2; i < words.size(); ++i) {
-    // "t:" and "n:" alike: a number argument is its decimal text.
-    command.arguments.emplace_back(platform::Utf8ToUtf16(std::string_view(words[i]).substr(2)));
+    const std::string_view word(words[i]);
+    const std::u16string text = platform::Utf8ToUtf16(word.substr(2));
+    if (!command.Append(StringSlice(std::u16string_view(text)), word.starts_with("n:"))) {
+      return false;
+    }
   }
-  return command.object != 0 && command.member != 0;
+  return command.GetObject() != kNoNameCode && command.GetMember() != kNoNameCode;
 }
 
 }  // namespace
@@ -54,12 +57,11 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
     return true;
   }
   HostCommand command;
-  if (verb != "host" || !BuildHostCommand(words, command) ||
-      (command.object != kAudioObject && command.object != kVoiceObject)) {
+  if (verb != "host" || !BuildHostCommand(words, command)) {
     return false;
   }
   // A command that runs and fails is still a command the reader knows.
-  (void)RunAudioHostCommand(*window->GetView(), command);
+  (void)window->GetView()->RunHostCommand(command, nullptr, nullptr);
   return true;
 }
 

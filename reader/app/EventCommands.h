@@ -1,9 +1,9 @@
 #pragma once
 
 // What the events file asks of the running reader beyond input:
-//   host OBJECT MEMBER [t:TEXT|n:NUMBER]...   one of the "audio" and "voice"
-//                                             host commands, as a page
-//                                             script calls them
+//   host OBJECT MEMBER [t:TEXT|n:NUMBER]...   a host command (the "audio"
+//                                             and "voice" ones among them),
+//                                             as a page script calls it
 //   action N                                  reader action N
 //   print audio   audio track=I/N position=P duration=D playing=0|1
 //                 (the player's track of N, its second, the track's length

@@ -31,6 +31,8 @@ inline constexpr platform::UINT kSpeechProgress = 0x8006;
 inline constexpr platform::UINT kShowWait = 0x8007;
 inline constexpr platform::UINT kCloseWait = 0x8008;
 inline constexpr platform::UINT kNothing = 0x8009;
+// Runs the reader controller's queued actions.
+inline constexpr platform::UINT kDrainActions = 0x8010;
 inline constexpr platform::UINT kShellChange = 0x8101;
 }  // namespace MainWindowMessage
 
@@ -99,6 +101,7 @@ class MainWindow {
   platform::LRESULT OnHotKey(platform::WPARAM wParam, platform::LPARAM lParam);
   platform::LRESULT OnPrivateMessage(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
   void ExecuteAction(std::uint32_t action);
+  void OnWheel(std::int32_t delta);
   [[nodiscard]] bool MapHardwareKey(platform::UINT key, std::uint32_t& action) const;
 
   platform::HMENU m_menu = nullptr;

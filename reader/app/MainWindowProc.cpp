@@ -124,6 +124,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_HOTKEY: return OnHotKey(wParam, lParam);
+    case WM_MOUSEWHEEL:
+      OnWheel(static_cast<std::int16_t>(HIWORD(wParam)));
+      return 0;
     default:
       if (message >= MainWindowMessage::kNotify && message <= MainWindowMessage::kShellChange) {
         return OnPrivateMessage(message, wParam, lParam);
@@ -242,6 +245,13 @@ LRESULT MainWindow::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case MainWindowMessage::kShowWait: m_waitShown = true; return 1;
     case MainWindowMessage::kCloseWait: m_waitShown = false; return 1;
     case MainWindowMessage::kNothing: return 2;
+    case MainWindowMessage::kDrainActions: {
+      DocumentWindow* window = m_documentWindow.get();
+      if (window != nullptr && window->GetFrame() != nullptr) {
+        (void)window->GetFrame()->DrainActions(message);
+      }
+      return 1;
+    }
     case MainWindowMessage::kShellChange:
       // The library model that listens for cards is not built yet.
       FreeChangeNotification(reinterpret_cast<FILE_NOTIFY_INFO*>(lParam));
@@ -249,6 +259,16 @@ LRESULT MainWindow::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
   }
   return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+// A wheel notch turns a page, as the page keys do: towards the user the
+// next page, away from the user the previous one.
+void MainWindow::OnWheel(std::int32_t delta) {
+  const std::int32_t notches = delta / WHEEL_DELTA;
+  const UINT key = notches < 0 ? VK_NEXT : VK_PRIOR;
+  for (std::int32_t i = 0; i < (notches < 0 ? -notches : notches) && m_window != nullptr; ++i) {
+    OnKeyDown(key);
+  }
 }
 
 void MainWindow::ExecuteAction(std::uint32_t action) {

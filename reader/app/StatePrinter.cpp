@@ -6,6 +6,8 @@
 
 #include "core/text/TextString.h"
 #include "platform/backend/Utf8.h"
+#include "platform/shell/Clipboard.h"
+#include "platform/shell/ShellExecute.h"
 #include "platform/win/WindowData.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
@@ -55,6 +57,14 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   }
   if (word == "scroll") {
     return PrintScrollState(out);
+  if (word == "shell") {
+    for (const platform::ShellRequest& request : platform::TakeShellRequests()) {
+      out << "shell verb=\"" << Utf8(request.verb) << "\" file=\"" << Utf8(request.file) << "\" params=\""
+          << Utf8(request.parameters) << "\"\n";
+    }
+    return true;
+  if (word == "clipboard") {
+    out << "clipboard \"" << Utf8(platform::GetClipboardText()) << "\"\n";
   }
   if (word != "state") {
     return false;

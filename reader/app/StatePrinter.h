@@ -5,8 +5,12 @@
 // U the document's URL with its anchor ("-" when none is open), K the
 // shown content's kind, N the page number, S and E the page's start and
 // end, I and C the history's index and count, B the frame's visible bar, T
-// the main window's text; -1 for numbers that are not known. "audio"
-// prints the player's line (EventCommands.h).
+// the main window's text; -1 for numbers that are not known.
+//   shell verb="V" file="F" params="P"
+// one line for each request made of the device's shell since the last
+// print, and
+//   clipboard "TEXT"
+// the clipboard's text. "audio" prints the player's line (EventCommands.h).
 
 #include <iosfwd>
 #include <string_view>

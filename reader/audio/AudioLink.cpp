@@ -44,7 +44,7 @@ bool ParseAudioLink(const StringSlice& link, AudioLink& parsed) {
   }
   parsed.name.AssignRange(link, 0, static_cast<std::uint32_t>(hash));
   std::u16string_view numbers = text.substr(hash + 1);
-  while (!numbers.empty()) {
+  while (!numbers.empty() && parsed.records.size() < kMaxAudioLinkRecords) {
     const std::size_t end = numbers.find_first_of(u";,");
     const std::u16string_view number = numbers.substr(0, end);
     if (end != std::u16string_view::npos || !number.empty()) {

@@ -3,13 +3,18 @@
 // An audio link: "name#3;5,7" names the audio (a file, or a book whose
 // records hold the tracks) and, after the "#", the record numbers of its
 // tracks, separated by ";" or ",". Without a "#" the name is one track.
+// A link names at most kMaxAudioLinkRecords records: the numbers after
+// those are not read, however long the link is.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/text/StringSlice.h"
 
 namespace nubrio {
+
+inline constexpr std::size_t kMaxAudioLinkRecords = 256;
 
 struct AudioLink {
   StringSlice name;

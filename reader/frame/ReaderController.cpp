@@ -1,5 +1,9 @@
 #include "reader/frame/ReaderController.h"
 
+#include <new>
+#include <thread>
+#include <utility>
+
 #include "core/system/ParsedUrl.h"
 #include "gui/surface/DrawingSurface.h"
 #include "reader/app/AppStrings.h"
@@ -9,15 +13,29 @@ namespace nubrio {
 
 namespace {
 
-// Codes that travel on into the view tree as commands.
+// Codes that travel on into the view tree as commands: the page view (or
+// the document view itself) takes them.
 bool IsViewCommand(std::uint32_t action) {
-  return (action >= 26 && action <= 39) || (action >= 85 && action <= 100) || (action >= 103 && action <= 105) ||
-         (action >= 109 && action <= 112);
+  switch (action) {
+    case 13:
+    case 14:
+    case 23:
+    case 40:
+    case 66:
+    case 67:
+    case 73:
+    case 106:
+    case 107:
+      return true;
+    default:
+      return (action >= 26 && action <= 39) || (action >= 85 && action <= 100) ||
+             (action >= 103 && action <= 105) || (action >= 109 && action <= 112);
+  }
 }
 
-constexpr char16_t kLibraryUrl[] = u"oeb:library";
-
 }  // namespace
+
+ReaderController::~ReaderController() { m_lifetime.ReleaseAll(); }
 
 void ReaderController::ExecuteAction(std::uint32_t action, bool fromPopup) {
   if (!fromPopup) {
@@ -37,16 +55,36 @@ void ReaderController::ExecuteAction(std::uint32_t action, bool fromPopup) {
   NotifyObserver(action);
 }
 
-void ReaderController::CarryOut(std::uint32_t action) {
-  switch (action) {
-    case ReaderAction::kLibrary:
-      if (m_documentView != nullptr) {
-        (void)m_documentView->Navigate(StringSlice(std::u16string_view(kLibraryUrl)), false);
-      }
-      break;
-    case ReaderAction::kExit: Close(); break;
-    default: (void)CarryOutFrameAction(action); break;
+void ReaderController::QueueAction(std::uint32_t action) {
+  if (std::this_thread::get_id() != m_uiThread) {
+    // Only the user-interface thread touches the queue; another thread
+    // posts the action as the command that stands for it.
+    PostActionCommand(action);
+    return;
   }
+  m_queue.push_back(action);
+  if (m_queue.size() == 1) {
+    PostQueueMessage();
+  }
+}
+
+bool ReaderController::DrainActions(std::uint32_t message) {
+  if (message != ReaderAction::kDrainMessage) {
+    return false;
+  }
+  LifetimeGuard guard(&m_lifetime);
+  // Actions queued while these run wait for the next drain.
+  std::vector<std::uint32_t> actions = std::exchange(m_queue, {});
+  for (std::uint32_t action : actions) {
+    ExecuteAction(action, true);
+    if (!guard.IsAlive()) {
+      return true;
+    }
+  }
+  if (!m_queue.empty()) {
+    PostQueueMessage();
+  }
+  return true;
 }
 
 void ReaderController::NotifyObserver(std::uint32_t action) {
@@ -110,5 +148,41 @@ void ReaderController::HidePopups() {
     m_surface->OnBroadcast(0);
   }
 }
+
+void ReaderController::SetRememberedText(const StringSlice& text, std::uint16_t language) {
+  m_rememberedText = StringSlice(text.View());
+  m_rememberedLanguage = language;
+}
+
+bool ReaderController::GetLookupWord(StringSlice& text, std::uint16_t& language) const {
+  text = m_rememberedText;
+  language = m_rememberedLanguage;
+  return !text.IsEmpty();
+}
+
+void ReaderController::ShowTextPopup(const StringSlice& /*text*/, const Point* /*point*/,
+                                     std::uint32_t /*mode*/) {
+  RecordStandInCall("ShowTextPopup");
+}
+
+void ReaderController::FlashText(const StringSlice& /*text*/, std::uint32_t /*milliseconds*/) {
+  RecordStandInCall("FlashText");
+}
+
+void ReaderController::OnSelection(std::uint32_t start, std::uint32_t end, const StringSlice& text,
+                                   std::uint16_t language) {
+  if (start == end) {
+    SetRememberedText(text, language);
+  } else {
+    m_rememberedText.Clear();
+  }
+  RecordStandInCall("OnSelection");
+}
+
+void ReaderController::EditAnnotation(std::uint32_t /*id*/) { RecordStandInCall("EditAnnotation"); }
+
+void ReaderController::ShowAnnotationText(std::uint32_t /*id*/) { RecordStandInCall("ShowAnnotationText"); }
+
+void ReaderController::ShowIndexEntry() { RecordStandInCall("ShowIndexEntry"); }
 
 }  // namespace nubrio

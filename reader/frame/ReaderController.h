@@ -3,13 +3,19 @@
 // The reader controller turns every intention of the reading screen into a
 // numbered reader action and carries it out (ExecuteAction): keys, menus,
 // command links and scripts all end there. It is the first part of the
-// reader frame, which supplies the message boxes, the popups and the main
-// window it works with.
+// reader frame, which supplies the message boxes, the popups, the shell's
+// services and the main window it works with. Actions may also be queued,
+// to run once the message that is being handled is done.
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "core/geometry/Geometry.h"
 #include "core/geometry/Rect.h"
+#include "core/system/LifetimeGuard.h"
 #include "core/text/StringSlice.h"
 
 namespace nubrio {
@@ -19,13 +25,18 @@ class ParsedUrl;
 class ReaderSettings;
 class ReaderView;
 
-// The reader actions this controller carries out itself.
+// The reader actions this controller names.
 namespace ReaderAction {
 inline constexpr std::uint32_t kLibrary = 0;
+inline constexpr std::uint32_t kBackToPreviousDocument = 3;
 inline constexpr std::uint32_t kExit = 10;
+inline constexpr std::uint32_t kBack = 23;
 inline constexpr std::uint32_t kFirstScrollAction = 74;
 inline constexpr std::uint32_t kLastScrollAction = 82;
 inline constexpr std::uint32_t kCount = 120;
+// The private message that runs the queued actions (the platform's
+// numbering leaves it to the program).
+inline constexpr std::uint32_t kDrainMessage = 0x8010;
 }  // namespace ReaderAction
 
 // Message box styles: information, exclamation, error, OK/Cancel question.
@@ -38,11 +49,17 @@ class ReaderController {
   ReaderController() = default;
   ReaderController(const ReaderController&) = delete;
   ReaderController& operator=(const ReaderController&) = delete;
-  virtual ~ReaderController() = default;
+  virtual ~ReaderController();
 
   // Carries out the action; unless fromPopup, open popups close first.
   // Every action ends by telling the view's observer.
   void ExecuteAction(std::uint32_t action, bool fromPopup = false);
+  // Queued actions run in order once the current message is handled; only
+  // the user-interface thread queues (another thread posts the action as
+  // WM_COMMAND instead).
+  void QueueAction(std::uint32_t action);
+  // Runs the queue when the message is the queue's; true when it was.
+  bool DrainActions(std::uint32_t message);
 
   [[nodiscard]] ReaderView* GetDocumentView() const { return m_documentView; }
   void SetDocumentView(ReaderView* view) { m_documentView = view; }
@@ -71,23 +88,74 @@ class ReaderController {
   // pop-ups.
   void HidePopups();
 
+  // The text the last look-up or copy used, for the actions that fall back
+  // to it when nothing is selected.
+  void SetRememberedText(const StringSlice& text, std::uint16_t language);
+  [[nodiscard]] const StringSlice& GetRememberedText() const { return m_rememberedText; }
+  [[nodiscard]] bool GetLookupWord(StringSlice& text, std::uint16_t& language) const;
+
+  // The text windows, the annotations, the look-ups and the carts come
+  // with their own windows and pages: until then these record that they
+  // were asked and do nothing else.
+  void ShowTextPopup(const StringSlice& text, const Point* point, std::uint32_t mode = 0);
+  void FlashText(const StringSlice& text, std::uint32_t milliseconds);
+  void OnSelection(std::uint32_t start, std::uint32_t end, const StringSlice& text, std::uint16_t language);
+  void EditAnnotation(std::uint32_t id);
+  void ShowAnnotationText(std::uint32_t id);
+  void ShowIndexEntry();
+  [[nodiscard]] const std::vector<std::string>& GetStandInCalls() const { return m_standInCalls; }
+
   // The frame's part.
   virtual bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) = 0;
   virtual void HidePopup() {}
   virtual void Close() = 0;
-  // The actions the frame carries out itself (the audio's); false for the
-  // others.
+  // The actions the frame carries out itself (the audio's, 116-118);
+  // false for the others.
   virtual bool CarryOutFrameAction(std::uint32_t /*action*/) { return false; }
+  // What the actions ask of the frame (ReaderFrame answers).
+  virtual void ToggleFullScreen(bool /*store*/, bool /*activate*/) {}
+  virtual void ShowLibraryWindow() {}
+  virtual void ShowFind() {}
+  virtual void ShowOptions() {}
+  virtual void ShowAbout() {}
+  virtual void ShowGoToPage() {}
+  virtual void ShowVolume() {}
+  virtual void ChooseFileAndOpen() {}
+  virtual void ShowBookProperties(const StringSlice& /*path*/) {}
+  virtual void BeamCurrentBook() {}
+  virtual void RecordVoiceNote() {}
+  virtual void OpenWebLink(const StringSlice& /*url*/) {}
+  virtual void CopyToClipboard(const StringSlice& /*text*/) {}
+  virtual void ShowFindPopup(std::uint32_t /*mode*/) {}
+  virtual void UpdateBars() {}
+  virtual void PostQueueMessage() {}
+  // Posts the command that stands for the action (from any thread).
+  virtual void PostActionCommand(std::uint32_t /*action*/) {}
+
+ protected:
+  void RecordStandInCall(std::string name) { m_standInCalls.push_back(std::move(name)); }
 
  private:
   void CarryOut(std::uint32_t action);
+  void CarryOutNavigation(std::uint32_t action);
+  void CarryOutSettings(std::uint32_t action);
   void NotifyObserver(std::uint32_t action);
+  void ToggleBookmark();
+  void SetSelectionAction(std::uint32_t action);
+  void SetDefaultFontSize();
+  void ToggleProgressBar();
 
   ReaderView* m_documentView = nullptr;
   DrawingSurface* m_surface = nullptr;
   ReaderSettings* m_settings = nullptr;
   Rect m_contentRect;
   bool m_layoutLocked = false;
+  StringSlice m_rememberedText;
+  std::uint16_t m_rememberedLanguage = 0;
+  std::vector<std::uint32_t> m_queue;
+  std::thread::id m_uiThread = std::this_thread::get_id();
+  LifetimeGuardList m_lifetime;
+  std::vector<std::string> m_standInCalls;
 };
 
 }  // namespace nubrio

@@ -8,6 +8,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "platform/ctl/MessageBox.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WindowData.h"
 #include "reader/app/AppStrings.h"
@@ -20,6 +21,10 @@ namespace nubrio {
 namespace {
 
 constexpr char16_t kProductTitle[] = u"Nubrio Reader";
+// SHFullScreen's flags: hide, and show again, the task bar, the input
+// panel's button and the start icon.
+constexpr platform::DWORD kHideTaskBar = 42;
+constexpr platform::DWORD kShowTaskBar = 21;
 
 platform::UINT MessageBoxType(MessageBoxStyle style) {
   switch (style) {
@@ -77,10 +82,17 @@ platform::HWND ReaderFrame::GetMainWindow() const {
   return GetSurface() != nullptr ? GetSurface()->GetWindowHandle() : nullptr;
 }
 
-bool ReaderFrame::DispatchCommand(platform::WPARAM /*wParam*/, platform::LPARAM /*lParam*/,
-                                  platform::LRESULT& /*result*/) {
-  // The library stand-in and the bars still to come have no commands.
-  return false;
+bool ReaderFrame::DispatchCommand(platform::WPARAM wParam, platform::LPARAM /*lParam*/,
+                                  platform::LRESULT& result) {
+  // The library stand-in and the bars still to come have no commands of
+  // their own; what is left are the commands that stand for actions.
+  const std::uint32_t command = platform::LOWORD(wParam);
+  if (command < kFirstActionCommand || command > kLastActionCommand) {
+    return false;
+  }
+  ExecuteAction(command - kFirstActionCommand);
+  result = 0;
+  return true;
 }
 
 bool ReaderFrame::OnNotify(platform::WPARAM /*wParam*/, platform::LPARAM /*lParam*/, platform::LRESULT& /*result*/) {
@@ -102,7 +114,10 @@ bool ReaderFrame::CreateBars(platform::HWND /*mainWindow*/) {
   return m_library->Create(*GetSurface());
 }
 
-bool ReaderFrame::FocusListWindow() { return false; }
+bool ReaderFrame::FocusListWindow() {
+  // The library stand-in takes no focus of its own.
+  return false;
+}
 
 void ReaderFrame::ShowLibrary() {
   TextString path;
@@ -117,15 +132,59 @@ void ReaderFrame::ShowLibrary() {
       m_library->SelectByPath(path);
     }
   }
-  if (platform::HWND window = GetMainWindow()) {
-    platform::SetWindowTextW(window, kProductTitle);
-  }
+  SetTitleOf(StringSlice());
 }
+
+void ReaderFrame::ShowAnnotationList() { RecordStandInCall("ShowAnnotationList"); }
 
 void ReaderFrame::HideListWindows() {
   if (m_library != nullptr && m_library->IsShown()) {
     m_library->Show(false);
   }
+}
+
+void ReaderFrame::OnViewChanged() {
+  HidePopup();
+  HideListWindows();
+  ReaderSettings* settings = GetSettings();
+  const bool wanted = settings != nullptr && settings->Options().fullScreen != 0;
+  ReaderView* view = GetDocumentView();
+  const ContentKind kind = view != nullptr ? view->GetContentKind() : ContentKind::kNone;
+  if (m_fullScreen != wanted || (kind == ContentKind::kCover && !m_fullScreen)) {
+    ToggleFullScreen(false, false);
+  }
+  StringSlice title;
+  if (view != nullptr) {
+    (void)view->GetDocumentTitle(title);
+  }
+  SetTitleOf(title);
+  if (platform::HWND window = GetMainWindow()) {
+    platform::SetFocus(window);
+  }
+}
+
+void ReaderFrame::OnContentArranged(std::uint32_t /*value*/, std::uint32_t /*mode*/) {
+  RefreshMenus();
+  OnViewChanged();
+  ArrangeContent();
+}
+
+void ReaderFrame::RefreshMenus() {
+  // The bars and their menus come with the menu controllers.
+  RecordStandInCall("RefreshMenus");
+}
+
+void ReaderFrame::SetTitleOf(const StringSlice& title) {
+  platform::HWND window = GetMainWindow();
+  if (window == nullptr) {
+    return;
+  }
+  std::u16string text(title.View());
+  if (!text.empty()) {
+    text += u" - ";
+  }
+  text += kProductTitle;
+  platform::SetWindowTextW(window, text.c_str());
 }
 
 std::uint32_t ReaderFrame::GetVisibleBar() const {
@@ -143,6 +202,65 @@ bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, Me
   int answer = platform::MessageBoxW(GetMainWindow(), bodyText.c_str(), hasCaption ? captionText.c_str() : u"",
                                      MessageBoxType(style));
   return answer == platform::IDOK;
+}
+
+void ReaderFrame::HidePopup() {
+  // The find popup and the input panel come with the dialogs.
+}
+
+void ReaderFrame::ToggleFullScreen(bool store, bool activate) {
+  platform::HWND window = GetMainWindow();
+  if (window == nullptr) {
+    return;
+  }
+  m_fullScreen = !m_fullScreen;
+  if (store && GetSettings() != nullptr) {
+    GetSettings()->Options().fullScreen = m_fullScreen ? 1 : 0;
+  }
+  (void)ShellApi::FullScreen(window, m_fullScreen ? kHideTaskBar : kShowTaskBar);
+  if (activate) {
+    platform::SetForegroundWindow(window);
+    platform::SetFocus(window);
+  }
+}
+
+void ReaderFrame::ShowFind() { RecordStandInCall("ShowFind"); }
+
+void ReaderFrame::ShowFindPopup(std::uint32_t /*mode*/) { RecordStandInCall("ShowFindPopup"); }
+
+void ReaderFrame::ShowOptions() { RecordStandInCall("ShowOptions"); }
+
+void ReaderFrame::ShowAbout() { RecordStandInCall("ShowAbout"); }
+
+void ReaderFrame::ShowGoToPage() { RecordStandInCall("ShowGoToPage"); }
+
+void ReaderFrame::ShowVolume() { RecordStandInCall("ShowVolume"); }
+
+void ReaderFrame::ShowBookProperties(const StringSlice& /*path*/) { RecordStandInCall("ShowBookProperties"); }
+
+void ReaderFrame::ShowActionMenu(const Point& /*point*/, std::span<const std::uint32_t> /*actions*/) {
+  RecordStandInCall("ShowActionMenu");
+}
+
+void ReaderFrame::ChooseFileAndOpen() {
+  StringSlice path;
+  if (ChooseFile(path) && GetDocumentView() != nullptr) {
+    (void)GetDocumentView()->Navigate(path, true);
+  }
+}
+
+void ReaderFrame::UpdateBars() { RefreshMenus(); }
+
+void ReaderFrame::PostQueueMessage() {
+  if (platform::HWND window = GetMainWindow()) {
+    platform::PostMessageW(window, ReaderAction::kDrainMessage, ReaderAction::kDrainMessage, 0);
+  }
+}
+
+void ReaderFrame::PostActionCommand(std::uint32_t action) {
+  if (platform::HWND window = GetMainWindow(); window != nullptr && action < ReaderAction::kCount) {
+    platform::PostMessageW(window, platform::WM_COMMAND, kFirstActionCommand + action, 0);
+  }
 }
 
 void ReaderFrame::Close() {

@@ -2,12 +2,18 @@
 
 // The frame of one reading window around its reader controller: the
 // windows and bars it switches between (the library window for now), the
-// message boxes, the window's font faces, and what the reader settings
-// need of the shell.
+// window title and full screen, the message boxes, the window's font
+// faces, what the reader settings need of the shell, and the commands that
+// reach outside the program through the device's shell: web links, the
+// editor, beaming, voice notes, playlists and the clipboard. Nothing a
+// book names is ever run: the shell records every request and hands only
+// web links to the desktop's browser.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "core/time/TimerList.h"
 #include "gui/surface/FontCache.h"
@@ -22,6 +28,8 @@ class ApplicationPaths;
 class DocumentManager;
 class FrameAudio;
 class GlobalConfigFile;
+class TextString;
+struct AudioLink;
 
 class ReaderFrame final : public ReaderController, public FontCache, public ReaderSettingsHost {
  public:
@@ -29,6 +37,10 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   static constexpr std::uint32_t kLibraryBar = 1;
   static constexpr std::uint32_t kAnnotationsBar = 3;
   static constexpr std::uint32_t kFaceCount = 5;
+  // Menu and popup commands that stand for reader actions: the action plus
+  // this, up to the last action.
+  static constexpr std::uint32_t kFirstActionCommand = 50000;
+  static constexpr std::uint32_t kLastActionCommand = 50119;
 
   ReaderFrame();
   ~ReaderFrame() override;
@@ -42,7 +54,8 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   void AttachView(ReaderView* view, DrawingSurface* surface);
   void DetachView();
 
-  // WM_COMMAND and WM_NOTIFY, offered to the frame's windows and bars.
+  // WM_COMMAND and WM_NOTIFY, offered to the frame's windows and bars, then
+  // the commands that stand for reader actions.
   [[nodiscard]] bool DispatchCommand(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT& result);
   [[nodiscard]] bool OnNotify(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT& result);
   void Layout(const Rect& client);
@@ -51,16 +64,66 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   [[nodiscard]] bool FocusListWindow();
   // Closes the view's document and shows the library in its place.
   void ShowLibrary();
+  // The annotation list comes with its window: a stand-in records it.
+  void ShowAnnotationList();
   // A document is shown: the list windows give way.
   void HideListWindows();
+  // After a document or page change: the list windows hide, the bars and
+  // full screen follow the content, and the title names the document.
+  void OnViewChanged();
+  void OnContentArranged(std::uint32_t value, std::uint32_t mode);
+  void RefreshMenus();
   [[nodiscard]] std::uint32_t GetVisibleBar() const;
   [[nodiscard]] LibraryWindowStandIn* GetLibraryWindow() const { return m_library.get(); }
   [[nodiscard]] TimerList& GetTimers() { return m_timers; }
   [[nodiscard]] platform::HWND GetMainWindow() const;
+  [[nodiscard]] bool IsFullScreen() const { return m_fullScreen; }
+
+  // The shell's services (ReaderFrameShell.cpp).
+  [[nodiscard]] bool CanBeam() const;
+  bool BeamFile(const StringSlice& path);
+  void OpenWithShell(const StringSlice& link);
+  bool OpenInEditor(const StringSlice& program, const StringSlice& file);
+  bool RunProgram(const StringSlice& command);
+  [[nodiscard]] bool HasHtmlViewer() const;
+  // An empty text copies nothing.
+  void CopyToClipboard(const StringSlice& text) override;
+  // The file dialog comes with the dialogs: no file is chosen.
+  [[nodiscard]] bool ChooseFile(StringSlice& path);
+  [[nodiscard]] bool CanRotate() const;
+  bool SetOrientation(std::uint32_t orientation);
+  bool RotateNext();
+
+  // Audio links (reader/audio/AudioLink.h) written as playlists for the
+  // device's media player (ReaderFramePlaylist.cpp).
+  [[nodiscard]] bool WritePlaylist(const AudioLink& link, StringSlice& playlistPath);
+  bool PlayAudioLink(const StringSlice& link);
+  bool PlayAudioLinkWithNote(const StringSlice& link);
+
+  // The popup menu of actions comes with the menus: it records the call
+  // and nothing is chosen.
+  void ShowActionMenu(const Point& point, std::span<const std::uint32_t> actions);
 
   bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) override;
   void Close() override;
+  void HidePopup() override;
+  void ToggleFullScreen(bool store, bool activate) override;
+  void ShowLibraryWindow() override { ShowLibrary(); }
+  void ShowFind() override;
+  void ShowOptions() override;
+  void ShowAbout() override;
+  void ShowGoToPage() override;
+  void ShowVolume() override;
+  void ChooseFileAndOpen() override;
+  void ShowBookProperties(const StringSlice& path) override;
+  void BeamCurrentBook() override;
+  void RecordVoiceNote() override;
+  void OpenWebLink(const StringSlice& url) override;
+  void ShowFindPopup(std::uint32_t mode) override;
+  void UpdateBars() override;
+  void PostQueueMessage() override;
   bool CarryOutFrameAction(std::uint32_t action) override;
+  void PostActionCommand(std::uint32_t action) override;
 
   // FontCache: the default face, the face of the platform type, the fixed
   // pitch face, and the families of the two font modes.
@@ -75,6 +138,9 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
 
  private:
   void SetFace(std::uint32_t face, std::u16string_view name);
+  void SetTitleOf(const StringSlice& title);
+  [[nodiscard]] bool ShellOpen(const char16_t* file, const char16_t* parameters, int show);
+  [[nodiscard]] bool WriteTracks(const AudioLink& link, std::vector<std::u16string>& tracks);
 
   const ApplicationPaths* m_paths = nullptr;
   GlobalConfigFile* m_configFile = nullptr;

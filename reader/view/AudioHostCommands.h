@@ -5,13 +5,17 @@
 // resume, set_volume, goto_track), the audio page (show), and reading
 // aloud (read, say).
 
+#include <cstdint>
+
 #include "reader/view/DocumentView.h"
+#include "reader/view/HostCommand.h"
+#include "script/names/ScriptNameCode.h"
 
 namespace nubrio {
 
 // The object codes of the script name table these commands belong to.
-inline constexpr std::uint32_t kVoiceObject = 31;
-inline constexpr std::uint32_t kAudioObject = 33;
+inline constexpr std::uint32_t kVoiceObject = static_cast<std::uint32_t>(ScriptNameCode::voice);
+inline constexpr std::uint32_t kAudioObject = static_cast<std::uint32_t>(ScriptNameCode::audio);
 
 // False for a command of another object, one its object does not have, or
 // one whose arguments do not have the form it reads.

@@ -11,12 +11,19 @@
 #include "reader/speech/TextToSpeech.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
+#include "script/compiler/ScriptCompiler.h"
 
 namespace nubrio {
 
 namespace {
 
 constexpr char16_t kLibraryUrl[] = u"oeb:library";
+
+// The commands the view takes itself: the focus moves between frames, and
+// back through the history when no content takes it.
+constexpr std::uint32_t kFrameFocusCommand = 88;
+constexpr std::uint32_t kApplyFocusCommand = 90;
+constexpr std::uint32_t kBackCommand = 23;
 
 // Result codes of CompileNamedScript.
 constexpr std::uint32_t kNoSuchScript = 4;
@@ -33,6 +40,7 @@ DocumentView::~DocumentView() {
   m_pageContent.reset();
   m_retiredPageContent.reset();
   ReleaseAnnotationFile();
+  ReleaseScriptGlobal();
   m_lifetime.ReleaseAll();
 }
 
@@ -164,6 +172,24 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
 
 bool DocumentViewPart::DoCommand(std::uint32_t command, std::uint32_t argument) {
   SpecialContent* content = m_owner.m_content;
+  switch (command) {
+    case kFrameFocusCommand:
+      // Without frames no other frame can take the focus.
+      return false;
+    case kApplyFocusCommand:
+      // Nothing pending: the shown content keeps (or takes) the focus.
+      if (content != nullptr && !content->GetView().HasFocus()) {
+        content->GetView().SetFocus();
+      }
+      return true;
+    case kBackCommand:
+      if (content == nullptr) {
+        return m_owner.GoBackInHistory();
+      }
+      break;
+    default:
+      break;
+  }
   return content != nullptr && content->GetView().DoCommand(command, argument);
 }
 

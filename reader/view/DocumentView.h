@@ -22,11 +22,14 @@
 
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
+#include "core/geometry/Geometry.h"
 #include "core/geometry/Rect.h"
 #include "core/system/LifetimeGuard.h"
 #include "core/system/ParsedUrl.h"
 #include "gui/view/ContainerView.h"
 #include "reader/view/HistoryEntry.h"
+#include "reader/view/HostCommand.h"
+#include "reader/view/LookupRequest.h"
 #include "reader/view/SpecialContent.h"
 #include "script/host/ScriptHostSite.h"
 
@@ -41,18 +44,15 @@ class ItemSource;
 class PageContent;
 class ReaderFrame;
 class ReaderSettings;
+class ClickArea;
+class LinkTarget;
+class ScriptCompiler;
 class ScriptHeap;
+class ScriptTimers;
 class TextString;
 class TextToSpeech;
 class TwoPaneWindow;
-
-// The request that comes with an internal page (a host command of the
-// script name table and its arguments).
-struct HostCommand {
-  std::uint32_t member = 0;
-  std::uint32_t object = 0;
-  std::vector<StringSlice> arguments;
-};
+struct EntryInfo;
 
 // The view's place in the drawing surface's view tree.
 class DocumentViewPart final : public ContainerView {
@@ -93,21 +93,22 @@ class DocumentView : public ScriptHostSite {
 
   // The operations in the order of the view's table.
   [[nodiscard]] virtual Document* GetOpenDocument() const { return m_document.Get(); }
-  [[nodiscard]] virtual bool OnWidgetEvent(std::uint32_t /*event*/) { return false; }
+  // A widget's event script run in the page's scope; the result's text
+  // goes to result when given.
+  [[nodiscard]] virtual bool OnWidgetEvent(ScriptObject* source, const StringSlice& script,
+                                           const Point* point, StringSlice* result);
   [[nodiscard]] virtual bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request);
   [[nodiscard]] virtual bool NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
                                             std::uint32_t flags);
   [[nodiscard]] virtual bool Navigate(const StringSlice& url, bool absolute);
   virtual void CloseWindow();
-  [[nodiscard]] virtual bool ChangeFontSize(std::int32_t /*steps*/) { return false; }
+  [[nodiscard]] virtual bool ChangeFontSize(std::int32_t steps);
   [[nodiscard]] virtual DocumentView* FindTargetFrame(const StringSlice& /*target*/) { return this; }
   [[nodiscard]] virtual DocumentView* OpenWindow(const StringSlice& /*name*/, const Rect* /*rect*/,
                                                  std::uint32_t /*flags*/) {
     return nullptr;
   }
-  [[nodiscard]] virtual bool RunProgramWithText(const StringSlice& /*program*/, const StringSlice& /*text*/) {
-    return false;
-  }
+  [[nodiscard]] virtual bool RunProgramWithText(const StringSlice& program, const StringSlice& text);
   [[nodiscard]] virtual bool ReopenWithRequest(const HostCommand& request);
   virtual void TileWindows(bool /*vertical*/, bool /*skipEmpty*/) {}
   [[nodiscard]] virtual bool GoToPage(std::int32_t page);
@@ -119,17 +120,18 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool GoToEntryNumber(std::uint32_t n);
   [[nodiscard]] virtual bool GoBackToPreviousDocument();
   [[nodiscard]] virtual bool GoToRandomEntry(const StringSlice* table);
-  [[nodiscard]] virtual bool GoToPosition(std::uint32_t /*position*/) { return false; }
-  [[nodiscard]] virtual bool GoToAnchor(const StringSlice& /*anchor*/) { return false; }
-  [[nodiscard]] virtual bool ShowLookupResult(const StringSlice& /*entry*/) { return false; }
-  [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t /*id*/) { return false; }
-  [[nodiscard]] virtual bool AddNoteAtSelection(const StringSlice& /*text*/, std::uint32_t /*flags*/) {
-    return false;
-  }
-  [[nodiscard]] virtual bool GoToPreviousAnnotation() { return false; }
-  [[nodiscard]] virtual bool GoToAnnotation(std::uint32_t /*id*/, bool /*record*/) { return false; }
-  [[nodiscard]] virtual bool GoToNextAnnotation() { return false; }
-  [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t /*id*/) { return false; }
+  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position);
+  [[nodiscard]] virtual bool GoToAnchor(const StringSlice& anchor);
+  // The word list page that takes the entry comes with the internal pages.
+  [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
+  // The annotation half of the view comes with the annotation windows:
+  // these record that they were asked and answer failure.
+  [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t id);
+  [[nodiscard]] virtual bool AddNoteAtSelection(const StringSlice& text);
+  [[nodiscard]] virtual bool GoToPreviousAnnotation();
+  [[nodiscard]] virtual bool GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, bool record);
+  [[nodiscard]] virtual bool GoToNextAnnotation();
+  [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t id);
   [[nodiscard]] virtual bool GoBackInHistory() { return GoBack(true); }
   [[nodiscard]] virtual bool GoForward();
   virtual void MarkNextHistoryEntry();
@@ -143,9 +145,10 @@ class DocumentView : public ScriptHostSite {
   // The table host comes with the script pages (and the form holder,
   // which has no type yet, with the page's forms).
   [[nodiscard]] virtual ScriptObject* GetTableHost() { return nullptr; }
-  [[nodiscard]] virtual bool GoToCover() { return false; }
+  [[nodiscard]] virtual bool GoToCover();
   [[nodiscard]] virtual bool GoToStartEntry();
-  [[nodiscard]] virtual bool GoToPagePart(std::uint32_t /*part*/, std::uint32_t /*count*/) { return false; }
+  // Part `part` of `count` equal parts of the document, from 0.
+  [[nodiscard]] virtual bool GoToPagePart(std::uint32_t part, std::uint32_t count);
   [[nodiscard]] virtual bool GoToHistoryIndex(std::int32_t index);
   [[nodiscard]] virtual std::uint32_t GetHistoryIndex() const { return m_historyIndex; }
   // Closes the document and undoes the wiring of Attach.
@@ -187,6 +190,12 @@ class DocumentView : public ScriptHostSite {
   // The shown page's start and end; false without page content.
   [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
   [[nodiscard]] std::int32_t GetPageStartPosition() const;
+  // From 0; 0 without page content.
+  [[nodiscard]] std::uint32_t GetCurrentPageIndex() const {
+    const std::int32_t number = GetCurrentPageNumber();
+    return number > 0 ? static_cast<std::uint32_t>(number - 1) : 0;
+  }
+  [[nodiscard]] bool HasAnnotationFile() const { return m_annotationFile.Get() != nullptr; }
 
   // Opening and closing (DocumentViewDocument.cpp).
   [[nodiscard]] bool OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord);
@@ -222,6 +231,8 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool CanLeaveCurrentEntry();
   [[nodiscard]] bool EnsureCurrentPlaceRecorded();
   [[nodiscard]] const HistoryEntry* GetHistoryEntry(std::uint32_t index) const;
+  // Opens the view's own URL again.
+  [[nodiscard]] bool ReloadUrl();
 
   // Contents (DocumentViewContent.cpp).
   [[nodiscard]] bool ShowAnchorContent(const StringSlice& anchor, bool keep, bool& changed, bool notify);
@@ -252,6 +263,56 @@ class DocumentView : public ScriptHostSite {
   // From position, or (continuing) from where the last sentence ended.
   void ReadAloud(bool continuing, std::uint32_t position);
   void UnloadSpeech();
+  // Links and host commands (DocumentViewLinks.cpp, DocumentViewCommands.cpp).
+  // Follows the link by its kind; point is where the tap was (window
+  // coordinates), or none. True when the link was handled.
+  [[nodiscard]] bool FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point,
+                                StringSlice* result);
+  [[nodiscard]] bool RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result);
+  [[nodiscard]] bool RunWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+                                    StringSlice* result);
+  // Goes where a document entry leads: its text position, else its URL or
+  // script.
+  [[nodiscard]] bool GoToEntry(const EntryInfo& entry);
+  // The position of a named anchor in the document's text; false when the
+  // document names none so.
+  [[nodiscard]] bool FindNamedAnchor(const StringSlice& name, std::uint32_t& position);
+
+  // Script members (DocumentViewScript.cpp).
+  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
+  ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
+                             ScriptValue& result) override;
+  ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) override;
+  ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                           std::uint32_t wantedTag) override;
+  [[nodiscard]] Document* GetCurrentDocument() override { return m_document.Get(); }
+  [[nodiscard]] ScriptHeap* GetScriptHeap() const { return m_heap; }
+
+  // The page's clickable areas (while the page content shows).
+  [[nodiscard]] std::int32_t GetFocusedArea() const { return m_focusedArea; }
+  [[nodiscard]] std::int32_t CountAreas();
+  [[nodiscard]] std::int32_t FindNextArea(std::int32_t index);
+  [[nodiscard]] std::int32_t FindPreviousArea(std::int32_t index);
+  void FocusArea(std::int32_t index);
+  [[nodiscard]] bool ActivateFocusedArea();
+  [[nodiscard]] bool GetFocusedAreaUrl(StringSlice& url);
+  // A script-call area's text "name('text', n)": the unescaped text and n.
+  [[nodiscard]] bool GetAreaCall(std::int32_t index, StringSlice& text, std::int32_t& number);
+  void ActivateArea(ClickArea& area, const Point* point);
+  // The link keys' way on when no area is left to focus (1035 to 1038).
+  virtual void NavigateLinks(std::uint32_t action, bool pageEndsWithBreak);
+  // Navigates without recording a place in the history (location.replace).
+  [[nodiscard]] bool NavigateReplacing(const StringSlice& url);
+  // Lays the page out again at the settings' font size, keeping its place.
+  void ApplyFontSize();
+  // The open document's title, else its file's name; false without one.
+  [[nodiscard]] bool GetDocumentTitle(StringSlice& title) const;
+  void RecordHostStandIn(const char* name) { RecordStandInCall(name); }
+  // What the tap's point was when the last widget event ran.
+  [[nodiscard]] const Point& GetEventPoint() const { return m_eventPoint; }
+  // The page scripts' timers (setTimeout and the others); null when the
+  // view keeps none.
+  [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
 
   // Navigation (DocumentViewNavigate.cpp).
   [[nodiscard]] bool NavigateInternal(const StringSlice& url, bool absolute);
@@ -261,6 +322,7 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool GetBaseUrl(ParsedUrl& base) const;
 
  protected:
+  void RecordStandInCall(const char* name) { m_standInCalls.emplace_back(name); }
   void SetAttachedFlag(bool attached);
   void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request);
   void ShowContent(SpecialContent* content, bool notify);
@@ -270,13 +332,20 @@ class DocumentView : public ScriptHostSite {
   // The history's recording state: 0 records, 1 suppresses, 2 records the
   // next place and then suppresses.
   std::uint32_t m_historySuppression = 0;
+  // The history mark: the next place saved takes it as its origin word.
   std::uint32_t m_pendingOrigin = 0;
   std::int32_t m_focusedArea = -1;
+  Point m_eventPoint;
 
  private:
   friend class DocumentViewPart;
 
   [[nodiscard]] bool OpenLastDocument();
+  // The controller's current view, which every host object stands for.
+  [[nodiscard]] DocumentView& ScriptTarget();
+  // The page's global scope: the built-in objects on the view.
+  [[nodiscard]] bool EnsureScriptGlobal();
+  void ReleaseScriptGlobal();
   [[nodiscard]] bool SaveLocationFromPaginator(HistoryEntry& entry);
   [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
   void OpenAnnotationFile();
@@ -286,7 +355,6 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool ShowPictureFile();
   [[nodiscard]] bool ShowCover();
   [[nodiscard]] bool ShowAudioPage();
-  void RecordStandInCall(const char* name) { m_standInCalls.emplace_back(name); }
   [[nodiscard]] bool PrepareSpeech(std::int32_t readMode);
 
   LifetimeGuardList m_lifetime;
@@ -324,6 +392,12 @@ class DocumentView : public ScriptHostSite {
   ItemSource* m_speechSource = nullptr;
   // The language speech is read in; 0 takes the book's.
   std::uint32_t m_speechLanguage = 0;
+  std::unique_ptr<ScriptCompiler> m_engine;
+  ScriptValue m_global;
+  bool m_globalStale = false;
+  // Widget scripts of this view that run now (a script may navigate and
+  // run another).
+  std::uint32_t m_scriptDepth = 0;
 };
 
 }  // namespace nubrio

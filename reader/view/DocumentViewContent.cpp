@@ -35,6 +35,7 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
   std::int64_t number = -1;
   StringSlice name;
   bool shown = false;
+  StringSlice shownAnchor = anchor;
   if (!ParseNumberAfterChar(anchor, number, name)) {
     shown = ShowPictureFile() || EnsurePageContent(false, changed);
   } else if (number >= 0) {
@@ -45,14 +46,18 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
     changed = changed || shown;
   } else if (IsCoverAnchorName(name.View())) {
     // Without a cover of its own a picture file shows itself, a book its
-    // text.
-    shown = ShowCover() || ShowPictureFile() || EnsurePageContent(false, changed);
+    // text, at no anchor of its own.
+    const bool cover = ShowCover();
+    shown = cover || ShowPictureFile() || EnsurePageContent(false, changed);
     changed = changed || m_specialContent != nullptr;
+    if (!cover) {
+      shownAnchor.Clear();
+    }
   }
   if (!shown) {
     return false;
   }
-  m_contentAnchor = anchor;
+  m_contentAnchor = shownAnchor;
   ShowContent(m_specialContent != nullptr ? m_specialContent.get() : m_pageContent.get(), notify);
   return true;
 }
@@ -216,46 +221,5 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
 void DocumentView::SyncContentState() {}
 
 void DocumentView::ClearFocus() { m_focusedArea = -1; }
-
-bool DocumentView::GoToPage(std::int32_t page) {
-  if (page == 0 || m_pageContent == nullptr) {
-    return false;
-  }
-  bool moved = m_pageContent->GoToPage(page);
-  Invalidate(false);
-  return moved;
-}
-
-bool DocumentView::StepPages(std::int32_t direction, std::uint32_t /*a*/, std::uint32_t /*b*/) {
-  ContentKind kind = GetContentKind();
-  if (kind == ContentKind::kIndexPage || kind == ContentKind::kWordList) {
-    std::uint32_t command = 66;
-    switch (direction) {
-      case -3: command = 71; break;
-      case -2: command = 67; break;
-      case -1: command = 69; break;
-      case 1: command = 68; break;
-      case 3: command = 70; break;
-      default: break;
-    }
-    return m_viewPart.DoCommand(command, 0);
-  }
-  bool contentChanged = false;
-  bool moved = false;
-  if (!ReturnToPageContent(false, contentChanged, moved) || m_pageContent == nullptr) {
-    return true;
-  }
-  if (!m_pageContent->Step(direction)) {
-    if (contentChanged) {
-      OnContentEvent(true, false);
-    }
-    return false;
-  }
-  return true;
-}
-
-bool DocumentView::GoToFirstPage() { return GoToPage(1); }
-
-bool DocumentView::GoToLastPage() { return GoToPage(-1); }
 
 }  // namespace nubrio

@@ -10,6 +10,28 @@
 
 namespace nubrio {
 
+namespace {
+
+// Whether the file's first reading position is the entry's place already.
+bool IsStoredPlace(AnnotationFile& file, HistoryEntry& entry) {
+  std::uint32_t flags = 0;
+  std::uint32_t position = 0;
+  ByteStream stored;
+  if (file.GetReadingPosition(ReadingPosition::kFirst, flags, position, stored) != StoreStatus::kDone ||
+      flags != entry.flags || position != static_cast<std::uint32_t>(entry.position) ||
+      stored.Size() != entry.state.Size()) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < stored.Size(); ++i) {
+    if (stored.ByteAt(i) != entry.state.ByteAt(i)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool DocumentView::OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord) {
   if (document == nullptr) {
     return false;
@@ -65,6 +87,7 @@ void DocumentView::CloseDocument() {
     if (topLevel) {
       // The next page starts with a fresh global scope.
       ReleaseMembers();
+      m_globalStale = true;
     }
     SaveReadingState(true);
   }
@@ -94,6 +117,7 @@ void DocumentView::SaveReadingState(bool closing) {
   }
   TextStream* reader = HasDocument() ? m_document->GetReader() : nullptr;
   bool positionsAllowed = reader == nullptr || reader->IsHeaderFlag08Clear();
+  bool unchanged = false;
   if (m_pageContent != nullptr && positionsAllowed) {
     HistoryEntry entry;
     bool second = false;
@@ -102,14 +126,22 @@ void DocumentView::SaveReadingState(bool closing) {
                file->SetReadingPosition(ReadingPosition::kSecond, entry.flags,
                                         static_cast<std::uint32_t>(entry.position), entry.state) == StoreStatus::kDone;
     } else if (SaveLocation(entry, true)) {
-      (void)file->SetReadingPosition(ReadingPosition::kFirst, entry.flags, static_cast<std::uint32_t>(entry.position),
-                                     entry.state);
+      unchanged = !second && file->GetWord(AnnotationWord::kSecondPositionCurrent) == 0 &&
+                  IsStoredPlace(*file, entry);
+      if (!unchanged) {
+        (void)file->SetReadingPosition(ReadingPosition::kFirst, entry.flags,
+                                       static_cast<std::uint32_t>(entry.position), entry.state);
+      }
     }
-    (void)file->SetWord(AnnotationWord::kSecondPositionCurrent, second ? 1 : 0);
+    if (!unchanged) {
+      (void)file->SetWord(AnnotationWord::kSecondPositionCurrent, second ? 1 : 0);
+    }
   }
   if (closing) {
     ReleaseAnnotationFile();
-  } else {
+  } else if (!unchanged) {
+    // A place the file holds already is not written again (the page shown
+    // again after a move back, the place saved at each page shown).
     (void)file->Flush();
   }
 }

@@ -1,5 +1,5 @@
 // The book's guide (its reference table of named places and its index
-// tables) and the history mark come with the internal pages: until then
+// tables) comes with the internal pages and the index queries: until then
 // these operations find nothing, move nothing and record that they were
 // asked, so that the reader actions can be seen reaching them.
 #include "reader/view/DocumentView.h"
@@ -26,28 +26,9 @@ bool DocumentView::GoToEntryNumber(std::uint32_t /*n*/) {
   return false;
 }
 
-bool DocumentView::GoBackToPreviousDocument() {
-  RecordStandInCall("GoBackToPreviousDocument");
-  return false;
-}
-
 bool DocumentView::GoToRandomEntry(const StringSlice* /*table*/) {
   RecordStandInCall("GoToRandomEntry");
   return false;
-}
-
-void DocumentView::MarkNextHistoryEntry() { RecordStandInCall("MarkNextHistoryEntry"); }
-
-bool DocumentView::ReturnToMarkedEntry() {
-  RecordStandInCall("ReturnToMarkedEntry");
-  return false;
-}
-
-void DocumentView::ClearHistory() { RecordStandInCall("ClearHistory"); }
-
-std::int32_t DocumentView::FindHistoryDistance(const ParsedUrl& /*url*/) {
-  RecordStandInCall("FindHistoryDistance");
-  return -1;
 }
 
 std::int32_t DocumentView::FindReferencePosition(const StringSlice& /*name*/) {

@@ -4,6 +4,7 @@
 
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -111,9 +112,12 @@ bool DocumentView::GoBack(bool fallback) {
     return false;
   }
   ContentKind kind = GetContentKind();
-  if (kind == ContentKind::kPage || kind == ContentKind::kIndexPage || kind == ContentKind::kPicture) {
+  const bool listPage = m_url.GetHost() == UrlHost::kLibrary || m_url.GetHost() == UrlHost::kBookmarks;
+  if (kind == ContentKind::kPage && listPage) {
+    (void)ReloadUrl();
+  } else if (kind == ContentKind::kPage || kind == ContentKind::kIndexPage || kind == ContentKind::kPicture) {
     if (m_frame != nullptr) {
-      m_frame->ExecuteAction(0);
+      m_frame->ExecuteAction(ReaderAction::kLibrary);
     }
   }
   return true;
@@ -152,6 +156,96 @@ bool DocumentView::GoToHistoryIndex(std::int32_t index) {
     }
   }
   return true;
+}
+
+namespace {
+
+// Two places of the library, or of the bookmarks, are one place whatever
+// their query; others compare as URLs do.
+bool SameDocument(const ParsedUrl& a, const ParsedUrl& b) {
+  const bool aList = a.GetHost() == UrlHost::kLibrary || a.GetHost() == UrlHost::kBookmarks;
+  if (aList && a.GetHost() == b.GetHost()) {
+    return a.GetText().CompareTo(b.GetText(), false) == 0;
+  }
+  return ParsedUrl::Compare(a, b) == 0;
+}
+
+}  // namespace
+
+bool DocumentView::GoBackToPreviousDocument() {
+  if (m_historyIndex > 0 && HasDocument()) {
+    if (!EnsureCurrentPlaceRecorded()) {
+      return false;
+    }
+    std::uint32_t index = m_historyIndex;
+    while (index > 0 && SameDocument(m_history[index - 1]->url, m_url)) {
+      --index;
+    }
+    if (index > 0) {
+      // One past the other document's place, then back until a step holds.
+      m_historyIndex = index;
+      while (m_historyIndex > 0) {
+        const std::uint32_t before = m_historyIndex;
+        if (GoBack(false)) {
+          return true;
+        }
+        if (m_historyIndex == before) {
+          break;
+        }
+      }
+      return false;
+    }
+  }
+  if (m_content != nullptr && m_content != m_pageContent.get()) {
+    bool changed = false;
+    if (!ShowAnchorContent(StringSlice(), false, changed, true)) {
+      return false;
+    }
+    Invalidate(changed);
+    return true;
+  }
+  if (HasDocument() && m_url.GetHost() == UrlHost::kLibrary && ReloadUrl()) {
+    return true;
+  }
+  if (m_frame != nullptr) {
+    m_frame->ExecuteAction(ReaderAction::kLibrary);
+  }
+  return true;
+}
+
+bool DocumentView::ReloadUrl() {
+  if (!HasDocument()) {
+    return false;
+  }
+  ParsedUrl url = m_url;
+  return OpenParsedUrl(url, nullptr, false);
+}
+
+std::int32_t DocumentView::FindHistoryDistance(const ParsedUrl& url) {
+  for (std::size_t i = 0; i < m_history.size(); ++i) {
+    if (ParsedUrl::Equals(m_history[i]->url, url, url.GetAnchor()) == 0) {
+      return static_cast<std::int32_t>(m_history.size() - i - 1);
+    }
+  }
+  return -1;
+}
+
+void DocumentView::MarkNextHistoryEntry() { m_pendingOrigin = 1; }
+
+bool DocumentView::ReturnToMarkedEntry() {
+  for (std::size_t i = m_history.size(); i > 0; --i) {
+    if (m_history[i - 1]->origin != 0) {
+      m_historyIndex = static_cast<std::uint32_t>(i - 1);
+      return RestoreLocation(*m_history[i - 1], true);
+    }
+  }
+  return false;
+}
+
+void DocumentView::ClearHistory() {
+  m_history.clear();
+  m_historyIndex = 0;
+  m_pendingOrigin = 0;
 }
 
 }  // namespace nubrio

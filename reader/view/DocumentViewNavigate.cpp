@@ -64,10 +64,10 @@ bool DocumentView::NavigateInternal(const StringSlice& text, bool absolute) {
 
 bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure) {
   if (url.GetHost() == UrlHost::kWordList) {
-    return OpenInternalPage(url, HostCommand{109, 25, {}});
+    return OpenInternalPage(url, HostCommand(109, 25));
   }
   if (url.GetHost() == UrlHost::kHistory) {
-    return OpenInternalPage(url, HostCommand{115, 25, {}});
+    return OpenInternalPage(url, HostCommand(115, 25));
   }
   LifetimeGuard guard(&m_lifetime);
   bool suppressionSet = m_historySuppression == 0;
@@ -125,29 +125,61 @@ void DocumentView::ReportOpenFailure(const ParsedUrl& url, const HostCommand* re
   if (!url.GetFullText(arguments[0])) {
     arguments[0].Clear();
   }
-  if (request != nullptr) {
+  StringSlice call;
+  if (request != nullptr && request->ToScriptText(call)) {
     StringSlice description;
-    (void)description.AppendChars(u"(");
-    (void)description.AppendUnsigned(request->member, 10);
-    (void)description.AppendChars(u")");
-    arguments[1] = description;
+    if (description.AppendChars(u" (") && description.Append(call) && description.AppendChars(u")")) {
+      arguments[1] = description;
+    }
   }
   (void)m_frame->ShowFormattedMessage(ReaderController::kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
                                       arguments);
 }
 
+namespace {
+
+bool PathIsBelow(std::u16string_view path, std::u16string_view prefix) {
+  if (prefix.empty() || path.size() < prefix.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char16_t a = path[i];
+    char16_t b = prefix[i];
+    a = a >= u'A' && a <= u'Z' ? static_cast<char16_t>(a + 32) : a;
+    b = b >= u'A' && b <= u'Z' ? static_cast<char16_t>(b + 32) : b;
+    if (a != b) {
+      return false;
+    }
+  }
+  // "\SD" covers "\SD\book.pdb" but not "\SD Card2\book.pdb".
+  const char16_t last = prefix.back();
+  return path.size() == prefix.size() || last == u'\\' || last == u'/' || path[prefix.size()] == u'\\' ||
+         path[prefix.size()] == u'/';
+}
+
+}  // namespace
+
 bool DocumentView::CloseBookAndShowLibrary(const TextString& path, bool force) {
-  if (!HasDocument()) {
+  TextString prefix(path);
+  if (!prefix.ConvertToUtf16() || prefix.GetWide() == nullptr) {
     return false;
   }
+  const std::u16string_view wanted(prefix.GetWide(), prefix.GetViewCharCount());
+  bool closed = false;
   TextString documentPath;
-  if (!m_url.Format(documentPath) || !documentPath.StartsWithWide(TextString(path).GetWide())) {
+  if (HasDocument() && m_url.Format(documentPath) && documentPath.ConvertToUtf16() &&
+      documentPath.GetWide() != nullptr &&
+      PathIsBelow(std::u16string_view(documentPath.GetWide(), documentPath.GetViewCharCount()), wanted)) {
+    // Nothing an open document holds refuses the close yet.
+    CloseDocument();
+    closed = true;
+  }
+  // The manager keeps no document that no view holds, so there is nothing
+  // more to drop.
+  (void)force;
+  if (!closed) {
     return false;
   }
-  // Nothing an open document holds refuses the close yet, so force changes
-  // nothing.
-  (void)force;
-  CloseDocument();
   return Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
 }
 

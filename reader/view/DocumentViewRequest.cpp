@@ -3,24 +3,38 @@
 // request "audio"."show" with the audio link to play and, as a second
 // argument, the reference whose place the page stands for. The audio page
 // always takes the anchor "$audio", so that a saved place returns to it.
+// The other requests are reported with their call.
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "reader/view/AudioHostCommands.h"
 #include "reader/view/AudioStatusView.h"
 #include "reader/view/DocumentView.h"
+#include "script/names/ScriptNameCode.h"
 
 namespace nubrio {
 
 namespace {
 
 // The script name table's code of "show" (of "audio").
-constexpr std::uint32_t kShowMember = 134;
+constexpr std::uint32_t kShowMember = static_cast<std::uint32_t>(ScriptNameCode::show);
 // The history is being recorded for a navigation that runs.
 constexpr std::uint32_t kRecordOnce = 2;
+
+bool HasRequestPage(const HostCommand& request) {
+  return request.GetMember() == kShowMember && request.GetObject() == kAudioObject;
+}
 
 }  // namespace
 
 bool DocumentView::OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
+  if (!HasRequestPage(request)) {
+    // The other pages made from requests (word lists, queries, index
+    // pages) come with the internal pages: none shows, and the user hears
+    // which request could not be answered.
+    RecordStandInCall("ShowRequestContent");
+    ReportOpenFailure(url, &request);
+    return false;
+  }
   LifetimeGuard guard(&m_lifetime);
   const bool suppressionSet = m_historySuppression == 0;
   if (suppressionSet) {
@@ -64,21 +78,23 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
     DestroySpecialContent();
     changed = true;
   }
-  if (request.member != kShowMember || request.object != kAudioObject || request.arguments.empty()) {
+  StringSlice link;
+  if (!HasRequestPage(request) || !request.GetText(0, link)) {
     return false;
   }
   if (!ShowAudioPage()) {
     return false;
   }
   auto* page = static_cast<AudioStatusView*>(m_specialContent.get());
-  if (request.arguments.size() == 2) {
-    page->SetReferencePosition(FindReferencePosition(request.arguments[1]));
+  StringSlice reference;
+  if (request.Count() == 2 && request.GetText(1, reference)) {
+    page->SetReferencePosition(FindReferencePosition(reference));
   }
   m_contentAnchor = StringSlice(kAudioMarker);
   ShowContent(page, notify);
   // A link that does not open leaves the page shown with nothing playing;
   // the player has said why.
-  (void)page->Play(request.arguments[0]);
+  (void)page->Play(link);
   return true;
 }
 

@@ -17,9 +17,12 @@ bool DetachLinkStrings(LinkTarget& link) {
   StringSlice text;
   StringSlice title;
   StringSlice anchor;
-  if (!Copy(link.text, text) || !Copy(link.secondText, title) || !Copy(link.anchorName, anchor)) {
+  StringSlice third;
+  if (!Copy(link.text, text) || !Copy(link.secondText, title) || !Copy(link.anchorName, anchor) ||
+      !Copy(link.thirdText, third)) {
     return false;
   }
+  link.thirdText = third;
   link.text = text;
   link.secondText = title;
   link.anchorName = anchor;

@@ -1,12 +1,13 @@
 #include "reader/view/PageContent.h"
 
+#include <algorithm>
+
 #include "book/document/Document.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyTables.h"
 #include "layout/flow/DocumentPictures.h"
 #include "layout/flow/SurfaceTextMeasurer.h"
 #include "layout/markup/ClickArea.h"
-#include "layout/style/LinkTarget.h"
 #include "library/ReaderSettings.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiTypes.h"
@@ -14,7 +15,6 @@
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
-#include "reader/view/LinkStrings.h"
 
 namespace nubrio {
 
@@ -23,6 +23,8 @@ namespace {
 // The body text is 12 points at the screen's density.
 constexpr int kBodyPoints = 12;
 constexpr int kPointsPerInch = 72;
+// The theme metric that holds the default font size step.
+constexpr std::uint32_t kDefaultFontMetric = 3;
 
 const ReaderTheme& PageTheme() {
   static const ReaderTheme theme;
@@ -98,7 +100,17 @@ bool PageContent::Wire(bool& layoutFailed) {
 
 void PageContent::ApplySettings() {
   DisplaySettings settings;
-  settings.fontSize = static_cast<std::int8_t>(kBodyPoints * ScreenDpi() / kPointsPerInch);
+  std::int32_t size = kBodyPoints * ScreenDpi() / kPointsPerInch;
+  if (const ReaderSettings* reader = m_owner.GetSettings()) {
+    // The reader's font size steps scale the body text around the theme's
+    // default step.
+    const std::int32_t normal = ReaderTheme::Metric(kDefaultFontMetric) & 0xFF;
+    const std::int32_t step = reader->GetCurrentFontStep();
+    if (normal > 0 && step > 0) {
+      size = size * step / normal;
+    }
+  }
+  settings.fontSize = static_cast<std::int8_t>(std::clamp<std::int32_t>(size, 1, 127));
   if (const ReaderSettings* reader = m_owner.GetSettings()) {
     settings.textColor = RgbColor{reader->GetColor43()};
     settings.pageColor = RgbColor{reader->GetColor45()};
@@ -203,6 +215,18 @@ bool PageContent::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
   return moved;
 }
 
+bool PageContent::Relayout() {
+  if (m_paginator == nullptr) {
+    return false;
+  }
+  const std::uint32_t start = m_paginator->GetPageStartPosition();
+  ApplySettings();
+  if (!m_paginator->ApplyLayout()) {
+    return false;
+  }
+  return GoToSourcePosition(start == kNoPage ? 0 : start);
+}
+
 void PageContent::SetAnnotationFile(AnnotationFile* file) {
   if (m_paginator != nullptr) {
     m_paginator->SetAnnotationFile(file);
@@ -227,26 +251,24 @@ DrawingSurface* PageContent::GetSurface() { return m_owner.GetSurface(); }
 
 bool PageContent::IsActiveView() { return m_owner.IsActiveView(); }
 
-void PageContent::ActivateArea(ClickArea& area, const Point& /*point*/) {
-  if (!area.target) {
-    return;
+void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.ActivateArea(area, &point); }
+
+ClickArea* PageContent::AreaAt(std::int32_t index) {
+  ObjectPagedArray<ClickArea>* areas = m_paginator != nullptr ? m_paginator->GetLinkAreas() : nullptr;
+  if (areas == nullptr || index < 0 || static_cast<std::uint32_t>(index) >= areas->Count()) {
+    return nullptr;
   }
-  // Following the link may replace the page that made it.
-  RefPtr<LinkTarget> link;
-  link.Adopt(area.target->Copy());
-  if (!link || !DetachLinkStrings(*link)) {
-    return;
-  }
-  switch (link->kind) {
-    case LinkKind::kUrl:
-      (void)m_owner.NavigateTarget(link->text, StringSlice(), nullptr, 0);
-      break;
-    case LinkKind::kFilePosition:
-      (void)GoToSourcePosition(link->number);
-      break;
-    default:
-      break;
-  }
+  return &areas->At(static_cast<std::uint32_t>(index));
+}
+
+void PageContent::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool pageEndsWithBreak) {
+  m_owner.NavigateLinks(action, pageEndsWithBreak);
+}
+
+bool PageContent::DoAction(std::uint32_t command) {
+  // The page view's command 23: back through the history, the library when
+  // there is no place before this one.
+  return command == 23 && m_owner.GoBackInHistory();
 }
 
 void PageContent::Invalidate() { m_owner.Invalidate(false); }

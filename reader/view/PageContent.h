@@ -61,6 +61,17 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   void SetAnnotationFile(AnnotationFile* file);
   // The document's item source, which reading aloud walks too.
   [[nodiscard]] ItemSource* GetItemSource() const { return m_source; }
+  // Lays the document out again with the reader's settings, keeping the
+  // page's start in view.
+  bool Relayout();
+  // The document's length in source positions; 0 when not known.
+  [[nodiscard]] std::uint32_t GetSourceLength() { return GetDocumentLength(); }
+
+  // The current page's clickable areas, for the document view.
+  [[nodiscard]] std::int32_t AreaCount() { return CountAreas(); }
+  [[nodiscard]] ClickArea* AreaAt(std::int32_t index);
+  [[nodiscard]] std::int32_t FocusedArea() { return GetFocusedArea(); }
+  void FocusAreaAt(std::int32_t index) { FocusArea(index); }
 
  private:
   PageContent(DocumentView& owner, Document& document);
@@ -81,6 +92,8 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   void GoToFirstPage() override;
   void GoToLastPage() override;
   void GoTo(std::uint32_t mode, std::uint32_t position) override;
+  void NavigateLinks(std::uint32_t action, bool noneFocused, bool pageEndsWithBreak) override;
+  bool DoAction(std::uint32_t command) override;
   void ExecuteReaderAction(std::uint32_t action) override;
   void RelayOut() override;
   void RefreshPage() override;

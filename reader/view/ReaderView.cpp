@@ -4,9 +4,13 @@
 
 #include "core/system/ShellApi.h"
 #include "gui/surface/DrawingSurface.h"
+#include "layout/markup/ClickArea.h"
 #include "library/ReaderSettings.h"
 #include "platform/shell/ShellExecute.h"
+#include "reader/app/ApplicationCore.h"
+#include "reader/app/DocumentWindow.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ViewObserver.h"
 
 namespace nubrio {
@@ -17,17 +21,10 @@ bool IsWebLink(const StringSlice& url) {
   return url.CompareChars(u"http:", true) == 0 || url.CompareChars(u"https:", true) == 0;
 }
 
-// Web links open in the device's browser, never inside the reader.
-void OpenWebLink(const StringSlice& url, platform::HWND owner) {
-  std::u16string text(url.View());
-  platform::SHELLEXECUTEINFO info;
-  info.fMask = platform::SEE_MASK_NOCLOSEPROCESS;
-  info.hwnd = owner;
-  info.lpVerb = u"Open";
-  info.lpFile = text.c_str();
-  info.nShow = platform::SW_SHOW;
-  (void)platform::ShellExecuteEx(&info);
-}
+// The names of the page elements that the access keys follow.
+constexpr std::u16string_view kAccessKeyNames[] = {u"key0",     u"key1",    u"key2",     u"key3",    u"key4",
+                                                   u"key5",     u"key6",    u"key7",     u"key8",    u"key9",
+                                                   u"key_help", u"key_say", u"key_prev", u"key_next"};
 
 // The reader action that turns the screen to the stored orientation.
 std::uint32_t OrientationAction(std::uint32_t orientation) {
@@ -50,7 +47,10 @@ bool ReaderView::Navigate(const StringSlice& url, bool absolute) {
     return false;
   }
   if (IsWebLink(url)) {
-    OpenWebLink(url, GetReaderFrame() != nullptr ? GetReaderFrame()->GetMainWindow() : nullptr);
+    // Web links open in the device's browser, never inside the reader.
+    if (GetReaderFrame() != nullptr) {
+      GetReaderFrame()->OpenWebLink(url);
+    }
     return false;
   }
   return NavigateInternal(url, absolute);
@@ -67,12 +67,16 @@ bool ReaderView::Attach(bool mustNotRestore) {
   if (!IsOrientationSupported() && GetReaderFrame() != nullptr && GetSettings() != nullptr) {
     GetReaderFrame()->ExecuteAction(OrientationAction(GetSettings()->Options().orientation), true);
   }
+  if (GetReaderFrame() != nullptr) {
+    m_scriptTimers.SetHost(&GetReaderFrame()->GetTimers(), this);
+  }
   bool started = DocumentView::Attach(mustNotRestore);
   SetAttachedFlag(true);
   return started;
 }
 
 void ReaderView::Detach() {
+  m_scriptTimers.CancelAll();
   ReaderFrame* frame = GetReaderFrame();
   if (frame != nullptr && frame->GetDocumentView() == this) {
     frame->DetachView();
@@ -82,6 +86,152 @@ void ReaderView::Detach() {
   SetAttachedFlag(false);
 }
 
+bool ReaderView::NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
+                                std::uint32_t flags) {
+  DocumentView* view = FindTargetFrame(target);
+  StringSlice text = url;
+  bool absolute = false;
+  if (HasDocument() && !IsWebLink(url)) {
+    ParsedUrl parsed;
+    StringSlice full;
+    ParsedUrl base;
+    if (GetBaseUrl(base) && parsed.Normalize(url, &base, full)) {
+      text = full;
+      absolute = true;
+    }
+  }
+  bool opened = false;
+  if (view == nullptr) {
+    view = OpenWindow(target, rect, flags);
+    if (view == nullptr) {
+      return false;
+    }
+    opened = true;
+  }
+  LifetimeGuard guard(&view->Lifetime());
+  const bool done = view->Navigate(text, absolute);
+  if (!done && opened && guard.IsAlive()) {
+    view->CloseWindow();
+  }
+  return done;
+}
+
+DocumentView* ReaderView::FindTargetFrame(const StringSlice& target) {
+  const std::u16string_view name = target.View();
+  if (name == u"_blank") {
+    return nullptr;
+  }
+  if (name.empty() || name == u"_top" || name == u"_self") {
+    return this;
+  }
+  return m_window != nullptr ? m_window->GetCore().FindViewByName(target) : nullptr;
+}
+
+DocumentView* ReaderView::OpenWindow(const StringSlice& name, const Rect* rect, std::uint32_t /*flags*/) {
+  Rect place;
+  if (rect != nullptr && !rect->IsEmpty()) {
+    place = *rect;
+  } else {
+    platform::RECT area{};
+    if (GetWorkArea(&area)) {
+      place = Rect{area.left, area.top, area.right / 2 - area.left, area.bottom / 2 - area.top};
+    }
+  }
+  if (m_observer != nullptr && m_observer->OnOpenWindow(m_observerContext)) {
+    // The observer made the window itself; it is found by its name.
+    return FindTargetFrame(name);
+  }
+  if (m_window == nullptr) {
+    return nullptr;
+  }
+  StringSlice windowName = name;
+  DocumentWindow* window =
+      m_window->GetCore().OpenWindow(windowName, place.IsEmpty() ? nullptr : &place, nullptr, true, false);
+  return window != nullptr ? window->GetView() : nullptr;
+}
+
+void ReaderView::TileWindows(bool vertical, bool skipEmpty) {
+  if (m_window == nullptr) {
+    return;
+  }
+  const std::vector<DocumentWindow*>& windows = m_window->GetCore().GetWindows();
+  std::size_t count = windows.size();
+  if (skipEmpty && count > 0) {
+    --count;
+  }
+  if (count == 0) {
+    return;
+  }
+  // As many strips as windows that move: every window with a name, or
+  // every window when none is skipped.
+  std::vector<DocumentWindow*> moving;
+  for (DocumentWindow* window : windows) {
+    if (!skipEmpty || !window->GetName().IsEmpty()) {
+      moving.push_back(window);
+    }
+  }
+  platform::RECT area{};
+  if (moving.empty() || !GetWorkArea(&area)) {
+    return;
+  }
+  const auto strips = static_cast<std::int32_t>(moving.size());
+  const std::int32_t width = area.right - area.left;
+  const std::int32_t height = area.bottom - area.top;
+  for (std::int32_t i = 0; i < strips; ++i) {
+    Rect strip = vertical ? Rect{area.left, area.top + i * (height / strips), width, height / strips}
+                          : Rect{area.left + i * (width / strips), area.top, width / strips, height};
+    moving[static_cast<std::size_t>(i)]->SetWindowRect(strip);
+  }
+}
+
+bool ReaderView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+                               StringSlice* result) {
+  if (m_observer != nullptr && !m_observer->OnWidgetEvent(*this, m_observerContext)) {
+    return false;
+  }
+  return DocumentView::OnWidgetEvent(source, script, point, result);
+}
+
+bool ReaderView::ActivateAccessKey(std::uint32_t n) {
+  if (n >= std::size(kAccessKeyNames) || CountAreas() == 0) {
+    return false;
+  }
+  for (std::int32_t i = 0; i < CountAreas(); ++i) {
+    ClickArea* area = GetPageContent()->AreaAt(i);
+    StringSlice name;
+    if (area != nullptr && area->GetAnchorName(name) && name.View() == kAccessKeyNames[n]) {
+      ActivateArea(*area, nullptr);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ReaderView::CheckViewChanged() {
+  const void* document = GetOpenDocument();
+  const ContentKind kind = GetContentKind();
+  if (document == nullptr || (document == m_shownDocument && kind == m_shownKind &&
+                              GetContentAnchor().CompareTo(m_shownAnchor, false) == 0)) {
+    return;
+  }
+  m_shownDocument = document;
+  m_shownKind = kind;
+  m_shownAnchor = GetContentAnchor();
+  if (ReaderFrame* frame = GetReaderFrame(); frame != nullptr && IsActiveView()) {
+    frame->OnViewChanged();
+  }
+}
+
+void ReaderView::OnDocumentReplaced() {
+  // Nothing of a page runs once it is closed.
+  m_scriptTimers.CancelAll();
+  m_shownDocument = nullptr;
+  m_shownKind = ContentKind::kNone;
+  m_shownAnchor.Clear();
+}
+
+bool ReaderView::RunScriptText(const StringSlice& text) { return RunWidgetEvent(nullptr, text, nullptr, nullptr); }
+
 void ReaderView::OnFocusCleared() {
   DocumentView::OnFocusCleared();
   if (m_observer != nullptr) {
@@ -90,18 +240,21 @@ void ReaderView::OnFocusCleared() {
 }
 
 void ReaderView::OnPageShown() {
+  CheckViewChanged();
   if (m_observer != nullptr) {
     m_observer->OnPageShown(m_observerContext);
   }
 }
 
 void ReaderView::OnPageMoved(bool /*applyFocus*/) {
+  CheckViewChanged();
   if (m_observer != nullptr) {
     m_observer->OnPageMoved(GetCurrentPageNumber() - 1, m_observerContext);
   }
 }
 
 void ReaderView::OnContentEvent(bool /*changed*/, bool /*relayout*/) {
+  CheckViewChanged();
   if (m_observer != nullptr) {
     m_observer->OnContentEvent(m_observerContext);
   }

@@ -3,11 +3,14 @@
 // ReaderView: the document view of a reading window. It asks its observer
 // before it navigates, hands web links to the device's shell, attaches to
 // its window (opening the last book or the library at start) and passes
-// the content's events on to the observer.
+// the content's events on to the observer. It keeps the page scripts'
+// timers on its frame's timer list: none outlives the document that set
+// it, nor the view's time in its window.
 
 #include <cstdint>
 
 #include "reader/view/DocumentView.h"
+#include "script/host/ScriptTimers.h"
 
 namespace nubrio {
 
@@ -15,7 +18,7 @@ class ApplicationCore;
 class DocumentWindow;
 class ViewObserver;
 
-class ReaderView final : public DocumentView {
+class ReaderView final : public DocumentView, private ScriptTimerHost {
  public:
   ReaderView();
   ~ReaderView() override;
@@ -25,10 +28,24 @@ class ReaderView final : public DocumentView {
     m_observerContext = context;
   }
   [[nodiscard]] ViewObserver* GetObserver() const { return m_observer; }
+  [[nodiscard]] std::uint32_t GetObserverContext() const { return m_observerContext; }
   void SetOwner(DocumentWindow* window) { m_window = window; }
   [[nodiscard]] DocumentWindow* GetOwner() const { return m_window; }
 
   [[nodiscard]] bool Navigate(const StringSlice& url, bool absolute) override;
+  [[nodiscard]] bool NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
+                                    std::uint32_t flags) override;
+  // "_blank" names none (a new window is wanted); "_top", "_self" and the
+  // empty name this view; any other name the reading window of that name.
+  [[nodiscard]] DocumentView* FindTargetFrame(const StringSlice& target) override;
+  [[nodiscard]] DocumentView* OpenWindow(const StringSlice& name, const Rect* rect,
+                                         std::uint32_t flags) override;
+  void TileWindows(bool vertical, bool skipEmpty) override;
+  [[nodiscard]] bool OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+                                   StringSlice* result) override;
+  // Follows the link of the page element named "key0" to "key9",
+  // "key_help", "key_say", "key_prev" or "key_next" (n from 0 to 13).
+  bool ActivateAccessKey(std::uint32_t n);
   [[nodiscard]] bool Attach(bool mayRestore) override;
   void Detach() override;
 
@@ -36,15 +53,28 @@ class ReaderView final : public DocumentView {
   void OnPageShown() override;
   void OnPageMoved(bool applyFocus) override;
   void OnContentEvent(bool changed, bool relayout) override;
+  void OnDocumentReplaced() override;
+
+  [[nodiscard]] ScriptTimers* GetScriptTimers() override { return &m_scriptTimers; }
 
   // The reader controller's events (observer slot 9).
   void NotifyControllerEvent(std::uint32_t code);
   void NotifyHistoryRecorded(std::uint32_t from, std::uint32_t to);
 
  private:
+  // Tells the frame when another document or content shows.
+  void CheckViewChanged();
+  // A timer's text, run as the page's own script.
+  [[nodiscard]] bool RunScriptText(const StringSlice& text) override;
+
   ViewObserver* m_observer = nullptr;
+  // What the frame last heard was shown: the document and its content.
+  const void* m_shownDocument = nullptr;
+  ContentKind m_shownKind = ContentKind::kNone;
+  StringSlice m_shownAnchor;
   std::uint32_t m_observerContext = 0;
   DocumentWindow* m_window = nullptr;
+  ScriptTimers m_scriptTimers;
 };
 
 }  // namespace nubrio

@@ -54,5 +54,42 @@ TEST(KeyrecCommand, PrintsTheMainWindowsKeyRecords) {
   EXPECT_EQ(RunTool({"keyrec", "key", "Hyper"}).exitCode, 2);
 }
 
+// Texts go in single quotes with their quotes, backslashes and line ends
+// escaped; numbers stand bare, a negative one with its sign.
+TEST(HostcmdCommand, PrintsTheCommandAsAScriptCall) {
+  const Case cases[] = {
+      {{"hostcmd", "window", "display_wordlist", "t:a'b", "n:3"}, "window.display_wordlist('a\\'b',3)\n"},
+      {{"hostcmd", "document", "goto_page_relative", "n:-5"}, "document.goto_page_relative(-5)\n"},
+      {{"hostcmd", "history", "back"}, "history.back()\n"},
+      {{"hostcmd", "bookmarks", "remove", "n:2"}, "bookmarks.remove(2)\n"},
+      {{"hostcmd", "window", "alert", "t:C:\\x\n\"y\""}, "window.alert('C:\\\\x\\n\\\"y\\\"')\n"},
+      {{"hostcmd", "0", "75", "n:120"}, "0.75(120)\n"},
+  };
+  for (const Case& c : cases) {
+    ToolResult result = RunTool(c.args);
+    EXPECT_EQ(result.exitCode, 0) << c.args[2];
+    EXPECT_EQ(result.out, c.printed) << c.args[2];
+  }
+  EXPECT_EQ(RunTool({"hostcmd", "window"}).exitCode, 2);
+  EXPECT_EQ(RunTool({"hostcmd", "window", "no_such_member"}).exitCode, 2);
+  EXPECT_EQ(RunTool({"hostcmd", "window", "open", "url"}).exitCode, 2);
+}
+
+TEST(AudiolinkCommand, PrintsTheNameAndTheRecords) {
+  const Case cases[] = {
+      {{"audiolink", "talk.ogg#3;5,7"}, "talk.ogg 3 5 7\n"},
+      {{"audiolink", "talk.ogg"}, "talk.ogg\n"},
+      {{"audiolink", "#12"}, " 12\n"},
+      {{"audiolink", "a#-2;x4;,9"}, "a -2 0 0 9\n"},
+      {{"audiolink", "a#99999999999"}, "a 2147483647\n"},
+  };
+  for (const Case& c : cases) {
+    ToolResult result = RunTool(c.args);
+    EXPECT_EQ(result.exitCode, 0) << c.args[1];
+    EXPECT_EQ(result.out, c.printed) << c.args[1];
+  }
+  EXPECT_EQ(RunTool({"audiolink"}).exitCode, 2);
+}
+
 }  // namespace
 }  // namespace nubrio::tool

@@ -56,6 +56,21 @@ TEST(EventScript, ParsesTheCommandsForTheProgram) {
   EXPECT_EQ(script.steps[2].ms, 20000u);
 }
 
+TEST(EventScript, AltAndTheDesktopKeysAreNamed) {
+  EventScript script;
+  std::string error;
+  ASSERT_TRUE(ParseEventScript("key alt+Left\nkey ctrl+plus\nkey F11\nkey shift+Backspace\n", script, error))
+      << error;
+  ASSERT_EQ(script.steps.size(), 4u);
+  EXPECT_EQ(script.steps[0].key, VK_LEFT);
+  EXPECT_TRUE(script.steps[0].alt && !script.steps[0].shift && !script.steps[0].control);
+  EXPECT_EQ(script.steps[1].key, VK_OEM_PLUS);
+  EXPECT_TRUE(script.steps[1].control && !script.steps[1].alt);
+  EXPECT_EQ(script.steps[2].key, VK_F11);
+  EXPECT_EQ(script.steps[3].key, VK_BACK);
+  EXPECT_TRUE(script.steps[3].shift);
+}
+
 TEST(EventScript, MalformedLinesNameTheirLine) {
   struct Case {
     const char* text;

@@ -9,12 +9,31 @@
 namespace nubrio::platform {
 namespace {
 
-TEST(Resources, TheMainWindowsAcceleratorTableIsThereAndEmpty) {
+// The main window's table binds keys only with their modifiers as given:
+// Alt+Left is back, Backspace alone is not Shift+Backspace.
+TEST(Resources, TheMainWindowsAcceleratorsMatchKeyAndModifiers) {
   HeadlessBackend backend;
   HACCEL table = LoadAcceleratorsW(nullptr, MakeIntResource(211));
   ASSERT_NE(table, nullptr);
-  MSG key{reinterpret_cast<HWND>(1), WM_KEYDOWN, VK_NEXT, 0, 0, {}};
-  EXPECT_EQ(TranslateAcceleratorW(key.hwnd, table, &key), 0);
+  const auto translates = [&](UINT key) {
+    MSG msg{reinterpret_cast<HWND>(1), WM_KEYDOWN, key, 0, 0, {}};
+    return TranslateAcceleratorW(msg.hwnd, table, &msg);
+  };
+  EXPECT_EQ(translates(VK_NEXT), 0);
+  EXPECT_EQ(translates(VK_LEFT), 0);
+  EXPECT_EQ(translates(VK_BACK), 0);
+  EXPECT_EQ(translates(VK_F11), 1);
+  backend.KeyDown(VK_MENU);
+  (void)backend.RunUntilIdle();
+  EXPECT_EQ(translates(VK_LEFT), 1);
+  EXPECT_EQ(translates(VK_F11), 0);
+  backend.KeyUp(VK_MENU);
+  backend.KeyDown(VK_SHIFT);
+  (void)backend.RunUntilIdle();
+  EXPECT_EQ(translates(VK_BACK), 1);
+  EXPECT_EQ(translates(VK_LEFT), 0);
+  backend.KeyUp(VK_SHIFT);
+  (void)backend.RunUntilIdle();
   EXPECT_EQ(LoadAcceleratorsW(nullptr, MakeIntResource(212)), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
 }

@@ -70,7 +70,8 @@ TEST(ApplicationCore, ASecondInstanceRunsOnTheDefaults) {
   test::ReaderRun run;
   ApplicationCore core;
   ASSERT_FALSE(core.SetUp(false));
-  ASSERT_FALSE(core.SetUpView(nullptr));
+  int strings = 0;
+  ASSERT_FALSE(core.SetUpView(nullptr, &strings));
   EXPECT_EQ(core.GetConfigFile(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(run.Root() / "Windows" / "VRP_global_configuration.vrp"));
   ASSERT_NE(core.GetMainWindow(), nullptr);

@@ -120,6 +120,20 @@ TEST_F(AudioProgramTest, ALinkThatNamesNothingPlaysNothing) {
                                       "audio track=0/1 position=0 duration=3 playing=1"}));
 }
 
+// The track actions (117 play or pause, 116 the next track, here the same
+// one again) reach the window's player through the frame.
+TEST_F(AudioProgramTest, TheTrackActionsReachThePlayer) {
+  test::ProgramResult run = Run(
+      "host audio play t:tone.ogg\naction 117\nprint audio\naction 117\nprint audio\nwait 1500\naction 116\n"
+      "print audio\n",
+      "talk.html");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Matching(run.output, "audio "),
+            (std::vector<std::string>{"audio track=0/1 position=0 duration=3 playing=0",
+                                      "audio track=0/1 position=0 duration=3 playing=1",
+                                      "audio track=0/1 position=0 duration=3 playing=1"}));
+}
+
 class SpeechProgramTest : public AudioProgramTest {
  protected:
   std::string LogText() const {

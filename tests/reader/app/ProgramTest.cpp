@@ -63,6 +63,14 @@ std::vector<StateLine> ParseStates(const std::string& output) {
   return states;
 }
 
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  return text;
+}
+
 TEST_F(ProgramTest, BadOptionsAreUsageErrors) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--size", "10x10"}, {"--font", "dejavu"}, {"--colour"}, {"a.txt", "b.txt"},
@@ -121,7 +129,7 @@ TEST_F(ProgramTest, KeysAndTapsTurnPagesAndTheNextRunReturnsToThePlace) {
     EXPECT_EQ(states[i].kind, 1);
     EXPECT_EQ(states[i].page, pages[i]) << i;
     EXPECT_GT(states[i].end, states[i].start) << i;
-    EXPECT_EQ(states[i].rest, "history=0/0 bar=0 title=\"Nubrio Reader\"");
+    EXPECT_EQ(states[i].rest, "history=0/0 bar=0 title=\"long.txt - Nubrio Reader\"");
   }
   EXPECT_EQ(states[0].start, 0);
   for (std::size_t i : {1u, 2u, 5u}) {
@@ -218,6 +226,70 @@ TEST_F(ProgramTest, OneInstancePerRoot) {
   EXPECT_FALSE(fs::exists(folder / "nubrio-page1.png"));
 }
 
+// The reading road: a page turned by a tap, a link followed to another
+// file, a web link handed to the shell (recorded, never run), then back
+// and forward through the history. The first page's bounds come back.
+constexpr const char* kLinkRoad =
+    "print state\ntap 235 160\nprint state\nkey PgUp\ntap 120 20\nprint state\ntap 120 20\nprint shell\n"
+    "key Backspace\nprint state\nkey shift+Backspace\nprint state\n";
+
+void CheckLinkRoad(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream stream(output);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 6u) << output;
+  EXPECT_EQ(lines[3], "shell verb=\"Open\" file=\"http://example.org/\" params=\"\"");
+  lines.erase(lines.begin() + 3);
+  std::vector<StateLine> states = ParseStates(Join(lines));
+  ASSERT_EQ(states.size(), 5u);
+  const StateLine& first = states[0];
+  EXPECT_EQ(first.url, "\\books\\a.html");
+  EXPECT_EQ(first.page, 1);
+  EXPECT_EQ(first.rest, "history=0/0 bar=0 title=\"a.html - Nubrio Reader\"");
+  EXPECT_EQ(states[1].page, 2);
+  EXPECT_EQ(states[1].start, first.end);
+  EXPECT_EQ(states[1].rest, first.rest);
+  EXPECT_EQ(states[2].url, "\\books\\b.html");
+  EXPECT_EQ(states[2].page, 1);
+  EXPECT_EQ(states[2].rest, "history=1/1 bar=0 title=\"b.html - Nubrio Reader\"");
+  EXPECT_EQ(states[3].url, first.url);
+  EXPECT_EQ(states[3].start, first.start);
+  EXPECT_EQ(states[3].end, first.end);
+  EXPECT_EQ(states[3].rest, "history=0/2 bar=0 title=\"a.html - Nubrio Reader\"");
+  EXPECT_EQ(states[4].url, states[2].url);
+  EXPECT_EQ(states[4].start, states[2].start);
+  EXPECT_EQ(states[4].rest, "history=1/2 bar=0 title=\"b.html - Nubrio Reader\"");
+  for (const StateLine& state : states) {
+    EXPECT_EQ(state.kind, 1);
+  }
+}
+
+TEST_F(ProgramTest, LinksAreFollowedWebLinksRecordedAndTheHistoryWalkedBothWays) {
+  const std::string road = Events("road.events", kLinkRoad);
+  test::ProgramResult run = test::RunProgram(
+      {"--headless", "--root", root.string(), "--font", "test", "--events", road, Book("a.html")},
+      folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  CheckLinkRoad(run.output);
+}
+
+// A place named by its position opens at the page that holds it.
+TEST_F(ProgramTest, APositionAnchorOpensThePageThatHoldsIt) {
+  const std::string look = Events("look.events", "print state\n");
+  test::ProgramResult run = test::RunProgram({"--headless", "--root", root.string(), "--font", "test",
+                                              "--events", look, Book("long.txt") + "##-pos5000"},
+                                             folder.Path());
+  ASSERT_EQ(run.exitCode, 0);
+  std::vector<StateLine> states = ParseStates(run.output);
+  ASSERT_EQ(states.size(), 1u) << run.output;
+  EXPECT_EQ(states[0].url, "\\books\\long.txt##-pos5000");
+  EXPECT_EQ(states[0].kind, 1);
+  EXPECT_LE(states[0].start, 5000);
+  EXPECT_GT(states[0].end, 5000);
+}
+
 // A desktop window of the headless screen's size shows what the headless
 // screen shows.
 TEST_F(ProgramTest, UnderAVirtualDisplayTheWindowShowsTheHeadlessPage) {
@@ -246,6 +318,22 @@ TEST_F(ProgramTest, UnderAVirtualDisplayTheWindowShowsTheHeadlessPage) {
   EXPECT_EQ(shown.width, 240);
   EXPECT_EQ(shown.height, 320);
   EXPECT_TRUE(shown.pixels == expected.pixels);
+}
+
+// The reading road from the desktop window says what the headless run says.
+TEST_F(ProgramTest, UnderAVirtualDisplayTheLinkRoadIsTheSame) {
+#if !NUBRIO_HAVE_SDL2
+  GTEST_SKIP() << "this build has no desktop window";
+#endif
+  if (!test::HostProgramExists("xvfb-run")) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  const std::string road = Events("road.events", kLinkRoad);
+  std::string command = "xvfb-run -a '" + test::ProgramPath().string() + "' --sdl --root '" + root.string() +
+                        "' --size 240x320 --font test --events '" + road + "' '" + Book("a.html") + "'";
+  test::CommandResult run = test::RunCommand(command);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  CheckLinkRoad(run.output);
 }
 
 }  // namespace

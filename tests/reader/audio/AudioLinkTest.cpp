@@ -33,5 +33,16 @@ TEST(AudioLink, SplitsTheNameFromItsRecordNumbers) {
   }
 }
 
+TEST(AudioLink, ReadsNoMoreThanItsCapOfRecords) {
+  std::u16string link = u"book.pdb#";
+  for (int i = 0; i < 300; ++i) {
+    link += u"7;";
+  }
+  AudioLink parsed;
+  ASSERT_TRUE(ParseAudioLink(StringSlice(link), parsed));
+  EXPECT_EQ(std::u16string(parsed.name.View()), u"book.pdb");
+  EXPECT_EQ(parsed.records, std::vector<std::int32_t>(kMaxAudioLinkRecords, 7));
+}
+
 }  // namespace
 }  // namespace nubrio

@@ -1,0 +1,159 @@
+// The view's side of the host commands and reader actions: running one
+// command, the font size, programs started with a text, the title, the
+// link keys' page steps, and the annotation and look-up operations that
+// wait for their windows.
+#include <algorithm>
+
+#include "book/document/Document.h"
+#include "library/ReaderSettings.h"
+#include "reader/app/ReaderTheme.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/HostCommandRunner.h"
+#include "reader/view/PageContent.h"
+
+namespace nubrio {
+
+namespace {
+
+// The theme metric of one font size tick.
+constexpr std::uint32_t kFontTickMetric = 5;
+constexpr std::uint32_t kSuppressed = 1;
+// The reader's link keys (the page view's actions 1035 to 1038).
+constexpr std::uint32_t kNextLink = 1035;
+constexpr std::uint32_t kPreviousLink = 1036;
+constexpr std::uint32_t kNextLinkAlt = 1037;
+constexpr std::uint32_t kFocusCommand = 90;
+
+}  // namespace
+
+bool DocumentView::RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result) {
+  if (point != nullptr) {
+    m_eventPoint = *point;
+  }
+  return HostCommandRunner(*this).Run(command, result);
+}
+
+bool DocumentView::NavigateReplacing(const StringSlice& url) {
+  LifetimeGuard guard(&m_lifetime);
+  const std::uint32_t saved = m_historySuppression;
+  m_historySuppression = kSuppressed;
+  const bool done = Navigate(url, false);
+  if (guard.IsAlive()) {
+    m_historySuppression = saved;
+  }
+  return done;
+}
+
+bool DocumentView::ChangeFontSize(std::int32_t steps) {
+  if (m_settings == nullptr) {
+    return false;
+  }
+  const std::int32_t tick = ReaderTheme::Metric(kFontTickMetric) & 0xFF;
+  const std::int32_t size = m_settings->GetCurrentFontStep() + steps * tick;
+  if (!m_settings->SetFontSize(static_cast<std::int8_t>(std::clamp<std::int32_t>(size, -128, 127)))) {
+    return false;
+  }
+  ApplyFontSize();
+  return true;
+}
+
+void DocumentView::ApplyFontSize() {
+  if (m_pageContent != nullptr) {
+    (void)m_pageContent->Relayout();
+  }
+  Invalidate(false);
+}
+
+bool DocumentView::RunProgramWithText(const StringSlice& program, const StringSlice& text) {
+  if (m_frame == nullptr) {
+    return false;
+  }
+  StringSlice parameter = text;
+  std::uint16_t language = 0;
+  if (parameter.IsEmpty()) {
+    (void)m_frame->GetLookupWord(parameter, language);
+  }
+  return m_frame->OpenInEditor(program, parameter);
+}
+
+bool DocumentView::GetDocumentTitle(StringSlice& title) const {
+  title.Clear();
+  if (!HasDocument()) {
+    return false;
+  }
+  StringSlice own;
+  if (m_document->GetTitle(own) && !own.IsEmpty()) {
+    title = own;
+    return true;
+  }
+  StringSlice path;
+  if (!m_url.BuildText(path, false)) {
+    return false;
+  }
+  const std::u16string_view text = path.View();
+  const std::size_t slash = text.find_last_of(u"\\/");
+  return title.AppendChars(slash == std::u16string_view::npos ? text : text.substr(slash + 1)) &&
+         !title.IsEmpty();
+}
+
+void DocumentView::NavigateLinks(std::uint32_t action, bool pageEndsWithBreak) {
+  // Without frames no other frame takes the focus: the keys step pages.
+  std::int32_t direction = -1;
+  switch (action) {
+    case kNextLink:
+      direction = 2;
+      break;
+    case kPreviousLink:
+      direction = -2;
+      break;
+    case kNextLinkAlt:
+      direction = pageEndsWithBreak ? 2 : 1;
+      break;
+    default:
+      break;
+  }
+  if (StepPages(direction, 1, action == kNextLinkAlt ? 1 : 255)) {
+    return;
+  }
+  if (m_frame != nullptr) {
+    m_frame->QueueAction(kFocusCommand);
+  }
+}
+
+bool DocumentView::ShowLookupResult(const LookupRequest& /*request*/) {
+  RecordStandInCall("ShowLookupResult");
+  return false;
+}
+
+bool DocumentView::ShowAnnotation(std::uint32_t /*id*/) {
+  RecordStandInCall("ShowAnnotation");
+  return false;
+}
+
+bool DocumentView::AddNoteAtSelection(const StringSlice& /*text*/) {
+  RecordStandInCall("AddNoteAtSelection");
+  return false;
+}
+
+bool DocumentView::GoToPreviousAnnotation() {
+  RecordStandInCall("GoToPreviousAnnotation");
+  return false;
+}
+
+bool DocumentView::GoToAnnotation(const StringSlice* /*bookUrl*/, std::uint32_t /*id*/, bool /*record*/) {
+  RecordStandInCall("GoToAnnotation");
+  return false;
+}
+
+bool DocumentView::GoToNextAnnotation() {
+  RecordStandInCall("GoToNextAnnotation");
+  return false;
+}
+
+bool DocumentView::DeleteAnnotationAndLink(std::uint32_t /*id*/) {
+  RecordStandInCall("DeleteAnnotationAndLink");
+  return false;
+}
+
+}  // namespace nubrio

@@ -1,0 +1,368 @@
+// The view as the host site of the page's scripts: the host objects
+// ("window", "document", "history"...) and their members resolve here,
+// calls become host commands, and the properties read and write the view's
+// state. Every object resolves to the controller's current document view,
+// not to the view whose script runs. Widget events run their script here.
+#include "core/system/ParsedUrl.h"
+#include "reader/app/AppStrings.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/ReaderView.h"
+#include "script/compiler/ScriptCompiler.h"
+#include "script/exec/ScriptBuiltins.h"
+#include "script/exec/ScriptExecutor.h"
+#include "script/host/ScriptTimers.h"
+#include "script/objects/ScriptScopeChain.h"
+#include "script/program/ScriptProgram.h"
+#include "script/values/ScriptHeap.h"
+#include "script/values/ScriptValueStack.h"
+
+namespace nubrio {
+
+namespace {
+
+using Name = ScriptNameCode;
+
+constexpr std::uint32_t kTopLevel = 0;
+constexpr std::uint32_t kFirstObject = 23;
+constexpr std::uint32_t kLastObject = 41;
+constexpr std::uint32_t kFirstHostMember = 45;
+constexpr std::uint32_t kLastHostMember = 267;
+constexpr std::uint32_t kShowAnnotationMember = 80;
+constexpr std::uint32_t kParseError = 5037;
+// A widget's script runs this many instructions at most: a page cannot
+// hold the reader in a loop.
+constexpr std::uint64_t kInstructionBudget = 1'000'000;
+constexpr std::uint32_t kRecordOnce = 2;
+
+constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
+
+std::uint32_t ObjectOf(const MemberRef& reference) {
+  return reference.index < 0 ? kTopLevel : static_cast<std::uint32_t>(reference.index);
+}
+
+// Which objects a name may stand for under another (kTopLevel: none).
+bool IsObjectAllowed(std::uint32_t parent, std::uint32_t object) {
+  switch (parent) {
+    case kTopLevel:
+      return object != Code(Name::hash);
+    case Code(Name::document):
+      return object == Code(Name::bookmarks) || object == Code(Name::selection) ||
+             object == Code(Name::location);
+    case Code(Name::window):
+      return object == Code(Name::document) || object == Code(Name::history) ||
+             object == Code(Name::location) || object == Code(Name::voice) || object == Code(Name::index);
+    case Code(Name::location):
+      return object == Code(Name::hash);
+    default:
+      return false;
+  }
+}
+
+bool IsWindowMember(std::uint32_t member) {
+  switch (member) {
+    case 46:
+    case 47:
+    case 48:
+    case 49:
+    case 64:
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71:
+    case 72:
+    case 76:
+    case 79:
+    case 85:
+    case 86:
+    case 87:
+    case 89:
+    case 90:
+    case 93:
+    case 95:
+    case 96:
+    case 97:
+    case 100:
+    case 107:
+    case 109:
+    case 110:
+    case 111:
+    case 112:
+    case 115:
+    case 130:
+    case 131:
+      return true;
+    default:
+      return (member >= 246 && member <= 249) || (member >= 253 && member <= 256);
+  }
+}
+
+// Whether the member is one of the object's.
+bool IsMemberOf(std::uint32_t object, std::uint32_t member) {
+  switch (object) {
+    case Code(Name::window):
+      return IsWindowMember(member);
+    case Code(Name::document):
+      return member == 47 || (member >= 50 && member <= 56) || member == 88;
+    case Code(Name::bookmarks):
+      return (member >= 57 && member <= 60) || member == 63 || member == 73 || member == 74 ||
+             member == kShowAnnotationMember;
+    case Code(Name::history):
+      return member == 61 || member == 62 || member == 91 || member == 92 || member == 113 ||
+             member == Code(Name::length);
+    case Code(Name::cart):
+      return member == 57 || member == 74 || member == 77 || member == 78 || member == 99;
+    case Code(Name::selection):
+      return (member >= 81 && member <= 84) || member == 158 || member == 105;
+    case Code(Name::location):
+      return member == 114 || member == 159 || member == 56;
+    case Code(Name::voice):
+      return member >= 101 && member <= 103;
+    case Code(Name::index):
+      return member == 106;
+    case Code(Name::audio):
+      return member == 116 || member == 117 || member == 118 || member == 132 || member == 133 ||
+             member == 134 || member == 135;
+    default:
+      return false;
+  }
+}
+
+bool IsTimerMember(std::uint32_t member) { return member >= 253 && member <= 256; }
+
+struct Budget {
+  std::uint64_t left = kInstructionBudget;
+};
+
+bool Exhausted(void* argument) {
+  auto& budget = *static_cast<Budget*>(argument);
+  if (budget.left == 0) {
+    return true;
+  }
+  --budget.left;
+  return false;
+}
+
+}  // namespace
+
+DocumentView& DocumentView::ScriptTarget() {
+  DocumentView* current = m_frame != nullptr ? m_frame->GetDocumentView() : nullptr;
+  return current != nullptr ? *current : *this;
+}
+
+ScriptErrorCode DocumentView::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
+  const std::uint32_t code = name.Code();
+  const std::uint32_t parent = ObjectOf(reference);
+  if (reference.code == 0 && code >= kFirstObject && code <= kLastObject) {
+    if (IsObjectAllowed(parent, code)) {
+      reference.object = &ScriptTarget();
+      reference.index = static_cast<std::int32_t>(code);
+      return ScriptErrorCode::kNone;
+    }
+  }
+  const bool hostObject = parent >= kFirstObject && parent <= kLastObject;
+  if (reference.code == 0 && (hostObject || parent == kTopLevel)) {
+    const std::uint32_t object = parent == kTopLevel ? Code(Name::window) : parent;
+    if (IsMemberOf(object, code)) {
+      reference.object = &ScriptTarget();
+      reference.index = static_cast<std::int32_t>(object);
+      reference.code = code;
+      return ScriptErrorCode::kNone;
+    }
+  }
+  // The objects below "window" and "document" hold no further names; a
+  // host member that is not the object's own is no member at all.
+  if (hostObject && (parent != Code(Name::window) || (code >= kFirstHostMember && code <= kLastHostMember))) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
+  return ScriptHostSite::ResolveMember(name, reference, create);
+}
+
+ScriptErrorCode DocumentView::CallMethod(const MemberRef& reference, std::uint32_t argumentCount,
+                                         ScriptValueStack& stack, ScriptValue& result) {
+  const ScriptErrorCode base = ScriptHostSite::CallMethod(reference, argumentCount, stack, result);
+  if (base != ScriptErrorCode::kMemberUnknown) {
+    return base;
+  }
+  if (reference.code >= kFirstRuntimeNameCode || reference.index < 0 ||
+      static_cast<std::uint32_t>(reference.index) < kFirstObject ||
+      static_cast<std::uint32_t>(reference.index) > kLastObject) {
+    return ScriptErrorCode::kInvalidType;
+  }
+  if (IsTimerMember(reference.code)) {
+    ScriptTimers* timers = static_cast<DocumentView*>(reference.object)->GetScriptTimers();
+    if (timers == nullptr) {
+      return ScriptErrorCode::kInvalidType;
+    }
+    const MemberRef own{timers, MemberRef::kNoIndex, reference.code, 0};
+    return timers->CallMethod(own, argumentCount, stack, result);
+  }
+  const bool expandsEntry = reference.index == static_cast<std::int32_t>(Code(Name::window)) &&
+                            reference.code == Code(Name::add_entry_to_wordlist);
+  HostCommand command(reference.code, static_cast<std::uint32_t>(reference.index));
+  ScriptHeap& heap = stack.Heap();
+  for (std::uint32_t i = 0; i < argumentCount; ++i) {
+    const ScriptValue argument = stack.Argument(argumentCount, i);
+    if (expandsEntry && i + 1 == argumentCount) {
+      // An entry of an index as a record set comes with the index queries.
+      RecordStandInCall("ExpandEntryArgument");
+      return ScriptErrorCode::kInvalidType;
+    }
+    StringSlice text;
+    const ScriptErrorCode error = heap.ToText(argument, text);
+    if (IsError(error)) {
+      return error;
+    }
+    const bool isNumber = !argument.Is(ScriptTag::kString) && !argument.Is(ScriptTag::kObject);
+    if (!command.Append(text, isNumber)) {
+      return ScriptErrorCode::kNoMemory;
+    }
+  }
+  DocumentView& target = *static_cast<DocumentView*>(reference.object);
+  (void)target.RunHostCommand(command, nullptr, &result);
+  return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode DocumentView::GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                                       std::uint32_t wantedTag) {
+  const std::uint32_t object = ObjectOf(reference);
+  if (reference.code == 0 && object >= Code(Name::BUL_CROSS_RED) && object <= Code(Name::BUL_HOSPITAL)) {
+    heap.Release(value);
+    return heap.NewInteger(static_cast<std::int32_t>(object), value);
+  }
+  if (reference.code != 0 && object == Code(Name::history) && reference.code == Code(Name::length)) {
+    heap.Release(value);
+    return heap.NewInteger(static_cast<std::int32_t>(GetHistoryCount()), value);
+  }
+  if (reference.code != 0 && object == Code(Name::selection)) {
+    // Nothing is selected until the page selection comes.
+    heap.Release(value);
+    value = ScriptValue::Undefined();
+    return reference.code == 158 || reference.code == 105 ? ScriptErrorCode::kNone
+                                                          : ScriptErrorCode::kCannotGetValue;
+  }
+  if (reference.code != 0 && object == Code(Name::location)) {
+    StringSlice href;
+    if (!HasDocument() || !m_url.BuildText(href, true)) {
+      return ScriptErrorCode::kCannotGetValue;
+    }
+    StringSlice text = href;
+    if (reference.code == Code(Name::search)) {
+      if (!ParsedUrl::GetQuery(href, text, true)) {
+        text.Clear();
+      }
+    } else if (reference.code != 159) {
+      return ScriptErrorCode::kCannotGetValue;
+    }
+    heap.Release(value);
+    return heap.NewString(text, value);
+  }
+  if (reference.code != 0 && object == Code(Name::history)) {
+    return ScriptErrorCode::kCannotGetValue;
+  }
+  return ScriptHostSite::GetValue(reference, heap, value, wantedTag);
+}
+
+ScriptErrorCode DocumentView::SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) {
+  if (reference.code == 0 && ObjectOf(reference) == Code(Name::hash)) {
+    StringSlice anchor;
+    const ScriptErrorCode error = heap.ToText(value, anchor);
+    if (IsError(error)) {
+      return error;
+    }
+    (void)GoToAnchor(anchor);
+    return ScriptErrorCode::kNone;
+  }
+  return ScriptHostSite::SetValue(reference, heap, value);
+}
+
+bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+                                 StringSlice* result) {
+  return RunWidgetEvent(source, script, point, result);
+}
+
+bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+                                  StringSlice* result) {
+  if (point != nullptr) {
+    m_eventPoint = *point;
+  }
+  DocumentView& view = ScriptTarget();
+  ScriptHeap* heap = view.m_heap;
+  if (heap == nullptr || !view.EnsureScriptGlobal()) {
+    return false;
+  }
+  LifetimeGuard guard(&view.m_lifetime);
+  ScriptProgramRef program(ScriptProgram::Create());
+  if (!program) {
+    return false;
+  }
+  ScriptScopeChain scope(*heap);
+  if (IsError(scope.PushObject(&view, true)) ||
+      (source != nullptr && IsError(scope.PushObject(source, false)))) {
+    return false;
+  }
+  const std::uint32_t saved = view.m_historySuppression;
+  if (saved == 0) {
+    view.m_historySuppression = kRecordOnce;
+  }
+  ScriptCompileError compileError;
+  bool ok = view.m_engine->CompileText(script, *program.Get(), compileError);
+  if (!ok) {
+    if (m_frame != nullptr) {
+      (void)m_frame->ShowMessage(ReaderController::kNoCaption, kParseError, MessageBoxStyle::kError);
+    }
+  } else {
+    ScriptValue value;
+    ScriptContext* context =
+        ScriptExecutor::Start(*view.m_engine, *program.Get(), scope, *heap, view.m_global, nullptr);
+    Budget budget;
+    bool done = context == nullptr;
+    while (!done && budget.left > 0) {
+      (void)ScriptExecutor::Run(*context, done, &Exhausted, &budget);
+    }
+    const ScriptErrorReport report = ScriptExecutor::Finish(context, &value);
+    if (guard.IsAlive()) {
+      --view.m_scriptDepth;
+    }
+    ok = context != nullptr && done && report.code == 0;
+    if (ok && result != nullptr && !value.IsEmpty() && IsError(heap->ToText(value, *result))) {
+      ok = false;
+    }
+    heap->Release(value);
+  }
+  scope.Clear();
+  if (guard.IsAlive() && saved != kRecordOnce) {
+    view.m_historySuppression = saved;
+  }
+  return ok;
+}
+
+bool DocumentView::EnsureScriptGlobal() {
+  if (m_heap == nullptr) {
+    return false;
+  }
+  if (m_engine == nullptr) {
+    m_engine = std::make_unique<ScriptCompiler>();
+  }
+  // A new document starts a fresh global scope, once no script of the old
+  // one runs any more.
+  if (!m_global.IsEmpty() && (!m_globalStale || m_scriptDepth > 0)) {
+    return true;
+  }
+  m_heap->Release(m_global);
+  m_global = ScriptValue();
+  m_globalStale = false;
+  return !IsError(ScriptInstallBuiltins(*m_engine, *m_heap, m_global, this));
+}
+
+void DocumentView::ReleaseScriptGlobal() {
+  if (m_heap != nullptr) {
+    m_heap->Release(m_global);
+  }
+  m_global = ScriptValue();
+}
+
+}  // namespace nubrio

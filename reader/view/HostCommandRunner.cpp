@@ -1,0 +1,361 @@
+#include "reader/view/HostCommandRunner.h"
+
+#include "core/system/ParsedUrl.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/AudioHostCommands.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/HostCommand.h"
+#include "script/names/ScriptNameCode.h"
+#include "script/values/ScriptHeap.h"
+
+namespace nubrio {
+
+namespace {
+
+using Name = ScriptNameCode;
+
+constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
+
+// The bookmarks member without a script name that shows one annotation.
+constexpr std::uint32_t kShowAnnotation = 80;
+constexpr std::uint32_t kFlashMilliseconds = 1000;
+constexpr std::uint32_t kCentredTip = 2;
+constexpr char16_t kBookmarksUrl[] = u"oeb:bookmarks";
+constexpr char16_t kWordListUrl[] = u"oeb:database?name=nubrio_wordlist";
+constexpr char16_t kHistoryUrl[] = u"oeb:database?name=nubrio_history";
+
+bool IsSearch(std::uint32_t member) {
+  switch (static_cast<Name>(member)) {
+    case Name::index_search:
+    case Name::filtered_index_search:
+    case Name::cond_index_search:
+    case Name::sql_search:
+    case Name::sql_bullet_search:
+    case Name::ideogram_search:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+HostCommandRunner::HostCommandRunner(DocumentView& view) : m_view(view), m_frame(view.GetReaderFrame()) {}
+
+bool HostCommandRunner::Action(std::uint32_t action) {
+  if (m_frame == nullptr) {
+    return false;
+  }
+  m_frame->ExecuteAction(action);
+  return true;
+}
+
+bool HostCommandRunner::Run(const HostCommand& command, ScriptValue* result) {
+  switch (static_cast<Name>(command.GetObject())) {
+    case Name::window:
+      return RunWindow(command);
+    case Name::document:
+      return RunDocument(command);
+    case Name::bookmarks:
+      return RunBookmarks(command);
+    case Name::history:
+      return RunHistory(command, result);
+    case Name::cart:
+      return RunCart(command);
+    case Name::selection:
+      return RunSelection(command);
+    case Name::location: {
+      StringSlice url;
+      return command.GetMember() == Code(Name::replace) && command.GetText(0, url) &&
+             m_view.NavigateReplacing(url);
+    }
+    case Name::voice:
+      return RunVoice(command);
+    case Name::index: {
+      StringSlice key;
+      return command.GetMember() == Code(Name::seek) && command.GetText(0, key) && m_view.SeekIndexEntry(key);
+    }
+    case Name::audio:
+      return RunAudio(command);
+    default:
+      return false;
+  }
+}
+
+bool HostCommandRunner::Open(const HostCommand& command) {
+  StringSlice url;
+  if (!command.GetText(0, url)) {
+    return false;
+  }
+  StringSlice target;
+  if (command.Count() == 1 || !command.GetText(1, target)) {
+    return command.Count() == 1 && m_view.Navigate(url, false);
+  }
+  Rect rect;
+  bool hasRect = false;
+  std::int32_t words[4] = {};
+  if (command.Count() > 5 && command.GetInteger(3, words[0]) && command.GetInteger(2, words[1]) &&
+      command.GetInteger(4, words[2]) && command.GetInteger(5, words[3])) {
+    rect = Rect{words[0], words[1], words[2], words[3]};
+    hasRect = true;
+  }
+  std::int32_t flag = 1;
+  if (command.Count() > 6 && command.GetInteger(6, flag) && flag == 0) {
+    flag = 0;
+  } else {
+    flag = 1;
+  }
+  return m_view.NavigateTarget(url, target, hasRect ? &rect : nullptr, static_cast<std::uint32_t>(flag));
+}
+
+bool HostCommandRunner::OpenDatabasePage(const char16_t* url, const HostCommand& command) {
+  ParsedUrl parsed;
+  return parsed.Parse(StringSlice(std::u16string_view(url)), false) &&
+         m_view.OpenInternalPage(parsed, command);
+}
+
+bool HostCommandRunner::RunWindow(const HostCommand& command) {
+  const std::uint32_t member = command.GetMember();
+  if (IsSearch(member)) {
+    return m_view.ReopenWithRequest(command);
+  }
+  StringSlice text;
+  std::int32_t number = 0;
+  switch (static_cast<Name>(member)) {
+    case Name::open:
+      return Open(command);
+    case Name::close:
+      m_view.CloseWindow();
+      return true;
+    case Name::increase_font:
+      return m_view.ChangeFontSize(1);
+    case Name::decrease_font:
+      return m_view.ChangeFontSize(-1);
+    case Name::browse:
+      return Action(25);
+    case Name::scroll:
+      return Action(79);
+    case Name::rearrange:
+      if (!command.GetInteger(0, number)) {
+        return false;
+      }
+      m_view.TileWindows(number != 0, true);
+      return true;
+    case Name::display_tip:
+      if (m_frame == nullptr || !command.GetText(0, text) || !command.GetInteger(1, number) || number < 0 ||
+          number > 2) {
+        return false;
+      }
+      m_frame->ShowTextPopup(text, nullptr, static_cast<std::uint32_t>(number));
+      return true;
+    case Name::alert:
+    case Name::flash_message:
+      if (m_frame == nullptr || command.Count() != 1) {
+        return false;
+      }
+      if (member == Code(Name::alert)) {
+        m_frame->ShowTextPopup(command.At(0).text, nullptr, kCentredTip);
+      } else {
+        m_frame->FlashText(command.At(0).text, kFlashMilliseconds);
+      }
+      return true;
+    case Name::display_bookmark_tip:
+      if (m_frame == nullptr || !command.GetInteger(0, number)) {
+        return false;
+      }
+      m_frame->ShowAnnotationText(static_cast<std::uint32_t>(number));
+      return true;
+    case Name::display_wordlist:
+    case Name::add_to_wordlist:
+    case Name::add_entry_to_wordlist:
+      return OpenDatabasePage(kWordListUrl, command);
+    case Name::display_search_history:
+      return OpenDatabasePage(kHistoryUrl, command);
+    case Name::move_table:
+    case Name::current_index_entry:
+      // Wide tables and index queries come with their own parts of the
+      // layout and the data side.
+      m_view.RecordHostStandIn(member == Code(Name::move_table) ? "move_table" : "current_index_entry");
+      return false;
+    default:
+      return RunWindowShell(command);
+  }
+}
+
+// The commands that reach outside the program: each ends in a recorded
+// request of the device's shell, and none runs anything a page names.
+bool HostCommandRunner::RunWindowShell(const HostCommand& command) {
+  if (m_frame == nullptr) {
+    return false;
+  }
+  StringSlice text;
+  StringSlice parameter;
+  switch (static_cast<Name>(command.GetMember())) {
+    case Name::play_music:
+      return command.GetText(0, text) && m_frame->PlayAudioLink(text);
+    case Name::play_music_ex:
+      return command.GetText(0, text) && m_frame->PlayAudioLinkWithNote(text);
+    case Name::start_recorder:
+      m_frame->RecordVoiceNote();
+      return true;
+    case Name::dial:
+      return command.GetText(0, text) && m_frame->RunProgram(text);
+    case Name::start_popup_viewer:
+      if (!command.GetText(0, text)) {
+        return false;
+      }
+      m_frame->OpenWithShell(text);
+      return true;
+    case Name::start_external_app:
+      if (!command.GetText(0, text) || (command.Count() > 1 && !command.GetText(1, parameter))) {
+        return false;
+      }
+      return m_view.RunProgramWithText(text, parameter);
+    case Name::start_web_browser:
+      if (!command.GetText(0, text)) {
+        return false;
+      }
+      m_frame->OpenWebLink(text);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HostCommandRunner::RunDocument(const HostCommand& command) {
+  std::int32_t number = 0;
+  StringSlice text;
+  switch (static_cast<Name>(command.GetMember())) {
+    case Name::close:
+      return m_view.GoBackToPreviousDocument();
+    case Name::goto_page:
+      if (command.Count() == 0) {
+        return Action(20);
+      }
+      return command.GetInteger(0, number) && m_view.GoToPage(number);
+    case Name::goto_page_relative:
+      return command.GetInteger(0, number) && m_view.StepPages(number > 0 ? 2 : -2, 1, 255);
+    case Name::goto_first_page:
+      return m_view.GoToFirstPage();
+    case Name::goto_last_page:
+      return m_view.GoToLastPage();
+    case Name::goto_toc:
+      return m_view.GoToTableOfContents();
+    case Name::goto_guide:
+      return command.GetInteger(0, number) && number >= 0 &&
+             m_view.GoToEntryNumber(static_cast<std::uint32_t>(number));
+    case Name::search:
+      return Action(4);
+    case Name::goto_random_entry:
+      if (command.Count() == 0) {
+        return m_view.GoToRandomEntry(nullptr);
+      }
+      return command.GetText(0, text) && m_view.GoToRandomEntry(&text);
+    default:
+      return false;
+  }
+}
+
+bool HostCommandRunner::RunBookmarks(const HostCommand& command) {
+  const std::uint32_t member = command.GetMember();
+  std::int32_t number = 0;
+  StringSlice text;
+  if (member == kShowAnnotation) {
+    return command.GetInteger(0, number) && m_view.ShowAnnotation(static_cast<std::uint32_t>(number));
+  }
+  switch (static_cast<Name>(member)) {
+    case Name::add:
+      if (command.Count() == 0) {
+        return Action(16);
+      }
+      return command.Count() == 1 && m_view.AddNoteAtSelection(command.At(0).text);
+    case Name::display_list:
+      return m_view.Navigate(StringSlice(std::u16string_view(kBookmarksUrl)), false);
+    case Name::previous:
+      return m_view.GoToPreviousAnnotation();
+    case Name::next:
+      return m_view.GoToNextAnnotation();
+    case Name::Goto:
+      return command.GetText(0, text) && command.GetInteger(1, number) &&
+             m_view.GoToAnnotation(&text, static_cast<std::uint32_t>(number), true);
+    case Name::edit:
+      if (m_frame == nullptr || !command.GetInteger(0, number)) {
+        return false;
+      }
+      m_frame->EditAnnotation(static_cast<std::uint32_t>(number));
+      return true;
+    case Name::Remove:
+      if (!command.GetInteger(0, number)) {
+        return false;
+      }
+      (void)m_view.DeleteAnnotationAndLink(static_cast<std::uint32_t>(number));
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HostCommandRunner::RunHistory(const HostCommand& command, ScriptValue* result) {
+  if (command.Count() != 0) {
+    return false;
+  }
+  switch (static_cast<Name>(command.GetMember())) {
+    case Name::back:
+      return m_view.GoBack(true);
+    case Name::forward:
+      return m_view.GoForward();
+    case Name::set_checkpoint:
+      m_view.MarkNextHistoryEntry();
+      return true;
+    case Name::goto_checkpoint: {
+      const bool returned = m_view.ReturnToMarkedEntry();
+      if (result != nullptr && m_view.GetScriptHeap() != nullptr) {
+        (void)m_view.GetScriptHeap()->NewBoolean(returned, *result);
+      }
+      return returned;
+    }
+    case Name::clear:
+      m_view.ClearHistory();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HostCommandRunner::RunCart(const HostCommand& command) {
+  // The carts' lists come with the library's page panel.
+  switch (static_cast<Name>(command.GetMember())) {
+    case Name::add:
+    case Name::Remove:
+    case Name::reset:
+    case Name::submit:
+    case Name::Export:
+      m_view.RecordHostStandIn("cart");
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool HostCommandRunner::RunSelection(const HostCommand& command) {
+  switch (static_cast<Name>(command.GetMember())) {
+    case Name::copy:
+      return Action(49);
+    case Name::highlight:
+      return Action(42);
+    case Name::annotate:
+      return Action(43);
+    case Name::lookup:
+      return Action(45);
+    default:
+      return false;
+  }
+}
+
+// Reading aloud (read, say) and the window's player (play, stop,
+// set_volume, pause, resume, goto_track) and its page (show).
+bool HostCommandRunner::RunVoice(const HostCommand& command) { return RunAudioHostCommand(m_view, command); }
+
+bool HostCommandRunner::RunAudio(const HostCommand& command) { return RunAudioHostCommand(m_view, command); }
+
+}  // namespace nubrio

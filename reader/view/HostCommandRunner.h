@@ -1,0 +1,44 @@
+#pragma once
+
+// Runs one host command against a document view: the operations that page
+// scripts reach through "window", "document", "bookmarks", "history",
+// "cart", "selection", "location", "voice", "index" and "audio", and that
+// command links name. A command whose arguments do not have the form it
+// expects, or that names a member its object does not have, does nothing
+// and answers false.
+
+#include "core/geometry/Geometry.h"
+#include "script/values/ScriptValue.h"
+
+namespace nubrio {
+
+class DocumentView;
+class HostCommand;
+class ReaderFrame;
+
+class HostCommandRunner {
+ public:
+  explicit HostCommandRunner(DocumentView& view);
+
+  // result, when given, takes the value a command gives back to a script.
+  [[nodiscard]] bool Run(const HostCommand& command, ScriptValue* result);
+
+ private:
+  [[nodiscard]] bool RunWindow(const HostCommand& command);
+  [[nodiscard]] bool RunWindowShell(const HostCommand& command);
+  [[nodiscard]] bool RunDocument(const HostCommand& command);
+  [[nodiscard]] bool RunBookmarks(const HostCommand& command);
+  [[nodiscard]] bool RunHistory(const HostCommand& command, ScriptValue* result);
+  [[nodiscard]] bool RunCart(const HostCommand& command);
+  [[nodiscard]] bool RunSelection(const HostCommand& command);
+  [[nodiscard]] bool RunAudio(const HostCommand& command);
+  [[nodiscard]] bool RunVoice(const HostCommand& command);
+  [[nodiscard]] bool Open(const HostCommand& command);
+  [[nodiscard]] bool OpenDatabasePage(const char16_t* url, const HostCommand& command);
+  [[nodiscard]] bool Action(std::uint32_t action);
+
+  DocumentView& m_view;
+  ReaderFrame* m_frame;
+};
+
+}  // namespace nubrio
