@@ -87,29 +87,35 @@ WildcardOutcome BuildWildcardCommand(const WildcardSearch& search, HostCommand& 
   if (!FindWildcard(search.typed, count)) {
     return WildcardOutcome::kNoWildcard;
   }
-  command.member = static_cast<std::uint32_t>(ScriptNameCode::sql_search);
-  command.object = WildcardSearch::kCommandObject;
-  command.arguments.clear();
+  command = HostCommand(static_cast<std::uint32_t>(ScriptNameCode::sql_search), WildcardSearch::kCommandObject);
   StringSlice query;
   StringSlice title;
   if (!BuildWildcardQuery(search.typed, search.storedQuery, search.tableId, query)) {
     return WildcardOutcome::kCommand;
   }
   (void)AppStrings::LoadSlice(kFindaraListTitle, title);
-  command.arguments.push_back(query);
-  command.arguments.push_back(title);
+  if (!command.Append(query, false)) {
+    return WildcardOutcome::kCommand;
+  }
+  if (!command.Append(title, false)) {
+    return WildcardOutcome::kCommand;
+  }
   // The start position goes as an unsigned number: -1 is 4294967295.
   StringSlice start;
   if (!AppendDecimal(start, static_cast<std::uint32_t>(search.referencePosition))) {
     return WildcardOutcome::kCommand;
   }
-  command.arguments.push_back(start);
-  command.arguments.push_back(search.recordSetName);
+  if (!command.Append(start, true)) {
+    return WildcardOutcome::kCommand;
+  }
+  if (!command.Append(search.recordSetName, false)) {
+    return WildcardOutcome::kCommand;
+  }
   StringSlice options;
   if (!AppendDecimal(options, WildcardSearch::kResultOptions | (search.viewOptions & WildcardSearch::kKeptOptions))) {
     return WildcardOutcome::kCommand;
   }
-  command.arguments.push_back(options);
+  (void)command.Append(options, true);
   return WildcardOutcome::kCommand;
 }
 

@@ -13,7 +13,7 @@
 
 namespace nubrio {
 
-struct HostCommand;
+class HostCommand;
 
 // True when the text holds a wildcard; count is then the number of
 // characters before the first one.

@@ -206,13 +206,8 @@ bool WordSearchView::OpenEntryAt(BookIndexTable& table, const IndexPosition& at)
   }
   Document* document = table.GetDocument();
   if (document != nullptr && m_owner.HasDocument() && ParsedUrl::Compare(document->GetUrl(), m_owner.GetUrl()) != 0) {
-    HostCommand command;
-    command.member = kPositionCommand;
-    command.object = kCommandObject;
-    StringSlice number;
-    if (number.AppendUnsigned(textPosition, 10)) {
-      command.arguments.push_back(number);
-    }
+    HostCommand command(kPositionCommand, kCommandObject);
+    (void)command.AppendNumber(textPosition);
     const ParsedUrl url = document->GetUrl();
     return m_owner.OpenInternalPage(url, command);
   }
@@ -225,13 +220,8 @@ bool WordSearchView::OpenEntryAt(BookIndexTable& table, const IndexPosition& at)
 bool WordSearchView::OpenInOtherBook(BookIndexTable& table, std::uint32_t link, std::uint32_t position) {
   StringSlice url;
   StringSlice title;
-  HostCommand command;
-  command.member = kPositionCommand;
-  command.object = kCommandObject;
-  StringSlice number;
-  if (number.AppendUnsigned(position, 10)) {
-    command.arguments.push_back(number);
-  }
+  HostCommand command(kPositionCommand, kCommandObject);
+  (void)command.AppendNumber(position);
   bool opened = false;
   if (m_services->ResolveBookLink(table, link, url, title)) {
     ParsedUrl target;

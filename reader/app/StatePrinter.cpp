@@ -57,14 +57,17 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   }
   if (word == "scroll") {
     return PrintScrollState(out);
+  }
   if (word == "shell") {
     for (const platform::ShellRequest& request : platform::TakeShellRequests()) {
       out << "shell verb=\"" << Utf8(request.verb) << "\" file=\"" << Utf8(request.file) << "\" params=\""
           << Utf8(request.parameters) << "\"\n";
     }
     return true;
+  }
   if (word == "clipboard") {
     out << "clipboard \"" << Utf8(platform::GetClipboardText()) << "\"\n";
+    return true;
   }
   if (word != "state") {
     return false;

@@ -74,13 +74,13 @@ int RunWildcard(ToolInvocation& call) {
     case WildcardOutcome::kNoTable: call.out << "nothing\n"; return 0;
     case WildcardOutcome::kCommand: break;
   }
-  if (command.arguments.size() != 5) {
+  if (command.Count() != 5) {
     call.err << "nubrio-tool: out of memory\n";
     return 1;
   }
-  call.out << "sql_search query=\"" << Utf8(command.arguments[0]) << "\" title=\"" << Utf8(command.arguments[1])
-           << "\" start=" << Utf8(command.arguments[2]) << " recordset=\"" << Utf8(command.arguments[3])
-           << "\" options=" << Utf8(command.arguments[4]) << '\n';
+  call.out << "sql_search query=\"" << Utf8(command.At(0).text) << "\" title=\"" << Utf8(command.At(1).text)
+           << "\" start=" << Utf8(command.At(2).text) << " recordset=\"" << Utf8(command.At(3).text)
+           << "\" options=" << Utf8(command.At(4).text) << '\n';
   return 0;
 }
 

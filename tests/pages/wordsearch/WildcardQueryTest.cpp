@@ -56,21 +56,21 @@ TEST(WildcardQuery, TheCommandCarriesTheResultPagesArguments) {
   search.typed = StringSlice(std::u16string_view(u"ab*"));
   HostCommand command;
   ASSERT_EQ(BuildWildcardCommand(search, command), WildcardOutcome::kCommand);
-  EXPECT_EQ(command.member, 96u);
-  EXPECT_EQ(command.object, 23u);
-  ASSERT_EQ(command.arguments.size(), 5u);
-  EXPECT_EQ(command.arguments[1].View(), u"Findara list:");
-  EXPECT_EQ(command.arguments[2].View(), u"4294967295");
-  EXPECT_EQ(command.arguments[3].View(), u"");
-  EXPECT_EQ(command.arguments[4].View(), u"256");
+  EXPECT_EQ(command.GetMember(), 96u);
+  EXPECT_EQ(command.GetObject(), 23u);
+  ASSERT_EQ(command.Count(), 5u);
+  EXPECT_EQ(command.At(1).text.View(), u"Findara list:");
+  EXPECT_EQ(command.At(2).text.View(), u"4294967295");
+  EXPECT_EQ(command.At(3).text.View(), u"");
+  EXPECT_EQ(command.At(4).text.View(), u"256");
 
   search.viewOptions = 0x0400 | 0x0008 | 0x0100;
   search.referencePosition = 120;
   search.recordSetName = StringSlice(std::u16string_view(u"rs"));
   ASSERT_EQ(BuildWildcardCommand(search, command), WildcardOutcome::kCommand);
-  EXPECT_EQ(command.arguments[2].View(), u"120");
-  EXPECT_EQ(command.arguments[3].View(), u"rs");
-  EXPECT_EQ(command.arguments[4].View(), u"1280");
+  EXPECT_EQ(command.At(2).text.View(), u"120");
+  EXPECT_EQ(command.At(3).text.View(), u"rs");
+  EXPECT_EQ(command.At(4).text.View(), u"1280");
 
   search.typed = StringSlice(std::u16string_view(u"abc"));
   EXPECT_EQ(BuildWildcardCommand(search, command), WildcardOutcome::kNoWildcard);

@@ -23,11 +23,11 @@ TEST(WordSearchView, TypedWildcardsListFromTheirPrefixWithTheHint) {
   (void)view.DoAction(WordSearchAction::kEnter, 0, 0);
   ASSERT_EQ(f.owner.requests.size(), 1u);
   const HostCommand& command = f.owner.requests[0];
-  EXPECT_EQ(command.member, 96u);
-  ASSERT_EQ(command.arguments.size(), 5u);
-  EXPECT_EQ(Utf8(command.arguments[0]), "SELECT * FROM '$tableid=" + std::to_string(f.table->GetFirstRecord()) +
+  EXPECT_EQ(command.GetMember(), 96u);
+  ASSERT_EQ(command.Count(), 5u);
+  EXPECT_EQ(Utf8(command.At(0).text), "SELECT * FROM '$tableid=" + std::to_string(f.table->GetFirstRecord()) +
                                             "' AS tab WHERE tab LIKE 'ab%'");
-  EXPECT_EQ(Utf8(command.arguments[4]), "256");
+  EXPECT_EQ(Utf8(command.At(4).text), "256");
 }
 
 // The result page of "ab*" lists what like 'ab%' finds in a byte-order
