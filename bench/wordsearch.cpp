@@ -145,10 +145,10 @@ void BM_EnterToResultPage(benchmark::State& state) {
     for (char16_t unit : std::u16string_view(u"ab*")) (void)view->DoAction(WordSearchAction::kTyped, unit, 0);
     (void)view->DoAction(WordSearchAction::kEnter, 0, 0);
     RefPtr<QueryResult> result;
-    (void)RunQuery(page.owner.pending.arguments[0].View(), page.book.Get(), result);
+    (void)RunQuery(page.owner.pending.At(0).text.View(), page.book.Get(), result);
     auto results = std::make_unique<WordSearchView>(page.owner, nullptr, &page.harness.Surface());
     results->SetRowFont(FontDescriptor{16, 0, test::kTestFace});
-    results->SetQuery(result, page.owner.pending.arguments[1], StringSlice());
+    results->SetQuery(result, page.owner.pending.At(1).text, StringSlice());
     results->SetOptions(0x100);
     page.Arrange(*results);
     page.Paint(*results);
