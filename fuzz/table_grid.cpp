@@ -1,5 +1,5 @@
 // A table grid from any bytes: rows of cells with spans, size
-// specifications, paddings, gaps and contents, placed, sized to an
+// words, paddings, gaps and contents, placed, sized to an
 // available width and height, and cut at break rows. The column widths and
 // gaps add up to the table's width, every cell lies inside the table, and
 // no more rows fit than there are.

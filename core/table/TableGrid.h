@@ -1,11 +1,11 @@
 #pragma once
 
 // The rows and cells of one table while it is laid out. From the cells'
-// size specifications and measured contents it finds the grid position of
+// size words and measured contents it finds the grid position of
 // every cell, the width of every column, the height of every row and the
 // rectangle of every cell, relative to the table's top left corner.
 //
-// Size specifications are length words: bit 30 marks an automatic size (for
+// Size words are length words: bit 30 marks an automatic size (for
 // a cell, the rest then holds its measured content width), the unit bits
 // 0x30000000 pick pixels, a multiple of a base (the font size) or a
 // percentage; the caller's resolver turns them into pixels. Gaps between
