@@ -90,6 +90,16 @@ class ScriptParser {
   void Consume() { m_consumed = true; }
   void Fail(ScriptCompileCode code, std::int32_t token = 0);
   void Expect(std::int32_t token) { Fail(ScriptCompileCode::kExpectedToken, token); }
+  // The token the rule stands at is consumed when it is the one expected;
+  // any other fails the compile as Expect does.
+  [[nodiscard]] bool Accept(std::int32_t token, std::int32_t expected) {
+    if (token != expected) {
+      Expect(expected);
+      return false;
+    }
+    Consume();
+    return true;
+  }
   void Unexpected(std::int32_t token) { Fail(ScriptCompileCode::kUnexpectedToken, token); }
 
   // Emission.

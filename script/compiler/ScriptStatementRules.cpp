@@ -222,11 +222,9 @@ void ScriptParser::FunctionRule(std::int32_t token) {
       entry.step = kOpen;
       return;
     case kOpen:
-      if (token != kOpenParen) {
-        Expect(kOpenParen);
+      if (!Accept(token, kOpenParen)) {
         return;
       }
-      Consume();
       entry.step = kParameter;
       return;
     case kParameter:
@@ -255,11 +253,9 @@ void ScriptParser::FunctionRule(std::int32_t token) {
       }
       return;
     case kBody:
-      if (token != kOpenBrace) {
-        Expect(kOpenBrace);
+      if (!Accept(token, kOpenBrace)) {
         return;
       }
-      Consume();
       entry.label1 = m_program.NewLabel();
       EmitJump(kJump, entry.label1);
       OpenFunction(entry.label2);
@@ -284,11 +280,9 @@ void ScriptParser::WhileRule(std::int32_t token) {
   Entry& entry = Top();
   switch (entry.step) {
     case kOpen:
-      if (token != kOpenParen) {
-        Expect(kOpenParen);
+      if (!Accept(token, kOpenParen)) {
         return;
       }
-      Consume();
       entry.label1 = m_program.NewLabelHere();
       entry.label2 = m_program.NewLabel();
       PushLoop(entry.label1, entry.label2);
@@ -299,11 +293,9 @@ void ScriptParser::WhileRule(std::int32_t token) {
       if (token == kResume) {
         return;
       }
-      if (token != kCloseParen) {
-        Expect(kCloseParen);
+      if (!Accept(token, kCloseParen)) {
         return;
       }
-      Consume();
       EmitJump(kJumpIfFalse, entry.label2);
       entry.step = kBodyDone;
       Push(Rule::kSingleStatement);
@@ -333,19 +325,15 @@ void ScriptParser::DoRule(std::int32_t token) {
       entry.step = kWhile;
       return;
     case kWhile:
-      if (token != Keyword(ScriptNameCode::While)) {
-        Expect(Keyword(ScriptNameCode::While));
+      if (!Accept(token, Keyword(ScriptNameCode::While))) {
         return;
       }
-      Consume();
       entry.step = kOpen;
       return;
     case kOpen:
-      if (token != kOpenParen) {
-        Expect(kOpenParen);
+      if (!Accept(token, kOpenParen)) {
         return;
       }
-      Consume();
       entry.step = kClose;
       PushExpression(0);
       return;
@@ -353,11 +341,9 @@ void ScriptParser::DoRule(std::int32_t token) {
       if (token == kResume) {
         return;
       }
-      if (token != kCloseParen) {
-        Expect(kCloseParen);
+      if (!Accept(token, kCloseParen)) {
         return;
       }
-      Consume();
       EmitJump(kJumpIfTrue, entry.label1);
       m_program.BindLabel(entry.label2);
       PopLoop();
@@ -376,11 +362,9 @@ void ScriptParser::IfRule(std::int32_t token) {
   Entry& entry = Top();
   switch (entry.step) {
     case kOpen:
-      if (token != kOpenParen) {
-        Expect(kOpenParen);
+      if (!Accept(token, kOpenParen)) {
         return;
       }
-      Consume();
       entry.step = kClose;
       PushExpression(0);
       return;
@@ -388,11 +372,9 @@ void ScriptParser::IfRule(std::int32_t token) {
       if (token == kResume) {
         return;
       }
-      if (token != kCloseParen) {
-        Expect(kCloseParen);
+      if (!Accept(token, kCloseParen)) {
         return;
       }
-      Consume();
       entry.label1 = m_program.NewLabel();
       EmitJump(kJumpIfFalse, entry.label1);
       entry.step = kThenDone;
@@ -430,11 +412,9 @@ void ScriptParser::ForRule(std::int32_t token) {
   Entry& entry = Top();
   switch (entry.step) {
     case kOpen:
-      if (token != kOpenParen) {
-        Expect(kOpenParen);
+      if (!Accept(token, kOpenParen)) {
         return;
       }
-      Consume();
       entry.step = kInit;
       return;
     case kInit:
@@ -458,11 +438,9 @@ void ScriptParser::ForRule(std::int32_t token) {
       entry.step = kInitEnd;
       return;
     case kInitEnd:
-      if (token != kSemicolon) {
-        Expect(kSemicolon);
+      if (!Accept(token, kSemicolon)) {
         return;
       }
-      Consume();
       entry.step = kCondition;
       return;
     case kCondition:
@@ -481,11 +459,9 @@ void ScriptParser::ForRule(std::int32_t token) {
         EmitJump(kJumpIfFalse, entry.label1);
         return;
       }
-      if (token != kSemicolon) {
-        Expect(kSemicolon);
+      if (!Accept(token, kSemicolon)) {
         return;
       }
-      Consume();
       entry.step = kIncrement;
       return;
     case kIncrement:
@@ -509,11 +485,9 @@ void ScriptParser::ForRule(std::int32_t token) {
         m_program.BindLabel(entry.label2);
         return;
       }
-      if (token != kCloseParen) {
-        Expect(kCloseParen);
+      if (!Accept(token, kCloseParen)) {
         return;
       }
-      Consume();
       entry.step = kBodyDone;
       Push(Rule::kSingleStatement);
       return;
