@@ -80,7 +80,7 @@ class Backend : public Display, protected EventPlayer::Host {
   [[nodiscard]] bool SaveShot(const std::string& path, std::string& error) override;
   void Quit() override;
   void CloseFrontWindow() override;
-  void SetNextAnswer(bool ok) override;
+  void QueueAnswer(AnswerKind answer, const std::u16string& file) override;
   void Print(const std::string& word) override;
   void Serve(uint32_t ms) override;
   void Command(EventVerb verb, const std::vector<std::string>& words) override;

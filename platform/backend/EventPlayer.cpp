@@ -70,7 +70,8 @@ void EventPlayer::Expand(const EventStep& step) {
     case EventVerb::kQuit: action.kind = ActionKind::kQuit; break;
     case EventVerb::kAnswer:
       action.kind = ActionKind::kAnswer;
-      action.ok = step.ok;
+      action.answer = step.answer;
+      action.file = step.text;
       break;
     case EventVerb::kPrint:
       action.kind = ActionKind::kPrint;
@@ -131,7 +132,7 @@ EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
         return Progress::kActed;
       case ActionKind::kAnswer:
         ++m_next;
-        host.SetNextAnswer(action.ok);
+        host.QueueAnswer(action.answer, action.file);
         continue;
       case ActionKind::kPrint:
         ++m_next;

@@ -25,7 +25,8 @@ class EventPlayer {
     [[nodiscard]] virtual bool SaveShot(const std::string& path, std::string& error) = 0;
     virtual void Quit() = 0;
     virtual void CloseFrontWindow() = 0;
-    virtual void SetNextAnswer(bool ok) = 0;
+    // How the next message box or file dialog is answered.
+    virtual void QueueAnswer(AnswerKind answer, const std::u16string& file) = 0;
     virtual void Print(const std::string& word) = 0;
     // Answers other instances for ms milliseconds of real time at most.
     virtual void Serve(uint32_t ms) = 0;
@@ -57,7 +58,8 @@ class EventPlayer {
     InputEvent input;
     uint32_t ms = 0;
     std::string path;
-    bool ok = true;
+    AnswerKind answer = AnswerKind::kOk;
+    std::u16string file;
     int line = 0;
     EventVerb verb = EventVerb::kQuit;
     std::vector<std::string> words;

@@ -37,7 +37,7 @@ TEST(Resources, TheProgramIconDrawsAtItsSize) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   DestroyIcon(icon);
-  EXPECT_EQ(LoadIconW(nullptr, MakeIntResource(127)), nullptr);
+  EXPECT_EQ(LoadIconW(nullptr, MakeIntResource(128)), nullptr);
 }
 
 }  // namespace
