@@ -40,9 +40,22 @@ LRESULT NotifyPage(Sheet& sheet, int index, UINT code) {
   return answer != 0 || !IsWindow(page) ? answer : GetWindowLongW(page, DWLP_MSGRESULT);
 }
 
+// The sheet's client area above its menu bar.
+RECT SheetClient(const Sheet& sheet) {
+  RECT client;
+  GetClientRect(sheet.window, &client);
+  HWND bar = SHFindMenuBar(sheet.window);
+  if (bar != nullptr && IsWindowVisible(bar)) {
+    RECT barRect;
+    GetClientRect(bar, &barRect);
+    client.bottom = std::max<LONG>(client.bottom - barRect.bottom, 0);
+    MoveWindow(bar, 0, client.bottom, client.right, barRect.bottom, TRUE);
+  }
+  return client;
+}
+
 RECT PageArea(const Sheet& sheet) {
-  RECT area;
-  GetClientRect(sheet.window, &area);
+  RECT area = SheetClient(sheet);
   if (sheet.tab != nullptr) {
     RECT tab = area;
     SendMessageW(sheet.tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&tab));
@@ -52,8 +65,7 @@ RECT PageArea(const Sheet& sheet) {
 }
 
 void LayOut(Sheet& sheet) {
-  RECT client;
-  GetClientRect(sheet.window, &client);
+  const RECT client = SheetClient(sheet);
   if (sheet.tab != nullptr) {
     MoveWindow(sheet.tab, 0, 0, client.right, client.bottom, TRUE);
   }

@@ -1,4 +1,6 @@
-// STATIC: a text or an icon the parent may colour (WM_CTLCOLORSTATIC).
+// STATIC: a text or an icon the parent may colour (WM_CTLCOLORSTATIC). The
+// control draws its own copy of an icon it is given, so that the caller
+// may destroy its handle at once.
 
 #include "platform/ctl/ControlSupport.h"
 #include "platform/ctl/SystemClasses.h"
@@ -8,7 +10,12 @@ namespace nubrio::platform {
 namespace {
 
 struct StaticState final : ControlState {
-  HICON icon = nullptr;  // not owned
+  HICON icon = nullptr;  // owned copy
+  ~StaticState() override {
+    if (icon != nullptr) {
+      DestroyIcon(icon);
+    }
+  }
 };
 
 void Paint(HWND window, StaticState& state) {
@@ -54,10 +61,12 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: Paint(window, *state); return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case STM_SETIMAGE: {
-      HICON old = state->icon;
-      state->icon = reinterpret_cast<HICON>(lParam);
+      if (state->icon != nullptr) {
+        DestroyIcon(state->icon);
+      }
+      state->icon = lParam != 0 ? CopyIcon(reinterpret_cast<HICON>(lParam)) : nullptr;
       Redraw(window);
-      return reinterpret_cast<LRESULT>(old);
+      return 0;
     }
     case STM_GETIMAGE: return reinterpret_cast<LRESULT>(state->icon);
     case WM_LBUTTONUP:

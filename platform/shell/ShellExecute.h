@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "platform/win/WindowTypes.h"
 
 namespace nubrio::platform {
 
 inline constexpr DWORD SEE_MASK_NOCLOSEPROCESS = 0x40;
 inline constexpr DWORD SEE_MASK_FLAG_NO_UI = 0x400;
 
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOW = 5;
 
 struct SHELLEXECUTEINFO {
   DWORD cbSize = sizeof(SHELLEXECUTEINFO);
