@@ -139,4 +139,10 @@ bool Backend::IsBusy() {
   return MessageQueue::Get().HasPosted();
 }
 
+void Backend::TakePendingAnswers() {
+  if (m_player != nullptr) {
+    m_player->TakeLeadingAnswers(*this);
+  }
+}
+
 }  // namespace nubrio::platform

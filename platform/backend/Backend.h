@@ -64,6 +64,7 @@ class Backend : public Display, protected EventPlayer::Host {
   void SetPrintHandler(PrintHandler handler) { m_print = std::move(handler); }
   void SetCommandHandler(CommandHandler handler) { m_command = std::move(handler); }
   void SetBusyQuery(BusyQuery query) { m_busy = std::move(query); }
+  void TakePendingAnswers() override;
 
  protected:
   Backend(const BackendOptions& options, Clock& clock);

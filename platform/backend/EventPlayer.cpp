@@ -95,6 +95,19 @@ void EventPlayer::Expand(const EventStep& step) {
   m_actions.push_back(std::move(action));
 }
 
+void EventPlayer::TakeLeadingAnswers(Host& host) {
+  for (size_t i = m_next; !m_waiting && i < m_actions.size(); ++i) {
+    Action& action = m_actions[i];
+    if (action.kind == ActionKind::kAnswer) {
+      host.QueueAnswer(action.answer, action.file);
+      action.kind = ActionKind::kTaken;
+    } else if (!(action.kind == ActionKind::kInput && action.input.kind == InputKind::kKeyUp) &&
+               action.kind != ActionKind::kTaken) {
+      return;
+    }
+  }
+}
+
 EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
   while (m_next < m_actions.size()) {
     Action& action = m_actions[m_next];
@@ -134,6 +147,7 @@ EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
         ++m_next;
         host.QueueAnswer(action.answer, action.file);
         continue;
+      case ActionKind::kTaken: ++m_next; continue;
       case ActionKind::kPrint:
         ++m_next;
         host.Print(action.path);

@@ -48,11 +48,14 @@ class EventPlayer {
   // a wait that is not over (kWaiting, until WaitUntil), or at the end.
   [[nodiscard]] Progress Step(uint64_t nowMs, Host& host);
   [[nodiscard]] uint64_t WaitUntil() const { return m_waitUntil; }
+  // Runs the answers that come next, up to anything but the release of a
+  // key pressed before (a box opens as the key goes down).
+  void TakeLeadingAnswers(Host& host);
   // The first failure (a shot that could not be saved), or empty.
   [[nodiscard]] const std::string& Error() const { return m_error; }
 
  private:
-  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit, kAnswer, kPrint, kServe, kCommand, kWaitIdle };
+  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit, kAnswer, kPrint, kServe, kCommand, kWaitIdle, kTaken };
   struct Action {
     ActionKind kind = ActionKind::kQuit;
     InputEvent input;

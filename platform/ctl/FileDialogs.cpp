@@ -15,6 +15,7 @@
 #include "platform/fs/FileInfo.h"
 #include "platform/res/ResourceIcons.h"
 #include "platform/res/StringTable.h"
+#include "platform/win/Display.h"
 
 namespace nubrio::platform {
 
@@ -356,6 +357,7 @@ BOOL Run(OPENFILENAMEW* request, bool save) {
     g_lastError = CDERR_GENERALCODES;
     return FALSE;
   }
+  TakePendingAnswers();
   if (!Answers().empty()) {
     std::optional<std::u16string> answer = std::move(Answers().front());
     Answers().pop_front();

@@ -8,6 +8,7 @@
 #include "platform/backend/Utf8.h"
 #include "platform/ctl/Console.h"
 #include "platform/ctl/MessageBoxWindow.h"
+#include "platform/win/Display.h"
 
 namespace nubrio::platform {
 
@@ -87,6 +88,7 @@ void PrintLine(const WCHAR* caption, const WCHAR* text, int answer) {
 int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
   const std::vector<int> buttons = Buttons(type);
   const WCHAR* shownCaption = caption != nullptr ? caption : kDefaultCaption;
+  TakePendingAnswers();
   bool wait = !g_headless;
   int answer = buttons.front();
   if (!g_answers.empty()) {
