@@ -38,8 +38,12 @@ bool AnswersDirectly(UINT message) {
   return message == WM_INITDIALOG || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLOREDIT;
 }
 
+bool CanTakeFocus(HWND window) {
+  return window != nullptr && IsWindow(window) && IsWindowVisible(window) && IsEnabled(window);
+}
+
 void RestoreFocus(HWND dialog, DialogRecord& record) {
-  HWND target = record.focus != nullptr && IsWindow(record.focus) && IsDescendant(record.focus, dialog)
+  HWND target = CanTakeFocus(record.focus) && IsDescendant(record.focus, dialog)
                     ? record.focus
                     : GetNextDlgTabItem(dialog, nullptr, FALSE);
   if (target != nullptr) {
@@ -61,7 +65,7 @@ LRESULT DefDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       HWND target = LOWORD(static_cast<WPARAM>(lParam)) != 0
                         ? reinterpret_cast<HWND>(wParam)
                         : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0 ? TRUE : FALSE);
-      if (target != nullptr && IsWindow(target)) {
+      if (CanTakeFocus(target)) {
         FocusDialogControl(target);
       }
       return 0;
