@@ -246,10 +246,14 @@ bool HandleKey(HWND window, EditState& state, WPARAM key) {
   return true;
 }
 
+void ApplyStyle(HWND window, EditState& state);
+
 void HandleChar(HWND window, EditState& state, char16_t c) {
   if ((StyleOf(window) & ES_READONLY) != 0) {
     return;
   }
+  // The style may have changed since the text was set.
+  ApplyStyle(window, state);
   if (c == u'\b') {
     if (state.model.DeleteBackward()) {
       Changed(window, state);

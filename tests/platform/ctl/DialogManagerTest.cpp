@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   auto* heard = reinterpret_cast<Heard*>(GetWindowLongW(dialog, DWLP_USER));
-  if (heard != nullptr && message == WM_COMMAND) {
+  const UINT code = HIWORD(wParam);
+  if (heard != nullptr && message == WM_COMMAND && code != EN_SETFOCUS && code != EN_KILLFOCUS && code != EN_UPDATE) {
     heard->lines.push_back("command " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)) +
                            (lParam != 0 ? " control" : ""));
     if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
@@ -48,6 +50,99 @@ INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   return FALSE;
+}
+
+// Dispatches what is ready as the owner of a modeless dialog does.
+void Pump(HeadlessBackend& backend, HWND dialog) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!IsDialogMessageW(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  (void)backend;
+}
+
+TEST(DialogManager, KeysMoveTheFocusClickAndClose) {
+  HeadlessBackend backend;
+  Heard heard;
+  const DLGTEMPLATE form = Form();
+  HWND dialog = CreateDialogIndirectParamW(nullptr, &form, nullptr, &RecordingProc, reinterpret_cast<LPARAM>(&heard));
+  ASSERT_NE(dialog, nullptr);
+  struct Step {
+    UINT key;
+    bool shift;
+    int focus;  // the control with the focus afterwards
+  };
+  // Tab skips the static text and the disabled button and wraps round.
+  for (const Step& step : {Step{VK_TAB, false, 12}, Step{VK_TAB, false, 14}, Step{VK_TAB, false, 11},
+                           Step{VK_TAB, true, 14}, Step{VK_TAB, true, 12}}) {
+    if (step.shift) {
+      backend.KeyDown(VK_SHIFT);
+    }
+    backend.Key(step.key);
+    if (step.shift) {
+      backend.KeyUp(VK_SHIFT);
+    }
+    Pump(backend, dialog);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, step.focus)) << step.focus;
+  }
+  backend.Key(VK_SPACE);
+  Pump(backend, dialog);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, 12), BST_CHECKED);
+  // Enter away from a push button is OK without a control, on one its click.
+  backend.Key(VK_RETURN);
+  Pump(backend, dialog);
+  SetFocus(GetDlgItem(dialog, 14));
+  backend.Key(VK_RETURN);
+  backend.Key(VK_ESCAPE);
+  Pump(backend, dialog);
+  EXPECT_EQ(heard.lines, (std::vector<std::string>{"command 12 0 control", "command 1 0", "command 14 0 control",
+                                                   "command 2 0"}));
+  DestroyWindow(dialog);
+}
+
+TEST(DialogManager, AMultiLineEditThatWantsEnterKeepsIt) {
+  HeadlessBackend backend;
+  Heard heard;
+  const DLGTEMPLATE form = Form();
+  HWND dialog = CreateDialogIndirectParamW(nullptr, &form, nullptr, &RecordingProc, reinterpret_cast<LPARAM>(&heard));
+  HWND edit = GetDlgItem(dialog, 11);
+  SetWindowLongW(edit, GWL_STYLE, GetWindowLongW(edit, GWL_STYLE) | ES_MULTILINE | ES_WANTRETURN);
+  backend.Type(u"a");
+  backend.Key(VK_RETURN);
+  backend.Type(u"b");
+  Pump(backend, dialog);
+  WCHAR text[16] = {};
+  GetDlgItemTextW(dialog, 11, text, 16);
+  EXPECT_EQ(std::u16string(text), u"a\r\nb");
+  // Its changes reach the dialog; Enter did not close it.
+  EXPECT_EQ(std::count(heard.lines.begin(), heard.lines.end(), "command 1 0"), 0);
+  EXPECT_EQ(std::count(heard.lines.begin(), heard.lines.end(), "command 11 768 control"), 3);
+  DestroyWindow(dialog);
+}
+
+TEST(DialogManager, ItemNumbersReadBack) {
+  HeadlessBackend backend;
+  Heard heard;
+  const DLGTEMPLATE form = Form();
+  HWND dialog = CreateDialogIndirectParamW(nullptr, &form, nullptr, &RecordingProc, reinterpret_cast<LPARAM>(&heard));
+  struct Case {
+    const char16_t* text;
+    BOOL isSigned;
+    BOOL translated;
+    UINT value;
+  };
+  for (const Case& c : {Case{u"42", FALSE, TRUE, 42}, Case{u" -7 ", TRUE, TRUE, static_cast<UINT>(-7)},
+                        Case{u"-7", FALSE, FALSE, 0}, Case{u"4x", TRUE, FALSE, 0}, Case{u"", TRUE, FALSE, 0},
+                        Case{u"99999999999", FALSE, FALSE, 0}}) {
+    SetDlgItemTextW(dialog, 11, c.text);
+    BOOL translated = 2;
+    EXPECT_EQ(GetDlgItemInt(dialog, 11, &translated, c.isSigned), c.value) << static_cast<int>(c.text[0]);
+    EXPECT_EQ(translated, c.translated);
+  }
+  DestroyWindow(dialog);
 }
 
 TEST(DialogManager, PaintsItsControlsWhite) {
