@@ -234,6 +234,19 @@ bool ChangeItemState(HWND window, ListViewState& state, int index, UINT value, U
   if (index < 0 || index >= static_cast<int>(state.items.size())) {
     return false;
   }
+  // One row has the focus, and a single-selection list one selected row.
+  UINT unique = value & mask & LVIS_FOCUSED;
+  if ((StyleOf(window) & LVS_SINGLESEL) != 0) {
+    unique |= value & mask & LVIS_SELECTED;
+  }
+  for (size_t i = 0; unique != 0 && i < state.items.size() && IsWindow(window); ++i) {
+    if (static_cast<int>(i) != index && (state.items[i].state & unique) != 0) {
+      ChangeItemState(window, state, static_cast<int>(i), 0, unique);
+    }
+  }
+  if (!IsWindow(window) || index >= static_cast<int>(state.items.size())) {
+    return false;
+  }
   const UINT old = state.items[static_cast<size_t>(index)].state;
   const UINT next = (old & ~mask) | (value & mask);
   if (next == old) {
