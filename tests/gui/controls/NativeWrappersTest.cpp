@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/system/ShellApi.h"
 #include "gui/controls/ListRow.h"
@@ -87,10 +88,11 @@ TEST_F(Wrappers, AnEmptyListSaysSoAndAMissingRowSelectsTheFirst) {
   list.Show(true);
   m_backend.RunUntilIdle();
   // The empty list's text is drawn in black in its middle.
+  const std::vector<std::uint32_t> screen = m_backend.Screen();
   bool drawn = false;
   for (int y = 130; y < 160 && !drawn; ++y) {
     for (int x = 60; x < 180 && !drawn; ++x) {
-      drawn = (m_backend.PixelAt(x, y) & 0xFF) < 64;
+      drawn = (screen[static_cast<size_t>(y) * 240 + static_cast<size_t>(x)] & 0xFF) < 64;
     }
   }
   EXPECT_TRUE(drawn);
