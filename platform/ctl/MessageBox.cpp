@@ -8,6 +8,7 @@
 #include "platform/backend/Utf8.h"
 #include "platform/ctl/Console.h"
 #include "platform/ctl/MessageBoxWindow.h"
+#include "platform/res/StringTable.h"
 #include "platform/win/Display.h"
 
 namespace nubrio::platform {
@@ -17,7 +18,8 @@ namespace {
 bool g_headless = false;
 std::deque<BoxAnswer> g_answers;
 
-constexpr const WCHAR* kDefaultCaption = u"Error";
+// The caption of a box that was given none, in the system's language.
+constexpr UINT kDefaultCaption = 5989;
 
 // One line whatever the text holds.
 std::string Quoted(std::u16string_view text) {
@@ -87,7 +89,7 @@ void PrintLine(const WCHAR* caption, const WCHAR* text, int answer) {
 
 int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
   const std::vector<int> buttons = Buttons(type);
-  const WCHAR* shownCaption = caption != nullptr ? caption : kDefaultCaption;
+  const WCHAR* shownCaption = caption != nullptr ? caption : LoadLocalStringW(kDefaultCaption);
   TakePendingAnswers();
   bool wait = !g_headless;
   int answer = buttons.front();
