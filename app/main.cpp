@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "app/ProgramOptions.h"
+#include "gui/image/ResourceImage.h"
 #include "layout/LayoutHandlers.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/SdlBackend.h"
+#include "platform/ctl/ShellModule.h"
+#include "platform/imaging/Imaging.h"
 #include "platform/fs/DevicePath.h"
 #include "platform/process/CommandLine.h"
 #include "platform/shell/ShellExecute.h"
@@ -121,6 +124,13 @@ int Main(const std::vector<std::string>& args) {
   // only records them.
   platform::SetShellOpensWebLinks(!headless && options.events.empty());
   InstallLayoutHandlers();
+  // The device's shell and component libraries are our own modules here
+  // (menu bars, full-screen dialogs, tap and hold; the imaging component),
+  // and the controls draw the program's icons.
+  platform::InstallShellModule();
+  platform::InstallImagingModule();
+  static ResourceIconFactory icons;
+  (void)SetIconFactory(&icons);
   backend->SetPrintHandler(&PrintReaderState);
   backend->SetCommandHandler(&RunEventCommand);
   backend->SetBusyQuery(&IsReaderSpeaking);

@@ -18,7 +18,7 @@ class NullHost : public nubrio::platform::EventPlayer::Host {
   bool SaveShot(const std::string&, std::string&) override { return true; }
   void Quit() override {}
   void CloseFrontWindow() override {}
-  void SetNextAnswer(bool) override {}
+  void QueueAnswer(nubrio::platform::AnswerKind, const std::u16string&) override {}
   void Print(const std::string&) override {}
   void Serve(uint32_t) override {}
   void Command(nubrio::platform::EventVerb, const std::vector<std::string>&) override {}

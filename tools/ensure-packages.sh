@@ -28,7 +28,7 @@ nubrio_ensure_packages() {
 # What every build needs.
 NUBRIO_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libfreetype-dev libpng-dev libsdl2-dev libvorbisidec-dev
+  libfreetype-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev libvorbisidec-dev
   fonts-dejavu-core fonts-dejavu-extra
 )
 

@@ -7,6 +7,7 @@
 #include "book/document/DocumentManager.h"
 #include "gui/image/GifImage.h"
 #include "gui/image/PictureSource.h"
+#include "gui/image/ResourceImage.h"
 #include "gui/surface/DrawingSurface.h"
 
 namespace nubrio {
@@ -171,6 +172,6 @@ Picture* Picture::OpenUrlText(DocumentManager& manager, const StringSlice& text,
   return picture;
 }
 
-Picture* Picture::FromResource(const void* /*owner*/, std::uint32_t /*id*/) { return nullptr; }
+Picture* Picture::FromResource(const void* owner, std::uint32_t id) { return ResourceImage::Create(owner, id); }
 
 }  // namespace nubrio

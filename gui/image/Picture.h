@@ -65,14 +65,15 @@ class Picture : public InlineDrawable {
   // all ones, as the anchor number); null on failure.
   [[nodiscard]] static Picture* OpenUrlText(DocumentManager& manager, const StringSlice& text, const ParsedUrl* base,
                                             std::uint32_t index);
-  // A picture of the program's resources: none yet.
+  // An icon of the program's resources as a picture (ResourceImage); null
+  // when the program has no such icon.
   [[nodiscard]] static Picture* FromResource(const void* owner, std::uint32_t id);
 
  protected:
   ~Picture() override;
+  void ReleaseSource();
 
  private:
-  void ReleaseSource();
 
   PictureSource* m_source;
   Size m_natural;

@@ -50,6 +50,7 @@ class DrawingSurface : public ContainerView {
   [[nodiscard]] bool CreateSurfaceWindow(bool popup, DrawingSurface* parent, const Rect& rect, bool disabled);
   void SetWindowHandle(platform::HWND window) { m_window = window; }
   [[nodiscard]] platform::HWND GetWindowHandle() const { return m_window; }
+  [[nodiscard]] const FontCache* GetFontTable() const { return m_fontTable; }
   void SetTopLevel(bool topLevel) { m_isTopLevel = topLevel; }
   void SetTitle(const char16_t* title) { m_title.AssignWide(title); }
   void SetDoubleBuffering(bool enabled) { m_doubleBuffer.enabled = enabled; }

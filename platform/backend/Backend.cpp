@@ -5,6 +5,8 @@
 
 #include "platform/backend/PngFile.h"
 #include "platform/ctl/Console.h"
+#include "platform/ctl/Dialogs.h"
+#include "platform/ctl/FileDialogs.h"
 #include "platform/ctl/MessageBox.h"
 #include "platform/font/Font.h"
 #include "platform/gdi/ScreenMetrics.h"
@@ -91,11 +93,22 @@ void Backend::CloseFrontWindow() {
 
 namespace nubrio::platform {
 
-void Backend::SetNextAnswer(bool ok) { QueueMessageBoxAnswer(ok ? IDOK : IDCANCEL); }
+void Backend::QueueAnswer(AnswerKind answer, const std::u16string& file) {
+  switch (answer) {
+    case AnswerKind::kOk: QueueMessageBoxAnswer(BoxAnswer::kOk); break;
+    case AnswerKind::kCancel: QueueMessageBoxAnswer(BoxAnswer::kCancel); break;
+    case AnswerKind::kYes: QueueMessageBoxAnswer(BoxAnswer::kYes); break;
+    case AnswerKind::kNo: QueueMessageBoxAnswer(BoxAnswer::kNo); break;
+    case AnswerKind::kWait: QueueMessageBoxAnswer(BoxAnswer::kWait); break;
+    case AnswerKind::kFile: QueueFileDialogAnswer(file); break;
+    case AnswerKind::kFileCancel: QueueFileDialogAnswer(std::nullopt); break;
+  }
+}
 
 void Backend::Print(const std::string& word) {
   std::ostream& out = ConsoleOutput();
-  if (!m_print || !m_print(word, out)) {
+  // The layer answers for its own dialogs; the program for the rest.
+  if (!(m_print && m_print(word, out)) && !(word == "dialog" && PrintFrontDialog(out))) {
     out << "unknown print " << word << '\n';
   }
   // Whoever reads the lines (a test waiting on them) sees them at once.
@@ -124,6 +137,12 @@ bool Backend::IsBusy() {
   // What the program posted before it fell idle (the step that follows a
   // sentence) is still to be taken.
   return MessageQueue::Get().HasPosted();
+}
+
+void Backend::TakePendingAnswers() {
+  if (m_player != nullptr) {
+    m_player->TakeLeadingAnswers(*this);
+  }
 }
 
 }  // namespace nubrio::platform

@@ -64,6 +64,7 @@ class Backend : public Display, protected EventPlayer::Host {
   void SetPrintHandler(PrintHandler handler) { m_print = std::move(handler); }
   void SetCommandHandler(CommandHandler handler) { m_command = std::move(handler); }
   void SetBusyQuery(BusyQuery query) { m_busy = std::move(query); }
+  void TakePendingAnswers() override;
 
  protected:
   Backend(const BackendOptions& options, Clock& clock);
@@ -80,7 +81,7 @@ class Backend : public Display, protected EventPlayer::Host {
   [[nodiscard]] bool SaveShot(const std::string& path, std::string& error) override;
   void Quit() override;
   void CloseFrontWindow() override;
-  void SetNextAnswer(bool ok) override;
+  void QueueAnswer(AnswerKind answer, const std::u16string& file) override;
   void Print(const std::string& word) override;
   void Serve(uint32_t ms) override;
   void Command(EventVerb verb, const std::vector<std::string>& words) override;

@@ -76,7 +76,8 @@ void EventPlayer::Expand(const EventStep& step) {
     case EventVerb::kQuit: action.kind = ActionKind::kQuit; break;
     case EventVerb::kAnswer:
       action.kind = ActionKind::kAnswer;
-      action.ok = step.ok;
+      action.answer = step.answer;
+      action.file = step.text;
       break;
     case EventVerb::kPrint:
       action.kind = ActionKind::kPrint;
@@ -98,6 +99,19 @@ void EventPlayer::Expand(const EventStep& step) {
       break;
   }
   m_actions.push_back(std::move(action));
+}
+
+void EventPlayer::TakeLeadingAnswers(Host& host) {
+  for (size_t i = m_next; !m_waiting && i < m_actions.size(); ++i) {
+    Action& action = m_actions[i];
+    if (action.kind == ActionKind::kAnswer) {
+      host.QueueAnswer(action.answer, action.file);
+      action.kind = ActionKind::kTaken;
+    } else if (!(action.kind == ActionKind::kInput && action.input.kind == InputKind::kKeyUp) &&
+               action.kind != ActionKind::kTaken) {
+      return;
+    }
+  }
 }
 
 EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
@@ -137,8 +151,9 @@ EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
         return Progress::kActed;
       case ActionKind::kAnswer:
         ++m_next;
-        host.SetNextAnswer(action.ok);
+        host.QueueAnswer(action.answer, action.file);
         continue;
+      case ActionKind::kTaken: ++m_next; continue;
       case ActionKind::kPrint:
         ++m_next;
         host.Print(action.path);

@@ -25,7 +25,8 @@ class EventPlayer {
     [[nodiscard]] virtual bool SaveShot(const std::string& path, std::string& error) = 0;
     virtual void Quit() = 0;
     virtual void CloseFrontWindow() = 0;
-    virtual void SetNextAnswer(bool ok) = 0;
+    // How the next message box or file dialog is answered.
+    virtual void QueueAnswer(AnswerKind answer, const std::u16string& file) = 0;
     virtual void Print(const std::string& word) = 0;
     // Answers other instances for ms milliseconds of real time at most.
     virtual void Serve(uint32_t ms) = 0;
@@ -47,17 +48,21 @@ class EventPlayer {
   // a wait that is not over (kWaiting, until WaitUntil), or at the end.
   [[nodiscard]] Progress Step(uint64_t nowMs, Host& host);
   [[nodiscard]] uint64_t WaitUntil() const { return m_waitUntil; }
+  // Runs the answers that come next, up to anything but the release of a
+  // key pressed before (a box opens as the key goes down).
+  void TakeLeadingAnswers(Host& host);
   // The first failure (a shot that could not be saved), or empty.
   [[nodiscard]] const std::string& Error() const { return m_error; }
 
  private:
-  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit, kAnswer, kPrint, kServe, kCommand, kWaitIdle };
+  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit, kAnswer, kPrint, kServe, kCommand, kWaitIdle, kTaken };
   struct Action {
     ActionKind kind = ActionKind::kQuit;
     InputEvent input;
     uint32_t ms = 0;
     std::string path;
-    bool ok = true;
+    AnswerKind answer = AnswerKind::kOk;
+    std::u16string file;
     int line = 0;
     EventVerb verb = EventVerb::kQuit;
     std::vector<std::string> words;

@@ -126,13 +126,31 @@ struct LineParser {
     return true;
   }
 
-  bool Answer(bool& ok) {
+  bool Answer(EventStep& step) {
     std::string_view word = NextWord(rest);
-    if (EqualsLower(word, "ok") || EqualsLower(word, "cancel")) {
-      ok = EqualsLower(word, "ok");
+    static constexpr std::pair<std::string_view, AnswerKind> kWords[] = {
+        {"ok", AnswerKind::kOk}, {"cancel", AnswerKind::kCancel}, {"yes", AnswerKind::kYes},
+        {"no", AnswerKind::kNo}, {"wait", AnswerKind::kWait}};
+    for (const auto& [name, kind] : kWords) {
+      if (EqualsLower(word, name)) {
+        step.answer = kind;
+        return End();
+      }
+    }
+    if (EqualsLower(word, "file")) {
+      if (EqualsLower(rest, "cancel")) {
+        step.answer = AnswerKind::kFileCancel;
+        return true;
+      }
+      step.answer = AnswerKind::kFile;
+      step.text = Utf8ToUtf16(rest);
+      if (step.text.empty()) {
+        error = "expected a path or cancel";
+        return false;
+      }
       return true;
     }
-    error = "expected ok or cancel";
+    error = "expected ok, cancel, yes, no, wait or file";
     return false;
   }
 
@@ -214,7 +232,7 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kHold: return parser.Point(step.point) && parser.Milliseconds(step.ms) && parser.End();
     case EventVerb::kWait:
     case EventVerb::kServe: return parser.Milliseconds(step.ms) && parser.End();
-    case EventVerb::kAnswer: return parser.Answer(step.ok) && parser.End();
+    case EventVerb::kAnswer: return parser.Answer(step);
     case EventVerb::kPrint: return parser.Word(step.path) && parser.End();
     case EventVerb::kKey: return parser.Key(step) && parser.End();
     case EventVerb::kChar:

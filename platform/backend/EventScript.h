@@ -14,8 +14,13 @@
 //   shot FILE.png    save the screen
 //   close            close the front window (WM_CLOSE)
 //   quit             end the message loop
-//   answer ok|cancel how the next message box is answered (ok when none
-//                    was given)
+//   answer ok|cancel|yes|no
+//                    how the next message box is answered (its first
+//                    button when none was given)
+//   answer wait      the next message box waits for keys and taps
+//   answer file PATH|cancel
+//                    how the next file dialog is answered (it waits for
+//                    keys and taps when none was given)
 //   print WORD       the program prints what WORD names ("unknown print
 //                    WORD" when it knows no such word)
 //   serve MS         answer other instances of the program for MS
@@ -59,6 +64,8 @@ enum class EventVerb : uint8_t {
   kWaitSpeech,
 };
 
+enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel };
+
 struct EventStep {
   EventVerb verb = EventVerb::kQuit;
   int line = 0;
@@ -68,11 +75,11 @@ struct EventStep {
   bool shift = false;
   bool control = false;
   bool alt = false;
-  std::u16string text;
-  std::string path;  // shot: the file; print: the word
+  std::u16string text;  // char: the text; answer file: the path
+  std::string path;     // shot: the file; print: the word
   // host: the object, the member and the arguments; action: the number
   std::vector<std::string> words;
-  bool ok = true;    // answer
+  AnswerKind answer = AnswerKind::kOk;
 };
 
 struct EventScript {

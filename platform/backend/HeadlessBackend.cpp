@@ -1,5 +1,6 @@
 #include "platform/backend/HeadlessBackend.h"
 
+#include "platform/ctl/FileDialogs.h"
 #include "platform/ctl/MessageBox.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/time/FileTime.h"
@@ -51,6 +52,7 @@ HeadlessBackend::HeadlessBackend(const BackendOptions& options)
 HeadlessBackend::~HeadlessBackend() {
   SetMessageBoxesHeadless(false);
   ClearMessageBoxAnswers();
+  ClearFileDialogAnswers();
   AudioClock::Restore(m_previousAudioClock);
   InstallClockSource(nullptr);
   EndSession();

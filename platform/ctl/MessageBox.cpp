@@ -3,19 +3,23 @@
 #include <deque>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "platform/backend/Utf8.h"
 #include "platform/ctl/Console.h"
 #include "platform/ctl/MessageBoxWindow.h"
-#include "platform/backend/Utf8.h"
+#include "platform/res/StringTable.h"
+#include "platform/win/Display.h"
 
 namespace nubrio::platform {
 
 namespace {
 
 bool g_headless = false;
-std::deque<int> g_answers;
+std::deque<BoxAnswer> g_answers;
 
-constexpr const WCHAR* kDefaultCaption = u"Error";
+// The caption of a box that was given none, in the system's language.
+constexpr UINT kDefaultCaption = 5989;
 
 // One line whatever the text holds.
 std::string Quoted(std::u16string_view text) {
@@ -31,38 +35,89 @@ std::string Quoted(std::u16string_view text) {
   return '"' + line + '"';
 }
 
-int AnswerHeadless(const WCHAR* text, const WCHAR* caption, bool hasCancel) {
-  int answer = IDOK;
-  if (!g_answers.empty()) {
-    answer = g_answers.front();
-    g_answers.pop_front();
+std::vector<int> Buttons(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    default: return {IDOK};
   }
-  if (!hasCancel) {
-    answer = IDOK;
+}
+
+bool Has(const std::vector<int>& buttons, int id) {
+  for (int button : buttons) {
+    if (button == id) {
+      return true;
+    }
   }
+  return false;
+}
+
+// A queued answer as one of the box's buttons: ok and yes stand for each
+// other, as do cancel and no.
+int ButtonFor(BoxAnswer answer, const std::vector<int>& buttons) {
+  const int wanted = answer == BoxAnswer::kOk ? IDOK : answer == BoxAnswer::kYes ? IDYES
+                     : answer == BoxAnswer::kNo ? IDNO : IDCANCEL;
+  if (Has(buttons, wanted)) {
+    return wanted;
+  }
+  const bool positive = wanted == IDOK || wanted == IDYES;
+  for (int alternative : positive ? std::vector<int>{IDOK, IDYES} : std::vector<int>{IDNO, IDCANCEL}) {
+    if (Has(buttons, alternative)) {
+      return alternative;
+    }
+  }
+  return buttons.front();
+}
+
+const char* Word(int answer) {
+  switch (answer) {
+    case IDCANCEL: return "cancel";
+    case IDYES: return "yes";
+    case IDNO: return "no";
+    default: return "ok";
+  }
+}
+
+void PrintLine(const WCHAR* caption, const WCHAR* text, int answer) {
   std::ostream& out = ConsoleOutput();
-  out << "message " << Quoted(caption) << ' ' << Quoted(text != nullptr ? text : u"") << " -> "
-      << (answer == IDOK ? "ok" : "cancel") << '\n';
+  out << "message " << Quoted(caption) << ' ' << Quoted(text != nullptr ? text : u"") << " -> " << Word(answer) << '\n';
   out.flush();
-  return answer;
 }
 
 }  // namespace
 
 int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
-  bool hasCancel = (type & MB_TYPEMASK) == MB_OKCANCEL;
-  const WCHAR* shownCaption = caption != nullptr ? caption : kDefaultCaption;
-  if (g_headless) {
-    return AnswerHeadless(text, shownCaption, hasCancel);
+  const std::vector<int> buttons = Buttons(type);
+  const WCHAR* shownCaption = caption != nullptr ? caption : LoadLocalStringW(kDefaultCaption);
+  TakePendingAnswers();
+  bool wait = !g_headless;
+  int answer = buttons.front();
+  if (!g_answers.empty()) {
+    const BoxAnswer queued = g_answers.front();
+    g_answers.pop_front();
+    wait = queued == BoxAnswer::kWait;
+    answer = wait ? answer : ButtonFor(queued, buttons);
   }
-  return RunMessageBoxWindow(owner, text != nullptr ? text : u"", shownCaption, hasCancel);
+  if (wait) {
+    const int escape = Has(buttons, IDCANCEL) ? IDCANCEL : buttons.size() == 1 ? buttons.front() : 0;
+    answer = RunMessageBoxWindow(owner, text != nullptr ? text : u"", shownCaption, buttons, escape);
+  }
+  if (g_headless || wait) {
+    PrintLine(shownCaption, text, answer);
+  }
+  return answer;
 }
 
 void SetMessageBoxesHeadless(bool headless) { g_headless = headless; }
 
 bool AreMessageBoxesHeadless() { return g_headless; }
 
-void QueueMessageBoxAnswer(int answer) { g_answers.push_back(answer == IDCANCEL ? IDCANCEL : IDOK); }
+void QueueMessageBoxAnswer(BoxAnswer answer) { g_answers.push_back(answer); }
+
+void QueueMessageBoxAnswer(int answer) {
+  QueueMessageBoxAnswer(answer == IDCANCEL ? BoxAnswer::kCancel : BoxAnswer::kOk);
+}
 
 void ClearMessageBoxAnswers() { g_answers.clear(); }
 

@@ -3,184 +3,137 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ctl/MessageBox.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/win/Win.h"
+#include "platform/ctl/ControlSupport.h"
+#include "platform/ctl/Dialogs.h"
+#include "platform/res/StringTable.h"
 
 namespace nubrio::platform {
 
 namespace {
 
-constexpr const WCHAR* kClassName = u"nubrioMessageBox";
-constexpr COLORREF kCaptionColor = RGB(49, 106, 197);
 constexpr int kPadding = 6;
+constexpr int kTextId = 100;
 
 struct BoxState {
   std::u16string caption;
   std::u16string text;
-  bool hasCancel = false;
-  int answer = 0;
-  RECT captionRect{};
-  RECT textRect{};
-  RECT okRect{};
-  RECT cancelRect{};
+  std::vector<int> buttons;
+  int escape = 0;
+  int captionHeight = 0;
 };
 
-bool Contains(const RECT& rect, POINT point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
-void DrawButton(HDC hdc, const RECT& rect, const WCHAR* label) {
-  SelectObject(hdc, GetStockObject(BLACK_PEN));
-  SelectObject(hdc, GetStockObject(LTGRAY_BRUSH));
-  Rectangle(hdc, rect.left, rect.top, rect.right, rect.bottom);
-  RECT inside = rect;
-  DrawTextW(hdc, label, -1, &inside, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-}
-
-void Paint(HWND window, const BoxState& state) {
-  PAINTSTRUCT paint;
-  HDC hdc = BeginPaint(window, &paint);
-  RECT client{};
-  GetClientRect(window, &client);
-  SelectObject(hdc, GetStockObject(BLACK_PEN));
-  SelectObject(hdc, GetStockObject(WHITE_BRUSH));
-  Rectangle(hdc, client.left, client.top, client.right, client.bottom);
-  HBRUSH captionBrush = CreateSolidBrush(kCaptionColor);
-  RECT bar = state.captionRect;
-  FillRect(hdc, &bar, captionBrush);
-  DeleteObject(captionBrush);
-  SetBkMode(hdc, TRANSPARENT);
-  SetTextColor(hdc, RGB(255, 255, 255));
-  RECT captionText = bar;
-  captionText.left += kPadding;
-  DrawTextW(hdc, state.caption.c_str(), -1, &captionText, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SetTextColor(hdc, RGB(0, 0, 0));
-  RECT body = state.textRect;
-  DrawTextW(hdc, state.text.c_str(), -1, &body, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-  DrawButton(hdc, state.okRect, u"OK");
-  if (state.hasCancel) {
-    DrawButton(hdc, state.cancelRect, u"Cancel");
-  }
-  EndPaint(window, &paint);
-}
-
-void Answer(HWND window, BoxState& state, int answer) {
-  state.answer = answer;
-  // Wakes the nested loop, which looks at the answer after each message.
-  PostMessageW(window, WM_NULL, 0, 0);
-}
-
-LRESULT BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return 0;
-  }
-  auto* state = reinterpret_cast<BoxState*>(GetWindowLongW(window, GWL_USERDATA));
-  if (state == nullptr) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  switch (message) {
-    case WM_PAINT: Paint(window, *state); return 0;
-    case WM_LBUTTONUP: {
-      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (Contains(state->okRect, point)) {
-        Answer(window, *state, IDOK);
-      } else if (state->hasCancel && Contains(state->cancelRect, point)) {
-        Answer(window, *state, IDCANCEL);
-      }
-      return 0;
-    }
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        Answer(window, *state, IDOK);
-      } else if (wParam == VK_ESCAPE) {
-        Answer(window, *state, state->hasCancel ? IDCANCEL : IDOK);
-      }
-      return 0;
-    case WM_CLOSE: Answer(window, *state, state->hasCancel ? IDCANCEL : IDOK); return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+UINT LabelOf(int button) {
+  switch (button) {
+    case IDCANCEL: return 5981;
+    case IDYES: return 5982;
+    case IDNO: return 5983;
+    default: return 5980;
   }
 }
 
-// Places the parts for the text's measured height in a box of the width.
-RECT LayOut(BoxState& state, int width) {
+// Sizes the box to its text, centres it and makes its controls.
+void Build(HWND box, BoxState& state) {
+  const int pad = ScaleToScreen(kPadding);
+  const RECT work = WorkArea();
+  const int workWidth = work.right - work.left;
+  const int width = std::max(std::min(workWidth - 2 * pad, workWidth * 9 / 10), ScaleToScreen(32));
+  const int line = LineHeight(nullptr);
   HDC screen = GetDC(nullptr);
-  TEXTMETRICW metrics;
-  GetTextMetricsW(screen, &metrics);
-  int line = std::max<int>(metrics.tmHeight, 8);
-  RECT measure{0, 0, width - 2 * kPadding, 0};
-  DrawTextW(screen, state.text.c_str(), -1, &measure, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  HGDIOBJ old = SelectObject(screen, LookFont());
+  RECT measure{0, 0, width - 2 * pad, 0};
+  DrawTextW(screen, state.text.c_str(), static_cast<int>(state.text.size()), &measure,
+            DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  SelectObject(screen, old);
   ReleaseDC(nullptr, screen);
-  int textHeight = std::max<int>(measure.bottom - measure.top, line);
-  int buttonHeight = line + kPadding;
-  int buttonWidth = std::min(width / 3, line * 4);
-  state.captionRect = RECT{1, 1, width - 1, 1 + line + kPadding};
-  state.textRect = RECT{kPadding, state.captionRect.bottom + kPadding, width - kPadding,
-                        state.captionRect.bottom + kPadding + textHeight};
-  int buttonsTop = state.textRect.bottom + kPadding;
-  int buttons = state.hasCancel ? 2 : 1;
-  int left = (width - buttons * buttonWidth - (buttons - 1) * kPadding) / 2;
-  state.okRect = RECT{left, buttonsTop, left + buttonWidth, buttonsTop + buttonHeight};
-  state.cancelRect = RECT{state.okRect.right + kPadding, buttonsTop, state.okRect.right + kPadding + buttonWidth,
-                          buttonsTop + buttonHeight};
-  return RECT{0, 0, width, buttonsTop + buttonHeight + kPadding};
+  state.captionHeight = line + pad;
+  const int textHeight = std::max<int>(measure.bottom - measure.top, line);
+  const int buttonHeight = line + pad + ScaleToScreen(2);
+  const int count = static_cast<int>(state.buttons.size());
+  const int buttonWidth = std::min((width - (count + 1) * pad) / count, ScaleToScreen(70));
+  const int textTop = state.captionHeight + pad;
+  const int buttonsTop = textTop + textHeight + pad;
+  const int height = std::min<int>(buttonsTop + buttonHeight + pad, work.bottom - work.top);
+  MoveWindow(box, work.left + (workWidth - width) / 2, work.top + (work.bottom - work.top - height) / 2, width, height,
+             TRUE);
+  HWND text = CreateWindowExW(0, WC_STATIC, state.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, pad, textTop,
+                              width - 2 * pad, textHeight, box, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kTextId)),
+                              nullptr, nullptr);
+  SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(LookFont()), 0);
+  int left = (width - count * buttonWidth - (count - 1) * pad) / 2;
+  for (int button : state.buttons) {
+    HWND control = CreateWindowExW(0, WC_BUTTON, LoadLocalStringW(LabelOf(button)),
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, left, buttonsTop, buttonWidth,
+                                   buttonHeight, box, reinterpret_cast<HMENU>(static_cast<uintptr_t>(button)), nullptr,
+                                   nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(LookFont()), 0);
+    left += buttonWidth + pad;
+  }
+}
+
+void Paint(HWND box, const BoxState& state) {
+  PAINTSTRUCT paint;
+  HDC hdc = BeginPaint(box, &paint);
+  RECT client;
+  GetClientRect(box, &client);
+  HGDIOBJ old = SelectObject(hdc, BoldLookFont());
+  FillSolid(hdc, RECT{0, 0, client.right, state.captionHeight}, FocusColor());
+  DrawLabel(hdc, state.caption, RECT{ScaleToScreen(kPadding), 0, client.right, state.captionHeight}, DT_LEFT, kFaceColor);
+  FrameSolid(hdc, client, kFrameColor);
+  SelectObject(hdc, old);
+  EndPaint(box, &paint);
+}
+
+INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<BoxState*>(GetWindowLongW(box, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongW(box, DWLP_USER, lParam);
+      Build(box, *reinterpret_cast<BoxState*>(lParam));
+      return TRUE;
+    case WM_PAINT:
+      if (state != nullptr) {
+        Paint(box, *state);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_COMMAND: {
+      if (state == nullptr) {
+        return FALSE;
+      }
+      int id = LOWORD(wParam);
+      if (id == IDCANCEL && lParam == 0) {
+        id = state->escape;
+      } else if (id == IDOK && lParam == 0) {
+        // Enter away from the buttons answers the first one.
+        id = state->buttons.front();
+      }
+      for (int button : state->buttons) {
+        if (button == id) {
+          EndDialog(box, id);
+        }
+      }
+      return TRUE;
+    }
+    default: return FALSE;
+  }
 }
 
 }  // namespace
 
-int RunMessageBoxWindow(HWND owner, const WCHAR* text, const WCHAR* caption, bool hasCancel) {
-  WNDCLASSW windowClass;
-  windowClass.lpfnWndProc = &BoxProc;
-  windowClass.lpszClassName = kClassName;
-  (void)RegisterClassW(&windowClass);
-
-  BoxState state;
-  state.caption = caption;
-  state.text = text;
-  state.hasCancel = hasCancel;
-  RECT work = WorkArea();
-  int workWidth = work.right - work.left;
-  int width = std::max(std::min(workWidth - 2 * kPadding, workWidth * 9 / 10), 32);
-  RECT size = LayOut(state, width);
-  int height = std::min<int>(size.bottom, work.bottom - work.top);
-  int x = work.left + (workWidth - width) / 2;
-  int y = work.top + (work.bottom - work.top - height) / 2;
-  HWND box = CreateWindowExW(WS_EX_TOPMOST, kClassName, caption, WS_POPUP | WS_VISIBLE, x, y, width, height,
-                             owner, nullptr, nullptr, &state);
-  if (box == nullptr) {
-    return hasCancel ? IDCANCEL : IDOK;
-  }
-  bool ownerWasEnabled = owner != nullptr && IsWindow(owner) && !EnableWindow(owner, FALSE);
-  SetFocus(box);
-  MSG msg;
-  bool quit = false;
-  while (state.answer == 0 && IsWindow(box)) {
-    if (!GetMessageW(&msg, nullptr, 0, 0)) {
-      quit = true;
-      break;
+int RunMessageBoxWindow(HWND owner, const WCHAR* text, const WCHAR* caption, const std::vector<int>& buttons,
+                        int escape) {
+  BoxState state{caption, text, buttons.empty() ? std::vector<int>{IDOK} : buttons, escape, 0};
+  DLGTEMPLATE box;
+  box.style = WS_POPUP | DS_CENTER;
+  box.caption = caption;
+  const INT_PTR answer = DialogBoxIndirectParamW(nullptr, &box, owner, &BoxProc, reinterpret_cast<LPARAM>(&state));
+  for (int button : state.buttons) {
+    if (button == answer) {
+      return button;
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
   }
-  if (ownerWasEnabled && IsWindow(owner)) {
-    EnableWindow(owner, TRUE);
-  }
-  if (IsWindow(box)) {
-    DestroyWindow(box);
-  }
-  if (quit) {
-    // The outer loop must see the end as well.
-    PostQuitMessage(static_cast<int>(msg.wParam));
-  }
-  if (owner != nullptr && IsWindow(owner)) {
-    SetForegroundWindow(owner);
-  }
-  if (state.answer == 0) {
-    return hasCancel ? IDCANCEL : IDOK;
-  }
-  return state.answer;
+  // The box went without an answer (the program is ending).
+  return escape != 0 ? escape : state.buttons.front();
 }
 
 }  // namespace nubrio::platform

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Types.h"
 
 namespace nubrio::platform {
 
-// The desktop message box: a window of the layer's own plain look over the
-// owner, run in a nested message loop until OK or Cancel is tapped (Enter
-// answers OK, Escape Cancel, or OK when there is no Cancel button).
-[[nodiscard]] int RunMessageBoxWindow(HWND owner, const WCHAR* text, const WCHAR* caption, bool hasCancel);
+// The box as a modal dialog over the owner, run until one of its buttons
+// (IDOK, IDCANCEL, IDYES, IDNO, in order) is clicked; `escape` is what
+// Escape answers (0: nothing).
+[[nodiscard]] int RunMessageBoxWindow(HWND owner, const WCHAR* text, const WCHAR* caption,
+                                      const std::vector<int>& buttons, int escape);
 
 }  // namespace nubrio::platform

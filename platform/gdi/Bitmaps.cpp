@@ -152,4 +152,18 @@ UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colors) {
   return set;
 }
 
+int GetObjectW(HGDIOBJ object, int size, void* out) {
+  BitmapObject* bitmap = FindBitmap(object);
+  if (bitmap == nullptr || bitmap->pixels == nullptr || out == nullptr || size != static_cast<int>(sizeof(BITMAP))) {
+    return 0;
+  }
+  auto* info = static_cast<BITMAP*>(out);
+  info->bmWidth = bitmap->pixels->Width();
+  info->bmHeight = bitmap->pixels->Height();
+  info->bmBitsPixel = static_cast<WORD>(BitsPerPixel(bitmap->pixels->Format()));
+  info->bmWidthBytes = static_cast<LONG>(bitmap->pixels->Stride());
+  info->bmPlanes = 1;
+  return static_cast<int>(sizeof(BITMAP));
+}
+
 }  // namespace nubrio::platform

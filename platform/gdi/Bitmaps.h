@@ -22,4 +22,18 @@ namespace nubrio::platform {
 // context; returns how many were set.
 UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colors);
 
+struct BITMAP {
+  LONG bmType = 0;
+  LONG bmWidth = 0;
+  LONG bmHeight = 0;
+  LONG bmWidthBytes = 0;
+  WORD bmPlanes = 1;
+  WORD bmBitsPixel = 0;
+  void* bmBits = nullptr;
+};
+
+// For a bitmap: fills a BITMAP (size must be sizeof(BITMAP)) and answers
+// its size; 0 for anything else.
+int GetObjectW(HGDIOBJ object, int size, void* out);
+
 }  // namespace nubrio::platform

@@ -194,6 +194,16 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) { return ReplaceColor(hdc, &Devic
 
 COLORREF SetBkColor(HDC hdc, COLORREF color) { return ReplaceColor(hdc, &DeviceContext::bkColor, color); }
 
+COLORREF GetTextColor(HDC hdc) {
+  DeviceContext* dc = FindDeviceContext(hdc);
+  return dc != nullptr ? dc->textColor : CLR_INVALID;
+}
+
+COLORREF GetBkColor(HDC hdc) {
+  DeviceContext* dc = FindDeviceContext(hdc);
+  return dc != nullptr ? dc->bkColor : CLR_INVALID;
+}
+
 int SetBkMode(HDC hdc, int mode) {
   DeviceContext* dc = FindDeviceContext(hdc);
   if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {

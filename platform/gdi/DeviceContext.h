@@ -74,6 +74,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
+[[nodiscard]] COLORREF GetTextColor(HDC hdc);
+[[nodiscard]] COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
 int SetROP2(HDC hdc, int mode);
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous);

@@ -119,4 +119,34 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int width, int height, UINT
   return TRUE;
 }
 
+HICON CopyIcon(HICON handle) {
+  IconObject* source = FindIcon(handle);
+  if (source == nullptr) {
+    return nullptr;
+  }
+  auto copy = std::unique_ptr<IconObject>(new (std::nothrow) IconObject());
+  if (copy == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  copy->width = source->width;
+  copy->height = source->height;
+  copy->argb = source->argb;
+  return RegisterGdiObject(std::move(copy));
+}
+
+bool GetIconSize(HICON handle, int* width, int* height) {
+  IconObject* icon = FindIcon(handle);
+  if (icon == nullptr) {
+    return false;
+  }
+  if (width != nullptr) {
+    *width = icon->width;
+  }
+  if (height != nullptr) {
+    *height = icon->height;
+  }
+  return true;
+}
+
 }  // namespace nubrio::platform

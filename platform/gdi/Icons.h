@@ -21,6 +21,10 @@ inline constexpr UINT DI_NORMAL = 3;
 // Copies the bitmaps: the caller keeps and frees its own.
 [[nodiscard]] HICON CreateIconIndirect(const ICONINFO* info);
 BOOL DestroyIcon(HICON icon);
+// A new icon with the same pixels; null for no icon.
+[[nodiscard]] HICON CopyIcon(HICON icon);
+// The icon's own size; false for no icon.
+bool GetIconSize(HICON icon, int* width, int* height);
 // Blends the icon at (x, y), scaled to width by height (0 = its own size).
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerBrush,
                 UINT flags);

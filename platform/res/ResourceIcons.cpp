@@ -1,38 +1,22 @@
 #include "platform/res/ResourceIcons.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <span>
 
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/res/Accelerators.h"
+#include "platform/res/Resources.h"
 
 namespace nubrio::platform {
 
 namespace {
 
-struct IconResource {
-  WORD id;
-  int width;
-  int height;
-  std::span<const uint32_t> pixels;
-};
+constexpr int kMaxImageSide = 1024;
 
-#define NUBRIO_UNPAREN(...) __VA_ARGS__
-#define NUBRIO_ICON(id, width, height, pixels) constexpr uint32_t kIcon##id[] = NUBRIO_UNPAREN pixels;
-#include "platform/res/generated/Icons.inc"
-#undef NUBRIO_ICON
-
-#define NUBRIO_ICON(id, width, height, pixels) IconResource{id, width, height, kIcon##id},
-constexpr IconResource kIcons[] = {
-#include "platform/res/generated/Icons.inc"
-};
-#undef NUBRIO_ICON
-#undef NUBRIO_UNPAREN
-
-// A top-down 32-bit DIB section filled with the pixels.
-HBITMAP MakeBitmap(int width, int height, const uint32_t* pixels) {
+// A top-down 32-bit DIB section with the picture scaled (nearest pixel) to
+// width by height; transparent pixels become `transparent`.
+HBITMAP MakeBitmap(const PictureResource& picture, int width, int height, uint32_t transparent) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -42,28 +26,57 @@ HBITMAP MakeBitmap(int width, int height, const uint32_t* pixels) {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr) {
-    std::memcpy(bits, pixels, static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(uint32_t));
+  if (bitmap == nullptr) {
+    return nullptr;
+  }
+  auto* pixels = static_cast<uint32_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint32_t pixel = PicturePixel(picture, x * picture.width / width, y * picture.height / height);
+      pixels[static_cast<size_t>(y) * width + x] = (pixel >> 24) != 0 ? pixel : transparent;
+    }
   }
   return bitmap;
 }
 
+HICON MakeIcon(const IconResource& icon, int width, int height) {
+  const bool large = width >= 32 || height >= 32;
+  const PictureResource& picture = large && icon.large.Exists() ? icon.large : icon.small;
+  HBITMAP color = MakeBitmap(picture, width, height, 0);
+  if (color == nullptr) {
+    return nullptr;
+  }
+  ICONINFO info;
+  info.hbmColor = color;
+  HICON result = CreateIconIndirect(&info);
+  DeleteObject(color);
+  return result;
+}
+
+bool ValidSide(int side) { return side > 0 && side <= kMaxImageSide; }
+
 }  // namespace
 
-HICON LoadIconW(HINSTANCE /*instance*/, const WCHAR* name) {
-  auto id = reinterpret_cast<uintptr_t>(name);
-  for (const IconResource& icon : kIcons) {
-    if (id != icon.id) {
-      continue;
+HICON LoadIconW(HINSTANCE instance, const WCHAR* name) { return LoadImageW(instance, name, IMAGE_ICON, 16, 16, 0); }
+
+HBITMAP LoadBitmapW(HINSTANCE instance, const WCHAR* name) {
+  return LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, 0);
+}
+
+GdiObject* LoadImageW(HINSTANCE /*instance*/, const WCHAR* name, UINT type, int width, int height, UINT /*flags*/) {
+  const auto id = reinterpret_cast<uintptr_t>(name);
+  if (id <= 0xFFFF && type == IMAGE_ICON) {
+    if (const IconResource* icon = FindIconResource(static_cast<WORD>(id))) {
+      width = width == 0 ? 16 : width;
+      height = height == 0 ? width : height;
+      return ValidSide(width) && ValidSide(height) ? MakeIcon(*icon, width, height) : nullptr;
     }
-    HBITMAP color = MakeBitmap(icon.width, icon.height, icon.pixels.data());
-    ICONINFO info;
-    info.hbmColor = color;
-    HICON result = color != nullptr ? CreateIconIndirect(&info) : nullptr;
-    if (color != nullptr) {
-      DeleteObject(color);
+  } else if (id <= 0xFFFF && type == IMAGE_BITMAP) {
+    if (const BitmapResource* bitmap = FindBitmapResource(static_cast<WORD>(id))) {
+      width = width == 0 ? bitmap->picture.width : width;
+      height = height == 0 ? bitmap->picture.height : height;
+      return ValidSide(width) && ValidSide(height) ? MakeBitmap(bitmap->picture, width, height, 0xFFFFFF) : nullptr;
     }
-    return result;
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return nullptr;

@@ -1,32 +1,16 @@
 #include "platform/res/StringTable.h"
 
-#include <span>
+#include "platform/res/ResourceSet.h"
+#include "platform/text/Locale.h"
 
 namespace nubrio::platform {
 
-namespace {
-
-struct StringResource {
-  UINT id;
-  const WCHAR* text;
-};
-
-// Each row of the generated file is NUBRIO_STRING(id, u"text").
-#define NUBRIO_STRING(id, text) StringResource{id, text},
-constexpr StringResource kRows[] = {
-#include "platform/res/generated/StringTable.inc"
-    StringResource{0, nullptr},  // end of the table
-};
-#undef NUBRIO_STRING
-
-constexpr std::span<const StringResource> kStrings(kRows, std::size(kRows) - 1);
-
-}  // namespace
-
 const WCHAR* LoadStringW(HINSTANCE /*instance*/, UINT id) {
-  for (const StringResource& row : kStrings) {
-    if (row.id == id) {
-      return row.text;
+  for (const ResourceSet* set : ResourceSets()) {
+    for (const StringResource& row : set->strings) {
+      if (row.id == id) {
+        return row.text;
+      }
     }
   }
   return nullptr;
@@ -44,6 +28,16 @@ int LoadStringW(HINSTANCE instance, UINT id, WCHAR* buffer, int bufferMax) {
   }
   buffer[length] = 0;
   return length;
+}
+
+const WCHAR* LoadLocalStringW(UINT id) {
+  if (PRIMARYLANGID(GetUserDefaultLangID()) == LANG_FRENCH) {
+    if (const WCHAR* french = LoadStringW(nullptr, id + 1000)) {
+      return french;
+    }
+  }
+  const WCHAR* text = LoadStringW(nullptr, id);
+  return text != nullptr ? text : u"";
 }
 
 }  // namespace nubrio::platform

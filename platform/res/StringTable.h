@@ -1,8 +1,8 @@
 #pragma once
 
 // The program's string table: English texts under their ids, French texts
-// under the id plus 1000. The texts are written as resource sources and
-// compiled into platform/res/generated/StringTable.inc.
+// under the id plus 1000. The texts are written as resource sources
+// (resources/strings.txt) and compiled into platform/res/generated/.
 
 #include "platform/Types.h"
 
@@ -16,5 +16,10 @@ namespace nubrio::platform {
 // The form without a buffer: the read-only, zero-terminated text of string
 // id, or null when the table has no such string. Nobody frees it.
 [[nodiscard]] const WCHAR* LoadStringW(HINSTANCE instance, UINT id);
+
+// The layer's own texts in the system's language: string id + 1000 when
+// the language is French and that string exists, else string id; the empty
+// text when neither does.
+[[nodiscard]] const WCHAR* LoadLocalStringW(UINT id);
 
 }  // namespace nubrio::platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "platform/registry/Registry.h"
 
@@ -89,7 +90,31 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT /*winI
   return FALSE;
 }
 
-BOOL SipShowIM(DWORD /*flags*/) { return TRUE; }
+namespace {
+
+std::vector<std::string>& ShellCalls() {
+  static auto* calls = new std::vector<std::string>;
+  return *calls;
+}
+
+constexpr size_t kKeptShellCalls = 64;
+
+}  // namespace
+
+void RecordShellCall(std::string call) {
+  std::vector<std::string>& calls = ShellCalls();
+  if (calls.size() >= kKeptShellCalls) {
+    calls.erase(calls.begin());
+  }
+  calls.push_back(std::move(call));
+}
+
+std::vector<std::string> TakeShellCalls() { return std::exchange(ShellCalls(), {}); }
+
+BOOL SipShowIM(DWORD flags) {
+  RecordShellCall("SipShowIM " + std::to_string(flags));
+  return TRUE;
+}
 
 BOOL SipGetInfo(SIPINFO* info) {
   if (info == nullptr) {

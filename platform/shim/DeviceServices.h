@@ -4,6 +4,9 @@
 // soft input panel and the version. There is no soft input panel here, and
 // the work area is the screen the window layer reports (SetWorkArea).
 
+#include <string>
+#include <vector>
+
 #include "platform/Types.h"
 
 namespace nubrio::platform {
@@ -35,7 +38,7 @@ struct SIPINFO {
   void* pvImData = nullptr;
 };
 
-// Accepted and ignored: no panel ever shows.
+// Accepted and recorded (TakeShellCalls): no panel ever shows.
 BOOL SipShowIM(DWORD flags);
 // The panel is off; the visible desktop is the work area.
 BOOL SipGetInfo(SIPINFO* info);
@@ -50,6 +53,12 @@ struct OSVERSIONINFOW {
   DWORD dwPlatformId = 0;
   WCHAR szCSDVersion[128] = {};
 };
+
+// Calls that have no effect here but are kept for tests and tools to see
+// ("SipShowIM 1", "SHFullScreen 0x2"): the latest 64, oldest first, taken
+// (and forgotten) by the call.
+void RecordShellCall(std::string call);
+[[nodiscard]] std::vector<std::string> TakeShellCalls();
 
 // Version 5.2 of the handheld platform.
 BOOL GetVersionExW(OSVERSIONINFOW* info);

@@ -14,4 +14,10 @@ void InstallDisplay(Display* display) { g_display.store(display); }
 
 Display* CurrentDisplay() { return g_display.load(); }
 
+void TakePendingAnswers() {
+  if (Display* display = CurrentDisplay()) {
+    display->TakePendingAnswers();
+  }
+}
+
 }  // namespace nubrio::platform

@@ -24,7 +24,14 @@ class Display {
   // The composed screen changed since it was last presented.
   virtual void Present() = 0;
   virtual void SetCursorShape(CursorShape shape) = 0;
+  // A message box or file dialog is about to open: the answers that an
+  // events script gives before its next input or wait are taken now, so
+  // that they answer it even when it opens before the script is read on.
+  virtual void TakePendingAnswers() {}
 };
+
+// Through the current display, when there is one.
+void TakePendingAnswers();
 
 // Null removes the display.
 void InstallDisplay(Display* display);

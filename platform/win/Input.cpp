@@ -95,7 +95,7 @@ void ApplyEffects(const InputEvent& event, const MSG& msg) {
     case InputKind::kPointerDown: {
       g_keysDown[0x01] = true;
       Window* top = WindowManager::TopLevelOf(static_cast<Window*>(msg.hwnd));
-      if (top != nullptr && top != WindowManager::Get().active) {
+      if (top != nullptr && top != WindowManager::Get().active && (top->exStyle & WS_EX_NOACTIVATE) == 0) {
         ActivateWindow(top, WA_CLICKACTIVE);
       }
       return;

@@ -25,7 +25,8 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: return screen.width;
     case SM_CYSCREEN: return screen.height;
-    case SM_CYMENU: return kMenuBarHeight * screen.dpi / 96;
+    // As the device reports it; its callers scale it to the density.
+    case SM_CYMENU: return kMenuBarHeight;
     default: return 0;
   }
 }

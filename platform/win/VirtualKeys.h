@@ -25,6 +25,8 @@ inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_F1 = 0x70;  // the soft keys
 inline constexpr UINT VK_F2 = 0x71;
+inline constexpr UINT VK_F3 = 0x72;
+inline constexpr UINT VK_F4 = 0x73;
 inline constexpr UINT VK_F11 = 0x7A;
 // The keypad's and the main keyboard's plus and minus.
 inline constexpr UINT VK_ADD = 0x6B;

@@ -1,5 +1,6 @@
 #include "platform/win/WindowData.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/AsciiCase.h"
@@ -111,6 +112,18 @@ HWND GetDlgItem(HWND parent, int id) {
     }
   }
   return nullptr;
+}
+
+int GetClassNameW(HWND handle, WCHAR* buffer, int capacity) {
+  Window* window = WindowManager::Get().Require(handle);
+  if (window == nullptr || buffer == nullptr || capacity <= 0) {
+    return 0;
+  }
+  const std::u16string& name = window->windowClass->name;
+  const int length = std::min(static_cast<int>(name.size()), capacity - 1);
+  std::copy_n(name.begin(), length, buffer);
+  buffer[length] = 0;
+  return length;
 }
 
 HWND FindWindowW(const WCHAR* className, const WCHAR* windowName) {

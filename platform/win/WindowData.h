@@ -20,6 +20,8 @@ int GetWindowTextLengthW(HWND window);
 // The parent of a child window, the owner of a top-level one.
 [[nodiscard]] HWND GetParent(HWND window);
 [[nodiscard]] HWND GetDlgItem(HWND parent, int id);
+// Copies the window's class name; its length, 0 for no window.
+int GetClassNameW(HWND window, WCHAR* buffer, int capacity);
 
 // The front-most top-level window of a class (ASCII case ignored) and,
 // when given, of a title.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/ctl/SystemClasses.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RectMath.h"
 #include "platform/gdi/Shapes.h"
@@ -117,6 +118,11 @@ HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR* windowN
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
   WindowManager& manager = WindowManager::Get();
   std::shared_ptr<WindowClass> windowClass = className != nullptr ? manager.FindClass(className) : nullptr;
+  // The controls are classes of the system: each session registers them
+  // when first asked for.
+  if (windowClass == nullptr && className != nullptr && RegisterSystemClass(className)) {
+    windowClass = manager.FindClass(className);
+  }
   if (windowClass == nullptr) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;

@@ -116,12 +116,44 @@ void WindowManager::Restack(Window* topLevel, bool toFront) {
     return;
   }
   m_topLevels.erase(at);
-  bool topmost = (topLevel->exStyle & WS_EX_TOPMOST) != 0;
+  bool topmost = InTopmostGroup(topLevel);
   auto place = toFront == topmost ? (toFront ? m_topLevels.end() : m_topLevels.begin())
-                                  : std::find_if(m_topLevels.begin(), m_topLevels.end(), [](const Window* w) {
-                                      return (w->exStyle & WS_EX_TOPMOST) != 0;
-                                    });
+                                  : std::find_if(m_topLevels.begin(), m_topLevels.end(), InTopmostGroup);
   m_topLevels.insert(place, topLevel);
+  if (toFront) {
+    KeepOwnedAbove(topLevel);
+  }
+}
+
+// Owned windows (dialogs, their captions, pop-ups) stay in front of their
+// owner: raising a window raises what it owns, in their own order.
+// A window owned by a topmost window stands with the topmost windows.
+bool WindowManager::InTopmostGroup(const Window* window) {
+  for (const Window* at = window; at != nullptr; at = at->owner) {
+    if ((at->exStyle & WS_EX_TOPMOST) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void WindowManager::KeepOwnedAbove(Window* owner) {
+  auto isOwned = [owner](const Window* window) {
+    for (const Window* at = window->owner; at != nullptr; at = at->owner) {
+      if (at == owner) {
+        return InTopmostGroup(window) == InTopmostGroup(owner);
+      }
+    }
+    return false;
+  };
+  std::vector<Window*> owned;
+  std::copy_if(m_topLevels.begin(), m_topLevels.end(), std::back_inserter(owned), isOwned);
+  if (owned.empty()) {
+    return;
+  }
+  std::erase_if(m_topLevels, isOwned);
+  auto ownerAt = std::find(m_topLevels.begin(), m_topLevels.end(), owner);
+  m_topLevels.insert(ownerAt + 1, owned.begin(), owned.end());
 }
 
 std::shared_ptr<WindowClass> WindowManager::FindClass(std::u16string_view name) const {

@@ -58,6 +58,8 @@ class WindowManager {
 
  private:
   void Restack(Window* topLevel, bool toFront);
+  void KeepOwnedAbove(Window* owner);
+  [[nodiscard]] static bool InTopmostGroup(const Window* window);
 
   std::unordered_map<Window*, std::unique_ptr<Window>> m_live;
   std::vector<Window*> m_topLevels;  // back to front

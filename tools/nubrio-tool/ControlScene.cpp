@@ -15,8 +15,8 @@ bool ParseCount(std::string_view text, std::uint64_t max, std::uint64_t& value) 
   return code == std::errc() && end == text.data() + text.size() && !text.empty() && value <= max;
 }
 
-ControlScene::ControlScene(ToolInvocation& call, const char* name, const char* usage)
-    : m_call(call), m_name(name), m_usage(usage) {}
+ControlScene::ControlScene(ToolInvocation& call, const char* name, const char* usage, bool testFace)
+    : m_call(call), m_name(name), m_usage(usage), m_testFace(testFace) {}
 
 ControlScene::~ControlScene() {
   m_harness.reset();
@@ -25,7 +25,8 @@ ControlScene::~ControlScene() {
 }
 
 int ControlScene::Usage() {
-  m_call.err << "usage: nubrio-tool " << m_name << ' ' << m_usage << " [--size WxH] [--dpi N] [--sdl] --events FILE\n";
+  m_call.err << "usage: nubrio-tool " << m_name << ' ' << m_usage << " [--size WxH] [--dpi N] [--sdl]"
+             << (m_testFace ? " [--font dejavu]" : "") << " --events FILE\n";
   return 2;
 }
 
@@ -38,6 +39,14 @@ bool ControlScene::TakeOptions(std::vector<std::string>& own) {
     std::uint64_t number = 0;
     if (arg == "--sdl") {
       m_sdl = true;
+    } else if (arg == "--font" && hasValue && m_testFace) {
+      const std::string& face = args[++i];
+      if (face != "dejavu" && face != "test") {
+        Usage();
+        return false;
+      }
+      m_options.testFont = face == "test";
+      m_fontChosen = true;
     } else if (arg == "--events" && hasValue) {
       m_eventsPath = args[++i];
     } else if (arg == "--dpi" && hasValue) {
@@ -76,6 +85,9 @@ int ControlScene::Open() {
     m_call.err << "nubrio-tool " << m_name << ": " << error << '\n';
     return 1;
   }
+  if (m_testFace && !m_fontChosen) {
+    m_options.testFont = true;
+  }
   if (m_sdl) {
     m_backend = platform::CreateSdlBackend(m_options, error);
     if (m_backend == nullptr) {
@@ -91,9 +103,17 @@ int ControlScene::Open() {
 }
 
 int ControlScene::Run(platform::PrintHandler print) {
+  Start(std::move(print));
+  return Finish();
+}
+
+void ControlScene::Start(platform::PrintHandler print) {
   platform::SetConsoleOutput(&m_call.out);
   m_backend->SetPrintHandler(std::move(print));
   m_backend->SetScript(m_script, true);
+}
+
+int ControlScene::Finish() {
   platform::MSG msg;
   while (platform::GetMessageW(&msg, nullptr, 0, 0)) {
     platform::TranslateMessage(&msg);

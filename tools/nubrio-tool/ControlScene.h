@@ -20,8 +20,9 @@ namespace nubrio::tool {
 
 class ControlScene {
  public:
-  // name: the command, for messages; usage: its own arguments.
-  ControlScene(ToolInvocation& call, const char* name, const char* usage);
+  // name: the command, for messages; usage: its own arguments. With
+  // testFace every font draws with the test face unless --font dejavu.
+  ControlScene(ToolInvocation& call, const char* name, const char* usage, bool testFace = false);
   ~ControlScene();
 
   // Takes the shared options out of the arguments and leaves the command's
@@ -32,6 +33,12 @@ class ControlScene {
   [[nodiscard]] int Open();
   // Plays the events; print WORD goes to the handler. The exit status.
   [[nodiscard]] int Run(platform::PrintHandler print);
+  // The same in two steps, for a command that runs a modal loop of its own
+  // in between: Start gives the back end the events, Finish plays what is
+  // left and answers the exit status.
+  void Start(platform::PrintHandler print);
+  [[nodiscard]] int Finish();
+  [[nodiscard]] bool IsDesktop() const { return m_sdl; }
   // Writes the usage and answers the status for a bad command line.
   int Usage();
 
@@ -44,6 +51,8 @@ class ControlScene {
   const char* m_usage;
   platform::BackendOptions m_options;
   bool m_sdl = false;
+  bool m_testFace = false;
+  bool m_fontChosen = false;
   std::string m_eventsPath;
   platform::EventScript m_script;
   std::unique_ptr<platform::Backend> m_backend;

@@ -66,6 +66,12 @@ LRESULT ControlHarness::Procedure(HWND window, UINT message, WPARAM wParam, LPAR
     run(static_cast<std::uint32_t>(wParam));
     return 0;
   }
+  if (message == WM_COMMAND && harness->onCommand) {
+    std::function<bool(WPARAM, LPARAM)> run = harness->onCommand;
+    if (run(wParam, lParam)) {
+      return 0;
+    }
+  }
   return CallWindowProcW(harness->m_surfaceProcedure, window, message, wParam, lParam);
 }
 

@@ -45,6 +45,8 @@ class ControlHarness {
 
   // Gets the virtual key of every WM_KEYDOWN.
   std::function<void(std::uint32_t virtualKey)> onKey;
+  // Gets every WM_COMMAND; true when it was handled.
+  std::function<bool(platform::WPARAM wParam, platform::LPARAM lParam)> onCommand;
 
  private:
   static platform::LRESULT Procedure(platform::HWND window, platform::UINT message, platform::WPARAM wParam,

@@ -31,11 +31,23 @@ TEST(EventScript, ParsesEveryVerb) {
 TEST(EventScript, ParsesTheProgramsVerbs) {
   EventScript script;
   std::string error;
-  ASSERT_TRUE(ParseEventScript("answer Cancel\nanswer ok\nprint state\nserve 20000\n", script, error)) << error;
-  ASSERT_EQ(script.steps.size(), 4u);
+  ASSERT_TRUE(ParseEventScript("answer Cancel\nanswer ok\nprint state\nserve 20000\nanswer yes\nanswer NO\n"
+                               "answer wait\nanswer file \\books\\a b.txt\nanswer file cancel\n",
+                               script, error))
+      << error;
+  ASSERT_EQ(script.steps.size(), 9u);
   EXPECT_EQ(script.steps[0].verb, EventVerb::kAnswer);
-  EXPECT_FALSE(script.steps[0].ok);
-  EXPECT_TRUE(script.steps[1].ok);
+  EXPECT_EQ(script.steps[0].answer, AnswerKind::kCancel);
+  EXPECT_EQ(script.steps[1].answer, AnswerKind::kOk);
+  EXPECT_EQ(script.steps[4].answer, AnswerKind::kYes);
+  EXPECT_EQ(script.steps[5].answer, AnswerKind::kNo);
+  EXPECT_EQ(script.steps[6].answer, AnswerKind::kWait);
+  EXPECT_EQ(script.steps[7].answer, AnswerKind::kFile);
+  EXPECT_EQ(script.steps[7].text, u"\\books\\a b.txt");
+  EXPECT_EQ(script.steps[8].answer, AnswerKind::kFileCancel);
+  EXPECT_FALSE(ParseEventScript("answer maybe\n", script, error));
+  EXPECT_FALSE(ParseEventScript("answer file\n", script, error));
+  EXPECT_FALSE(ParseEventScript("answer ok now\n", script, error));
   EXPECT_EQ(script.steps[2].verb, EventVerb::kPrint);
   EXPECT_EQ(script.steps[2].path, "state");
   EXPECT_EQ(script.steps[3].verb, EventVerb::kServe);
@@ -87,7 +99,7 @@ TEST(EventScript, MalformedLinesNameTheirLine) {
       {"shot\n", "line 1: expected a file name"},
       {"jump 1 2\n", "line 1: unknown event \"jump\""},
       {"quit now\n", "line 1: unexpected \"now\""},
-      {"answer maybe\n", "line 1: expected ok or cancel"},
+      {"answer maybe\n", "line 1: expected ok, cancel, yes, no, wait or file"},
       {"print\n", "line 1: expected a word"},
       {"print state now\n", "line 1: unexpected \"now\""},
       {"serve\n", "line 1: expected milliseconds (0 to 86400000)"},

@@ -9,19 +9,20 @@
 namespace nubrio {
 namespace {
 
-// The string table is generated from resources/strings.txt and checked in;
-// regenerating it must give the same file, so an edit of either alone is
-// caught here.
-TEST(StringTable, MatchesItsSource) {
+// The resource tables are generated from their sources and checked in;
+// regenerating them must give the same files, so an edit of either alone
+// is caught here, for the program's set and the tool's demo set.
+TEST(StringTable, GeneratedTablesMatchTheirSources) {
   if (!test::HostProgramExists("python3")) {
     GTEST_SKIP() << "python3 is missing";
   }
-  test::TempDir dir;
-  const std::string command = "python3 '" + test::SourcePath("tools/gen/gen_string_table.py").string() +
-                              "' --out '" + (dir / "StringTable.inc").string() + "'";
-  ASSERT_EQ(test::RunCommand(command).exitCode, 0);
-  EXPECT_EQ(test::ReadFileBytes(dir / "StringTable.inc"),
-            test::ReadFileBytes(test::SourcePath("platform/res/generated/StringTable.inc")));
+  const std::string script = test::SourcePath("tools/gen/gen_resources.py").string();
+  EXPECT_EQ(test::RunCommand("python3 '" + script + "' --check").exitCode, 0);
+  EXPECT_EQ(test::RunCommand("python3 '" + script + "' --check --source '" +
+                             test::SourcePath("tools/nubrio-tool/res").string() + "' --out '" +
+                             test::SourcePath("tools/nubrio-tool/res/generated").string() + "'")
+                .exitCode,
+            0);
 }
 
 TEST(StringTable, LoadsEnglishAndFrenchTexts) {
@@ -32,6 +33,8 @@ TEST(StringTable, LoadsEnglishAndFrenchTexts) {
   ASSERT_NE(french, nullptr);
   EXPECT_EQ(std::u16string(french), u"Fichier endommag\u00E9");
   EXPECT_EQ(platform::LoadStringW(nullptr, 4999), nullptr);
+  EXPECT_EQ(std::u16string(platform::LoadStringW(nullptr, 5221)), u"This list is empty");
+  EXPECT_EQ(std::u16string(platform::LoadStringW(nullptr, 6234)), u"cette liste est vide");
 }
 
 }  // namespace

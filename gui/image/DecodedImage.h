@@ -1,0 +1,41 @@
+#pragma once
+
+// A picture of a format the platform decodes (PNG, JPEG): through the
+// imaging component that Ole32 makes, or on systems before version 5
+// without it through the image decompression library. Either may be
+// absent; then nothing decodes and the picture is not shown by this class.
+
+#include <cstdint>
+
+#include "gui/image/Picture.h"
+#include "platform/imaging/Imaging.h"
+
+namespace nubrio {
+
+struct GdiBitmapDc;
+
+class DecodedImage final : public Picture {
+ public:
+  // Takes over the caller's reference to the source.
+  explicit DecodedImage(PictureSource* source);
+
+  // Kinds 0 and 3 only; on failure the source is released.
+  [[nodiscard]] bool Decode(std::uint32_t kind);
+  [[nodiscard]] bool Draw(DrawingSurface& surface, const Rect& rect, const Rect* clip) override;
+  [[nodiscard]] bool GetNaturalSize(Size& size, bool& widthKnown, bool& heightKnown) override;
+  // Draws the picture at its natural size into a new bitmap of the target.
+  [[nodiscard]] bool RenderToDC(DrawingSurface& surface, GdiBitmapDc& target);
+  [[nodiscard]] bool IsDecoded() const { return m_image != nullptr; }
+
+ private:
+  ~DecodedImage() override;
+
+  platform::IImage* m_image = nullptr;
+  platform::HMODULE m_library = nullptr;
+  platform::CoInitializeExProc m_initialize = nullptr;
+  platform::CoUninitializeProc m_uninitialize = nullptr;
+  platform::CoCreateInstanceProc m_create = nullptr;
+  Size m_natural;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,176 @@
+#include "platform/imaging/Imaging.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/PixelColor.h"
+#include "platform/imaging/ImageDecoder.h"
+#include "platform/shell/Modules.h"
+
+namespace nubrio::platform {
+
+namespace {
+
+bool SameGuid(const GUID& a, const GUID& b) {
+  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
+         std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
+}
+
+class DecodedPicture final : public IImage {
+ public:
+  explicit DecodedPicture(ArgbImage image) : m_image(std::move(image)) {}
+
+  ULONG AddRef() override { return ++m_references; }
+  ULONG Release() override {
+    const ULONG left = --m_references;
+    if (left == 0) {
+      delete this;
+    }
+    return left;
+  }
+  HRESULT GetImageInfo(ImageInfo* info) override {
+    if (info == nullptr) {
+      return E_INVALIDARG;
+    }
+    *info = ImageInfo{m_image.width, m_image.height, 96, 96};
+    return S_OK;
+  }
+  HRESULT Draw(HDC hdc, const RECT* destination, const RECT* source) override;
+
+ private:
+  ~DecodedPicture() = default;
+  // A 32-bit picture of the pixels blended over the destination's pixels.
+  HBITMAP Blend(HDC hdc, const RECT& to, const RECT& from);
+
+  ArgbImage m_image;
+  std::atomic<ULONG> m_references{1};
+};
+
+HBITMAP DecodedPicture::Blend(HDC hdc, const RECT& to, const RECT& from) {
+  const int width = to.right - to.left;
+  const int height = to.bottom - to.top;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) {
+    return nullptr;
+  }
+  // What lies under the picture, to blend with.
+  HDC memory = CreateCompatibleDC(hdc);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, hdc, to.left, to.top, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  auto* pixels = static_cast<uint32_t*>(bits);
+  const int64_t fromWidth = from.right - from.left;
+  const int64_t fromHeight = from.bottom - from.top;
+  for (int y = 0; y < height; ++y) {
+    const int64_t sy = from.top + y * fromHeight / height;
+    for (int x = 0; x < width; ++x) {
+      const int64_t sx = from.left + x * fromWidth / width;
+      const uint32_t pixel = m_image.pixels[static_cast<size_t>(sy) * m_image.width + static_cast<size_t>(sx)];
+      uint32_t& under = pixels[static_cast<size_t>(y) * width + x];
+      under = BlendXrgb(under, pixel & 0xFFFFFF, pixel >> 24);
+    }
+  }
+  return bitmap;
+}
+
+HRESULT DecodedPicture::Draw(HDC hdc, const RECT* destination, const RECT* source) {
+  if (hdc == nullptr || destination == nullptr) {
+    return E_INVALIDARG;
+  }
+  RECT from{0, 0, static_cast<LONG>(m_image.width), static_cast<LONG>(m_image.height)};
+  if (source != nullptr) {
+    from = RECT{std::clamp<LONG>(source->left, 0, from.right), std::clamp<LONG>(source->top, 0, from.bottom),
+                std::clamp<LONG>(source->right, 0, from.right), std::clamp<LONG>(source->bottom, 0, from.bottom)};
+  }
+  const RECT& to = *destination;
+  const int64_t area = int64_t{to.right - to.left} * (to.bottom - to.top);
+  if (to.right <= to.left || to.bottom <= to.top || from.right <= from.left || from.bottom <= from.top ||
+      area > int64_t{kMaxDecodedPixels}) {
+    return E_INVALIDARG;
+  }
+  HBITMAP bitmap = Blend(hdc, to, from);
+  if (bitmap == nullptr) {
+    return E_OUTOFMEMORY;
+  }
+  HDC memory = CreateCompatibleDC(hdc);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(hdc, to.left, to.top, to.right - to.left, to.bottom - to.top, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  return S_OK;
+}
+
+class Factory final : public IImagingFactory {
+ public:
+  ULONG AddRef() override { return ++m_references; }
+  ULONG Release() override {
+    const ULONG left = --m_references;
+    if (left == 0) {
+      delete this;
+    }
+    return left;
+  }
+  HRESULT CreateImageFromBuffer(const void* buffer, UINT size, BufferDisposalFlag /*disposal*/,
+                                IImage** image) override {
+    if (image == nullptr) {
+      return E_INVALIDARG;
+    }
+    *image = nullptr;
+    ArgbImage decoded;
+    if (buffer == nullptr || !DecodeImage(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), size), decoded)) {
+      return E_FAIL;
+    }
+    *image = new (std::nothrow) DecodedPicture(std::move(decoded));
+    return *image != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  ~Factory() = default;
+  std::atomic<ULONG> m_references{1};
+};
+
+}  // namespace
+
+HRESULT CoInitializeEx(void* /*reserved*/, DWORD /*flags*/) { return S_OK; }
+
+void CoUninitialize() {}
+
+HRESULT CoCreateInstance(const CLSID& classId, void* outer, DWORD context, const IID& interfaceId, void** out) {
+  if (out == nullptr) {
+    return E_INVALIDARG;
+  }
+  *out = nullptr;
+  if (outer != nullptr || (context & CLSCTX_INPROC_SERVER) == 0 || !SameGuid(classId, CLSID_ImagingFactory)) {
+    return CLASS_E_CLASSNOTAVAILABLE;
+  }
+  if (!SameGuid(interfaceId, IID_IImagingFactory)) {
+    return E_NOINTERFACE;
+  }
+  IImagingFactory* factory = new (std::nothrow) Factory;
+  *out = factory;
+  return factory != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+void InstallImagingModule() {
+  RegisterModule(u"Ole32.dll", {
+                                   {"CoInitializeEx", reinterpret_cast<FARPROC>(&CoInitializeEx)},
+                                   {"CoUninitialize", reinterpret_cast<FARPROC>(&CoUninitialize)},
+                                   {"CoCreateInstance", reinterpret_cast<FARPROC>(&CoCreateInstance)},
+                               });
+}
+
+void UninstallImagingModule() { UnregisterModule(u"Ole32.dll"); }
+
+}  // namespace nubrio::platform
