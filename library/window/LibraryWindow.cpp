@@ -126,11 +126,14 @@ void LibraryWindow::Layout(int left, int top, int right, int bottom) {
   }
   ListWindow::Layout(left, top, right, bottom - statusHeight);
   if (statusHeight > 0) {
-    RECT list;
-    GetWindowRect(GetList(), &list);
-    POINT origin{0, 0};
-    ClientToScreen(m_parent, &origin);
-    MoveWindow(m_statusBar.GetWindow(), left, list.bottom - origin.y, right - left, statusHeight, TRUE);
+    // Above the menu bar, which lies along the bottom.
+    int menuHeight = 0;
+    if (HWND menuBar = m_menuBar.GetWindow(); menuBar != nullptr && m_menuBar.IsShown()) {
+      RECT rect;
+      GetWindowRect(menuBar, &rect);
+      menuHeight = rect.bottom - rect.top;
+    }
+    MoveWindow(m_statusBar.GetWindow(), left, bottom - menuHeight - statusHeight, right - left, statusHeight, TRUE);
     m_statusBar.Layout();
   }
 }
