@@ -89,6 +89,21 @@ TEST_F(LibraryWindowProgramTest, SortingAndFileTypesChangeTheRows) {
                         }() + head + "row \"zebra book\" icon=7 rating=0 sel\nrow \"l.txt\" icon=6 rating=0\n");
 }
 
+// A reading list made in the reading lists dialog (its proposed name
+// taken) joins the filter menu; no book is in it yet, so its view is empty
+// and the soft key exits, while "Unfiled" shows every book.
+TEST_F(LibraryWindowProgramTest, ANewReadingListIsEmptyAndEveryBookUnfiled) {
+  const std::string output =
+      Run("action 0\ncommand 40074\nkey Tab\nkey Enter\nkey Enter\nprint dialog\nkey Esc\ncommand 10104\n"
+          "print listwindow\ncommand 40073\nprint listwindow\n");
+  EXPECT_NE(output.find("1034 list \"My Reading list\" sel=0\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("list 10000 status=\"0 eBooks\" size=\""), std::string::npos) << output;
+  const std::size_t unfiled = output.find("\" soft=\"Exit\"\nlist 10000 ");
+  ASSERT_NE(unfiled, std::string::npos) << output;
+  EXPECT_NE(output.find("row \"zebra book\" icon=7 rating=0", unfiled), std::string::npos) << output;
+  EXPECT_NE(output.find("row \"a.txt\" icon=6 rating=0", unfiled), std::string::npos) << output;
+}
+
 // The About sheet's first page shows the version on two lines.
 TEST_F(LibraryWindowProgramTest, AboutShowsTheVersion) {
   const std::string output = Run("action 0\ncommand 40040\nprint dialog\nkey Esc\n");
