@@ -77,6 +77,7 @@ bool LibraryWindow::Create(HWND parent) {
   m_statusBar.SetText(LoadText(kLibraryText).c_str());
   m_statusBar.Show(false);
   CreateMenuBar();
+  ApplyListFont();
   if (ReaderSettings* settings = Settings()) {
     m_fileTypes = settings->Options().libraryFileTypes | kOtherFileTypes;
     m_statusBarOn = settings->Options().captionBar != 0;
@@ -107,6 +108,7 @@ void LibraryWindow::Show(bool show) {
   if (LibraryModel* model = Model()) {
     model->Update();
   }
+  ApplyListFont();
   if (m_sortKey == LibrarySortKey::kNone) {
     LoadViewState();
   }

@@ -132,6 +132,8 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   void RebuildMoveItems(const LibraryListRow* row);
   void EnableRowCommands(bool enable);
   void CheckFilterItem(std::uint32_t command);
+  // The list's font: the family of the first font mode.
+  void ApplyListFont();
   void SaveViewState();
   void LoadViewState();
 

@@ -39,6 +39,7 @@ bool LibraryWindow::ShowOptionsSheet() {
 
 bool LibraryWindow::RunOptions() {
   m_frame.ShowOptions();
+  ApplyListFont();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/text/TextString.h"
 #include "gui/dialog/TextHelpers.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryModel.h"
@@ -29,7 +30,8 @@ constexpr int kRemovedMenuEntries = 3;
 constexpr int kPlacePosition = 6;
 constexpr std::uint32_t kStoreCommand = 40043;
 constexpr std::uint32_t kFirstBookstore = 30000;
-constexpr std::uint32_t kRowCommands[] = {40023, 40025, 40022};
+constexpr std::uint32_t kBeamCommand = 40025;
+constexpr std::uint32_t kRowCommands[] = {40023, kBeamCommand, 40022};
 
 struct MenuText {
   std::uint32_t command;
@@ -122,9 +124,11 @@ void LibraryWindow::CreateMenuBar() {
 void LibraryWindow::EnableRowCommands(bool enable) {
   HMENU popup = GetPopupItems();
   for (std::uint32_t command : kRowCommands) {
-    m_menuBar.EnableCommand(kMenuButton, command, enable);
+    // Beaming stays off while the device cannot beam.
+    const bool on = enable && (command != kBeamCommand || m_frame.CanBeam());
+    m_menuBar.EnableCommand(kMenuButton, command, on);
     if (popup != nullptr) {
-      EnableMenuItem(popup, command, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+      EnableMenuItem(popup, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
     }
   }
 }
@@ -180,6 +184,14 @@ void LibraryWindow::RebuildMoveItems(const LibraryListRow* row) {
       const std::u16string text = moveTo + u' ' + places[n].displayName;
       AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(kMoveToBase + static_cast<int>(n)), text.c_str());
     }
+  }
+}
+
+void LibraryWindow::ApplyListFont() {
+  ReaderSettings* settings = Settings();
+  TextString family;
+  if (settings != nullptr && settings->GetFontFamily(false, family)) {
+    SetFont(WideText(family).c_str());
   }
 }
 
