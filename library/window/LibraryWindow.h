@@ -124,6 +124,7 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   [[nodiscard]] LibraryListRow* Selected() const;
   bool TapStars(int x, int y);
   void SelectFirstWhenNone();
+  void Reselect(ListRow* row);
 
   // Menus and the saved view (LibraryWindowMenus.cpp).
   void CreateMenuBar();

@@ -1,12 +1,14 @@
 // LibraryWindow: the rows, the filters that pick the shown ones, their
 // order and the status bar.
 
+#include <algorithm>
 #include <string>
 
 #include "gui/dialog/TextHelpers.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryModel.h"
 #include "library/window/LibraryWindow.h"
+#include "platform/ctl/ListView.h"
 #include "platform/win/Win.h"
 
 namespace nubrio {
@@ -50,8 +52,31 @@ void LibraryWindow::Reload() {
   Refresh(m_categories);
   for (const auto& row : m_rows) {
     if (&row->Item() == selectedItem) {
-      SelectItem(row.get());
+      Reselect(row.get());
     }
+  }
+}
+
+// A hidden window selects without taking the focus: the library changes
+// while a book is read, and the keys stay with the book.
+void LibraryWindow::Reselect(ListRow* row) {
+  if (IsShown()) {
+    SelectItem(row);
+    return;
+  }
+  int index = 0;
+  if (row != nullptr) {
+    LVFINDINFOW find;
+    find.flags = LVFI_PARAM;
+    find.lParam = reinterpret_cast<LPARAM>(row);
+    index = std::max(static_cast<int>(SendMessageW(GetList(), LVM_FINDITEMW, static_cast<WPARAM>(-1),
+                                                   reinterpret_cast<LPARAM>(&find))),
+                     0);
+  }
+  if (index < GetItemCount()) {
+    LVITEMW state;
+    state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
   }
 }
 
@@ -95,7 +120,7 @@ void LibraryWindow::Refresh(std::uint32_t categoryMask) {
   }
   Sort();
   // With no row selected before, the first is: "Read" acts on it.
-  SelectItem(previous);
+  Reselect(previous);
   UpdateStatus();
   SetRedraw(true, true);
 }
