@@ -3,10 +3,14 @@
 // side files; half on main memory, half on a storage card). Measured: the
 // first update that scans everything (beside a plain walk of the same
 // folders that only lists them), the second start from the cache (which
-// opens no book: counted), the cache's write, and the items' heap.
+// opens no book: counted), the cache's write, and the items' heap; and the
+// program's second start on its library, headless at 480x640: from the
+// start of the run to the library window's first frame presented (the
+// cache read, the places walked, the rows reloaded; books opened counted).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +22,13 @@
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
 #include "platform/fs/DevicePath.h"
+#include "layout/LayoutHandlers.h"
+#include "library/window/LibraryWindow.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/process/CommandLine.h"
+#include "reader/app/Application.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/frame/ReaderFrame.h"
 #include "tests/fixtures/gen/LibraryFixtures.h"
 
 namespace {
@@ -135,5 +146,65 @@ void BM_ItemHeap(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ItemHeap)->Iterations(1);
+
+using Clock = std::chrono::steady_clock;
+
+// What a run of the program on its library found once its loop went idle.
+struct WindowRun {
+  platform::HeadlessBackend* backend = nullptr;
+  Clock::time_point start;
+  double firstFrameMs = -1.0;
+  uint32_t booksRead = 0;
+  int rows = 0;
+};
+
+void TakeFirstFrame(platform::HWND /*window*/, void* data) {
+  auto& run = *static_cast<WindowRun*>(data);
+  if (run.backend->Presents() > 0) {
+    run.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - run.start).count();
+  }
+  Application* application = Application::Current();
+  ReaderFrame* frame = application != nullptr ? application->GetDocumentWindow()->GetFrame() : nullptr;
+  if (frame != nullptr && frame->GetLibraryModel() != nullptr && frame->GetLibraryWindow() != nullptr) {
+    run.booksRead = frame->GetLibraryModel()->GetBooksRead();
+    run.rows = frame->GetLibraryWindow()->GetItemCount();
+  }
+}
+
+void RunOnLibrary(WindowRun& run) {
+  platform::BackendOptions screen;
+  screen.width = 480;
+  screen.height = 640;
+  screen.dpi = 192;
+  platform::HeadlessBackend backend(screen);
+  run.backend = &backend;
+  backend.SetScript(platform::EventScript{}, true);
+  platform::SetCommandLineArguments({"oeb:library"});
+  static int module = 0;
+  run.start = Clock::now();
+  (void)ReaderMain(&module, ReaderMainHooks{&TakeFirstFrame, &run});
+  platform::SetCommandLineArguments({});
+  run.backend = nullptr;
+}
+
+void BM_SecondStartWindow(benchmark::State& state) {
+  (void)TheDevice();
+  InstallLayoutHandlers();
+  // The first start scans the device and leaves its cache.
+  WindowRun first;
+  RunOnLibrary(first);
+  for (auto _ : state) {
+    WindowRun run;
+    RunOnLibrary(run);
+    if (run.firstFrameMs < 0) {
+      state.SkipWithError("no frame was presented");
+      return;
+    }
+    state.SetIterationTime(run.firstFrameMs / 1000.0);
+    state.counters["books_read"] = static_cast<double>(run.booksRead);
+    state.counters["rows"] = static_cast<double>(run.rows);
+  }
+}
+BENCHMARK(BM_SecondStartWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -143,6 +143,8 @@ void ListWindow::SetPopupMenu(std::uint32_t menuId) {
   m_popupMenu = menuId != 0 ? LoadMenuW(nullptr, MakeIntResource(static_cast<WORD>(menuId))) : nullptr;
 }
 
+HMENU ListWindow::GetPopupItems() const { return m_popupMenu != nullptr ? GetSubMenu(m_popupMenu, 0) : nullptr; }
+
 void ListWindow::SetFont(const char16_t* face) {
   for (HFONT* font : {&m_boldFont, &m_normalFont}) {
     if (*font != nullptr) {

@@ -7,6 +7,7 @@
 // the virtual operations.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Types.h"
 #include "platform/ctl/ImageList.h"
@@ -64,6 +65,17 @@ class ListWindow {
   // on that menu's button; 0 unchecks all. True when an item matched.
   bool CheckViewModeItem(std::uint32_t id);
 
+  // What `print listwindow` shows beside the rows: the owner's status
+  // texts and left soft key, and what a row adds after its icon.
+  virtual void DescribeWindow(std::u16string& /*status*/, std::u16string& /*size*/, std::u16string& /*softKey*/) const {}
+  virtual void DescribeRow(const ListRow& /*row*/, std::string& /*extra*/) const {}
+
+  [[nodiscard]] int GetControlId() const { return m_listId; }
+  // The filter drop-down's menu and the tap-and-hold menu's items, which
+  // owners add items to.
+  [[nodiscard]] platform::HMENU GetFilterMenu() const { return m_filterMenu; }
+  [[nodiscard]] platform::HMENU GetSortMenu() const { return m_sortMenu; }
+  [[nodiscard]] platform::HMENU GetPopupItems() const;
   [[nodiscard]] platform::HWND GetList() const { return m_list; }
   [[nodiscard]] platform::HWND GetToolbar() const { return m_toolbar; }
   [[nodiscard]] bool IsShown() const { return m_shown; }

@@ -166,10 +166,11 @@ void ListWindow::TrackMenu(int button, HMENU menu, std::uint32_t titleId, bool r
 bool ListWindow::CheckViewModeItem(std::uint32_t id) {
   const int base = m_listId + 100;
   for (HMENU menu : {m_filterMenu, m_sortMenu}) {
-    const int count = menu == m_filterMenu ? m_filterCount : m_sortCount;
     if (menu == nullptr) {
       continue;
     }
+    // Owners add items to the filter menu after it was loaded.
+    const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
       WCHAR text[kMenuTextLimit + 1] = {};
       MENUITEMINFOW info;

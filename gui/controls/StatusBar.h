@@ -26,6 +26,8 @@ class StatusBar {
   // The client height when shown, else 0.
   [[nodiscard]] int GetHeight() const;
   [[nodiscard]] platform::HWND GetWindow() const { return m_window; }
+  [[nodiscard]] const char16_t* GetText() const { return m_text; }
+  [[nodiscard]] const char16_t* GetRightText() const { return m_rightText; }
 
  private:
   platform::HWND m_window = nullptr;

@@ -211,7 +211,7 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
       {"char", EventVerb::kChar},   {"wait", EventVerb::kWait},   {"shot", EventVerb::kShot},
       {"close", EventVerb::kClose}, {"quit", EventVerb::kQuit},     {"answer", EventVerb::kAnswer},
       {"print", EventVerb::kPrint}, {"serve", EventVerb::kServe},   {"host", EventVerb::kHost},
-      {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech},
+      {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech}, {"command", EventVerb::kCommand},
   };
   const Verb* found = nullptr;
   for (const Verb& candidate : kVerbs) {
@@ -252,7 +252,8 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kClose:
     case EventVerb::kQuit: return parser.End();
     case EventVerb::kHost: return parser.HostCommand(step.words);
-    case EventVerb::kAction: return parser.Action(step.words) && parser.End();
+    case EventVerb::kAction:
+    case EventVerb::kCommand: return parser.Action(step.words) && parser.End();
     case EventVerb::kWaitSpeech: return parser.Milliseconds(step.ms) && parser.End();
   }
   return false;

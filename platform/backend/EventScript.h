@@ -31,6 +31,8 @@
 //                    script would call OBJECT.MEMBER) with text and number
 //                    arguments, each one word
 //   action N         the program carries out its action N
+//   command N        the program's main window gets command N (WM_COMMAND),
+//                    as from a menu
 //   wait-speech MS   let the program speak until it is done, MS
 //                    milliseconds of real time at most
 // Blank lines and lines starting with "#" are skipped.
@@ -62,6 +64,7 @@ enum class EventVerb : uint8_t {
   kHost,
   kAction,
   kWaitSpeech,
+  kCommand,
 };
 
 enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel };
@@ -77,7 +80,8 @@ struct EventStep {
   bool alt = false;
   std::u16string text;  // char: the text; answer file: the path
   std::string path;     // shot: the file; print: the word
-  // host: the object, the member and the arguments; action: the number
+  // host: the object, the member and the arguments; action, command: the
+  // number
   std::vector<std::string> words;
   AnswerKind answer = AnswerKind::kOk;
 };

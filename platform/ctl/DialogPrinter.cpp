@@ -114,6 +114,25 @@ ControlReport Report(HWND control) {
   return report;
 }
 
+// A line per control; a dialog inside (a property sheet's page) is
+// followed by its own controls.
+void PrintControls(HWND dialog, std::ostream& out) {
+  for (HWND control : ChildWindows(dialog)) {
+    const ControlReport report = Report(control);
+    out << ControlId(control) << ' ' << report.kind << ' ' << Quoted(report.text);
+    if (report.check >= 0) {
+      out << " check=" << report.check;
+    }
+    if (report.selection >= -1) {
+      out << " sel=" << report.selection;
+    }
+    out << '\n';
+    if (IsDialogWindow(control)) {
+      PrintControls(control, out);
+    }
+  }
+}
+
 }  // namespace
 
 bool PrintFrontDialog(std::ostream& out) {
@@ -131,17 +150,7 @@ bool PrintFrontDialog(std::ostream& out) {
     }
   }
   out << "dialog " << GetDialogTemplateId(dialog) << " focus=" << focusId << '\n';
-  for (HWND control : ChildWindows(dialog)) {
-    const ControlReport report = Report(control);
-    out << ControlId(control) << ' ' << report.kind << ' ' << Quoted(report.text);
-    if (report.check >= 0) {
-      out << " check=" << report.check;
-    }
-    if (report.selection >= -1) {
-      out << " sel=" << report.selection;
-    }
-    out << '\n';
-  }
+  PrintControls(dialog, out);
   return true;
 }
 

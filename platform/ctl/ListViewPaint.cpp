@@ -74,11 +74,12 @@ void PaintRow(HWND window, HDC hdc, ListViewState& state, int index, DrawAsk& as
       cell.right = row.right;
     }
     NMLVCUSTOMDRAW sub = draw;
+    LRESULT subAnswer = CDRF_DODEFAULT;
     if ((itemAnswer & CDRF_NOTIFYSUBITEMDRAW) != 0) {
       sub.clrText = CLR_DEFAULT;
       sub.clrTextBk = CLR_DEFAULT;
-      if ((ask.Ask(sub, CDDS_ITEMPREPAINT | CDDS_SUBITEM, cell, index, static_cast<int>(column), item.data) &
-           CDRF_SKIPDEFAULT) != 0) {
+      subAnswer = ask.Ask(sub, CDDS_ITEMPREPAINT | CDDS_SUBITEM, cell, index, static_cast<int>(column), item.data);
+      if ((subAnswer & CDRF_SKIPDEFAULT) != 0) {
         continue;
       }
     }
@@ -108,6 +109,13 @@ void PaintRow(HWND window, HDC hdc, ListViewState& state, int index, DrawAsk& as
     const int format = column < state.columns.size() ? state.columns[column].format : LVCFMT_LEFT;
     DrawLabel(hdc, value, RECT{label.left + 3, label.top, label.right - 3, label.bottom},
               format == LVCFMT_RIGHT ? DT_RIGHT : format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT, text);
+    // The owner draws over the cell it asked to see painted.
+    if ((subAnswer & CDRF_NOTIFYPOSTPAINT) != 0) {
+      (void)ask.Ask(sub, CDDS_ITEMPOSTPAINT | CDDS_SUBITEM, cell, index, static_cast<int>(column), item.data);
+      if (!IsWindow(window) || index >= static_cast<int>(state.items.size())) {
+        return;
+      }
+    }
   }
   if ((item.state & LVIS_FOCUSED) != 0 && focused && !selected) {
     FrameSolid(hdc, row, FocusColor());

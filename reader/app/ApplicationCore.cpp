@@ -8,6 +8,8 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
+#include "library/LibraryModel.h"
+#include "library/LibraryText.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/MainWindow.h"
 #include "reader/app/SampleBooks.h"
@@ -33,6 +35,14 @@ void PrepareApplicationFolders(const ApplicationPaths& paths) {
 }
 
 }  // namespace
+
+// The library of the books on the device, starting from its cache in the
+// data folder; the document manager owns it.
+std::unique_ptr<LibraryService> ApplicationCore::MakeLibrary() {
+  TextString cache;
+  GetCacheFilePath(cache);
+  return std::make_unique<LibraryModel>(m_configFile.get(), ToUtf16(cache));
+}
 
 ApplicationCore::ApplicationCore() = default;
 
@@ -93,7 +103,7 @@ bool ApplicationCore::OpenConfigFile() {
 }
 
 bool ApplicationCore::SetUpView(platform::HWND parent, platform::HINSTANCE strings) {
-  m_documentManager = std::make_unique<DocumentManager>();
+  m_documentManager = std::make_unique<DocumentManager>(MakeLibrary());
   if (m_mainWindow == nullptr || m_mainWindow->GetFrame() == nullptr) {
     return true;
   }

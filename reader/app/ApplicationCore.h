@@ -18,6 +18,7 @@ namespace nubrio {
 
 class ApplicationPaths;
 class DocumentManager;
+class LibraryService;
 class DocumentWindow;
 class GlobalConfigFile;
 class LogDatabase;
@@ -73,6 +74,7 @@ class ApplicationCore {
   };
 
   [[nodiscard]] bool OpenConfigFile();
+  [[nodiscard]] std::unique_ptr<LibraryService> MakeLibrary();
 
   std::unique_ptr<ScriptHeap> m_scriptHeap;
   std::unique_ptr<ApplicationPaths> m_paths;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend/Utf8.h"
+#include "platform/win/MessageLoop.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/frame/FrameAudio.h"
@@ -46,14 +47,20 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
   if (window == nullptr || window->GetFrame() == nullptr || window->GetView() == nullptr) {
     return false;
   }
-  if (verb == "action") {
-    std::uint32_t action = 0;
+  if (verb == "action" || verb == "command") {
+    std::uint32_t number = 0;
     const std::string& word = words.empty() ? std::string() : words[0];
-    auto [end, code] = std::from_chars(word.data(), word.data() + word.size(), action);
+    auto [end, code] = std::from_chars(word.data(), word.data() + word.size(), number);
     if (code != std::errc() || end != word.data() + word.size()) {
       return false;
     }
-    window->GetFrame()->ExecuteAction(action);
+    if (verb == "command") {
+      // As a menu choice arrives: posted, handled once the events file
+      // lets the loop run.
+      platform::HWND main = window->GetFrame()->GetMainWindow();
+      return main != nullptr && platform::PostMessageW(main, platform::WM_COMMAND, number, 0);
+    }
+    window->GetFrame()->ExecuteAction(number);
     return true;
   }
   HostCommand command;

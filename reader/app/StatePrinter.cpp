@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/text/TextString.h"
+#include "gui/controls/ListWindowPrinter.h"
 #include "platform/backend/Utf8.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ShellExecute.h"
@@ -46,6 +47,20 @@ std::string WindowText(platform::HWND window) {
   return Utf8(text);
 }
 
+// The list window the frame shows, else "list none".
+bool PrintShownListWindow(std::ostream& out) {
+  Application* application = Application::Current();
+  DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
+  const ListWindow* list = window != nullptr && window->GetFrame() != nullptr ? window->GetFrame()->GetShownListWindow()
+                                                                              : nullptr;
+  if (list == nullptr) {
+    out << "list none\n";
+    return true;
+  }
+  PrintListWindow(*list, out);
+  return true;
+}
+
 }  // namespace
 
 bool PrintReaderState(std::string_view word, std::ostream& out) {
@@ -68,6 +83,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "clipboard") {
     out << "clipboard \"" << Utf8(platform::GetClipboardText()) << "\"\n";
     return true;
+  }
+  if (word == "listwindow") {
+    return PrintShownListWindow(out);
   }
   if (word != "state") {
     return false;

@@ -10,7 +10,8 @@
 // one line for each request made of the device's shell since the last
 // print, and
 //   clipboard "TEXT"
-// the clipboard's text. "audio" prints the player's line (EventCommands.h).
+// the clipboard's text. "audio" prints the player's line (EventCommands.h);
+// "listwindow" the shown list window (gui/controls/ListWindowPrinter.h).
 
 #include <iosfwd>
 #include <string_view>

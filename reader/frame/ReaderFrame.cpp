@@ -6,7 +6,11 @@
 #include "core/system/ShellApi.h"
 #include "core/text/TextString.h"
 #include "gui/surface/DrawingSurface.h"
+#include "book/document/DocumentManager.h"
+#include "library/LibraryModel.h"
 #include "library/ReaderSettings.h"
+#include "library/about/AboutSheet.h"
+#include "library/window/LibraryWindow.h"
 #include "platform/ctl/MessageBox.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
@@ -20,7 +24,7 @@ namespace nubrio {
 
 namespace {
 
-constexpr char16_t kProductTitle[] = u"Nubrio Reader";
+constexpr std::u16string_view kInteractionsCart = u"interactions";
 // SHFullScreen's flags: hide, and show again, the task bar, the input
 // panel's button and the start icon.
 constexpr platform::DWORD kHideTaskBar = 42;
@@ -82,10 +86,19 @@ platform::HWND ReaderFrame::GetMainWindow() const {
   return GetSurface() != nullptr ? GetSurface()->GetWindowHandle() : nullptr;
 }
 
-bool ReaderFrame::DispatchCommand(platform::WPARAM wParam, platform::LPARAM /*lParam*/,
-                                  platform::LRESULT& result) {
-  // The library stand-in and the bars still to come have no commands of
-  // their own; what is left are the commands that stand for actions.
+LibraryModel* ReaderFrame::GetLibraryModel() const {
+  return m_documentManager != nullptr ? dynamic_cast<LibraryModel*>(m_documentManager->GetLibrary()) : nullptr;
+}
+
+const ListWindow* ReaderFrame::GetShownListWindow() const {
+  return m_library != nullptr && m_library->IsShown() ? m_library.get() : nullptr;
+}
+
+bool ReaderFrame::DispatchCommand(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT& result) {
+  if (m_library != nullptr && m_library->OnCommand(wParam, lParam, &result)) {
+    return true;
+  }
+  // What is left are the commands that stand for actions.
   const std::uint32_t command = platform::LOWORD(wParam);
   if (command < kFirstActionCommand || command > kLastActionCommand) {
     return false;
@@ -101,23 +114,27 @@ bool ReaderFrame::OnNotify(platform::WPARAM /*wParam*/, platform::LPARAM /*lPara
 
 void ReaderFrame::Layout(const Rect& client) {
   if (m_library != nullptr) {
-    m_library->Layout(client);
+    m_library->Layout(client.x, client.y, client.x + client.width, client.y + client.height);
   }
   SetContentRect(client, false);
 }
 
-bool ReaderFrame::CreateBars(platform::HWND /*mainWindow*/) {
+bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
   if (GetSurface() == nullptr) {
     return false;
   }
-  m_library = std::make_unique<LibraryWindowStandIn>();
-  return m_library->Create(*GetSurface());
+  if (LibraryModel* model = GetLibraryModel()) {
+    model->SetBookCloser([this](const std::u16string& path) {
+      if (GetDocumentView() != nullptr) {
+        (void)GetDocumentView()->CloseBookAndShowLibrary(TextString(path.c_str()), false);
+      }
+    });
+  }
+  m_library = std::make_unique<LibraryWindow>(*this);
+  return m_library->Create(mainWindow);
 }
 
-bool ReaderFrame::FocusListWindow() {
-  // The library stand-in takes no focus of its own.
-  return false;
-}
+bool ReaderFrame::FocusListWindow() { return m_library != nullptr && m_library->TakeFocus(); }
 
 void ReaderFrame::ShowLibrary() {
   TextString path;
@@ -128,8 +145,8 @@ void ReaderFrame::ShowLibrary() {
   }
   if (m_library != nullptr) {
     m_library->Show(true);
-    if (namesFile) {
-      m_library->SelectByPath(path);
+    if (namesFile && path.ConvertToUtf16() && path.GetWide() != nullptr) {
+      m_library->SelectByPath(std::u16string_view(path.GetWide(), path.GetViewCharCount()));
     }
   }
   SetTitleOf(StringSlice());
@@ -230,7 +247,34 @@ void ReaderFrame::ShowFindPopup(std::uint32_t /*mode*/) { RecordStandInCall("Sho
 
 void ReaderFrame::ShowOptions() { RecordStandInCall("ShowOptions"); }
 
-void ReaderFrame::ShowAbout() { RecordStandInCall("ShowAbout"); }
+void ReaderFrame::ShowAbout() {
+  AboutSheet sheet;
+  (void)sheet.Run(GetMainWindow(), this);
+}
+
+void ReaderFrame::ConfirmCartAddition(const std::u16string& cart) {
+  constexpr std::uint32_t kAdded = 5139;
+  constexpr std::uint32_t kDrugAdded = 5140;
+  constexpr std::int32_t kConfirmation = 5017;
+  StringSlice text;
+  if (AppStrings::LoadSlice(cart == kInteractionsCart ? kDrugAdded : kAdded, text)) {
+    (void)MessageBox(kConfirmation, text, MessageBoxStyle::kInformation);
+  }
+}
+
+bool ReaderFrame::SubmitCart(const std::u16string& cart, const std::u16string& title) {
+  if (cart != kInteractionsCart || GetDocumentView() == nullptr) {
+    return false;
+  }
+  const std::u16string url = u"oeb:cart?name=interactions&action=submit&title=" + title;
+  return GetDocumentView()->Navigate(StringSlice(std::u16string_view(url)), true);
+}
+
+void ReaderFrame::ShowMemoryInfo() { RecordStandInCall("ShowMemoryInfo"); }
+
+std::uint32_t ReaderFrame::GetSettingsWord() const {
+  return GetSettings() != nullptr ? GetSettings()->Options().toolbarIcons : 0;
+}
 
 void ReaderFrame::ShowGoToPage() { RecordStandInCall("ShowGoToPage"); }
 

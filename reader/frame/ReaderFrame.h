@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "core/time/TimerList.h"
+#include "gui/dialog/ReaderFrameFace.h"
 #include "gui/surface/FontCache.h"
+#include "library/Cart.h"
 #include "library/ReaderSettingsHost.h"
 #include "platform/Types.h"
-#include "reader/frame/LibraryWindowStandIn.h"
 #include "reader/frame/ReaderController.h"
 
 namespace nubrio {
@@ -28,10 +29,16 @@ class ApplicationPaths;
 class DocumentManager;
 class FrameAudio;
 class GlobalConfigFile;
+class LibraryModel;
+class LibraryWindow;
+class ListWindow;
 class TextString;
 struct AudioLink;
 
-class ReaderFrame final : public ReaderController, public FontCache, public ReaderSettingsHost {
+class ReaderFrame final : public ReaderController,
+                          public FontCache,
+                          public ReaderSettingsHost,
+                          public ReaderFrameFace {
  public:
   // GetVisibleBar's answers.
   static constexpr std::uint32_t kLibraryBar = 1;
@@ -74,10 +81,23 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   void OnContentArranged(std::uint32_t value, std::uint32_t mode);
   void RefreshMenus();
   [[nodiscard]] std::uint32_t GetVisibleBar() const;
-  [[nodiscard]] LibraryWindowStandIn* GetLibraryWindow() const { return m_library.get(); }
+  [[nodiscard]] LibraryWindow* GetLibraryWindow() const { return m_library.get(); }
+  // The list window shown over the content; null when none is.
+  [[nodiscard]] const ListWindow* GetShownListWindow() const;
+  // The document manager's library; null without one.
+  [[nodiscard]] LibraryModel* GetLibraryModel() const;
+  // The memory information dialog comes with the reader dialogs.
+  void ShowMemoryInfo();
+  // The carts pages fill through their command links, by name.
+  [[nodiscard]] CartList& GetCarts() { return m_carts; }
+  // "The item has been successfully added to the list.", or for the
+  // "interactions" list that the drug was added to the prescription.
+  void ConfirmCartAddition(const std::u16string& cart);
+  // The "interactions" list is submitted to its page; false for others.
+  bool SubmitCart(const std::u16string& cart, const std::u16string& title);
   [[nodiscard]] TimerList& GetTimers() { return m_timers; }
   [[nodiscard]] platform::HWND GetMainWindow() const;
-  [[nodiscard]] bool IsFullScreen() const { return m_fullScreen; }
+  [[nodiscard]] bool IsFullScreen() const override { return m_fullScreen; }
 
   // The shell's services (ReaderFrameShell.cpp).
   [[nodiscard]] bool CanBeam() const;
@@ -129,6 +149,12 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   // pitch face, and the families of the two font modes.
   [[nodiscard]] const FontCacheEntry* At(std::uint32_t face) const override;
 
+  // ReaderFrameFace: what dialogs, sheets and list windows need.
+  using ReaderController::GetSurface;
+  [[nodiscard]] DrawingSurface* GetSurface() override { return ReaderController::GetSurface(); }
+  [[nodiscard]] std::uint32_t GetSettingsWord() const override;
+  bool RestoreListFocus() override { return FocusListWindow(); }
+
   // ReaderSettingsHost.
   [[nodiscard]] std::int32_t GetMetric(ThemeMetric metric) override;
   void GetDefaultFontFamily(TextString& family) override;
@@ -146,8 +172,9 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   GlobalConfigFile* m_configFile = nullptr;
   DocumentManager* m_documentManager = nullptr;
   TimerList m_timers;
-  std::unique_ptr<LibraryWindowStandIn> m_library;
+  std::unique_ptr<LibraryWindow> m_library;
   std::unique_ptr<FrameAudio> m_audio;
+  CartList m_carts;
   std::array<FontCacheEntry, kFaceCount> m_faces{};
   bool m_fullScreen = false;
   bool m_popupBarShown = false;

@@ -1,6 +1,7 @@
 #include "reader/view/HostCommandRunner.h"
 
 #include "core/system/ParsedUrl.h"
+#include "library/Cart.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/AudioHostCommands.h"
 #include "reader/view/DocumentView.h"
@@ -322,16 +323,48 @@ bool HostCommandRunner::RunHistory(const HostCommand& command, ScriptValue* resu
   }
 }
 
+// The frame's carts by name: the name is given only when more arguments
+// than the member needs are; the unnamed cart otherwise.
 bool HostCommandRunner::RunCart(const HostCommand& command) {
-  // The carts' lists come with the library's page panel.
+  if (m_frame == nullptr) {
+    return false;
+  }
+  auto text = [&command](std::uint32_t i) {
+    StringSlice slice;
+    return command.GetText(i, slice) ? std::u16string(slice.View()) : std::u16string();
+  };
+  const std::uint32_t count = command.Count();
+  CartList& carts = m_frame->GetCarts();
   switch (static_cast<Name>(command.GetMember())) {
-    case Name::add:
-    case Name::Remove:
+    case Name::add: {
+      if (count == 0) {
+        return false;
+      }
+      const bool named = count >= 2;
+      const std::u16string cart = named ? text(0) : std::u16string();
+      (void)carts.Get(cart).Add(text(named ? 1 : 0), count >= 3 ? text(2) : std::u16string());
+      m_frame->ConfirmCartAddition(cart);
+      m_view.Reload();
+      return true;
+    }
+    case Name::Remove: {
+      StringSlice number;
+      std::uint32_t index = 0;
+      if (count == 0 || !command.GetText(count - 1, number) || !number.ParseUnsigned(10, index)) {
+        return false;
+      }
+      (void)carts.Get(count >= 2 ? text(0) : std::u16string()).Remove(index);
+      m_view.Reload();
+      return true;
+    }
     case Name::reset:
+      carts.Get(count >= 1 ? text(0) : std::u16string()).Clear();
+      m_view.Reload();
+      return true;
     case Name::submit:
+      return m_frame->SubmitCart(count >= 1 ? text(0) : std::u16string(), count >= 2 ? text(1) : std::u16string());
     case Name::Export:
-      m_view.RecordHostStandIn("cart");
-      return false;
+      return count >= 2 && carts.Export(text(0), text(1));
     default:
       return false;
   }

@@ -57,15 +57,18 @@ TEST(EventScript, ParsesTheProgramsVerbs) {
 TEST(EventScript, ParsesTheCommandsForTheProgram) {
   EventScript script;
   std::string error;
-  ASSERT_TRUE(ParseEventScript("host audio show t:tone.ogg n:3\naction 85\nwait-speech 20000\n", script, error))
+  ASSERT_TRUE(
+      ParseEventScript("host audio show t:tone.ogg n:3\naction 85\nwait-speech 20000\ncommand 40023\n", script, error))
       << error;
-  ASSERT_EQ(script.steps.size(), 3u);
+  ASSERT_EQ(script.steps.size(), 4u);
   EXPECT_EQ(script.steps[0].verb, EventVerb::kHost);
   EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"audio", "show", "t:tone.ogg", "n:3"}));
   EXPECT_EQ(script.steps[1].verb, EventVerb::kAction);
   EXPECT_EQ(script.steps[1].words, std::vector<std::string>{"85"});
   EXPECT_EQ(script.steps[2].verb, EventVerb::kWaitSpeech);
   EXPECT_EQ(script.steps[2].ms, 20000u);
+  EXPECT_EQ(script.steps[3].verb, EventVerb::kCommand);
+  EXPECT_EQ(script.steps[3].words, std::vector<std::string>{"40023"});
 }
 
 TEST(EventScript, AltAndTheDesktopKeysAreNamed) {
@@ -108,6 +111,7 @@ TEST(EventScript, MalformedLinesNameTheirLine) {
       {"action\n", "line 1: expected an action number"},
       {"action 85 86\n", "line 1: unexpected \"86\""},
       {"action -1\n", "line 1: expected an action number"},
+      {"command 65536\n", "line 1: expected an action number"},
       {"wait-speech\n", "line 1: expected milliseconds (0 to 86400000)"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,92 @@
+// LibraryWindow: the commands that run a dialog or a sheet with the list
+// disabled meanwhile.
+
+#include "library/LibraryModel.h"
+#include "library/about/AboutSheet.h"
+#include "library/window/BookPropertiesSheet.h"
+#include "library/window/ReadingListsDialog.h"
+#include "library/window/LibraryWindow.h"
+#include "platform/win/Win.h"
+#include "reader/frame/ReaderFrame.h"
+
+namespace nubrio {
+
+using namespace platform;
+
+void LibraryWindow::RunWithListDisabled(bool (LibraryWindow::*run)()) {
+  EnableWindow(GetList(), FALSE);
+  (void)(this->*run)();
+  if (IsWindow(GetList())) {
+    EnableWindow(GetList(), TRUE);
+    (void)TakeFocus();
+  }
+}
+
+bool LibraryWindow::ShowAboutSheet() {
+  RunWithListDisabled(&LibraryWindow::RunAbout);
+  return true;
+}
+
+bool LibraryWindow::RunAbout() {
+  AboutSheet sheet;
+  return sheet.Run(m_parent, &m_frame);
+}
+
+bool LibraryWindow::ShowOptionsSheet() {
+  RunWithListDisabled(&LibraryWindow::RunOptions);
+  return true;
+}
+
+bool LibraryWindow::RunOptions() {
+  m_frame.ShowOptions();
+  ApplyListFont();
+  return true;
+}
+
+bool LibraryWindow::ShowMemoryInfo() {
+  RunWithListDisabled(&LibraryWindow::RunMemoryInfo);
+  return true;
+}
+
+bool LibraryWindow::RunMemoryInfo() {
+  m_frame.ShowMemoryInfo();
+  return true;
+}
+
+bool LibraryWindow::ShowProperties() {
+  LibraryListRow* row = Selected();
+  LibraryModel* model = Model();
+  if (row == nullptr || model == nullptr) {
+    return false;
+  }
+  EnableWindow(GetList(), FALSE);
+  {
+    BookPropertiesSheet sheet(*model, *row);
+    (void)sheet.Run(m_parent, &m_frame);
+  }
+  EnableWindow(GetList(), TRUE);
+  RebuildReadingListItems();
+  model->CheckItemAgain(row->Item());
+  row->UpdateIcon();
+  Refresh(m_categories);
+  (void)TakeFocus();
+  return true;
+}
+
+bool LibraryWindow::EditReadingLists() {
+  RunWithListDisabled(&LibraryWindow::RunReadingLists);
+  RebuildReadingListItems();
+  Refresh(m_categories);
+  return true;
+}
+
+bool LibraryWindow::RunReadingLists() {
+  LibraryModel* model = Model();
+  if (model == nullptr) {
+    return false;
+  }
+  ReadingListsDialog dialog(*model, m_frame);
+  return dialog.Run(m_parent, &m_frame, false);
+}
+
+}  // namespace nubrio
