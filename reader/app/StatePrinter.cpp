@@ -13,6 +13,7 @@
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/EventCommands.h"
 #include "reader/app/ViewStatePrinter.h"
+#include "library/annotations/AnnotationListWindow.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 
@@ -69,10 +70,18 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
     out << "clipboard \"" << Utf8(platform::GetClipboardText()) << "\"\n";
     return true;
   }
+  Application* application = Application::Current();
+  if (word == "listwindow") {
+    DocumentWindow* shown = application != nullptr ? application->GetDocumentWindow() : nullptr;
+    ReaderFrame* frame = shown != nullptr ? shown->GetFrame() : nullptr;
+    if (frame != nullptr && frame->GetAnnotationList() != nullptr && frame->GetAnnotationList()->IsShown()) {
+      frame->GetAnnotationList()->Print(out);
+    }
+    return true;
+  }
   if (word != "state") {
     return false;
   }
-  Application* application = Application::Current();
   DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
   ReaderView* view = window != nullptr ? window->GetView() : nullptr;
   if (view == nullptr) {

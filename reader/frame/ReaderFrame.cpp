@@ -5,8 +5,15 @@
 #include "core/system/ParsedUrl.h"
 #include "core/system/ShellApi.h"
 #include "core/text/TextString.h"
+#include "gui/dialog/Dialog.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "library/annotations/AnnotationListWindow.h"
+#include "library/annotations/FrameAnnotationBinding.h"
+#include "library/dialogs/FindInTextDialog.h"
+#include "library/dialogs/GoToPageDialog.h"
+#include "library/dialogs/VolumeDialog.h"
+#include "library/options/OptionsSheet.h"
 #include "platform/ctl/MessageBox.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
@@ -20,7 +27,6 @@ namespace nubrio {
 
 namespace {
 
-constexpr char16_t kProductTitle[] = u"Nubrio Reader";
 // SHFullScreen's flags: hide, and show again, the task bar, the input
 // panel's button and the start icon.
 constexpr platform::DWORD kHideTaskBar = 42;
@@ -56,8 +62,11 @@ ReaderFrame::ReaderFrame() : m_audio(std::make_unique<FrameAudio>(*this)) {
 }
 
 ReaderFrame::~ReaderFrame() {
+  m_bar.reset();
   m_audio.reset();
   m_library.reset();
+  m_annotations.reset();
+  m_annotationBinding.reset();
 }
 
 void ReaderFrame::SetFace(std::uint32_t face, std::u16string_view name) {
@@ -87,6 +96,10 @@ bool ReaderFrame::DispatchCommand(platform::WPARAM wParam, platform::LPARAM /*lP
   // The library stand-in and the bars still to come have no commands of
   // their own; what is left are the commands that stand for actions.
   const std::uint32_t command = platform::LOWORD(wParam);
+  if (m_annotations != nullptr && m_annotations->HandleCommand(command)) {
+    result = 0;
+    return true;
+  }
   if (command < kFirstActionCommand || command > kLastActionCommand) {
     return false;
   }
@@ -103,12 +116,24 @@ void ReaderFrame::Layout(const Rect& client) {
   if (m_library != nullptr) {
     m_library->Layout(client);
   }
+  if (m_annotations != nullptr) {
+    m_annotations->LayOutIn(client.x, client.y, static_cast<int>(client.Right()), static_cast<int>(client.Bottom()));
+  }
+  if (GetOpenBar() != nullptr) {
+    m_bar->Place();
+  }
   SetContentRect(client, false);
 }
 
-bool ReaderFrame::CreateBars(platform::HWND /*mainWindow*/) {
+bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
   if (GetSurface() == nullptr) {
     return false;
+  }
+  m_annotationBinding = std::make_unique<FrameAnnotationBinding>(*this);
+  m_annotations = std::make_unique<AnnotationListWindow>(*m_annotationBinding, *m_annotationBinding);
+  const ReaderSettings* settings = GetSettings();
+  if (!m_annotations->Create(mainWindow, nullptr, settings == nullptr || settings->Options().captionBar != 0)) {
+    m_annotations.reset();
   }
   m_library = std::make_unique<LibraryWindowStandIn>();
   return m_library->Create(*GetSurface());
@@ -116,7 +141,7 @@ bool ReaderFrame::CreateBars(platform::HWND /*mainWindow*/) {
 
 bool ReaderFrame::FocusListWindow() {
   // The library stand-in takes no focus of its own.
-  return false;
+  return m_annotations != nullptr && m_annotations->IsShown() && m_annotations->TakeFocus();
 }
 
 void ReaderFrame::ShowLibrary() {
@@ -135,11 +160,32 @@ void ReaderFrame::ShowLibrary() {
   SetTitleOf(StringSlice());
 }
 
-void ReaderFrame::ShowAnnotationList() { RecordStandInCall("ShowAnnotationList"); }
+void ReaderFrame::ShowAnnotationList() {
+  HidePopup();
+  if (m_library != nullptr && m_library->IsShown()) {
+    m_library->Show(false);
+  }
+  if (m_annotations == nullptr) {
+    return;
+  }
+  if (const ReaderSettings* settings = GetSettings()) {
+    m_annotations->SetSingleTapOpens(settings->Options().singleTapOpens != 0);
+    m_annotations->SetFullScreenRequest(settings->Options().fullScreen != 0);
+  }
+  m_annotations->Load();
+  m_annotations->Show(true);
+  platform::RECT client;
+  if (platform::HWND window = GetMainWindow(); window != nullptr && platform::GetClientRect(window, &client)) {
+    m_annotations->LayOutIn(client.left, client.top, client.right, client.bottom);
+  }
+}
 
 void ReaderFrame::HideListWindows() {
   if (m_library != nullptr && m_library->IsShown()) {
     m_library->Show(false);
+  }
+  if (m_annotations != nullptr && m_annotations->IsShown()) {
+    m_annotations->Show(false);
   }
 }
 
@@ -191,6 +237,9 @@ std::uint32_t ReaderFrame::GetVisibleBar() const {
   if (m_library != nullptr && m_library->IsShown()) {
     return kLibraryBar;
   }
+  if (m_annotations != nullptr && m_annotations->IsShown()) {
+    return kAnnotationsBar;
+  }
   return m_popupBarShown ? 1 : 0;
 }
 
@@ -205,7 +254,23 @@ bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, Me
 }
 
 void ReaderFrame::HidePopup() {
-  // The find popup and the input panel come with the dialogs.
+  if (GetOpenBar() != nullptr) {
+    m_bar->CloseBar();
+    ShowInputPanel(false);
+  }
+  m_popupBarShown = false;
+}
+
+DockedBar* ReaderFrame::GetOpenBar() const { return m_bar != nullptr && m_bar->IsOpen() ? m_bar.get() : nullptr; }
+
+void ReaderFrame::OpenBar(std::unique_ptr<DockedBar> bar) {
+  HidePopup();
+  // A bar closed from inside its own commands is let go here, outside them.
+  m_bar = std::move(bar);
+  m_popupBarShown = m_bar->Open(*this);
+  if (!m_popupBarShown) {
+    m_bar.reset();
+  }
 }
 
 void ReaderFrame::ToggleFullScreen(bool store, bool activate) {
@@ -224,17 +289,40 @@ void ReaderFrame::ToggleFullScreen(bool store, bool activate) {
   }
 }
 
-void ReaderFrame::ShowFind() { RecordStandInCall("ShowFind"); }
+void ReaderFrame::ShowFind() {
+  auto* find = dynamic_cast<FindInTextDialog*>(GetOpenBar());
+  if (find != nullptr && find->FitsOrientation()) {
+    return;
+  }
+  OpenBar(std::make_unique<FindInTextDialog>());
+}
 
 void ReaderFrame::ShowFindPopup(std::uint32_t /*mode*/) { RecordStandInCall("ShowFindPopup"); }
 
-void ReaderFrame::ShowOptions() { RecordStandInCall("ShowOptions"); }
+void ReaderFrame::ShowOptions() { (void)RunOptionsSheet(false, m_fullScreen); }
+
+bool ReaderFrame::RunOptionsSheet(bool libraryMode, bool fullScreen) {
+  OptionsSheet sheet(*this, libraryMode, fullScreen);
+  return sheet.Run(GetMainWindow());
+}
+
+void ReaderFrame::OnLibraryOptionsChanged(std::uint32_t changedFileTypes, bool statusBar) {
+  if (m_annotations != nullptr && m_annotations->IsStatusBarShown() != statusBar) {
+    m_annotations->ToggleStatusBar();
+  }
+  // The library's file-type toggles come with its window.
+  for (std::uint32_t bit = 1; bit <= 8; bit <<= 1) {
+    if ((changedFileTypes & bit) != 0) {
+      RecordStandInCall("ToggleLibraryFileType");
+    }
+  }
+}
 
 void ReaderFrame::ShowAbout() { RecordStandInCall("ShowAbout"); }
 
-void ReaderFrame::ShowGoToPage() { RecordStandInCall("ShowGoToPage"); }
+void ReaderFrame::ShowGoToPage() { OpenBar(std::make_unique<GoToPageDialog>()); }
 
-void ReaderFrame::ShowVolume() { RecordStandInCall("ShowVolume"); }
+void ReaderFrame::ShowVolume() { OpenBar(std::make_unique<VolumeDialog>()); }
 
 void ReaderFrame::ShowBookProperties(const StringSlice& /*path*/) { RecordStandInCall("ShowBookProperties"); }
 
