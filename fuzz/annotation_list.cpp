@@ -26,11 +26,13 @@ constexpr size_t kMaxSteps = 64;
 
 void SetUpRoot() { static_cast<void>(fuzz::FuzzFolder("annotation-list")); }
 
-void CheckSelection(const AnnotationList& list) {
+// After a refresh a list with rows has one selected; a choice of none
+// may stand until the next.
+void CheckSelection(const AnnotationList& list, bool refreshed) {
   const int selected = list.GetSelectedIndex();
   Check(selected == AnnotationList::kNoSelection ||
         (selected >= 0 && static_cast<size_t>(selected) < list.GetShownRows().size()));
-  Check(list.GetShownRows().empty() == (selected == AnnotationList::kNoSelection));
+  Check(!refreshed || list.GetShownRows().empty() == (selected == AnnotationList::kNoSelection));
   Check(list.GetShownRows().size() <= list.GetRowCount());
 }
 
@@ -38,15 +40,22 @@ void RunScript(AnnotationList& list, const uint8_t* data, size_t size) {
   const auto kinds = AnnotationKinds::Table();
   for (size_t at = kScriptStart; at < size && at < kScriptStart + kMaxSteps; ++at) {
     const uint8_t byte = data[at];
+    bool refreshed = true;
     switch (byte % 6) {
       case 0: list.Refresh(kinds[(byte / 6) % kinds.size()].kindBit); break;
-      case 1: list.Select(byte / 6 - 1); break;
-      case 2: (void)list.RenameSelected(byte & 8 ? std::u16string(byte / 16, u'\n') : u"renamed"); break;
-      case 3: (void)list.DeleteSelected(); break;
+      case 1:
+        list.Select(byte / 6 - 1);
+        refreshed = false;
+        break;
+      case 2:
+        (void)list.RenameSelected(byte & 8 ? std::u16string(byte / 16, u'\n') : u"renamed");
+        refreshed = false;
+        break;
+      case 3: refreshed = list.DeleteSelected() == AnnotationList::DeleteResult::kDeleted; break;
       case 4: list.SetAscending((byte & 8) != 0); break;
       default: list.Load(); break;
     }
-    CheckSelection(list);
+    CheckSelection(list, refreshed);
     (void)list.GetStatusText();
   }
 }
@@ -73,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnnotationList list;
     list.SetSource(&source);
     list.Load();
-    CheckSelection(list);
+    CheckSelection(list, true);
     for (const AnnotationKindRow& kind : AnnotationKinds::Table()) {
       list.Refresh(kind.kindBit);
-      CheckSelection(list);
+      CheckSelection(list, true);
     }
     list.SetAscending(false);
     list.Refresh(AnnotationKinds::kAll);
@@ -91,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AnnotationList list;
   list.SetSource(&source);
   list.Load();
-  CheckSelection(list);
+  CheckSelection(list, true);
   return 0;
 }

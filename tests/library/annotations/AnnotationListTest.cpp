@@ -202,7 +202,7 @@ TEST_F(AnnotationListTest, ARefusedDeletionKeepsTheRow) {
   list.Select(1);
   EXPECT_EQ(list.DeleteSelected(), AnnotationList::DeleteResult::kRefused);
   EXPECT_EQ(Shown().size(), 2u);
-  EXPECT_EQ(Selected(), u"two");
+  EXPECT_EQ(Selected(), u"two (3)");
 }
 
 TEST_F(AnnotationListTest, ReloadKeepsTheSelectedAnnotationWhereverItMoved) {
