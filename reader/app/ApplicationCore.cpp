@@ -8,6 +8,7 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
+#include "core/system/HardwareKeys.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/MainWindow.h"
 #include "reader/app/SampleBooks.h"
@@ -88,6 +89,7 @@ bool ApplicationCore::OpenConfigFile() {
   }
   if (m_madeConfigFile) {
     SeedSampleBooks(*m_configFile);
+    SeedHardwareKeys();
   }
   return true;
 }
