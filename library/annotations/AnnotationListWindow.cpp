@@ -4,6 +4,7 @@
 #include <string>
 
 #include "book/sidefile/AnnotationFile.h"
+#include "core/system/ShellApi.h"
 #include "gui/dialog/UiFonts.h"
 #include "library/annotations/AnnotationKind.h"
 #include "library/annotations/AnnotationListHost.h"
@@ -135,6 +136,7 @@ void AnnotationListWindow::Show(bool show) {
   }
   ListWindow::Show(show);
   m_menuBar.Show(show);
+  (void)ShowDoneButton(m_parent, show);
   m_statusBar.Show(show && m_statusBarShown);
   if (changed && m_fullScreenRequest) {
     m_host.ToggleFullScreenFromList();

@@ -96,6 +96,8 @@ void FontOptionsPage::OnInitDialog() {
     found = std::find(families.begin(), families.end(), IsSmartphone() ? u"Zuvo" : u"Tahoma");
   }
   ComboSetSelection(kFamily, found != families.end() ? static_cast<int>(found - families.begin()) : 0);
+  // The page paints the sample where the static stands.
+  ShowItem(kPreview, false);
   RebuildPreview();
 }
 

@@ -171,6 +171,10 @@ void ReaderFrame::ShowAnnotationList() {
   if (const ReaderSettings* settings = GetSettings()) {
     m_annotations->SetSingleTapOpens(settings->Options().singleTapOpens != 0);
     m_annotations->SetFullScreenRequest(settings->Options().fullScreen != 0);
+    TextString face;
+    if (settings->GetFontFamily(false, face) && face.ConvertToUtf16() && face.GetWide() != nullptr) {
+      m_annotations->SetListFace(face.GetWide());
+    }
   }
   m_annotations->Load();
   m_annotations->Show(true);
@@ -240,7 +244,7 @@ std::uint32_t ReaderFrame::GetVisibleBar() const {
   if (m_annotations != nullptr && m_annotations->IsShown()) {
     return kAnnotationsBar;
   }
-  return m_popupBarShown ? 1 : 0;
+  return m_popupBarShown && GetOpenBar() != nullptr ? 1 : 0;
 }
 
 bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) {
