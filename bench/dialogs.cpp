@@ -14,6 +14,7 @@
 #include "book/stream/FileTextStream.h"
 #include "core/containers/RefCounted.h"
 #include "core/files/OpenFlags.h"
+#include "library/annotations/AnnotationList.h"
 #include "library/annotations/AnnotationListHost.h"
 #include "library/annotations/AnnotationListWindow.h"
 #include "library/annotations/SideFileAnnotationSource.h"
@@ -54,13 +55,31 @@ class QuietHost final : public AnnotationListHost {
   void ToggleFullScreenFromList() override {}
 };
 
+void WriteSideFile() {
+  std::ofstream out(ScratchRoot() / "book.vrp", std::ios::binary);
+  const std::vector<uint8_t> bytes = test::AnnotationKindsSideFile(kAnnotations);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The rows alone, without a window: what reading the side file costs.
+void AnnotationListOf10000Loaded(benchmark::State& state) {
+  WriteSideFile();
+  RefPtr<AnnotationFile> file;
+  file.Adopt(new AnnotationFile);
+  if (file->Open(TextString(u"\\book.txt"), true) != 0) std::abort();
+  SideFileAnnotationSource source(file.Get());
+  AnnotationList list;
+  list.SetSource(&source);
+  for (auto _ : state) {
+    list.Load();
+    if (list.GetShownRows().size() < kAnnotations) std::abort();
+  }
+}
+BENCHMARK(AnnotationListOf10000Loaded)->Unit(benchmark::kMillisecond);
+
 void AnnotationListOf10000LoadedAndPainted(benchmark::State& state) {
   platform::HeadlessBackend backend(platform::BackendOptions{kWidth, kHeight, 96, 16});
-  {
-    std::ofstream out(ScratchRoot() / "book.vrp", std::ios::binary);
-    const std::vector<uint8_t> bytes = test::AnnotationKindsSideFile(kAnnotations);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  WriteSideFile();
   RefPtr<AnnotationFile> file;
   file.Adopt(new AnnotationFile);
   if (file->Open(TextString(u"\\book.txt"), true) != 0) std::abort();

@@ -1,9 +1,11 @@
 #include "library/annotations/AnnotationList.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "book/sidefile/AnnotationFile.h"
 #include "book/sidefile/SideFileLayout.h"
+#include "core/stream/ByteOrder.h"
 #include "core/text/TextString.h"
 #include "library/annotations/AnnotationSource.h"
 #include "reader/app/AppStrings.h"
@@ -13,6 +15,14 @@ namespace nubrio {
 namespace {
 
 constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
+constexpr std::uint32_t kUniqueIdMask = 0xFFFFFF;
+// The bookmark payload: the five words (start, end, position, second
+// position, kind), the flags, and the records of its two texts.
+constexpr std::uint32_t kPositionOffset = 8;
+constexpr std::uint32_t kFieldsEnd = 20;
+constexpr std::uint32_t kFlagsOffset = 20;
+constexpr std::uint32_t kSecondTextOffset = 24;
+constexpr std::uint32_t kTextOffset = 28;
 constexpr std::uint32_t kOpenText = 5120;
 constexpr std::uint32_t kCloseText = 5191;
 
@@ -45,14 +55,7 @@ void AnnotationList::Load() {
   AnnotationFile* file = m_source != nullptr ? m_source->GetAnnotationFile() : nullptr;
   PalmDatabase* database = file != nullptr ? file->GetDatabase() : nullptr;
   if (database != nullptr) {
-    const std::uint16_t count = database->GetRecordCount();
-    for (std::uint16_t index = 1; index < count; ++index) {
-      std::uint8_t attributes = 0;
-      std::uint32_t key = 0;
-      if (database->GetRecordInfo(index, &attributes, &key)) {
-        AddRecord(key);
-      }
-    }
+    ReadRecords(*file, *database);
     file->ReleaseRecord();
   }
   Refresh(m_mask);
@@ -66,22 +69,54 @@ void AnnotationList::Load() {
   }
 }
 
-void AnnotationList::AddRecord(std::uint32_t key) {
-  AnnotationFile& file = *m_source->GetAnnotationFile();
-  BookmarkFields fields;
-  if (file.GetBookmarkFields(key, fields) != StoreStatus::kDone) {
-    return;  // not a bookmark record
-  }
-  const std::uint32_t kind = AnnotationKinds::KindOfFlags(file.GetBookmarkFlags(key));
-  std::u16string text;
-  if (file.GetBookmarkText(key, BookmarkSlot::kNote, text) != StoreStatus::kDone || text.empty()) {
-    text.clear();
-    if (file.GetBookmarkText(key, BookmarkSlot::kText24, text) != StoreStatus::kDone || text.empty()) {
-      return;
+// One pass finds every record's index by its id; then each bookmark's
+// words and texts are read by index, as the side file lays them out, so
+// that a book of many annotations is not searched once per text.
+void AnnotationList::ReadRecords(AnnotationFile& file, PalmDatabase& database) {
+  const std::uint16_t count = database.GetRecordCount();
+  std::unordered_map<std::uint32_t, std::uint16_t> indexOf;
+  std::vector<std::uint32_t> keys(count, kNoKey);
+  for (std::uint16_t index = 0; index < count; ++index) {
+    std::uint8_t attributes = 0;
+    std::uint32_t key = 0;
+    if (database.GetRecordInfo(index, &attributes, &key)) {
+      keys[index] = key;
+      indexOf.emplace(key & kUniqueIdMask, index);
     }
   }
+  const auto text = [&](std::uint32_t id, std::u16string& out) {
+    const auto found = indexOf.find(id & kUniqueIdMask);
+    std::uint32_t length = 0;
+    const std::uint8_t* bytes =
+        id != kNoKey && found != indexOf.end() ? file.LockRecordAt(found->second, &length, kTagData) : nullptr;
+    out.clear();
+    for (std::uint32_t at = 0; bytes != nullptr && at + 2 <= length; at += 2) {
+      out.push_back(static_cast<char16_t>(ReadBigEndian16(bytes + at)));
+    }
+    return !out.empty();
+  };
+  for (std::uint16_t index = 1; index < count; ++index) {
+    std::uint32_t length = 0;
+    const std::uint8_t* payload = keys[index] != kNoKey ? file.LockRecordAt(index, &length, kTagBkmk) : nullptr;
+    if (payload == nullptr || length < kFieldsEnd) {
+      continue;
+    }
+    const std::uint32_t position = ReadBigEndian32(payload + kPositionOffset);
+    const std::uint32_t flags = length >= kFlagsOffset + 4 ? ReadBigEndian32(payload + kFlagsOffset) : 0;
+    const std::uint32_t textId = length >= kTextOffset + 4 ? ReadBigEndian32(payload + kTextOffset) : kNoKey;
+    const std::uint32_t secondId =
+        length >= kSecondTextOffset + 4 ? ReadBigEndian32(payload + kSecondTextOffset) : kNoKey;
+    std::u16string shown;
+    if (!text(textId, shown) && !text(secondId, shown)) {
+      continue;
+    }
+    AddRow(keys[index], AnnotationKinds::KindOfFlags(flags), position, std::move(shown));
+  }
+}
+
+void AnnotationList::AddRow(std::uint32_t key, std::uint32_t kind, std::uint32_t position, std::u16string text) {
   std::uint32_t page = 0;
-  if (m_source->GetPageOfPosition(fields.position, page)) {
+  if (m_source->GetPageOfPosition(position, page)) {
     text += u" (";
     text += NumberText(page);
     text += u")";

@@ -16,7 +16,9 @@
 
 namespace nubrio {
 
+class AnnotationFile;
 class AnnotationSource;
+class PalmDatabase;
 
 class AnnotationList {
  public:
@@ -59,7 +61,8 @@ class AnnotationList {
   DeleteResult DeleteSelected();
 
  private:
-  void AddRecord(std::uint32_t key);
+  void ReadRecords(AnnotationFile& file, PalmDatabase& database);
+  void AddRow(std::uint32_t key, std::uint32_t kind, std::uint32_t position, std::u16string text);
   [[nodiscard]] std::uint32_t SelectedKey() const;
 
   AnnotationSource* m_source = nullptr;

@@ -5,6 +5,7 @@
 #include "core/system/ShellApi.h"
 #include "gui/dialog/UiFonts.h"
 #include "library/ReaderSettings.h"
+#include "platform/ctl/Dialogs.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Win.h"
 #include "platform/win/WindowPlacement.h"
@@ -60,6 +61,10 @@ bool DockedBar::Open(ReaderFrame& frame) {
   g_openBar = GetWindow();
   Place();
   ShowWindow(GetWindow(), SW_SHOW);
+  // A child dialog made hidden took no focus: its first control takes it.
+  if (HWND first = GetNextDlgTabItem(GetWindow(), nullptr, FALSE)) {
+    SetFocus(first);
+  }
   return true;
 }
 
