@@ -113,6 +113,8 @@ class ReaderSettings {
   [[nodiscard]] int8_t GetFontTickStep() const { return m_tickStep; }
   [[nodiscard]] uint32_t GetHorizontalMargin() const { return m_horizontalMargin; }
   [[nodiscard]] uint32_t GetVerticalMargin() const { return m_verticalMargin; }
+  // The theme's horizontal margin, which the margin choices scale.
+  [[nodiscard]] uint32_t GetDefaultHorizontalMargin() const { return m_defaultHorizontalMargin; }
   [[nodiscard]] uint32_t GetJustification() const { return m_justification; }
   void SetJustification(uint32_t justification) { m_justification = justification; }
   [[nodiscard]] bool HoldsOnlyDefaults() const { return m_fromDefaults != 0; }

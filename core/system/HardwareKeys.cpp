@@ -93,6 +93,26 @@ void HardwareKeyTable::Load() {
   RegCloseKey(keys);
 }
 
+void SeedHardwareKeys() {
+  HardwareKeyTable table;
+  table.Load();
+  if (!table.Keys().empty()) {
+    return;
+  }
+  for (int button = 1; button <= 4; ++button) {
+    const std::u16string path = std::u16string(kKeysPath) + u"\\40C" + static_cast<char16_t>(u'0' + button);
+    const std::u16string name = std::u16string(u"Button ") + static_cast<char16_t>(u'0' + button);
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        static_cast<LONG>(ERROR_SUCCESS)) {
+      return;
+    }
+    (void)RegSetValueExW(key, u"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                         static_cast<DWORD>((name.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+  }
+}
+
 void RegisterHardwareKeys(HWND window, const KeyCommandSettings& settings, bool onlyAssigned) {
   HardwareKeyTable table;
   table.Load();

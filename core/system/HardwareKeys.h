@@ -50,6 +50,9 @@ class HardwareKeyTable {
 // and application keys whose hot key cannot change, are associated with it.
 // With onlyAssigned, keys without a command are released instead.
 void RegisterHardwareKeys(platform::HWND window, const KeyCommandSettings& settings, bool onlyAssigned);
+// A device that lists no buttons yet gets the four application buttons,
+// "40C1" to "40C4" named "Button 1" to "Button 4".
+void SeedHardwareKeys();
 void ReleaseHardwareKeys(platform::HWND window);
 // The table value of the command assigned to the key with that code.
 [[nodiscard]] bool FindHardwareKeyCommand(uint8_t code, const KeyCommandSettings& settings, uint32_t* value);

@@ -82,6 +82,19 @@ void Paint(HWND window, ButtonState& state) {
   const bool focused = HasFocus(window);
   const COLORREF textColor = IsEnabled(window) ? kTextColor : kDisabledTextColor;
   const std::u16string text = WindowText(window);
+  if (kind == BS_OWNERDRAW) {
+    // The parent draws it all.
+    DRAWITEMSTRUCT draw;
+    draw.CtlType = ODT_BUTTON;
+    draw.CtlID = static_cast<UINT>(GetWindowLongW(window, GWL_ID));
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = (state.pushed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (IsEnabled(window) ? 0 : ODS_DISABLED);
+    draw.hwndItem = window;
+    draw.hDC = hdc;
+    draw.rcItem = client;
+    SendMessageW(GetParent(window), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+    return;
+  }
   FillSolid(hdc, client, kFaceColor);
   if (IsCheckKind(kind) || IsRadioKind(kind)) {
     const int side = std::min<int>(ScaleToScreen(13), client.bottom - client.top);

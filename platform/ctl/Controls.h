@@ -37,6 +37,26 @@ inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 
+// WM_DRAWITEM's description of an owner-drawn control (BS_OWNERDRAW
+// buttons): its kind, id, what to draw and its state, the control, the
+// device context and the rectangle to draw in.
+inline constexpr UINT ODT_BUTTON = 4;
+inline constexpr UINT ODA_DRAWENTIRE = 0x1;
+inline constexpr UINT ODS_SELECTED = 0x1;
+inline constexpr UINT ODS_DISABLED = 0x4;
+inline constexpr UINT ODS_FOCUS = 0x10;
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = nullptr;
+  HDC hDC = nullptr;
+  RECT rcItem{};
+  UINT_PTR itemData = 0;
+};
+
 // What a control answers WM_GETDLGCODE with: the keys the dialog manager
 // leaves to it.
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;

@@ -4,6 +4,8 @@
 
 #include "core/text/StringSlice.h"
 #include "core/text/TextString.h"
+#include "library/dialogs/DockedBar.h"
+#include "platform/ctl/Dialogs.h"
 #include "platform/process/CommandLine.h"
 #include "platform/res/Accelerators.h"
 #include "platform/res/ResourceIcons.h"
@@ -115,6 +117,10 @@ void Application::RunMessageLoop(HWND window) {
   HACCEL accelerators = LoadAcceleratorsW(GetProgramInstance(), MakeIntResource(kAcceleratorTable));
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0)) {
+    // The docked bar's keys (Tab, Enter) work as in any dialog.
+    if (IsDialogMessageW(DockedBar::OpenBarWindow(), &msg)) {
+      continue;
+    }
     if (TranslateAcceleratorW(window, accelerators, &msg) == 0) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);

@@ -8,6 +8,7 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
+#include "core/system/HardwareKeys.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
 #include "reader/app/DocumentWindow.h"
@@ -98,6 +99,7 @@ bool ApplicationCore::OpenConfigFile() {
   }
   if (m_madeConfigFile) {
     SeedSampleBooks(*m_configFile);
+    SeedHardwareKeys();
   }
   return true;
 }

@@ -14,6 +14,7 @@
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/EventCommands.h"
 #include "reader/app/ViewStatePrinter.h"
+#include "library/annotations/AnnotationListWindow.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 
@@ -51,8 +52,12 @@ std::string WindowText(platform::HWND window) {
 bool PrintShownListWindow(std::ostream& out) {
   Application* application = Application::Current();
   DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
-  const ListWindow* list = window != nullptr && window->GetFrame() != nullptr ? window->GetFrame()->GetShownListWindow()
-                                                                              : nullptr;
+  ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
+  if (frame != nullptr && frame->GetAnnotationList() != nullptr && frame->GetAnnotationList()->IsShown()) {
+    frame->GetAnnotationList()->Print(out);
+    return true;
+  }
+  const ListWindow* list = frame != nullptr ? frame->GetShownListWindow() : nullptr;
   if (list == nullptr) {
     out << "list none\n";
     return true;
@@ -90,7 +95,6 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word != "state") {
     return false;
   }
-  Application* application = Application::Current();
   DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
   ReaderView* view = window != nullptr ? window->GetView() : nullptr;
   if (view == nullptr) {

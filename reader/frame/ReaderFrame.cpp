@@ -5,12 +5,20 @@
 #include "core/system/ParsedUrl.h"
 #include "core/system/ShellApi.h"
 #include "core/text/TextString.h"
+#include "gui/dialog/Dialog.h"
 #include "gui/surface/DrawingSurface.h"
 #include "book/document/DocumentManager.h"
 #include "library/LibraryModel.h"
 #include "library/ReaderSettings.h"
 #include "library/about/AboutSheet.h"
 #include "library/window/LibraryWindow.h"
+#include "library/annotations/AnnotationListWindow.h"
+#include "library/annotations/FrameAnnotationBinding.h"
+#include "library/dialogs/FindInTextDialog.h"
+#include "library/dialogs/GoToPageDialog.h"
+#include "library/dialogs/MemoryInfoDialog.h"
+#include "library/dialogs/VolumeDialog.h"
+#include "library/options/OptionsSheet.h"
 #include "platform/ctl/MessageBox.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
@@ -60,8 +68,11 @@ ReaderFrame::ReaderFrame() : m_audio(std::make_unique<FrameAudio>(*this)) {
 }
 
 ReaderFrame::~ReaderFrame() {
+  m_bar.reset();
   m_audio.reset();
   m_library.reset();
+  m_annotations.reset();
+  m_annotationBinding.reset();
 }
 
 void ReaderFrame::SetFace(std::uint32_t face, std::u16string_view name) {
@@ -100,6 +111,10 @@ bool ReaderFrame::DispatchCommand(platform::WPARAM wParam, platform::LPARAM lPar
   }
   // What is left are the commands that stand for actions.
   const std::uint32_t command = platform::LOWORD(wParam);
+  if (m_annotations != nullptr && m_annotations->HandleCommand(command)) {
+    result = 0;
+    return true;
+  }
   if (command < kFirstActionCommand || command > kLastActionCommand) {
     return false;
   }
@@ -116,6 +131,12 @@ void ReaderFrame::Layout(const Rect& client) {
   if (m_library != nullptr) {
     m_library->Layout(client.x, client.y, client.x + client.width, client.y + client.height);
   }
+  if (m_annotations != nullptr) {
+    m_annotations->LayOutIn(client.x, client.y, static_cast<int>(client.Right()), static_cast<int>(client.Bottom()));
+  }
+  if (GetOpenBar() != nullptr) {
+    m_bar->Place();
+  }
   SetContentRect(client, false);
 }
 
@@ -130,11 +151,22 @@ bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
       }
     });
   }
+  m_annotationBinding = std::make_unique<FrameAnnotationBinding>(*this);
+  m_annotations = std::make_unique<AnnotationListWindow>(*m_annotationBinding, *m_annotationBinding);
+  const ReaderSettings* settings = GetSettings();
+  if (!m_annotations->Create(mainWindow, nullptr, settings == nullptr || settings->Options().captionBar != 0)) {
+    m_annotations.reset();
+  }
   m_library = std::make_unique<LibraryWindow>(*this);
   return m_library->Create(mainWindow);
 }
 
-bool ReaderFrame::FocusListWindow() { return m_library != nullptr && m_library->TakeFocus(); }
+bool ReaderFrame::FocusListWindow() {
+  if (m_annotations != nullptr && m_annotations->IsShown()) {
+    return m_annotations->TakeFocus();
+  }
+  return m_library != nullptr && m_library->TakeFocus();
+}
 
 void ReaderFrame::ShowLibrary() {
   TextString path;
@@ -152,11 +184,36 @@ void ReaderFrame::ShowLibrary() {
   SetTitleOf(StringSlice());
 }
 
-void ReaderFrame::ShowAnnotationList() { RecordStandInCall("ShowAnnotationList"); }
+void ReaderFrame::ShowAnnotationList() {
+  HidePopup();
+  if (m_library != nullptr && m_library->IsShown()) {
+    m_library->Show(false);
+  }
+  if (m_annotations == nullptr) {
+    return;
+  }
+  if (const ReaderSettings* settings = GetSettings()) {
+    m_annotations->SetSingleTapOpens(settings->Options().singleTapOpens != 0);
+    m_annotations->SetFullScreenRequest(settings->Options().fullScreen != 0);
+    TextString face;
+    if (settings->GetFontFamily(false, face) && face.ConvertToUtf16() && face.GetWide() != nullptr) {
+      m_annotations->SetListFace(face.GetWide());
+    }
+  }
+  m_annotations->Load();
+  m_annotations->Show(true);
+  platform::RECT client;
+  if (platform::HWND window = GetMainWindow(); window != nullptr && platform::GetClientRect(window, &client)) {
+    m_annotations->LayOutIn(client.left, client.top, client.right, client.bottom);
+  }
+}
 
 void ReaderFrame::HideListWindows() {
   if (m_library != nullptr && m_library->IsShown()) {
     m_library->Show(false);
+  }
+  if (m_annotations != nullptr && m_annotations->IsShown()) {
+    m_annotations->Show(false);
   }
 }
 
@@ -208,7 +265,10 @@ std::uint32_t ReaderFrame::GetVisibleBar() const {
   if (m_library != nullptr && m_library->IsShown()) {
     return kLibraryBar;
   }
-  return m_popupBarShown ? 1 : 0;
+  if (m_annotations != nullptr && m_annotations->IsShown()) {
+    return kAnnotationsBar;
+  }
+  return m_popupBarShown && GetOpenBar() != nullptr ? 1 : 0;
 }
 
 bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) {
@@ -222,7 +282,23 @@ bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, Me
 }
 
 void ReaderFrame::HidePopup() {
-  // The find popup and the input panel come with the dialogs.
+  if (GetOpenBar() != nullptr) {
+    m_bar->CloseBar();
+    ShowInputPanel(false);
+  }
+  m_popupBarShown = false;
+}
+
+DockedBar* ReaderFrame::GetOpenBar() const { return m_bar != nullptr && m_bar->IsOpen() ? m_bar.get() : nullptr; }
+
+void ReaderFrame::OpenBar(std::unique_ptr<DockedBar> bar) {
+  HidePopup();
+  // A bar closed from inside its own commands is let go here, outside them.
+  m_bar = std::move(bar);
+  m_popupBarShown = m_bar->Open(*this);
+  if (!m_popupBarShown) {
+    m_bar.reset();
+  }
 }
 
 void ReaderFrame::ToggleFullScreen(bool store, bool activate) {
@@ -241,11 +317,39 @@ void ReaderFrame::ToggleFullScreen(bool store, bool activate) {
   }
 }
 
-void ReaderFrame::ShowFind() { RecordStandInCall("ShowFind"); }
+void ReaderFrame::ShowFind() {
+  auto* find = dynamic_cast<FindInTextDialog*>(GetOpenBar());
+  if (find != nullptr && find->FitsOrientation()) {
+    return;
+  }
+  OpenBar(std::make_unique<FindInTextDialog>());
+}
 
 void ReaderFrame::ShowFindPopup(std::uint32_t /*mode*/) { RecordStandInCall("ShowFindPopup"); }
 
-void ReaderFrame::ShowOptions() { RecordStandInCall("ShowOptions"); }
+void ReaderFrame::ShowOptions() { (void)RunOptionsSheet(false, m_fullScreen); }
+
+bool ReaderFrame::RunOptionsSheet(bool libraryMode, bool fullScreen) {
+  OptionsSheet sheet(*this, libraryMode, fullScreen);
+  return sheet.Run(GetMainWindow());
+}
+
+void ReaderFrame::OnLibraryOptionsChanged(std::uint32_t changedFileTypes, bool statusBar) {
+  if (m_annotations != nullptr && m_annotations->IsStatusBarShown() != statusBar) {
+    m_annotations->ToggleStatusBar();
+  }
+  if (m_library == nullptr) {
+    return;
+  }
+  if (m_library->IsStatusBarOn() != statusBar) {
+    m_library->ToggleStatusBar();
+  }
+  for (std::uint32_t bit = 1; bit <= 8; bit <<= 1) {
+    if ((changedFileTypes & bit) != 0) {
+      m_library->ToggleFileType(bit);
+    }
+  }
+}
 
 void ReaderFrame::ShowAbout() {
   AboutSheet sheet;
@@ -270,15 +374,20 @@ bool ReaderFrame::SubmitCart(const std::u16string& cart, const std::u16string& t
   return GetDocumentView()->Navigate(StringSlice(std::u16string_view(url)), true);
 }
 
-void ReaderFrame::ShowMemoryInfo() { RecordStandInCall("ShowMemoryInfo"); }
+void ReaderFrame::ShowMemoryInfo() {
+  if (LibraryModel* model = GetLibraryModel()) {
+    MemoryInfoDialog dialog(*model);
+    (void)dialog.RunOver(GetMainWindow());
+  }
+}
 
 std::uint32_t ReaderFrame::GetSettingsWord() const {
   return GetSettings() != nullptr ? GetSettings()->Options().toolbarIcons : 0;
 }
 
-void ReaderFrame::ShowGoToPage() { RecordStandInCall("ShowGoToPage"); }
+void ReaderFrame::ShowGoToPage() { OpenBar(std::make_unique<GoToPageDialog>()); }
 
-void ReaderFrame::ShowVolume() { RecordStandInCall("ShowVolume"); }
+void ReaderFrame::ShowVolume() { OpenBar(std::make_unique<VolumeDialog>()); }
 
 void ReaderFrame::ShowBookProperties(const StringSlice& /*path*/) { RecordStandInCall("ShowBookProperties"); }
 

@@ -25,8 +25,11 @@
 
 namespace nubrio {
 
+class AnnotationListWindow;
 class ApplicationPaths;
+class DockedBar;
 class DocumentManager;
+class FrameAnnotationBinding;
 class FrameAudio;
 class GlobalConfigFile;
 class LibraryModel;
@@ -53,6 +56,7 @@ class ReaderFrame final : public ReaderController,
   ~ReaderFrame() override;
 
   void SetPaths(const ApplicationPaths* paths, GlobalConfigFile* configFile);
+  [[nodiscard]] GlobalConfigFile* GetConfigFile() const { return m_configFile; }
   void SetDocumentManager(DocumentManager* manager) { m_documentManager = manager; }
   [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_documentManager; }
   // The window's audio player and its playlist.
@@ -71,8 +75,18 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] bool FocusListWindow();
   // Closes the view's document and shows the library in its place.
   void ShowLibrary();
-  // The annotation list comes with its window: a stand-in records it.
+  // Hides the library and the bars and shows the open book's annotations.
   void ShowAnnotationList();
+  [[nodiscard]] AnnotationListWindow* GetAnnotationList() const { return m_annotations.get(); }
+  // The docked bar (find, go to page, volume) while one is open; null
+  // otherwise.
+  [[nodiscard]] DockedBar* GetOpenBar() const;
+  // The options sheet; library mode (from a list window) shows fullScreen
+  // as the full-screen choice. True when accepted.
+  bool RunOptionsSheet(bool libraryMode, bool fullScreen);
+  // The library page's changes: the list windows' status bars follow the
+  // setting, and each changed file-type bit refreshes the library.
+  void OnLibraryOptionsChanged(std::uint32_t changedFileTypes, bool statusBar);
   // A document is shown: the list windows give way.
   void HideListWindows();
   // After a document or page change: the list windows hide, the bars and
@@ -167,12 +181,16 @@ class ReaderFrame final : public ReaderController,
   void SetTitleOf(const StringSlice& title);
   [[nodiscard]] bool ShellOpen(const char16_t* file, const char16_t* parameters, int show);
   [[nodiscard]] bool WriteTracks(const AudioLink& link, std::vector<std::u16string>& tracks);
+  void OpenBar(std::unique_ptr<DockedBar> bar);
 
   const ApplicationPaths* m_paths = nullptr;
   GlobalConfigFile* m_configFile = nullptr;
   DocumentManager* m_documentManager = nullptr;
   TimerList m_timers;
   std::unique_ptr<LibraryWindow> m_library;
+  std::unique_ptr<FrameAnnotationBinding> m_annotationBinding;
+  std::unique_ptr<AnnotationListWindow> m_annotations;
+  std::unique_ptr<DockedBar> m_bar;
   std::unique_ptr<FrameAudio> m_audio;
   CartList m_carts;
   std::array<FontCacheEntry, kFaceCount> m_faces{};

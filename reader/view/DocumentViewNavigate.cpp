@@ -84,9 +84,10 @@ bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* reques
       m_frame->ShowLibrary();
       opened = true;
     } else if (url.GetHost() == UrlHost::kBookmarks && m_frame != nullptr) {
-      // The annotation list is not built yet: with bookmarks there is
-      // nothing to show them in, without them the user hears why.
-      if (!HasBookmark(m_annotationFile.Get())) {
+      // Without bookmarks the user hears why no list comes.
+      if (HasBookmark(m_annotationFile.Get())) {
+        m_frame->ShowAnnotationList();
+      } else {
         (void)m_frame->ShowMessage(static_cast<std::int32_t>(StringId::kInformation), StringId::kNoAnnotation,
                                    MessageBoxStyle::kInformation);
       }

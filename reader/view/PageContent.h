@@ -64,6 +64,12 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   // Lays the document out again with the reader's settings, keeping the
   // page's start in view.
   bool Relayout();
+  // The page of a source position, from 1; 0 without a paginator.
+  [[nodiscard]] std::uint32_t GetPageOfPosition(std::uint32_t position) {
+    return m_paginator != nullptr ? m_paginator->GetPageOfPosition(position) : 0;
+  }
+  // The number of pages; 0 without a paginator.
+  [[nodiscard]] std::uint32_t GetPageCount() { return m_paginator != nullptr ? m_paginator->GetPageCount() : 0; }
   // The document's length in source positions; 0 when not known.
   [[nodiscard]] std::uint32_t GetSourceLength() { return GetDocumentLength(); }
 

@@ -9,7 +9,7 @@ naming the stale files, when an output differs from what the sources give.
 Every source is optional; a missing one gives an empty table.
 
 strings.txt     one string a line: a decimal id, a blank and the text
-                (UTF-8). French texts sit at the English id plus 1000.
+                (UTF-8; "\\n" is a line break). French texts sit at the English id plus 1000.
 dialogs.txt     dialog ID X Y W H [STYLE|STYLE...]
                   caption "TEXT"                    (optional)
                   CLASS ID "TEXT" X Y W H [STYLE|STYLE...]
@@ -95,7 +95,7 @@ def parse_strings(path):
             raise SourceError(f"{path}:{line_number}: expected an id, a blank and a text")
         if int(head) in strings:
             raise SourceError(f"{path}:{line_number}: string {head} is defined twice")
-        strings[int(head)] = text
+        strings[int(head)] = text.replace("\\n", "\n")
     return strings
 
 

@@ -314,12 +314,12 @@ TEST(AnnotationFile, SeedCorporaAreWhatTheFixtureGeneratorWrites) {
   bool rewrite = std::getenv("NUBRIO_REWRITE_SEEDS") != nullptr;
   for (const test::NamedSideFile& named : test::StandardSideFiles()) {
     bool config = named.name.starts_with("config");
-    for (const char* target : {"annotation_file", "config_file"}) {
+    for (const char* target : {"annotation_file", "config_file", "annotation_list"}) {
       if (!config && std::string_view(target) == "config_file" && named.name != "no-database" &&
           named.name != "old-header") {
         continue;
       }
-      if (config && std::string_view(target) == "annotation_file") {
+      if (config && std::string_view(target) != "config_file") {
         continue;
       }
       std::filesystem::path seed = corpora / target / (named.name + ".vrp");

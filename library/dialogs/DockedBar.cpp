@@ -1,0 +1,109 @@
+#include "library/dialogs/DockedBar.h"
+
+#include <algorithm>
+
+#include "core/system/ShellApi.h"
+#include "gui/dialog/UiFonts.h"
+#include "library/ReaderSettings.h"
+#include "platform/ctl/Dialogs.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/Win.h"
+#include "platform/win/WindowPlacement.h"
+#include "platform/win/WindowData.h"
+#include "reader/frame/ReaderFrame.h"
+
+namespace nubrio {
+
+using namespace platform;
+
+namespace {
+
+HWND g_openBar = nullptr;
+// The command bar's height that a shown progress bar raises the bars by.
+constexpr int kCommandBarHeight = 26;
+
+}  // namespace
+
+DockedBar::DockedBar(std::uint16_t templateId) {
+  m_templateId = templateId;
+  m_embedded = true;
+  m_modeless = true;
+}
+
+DockedBar::~DockedBar() {
+  if (g_openBar != nullptr && g_openBar == GetWindow()) {
+    g_openBar = nullptr;
+  }
+  if (m_uiFont != nullptr) {
+    DeleteObject(m_uiFont);
+  }
+}
+
+bool DockedBar::IsOpen() const { return GetWindow() != nullptr && IsWindow(GetWindow()); }
+
+void DockedBar::CloseBar() {
+  if (IsOpen()) {
+    if (g_openBar == GetWindow()) {
+      g_openBar = nullptr;
+    }
+    DestroyWindow(GetWindow());
+  }
+}
+
+HWND DockedBar::OpenBarWindow() { return g_openBar != nullptr && IsWindow(g_openBar) ? g_openBar : nullptr; }
+
+bool DockedBar::Open(ReaderFrame& frame) {
+  m_frame = &frame;
+  HWND main = frame.GetMainWindow();
+  if (main == nullptr || !Run(main, nullptr, false)) {
+    return false;
+  }
+  g_openBar = GetWindow();
+  Place();
+  ShowWindow(GetWindow(), SW_SHOW);
+  // A child dialog made hidden took no focus: its first control takes it.
+  if (HWND first = GetNextDlgTabItem(GetWindow(), nullptr, FALSE)) {
+    SetFocus(first);
+  }
+  return true;
+}
+
+void DockedBar::OnInitDialog() {
+  m_uiFont = CreateUiFont(GetWindow(), 0, nullptr, false, false, true, false);
+  for (int id : ControlIds()) {
+    SetItemFont(id, m_uiFont);
+  }
+  InitBar();
+}
+
+void DockedBar::Place() {
+  HWND window = GetWindow();
+  HWND main = window != nullptr ? GetParent(window) : nullptr;
+  RECT client;
+  if (main == nullptr || !GetClientRect(main, &client)) {
+    return;
+  }
+  const int width = client.right - client.left;
+  int bottom = client.bottom;
+  RECT panel;
+  POINT origin{0, 0};
+  if (GetInputPanelInfo(&panel) && ClientToScreen(main, &origin)) {
+    bottom = std::min<int>(bottom, panel.bottom - origin.y);
+  } else if (m_frame != nullptr && m_frame->GetSettings() != nullptr &&
+             m_frame->GetSettings()->Options().progressBar != 0) {
+    bottom -= kCommandBarHeight;
+  }
+  const int height = Height(width);
+  MoveWindow(window, 0, bottom - height, width, height, TRUE);
+  Arrange(width);
+}
+
+bool DockedBar::OnCtlColorStatic(HDC hdc, HWND control) {
+  if (!IsLink(static_cast<int>(GetWindowLongW(control, GWL_ID)))) {
+    return false;
+  }
+  SetTextColor(hdc, GetSysColor(COLOR_ACTIVECAPTION));
+  return true;
+}
+
+}  // namespace nubrio

@@ -1,0 +1,56 @@
+#pragma once
+
+// The base of the bars docked at the bottom of the main window while the
+// user reads (find, go to page, volume): a modeless child dialog across
+// the window's whole width, above the input panel when that is shown.
+// Only one bar is open at a time; the main loop hands it its keys.
+
+#include <cstdint>
+#include <span>
+
+#include "gui/dialog/Dialog.h"
+
+namespace nubrio {
+
+class ReaderFrame;
+
+class DockedBar : public Dialog {
+ public:
+  static constexpr int kInset = 5;
+
+  ~DockedBar() override;
+
+  // Makes the bar on the frame's main window; false when it cannot be made.
+  [[nodiscard]] bool Open(ReaderFrame& frame);
+  [[nodiscard]] bool IsOpen() const;
+  // Destroys the bar's window (also from inside its own commands).
+  void CloseBar();
+  // Places the bar again (the window or the input panel changed).
+  void Place();
+
+  // The open bar's window, for the main loop's dialog keys; null when none.
+  [[nodiscard]] static platform::HWND OpenBarWindow();
+
+ protected:
+  explicit DockedBar(std::uint16_t templateId);
+  // The controls that take the bar's font.
+  [[nodiscard]] virtual std::span<const int> ControlIds() const = 0;
+  // After the font: the bar's own start.
+  virtual void InitBar() {}
+  // The bar's height for its width.
+  [[nodiscard]] virtual int Height(int width) = 0;
+  // Lays the controls out in the bar's width.
+  virtual void Arrange(int width) = 0;
+  // The link-like statics are drawn in the active caption's colour.
+  bool OnCtlColorStatic(platform::HDC hdc, platform::HWND control) override;
+  [[nodiscard]] virtual bool IsLink(int /*id*/) const { return false; }
+  void OnInitDialog() override;
+  [[nodiscard]] ReaderFrame* Frame() const { return m_frame; }
+  [[nodiscard]] platform::HFONT UiFont() const { return m_uiFont; }
+
+ private:
+  ReaderFrame* m_frame = nullptr;
+  platform::HFONT m_uiFont = nullptr;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,173 @@
+#include "library/dialogs/FindInTextDialog.h"
+
+#include "book/document/Document.h"
+#include "core/system/ShellApi.h"
+#include "core/text/TextString.h"
+#include "gui/dialog/ControlTexts.h"
+#include "library/dialogs/DialogTexts.h"
+#include "platform/ctl/Controls.h"
+#include "platform/win/Win.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kControls[] = {FindInTextDialog::kEdit,         FindInTextDialog::kFind,      FindInTextDialog::kMoreOptions,
+                             FindInTextDialog::kClose,        FindInTextDialog::kOptionsLabel,
+                             FindInTextDialog::kDirection,    FindInTextDialog::kMatchCase, FindInTextDialog::kWholeWord};
+constexpr int kOptionControls[] = {FindInTextDialog::kOptionsLabel, FindInTextDialog::kDirection,
+                                   FindInTextDialog::kMatchCase, FindInTextDialog::kWholeWord};
+// The direction entries' words and the find button's words, by direction.
+constexpr std::uint32_t kDirectionWords[] = {5215, 5388, 5382, 5216};
+constexpr std::uint32_t kButtonWords[] = {5313, 5314, 5043, 5315};
+constexpr std::uint32_t kNotFoundText = 5392;
+constexpr std::int32_t kNotFoundTitle = 5393;
+constexpr int kRowHeight = 20;
+constexpr int kButtonWidth = 80;
+
+std::u16string& LastSearchText() {
+  static std::u16string text;
+  return text;
+}
+
+bool IsPortrait(std::uint32_t orientation) { return orientation == 0 || orientation == 3; }
+
+}  // namespace
+
+FindInTextDialog::FindInTextDialog() : DockedBar(kTemplate) {
+  if (IsOrientationSupported()) {
+    m_orientation = GetScreenOrientation();
+  }
+}
+
+const std::u16string& FindInTextDialog::LastSearch() { return LastSearchText(); }
+
+bool FindInTextDialog::OrientationsFit(std::uint32_t recorded, std::uint32_t current) {
+  return recorded == kNoRotation || IsPortrait(recorded) == IsPortrait(current);
+}
+
+bool FindInTextDialog::FitsOrientation() const {
+  return !IsOrientationSupported() || OrientationsFit(m_orientation, GetScreenOrientation());
+}
+
+std::span<const int> FindInTextDialog::ControlIds() const { return kControls; }
+
+void FindInTextDialog::InitBar() {
+  ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
+  m_document = RefPtr<Document>(view != nullptr ? view->GetOpenDocument() : nullptr);
+  m_finder = std::make_unique<TextFinder>([this] {
+    Document* document = m_document.Get();
+    return std::unique_ptr<TextSearcher>(document != nullptr ? document->CreateTextSearcher() : nullptr);
+  });
+  const std::int32_t pageStart = view != nullptr ? view->GetPageStartPosition() : -1;
+  m_finder->SetPosition(pageStart >= 0 ? static_cast<std::uint32_t>(pageStart) + 1 : 0);
+  for (std::uint32_t word : kDirectionWords) {
+    (void)ComboAddString(kDirection, LoadDialogText(word).c_str());
+  }
+  SetItemText(kEdit, LastSearchText().c_str());
+  ShowDirection();
+  ShowOptions(false);
+  OnEditUpdate(kEdit);
+  ShowInputPanel(true);
+}
+
+int FindInTextDialog::Height(int /*width*/) {
+  const int collapsed = kInset + kRowHeight + kInset + 16 + 10;
+  return m_optionsShown ? collapsed + 2 * (kRowHeight + kInset) : collapsed;
+}
+
+void FindInTextDialog::Arrange(int width) {
+  const int right = width - kInset;
+  MoveWindow(GetItem(kEdit), kInset, kInset, right - kButtonWidth - 2 * kInset, kRowHeight, TRUE);
+  MoveWindow(GetItem(kFind), right - kButtonWidth, kInset, kButtonWidth, kRowHeight, TRUE);
+  const int linksTop = 2 * kInset + kRowHeight;
+  MoveWindow(GetItem(kMoreOptions), kInset, linksTop, width / 2, 16, TRUE);
+  MoveWindow(GetItem(kClose), right - 55, linksTop, 55, 16, TRUE);
+  const int optionsTop = linksTop + 16 + kInset;
+  MoveWindow(GetItem(kOptionsLabel), kInset, optionsTop + 2, 60, 16, TRUE);
+  MoveWindow(GetItem(kDirection), kInset + 65, optionsTop, 100, kRowHeight, TRUE);
+  const int boxesTop = optionsTop + kRowHeight + kInset;
+  const int half = (width - 3 * kInset) / 2;
+  MoveWindow(GetItem(kMatchCase), kInset, boxesTop, half, kRowHeight, TRUE);
+  MoveWindow(GetItem(kWholeWord), 2 * kInset + half, boxesTop, half, kRowHeight, TRUE);
+}
+
+void FindInTextDialog::ShowDirection() {
+  const auto direction = static_cast<std::size_t>(m_finder->GetDirection());
+  ComboSetSelection(kDirection, static_cast<int>(direction));
+  SetItemText(kFind, LoadDialogText(kButtonWords[direction]).c_str());
+}
+
+void FindInTextDialog::ShowOptions(bool shown) {
+  m_optionsShown = shown;
+  for (int id : kOptionControls) {
+    ShowItem(id, shown);
+  }
+  const std::uint32_t orientation = IsOrientationSupported() ? GetScreenOrientation() : 0;
+  if (!IsPortrait(orientation)) {
+    ShowInputPanel(!shown);
+  }
+  Place();
+}
+
+std::u16string FindInTextDialog::EditText() const {
+  TextString text;
+  GetItemTextString(GetWindow(), kEdit, text);
+  if (text.IsEmpty() || !text.ConvertToUtf16() || text.GetWide() == nullptr) {
+    return {};
+  }
+  return std::u16string(text.GetWide(), text.GetViewCharCount());
+}
+
+void FindInTextDialog::OnEditUpdate(int controlId) {
+  if (controlId == kEdit) {
+    EnableItem(kFind, !EditText().empty());
+  }
+}
+
+void FindInTextDialog::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
+  const int id = LOWORD(wParam);
+  if (id == kDirection && HIWORD(wParam) == CBN_SELCHANGE) {
+    const int entry = ComboGetSelection(kDirection);
+    if (entry >= 0 && entry < 4) {
+      m_finder->SetDirection(static_cast<SearchDirection>(entry));
+      ShowDirection();
+    }
+  } else if (id == kMoreOptions && HIWORD(wParam) == STN_CLICKED) {
+    ShowOptions(!m_optionsShown);
+  } else if (id == kClose && HIWORD(wParam) == STN_CLICKED && Frame() != nullptr) {
+    Frame()->HidePopup();
+  }
+}
+
+bool FindInTextDialog::OnOK() {
+  ShowInputPanel(false);
+  const std::u16string text = EditText();
+  LastSearchText() = text;
+  if (text.empty()) {
+    return false;
+  }
+  SearchMatch match;
+  const TextFinder::Result result =
+      m_finder->Find(StringSlice(text), IsItemChecked(kMatchCase), IsItemChecked(kWholeWord), match);
+  HWND bar = GetWindow();
+  if (result == TextFinder::Result::kFound) {
+    ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
+    if (view != nullptr) {
+      (void)view->GoToPosition(match.start);
+    }
+  } else if (result == TextFinder::Result::kNotFound && Frame() != nullptr) {
+    (void)Frame()->ShowMessage(kNotFoundTitle, kNotFoundText, MessageBoxStyle::kInformation);
+  }
+  if (IsWindow(bar)) {
+    ShowDirection();
+    SetFocus(GetItem(kEdit));
+  }
+  return false;
+}
+
+}  // namespace nubrio

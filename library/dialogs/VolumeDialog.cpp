@@ -1,0 +1,47 @@
+#include "library/dialogs/VolumeDialog.h"
+
+#include "library/dialogs/VolumeScale.h"
+#include "platform/ctl/Controls.h"
+#include "platform/win/Win.h"
+#include "reader/frame/FrameAudio.h"
+#include "reader/frame/ReaderFrame.h"
+
+namespace nubrio {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kControls[] = {VolumeDialog::kSlider, VolumeDialog::kClose};
+constexpr int kTextHeight = 16;
+constexpr int kSliderHeight = 28;
+
+}  // namespace
+
+std::span<const int> VolumeDialog::ControlIds() const { return kControls; }
+
+void VolumeDialog::InitBar() {
+  HWND slider = GetItem(kSlider);
+  SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, VolumeScale::kLargestPosition));
+  const std::uint32_t volume = Frame() != nullptr ? Frame()->GetAudio().Player().GetVolume() & 0xFFFF : 0;
+  SendMessageW(slider, TBM_SETPOS, TRUE, static_cast<LPARAM>(VolumeScale::PositionOfVolume(volume)));
+}
+
+int VolumeDialog::Height(int /*width*/) { return 3 * kInset + kTextHeight + kSliderHeight; }
+
+void VolumeDialog::Arrange(int width) {
+  const int closeWidth = 55;
+  MoveWindow(GetItem(kTitleControl), kInset, kInset, width - 3 * kInset - closeWidth, kTextHeight, TRUE);
+  MoveWindow(GetItem(kClose), width - kInset - closeWidth, kInset, closeWidth, kTextHeight, TRUE);
+  MoveWindow(GetItem(kSlider), kInset, 2 * kInset + kTextHeight, width - 2 * kInset, kSliderHeight, TRUE);
+}
+
+void VolumeDialog::OnHScroll(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  const auto position = static_cast<std::uint32_t>(SendMessageW(GetItem(kSlider), TBM_GETPOS, 0, 0));
+  const std::optional<std::uint32_t> volume = VolumeScale::VolumeOfPosition(position);
+  if (volume && Frame() != nullptr) {
+    Frame()->GetAudio().SetVolume(*volume);
+  }
+}
+
+}  // namespace nubrio
