@@ -100,6 +100,8 @@ struct RunContext {
 // left to play; then the hook runs with the window still open, and the
 // window closes (saving the place).
 void RunReader(const std::string& book, RunContext& context, void (*hook)(nubrio::platform::HWND, void*)) {
+  // The figures of bench/shell/ run in a root of their own.
+  setenv("NUBRIO_ROOT", Folder().c_str(), 1);
   nubrio::platform::HeadlessBackend backend(Screen());
   context.backend = &backend;
   backend.SetScript(nubrio::platform::EventScript{}, true);

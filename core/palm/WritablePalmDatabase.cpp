@@ -19,6 +19,16 @@ namespace {
 constexpr uint32_t kMaxRecordCount = 0xFFFF;
 constexpr uint32_t kUniqueIdMask = 0xFFFFFF;
 
+// FNV-1a over the record's bytes: a record whose bytes are back as they
+// were counts as unchanged.
+uint64_t Digest(const uint8_t* bytes, uint32_t size) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (uint32_t i = 0; i < size; ++i) {
+    hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+  }
+  return hash;
+}
+
 // A record handle that owns a copy of the record's bytes.
 class OwnedRecordHandle final : public PalmRecordHandle {
  public:
@@ -145,7 +155,37 @@ std::unique_ptr<WritablePalmDatabase> WritablePalmDatabase::OpenExisting(const c
   return std::unique_ptr<WritablePalmDatabase>(static_cast<WritablePalmDatabase*>(opened.release()));
 }
 
+void WritablePalmDatabase::WatchRecord(Entry& record) {
+  if (!record.handedOut) {
+    record.handedOut = true;
+    record.savedDigest = Digest(record.data.get(), record.size);
+  }
+}
+
+void WritablePalmDatabase::MarkSaved() {
+  m_layoutChanged = false;
+  m_header.Serialize(m_savedHeader);
+  for (Entry& record : m_records) {
+    record.handedOut = false;
+  }
+}
+
+bool WritablePalmDatabase::HasChanges() const {
+  if (m_layoutChanged) {
+    return true;
+  }
+  uint8_t header[kPalmHeaderFieldsSize];
+  m_header.Serialize(header);
+  if (std::memcmp(header, m_savedHeader, sizeof header) != 0) {
+    return true;
+  }
+  return std::any_of(m_records.begin(), m_records.end(), [](const Entry& record) {
+    return record.handedOut && Digest(record.data.get(), record.size) != record.savedDigest;
+  });
+}
+
 void WritablePalmDatabase::Create(DatabaseCreator creator, DatabaseType type) {
+  m_layoutChanged = true;
   m_header = PalmHeader{};
   m_header.type = type.code;
   m_header.creator = creator.code;
@@ -172,6 +212,8 @@ bool WritablePalmDatabase::Load() {
     m_records.clear();
     m_count = 0;
     m_discard = true;
+  } else {
+    MarkSaved();
   }
   return ok;
 }
@@ -288,6 +330,8 @@ RecordPtr WritablePalmDatabase::GetRecord(uint16_t index, bool /*forWrite*/) {
     if (!TakeRecordBytes(record)) {
       return nullptr;
     }
+    // Every handle can write, whatever it was asked for.
+    WatchRecord(record);
     return RecordPtr(new (std::nothrow) PalmRecordHandle(index, record.data.get(), record.size, true));
   }
   uint32_t offset = 0;
@@ -315,7 +359,23 @@ const uint8_t* WritablePalmDatabase::GetRecordData(uint16_t index, uint32_t* siz
 bool WritablePalmDatabase::ReadAcrossRecords(uint16_t first, uint32_t offset, uint32_t n,
                                              uint8_t* destination) {
   if (m_mode == RecordMode::kInMemory) {
-    return PalmDatabase::ReadAcrossRecords(first, offset, n, destination);
+    // Straight from the records: a read gives out no handle to watch.
+    uint32_t copied = 0;
+    for (uint32_t index = first; copied < n; ++index) {
+      if (index >= m_count || !TakeRecordBytes(m_records[index])) {
+        return false;
+      }
+      const Entry& record = m_records[index];
+      if (offset < record.size) {
+        const uint32_t take = std::min(record.size - offset, n - copied);
+        std::memcpy(destination + copied, record.data.get() + offset, take);
+        copied += take;
+        offset = 0;
+      } else {
+        offset -= record.size;
+      }
+    }
+    return true;
   }
   uint32_t start = 0;
   uint32_t size = 0;
@@ -374,6 +434,7 @@ uint32_t WritablePalmDatabase::NextUniqueId() {
 }
 
 uint16_t WritablePalmDatabase::AddEntry(uint16_t index, Entry record) {
+  m_layoutChanged = true;
   record.uniqueId = NextUniqueId();
   m_idCeiling = std::max(m_idCeiling, record.uniqueId + 1);
   uint16_t at = std::min(index, m_count);
@@ -401,6 +462,7 @@ bool WritablePalmDatabase::DeleteRecord(uint16_t index) {
   }
   m_records.erase(m_records.begin() + index);
   --m_count;
+  m_layoutChanged = true;
   return true;
 }
 
@@ -422,6 +484,7 @@ bool WritablePalmDatabase::ResizeRecord(uint16_t index, uint32_t size) {
   std::memcpy(data.get(), record.data.get(), std::min(record.size, size));
   record.data = std::move(data);
   record.size = size;
+  m_layoutChanged = true;
   return true;
 }
 
@@ -458,10 +521,12 @@ bool WritablePalmDatabase::SetRecordInfo(uint16_t index, const uint8_t* attribut
   if (m_mode != RecordMode::kInMemory || index >= m_count) {
     return false;
   }
-  if (attributes != nullptr) {
+  if (attributes != nullptr && m_records[index].attributes != *attributes) {
     m_records[index].attributes = *attributes;
+    m_layoutChanged = true;
   }
-  if (uniqueId != nullptr) {
+  if (uniqueId != nullptr && m_records[index].uniqueId != (*uniqueId & kUniqueIdMask)) {
+    m_layoutChanged = true;
     m_records[index].uniqueId = *uniqueId & kUniqueIdMask;
     m_idCeiling = std::max(m_idCeiling, m_records[index].uniqueId + 1);
   }
@@ -508,6 +573,7 @@ bool WritablePalmDatabase::SortStable(RecordCompare compare, void* argument) {
     return false;
   }
   MergeSort(compare, argument);
+  m_layoutChanged = true;
   return true;
 }
 

@@ -6,6 +6,8 @@
 // are written back in one pass, into a new file beside the old one that is
 // then renamed over it: a crash or a full disk leaves the old or the new
 // database, never a torn one, and mapped readers of the old file keep it.
+// A write-back with nothing changed since the file was read or last written
+// leaves the file alone: no write, no sync, no new modification date.
 
 #include <string>
 #include <vector>
@@ -79,8 +81,13 @@ class WritablePalmDatabase final : public PalmDatabase {
   // leaves an empty database that is never written back.
   [[nodiscard]] bool Load();
   // On failure the database's file is as it was, and the platform's last
-  // error says why (ERROR_DISK_FULL for a full disk).
+  // error says why (ERROR_DISK_FULL for a full disk). True without writing
+  // when the file already holds the database as it is.
   [[nodiscard]] bool WriteBack();
+  // Whether the database differs from what its file held when it was read
+  // or last written: records added, removed, resized, reordered, given
+  // other attributes or ids, written through a handle, or a header field.
+  [[nodiscard]] bool HasChanges() const;
   // Writes the database into another open file, from its start.
   [[nodiscard]] bool WriteToFile(DiskFile& target);
 
@@ -97,6 +104,11 @@ class WritablePalmDatabase final : public PalmDatabase {
     // InsertRecordFrom); data is then null.
     PalmDatabase* source = nullptr;
     uint16_t sourceIndex = 0;
+    // Handles write into the bytes directly: a record that has given one
+    // out keeps the digest of the bytes the file holds, to compare with at
+    // the write-back.
+    bool handedOut = false;
+    uint64_t savedDigest = 0;
   };
 
   WritablePalmDatabase() = default;
@@ -117,6 +129,10 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] bool WriteSibling();
   [[nodiscard]] bool ReopenFile(bool forLoading);
   void MergeSort(RecordCompare compare, void* argument);
+  // Records a handle given out for the record.
+  void WatchRecord(Entry& record);
+  // What the file holds is the database as it is now.
+  void MarkSaved();
   [[nodiscard]] static uint32_t NowInSeconds();
 
   std::unique_ptr<DiskFile> m_file;
@@ -133,6 +149,11 @@ class WritablePalmDatabase final : public PalmDatabase {
   bool m_createAtWriteBack = false;
   uint32_t m_flags = 0;
   std::u16string m_path;
+  // A change that a record's digest does not show: records added, removed,
+  // resized or reordered, attributes or ids set, a new or emptied database.
+  bool m_layoutChanged = true;
+  // The header as the file holds it.
+  uint8_t m_savedHeader[kPalmHeaderFieldsSize] = {};
 };
 
 }  // namespace nubrio

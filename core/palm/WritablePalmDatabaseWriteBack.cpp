@@ -175,12 +175,19 @@ bool WritablePalmDatabase::WriteBack() {
   if (shared) {
     WriteBackSibling::RemoveStale(m_path);
   }
+  if (!m_createAtWriteBack && !HasChanges()) {
+    if (shared) {
+      m_file.reset();
+    }
+    return true;
+  }
   uint32_t heldDate = m_header.modificationDate;
   m_header.modificationDate = NowInSeconds();
   bool written = WriteSibling();
   platform::DWORD cause = platform::GetLastError();
   if (written) {
     m_createAtWriteBack = false;
+    MarkSaved();
   } else {
     // The file on disk is still the one this database read: its date stays
     // the one held, or the next write-back of a shared file would take it

@@ -2,9 +2,10 @@
 
 // Where the paginator takes the pictures of its page controls (the table
 // icon and the two scroll arrows of a clipped table) by their resource
-// code. The program installs its resource images, the tools and tests
-// their test icons; without a source there are no controls, and a table
-// the page clips is simply cut off.
+// code. The tools and tests install their test icons; without a source the
+// paginator takes the icons installed for the program's own controls
+// (gui/image/IconFactory.h), and without those there are no controls, and a
+// table the page clips is simply cut off.
 
 #include <cstdint>
 

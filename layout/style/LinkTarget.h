@@ -17,6 +17,7 @@ class TagSource;
 enum class LinkKind : std::uint32_t {
   kNone = 0,          // only an anchor name or a title
   kUrl = 1,           // HREF
+  kBookPosition = 2,  // a position in a book: the book's URL and the position
   kFilePosition = 3,  // FILEPOS, or an entry's text position
   kScript = 4,        // ONCLICK
   kPair = 5,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gui/image/IconFactory.h"
 #include "gui/surface/DrawingSurface.h"
 #include "layout/flow/PageIconSource.h"
 #include "layout/flow/Paginator.h"
@@ -50,10 +51,12 @@ void TableScrollEntry::SetLimit(const Point& limit, bool grow) {
   }
 }
 
+// Without a source of its own the paginator takes the program's icons, as
+// its other controls do; without those there are no controls.
 void Paginator::LoadIcons() {
   const std::uint32_t codes[3] = {kTableIconCode, kScrollBackIconCode, kScrollForwardIconCode};
   for (std::uint32_t i = 0; i < 3; ++i) {
-    m_tableIcons[i].Adopt(m_icons != nullptr ? m_icons->CreateIcon(codes[i]) : nullptr);
+    m_tableIcons[i].Adopt(m_icons != nullptr ? m_icons->CreateIcon(codes[i]) : nubrio::CreateIcon(codes[i]));
   }
 }
 

@@ -3,11 +3,13 @@
 // row, opened in this book, in another one, or handed to the page's
 // script.
 #include <algorithm>
+#include <new>
 
 #include "book/document/BookIndexTable.h"
 #include "book/document/Document.h"
 #include "book/index/IndexEntryReader.h"
 #include "database/query/QueryResult.h"
+#include "layout/style/LinkTarget.h"
 #include "library/ReaderSettings.h"
 #include "pages/wordsearch/WildcardQuery.h"
 #include "pages/wordsearch/WordSearchView.h"
@@ -206,10 +208,15 @@ bool WordSearchView::OpenEntryAt(BookIndexTable& table, const IndexPosition& at)
   }
   Document* document = table.GetDocument();
   if (document != nullptr && m_owner.HasDocument() && ParsedUrl::Compare(document->GetUrl(), m_owner.GetUrl()) != 0) {
-    HostCommand command(kPositionCommand, kCommandObject);
-    (void)command.AppendNumber(textPosition);
-    const ParsedUrl url = document->GetUrl();
-    return m_owner.OpenInternalPage(url, command);
+    // The table is another book's: followed as a link to that book's
+    // position, so that it opens as any such link does.
+    StringSlice bookUrl;
+    RefPtr<LinkTarget> link;
+    if (!document->GetUrl().BuildText(bookUrl, true)) {
+      return false;
+    }
+    link.Adopt(new (std::nothrow) LinkTarget(LinkKind::kBookPosition, bookUrl, textPosition));
+    return link && m_owner.FollowLink(nullptr, link.Get(), nullptr, nullptr);
   }
   return m_owner.GoToPosition(textPosition);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/gdi/BitmapFaults.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObject.h"
 
@@ -11,7 +12,7 @@ namespace nubrio::platform {
 namespace {
 
 HBITMAP RegisterBitmap(std::unique_ptr<PixelBuffer> pixels) {
-  if (pixels == nullptr) {
+  if (pixels == nullptr || InjectedBitmapFailure()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

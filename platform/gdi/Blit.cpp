@@ -1,6 +1,7 @@
 #include "platform/gdi/Blit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
@@ -27,14 +28,48 @@ struct Contexts {
   return true;
 }
 
+// A copy inside one buffer of whole-byte pixels through one clip
+// rectangle (a scroll, above all): the rows move as they are stored, taken
+// in the order that reads every row before it is written, so nothing is
+// decoded or set aside. False when the copy is not of that kind.
+[[nodiscard]] bool MoveWithinBuffer(DeviceContext& dest, const RECT& destRect, LONG sourceX, LONG sourceY) {
+  PixelBuffer& target = *dest.target;
+  const int bits = BitsPerPixel(target.Format());
+  if (bits % 8 != 0 || dest.clip.Rects().size() != 1) {
+    return false;
+  }
+  const RECT part = RectIntersection(dest.clip.Rects().front(), destRect);
+  if (RectIsEmpty(part)) {
+    return true;
+  }
+  const size_t bytes = static_cast<size_t>(bits / 8);
+  const LONG fromX = sourceX + (part.left - destRect.left);
+  const LONG fromY = sourceY + (part.top - destRect.top);
+  const LONG height = part.bottom - part.top;
+  const size_t rowBytes = static_cast<size_t>(part.right - part.left) * bytes;
+  // Moving down reads the rows above: the lowest row goes first.
+  const bool bottomUp = fromY < part.top;
+  for (LONG i = 0; i < height; ++i) {
+    const LONG row = bottomUp ? height - 1 - i : i;
+    std::memmove(target.Row(part.top + row) + static_cast<size_t>(part.left) * bytes,
+                 target.Row(fromY + row) + static_cast<size_t>(fromX) * bytes, rowBytes);
+  }
+  target.Touch();
+  return true;
+}
+
 // Copies the source pixels whose top-left corner maps to `destRect`'s
-// top-left, within the destination clip. A copy inside one buffer first
-// takes the source pixels aside, so overlapping areas and several clip
-// rectangles never read pixels already written.
+// top-left, within the destination clip. A copy inside one buffer that
+// cannot move its rows as they are stored first takes the source pixels
+// aside, so overlapping areas and several clip rectangles never read
+// pixels already written.
 void CopyPixels(DeviceContext& dest, RECT destRect, const PixelBuffer& source, LONG sourceX, LONG sourceY) {
   PixelBuffer& target = *dest.target;
   LONG width = destRect.right - destRect.left;
   std::vector<uint32_t> saved;
+  if (&target == &source && MoveWithinBuffer(dest, destRect, sourceX, sourceY)) {
+    return;
+  }
   if (&target == &source) {
     saved.resize(static_cast<size_t>(width) * static_cast<size_t>(destRect.bottom - destRect.top));
     for (LONG row = 0; row < destRect.bottom - destRect.top; ++row) {

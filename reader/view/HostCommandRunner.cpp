@@ -6,6 +6,7 @@
 #include "reader/view/AudioHostCommands.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/HostCommand.h"
+#include "reader/view/PageContent.h"
 #include "script/names/ScriptNameCode.h"
 #include "script/values/ScriptHeap.h"
 
@@ -173,14 +174,33 @@ bool HostCommandRunner::RunWindow(const HostCommand& command) {
     case Name::display_search_history:
       return OpenDatabasePage(kHistoryUrl, command);
     case Name::move_table:
+      return MoveTable(command);
     case Name::current_index_entry:
-      // Wide tables and index queries come with their own parts of the
-      // layout and the data side.
-      m_view.RecordHostStandIn(member == Code(Name::move_table) ? "move_table" : "current_index_entry");
+      // Index queries come with their own part of the data side.
+      m_view.RecordHostStandIn("current_index_entry");
       return false;
     default:
       return RunWindowShell(command);
   }
+}
+
+bool HostCommandRunner::MoveTable(const HostCommand& command) {
+  PageContent* page = m_view.GetPageContent();
+  Paginator* paginator = page != nullptr && m_view.GetCurrentContent() == page ? page->GetLayoutPaginator() : nullptr;
+  if (paginator == nullptr || command.Count() == 0) {
+    return false;
+  }
+  std::int32_t table = -1;
+  if (!command.GetInteger(0, table)) {
+    table = -1;
+  }
+  const auto position = static_cast<std::uint32_t>(table);
+  if (command.Count() == 1) {
+    paginator->ToggleTableSelection(position);
+    return true;
+  }
+  std::int32_t offset = 0;
+  return command.GetInteger(1, offset) && paginator->ScrollTables(offset, 0, true, position);
 }
 
 // The commands that reach outside the program: each ends in a recorded

@@ -36,6 +36,9 @@ class HostCommandRunner {
   [[nodiscard]] bool Open(const HostCommand& command);
   [[nodiscard]] bool OpenDatabasePage(const char16_t* url, const HostCommand& command);
   [[nodiscard]] bool Action(std::uint32_t action);
+  // The links of a clipped table's controls: "move_table(N)" selects the
+  // table (a non-number: every table), "move_table(N, D)" scrolls it.
+  [[nodiscard]] bool MoveTable(const HostCommand& command);
 
   DocumentView& m_view;
   ReaderFrame* m_frame;

@@ -72,6 +72,9 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   [[nodiscard]] std::uint32_t GetPageCount() { return m_paginator != nullptr ? m_paginator->GetPageCount() : 0; }
   // The document's length in source positions; 0 when not known.
   [[nodiscard]] std::uint32_t GetSourceLength() { return GetDocumentLength(); }
+  // The paginator, for the commands that act on parts of the page (the
+  // clipped tables' controls); null once released.
+  [[nodiscard]] Paginator* GetLayoutPaginator() { return m_paginator; }
 
   // The current page's clickable areas, for the document view.
   [[nodiscard]] std::int32_t AreaCount() { return CountAreas(); }

@@ -1,7 +1,9 @@
 // mkdict: a dictionary book to query, from a file of lines
 // "KEY[<tab>KIND[<tab>GLOSS]]": an index "words" of the keys, an index
 // "kind" of each kind's words, the string field "gloss" in the naming
-// index and, with --companion, the n-gram index that speeds up "like".
+// index and, with --companion, the n-gram index that speeds up "like";
+// with --text the book's text is a paragraph per key that the key's entry
+// points at.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,12 +39,14 @@ int RunMkdict(ToolInvocation& call) {
   for (const std::string& arg : call.args) {
     if (arg == "--companion") {
       options.companion = true;
+    } else if (arg == "--text") {
+      options.text = true;
     } else {
       rest.push_back(arg);
     }
   }
   if (rest.size() != 2) {
-    call.err << "usage: nubrio-tool mkdict [--companion] OUT WORDS\n";
+    call.err << "usage: nubrio-tool mkdict [--companion] [--text] OUT WORDS\n";
     return 2;
   }
   std::ifstream in(HostPathOfArgument(rest[1]), std::ios::binary);
@@ -61,7 +65,7 @@ int RunMkdict(ToolInvocation& call) {
   return 0;
 }
 
-const CommandRegistrar kRegistrar{{"mkdict", "[--companion] OUT WORDS",
+const CommandRegistrar kRegistrar{{"mkdict", "[--companion] [--text] OUT WORDS",
                                    "write a dictionary book to query from lines KEY[\\tKIND[\\tGLOSS]]", &RunMkdict}};
 
 }  // namespace

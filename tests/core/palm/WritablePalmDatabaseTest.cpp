@@ -129,5 +129,84 @@ TEST(WritablePalmDatabase, NewUniqueIdsNeverRepeatOneInUse) {
   db->DiscardChanges();
 }
 
+// A write-back with nothing changed since the file was read or written
+// leaves the file alone; any change, even through a handle asked for
+// reading, is written, and bytes put back as they were count as unchanged.
+TEST(WritablePalmDatabase, WritesBackOnlyWhatChanged) {
+  struct Case {
+    const char* what;
+    void (*change)(PalmDatabase& db);
+    bool written;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"reads only",
+       [](PalmDatabase& db) {
+         uint8_t bytes[4] = {};
+         EXPECT_TRUE(db.ReadAcrossRecords(0, 1, 4, bytes));
+         RecordPtr record = db.GetRecord(0, false);
+         ASSERT_NE(record, nullptr);
+         EXPECT_EQ(record->GetBytes()[0], 'a');
+         uint16_t version = 0;
+         uint8_t attributes = 0;
+         EXPECT_TRUE(db.SetInfo(nullptr, &version, nullptr, nullptr, nullptr));
+         EXPECT_TRUE(db.GetRecordInfo(0, &attributes, nullptr));
+         EXPECT_TRUE(db.SetRecordInfo(0, &attributes, nullptr));
+         EXPECT_TRUE(db.ResizeRecord(1, 2));
+       },
+       false, "abc"},
+      {"a byte written through a reading handle",
+       [](PalmDatabase& db) {
+         RecordPtr record = db.GetRecord(0, false);
+         ASSERT_NE(record, nullptr);
+         EXPECT_TRUE(record->Write(0, "x", 1));
+       },
+       true, "xbc"},
+      {"a byte written and put back",
+       [](PalmDatabase& db) {
+         RecordPtr record = db.GetRecord(0, true);
+         ASSERT_NE(record, nullptr);
+         EXPECT_TRUE(record->Write(1, "y", 1));
+         EXPECT_TRUE(record->Write(1, "b", 1));
+       },
+       false, "abc"},
+      {"a new version",
+       [](PalmDatabase& db) {
+         const uint16_t version = 7;
+         EXPECT_TRUE(db.SetInfo(nullptr, &version, nullptr, nullptr, nullptr));
+       },
+       true, "abc"},
+      {"a record removed", [](PalmDatabase& db) { EXPECT_TRUE(db.DeleteRecord(0)); }, true, "de"},
+      {"other attributes",
+       [](PalmDatabase& db) {
+         const uint8_t attributes = 0x40;
+         EXPECT_TRUE(db.SetRecordInfo(1, &attributes, nullptr));
+       },
+       true, "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDeviceRoot root;
+    test::StandardPalmDatabase("two").WriteTo(root / "two.pdb");
+    PalmOpenError error = PalmOpenError::kNone;
+    std::unique_ptr<PalmDatabase> db = Open(u"\\two.pdb", kReadWrite | OpenFlag::kOpenExisting, &error);
+    ASSERT_NE(db, nullptr);
+    c.change(*db);
+    platform::StartFilePointTrace();
+    EXPECT_TRUE(db->Flush());
+    EXPECT_EQ(platform::TakeFilePointTrace().empty(), !c.written);
+    // Once written, the file holds it all: the next write-back has nothing
+    // to do, and neither has closing.
+    platform::StartFilePointTrace();
+    EXPECT_TRUE(db->Flush());
+    db.reset();
+    EXPECT_EQ(platform::TakeFilePointTrace(), "");
+    std::unique_ptr<PalmDatabase> reread = Open(u"\\two.pdb", kReadWrite | OpenFlag::kOpenExisting, &error);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(Text(*reread, 0), c.first);
+    reread->DiscardChanges();
+  }
+}
+
 }  // namespace
 }  // namespace nubrio

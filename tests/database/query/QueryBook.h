@@ -26,8 +26,11 @@ inline constexpr char kExampleWords[] =
 
 class QueryBook {
  public:
-  QueryBook(const std::vector<DictionaryWord>& words, const DictionaryBookOptions& options) {
-    BuildQueryDictionary(words, options).WriteTo(m_root / "q.pdb");
+  QueryBook(const std::vector<DictionaryWord>& words, const DictionaryBookOptions& options)
+      : QueryBook(BuildQueryDictionary(words, options)) {}
+  // Any book the fixture writer made.
+  explicit QueryBook(const PalmDatabaseFixture& database) {
+    database.WriteTo(m_root / "q.pdb");
     PalmOpenError error = PalmOpenError::kNone;
     auto reader = std::make_unique<BookReader>();
     m_opened = reader->Open(PalmDatabase::Open(u"\\q.pdb", OpenFlag::kRead | OpenFlag::kOpenExisting | OpenFlag::kShareRead,

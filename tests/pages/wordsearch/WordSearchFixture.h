@@ -24,9 +24,11 @@ inline constexpr char kWordSearchWords[] =
 
 class RecordingDocumentView final : public DocumentView {
  public:
-  bool OpenInternalPage(const ParsedUrl& /*url*/, const HostCommand& request) override {
+  bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request) override {
     requests.push_back(request);
-    return true;
+    StringSlice text;
+    urls.emplace_back(url.BuildText(text, true) ? text.View() : std::u16string_view());
+    return opens;
   }
   bool GoToPosition(std::uint32_t position) override {
     positions.push_back(position);
@@ -37,14 +39,18 @@ class RecordingDocumentView final : public DocumentView {
     return true;
   }
   std::vector<HostCommand> requests;
+  std::vector<std::u16string> urls;
+  // Whether the pages asked for open.
+  bool opens = true;
   std::vector<std::uint32_t> positions;
   int backs = 0;
 };
 
 struct WordSearchFixture {
   explicit WordSearchFixture(const char* words = kWordSearchWords)
-      : backend(platform::BackendOptions{480, 640, 96, 32}),
-        book(ParseDictionaryLines(words), DictionaryBookOptions{false, 4096}) {
+      : WordSearchFixture(BuildQueryDictionary(ParseDictionaryLines(words), DictionaryBookOptions{false, 4096})) {}
+  explicit WordSearchFixture(const PalmDatabaseFixture& database)
+      : backend(platform::BackendOptions{480, 640, 96, 32}), book(database) {
     owner.SetLinks(&settings, nullptr, nullptr, &harness.Surface(), nullptr);
     bool changed = false;
     (void)owner.OpenDocumentUrl(&book.Book(), changed, 0);

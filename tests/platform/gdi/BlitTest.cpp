@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "tests/platform/gdi/Canvas.h"
 
@@ -222,6 +223,35 @@ TEST(Blits, ScrollMovesPixelsAndReportsTheUncoveredPart) {
   ASSERT_TRUE(ScrollDC(canvas.Dc(), -1, 0, &area, &area, nullptr, &update));
   EXPECT_EQ(canvas.At(0, 3), RGB(0, 0, 0));
   EXPECT_EQ(update.left, 3);
+}
+
+// Every pixel of the scrolled area comes from where it was, whichever way
+// the overlap runs and whatever the depth (a 5-6-5 buffer rounds the
+// colours once, when they are set); the pixels outside it stay.
+TEST(Blits, ScrollsEveryWayOverTheirOwnPixels) {
+  const RECT area{1, 1, 6, 5};
+  for (const int bits : {32, 24, 16}) {
+    for (const POINT move : {POINT{0, -1}, POINT{0, 2}, POINT{-2, 0}, POINT{1, 0}, POINT{1, 1}, POINT{-1, -2}}) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(move.x) + "," + std::to_string(move.y));
+      Dib dib(bits, -6, bits == 16 ? BI_BITFIELDS : BI_RGB, {}, 7);
+      COLORREF before[6][7];
+      for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 7; ++x) {
+          SetPixel(dib.dc, x, y, RGB(x * 30, y * 40, (x * 7 + y * 11) & 0xFF));
+          before[y][x] = GetPixel(dib.dc, x, y);
+        }
+      }
+      ASSERT_TRUE(ScrollDC(dib.dc, move.x, move.y, &area, &area, nullptr, nullptr));
+      for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 7; ++x) {
+          const bool moved = x >= area.left + std::max<LONG>(move.x, 0) &&
+                             x < area.right + std::min<LONG>(move.x, 0) &&
+                             y >= area.top + std::max<LONG>(move.y, 0) && y < area.bottom + std::min<LONG>(move.y, 0);
+          EXPECT_EQ(GetPixel(dib.dc, x, y), moved ? before[y - move.y][x - move.x] : before[y][x]) << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(Icons, AlphaBlendsAndTheMaskCutsOut) {
