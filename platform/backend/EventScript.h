@@ -62,6 +62,7 @@ enum class EventVerb : uint8_t {
   kHost,
   kAction,
   kWaitSpeech,
+  kLookupWord,
 };
 
 enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel };

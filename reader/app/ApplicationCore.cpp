@@ -8,6 +8,7 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
+#include "database/services/DatabaseServices.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/MainWindow.h"
 #include "reader/app/SampleBooks.h"
@@ -99,6 +100,9 @@ bool ApplicationCore::SetUpView(platform::HWND parent, platform::HINSTANCE strin
   }
   m_documentManager->SetParameters(&m_reporter, m_paths.get(), m_configFile.get(), m_logDatabase.get());
   InstallServerPageServices();
+  // Databases named by "oeb:database?name=" (the reading history, the word
+  // lists) open through the manager.
+  InstallDatabaseServices();
   m_documentManager->SetScriptContext(m_scriptHeap.get(), strings);
   return m_mainWindow->CreateView(parent);
 }

@@ -323,13 +323,45 @@ bool HostCommandRunner::RunHistory(const HostCommand& command, ScriptValue* resu
 }
 
 bool HostCommandRunner::RunCart(const HostCommand& command) {
-  // The carts' lists come with the library's page panel.
+  // The list is named only when the command gives more than the item.
+  StringSlice list;
+  StringSlice item;
+  StringSlice detail;
+  const std::uint32_t count = command.Count();
   switch (static_cast<Name>(command.GetMember())) {
     case Name::add:
+      if (m_frame == nullptr || count == 0) {
+        return false;
+      }
+      if (count >= 2) {
+        (void)command.GetText(0, list);
+      }
+      (void)command.GetText(count >= 2 ? 1 : 0, item);
+      if (count == 3) {
+        (void)command.GetText(2, detail);
+      }
+      return m_frame->AddCartItem(list, item, detail);
     case Name::Remove:
+      if (m_frame == nullptr || count == 0) {
+        return false;
+      }
+      if (count >= 2) {
+        (void)command.GetText(0, list);
+      }
+      (void)command.GetText(count >= 2 ? 1 : 0, item);
+      return m_frame->RemoveCartItem(list, item);
     case Name::reset:
+      if (m_frame == nullptr) {
+        return false;
+      }
+      if (count >= 1) {
+        (void)command.GetText(0, list);
+      }
+      return m_frame->EmptyCart(list);
     case Name::submit:
     case Name::Export:
+      // The carts' submission and export come with the library's page
+      // panel.
       m_view.RecordHostStandIn("cart");
       return false;
     default:
