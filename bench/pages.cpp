@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -45,10 +46,16 @@ std::vector<test::DictionaryWord> Words(std::size_t count) {
   return made;
 }
 
-struct Scene {
-  Scene() : backend(platform::BackendOptions{480, 640, 96, 32}) {
+// The device root is set before the platform first reads it.
+struct DeviceRoot {
+  DeviceRoot() {
     std::filesystem::create_directories(kRoot);
     setenv("NUBRIO_ROOT", kRoot, 1);
+  }
+};
+
+struct Scene {
+  Scene() : backend(platform::BackendOptions{480, 640, 96, 32}) {
     manager.SetParameters(&reporter, &paths, nullptr, nullptr);
     (void)manager.SetReportErrors(false);
     InstallDatabaseServices();
@@ -61,6 +68,7 @@ struct Scene {
   }
   ~Scene() { RemoveDatabaseServices(); }
 
+  DeviceRoot root;
   platform::HeadlessBackend backend;
   test::ControlHarness harness;
   RecordingMessageReporter reporter;
