@@ -4,6 +4,7 @@
 
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
+#include "pages/pane/TwoPaneListControl.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/SavedPlace.h"
 
@@ -31,9 +32,13 @@ TwoPaneWindow::TwoPaneWindow(ContainerView* host, DocumentView* view, const Them
                              std::uint32_t flags, std::unique_ptr<TwoPaneList> list)
     : PopupView(host, false, false),
       m_view(view),
-      m_list(list != nullptr ? std::move(list) : std::make_unique<EmptyTwoPaneList>()),
+      m_list(list != nullptr ? std::move(list)
+                             : std::make_unique<TwoPaneListControl>(
+                                   theme, nullptr, view != nullptr ? view->GetSurface() : nullptr)),
       m_top(view, true),
       m_bottom(view, true) {
+  m_list->SetOwner(this);
+  m_list->AttachTo(this);
   ApplyFlags(flags);
   (void)m_top.SetParent(this);
   (void)m_bottom.SetParent(this);
@@ -53,6 +58,7 @@ TwoPaneWindow::TwoPaneWindow(ContainerView* host, DocumentView* view, const Them
 
 TwoPaneWindow::~TwoPaneWindow() {
   SetOpen(false);
+  m_list->AttachTo(nullptr);
   m_top.Detach();
   m_bottom.Detach();
 }
@@ -242,6 +248,28 @@ bool TwoPaneWindow::RestoreState(ByteStream& stream) {
     return false;
   }
   return stream.IsOk();
+}
+
+void TwoPaneWindow::OnResultActivated(const LinkTarget& link) {
+  RefPtr<LinkTarget> copy;
+  copy.Adopt(link.Copy());
+  if (!copy) {
+    return;
+  }
+  if ((m_flags & (kNotSavedOnFollow | kFullScreen)) == 0) {
+    (void)SaveToView();
+  }
+  (void)SetWindowOpen(false);
+  DocumentView* view = m_view;
+  const bool keepState = (m_flags & kFullScreen) != 0;
+  if (view == nullptr) {
+    return;
+  }
+  (void)view->FollowLink(nullptr, copy.Get(), nullptr, nullptr);
+  if (!keepState) {
+    // Only the page left behind carries the window.
+    view->ClearContentState();
+  }
 }
 
 bool TwoPaneWindow::SaveToView() {

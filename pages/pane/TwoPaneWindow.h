@@ -19,7 +19,7 @@ namespace nubrio {
 class DocumentView;
 class Theme;
 
-class TwoPaneWindow final : public PopupView {
+class TwoPaneWindow final : public PopupView, private TwoPaneListOwner {
  public:
   // Flag bits: list display mode 4 (else 3); kept out of the saved place
   // when a result is followed; the whole screen, never saved.
@@ -33,7 +33,7 @@ class TwoPaneWindow final : public PopupView {
   static constexpr std::uint32_t kPaneColorId = 43;
 
   // client: the frame's client rectangle, which the window keeps inside.
-  // theme and view may be null; a null list stands for an empty one.
+  // theme and view may be null; a null list is an empty result list.
   TwoPaneWindow(ContainerView* host, DocumentView* view, const Theme* theme, const Rect& client,
                 std::uint32_t flags, std::unique_ptr<TwoPaneList> list = nullptr);
   ~TwoPaneWindow() override;
@@ -65,9 +65,15 @@ class TwoPaneWindow final : public PopupView {
   [[nodiscard]] const Rect& GetListRect() const { return m_listRect; }
   [[nodiscard]] const Rect& GetBottomRect() const { return m_bottomRect; }
   [[nodiscard]] AreaTextView& TopPane() { return m_top; }
+  [[nodiscard]] TwoPaneList& List() { return *m_list; }
   [[nodiscard]] AreaTextView& BottomPane() { return m_bottom; }
 
  private:
+  // A result row's link: the window saves itself into the place left
+  // behind (unless its flags keep it out), closes, and the view follows
+  // the link.
+  void OnResultActivated(const LinkTarget& link) override;
+  void OnCloseRequested() override { (void)SetWindowOpen(false); }
   void SetPaneText(AreaTextView& pane, std::u16string& stored, std::u16string_view text, std::uint32_t style);
   [[nodiscard]] static bool ReadText(ByteStream& stream, std::uint64_t length, std::u16string& text);
 

@@ -119,9 +119,10 @@ void Backend::Serve(uint32_t ms) { ServeInstanceRequestsFor(ms); }
 
 void Backend::Command(EventVerb verb, const std::vector<std::string>& words) {
   std::ostream& out = ConsoleOutput();
-  const std::string_view name = verb == EventVerb::kHost      ? "host"
-                                : verb == EventVerb::kCommand ? "command"
-                                                              : "action";
+  const std::string_view name = verb == EventVerb::kHost         ? "host"
+                                : verb == EventVerb::kCommand    ? "command"
+                                : verb == EventVerb::kLookupWord ? "lookup-word"
+                                                                 : "action";
   if (!m_command || !m_command(name, words, out)) {
     out << "unknown " << name;
     for (const std::string& word : words) {

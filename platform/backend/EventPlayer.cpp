@@ -90,6 +90,7 @@ void EventPlayer::Expand(const EventStep& step) {
     case EventVerb::kHost:
     case EventVerb::kAction:
     case EventVerb::kCommand:
+    case EventVerb::kLookupWord:
       action.kind = ActionKind::kCommand;
       action.verb = step.verb;
       action.words = step.words;

@@ -180,6 +180,25 @@ struct LineParser {
     return true;
   }
 
+  // WORD [LCID]: the word to look up and its language.
+  bool LookupWord(std::vector<std::string>& words) {
+    words.emplace_back(NextWord(rest));
+    if (words.back().empty()) {
+      error = "expected a word";
+      return false;
+    }
+    if (!rest.empty()) {
+      int64_t value = 0;
+      std::string_view word = NextWord(rest);
+      if (!ParseNumber(word, 0, 0xFFFF, value)) {
+        error = "expected a language id";
+        return false;
+      }
+      words.emplace_back(word);
+    }
+    return true;
+  }
+
   bool Action(std::vector<std::string>& words) {
     int64_t value = 0;
     std::string_view word = NextWord(rest);
@@ -212,6 +231,7 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
       {"close", EventVerb::kClose}, {"quit", EventVerb::kQuit},     {"answer", EventVerb::kAnswer},
       {"print", EventVerb::kPrint}, {"serve", EventVerb::kServe},   {"host", EventVerb::kHost},
       {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech}, {"command", EventVerb::kCommand},
+      {"lookup-word", EventVerb::kLookupWord},
   };
   const Verb* found = nullptr;
   for (const Verb& candidate : kVerbs) {
@@ -255,6 +275,7 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kAction:
     case EventVerb::kCommand: return parser.Action(step.words) && parser.End();
     case EventVerb::kWaitSpeech: return parser.Milliseconds(step.ms) && parser.End();
+    case EventVerb::kLookupWord: return parser.LookupWord(step.words) && parser.End();
   }
   return false;
 }

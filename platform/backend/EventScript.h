@@ -65,6 +65,7 @@ enum class EventVerb : uint8_t {
   kAction,
   kWaitSpeech,
   kCommand,
+  kLookupWord,
 };
 
 enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel };

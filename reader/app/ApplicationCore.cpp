@@ -11,6 +11,7 @@
 #include "core/system/HardwareKeys.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
+#include "database/services/DatabaseServices.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/MainWindow.h"
 #include "reader/app/SampleBooks.h"
@@ -111,6 +112,9 @@ bool ApplicationCore::SetUpView(platform::HWND parent, platform::HINSTANCE strin
   }
   m_documentManager->SetParameters(&m_reporter, m_paths.get(), m_configFile.get(), m_logDatabase.get());
   InstallServerPageServices();
+  // Databases named by "oeb:database?name=" (the reading history, the word
+  // lists) open through the manager.
+  InstallDatabaseServices();
   m_documentManager->SetScriptContext(m_scriptHeap.get(), strings);
   return m_mainWindow->CreateView(parent);
 }

@@ -9,6 +9,7 @@
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/frame/FrameAudio.h"
+#include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
@@ -63,6 +64,20 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
     window->GetFrame()->ExecuteAction(number);
     return true;
   }
+  if (verb == "lookup-word") {
+    // The word is remembered as a look-up would leave it, with nothing
+    // selected, and action 45 looks it up.
+    std::uint32_t language = 0;
+    if (words.empty() || (words.size() > 1 && std::from_chars(words[1].data(), words[1].data() + words[1].size(),
+                                                               language).ec != std::errc())) {
+      return false;
+    }
+    const std::u16string word = platform::Utf8ToUtf16(words[0]);
+    window->GetFrame()->SetRememberedText(StringSlice(std::u16string_view(word)),
+                                          static_cast<std::uint16_t>(language));
+    window->GetFrame()->ExecuteAction(45);
+    return true;
+  }
   HostCommand command;
   if (verb != "host" || !BuildHostCommand(words, command)) {
     return false;
@@ -88,6 +103,15 @@ bool PrintAudioState(std::ostream& out) {
   WaveOutPlayer& player = audio.Player();
   out << "audio track=" << player.TrackIndex() << '/' << audio.TrackCount() << " position=" << player.Position()
       << " duration=" << player.GetDuration() << " playing=" << (player.IsPlaying() ? 1 : 0) << '\n';
+  return true;
+}
+
+bool PrintLookupPopups(std::ostream& out) {
+  DocumentWindow* window = MainDocumentWindow();
+  ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
+  if (frame != nullptr) {
+    frame->GetLookupWindows().Describe(out);
+  }
   return true;
 }
 

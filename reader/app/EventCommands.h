@@ -7,6 +7,9 @@
 //   action N                                  reader action N
 //   command N                                 WM_COMMAND N to the main
 //                                             window
+//   lookup-word WORD [LCID]                   WORD remembered in language
+//                                             LCID, then action 45
+//   print popups  what the open look-up pop-up shows
 //   print audio   audio track=I/N position=P duration=D playing=0|1
 //                 (the player's track of N, its second, the track's length
 //                 in seconds, -1 when not known)
@@ -24,5 +27,6 @@ namespace nubrio {
 [[nodiscard]] bool RunEventCommand(std::string_view verb, const std::vector<std::string>& words, std::ostream& out);
 [[nodiscard]] bool IsReaderSpeaking();
 [[nodiscard]] bool PrintAudioState(std::ostream& out);
+[[nodiscard]] bool PrintLookupPopups(std::ostream& out);
 
 }  // namespace nubrio

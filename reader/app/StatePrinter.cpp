@@ -72,6 +72,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "audio") {
     return PrintAudioState(out);
   }
+  if (word == "popups") {
+    return PrintLookupPopups(out);
+  }
   if (word == "picture") {
     return PrintPictureState(out);
   }

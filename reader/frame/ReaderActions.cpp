@@ -183,6 +183,11 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
       }
       return;
     }
+    case 45:
+    case 46:
+    case 47:
+      LookUpSelection(action);
+      return;
     case 101:
       (void)OpenRequestPage(*view, kWordListUrl, 109, 25);
       return;
@@ -192,8 +197,8 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
     default:
       break;
   }
-  // The annotations (41-44, 50-54), the look-ups (45-47) and the picture of
-  // the focused link (48) come with their windows.
+  // The annotations (41-44, 50-54) and the picture of the focused link
+  // (48) come with their windows.
   if ((action >= 41 && action <= 48) || (action >= 50 && action <= 54)) {
     RecordStandInCall("Action" + std::to_string(action));
   }

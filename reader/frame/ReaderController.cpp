@@ -7,6 +7,7 @@
 #include "core/system/ParsedUrl.h"
 #include "gui/surface/DrawingSurface.h"
 #include "reader/app/AppStrings.h"
+#include "reader/frame/LookupWindows.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -34,6 +35,8 @@ bool IsViewCommand(std::uint32_t action) {
 }
 
 }  // namespace
+
+ReaderController::ReaderController() = default;
 
 ReaderController::~ReaderController() { m_lifetime.ReleaseAll(); }
 
@@ -181,8 +184,5 @@ void ReaderController::OnSelection(std::uint32_t start, std::uint32_t end, const
 
 void ReaderController::EditAnnotation(std::uint32_t /*id*/) { RecordStandInCall("EditAnnotation"); }
 
-void ReaderController::ShowAnnotationText(std::uint32_t /*id*/) { RecordStandInCall("ShowAnnotationText"); }
-
-void ReaderController::ShowIndexEntry() { RecordStandInCall("ShowIndexEntry"); }
 
 }  // namespace nubrio

@@ -8,6 +8,7 @@
 // to run once the message that is being handled is done.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <thread>
@@ -20,7 +21,13 @@
 
 namespace nubrio {
 
+class CartList;
+class DictionaryCatalog;
+struct DictionaryTables;
+struct LookupResult;
+struct SearchedDictionary;
 class DrawingSurface;
+class LookupWindows;
 class ParsedUrl;
 class ReaderSettings;
 class ReaderView;
@@ -46,7 +53,7 @@ class ReaderController {
  public:
   static constexpr std::int32_t kNoCaption = -1;
 
-  ReaderController() = default;
+  ReaderController();
   ReaderController(const ReaderController&) = delete;
   ReaderController& operator=(const ReaderController&) = delete;
   virtual ~ReaderController();
@@ -75,6 +82,10 @@ class ReaderController {
   void ArrangeContent();
   [[nodiscard]] const Rect& GetContentRect() const { return m_contentRect; }
   void SetLayoutLocked(bool locked) { m_layoutLocked = locked; }
+  // While locked, a new content rectangle is taken only when forced.
+  void LockLayout();
+  void UnlockLayout();
+  [[nodiscard]] bool IsLayoutLocked() const { return m_layoutLocked; }
   // All true, all false while an index page or a picture is shown.
   void GetBarFlags(bool& first, bool& second, bool& third) const;
 
@@ -94,16 +105,43 @@ class ReaderController {
   [[nodiscard]] const StringSlice& GetRememberedText() const { return m_rememberedText; }
   [[nodiscard]] bool GetLookupWord(StringSlice& text, std::uint16_t& language) const;
 
-  // The text windows, the annotations, the look-ups and the carts come
-  // with their own windows and pages: until then these record that they
-  // were asked and do nothing else.
+  // The text windows and the annotations come with their own windows:
+  // until then these record that they were asked and do nothing else.
   void ShowTextPopup(const StringSlice& text, const Point* point, std::uint32_t mode = 0);
   void FlashText(const StringSlice& text, std::uint32_t milliseconds);
   void OnSelection(std::uint32_t start, std::uint32_t end, const StringSlice& text, std::uint16_t language);
   void EditAnnotation(std::uint32_t id);
-  void ShowAnnotationText(std::uint32_t id);
-  void ShowIndexEntry();
   [[nodiscard]] const std::vector<std::string>& GetStandInCalls() const { return m_standInCalls; }
+
+  // Dictionary look-ups (ReaderLookups.cpp). The dictionaries come from
+  // the catalog when one is set, else from a library model made for each
+  // look-up over the view's documents.
+  void SetDictionaryCatalog(DictionaryCatalog* catalog) { m_catalog = catalog; }
+  // Actions 45-47: the remembered word (nothing is selected yet) in the
+  // dictionaries the action's mode allows.
+  void LookUpSelection(std::uint32_t mode);
+  // at: the word's place (window coordinates), or none.
+  void LookUpWord(const StringSlice& word, const Rect* at, const StringSlice& choice, std::uint16_t input,
+                  std::uint16_t output, std::uint32_t mode, bool inflect);
+  // Entry `entry` (its ordinal) of the default table of the dictionary at
+  // url (a link of kind 8). False when it could not be shown.
+  bool ShowIndexEntry(std::uint32_t entry, const Point* point, const StringSlice& url,
+                      const StringSlice& secondText);
+  [[nodiscard]] LookupWindows& GetLookupWindows();
+  // The annotation's text with its "Delete" and "Edit" links.
+  void ShowAnnotationText(std::uint32_t id);
+  // The annotation text dialog over a copy of text; on OK the text is
+  // replaced. The dialog comes with the reader dialogs: until then it
+  // answers cancelled (false).
+  [[nodiscard]] bool EditBookmarkText(StringSlice& text, std::uint32_t flags);
+  // The carts of command links, named by list: without the frame's cart
+  // list every command answers that there is no such list (false).
+  void SetCartList(CartList* list) { m_cartList = list; }
+  [[nodiscard]] bool AddCartItem(const StringSlice& list, const StringSlice& item, const StringSlice& detail);
+  [[nodiscard]] bool RemoveCartItem(const StringSlice& list, const StringSlice& item);
+  [[nodiscard]] bool EmptyCart(const StringSlice& list);
+  // The font name of a slot; the surface lets its font of the slot go.
+  void SetFontName(std::uint32_t slot, const StringSlice& name);
 
   // The frame's part.
   virtual bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) = 0;
@@ -131,6 +169,8 @@ class ReaderController {
   virtual void PostQueueMessage() {}
   // Posts the command that stands for the action (from any thread).
   virtual void PostActionCommand(std::uint32_t /*action*/) {}
+  // Stores the face name of a font slot (the frame's font table).
+  virtual void StoreFontName(std::uint32_t /*slot*/, const StringSlice& /*name*/) {}
 
  protected:
   void RecordStandInCall(std::string name) { m_standInCalls.push_back(std::move(name)); }
@@ -144,6 +184,12 @@ class ReaderController {
   void SetSelectionAction(std::uint32_t action);
   void SetDefaultFontSize();
   void ToggleProgressBar();
+  // The look-up's windows (ReaderLookups.cpp).
+  void ShowNoDictionary(const Point& at, std::uint32_t mode);
+  void ShowNoMatch(const Point& at, const StringSlice& word, const std::vector<SearchedDictionary>& searched);
+  void ShowMatchList(const Point& at, std::uint32_t titleId, std::vector<LookupResult>& lines);
+  bool ShowEntry(DictionaryTables& tables, std::uint32_t ordinal, const Point& at);
+  [[nodiscard]] Rect PopupClient() const;
 
   ReaderView* m_documentView = nullptr;
   DrawingSurface* m_surface = nullptr;
@@ -156,6 +202,9 @@ class ReaderController {
   std::thread::id m_uiThread = std::this_thread::get_id();
   LifetimeGuardList m_lifetime;
   std::vector<std::string> m_standInCalls;
+  DictionaryCatalog* m_catalog = nullptr;
+  CartList* m_cartList = nullptr;
+  std::unique_ptr<LookupWindows> m_lookupWindows;
 };
 
 }  // namespace nubrio

@@ -81,6 +81,12 @@ void ReaderFrame::SetFace(std::uint32_t face, std::u16string_view name) {
   name.copy(entry.name, std::min<std::size_t>(name.size(), FontCacheEntry::kNameSize - 1));
 }
 
+void ReaderFrame::StoreFontName(std::uint32_t slot, const StringSlice& name) {
+  if (slot < m_faces.size()) {
+    SetFace(slot, name.View());
+  }
+}
+
 void ReaderFrame::SetPaths(const ApplicationPaths* paths, GlobalConfigFile* configFile) {
   m_paths = paths;
   m_configFile = configFile;

@@ -178,6 +178,7 @@ class ReaderFrame final : public ReaderController,
 
  private:
   void SetFace(std::uint32_t face, std::u16string_view name);
+  void StoreFontName(std::uint32_t slot, const StringSlice& name) override;
   void SetTitleOf(const StringSlice& title);
   [[nodiscard]] bool ShellOpen(const char16_t* file, const char16_t* parameters, int show);
   [[nodiscard]] bool WriteTracks(const AudioLink& link, std::vector<std::u16string>& tracks);

@@ -55,9 +55,7 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
     case 4:
       return OnWidgetEvent(source, link->text, point, result);
     case 8:
-      // Dictionary entries come with the look-ups.
-      RecordStandInCall("ShowIndexEntry");
-      return false;
+      return m_frame != nullptr && m_frame->ShowIndexEntry(link->number, point, link->text, link->secondText);
     case 9:
     case 11:
       RecordStandInCall("FollowEntryList");

@@ -7,6 +7,7 @@
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/EntryArgument.h"
 #include "reader/view/ReaderView.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptBuiltins.h"
@@ -207,9 +208,11 @@ ScriptErrorCode DocumentView::CallMethod(const MemberRef& reference, std::uint32
   for (std::uint32_t i = 0; i < argumentCount; ++i) {
     const ScriptValue argument = stack.Argument(argumentCount, i);
     if (expandsEntry && i + 1 == argumentCount) {
-      // An entry of an index as a record set comes with the index queries.
-      RecordStandInCall("ExpandEntryArgument");
-      return ScriptErrorCode::kInvalidType;
+      const ScriptErrorCode error = ExpandEntryArgument(heap, argument, command);
+      if (IsError(error)) {
+        return error;
+      }
+      continue;
     }
     StringSlice text;
     const ScriptErrorCode error = heap.ToText(argument, text);

@@ -75,7 +75,17 @@ bool ReaderView::Attach(bool mustNotRestore) {
   return started;
 }
 
+ReadingHistory& ReaderView::GetReadingHistory() {
+  if (!m_readingHistory) {
+    m_readingHistory.Adopt(new ReadingHistory(GetDocumentManager()));
+  }
+  return *m_readingHistory;
+}
+
 void ReaderView::Detach() {
+  if (m_readingHistory) {
+    m_readingHistory->Close();
+  }
   m_scriptTimers.CancelAll();
   ReaderFrame* frame = GetReaderFrame();
   if (frame != nullptr && frame->GetDocumentView() == this) {

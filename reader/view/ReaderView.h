@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "core/containers/RefCounted.h"
+#include "pages/history/ReadingHistory.h"
 #include "reader/view/DocumentView.h"
 #include "script/host/ScriptTimers.h"
 
@@ -56,6 +58,9 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   void OnDocumentReplaced() override;
 
   [[nodiscard]] ScriptTimers* GetScriptTimers() override { return &m_scriptTimers; }
+  // The index entries looked up in this view, made on first use over the
+  // view's document manager; Detach saves it.
+  [[nodiscard]] ReadingHistory& GetReadingHistory();
 
   // The reader controller's events (observer slot 9).
   void NotifyControllerEvent(std::uint32_t code);
@@ -75,6 +80,7 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   std::uint32_t m_observerContext = 0;
   DocumentWindow* m_window = nullptr;
   ScriptTimers m_scriptTimers;
+  RefPtr<ReadingHistory> m_readingHistory;
 };
 
 }  // namespace nubrio

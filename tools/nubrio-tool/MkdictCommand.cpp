@@ -2,8 +2,9 @@
 // "KEY[<tab>KIND[<tab>GLOSS]]": an index "words" of the keys, an index
 // "kind" of each kind's words, the string field "gloss" in the naming
 // index and, with --companion, the n-gram index that speeds up "like";
-// with --text the book's text is a paragraph per key that the key's entry
-// points at.
+// --lang IN:OUT declares the dictionary's languages and --text gives each
+// entry a paragraph of the book's text.
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,22 +34,38 @@ bool WriteBook(const test::PalmDatabaseFixture& book, const std::filesystem::pat
   return !error;
 }
 
+// "IN:OUT", two decimal language ids.
+bool ParseLanguages(const std::string& text, test::DictionaryBookOptions& options) {
+  const size_t colon = text.find(':');
+  const char* end = text.data() + text.size();
+  if (colon == std::string::npos) return false;
+  auto first = std::from_chars(text.data(), text.data() + colon, options.inputLanguage);
+  auto second = std::from_chars(text.data() + colon + 1, end, options.outputLanguage);
+  return first.ec == std::errc() && first.ptr == text.data() + colon && second.ec == std::errc() &&
+         second.ptr == end && options.inputLanguage != 0;
+}
+
+int Usage(ToolInvocation& call) {
+  call.err << "usage: nubrio-tool mkdict [--companion] [--lang IN:OUT] [--text] OUT WORDS\n";
+  return 2;
+}
+
 int RunMkdict(ToolInvocation& call) {
   test::DictionaryBookOptions options;
   std::vector<std::string> rest;
-  for (const std::string& arg : call.args) {
+  for (size_t i = 0; i < call.args.size(); ++i) {
+    const std::string& arg = call.args[i];
     if (arg == "--companion") {
       options.companion = true;
     } else if (arg == "--text") {
       options.text = true;
+    } else if (arg == "--lang") {
+      if (i + 1 == call.args.size() || !ParseLanguages(call.args[++i], options)) return Usage(call);
     } else {
       rest.push_back(arg);
     }
   }
-  if (rest.size() != 2) {
-    call.err << "usage: nubrio-tool mkdict [--companion] [--text] OUT WORDS\n";
-    return 2;
-  }
+  if (rest.size() != 2) return Usage(call);
   std::ifstream in(HostPathOfArgument(rest[1]), std::ios::binary);
   if (!in) {
     call.err << "nubrio-tool: cannot read " << rest[1] << '\n';
@@ -65,7 +82,7 @@ int RunMkdict(ToolInvocation& call) {
   return 0;
 }
 
-const CommandRegistrar kRegistrar{{"mkdict", "[--companion] [--text] OUT WORDS",
+const CommandRegistrar kRegistrar{{"mkdict", "[--companion] [--lang IN:OUT] [--text] OUT WORDS",
                                    "write a dictionary book to query from lines KEY[\\tKIND[\\tGLOSS]]", &RunMkdict}};
 
 }  // namespace

@@ -129,14 +129,13 @@ TEST_F(ReaderViewTest, LinksAreFollowedByTheirKind) {
     EXPECT_FALSE(requests[0].accepted);
 
     // A dictionary link asks the word list, which comes later; an entry
-    // link the look-ups.
+    // link of a dictionary that does not open shows nothing.
     link->kind = LinkKind::kKey;
     link->text = Text(u"key`Title");
     EXPECT_FALSE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
     link->kind = static_cast<LinkKind>(8);
     EXPECT_FALSE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
     EXPECT_TRUE(Called(view.GetStandInCalls(), "ShowLookupResult"));
-    EXPECT_TRUE(Called(view.GetStandInCalls(), "ShowIndexEntry"));
     EXPECT_FALSE(view.FollowLink(nullptr, nullptr, nullptr, nullptr));
     (void)frame;
   });

@@ -1,0 +1,137 @@
+// The reading history: one row per entry, newest last, at most 100 rows,
+// and the texts a row yields from its book.
+#include "pages/history/ReadingHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "book/document/DocumentManager.h"
+#include "book/document/MessageReporter.h"
+#include "core/files/ApplicationPaths.h"
+#include "database/services/DatabaseServices.h"
+#include "tests/database/query/QueryBook.h"
+#include "tests/fixtures/gen/QueryDictionaryFixture.h"
+#include "tests/support/TempDeviceRoot.h"
+
+namespace nubrio {
+namespace {
+
+StringSlice Text(std::u16string_view text) { return StringSlice(text); }
+
+class ReadingHistoryTest : public testing::Test {
+ protected:
+  ReadingHistoryTest() {
+    manager.SetParameters(&reporter, &paths, nullptr, nullptr);
+    (void)manager.SetReportErrors(false);
+    InstallDatabaseServices();
+    history.Adopt(new ReadingHistory(&manager));
+  }
+  ~ReadingHistoryTest() override {
+    history.Reset();
+    RemoveDatabaseServices();
+  }
+
+  // The rows as "book:tab:ent", oldest first.
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (RowPosition row = history->Next(RowPosition::BeforeStart()); row.IsRow(); row = history->Next(row)) {
+      std::uint32_t entry = 0;
+      std::uint32_t table = 0;
+      StringSlice book;
+      EXPECT_TRUE(history->GetRowValues(row, entry, table, book));
+      rows.push_back(std::string(book.View().begin(), book.View().end()) + ":" + std::to_string(table) + ":" +
+                     std::to_string(entry));
+    }
+    return rows;
+  }
+
+  test::TempDeviceRoot root;
+  RecordingMessageReporter reporter;
+  ApplicationPaths paths;
+  DocumentManager manager;
+  RefPtr<ReadingHistory> history;
+};
+
+TEST_F(ReadingHistoryTest, ARepeatedVisitMovesItsRowToTheEnd) {
+  history->AddEntry(Text(u"a"), 6, 1);
+  history->AddEntry(Text(u"a"), 6, 1);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"a:6:1"}));
+  history->AddEntry(Text(u"b"), 6, 2);
+  history->AddEntry(Text(u"a"), 6, 1);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"b:6:2", "a:6:1"}));
+  // Books compare exactly, tables and entries as numbers.
+  history->AddEntry(Text(u"A"), 6, 1);
+  history->AddEntry(Text(u"a"), 7, 1);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"b:6:2", "a:6:1", "A:6:1", "a:7:1"}));
+
+  // The newest row shows first: its display index is 1, its ordinal the
+  // last.
+  const RowPosition newest = history->Previous(RowPosition::AtEnd());
+  EXPECT_EQ(history->GetDisplayIndex(newest), 1);
+  EXPECT_EQ(history->GetRowOrdinal(newest), 3);
+  EXPECT_EQ(history->GetDisplayIndex(history->CursorAt(0)), 4);
+  EXPECT_EQ(history->GetDisplayIndex(RowPosition::BeforeStart()), -1);
+  EXPECT_FALSE(history->CursorAt(4).IsRow());
+}
+
+TEST_F(ReadingHistoryTest, TheHundredAndFirstEntryDropsTheOldest) {
+  for (std::uint32_t i = 0; i < 101; ++i) {
+    history->AddEntry(Text(u"a"), 6, i);
+  }
+  EXPECT_EQ(history->GetRowCount(), 100u);
+  EXPECT_EQ(Rows().front(), "a:6:1");
+  EXPECT_EQ(Rows().back(), "a:6:100");
+}
+
+TEST_F(ReadingHistoryTest, ClearLeavesAnEmptyTableThatIsSaved) {
+  history->AddEntry(Text(u"a"), 6, 1);
+  history->Clear();
+  EXPECT_EQ(history->GetRowCount(), 0u);
+  history->AddEntry(Text(u"b"), 6, 2);
+  history->Close();
+  history.Adopt(new ReadingHistory(&manager));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"b:6:2"}));
+}
+
+TEST_F(ReadingHistoryTest, WithoutAManagerNothingIsKept) {
+  RefPtr<ReadingHistory> closed;
+  closed.Adopt(new ReadingHistory(nullptr));
+  closed->AddEntry(Text(u"a"), 6, 1);
+  EXPECT_EQ(closed->Open(), 1u);
+  EXPECT_EQ(closed->GetRowCount(), 0u);
+  StringSlice text;
+  closed->GetRowText(RowPosition::At(0), text, ReadingHistory::TextMode::kFormatted);
+  EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST_F(ReadingHistoryTest, ARowNamesItsEntryInItsBook) {
+  test::DictionaryBookOptions options;
+  options.text = true;
+  BuildQueryDictionary(test::ParseDictionaryLines(test::kExampleWords), options).WriteTo(root / "d.pdb");
+  // The index's "tableid=" is its header record: 2 in these books.
+  history->AddEntry(Text(u"\\d.pdb"), 2, 9);
+  history->AddEntry(Text(u"\\gone.pdb"), 2, 9);
+  const RowPosition gone = history->Previous(RowPosition::AtEnd());
+  const RowPosition cat = history->Previous(gone);
+  StringSlice text;
+  history->GetRowText(cat, text, ReadingHistory::TextMode::kHeadword);
+  EXPECT_EQ(text.View(), u"cat");
+  history->GetRowText(cat, text, ReadingHistory::TextMode::kTableTitle);
+  EXPECT_EQ(text.View(), u"words");
+  history->GetEntryUrl(cat, text);
+  EXPECT_EQ(text.View(), u"\\d.pdb##-pos111");
+  // A row whose book is gone yields nothing but the unknown entry's "?".
+  for (auto [mode, expected] : {std::pair{ReadingHistory::TextMode::kHeadword, u""},
+                                std::pair{ReadingHistory::TextMode::kFormatted, u"?"},
+                                std::pair{ReadingHistory::TextMode::kTableTitle, u""}}) {
+    history->GetRowText(gone, text, mode);
+    EXPECT_EQ(text.View(), std::u16string_view(expected));
+  }
+  history->GetEntryUrl(gone, text);
+  EXPECT_TRUE(text.IsEmpty());
+}
+
+}  // namespace
+}  // namespace nubrio
