@@ -98,6 +98,7 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word != "state") {
     return false;
   }
+  Application* application = Application::Current();
   DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
   ReaderView* view = window != nullptr ? window->GetView() : nullptr;
   if (view == nullptr) {
