@@ -9,6 +9,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
 #include "script/names/ScriptStringLiteral.h"
+#include "layout/flow/FormHook.h"
 #include "layout/flow/LineItemWalker.h"
 #include "layout/flow/Paginator.h"
 
@@ -79,6 +80,35 @@ class OpenLink {
   std::int32_t m_spanEnd = 0;
   bool m_hasSpan = false;
 };
+
+// An area that stands for a form control: presses go to the control's
+// view, and the control shows while its page does.
+class ControlArea final : public ClickAreaObject {
+ public:
+  explicit ControlArea(InlineDrawable* control) : m_control(control) {}
+  [[nodiscard]] bool CanAct() override { return false; }
+  [[nodiscard]] bool Act() override { return false; }
+  void ShowOnPage(bool shown) override { m_control->ShowOnPage(shown); }
+  [[nodiscard]] InlineDrawable* GetElement() override { return m_control.Get(); }
+
+ private:
+  RefPtr<InlineDrawable> m_control;
+};
+
+bool AddControlArea(ObjectPagedArray<ClickArea>& areas, InlineDrawable* control, const Rect& rect) {
+  RefPtr<ClickAreaObject> object;
+  object.Adopt(new (std::nothrow) ControlArea(control));
+  const std::uint32_t index = areas.Count();
+  if (!object || !areas.Reserve(std::uint64_t{index} + 1)) {
+    return false;
+  }
+  ClickArea& area = areas.At(index);
+  area.Reset();
+  area.SetRect(rect);
+  area.target.Reset();
+  area.object = std::move(object);
+  return true;
+}
 
 // The theme metric a note's tap area grows by on every side.
 constexpr std::uint32_t kTipGrowthMetric = 11;
@@ -152,6 +182,14 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
         }
         continue;
       }
+      if (item.kind == FlowKind::kInlineObject) {
+        const InlineObjectRecord& object = slot.flow.InlineObjectAt(item.at.records[9]);
+        if (object.object && object.object->IsInteractive() &&
+            !AddControlArea(slot.areas, object.object.Get(), PlaceObjectInLine(object, item.x, line))) {
+          ok = false;
+          break;
+        }
+      }
       const bool extends = item.kind == FlowKind::kTextRun || item.kind == FlowKind::kInlineObject ||
                            (item.kind == FlowKind::kBreak && item.width > 0 && link.IsOpen());
       if (link.IsOpen() && extends && item.width > 0) {
@@ -170,7 +208,17 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
     slot.areas.SetCount(0);
     return false;
   }
+  if (m_forms != nullptr) {
+    m_forms->OrderAreas(slot.areas);
+  }
   slot.areasBuilt = true;
+  // The controls of a page already shown show from now on.
+  for (std::uint32_t i = 0; i < slot.areas.Count(); ++i) {
+    ClickArea& area = slot.areas.At(i);
+    if (area.object) {
+      area.object->ShowOnPage(slot.display == SlotDisplay::kShown);
+    }
+  }
   return true;
 }
 
