@@ -44,7 +44,7 @@ class CheckBoxControl final : public FormControl, private FormEventHandler {
   void ShowOnPage(bool shown) override;
   [[nodiscard]] bool IsInteractive() override { return true; }
   [[nodiscard]] View* GetView() override { return m_button->GetView(); }
-  [[nodiscard]] FieldKind GetFieldKind() override { return FieldKind::kCheckBox; }
+  [[nodiscard]] FormFieldKind GetFieldKind() override { return FormFieldKind::kCheckBox; }
   [[nodiscard]] bool IsSuccessful() override { return m_state == CheckState::kChecked; }
   [[nodiscard]] bool GetSubmitValue(std::u16string& out) override {
     out = m_value;

@@ -28,7 +28,7 @@ class PageForm;
 struct KeyEvent;
 
 // Field kinds; a book's forms table records the same numbers.
-enum class FieldKind : std::uint32_t {
+enum class FormFieldKind : std::uint32_t {
   kNone = 0,
   kText = 2,
   kCheckBox = 4,
@@ -73,7 +73,7 @@ class FormControl : public InlineDrawable, public ScriptObject {
   // The control's view shows while its page does.
   void ShowOnPage(bool shown) override;
 
-  [[nodiscard]] virtual FieldKind GetFieldKind() { return FieldKind::kNone; }
+  [[nodiscard]] virtual FormFieldKind GetFieldKind() { return FormFieldKind::kNone; }
   // Whether the value is sent.
   [[nodiscard]] virtual bool IsSuccessful() = 0;
   [[nodiscard]] virtual bool GetSubmitValue(std::u16string& /*out*/) { return false; }

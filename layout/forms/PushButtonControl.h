@@ -37,7 +37,7 @@ class PushButtonControl final : public FormControl, private FormControlView::Hos
   void PlaceAt(const Rect& rect) override;
   [[nodiscard]] bool IsInteractive() override { return true; }
   [[nodiscard]] View* GetView() override { return &m_view; }
-  [[nodiscard]] FieldKind GetFieldKind() override { return FieldKind::kButton; }
+  [[nodiscard]] FormFieldKind GetFieldKind() override { return FormFieldKind::kButton; }
   [[nodiscard]] bool IsSuccessful() override { return false; }
   [[nodiscard]] bool HasSendableValue() override { return false; }
   bool SetValueText(std::u16string_view /*text*/) override { return false; }

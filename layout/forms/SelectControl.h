@@ -42,7 +42,7 @@ class SelectControl final : public FormControl, private FormControlView::Host {
   [[nodiscard]] bool MeasureControl(Size& size, std::int32_t& baseline) override;
   [[nodiscard]] bool IsInteractive() override { return true; }
   [[nodiscard]] View* GetView() override { return &m_view; }
-  [[nodiscard]] FieldKind GetFieldKind() override { return FieldKind::kList; }
+  [[nodiscard]] FormFieldKind GetFieldKind() override { return FormFieldKind::kList; }
   [[nodiscard]] bool IsSuccessful() override { return true; }
   [[nodiscard]] bool GetSubmitValue(std::u16string& out) override;
   [[nodiscard]] bool HasSendableValue() override { return true; }

@@ -15,7 +15,7 @@ constexpr std::uint32_t kLastKind = 14;
 }  // namespace
 
 void StoredFieldControl::SetHidden(std::u16string_view value) {
-  m_kind = static_cast<std::uint32_t>(FieldKind::kHidden);
+  m_kind = static_cast<std::uint32_t>(FormFieldKind::kHidden);
   m_value = value;
 }
 

@@ -27,9 +27,9 @@ class StoredFieldControl final : public FormControl {
   [[nodiscard]] bool MeasureControl(Size& size, std::int32_t& baseline) override {
     size = Size{};
     baseline = 0;
-    return m_kind == static_cast<std::uint32_t>(FieldKind::kHidden);
+    return m_kind == static_cast<std::uint32_t>(FormFieldKind::kHidden);
   }
-  [[nodiscard]] FieldKind GetFieldKind() override { return static_cast<FieldKind>(m_kind); }
+  [[nodiscard]] FormFieldKind GetFieldKind() override { return static_cast<FormFieldKind>(m_kind); }
   [[nodiscard]] bool IsSuccessful() override;
   [[nodiscard]] bool GetSubmitValue(std::u16string& out) override;
   [[nodiscard]] bool HasSendableValue() override;

@@ -51,7 +51,7 @@ class TextInputControl final : public FormControl, private FormControlView::Host
   [[nodiscard]] bool MeasureControl(Size& size, std::int32_t& baseline) override;
   [[nodiscard]] bool IsInteractive() override { return true; }
   [[nodiscard]] View* GetView() override { return &m_view; }
-  [[nodiscard]] FieldKind GetFieldKind() override { return FieldKind::kText; }
+  [[nodiscard]] FormFieldKind GetFieldKind() override { return FormFieldKind::kText; }
   [[nodiscard]] bool IsSuccessful() override { return true; }
   [[nodiscard]] bool GetSubmitValue(std::u16string& out) override {
     out = m_text;

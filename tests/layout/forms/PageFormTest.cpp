@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/stream/ByteStream.h"
+#include "gui/surface/DrawingSurface.h"
+#include "gui/view/KeyEvent.h"
+#include "layout/forms/CheckBoxControl.h"
+#include "layout/forms/FormOwner.h"
+#include "layout/forms/PageFormSet.h"
+#include "layout/forms/TextInputControl.h"
+#include "tests/layout/support/PagedText.h"
+
+namespace nubrio::test {
+namespace {
+
+constexpr const char* kFormPage =
+    "<html><body><form name=f action=\"https://example.org/act?x=1\" vrp:persistent=yes><input name=a><br>"
+    "<input name=d><br><input type=checkbox name=c value=on><br><input type=submit><br><select name=s>"
+    "<option>one<option value=2 selected>two</select></form></body></html>";
+
+// Runs the one script the buttons carry and writes down navigations.
+class RecordingOwner final : public FormOwner {
+ public:
+  bool RunFormScript(ScriptObject* thisObject, const StringSlice& script, const Point* /*point*/,
+                     StringSlice* /*result*/) override {
+    auto* control = dynamic_cast<FormControl*>(thisObject);
+    if (control != nullptr && control->GetForm() != nullptr && script.View() == u"form.submit()") {
+      PageForm* form = control->GetForm();
+      if (form->Submit()) {
+        form->Reset();
+      }
+    }
+    return true;
+  }
+  bool NavigateTo(const StringSlice& url) override {
+    navigations.emplace_back(url.View());
+    return true;
+  }
+  void ShowFormMessage(std::uint32_t title, std::uint32_t text) override {
+    messages.push_back(title * 10000 + text);
+  }
+
+  std::vector<std::u16string> navigations;
+  std::vector<std::uint32_t> messages;
+};
+
+struct Fixture {
+  explicit Fixture(const char* html = kFormPage) : text(html, ReaderKind::kMarkup) {
+    set.SetOwner(&owner);
+    set.SetListener(&text.GetSurface().Surface());
+    text.GetPaginator().SetFormHook(&set);
+    LayOut();
+  }
+  ~Fixture() { text.GetPaginator().SetFormHook(nullptr); }
+
+  void LayOut() {
+    Paginator& paginator = text.GetPaginator();
+    paginator.Invalidate(3);
+    ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+  }
+  PageForm& Form() { return *set.GetForms().at(0); }
+  FormControl* Control(std::u16string_view name) {
+    FormField* field = Form().FindField(-1, name);
+    return field != nullptr ? field->control : nullptr;
+  }
+  void Type(std::u16string_view name, std::u16string_view characters) {
+    auto* input = dynamic_cast<TextInputControl*>(Control(name));
+    ASSERT_NE(input, nullptr);
+    for (char16_t c : characters) {
+      KeyEvent key;
+      key.code = TextInputControl::kCharacter;
+      key.character = c;
+      EXPECT_TRUE(input->HandleKey(key));
+    }
+  }
+  std::u16string Value(std::u16string_view name) {
+    std::u16string value;
+    FormControl* control = Control(name);
+    return control != nullptr && control->GetValueText(value) ? value : u"?";
+  }
+
+  PagedText text;
+  RecordingOwner owner;
+  PageFormSet set;
+};
+
+TEST(PageForm, SubmitNavigatesWithTheQueryAndResets) {
+  Fixture f;
+  ASSERT_EQ(f.set.GetForms().size(), 1u);
+  EXPECT_EQ(f.Form().GetName(), u"f");
+  EXPECT_EQ(f.Value(u"s"), u"N1;2");
+  f.Type(u"a", u"b c");
+  f.Type(u"d", u"\u00E9");
+  ASSERT_NE(f.Control(u"c"), nullptr);
+  EXPECT_TRUE(f.Control(u"c")->SetValueText(u"checked"));
+  f.Control(u"")->RaiseEvent(ControlEvent::kClick);
+  EXPECT_EQ(f.owner.navigations,
+            (std::vector<std::u16string>{u"https://example.org/act?x=1&a=b%20c&d=%E9&c=on&s=2"}));
+  EXPECT_EQ(f.Value(u"a"), u"");
+  EXPECT_EQ(f.Value(u"c"), u"unchecked");
+}
+
+TEST(PageForm, RelayoutKeepsTypedValues) {
+  Fixture f;
+  f.Type(u"a", u"b c");
+  f.LayOut();
+  EXPECT_EQ(f.Value(u"a"), u"b c");
+}
+
+TEST(PageForm, StoredFormWithoutLogFailsAndBlockedSubmitKeepsValues) {
+  Fixture f(
+      "<html><body><form name=g action=\"http://example.org/log\" onsubmit=\"false\"><input name=a value=\"b c\">"
+      "</form></body></html>");
+  // No log database: the send fails and nothing is reset.
+  f.Type(u"a", u"!");
+  EXPECT_FALSE(f.Form().Send());
+  EXPECT_EQ(f.Value(u"a"), u"b c!");
+  EXPECT_TRUE(f.owner.navigations.empty());
+}
+
+TEST(PageFormSet, StateRoundTripsAndRefusesBadCounts) {
+  ByteStream saved;
+  {
+    Fixture f;
+    f.Type(u"a", u"q r!");
+    ASSERT_TRUE(f.set.SaveState(saved, false));
+  }
+  saved.SetPosition(0);
+  Fixture g;
+  g.set.RemoveForms(0);
+  ASSERT_TRUE(g.set.RestoreState(saved));
+  EXPECT_EQ(g.set.CountSavedStates(), 1u);
+  g.LayOut();
+  EXPECT_EQ(g.Value(u"a"), u"q r!");
+
+  ByteStream bad;
+  const std::uint32_t hugeCount = 0x40000000;
+  (void)bad.WriteWordsBigEndian(&hugeCount, 1);
+  bad.SetPosition(0);
+  EXPECT_FALSE(g.set.RestoreState(bad));
+  EXPECT_EQ(g.set.CountSavedStates(), 0u);
+}
+
+TEST(CheckBox, StateFromText) {
+  const struct {
+    std::u16string_view text;
+    CheckState state;
+  } cases[] = {{u"", CheckState::kUnchecked},
+               {u"checked", CheckState::kChecked},
+               {u"unchecked", CheckState::kUnchecked},
+               {u"Checked", CheckState::kIntermediate},
+               {u"intermediate", CheckState::kIntermediate}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckBoxControl::StateOfText(c.text), c.state);
+  }
+}
+
+}  // namespace
+}  // namespace nubrio::test
