@@ -8,6 +8,7 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
+#include "gui/view/View.h"
 #include "script/names/ScriptStringLiteral.h"
 #include "layout/flow/FormHook.h"
 #include "layout/flow/LineItemWalker.h"
@@ -317,12 +318,19 @@ void Paginator::SetFocusLink(std::uint32_t index, bool remember, bool draw) {
   if (drawing) {
     BeginUpdate();
   }
-  if (drawing && old != kNoPage && old < areas->Count()) {
+  // A control shows its focus itself.
+  if (drawing && old != kNoPage && old < areas->Count() && !areas->At(old).object) {
     areas->At(old).Draw(*m_surface);
   }
   record->focusedLink = index;
-  if (drawing && index != kNoPage) {
+  if (drawing && index != kNoPage && !areas->At(index).object) {
     areas->At(index).Draw(*m_surface);
+  }
+  // A control focused by the link keys takes the keys that follow.
+  InlineDrawable* element = index != kNoPage && areas->At(index).object ? areas->At(index).object->GetElement() : nullptr;
+  if (View* view = element != nullptr ? element->GetView() : nullptr; view != nullptr && view->IsVisible() &&
+                                                                     !view->HasFocus()) {
+    view->SetFocus();
   }
   if (drawing) {
     EndUpdate();

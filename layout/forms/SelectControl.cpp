@@ -19,6 +19,7 @@ using Name = ScriptNameCode;
 
 constexpr std::uint32_t kUp = 3;
 constexpr std::uint32_t kDown = 4;
+constexpr std::uint32_t kOpenKey = 23;
 constexpr std::uint32_t kSelectionColor = 39;
 constexpr RgbColor kButtonFace{0xDCDCDC};
 
@@ -40,17 +41,17 @@ bool ParseIndex(std::u16string_view text, std::uint32_t& index) {
 }  // namespace
 
 SelectControl::SelectControl(const Theme* theme) : m_view(*this), m_theme(theme) {
-  RefPtr<InlineDrawable> image;
-  image.Adopt(ResourceImage::Create(this, kDropImage));
+  m_dropImage.Adopt(ResourceImage::Create(this, kDropImage));
   Size size;
   bool widthKnown = false;
   bool heightKnown = false;
-  if (image && image->GetNaturalSize(size, widthKnown, heightKnown)) {
+  if (m_dropImage && m_dropImage->GetNaturalSize(size, widthKnown, heightKnown)) {
     m_buttonWidth = size.width + 6;
   }
 }
 
 SelectControl::~SelectControl() {
+  m_popup.reset();
   DetachFromForm();
   m_view.Detach();
 }
@@ -187,7 +188,6 @@ bool SelectControl::Draw(DrawingSurface& surface, const Rect& rect, const Rect* 
   SelectFont(surface);
   surface.SetTextColor(kBlack);
   surface.SetBackColor(kWhite);
-  const std::int32_t line = LineHeight();
   if (!surface.PushState()) {
     return false;
   }
@@ -204,28 +204,76 @@ bool SelectControl::Draw(DrawingSurface& surface, const Rect& rect, const Rect* 
     const Rect button{field.x + field.width, rect.y + 1, m_buttonWidth, rect.height - 2};
     Fill(surface, button, kButtonFace);
     Frame(surface, button, kBlack);
+    if (m_dropImage) {
+      Size size;
+      bool widthKnown = false;
+      bool heightKnown = false;
+      if (m_dropImage->GetNaturalSize(size, widthKnown, heightKnown)) {
+        (void)m_dropImage->Draw(surface,
+                                Rect{button.x + (button.width - size.width) / 2,
+                                     button.y + (button.height - size.height) / 2, size.width, size.height},
+                                clip);
+      }
+    }
   } else {
     const Rect inner = Shrunk(rect, 1, 1);
     surface.IntersectClip(inner);
-    for (std::size_t i = 0; i < m_options.size(); ++i) {
-      const std::int32_t y = inner.y + static_cast<std::int32_t>(i) * line;
-      if (y >= inner.y + inner.height) {
-        break;
-      }
-      const bool chosen = m_options[i].selected;
-      const RgbColor back =
-          chosen ? (m_theme != nullptr ? m_theme->GetColor(kSelectionColor) : RgbColor{0xC56A31}) : kWhite;
-      if (chosen) {
-        Fill(surface, Rect{inner.x, y, inner.width, line}, back);
-      }
-      surface.SetTextColor(chosen ? kWhite : kBlack);
-      surface.SetBackColor(back);
-      const std::u16string& label = m_options[i].label;
-      surface.DrawText(label.data(), static_cast<std::uint32_t>(label.size()), Point{inner.x + 1, y});
-    }
+    DrawRows(surface, inner, 0, kNoRow);
   }
   surface.PopState();
   return true;
+}
+
+void SelectControl::DrawRows(DrawingSurface& surface, const Rect& inner, std::uint32_t first,
+                             std::uint32_t highlighted) {
+  SelectFont(surface);
+  const std::int32_t line = std::max(1, LineHeight());
+  const RgbColor selection = m_theme != nullptr ? m_theme->GetColor(kSelectionColor) : RgbColor{0xC56A31};
+  for (std::size_t i = first; i < m_options.size(); ++i) {
+    const std::int32_t y = inner.y + static_cast<std::int32_t>(i - first) * line;
+    if (y >= inner.y + inner.height) {
+      break;
+    }
+    const bool marked = highlighted == kNoRow ? m_options[i].selected : i == highlighted;
+    const RgbColor back = marked ? selection : kWhite;
+    if (marked) {
+      Fill(surface, Rect{inner.x, y, inner.width, line}, back);
+    }
+    surface.SetTextColor(marked ? kWhite : kBlack);
+    surface.SetBackColor(back);
+    const std::u16string& label = m_options[i].label;
+    surface.DrawText(label.data(), static_cast<std::uint32_t>(label.size()), Point{inner.x + 1, y});
+  }
+}
+
+bool SelectControl::OpenDropDown() {
+  if (!m_combo || m_queryMode || GetSurface() == nullptr) {
+    return false;
+  }
+  if (!m_popup) {
+    m_popup = std::make_unique<DropDownPopup>(GetSurface(), *this);
+  }
+  const Rect& rect = GetPlacement();
+  return m_popup->Open(Point{rect.x, rect.y + rect.height + 1}, Point{rect.x, rect.y - 1}, &m_view, rect.width);
+}
+
+bool SelectControl::CloseDropDown() {
+  if (!IsDropDownOpen()) {
+    return false;
+  }
+  (void)m_popup->SetOpen(false);
+  return true;
+}
+
+void SelectControl::OnDropDownChosen(std::uint32_t row) {
+  if (row >= m_options.size()) {
+    return;
+  }
+  const bool changed = row != m_selected;
+  SelectIndex(row, true);
+  if (changed) {
+    RaiseEvent(ControlEvent::kChange);
+  }
 }
 
 bool SelectControl::PointerDown(const Point& point) {
@@ -233,8 +281,11 @@ bool SelectControl::PointerDown(const Point& point) {
     return false;
   }
   m_view.SetFocus();
+  if (m_combo) {
+    return OpenDropDown();
+  }
   const std::int32_t line = LineHeight();
-  if (!m_combo && line > 0) {
+  if (line > 0) {
     const std::int32_t row = (point.y - GetPlacement().y - 1) / line;
     if (row >= 0 && static_cast<std::uint32_t>(row) < m_options.size() &&
         static_cast<std::uint32_t>(row) != m_selected) {
@@ -248,6 +299,9 @@ bool SelectControl::PointerDown(const Point& point) {
 bool SelectControl::PointerUp(const Point& /*point*/) { return true; }
 
 bool SelectControl::Key(const KeyEvent& key) {
+  if (m_combo && key.code == kOpenKey) {
+    return OpenDropDown();
+  }
   if (key.code != kUp && key.code != kDown) {
     return false;
   }

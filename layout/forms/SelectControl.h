@@ -6,9 +6,11 @@
 // value; its text form is "N", the chosen index, ";" and that value.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "layout/forms/DropDownPopup.h"
 #include "layout/forms/FormControl.h"
 
 namespace nubrio {
@@ -37,6 +39,16 @@ class SelectControl final : public FormControl, private FormControlView::Host {
   [[nodiscard]] std::uint32_t GetSelectedIndex() const { return m_selected; }
   [[nodiscard]] std::uint32_t CountOptions() const { return static_cast<std::uint32_t>(m_options.size()); }
   [[nodiscard]] bool IsCombo() const { return m_combo; }
+  [[nodiscard]] std::int32_t RowHeight() const { return LineHeight(); }
+  // Rows from first, one line each, the highlighted one marked.
+  void DrawRows(DrawingSurface& surface, const Rect& inner, std::uint32_t first, std::uint32_t highlighted);
+
+  // The combo's list in a popup below (or above) the control.
+  [[nodiscard]] bool OpenDropDown();
+  [[nodiscard]] bool CloseDropDown();
+  [[nodiscard]] bool IsDropDownOpen() const { return m_popup != nullptr && m_popup->IsOpen(); }
+  // The popup closed with a row chosen, or none (cancelled).
+  void OnDropDownChosen(std::uint32_t row);
 
   [[nodiscard]] bool Draw(DrawingSurface& surface, const Rect& rect, const Rect* clip) override;
   [[nodiscard]] bool MeasureControl(Size& size, std::int32_t& baseline) override;
@@ -83,6 +95,8 @@ class SelectControl final : public FormControl, private FormControlView::Host {
   bool m_queryMode = false;
   std::u16string m_query;
   std::int32_t m_buttonWidth = 0;
+  RefPtr<InlineDrawable> m_dropImage;
+  std::unique_ptr<DropDownPopup> m_popup;
 };
 
 }  // namespace nubrio
