@@ -97,6 +97,10 @@ void CheckBoxControl::HandleEvent(FormControl& /*control*/, ControlEvent event) 
 }
 
 ScriptErrorCode CheckBoxControl::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
+  // A member of the control holds no members of its own here.
+  if (IsOwnMember(reference)) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
   if (name.Code() == NameCode(Name::checked) || name.Code() == NameCode(Name::value)) {
     return BindMember(name.Code(), reference);
   }

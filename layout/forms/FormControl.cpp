@@ -144,6 +144,10 @@ ScriptErrorCode FormControl::BindMember(std::uint32_t code, MemberRef& reference
 }
 
 ScriptErrorCode FormControl::ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) {
+  // A member of the control holds no members of its own here.
+  if (IsOwnMember(reference)) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
   switch (static_cast<Name>(name.Code())) {
     case Name::scrollIntoView:
     case Name::hasFocus:

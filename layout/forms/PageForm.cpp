@@ -59,8 +59,9 @@ void PageForm::ReadFromTag(TagSource& tag, std::uint32_t position) {
   m_action = TagText(tag, N::Action);
   m_submitScript = TagText(tag, N::Onsubmit);
   m_resetScript = TagText(tag, N::Onreset);
-  m_autoSubmit = tag.GetAttributeValue(ToCode(N::VrpAutoSubmit), value) && value != 0;
-  m_persistent = tag.GetAttributeValue(ToCode(N::VrpPersistent), value) && value != 0;
+  // The flags parse only from the keyword YES.
+  m_autoSubmit = tag.GetAttributeValue(ToCode(N::VrpAutoSubmit), value);
+  m_persistent = tag.GetAttributeValue(ToCode(N::VrpPersistent), value);
 }
 
 bool PageForm::ReadFromEntry(const TableEntry& entry) {
@@ -233,6 +234,9 @@ bool PageForm::RestoreState(ByteStream& stream) {
 }
 
 ScriptErrorCode PageForm::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
+  if (reference.object == this && reference.code != 0) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
   const std::uint32_t code = name.Code();
   if (code == NameCode(Name::reset) || code == NameCode(Name::submit) || code == NameCode(Name::name)) {
     reference.object = this;

@@ -320,6 +320,10 @@ bool SelectControl::Key(const KeyEvent& key) {
 }
 
 ScriptErrorCode SelectControl::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
+  // A member of the control holds no members of its own here.
+  if (IsOwnMember(reference)) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
   const std::uint32_t code = name.Code();
   if (code == NameCode(Name::value) || code == NameCode(Name::selectedIndex) || code == NameCode(Name::source)) {
     return BindMember(code, reference);

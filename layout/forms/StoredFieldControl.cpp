@@ -76,6 +76,10 @@ bool StoredFieldControl::GetValueText(std::u16string& out) {
 }
 
 ScriptErrorCode StoredFieldControl::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
+  // A member of the control holds no members of its own here.
+  if (IsOwnMember(reference)) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
   const std::uint32_t code = name.Code();
   if ((IsTextKind() && code == NameCode(Name::value)) || (IsCheckKind() && code == NameCode(Name::checked))) {
     return BindMember(code, reference);

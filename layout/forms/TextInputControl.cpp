@@ -61,7 +61,8 @@ bool TextInputControl::SetValueText(std::u16string_view text) {
   m_selectionLength = 0;
   m_scroll = 0;
   // The end when it fits, else the start.
-  if (TextWidth(0, m_caret) + kCaretWidth > InnerRect().width) {
+  const std::int32_t available = InnerRect().width;
+  if (available > 0 && TextWidth(0, m_caret) + kCaretWidth > available) {
     m_caret = m_anchor = 0;
   }
   return true;
@@ -335,6 +336,10 @@ void TextInputControl::VisibilityChanged(bool visible) {
 }
 
 ScriptErrorCode TextInputControl::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
+  // A member of the control holds no members of its own here.
+  if (IsOwnMember(reference)) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
   if (name.Code() == NameCode(Name::value)) {
     return BindMember(name.Code(), reference);
   }

@@ -72,6 +72,7 @@ class FormPage {
     }
     (void)Surface().SetVisible(true);
     (void)m_document.GetSurface().Backend().RunUntilIdle();
+    m_owner->SetBeforeMessage([this] { PrintLog(); });
     m_forms->SetOwner(m_owner.get());
     m_forms->SetLogDatabase(m_log);
     m_forms->SetListener(m_view.get());

@@ -93,6 +93,9 @@ bool FormPageOwner::NavigateTo(const StringSlice& url) {
 }
 
 void FormPageOwner::ShowFormMessage(std::uint32_t /*titleId*/, std::uint32_t textId) {
+  if (m_beforeMessage) {
+    m_beforeMessage();
+  }
   const char16_t* text = GetStringResource(textId);
   m_out << "message " << textId << " \"" << (text != nullptr ? platform::Utf16ToUtf8(text) : std::string()) << "\"\n";
 }

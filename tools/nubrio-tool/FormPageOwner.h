@@ -6,6 +6,7 @@
 // in a log database.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -65,6 +66,8 @@ class FormPageOwner final : public FormOwner {
   [[nodiscard]] bool NavigateTo(const StringSlice& url) override;
   void ShowFormMessage(std::uint32_t titleId, std::uint32_t textId) override;
   [[nodiscard]] const Theme* GetTheme() override;
+  // Runs before a message is printed (the stored form is printed first).
+  void SetBeforeMessage(std::function<void()> before) { m_beforeMessage = std::move(before); }
 
  private:
   std::ostream& m_out;
@@ -73,6 +76,7 @@ class FormPageOwner final : public FormOwner {
   FormScriptSite m_site;
   ScriptValue m_global;
   bool m_ready = false;
+  std::function<void()> m_beforeMessage;
 };
 
 }  // namespace nubrio::tool
