@@ -11,6 +11,7 @@
 #include <string>
 
 #include "book/stream/MemoryTextStream.h"
+#include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
 #include "layout/dump/MeasuringSurface.h"
 #include "layout/flow/Paginator.h"

@@ -30,6 +30,8 @@ bool IsTrueText(std::u16string_view text) { return text != u"false" && text != u
 
 PageForm::PageForm(PageFormSet& set) : m_set(set) {}
 
+void PageForm::SetName(std::u16string_view name) { m_name.assign(name.data(), name.size()); }
+
 PageForm::~PageForm() {
   m_destroying = true;
   DetachAll();

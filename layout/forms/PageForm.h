@@ -51,7 +51,7 @@ class PageForm final : public ScriptObject {
   explicit PageForm(PageFormSet& set);
   ~PageForm() override;
 
-  void SetName(std::u16string_view name) { m_name = name; }
+  void SetName(std::u16string_view name);
   [[nodiscard]] const std::u16string& GetName() const { return m_name; }
   [[nodiscard]] const std::u16string& GetAction() const { return m_action; }
   [[nodiscard]] FormMethod GetMethod() const { return m_method; }
