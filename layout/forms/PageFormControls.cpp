@@ -129,7 +129,7 @@ FormControl* PageForm::MakeInput(ItemSource& reader) {
   switch (static_cast<K>(type)) {
     case K::Text:
     case K::Password: {
-      auto* input = new (std::nothrow) TextInputControl(theme);
+      auto* input = new (std::nothrow) TextInputControl(theme, timers);
       if (input == nullptr) {
         return nullptr;
       }

@@ -38,9 +38,11 @@ std::uint32_t RestrictionOf(std::uint32_t keyword) {
 
 }  // namespace
 
-TextInputControl::TextInputControl(const Theme* theme) : m_view(*this), m_theme(theme) {}
+TextInputControl::TextInputControl(const Theme* theme, TimerList* timers)
+    : m_view(*this), m_theme(theme), m_timers(timers) {}
 
 TextInputControl::~TextInputControl() {
+  StopBlinking();
   DetachFromForm();
   m_view.Detach();
 }
@@ -135,7 +137,7 @@ bool TextInputControl::Draw(DrawingSurface& surface, const Rect& rect, const Rec
   if (!m_text.empty()) {
     surface.DrawText(m_text.data(), static_cast<std::uint32_t>(m_text.size()), Point{left, inner.y});
   }
-  if (m_highlighted && !m_readOnly) {
+  if (m_highlighted && m_caretShown && !m_readOnly) {
     Fill(surface, Rect{left + TextWidth(0, m_caret), inner.y, kCaretWidth, inner.height}, kBlack);
   }
   surface.PopState();
@@ -260,6 +262,7 @@ bool TextInputControl::Edit(std::uint32_t code, char16_t character) {
 }
 
 bool TextInputControl::Key(const KeyEvent& key) {
+  m_caretShown = true;
   const std::uint32_t code = key.code;
   switch (code) {
     case kLeft:
@@ -321,11 +324,29 @@ bool TextInputControl::PointerUp(const Point& /*point*/) {
 
 void TextInputControl::FocusChanged(bool gained) {
   m_highlighted = gained;
+  m_caretShown = true;
+  StopBlinking();
+  if (gained && m_timers != nullptr) {
+    (void)m_timers->StartRepeating(this, kBlinkMs, &m_blinkTimer);
+  }
   if (!gained) {
     m_anchor = m_caret;
     m_selectionLength = 0;
   }
   Refresh();
+}
+
+void TextInputControl::OnTimer(TimerList& /*list*/, std::uint32_t /*timerId*/) {
+  if (IsShown() && m_highlighted && !m_readOnly) {
+    m_caretShown = !m_caretShown;
+    Refresh();
+  }
+}
+
+void TextInputControl::StopBlinking() {
+  if (m_timers != nullptr && m_blinkTimer != TimerList::kNoTimer) {
+    m_timers->Stop(this, &m_blinkTimer);
+  }
 }
 
 void TextInputControl::VisibilityChanged(bool visible) {

@@ -9,13 +9,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/time/TimerList.h"
 #include "layout/forms/FormControl.h"
 
 namespace nubrio {
 
 class Theme;
 
-class TextInputControl final : public FormControl, private FormControlView::Host {
+class TextInputControl final : public FormControl, private FormControlView::Host, private TimerListener {
  public:
   static constexpr std::uint32_t kDefaultSize = 12;
   static constexpr std::uint32_t kBackgroundColor = 37;
@@ -32,7 +33,10 @@ class TextInputControl final : public FormControl, private FormControlView::Host
   static constexpr std::uint32_t kCharacter = 25;
   static constexpr std::uint32_t kExtend = 256;
 
-  explicit TextInputControl(const Theme* theme);
+  static constexpr std::uint32_t kBlinkMs = 1000;
+
+  // Without a timer list the caret does not blink.
+  TextInputControl(const Theme* theme, TimerList* timers);
 
   void SetText(std::u16string_view text);
   [[nodiscard]] const std::u16string& GetText() const { return m_text; }
@@ -85,6 +89,8 @@ class TextInputControl final : public FormControl, private FormControlView::Host
   bool Key(const KeyEvent& key) override;
   void FocusChanged(bool gained) override;
   void VisibilityChanged(bool visible) override;
+  void OnTimer(TimerList& list, std::uint32_t timerId) override;
+  void StopBlinking();
 
   [[nodiscard]] std::int32_t MarginX() const { return m_border ? m_padding + 1 : m_padding; }
   [[nodiscard]] std::int32_t MarginY() const { return m_border ? 2 : 1; }
@@ -99,6 +105,9 @@ class TextInputControl final : public FormControl, private FormControlView::Host
 
   FormControlView m_view;
   const Theme* m_theme;
+  TimerList* m_timers;
+  std::uint32_t m_blinkTimer = TimerList::kNoTimer;
+  bool m_caretShown = true;
   std::u16string m_text;
   std::uint32_t m_caret = 0;
   std::uint32_t m_anchor = 0;
