@@ -57,6 +57,15 @@ PageFormSet::~PageFormSet() {
   DetachFromValues();
 }
 
+void PageFormSet::SetListener(ContainerView* listener) {
+  for (const auto& form : m_forms) {
+    if (form->GetListener() == m_listener) {
+      form->SetListener(listener);
+    }
+  }
+  m_listener = listener;
+}
+
 const Theme* PageFormSet::GetTheme() const { return m_owner != nullptr ? m_owner->GetTheme() : nullptr; }
 
 TimerList* PageFormSet::GetTimerList() const { return m_owner != nullptr ? m_owner->GetTimerList() : nullptr; }

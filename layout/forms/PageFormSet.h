@@ -34,8 +34,9 @@ class PageFormSet final : public ScriptObject, public FormHook {
   [[nodiscard]] FormOwner* GetOwner() const { return m_owner; }
   void SetLogDatabase(LogDatabase* log) { m_log = log; }
   [[nodiscard]] LogDatabase* GetLogDatabase() const { return m_log; }
-  // The page view the controls stand in (not owned).
-  void SetListener(ContainerView* listener) { m_listener = listener; }
+  // The page view the controls stand in (not owned); the forms that had
+  // the old one forget it.
+  void SetListener(ContainerView* listener);
   [[nodiscard]] const Theme* GetTheme() const;
   [[nodiscard]] TimerList* GetTimerList() const;
   // A string of the program's tables in the user's language.

@@ -65,6 +65,9 @@ PageContent::~PageContent() { Release(); }
 void PageContent::Release() {
   m_view.Detach();
   if (m_paginator != nullptr) {
+    if (m_paginator->GetFormHook() != nullptr) {
+      m_owner.GetFormSet().SetListener(nullptr);
+    }
     m_paginator->SetFormHook(nullptr);
     m_paginator->SetListener(nullptr);
     m_paginator->SetAnnotationFile(nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -118,6 +120,42 @@ TEST(PageForm, StoredFormWithoutLogFailsAndBlockedSubmitKeepsValues) {
   EXPECT_FALSE(f.Form().Send());
   EXPECT_EQ(f.Value(u"a"), u"b c!");
   EXPECT_TRUE(f.owner.navigations.empty());
+}
+
+// What Python's URL quoting makes of the Latin-1 bytes 1 to 255; empty
+// when there is no python3.
+std::string PythonQuotedLatin1() {
+  FILE* pipe = popen(
+      "python3 -c \"import urllib.parse,sys; sys.stdout.write(urllib.parse.quote(bytes(range(1,256)), "
+      "safe=\\\"!'()*-._~\\\"))\" 2>/dev/null",
+      "r");
+  if (pipe == nullptr) {
+    return {};
+  }
+  std::string out;
+  char buffer[256];
+  for (std::size_t n = 0; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    out.append(buffer, n);
+  }
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+TEST(PageForm, SendEscapesAsPythonQuotesLatin1) {
+  const std::string expected = PythonQuotedLatin1();
+  if (expected.empty()) {
+    GTEST_SKIP() << "python3 is not installed";
+  }
+  Fixture f("<html><body><form name=f action=\"go\"><input name=v></form></body></html>");
+  std::u16string value;
+  for (char16_t c = 1; c < 256; ++c) {
+    value += c;
+  }
+  // Characters from 256 up go as they are.
+  value += u"\u0152";
+  ASSERT_TRUE(f.Control(u"v")->SetValueText(value));
+  ASSERT_TRUE(f.Form().Send());
+  ASSERT_EQ(f.owner.navigations.size(), 1u);
+  EXPECT_EQ(f.owner.navigations[0], u"go?v=" + std::u16string(expected.begin(), expected.end()) + u"\u0152");
 }
 
 TEST(PageFormSet, StateRoundTripsAndRefusesBadCounts) {
