@@ -1,6 +1,6 @@
 #include "layout/forms/CheckBoxControl.h"
 
-#include "gui/image/ResourceImage.h"
+#include "layout/forms/FormImages.h"
 #include "script/names/ScriptNameCode.h"
 #include "script/values/ScriptHeap.h"
 
@@ -44,8 +44,8 @@ std::u16string_view CheckBoxControl::TextOfState(CheckState state) {
 }
 
 void CheckBoxControl::ShowPictures(bool checked) {
-  m_button->SetImage(ResourceImage::Create(this, checked ? kCheckedImage : kUncheckedImage), false);
-  m_button->SetPressedImage(ResourceImage::Create(this, checked ? kCheckedPressedImage : kUncheckedPressedImage));
+  m_button->SetImage(SharedFormImage(checked ? kCheckedImage : kUncheckedImage), false);
+  m_button->SetPressedImage(SharedFormImage(checked ? kCheckedPressedImage : kUncheckedPressedImage));
 }
 
 void CheckBoxControl::SetState(CheckState state) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gui/image/ResourceImage.h"
+#include "layout/forms/FormImages.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
 #include "gui/view/Theme.h"
@@ -41,7 +41,7 @@ bool ParseIndex(std::u16string_view text, std::uint32_t& index) {
 }  // namespace
 
 SelectControl::SelectControl(const Theme* theme) : m_view(*this), m_theme(theme) {
-  m_dropImage.Adopt(ResourceImage::Create(this, kDropImage));
+  m_dropImage.Adopt(SharedFormImage(kDropImage));
   Size size;
   bool widthKnown = false;
   bool heightKnown = false;

@@ -61,7 +61,10 @@ bool DocumentView::OpenDocumentUrl(Document* document, bool& changed, std::uint3
       OpenAnnotationFile();
     }
   }
-  return RestoreFormState();
+  // A form state that is missing or does not read leaves the forms as they
+  // come: the document is open all the same.
+  (void)RestoreFormState();
+  return true;
 }
 
 void DocumentView::OpenAnnotationFile() {
