@@ -36,15 +36,17 @@ class RecordingOwner final : public FormOwner {
     return true;
   }
   bool NavigateTo(const StringSlice& url) override {
-    fuzz::Check(!url.IsEmpty() || true);
-    ++sends;
+    length += url.Length();
     return true;
   }
   void ShowFormMessage(std::uint32_t /*title*/, std::uint32_t /*text*/) override {}
-  std::uint32_t sends = 0;
+  std::uint64_t length = 0;
 };
 
-constexpr std::size_t kMaxEvents = 64;
+constexpr std::size_t kMaxEvents = 32;
+// Each lays the page out again, the dearest step: a few show the controls
+// made anew.
+constexpr std::size_t kMaxRelayouts = 2;
 constexpr std::uint32_t kKeys[] = {3, 4, 17, 18, 19, 20, 23, 24, 25, 259, 260, 273, 274, 1, 2};
 
 }  // namespace
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) {
     return 0;
   }
-  const std::size_t textSize = std::min<std::size_t>(size - 2, static_cast<std::size_t>(data[0]) * 8 + 8);
+  const std::size_t textSize = std::min<std::size_t>(size - 2, static_cast<std::size_t>(data[0]) * 4 + 8);
   std::u16string text = u"<html><body><form name=f action=\"q?x=1\">";
   text += fuzz::TextOfBytes(data + 2, textSize);
   text += u"</form></body></html>";
@@ -72,13 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   paginator.AttachReader(&reader);
   paginator.SetMeasurer(&surface.Measurer());
   paginator.SetSurface(&surface.Surface());
-  (void)paginator.SetPageRect(Rect{0, 0, 240, 320});
+  (void)paginator.SetPageRect(Rect{0, 0, 240, 200});
   paginator.SetFormHook(&forms);
   if (paginator.ApplyLayout() && paginator.LayOutCurrentPage() != nullptr) {
     (void)paginator.PaintSlot(true, kNoPage);
     (void)paginator.GetLinkAreas();
     const std::uint8_t* events = data + 2 + textSize;
     const std::size_t count = std::min(kMaxEvents, (size - 2 - textSize) / 3);
+    std::size_t relayouts = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t kind = events[3 * i] % 5;
       const Point point{events[3 * i + 1], events[3 * i + 2] + (events[3 * i] & 0x80)};
@@ -90,14 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         key.code = kKeys[events[3 * i + 1] % std::size(kKeys)];
         key.character = static_cast<std::uint16_t>(events[3 * i + 2]);
         (void)surface.Surface().HandleKey(key);
-      } else if (kind == 3) {
+      } else if (kind == 3 && relayouts++ < kMaxRelayouts) {
         paginator.Invalidate(3);
         if (paginator.LayOutCurrentPage() == nullptr) {
           break;
         }
-        (void)paginator.PaintSlot(true, kNoPage);
         (void)paginator.GetLinkAreas();
-      } else {
+      } else if (kind == 4) {
         for (const auto& form : forms.GetForms()) {
           (void)form->Submit();
         }

@@ -185,10 +185,14 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
       }
       if (item.kind == FlowKind::kInlineObject) {
         const InlineObjectRecord& object = slot.flow.InlineObjectAt(item.at.records[9]);
-        if (object.object && object.object->IsInteractive() &&
-            !AddControlArea(slot.areas, object.object.Get(), PlaceObjectInLine(object, item.x, line))) {
-          ok = false;
-          break;
+        if (object.object && object.object->IsInteractive()) {
+          // The control stands where its area does, painted or not.
+          const Rect rect = PlaceObjectInLine(object, item.x, line);
+          object.object->PlaceAt(rect);
+          if (!AddControlArea(slot.areas, object.object.Get(), rect)) {
+            ok = false;
+            break;
+          }
         }
       }
       const bool extends = item.kind == FlowKind::kTextRun || item.kind == FlowKind::kInlineObject ||
