@@ -65,6 +65,7 @@ class FormPage {
     m_reader = std::make_unique<MarkupReader>(true);
     m_reader->SetSource(&m_stream, 0);
     (void)m_reader->Restart(0, false);
+    (void)m_surface.Surface().SetVisible(true);
     m_forms.SetOwner(&m_owner);
     m_forms.SetListener(&m_surface.Surface());
     m_paginator.AttachReader(m_reader.get());
@@ -87,6 +88,7 @@ class FormPage {
     if (m_paginator.LayOutCurrentPage() == nullptr) {
       return false;
     }
+    m_paginator.ShowCurrentPage();
     (void)m_paginator.PaintSlot(true, kNoPage);
     return m_paginator.GetLinkAreas() != nullptr;
   }
