@@ -126,7 +126,8 @@ bool PushButtonControl::MeasureControl(Size& size, std::int32_t& baseline) {
       return false;
     }
   } else if (!m_label.empty()) {
-    DrawingSurface* surface = GetSurface();
+    const SurfaceUpdate update(GetSurface());
+    DrawingSurface* surface = update.Get();
     if (surface == nullptr) {
       return false;
     }

@@ -141,7 +141,8 @@ bool SelectControl::GetPlainText(std::u16string& out) {
 }
 
 std::int32_t SelectControl::LineHeight() const {
-  DrawingSurface* surface = GetSurface();
+  const SurfaceUpdate update(GetSurface());
+  DrawingSurface* surface = update.Get();
   if (surface == nullptr) {
     return 0;
   }
@@ -150,7 +151,8 @@ std::int32_t SelectControl::LineHeight() const {
 }
 
 bool SelectControl::MeasureControl(Size& size, std::int32_t& baseline) {
-  DrawingSurface* surface = GetSurface();
+  const SurfaceUpdate update(GetSurface());
+  DrawingSurface* surface = update.Get();
   if (surface == nullptr) {
     return false;
   }

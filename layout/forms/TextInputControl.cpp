@@ -88,8 +88,12 @@ void TextInputControl::SetReadOnly(bool readOnly) {
 Rect TextInputControl::InnerRect() const { return Shrunk(GetPlacement(), MarginX(), MarginY()); }
 
 std::int32_t TextInputControl::TextWidth(std::uint32_t from, std::uint32_t count) const {
-  DrawingSurface* surface = GetSurface();
-  if (surface == nullptr || count == 0 || from >= m_text.size()) {
+  if (count == 0 || from >= m_text.size()) {
+    return 0;
+  }
+  const SurfaceUpdate update(GetSurface());
+  DrawingSurface* surface = update.Get();
+  if (surface == nullptr) {
     return 0;
   }
   count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(m_text.size()) - from);
@@ -145,7 +149,8 @@ bool TextInputControl::Draw(DrawingSurface& surface, const Rect& rect, const Rec
 }
 
 bool TextInputControl::MeasureControl(Size& size, std::int32_t& baseline) {
-  DrawingSurface* surface = GetSurface();
+  const SurfaceUpdate update(GetSurface());
+  DrawingSurface* surface = update.Get();
   if (surface == nullptr) {
     return false;
   }

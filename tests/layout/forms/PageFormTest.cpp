@@ -12,6 +12,7 @@
 #include "layout/forms/FormOwner.h"
 #include "layout/forms/PageFormSet.h"
 #include "layout/forms/TextInputControl.h"
+#include "layout/markup/ClickArea.h"
 #include "tests/layout/support/PagedText.h"
 
 namespace nubrio::test {
@@ -179,6 +180,40 @@ TEST(PageFormSet, StateRoundTripsAndRefusesBadCounts) {
   bad.SetPosition(0);
   EXPECT_FALSE(g.set.RestoreState(bad));
   EXPECT_EQ(g.set.CountSavedStates(), 0u);
+}
+
+TEST(PageForm, TabIndexedControlsComeFirstInFocusOrder) {
+  Fixture f("<html><body><a href=x>l</a><form name=f><input name=a><input name=b tabindex=2>"
+            "<input name=c tabindex=1></form></body></html>");
+  ObjectPagedArray<ClickArea>* areas = f.text.GetPaginator().GetLinkAreas();
+  ASSERT_NE(areas, nullptr);
+  std::vector<FormControl*> order;
+  for (std::uint32_t i = 0; i < areas->Count(); ++i) {
+    InlineDrawable* element = areas->At(i).object ? areas->At(i).object->GetElement() : nullptr;
+    order.push_back(dynamic_cast<FormControl*>(element));
+  }
+  EXPECT_EQ(order, (std::vector<FormControl*>{f.Control(u"c"), f.Control(u"b"), nullptr, f.Control(u"a")}));
+}
+
+TEST(TextInput, LimitsAndSizes) {
+  // MAXLENGTH n admits n characters; a SIZE of 0, like none, is twelve
+  // characters wide.
+  Fixture f("<html><body><form name=f><input name=a maxlength=2><input name=b size=0><input name=c>"
+            "<input name=d size=3></form></body></html>");
+  f.Type(u"a", u"xyz");
+  EXPECT_EQ(f.Value(u"a"), u"xy");
+  std::int32_t widths[3] = {0, 0, 0};
+  const char16_t* names[3] = {u"b", u"c", u"d"};
+  for (int i = 0; i < 3; ++i) {
+    FormControl* control = f.Control(names[i]);
+    ASSERT_NE(control, nullptr);
+    Size size;
+    std::int32_t baseline = 0;
+    ASSERT_TRUE(control->MeasureControl(size, baseline)) << i;
+    widths[i] = size.width - 4;
+  }
+  EXPECT_EQ(widths[0], widths[1]);
+  EXPECT_EQ(widths[0] * 3, widths[2] * 12);
 }
 
 TEST(CheckBox, StateFromText) {
