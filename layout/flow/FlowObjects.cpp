@@ -8,6 +8,7 @@
 #include "core/table/TableGrid.h"
 #include "gui/image/InlineDrawable.h"
 #include "layout/flow/AnchorMarker.h"
+#include "layout/flow/FormHook.h"
 #include "layout/flow/HorizontalRule.h"
 #include "layout/flow/PageFlow.h"
 #include "layout/flow/Paginator.h"
@@ -237,13 +238,37 @@ bool Paginator::AddAnchorMarker(LayoutContext& context, std::uint32_t position) 
   return context.flow->AddInlineObject(record, position, false);
 }
 
-bool Paginator::AddFormControl(LayoutContext& /*context*/, std::uint32_t /*position*/, bool closing) {
-  // Controls live in the page's form set; without one the element and what
-  // it holds are passed over.
-  if (!closing) {
-    (void)m_source->SkipElement();
+bool Paginator::AddFormControl(LayoutContext& context, std::uint32_t position, bool closing) {
+  if (closing) {
+    return true;
   }
-  return true;
+  // Controls live in the page's form set; without one the element and what
+  // it holds are passed over. Read again for the styles, nothing is made.
+  if (m_forms == nullptr || m_replaying) {
+    (void)m_source->SkipElement();
+    return true;
+  }
+  const StyleRecord* style = context.styles->GetStyle(0);
+  const FontDescriptor font = StyleFont(style != nullptr ? style->text : m_baseStyle.text);
+  FormControlMade made;
+  if (!m_forms->CreateControl(*m_source, *context.styles, position, m_source->GetSourceParameter(), m_surface, font,
+                              made) ||
+      !made.control) {
+    return true;
+  }
+  // Measuring selected the control's font on the surface.
+  context.reselectFont = true;
+  InlineObjectRecord record;
+  ReadObjectAlignment(record);
+  if (record.alignment == kBaselineAlignment) {
+    record.alignmentOffset = made.baseline;
+  }
+  record.flags |= kObjectSizeAnswered;
+  record.marginX = record.marginY = 0;
+  record.wantedWidth = made.size.width;
+  record.wantedHeight = made.size.height;
+  record.object = std::move(made.control);
+  return context.flow->AddInlineObject(record, position, false);
 }
 
 void Paginator::ReadTableBoxAttributes(TagSource& tag, TableBoxRecord& record) {

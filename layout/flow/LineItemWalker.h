@@ -47,4 +47,8 @@ class LineItemWalker {
   std::int64_t m_carried = 0;
 };
 
+// Where an inline object of a line stands, x given, by its vertical
+// alignment.
+[[nodiscard]] Rect PlaceObjectInLine(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line);
+
 }  // namespace nubrio

@@ -8,7 +8,9 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
+#include "gui/view/View.h"
 #include "script/names/ScriptStringLiteral.h"
+#include "layout/flow/FormHook.h"
 #include "layout/flow/LineItemWalker.h"
 #include "layout/flow/Paginator.h"
 
@@ -79,6 +81,35 @@ class OpenLink {
   std::int32_t m_spanEnd = 0;
   bool m_hasSpan = false;
 };
+
+// An area that stands for a form control: presses go to the control's
+// view, and the control shows while its page does.
+class ControlArea final : public ClickAreaObject {
+ public:
+  explicit ControlArea(InlineDrawable* control) : m_control(control) {}
+  [[nodiscard]] bool CanAct() override { return false; }
+  [[nodiscard]] bool Act() override { return false; }
+  void ShowOnPage(bool shown) override { m_control->ShowOnPage(shown); }
+  [[nodiscard]] InlineDrawable* GetElement() override { return m_control.Get(); }
+
+ private:
+  RefPtr<InlineDrawable> m_control;
+};
+
+bool AddControlArea(ObjectPagedArray<ClickArea>& areas, InlineDrawable* control, const Rect& rect) {
+  RefPtr<ClickAreaObject> object;
+  object.Adopt(new (std::nothrow) ControlArea(control));
+  const std::uint32_t index = areas.Count();
+  if (!object || !areas.Reserve(std::uint64_t{index} + 1)) {
+    return false;
+  }
+  ClickArea& area = areas.At(index);
+  area.Reset();
+  area.SetRect(rect);
+  area.target.Reset();
+  area.object = std::move(object);
+  return true;
+}
 
 // The theme metric a note's tap area grows by on every side.
 constexpr std::uint32_t kTipGrowthMetric = 11;
@@ -152,6 +183,18 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
         }
         continue;
       }
+      if (item.kind == FlowKind::kInlineObject) {
+        const InlineObjectRecord& object = slot.flow.InlineObjectAt(item.at.records[9]);
+        if (object.object && object.object->IsInteractive()) {
+          // The control stands where its area does, painted or not.
+          const Rect rect = PlaceObjectInLine(object, item.x, line);
+          object.object->PlaceAt(rect);
+          if (!AddControlArea(slot.areas, object.object.Get(), rect)) {
+            ok = false;
+            break;
+          }
+        }
+      }
       const bool extends = item.kind == FlowKind::kTextRun || item.kind == FlowKind::kInlineObject ||
                            (item.kind == FlowKind::kBreak && item.width > 0 && link.IsOpen());
       if (link.IsOpen() && extends && item.width > 0) {
@@ -170,7 +213,17 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
     slot.areas.SetCount(0);
     return false;
   }
+  if (m_forms != nullptr) {
+    m_forms->OrderAreas(slot.areas);
+  }
   slot.areasBuilt = true;
+  // The controls of a page already shown show from now on.
+  for (std::uint32_t i = 0; i < slot.areas.Count(); ++i) {
+    ClickArea& area = slot.areas.At(i);
+    if (area.object) {
+      area.object->ShowOnPage(slot.display == SlotDisplay::kShown);
+    }
+  }
   return true;
 }
 
@@ -269,12 +322,19 @@ void Paginator::SetFocusLink(std::uint32_t index, bool remember, bool draw) {
   if (drawing) {
     BeginUpdate();
   }
-  if (drawing && old != kNoPage && old < areas->Count()) {
+  // A control shows its focus itself.
+  if (drawing && old != kNoPage && old < areas->Count() && !areas->At(old).object) {
     areas->At(old).Draw(*m_surface);
   }
   record->focusedLink = index;
-  if (drawing && index != kNoPage) {
+  if (drawing && index != kNoPage && !areas->At(index).object) {
     areas->At(index).Draw(*m_surface);
+  }
+  // A control focused by the link keys takes the keys that follow.
+  InlineDrawable* element = index != kNoPage && areas->At(index).object ? areas->At(index).object->GetElement() : nullptr;
+  if (View* view = element != nullptr ? element->GetView() : nullptr; view != nullptr && view->IsVisible() &&
+                                                                     !view->HasFocus()) {
+    view->SetFocus();
   }
   if (drawing) {
     EndUpdate();

@@ -33,6 +33,7 @@
 namespace nubrio {
 
 class AnchorMarkerOwner;
+class FormHook;
 class AnnotationFile;
 class ByteStream;
 class DrawingSurface;
@@ -131,6 +132,9 @@ class Paginator : public StyleOwner {
   [[nodiscard]] const Theme* GetTheme() const { return m_theme; }
   void SetPictureOpener(PictureOpener* opener) { m_pictures = opener; }
   void SetAnchorOwner(AnchorMarkerOwner* owner) { m_anchors = owner; }
+  // The page's forms (not owned); without them form elements are skipped.
+  void SetFormHook(FormHook* hook) { m_forms = hook; }
+  [[nodiscard]] FormHook* GetFormHook() const { return m_forms; }
   [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
 
   // Settings and geometry.
@@ -420,6 +424,7 @@ class Paginator : public StyleOwner {
   const Theme* m_theme = nullptr;
   PictureOpener* m_pictures = nullptr;
   AnchorMarkerOwner* m_anchors = nullptr;
+  FormHook* m_forms = nullptr;
   AnnotationFile* m_annotations = nullptr;
   PageIconSource* m_icons = nullptr;
   RefPtr<InlineDrawable> m_tableIcons[3];

@@ -14,6 +14,7 @@
 #include "core/containers/TypedPagedArray.h"
 #include "core/geometry/Geometry.h"
 #include "core/geometry/Rect.h"
+#include "gui/image/InlineDrawable.h"
 #include "layout/style/LinkTarget.h"
 
 namespace nubrio {
@@ -29,6 +30,9 @@ class ClickAreaObject : public RefCounted {
   [[nodiscard]] virtual bool Act() = 0;
   // Told when the page that shows it is shown or hidden.
   virtual void ShowOnPage(bool /*shown*/) {}
+  // The page element (a form control) that takes the area's presses
+  // itself; null for an area that acts.
+  [[nodiscard]] virtual InlineDrawable* GetElement() { return nullptr; }
 };
 
 using PointList = TypedPagedArray<Point>;

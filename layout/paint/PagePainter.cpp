@@ -301,32 +301,7 @@ void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTo
 }
 
 Rect PagePainter::ObjectRect(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line) const {
-  const std::int32_t lineTop = line.y + line.spaceAbove;
-  const std::int32_t boxHeight = line.height - line.spaceAbove - line.spaceBelow;
-  std::int32_t y = 0;
-  switch (object.alignment) {
-    case 0:
-      y = lineTop + object.alignmentOffset;
-      break;
-    case 1: {
-      const std::int32_t box = line.ascent + line.descent;
-      y = object.height <= box ? lineTop + line.top + (box - object.height) / 2 : lineTop;
-      break;
-    }
-    case 4:
-      y = lineTop + line.ascent + object.alignmentOffset;
-      break;
-    case 9:
-      y = lineTop + (boxHeight - object.height) / 2;
-      break;
-    case 10:
-      y = lineTop + line.bottom - object.height;
-      break;
-    default:
-      y = lineTop + line.baseline - object.height + object.alignmentOffset;
-      break;
-  }
-  return Rect{x, y, object.width, object.height};
+  return PlaceObjectInLine(object, x, line);
 }
 
 // The object pass: pictures and other inline objects draw themselves once
@@ -346,6 +321,7 @@ void PagePainter::DrawObjects() {
       continue;
     }
     m_surface.SetBackColor(m_pageColor);
+    object.object->PlaceAt(rect);
     (void)object.object->Draw(m_surface, rect, &page);
   }
 }

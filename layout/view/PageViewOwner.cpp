@@ -2,6 +2,7 @@
 
 #include "gui/view/KeyEvent.h"
 #include "layout/flow/Paginator.h"
+#include "layout/markup/ClickArea.h"
 
 namespace nubrio {
 namespace {
@@ -46,6 +47,19 @@ bool PageViewOwner::HitTestAreas(const Point& point, std::int32_t tolerance, std
   }
   index = AsIndex(found);
   return true;
+}
+
+std::int32_t PageViewOwner::FindAreaOfView(View* view) {
+  Paginator* paginator = GetPaginator();
+  ObjectPagedArray<ClickArea>* areas = paginator != nullptr && view != nullptr ? paginator->GetLinkAreas() : nullptr;
+  for (std::uint32_t i = 0; areas != nullptr && i < areas->Count(); ++i) {
+    ClickArea& area = areas->At(i);
+    InlineDrawable* element = area.object ? area.object->GetElement() : nullptr;
+    if (element != nullptr && element->GetView() == view) {
+      return static_cast<std::int32_t>(i);
+    }
+  }
+  return kNoArea;
 }
 
 std::uint32_t PageViewOwner::ResolveKey(const KeyEvent& key, std::uint32_t /*mode*/, bool action) {

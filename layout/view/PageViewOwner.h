@@ -48,7 +48,7 @@ class PageViewOwner {
   [[nodiscard]] virtual bool HitTestAreas(const Point& point, std::int32_t tolerance, std::int32_t& index,
                                           ClickArea*& area);
   // The area that holds a child view (a form control); kNoArea for none.
-  [[nodiscard]] virtual std::int32_t FindAreaOfView(View* /*view*/) { return kNoArea; }
+  [[nodiscard]] virtual std::int32_t FindAreaOfView(View* view);
   // Follows the area's link.
   virtual void ActivateArea(ClickArea& area, const Point& point) = 0;
   virtual void Invalidate() = 0;

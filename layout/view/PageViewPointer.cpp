@@ -56,6 +56,10 @@ bool PageView::OnPointerDown(const Point& point) {
     if (area->object) {
       // A control on the page takes its own presses.
       m_pressed = false;
+      InlineDrawable* element = area->object->GetElement();
+      if (View* view = element != nullptr ? element->GetView() : nullptr) {
+        return view->OnPointerDown(point);
+      }
     } else {
       m_owner.FocusArea(index);
     }

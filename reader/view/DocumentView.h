@@ -27,6 +27,8 @@
 #include "core/system/LifetimeGuard.h"
 #include "core/system/ParsedUrl.h"
 #include "gui/view/ContainerView.h"
+#include "layout/forms/FormOwner.h"
+#include "layout/forms/PageFormSet.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
@@ -203,9 +205,14 @@ class DocumentView : public ScriptHostSite {
   // Lets the page content go with its document, keeping its view.
   void RetirePageContent();
   void SaveReadingState(bool closing);
-  // The page's forms come with the layout's forms: nothing is saved yet.
-  [[nodiscard]] bool SaveFormState(ByteStream& /*stream*/, bool /*closing*/) { return false; }
-  [[nodiscard]] bool RestoreFormState() { return true; }
+  // The page's forms (DocumentViewForms.cpp): their state goes into the
+  // stream (true when there is one to keep), with closing the forms go;
+  // the state the annotation file keeps comes back when a document opens.
+  [[nodiscard]] bool SaveFormState(ByteStream& stream, bool closing);
+  [[nodiscard]] bool RestoreFormState();
+  // The set of the shown document's forms, which scripts reach as
+  // "document"; the page content's layout makes their controls.
+  [[nodiscard]] PageFormSet& GetFormSet();
   void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
 
   // Places (DocumentViewPlace.cpp).
@@ -398,6 +405,9 @@ class DocumentView : public ScriptHostSite {
   // Widget scripts of this view that run now (a script may navigate and
   // run another).
   std::uint32_t m_scriptDepth = 0;
+  // The page's forms and what they ask of the view.
+  std::unique_ptr<FormOwner> m_formOwner;
+  std::unique_ptr<PageFormSet> m_formSet;
 };
 
 }  // namespace nubrio

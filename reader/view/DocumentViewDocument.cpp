@@ -61,7 +61,10 @@ bool DocumentView::OpenDocumentUrl(Document* document, bool& changed, std::uint3
       OpenAnnotationFile();
     }
   }
-  return RestoreFormState();
+  // A form state that is missing or does not read leaves the forms as they
+  // come: the document is open all the same.
+  (void)RestoreFormState();
+  return true;
 }
 
 void DocumentView::OpenAnnotationFile() {
@@ -94,6 +97,9 @@ void DocumentView::CloseDocument() {
   DestroySpecialContent();
   m_content = nullptr;
   RetirePageContent();
+  if (m_formSet != nullptr) {
+    m_formSet->RemoveForms(0);
+  }
   m_document.Reset();
   m_url.Clear();
   m_contentAnchor.Clear();
@@ -137,9 +143,11 @@ void DocumentView::SaveReadingState(bool closing) {
       (void)file->SetWord(AnnotationWord::kSecondPositionCurrent, second ? 1 : 0);
     }
   }
+  ByteStream forms;
+  const bool formsKept = SaveFormState(forms, closing) && file->SetViewState(forms) == StoreStatus::kDone;
   if (closing) {
     ReleaseAnnotationFile();
-  } else if (!unchanged) {
+  } else if (!unchanged || formsKept) {
     // A place the file holds already is not written again (the page shown
     // again after a move back, the place saved at each page shown).
     (void)file->Flush();

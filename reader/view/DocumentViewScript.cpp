@@ -174,6 +174,10 @@ ScriptErrorCode DocumentView::ResolveMember(const ScriptName& name, MemberRef& r
       return ScriptErrorCode::kNone;
     }
   }
+  // The page's forms are members of "document", by their names.
+  if (parent == Code(Name::document) && reference.code == 0 && !IsMemberOf(parent, code)) {
+    return ScriptTarget().GetFormSet().ResolveMember(name, reference, create);
+  }
   // The objects below "window" and "document" hold no further names; a
   // host member that is not the object's own is no member at all.
   if (hostObject && (parent != Code(Name::window) || (code >= kFirstHostMember && code <= kLastHostMember))) {

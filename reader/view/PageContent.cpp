@@ -65,6 +65,10 @@ PageContent::~PageContent() { Release(); }
 void PageContent::Release() {
   m_view.Detach();
   if (m_paginator != nullptr) {
+    if (m_paginator->GetFormHook() != nullptr) {
+      m_owner.GetFormSet().SetListener(nullptr);
+    }
+    m_paginator->SetFormHook(nullptr);
     m_paginator->SetListener(nullptr);
     m_paginator->SetAnnotationFile(nullptr);
   }
@@ -86,6 +90,9 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetTheme(&PageTheme());
   m_paginator->SetPictureOpener(m_pictures.get());
   m_paginator->SetListener(this);
+  PageFormSet& forms = m_owner.GetFormSet();
+  forms.SetListener(&m_view);
+  m_paginator->SetFormHook(&forms);
   ApplySettings();
   const Rect& area = m_owner.GetViewPart().GetRect();
   if (!area.IsEmpty()) {

@@ -1,0 +1,335 @@
+#include "layout/forms/PageFormSet.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/encoding/LanguageTable.h"
+#include "core/keywords/MarkupName.h"
+#include "core/stream/StreamStringPool.h"
+#include "gui/view/ContainerView.h"
+#include "layout/forms/FormOwner.h"
+#include "layout/markup/ClickArea.h"
+#include "layout/markup/ItemSource.h"
+#include "layout/markup/TagTable.h"
+#include "layout/style/OpenTagStack.h"
+#include "layout/style/StoredTagView.h"
+#include "script/names/ScriptStringLiteral.h"
+#include "script/values/ScriptHeap.h"
+
+namespace nubrio {
+namespace {
+
+using N = MarkupName;
+
+// The reserved name the value of an evaluated script is given to.
+constexpr std::u16string_view kResultName = u"__vrp_form_result";
+constexpr std::uint32_t kResultCode = 1;
+
+// Takes the value of an evaluated script as text.
+class ResultHolder final : public ScriptObject {
+ public:
+  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) override {
+    if (name.View() != kResultName) {
+      return ScriptErrorCode::kMemberUnknown;
+    }
+    reference.object = this;
+    reference.index = MemberRef::kNoIndex;
+    reference.code = kResultCode;
+    return ScriptErrorCode::kNone;
+  }
+  ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) override {
+    if (reference.object != this || reference.code != kResultCode) {
+      return ScriptErrorCode::kCannotSetValue;
+    }
+    return heap.ToText(value, m_text);
+  }
+  ~ResultHolder() override { DetachFromValues(); }
+  [[nodiscard]] const StringSlice& Text() const { return m_text; }
+
+ private:
+  StringSlice m_text;
+};
+
+}  // namespace
+
+PageFormSet::~PageFormSet() {
+  RemoveForms(0);
+  DetachFromValues();
+}
+
+void PageFormSet::SetListener(ContainerView* listener) {
+  for (const auto& form : m_forms) {
+    if (form->GetListener() == m_listener) {
+      form->SetListener(listener);
+    }
+  }
+  m_listener = listener;
+}
+
+const Theme* PageFormSet::GetTheme() const { return m_owner != nullptr ? m_owner->GetTheme() : nullptr; }
+
+TimerList* PageFormSet::GetTimerList() const { return m_owner != nullptr ? m_owner->GetTimerList() : nullptr; }
+
+std::u16string PageFormSet::LoadString(std::uint32_t id) const {
+  const char16_t* text = GetStringResource(id);
+  return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+PageForm* PageFormSet::FindForm(std::u16string_view name) {
+  for (const auto& form : m_forms) {
+    if (form->GetName() == name) {
+      return form.get();
+    }
+  }
+  return nullptr;
+}
+
+PageForm* PageFormSet::FindOrCreateForm(TagSource& tag, std::u16string_view name, std::uint32_t position,
+                                        std::int32_t pass) {
+  for (const auto& form : m_forms) {
+    // A form without a name is known by where its tag stands.
+    if (form->GetName() == name && (!name.empty() || form->GetStart() == position)) {
+      if (form->GetPass() == -1) {
+        form->SetPass(pass);
+      }
+      return form.get();
+    }
+  }
+  auto form = std::make_unique<PageForm>(*this);
+  form->SetName(name);
+  form->ReadFromTag(tag, position);
+  form->SetPass(pass);
+  PageForm* made = form.get();
+  m_forms.push_back(std::move(form));
+  ApplySavedState(*made);
+  return made;
+}
+
+void PageFormSet::RemoveForms(std::int32_t pass) {
+  std::vector<std::unique_ptr<PageForm>> kept;
+  for (auto& form : m_forms) {
+    if (pass != 0 && (form->GetPass() != pass || form->IsPersistent())) {
+      if (form->GetPass() == pass) {
+        form->SetListener(nullptr);
+      }
+      kept.push_back(std::move(form));
+    }
+  }
+  m_forms = std::move(kept);
+}
+
+bool PageFormSet::CreateSubstituteFromTable(PageForm& /*form*/, std::u16string_view /*field*/, FormControl*& out) {
+  out = nullptr;
+  return false;
+}
+
+void PageFormSet::ApplySavedState(PageForm& form) {
+  for (auto it = m_saved.begin(); it != m_saved.end(); ++it) {
+    if (it->name == form.GetName()) {
+      it->state->SetPosition(0);
+      (void)form.RestoreState(*it->state);
+      m_saved.erase(it);
+      return;
+    }
+  }
+}
+
+bool PageFormSet::SaveState(ByteStream& stream, bool release) {
+  if (m_forms.empty() && m_saved.empty()) {
+    return false;
+  }
+  const std::uint32_t countAt = stream.Size();
+  std::uint32_t count = 0;
+  (void)stream.WriteWordsBigEndian(&count, 1);
+  for (const auto& form : m_forms) {
+    if (form->IsPersistent() && !form->GetName().empty() && !form->IsUnchanged()) {
+      if (!form->SaveState(stream, true)) {
+        return false;
+      }
+      ++count;
+    }
+  }
+  if (release) {
+    m_forms.clear();
+  }
+  for (const SavedState& saved : m_saved) {
+    if (!stream.WriteBlock(*saved.state)) {
+      return false;
+    }
+    ++count;
+  }
+  if (release) {
+    m_saved.clear();
+  }
+  // The count word goes in front, big-endian.
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(count >> 24), static_cast<std::uint8_t>(count >> 16),
+                                 static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)};
+  ByteStream rebuilt;
+  (void)rebuilt.WriteBytes(bytes, 4);
+  for (std::uint32_t i = countAt + 4; i < stream.Size(); ++i) {
+    const std::uint8_t byte = stream.ByteAt(i);
+    (void)rebuilt.WriteBytes(&byte, 1);
+  }
+  if (!stream.Resize(countAt)) {
+    return false;
+  }
+  stream.SetPosition(countAt);
+  for (std::uint32_t i = 0; i < rebuilt.Size(); ++i) {
+    const std::uint8_t byte = rebuilt.ByteAt(i);
+    (void)stream.WriteBytes(&byte, 1);
+  }
+  return stream.IsOk() && rebuilt.IsOk();
+}
+
+bool PageFormSet::RestoreState(ByteStream& stream) {
+  m_saved.clear();
+  std::uint32_t count = 0;
+  if (!stream.ReadWordsBigEndian(&count, 1) || count > stream.Remaining() / 4) {
+    return false;
+  }
+  std::vector<SavedState> read;
+  read.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    SavedState saved;
+    saved.state = std::make_unique<ByteStream>();
+    StreamStringPool pool;
+    pool.Reset(saved.state.get());
+    StringSlice name;
+    if (!stream.ReadBlock(*saved.state)) {
+      return false;
+    }
+    saved.state->SetPosition(0);
+    if (!pool.ReadString(name)) {
+      return false;
+    }
+    saved.name = name.View();
+    // A block whose fields do not read whole is refused now, not when its
+    // form comes.
+    saved.state->SetPosition(0);
+    PageForm probe(*this);
+    if (!probe.RestoreState(*saved.state)) {
+      return false;
+    }
+    saved.state->SetPosition(0);
+    read.push_back(std::move(saved));
+  }
+  if (!stream.IsOk()) {
+    return false;
+  }
+  m_saved = std::move(read);
+  return true;
+}
+
+void PageFormSet::SortAreasByFocusOrder(ObjectPagedArray<ClickArea>& areas) {
+  const std::uint32_t count = areas.Count();
+  struct Key {
+    std::int32_t group;
+    std::int32_t order;
+  };
+  std::vector<Key> keys(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    keys[i] = Key{0, static_cast<std::int32_t>(i)};
+    ClickArea& area = areas.At(i);
+    InlineDrawable* element = area.object ? area.object->GetElement() : nullptr;
+    if (element != nullptr && !element->GetFocusKey(keys[i].group, keys[i].order)) {
+      keys[i] = Key{0, static_cast<std::int32_t>(i)};
+    }
+  }
+  std::vector<std::uint32_t> order(count);
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return keys[a].group != keys[b].group ? keys[a].group < keys[b].group : keys[a].order < keys[b].order;
+  });
+  bool same = true;
+  for (std::uint32_t i = 0; i < count && same; ++i) {
+    same = order[i] == i;
+  }
+  if (same) {
+    return;
+  }
+  std::vector<ClickArea> moved(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    moved[i].MoveFrom(areas.At(order[i]));
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    areas.At(i).MoveFrom(moved[i]);
+  }
+}
+
+void PageFormSet::RunControlScript(FormControl& control, const std::u16string& script) {
+  if (m_owner == nullptr) {
+    return;
+  }
+  Point point;
+  Point* where = nullptr;
+  if (View* view = control.GetView()) {
+    const Rect& rect = control.GetPlacement();
+    view->MapPointToAncestor(point, true, false, view->GetRootView(), Point{rect.x, rect.y}, true);
+    where = &point;
+  }
+  (void)m_owner->RunFormScript(&control, StringSlice(script), where, nullptr);
+}
+
+bool PageFormSet::EvaluateScript(const std::u16string& script, StringSlice& result) {
+  // A page's main code keeps no value: the script runs as an eval whose
+  // value is handed to an object on the scope.
+  StringSlice escaped;
+  if (m_owner == nullptr || !ScriptEscapeStringLiteral(StringSlice(script), escaped)) {
+    return false;
+  }
+  StringSlice text(kResultName);
+  if (!text.AppendChars(std::u16string_view(u"=eval(\"")) || !text.Append(escaped) ||
+      !text.AppendChars(std::u16string_view(u"\")"))) {
+    return false;
+  }
+  ResultHolder holder;
+  if (!m_owner->RunFormScript(&holder, text, nullptr, nullptr)) {
+    return false;
+  }
+  result = holder.Text();
+  return true;
+}
+
+bool PageFormSet::CreateControl(ItemSource& source, const OpenTagStack& styles, std::uint32_t position,
+                                std::uint32_t pass, DrawingSurface* surface, const FontDescriptor& font,
+                                FormControlMade& out) {
+  const std::uint32_t record = styles.FindRecord(ToCode(N::Form), true);
+  if (record == OpenTagStack::kNoRecord) {
+    (void)source.SkipElement();
+    return false;
+  }
+  StoredTagView tag(styles, record);
+  StringSlice name;
+  (void)tag.GetAttributeText(ToCode(N::Name), name);
+  PageForm* form = FindOrCreateForm(tag, name.View(), styles.RecordPosition(record), static_cast<std::int32_t>(pass));
+  if (form == nullptr) {
+    (void)source.SkipElement();
+    return false;
+  }
+  form->SetListener(m_listener);
+  RefPtr<FormControl> control;
+  control.Adopt(form->CreateControl(source, styles, position));
+  if (!control) {
+    return false;
+  }
+  control->SetSurface(surface);
+  control->SetFont(font.size, font.face);
+  if (!control->MeasureControl(out.size, out.baseline)) {
+    out.size = Size{};
+    out.baseline = 0;
+  }
+  out.control = RefPtr<InlineDrawable>(control.Get());
+  return true;
+}
+
+ScriptErrorCode PageFormSet::ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) {
+  if (PageForm* form = FindForm(name.View())) {
+    reference.object = form;
+    reference.index = MemberRef::kNoIndex;
+    reference.code = 0;
+    return ScriptErrorCode::kNone;
+  }
+  return ScriptErrorCode::kMemberUnknown;
+}
+
+}  // namespace nubrio

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <string>
+#include <vector>
+
+#include "core/stream/ByteStream.h"
+#include "gui/surface/DrawingSurface.h"
+#include "gui/view/KeyEvent.h"
+#include "layout/forms/CheckBoxControl.h"
+#include "layout/forms/FormOwner.h"
+#include "layout/forms/PageFormSet.h"
+#include "layout/forms/TextInputControl.h"
+#include "layout/markup/ClickArea.h"
+#include "tests/layout/support/PagedText.h"
+
+namespace nubrio::test {
+namespace {
+
+constexpr const char* kFormPage =
+    "<html><body><form name=f action=\"https://example.org/act?x=1\" vrp:persistent=yes><input name=a><br>"
+    "<input name=d><br><input type=checkbox name=c value=on><br><input type=submit><br><select name=s>"
+    "<option>one<option value=2 selected>two</select></form></body></html>";
+
+// Runs the one script the buttons carry and writes down navigations.
+class RecordingOwner final : public FormOwner {
+ public:
+  bool RunFormScript(ScriptObject* thisObject, const StringSlice& script, const Point* /*point*/,
+                     StringSlice* /*result*/) override {
+    auto* control = dynamic_cast<FormControl*>(thisObject);
+    if (control != nullptr && control->GetForm() != nullptr && script.View() == u"form.submit()") {
+      PageForm* form = control->GetForm();
+      if (form->Submit()) {
+        form->Reset();
+      }
+    }
+    return true;
+  }
+  bool NavigateTo(const StringSlice& url) override {
+    navigations.emplace_back(url.View());
+    return true;
+  }
+  void ShowFormMessage(std::uint32_t title, std::uint32_t text) override {
+    messages.push_back(title * 10000 + text);
+  }
+
+  std::vector<std::u16string> navigations;
+  std::vector<std::uint32_t> messages;
+};
+
+struct Fixture {
+  explicit Fixture(const char* html = kFormPage) : text(html, ReaderKind::kMarkup) {
+    set.SetOwner(&owner);
+    set.SetListener(&text.GetSurface().Surface());
+    text.GetPaginator().SetFormHook(&set);
+    LayOut();
+  }
+  ~Fixture() { text.GetPaginator().SetFormHook(nullptr); }
+
+  void LayOut() {
+    Paginator& paginator = text.GetPaginator();
+    paginator.Invalidate(3);
+    ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+  }
+  PageForm& Form() { return *set.GetForms().at(0); }
+  FormControl* Control(std::u16string_view name) {
+    FormField* field = Form().FindField(-1, name);
+    return field != nullptr ? field->control : nullptr;
+  }
+  void Type(std::u16string_view name, std::u16string_view characters) {
+    auto* input = dynamic_cast<TextInputControl*>(Control(name));
+    ASSERT_NE(input, nullptr);
+    for (char16_t c : characters) {
+      KeyEvent key;
+      key.code = TextInputControl::kCharacter;
+      key.character = c;
+      EXPECT_TRUE(input->HandleKey(key));
+    }
+  }
+  std::u16string Value(std::u16string_view name) {
+    std::u16string value;
+    FormControl* control = Control(name);
+    return control != nullptr && control->GetValueText(value) ? value : u"?";
+  }
+
+  PagedText text;
+  RecordingOwner owner;
+  PageFormSet set;
+};
+
+TEST(PageForm, SubmitNavigatesWithTheQueryAndResets) {
+  Fixture f;
+  ASSERT_EQ(f.set.GetForms().size(), 1u);
+  EXPECT_EQ(f.Form().GetName(), u"f");
+  EXPECT_EQ(f.Value(u"s"), u"N1;2");
+  f.Type(u"a", u"b c");
+  f.Type(u"d", u"\u00E9");
+  ASSERT_NE(f.Control(u"c"), nullptr);
+  EXPECT_TRUE(f.Control(u"c")->SetValueText(u"checked"));
+  f.Control(u"")->RaiseEvent(ControlEvent::kClick);
+  EXPECT_EQ(f.owner.navigations,
+            (std::vector<std::u16string>{u"https://example.org/act?x=1&a=b%20c&d=%E9&c=on&s=2"}));
+  EXPECT_EQ(f.Value(u"a"), u"");
+  EXPECT_EQ(f.Value(u"c"), u"unchecked");
+}
+
+TEST(PageForm, RelayoutKeepsTypedValues) {
+  Fixture f;
+  f.Type(u"a", u"b c");
+  f.LayOut();
+  EXPECT_EQ(f.Value(u"a"), u"b c");
+}
+
+TEST(PageForm, StoredFormWithoutLogFailsAndBlockedSubmitKeepsValues) {
+  Fixture f(
+      "<html><body><form name=g action=\"http://example.org/log\" onsubmit=\"false\"><input name=a value=\"b c\">"
+      "</form></body></html>");
+  // No log database: the send fails and nothing is reset.
+  f.Type(u"a", u"!");
+  EXPECT_FALSE(f.Form().Send());
+  EXPECT_EQ(f.Value(u"a"), u"b c!");
+  EXPECT_TRUE(f.owner.navigations.empty());
+}
+
+// What Python's URL quoting makes of the Latin-1 bytes 1 to 255; empty
+// when there is no python3.
+std::string PythonQuotedLatin1() {
+  FILE* pipe = popen(
+      "python3 -c \"import urllib.parse,sys; sys.stdout.write(urllib.parse.quote(bytes(range(1,256)), "
+      "safe=\\\"!'()*-._~\\\"))\" 2>/dev/null",
+      "r");
+  if (pipe == nullptr) {
+    return {};
+  }
+  std::string out;
+  char buffer[256];
+  for (std::size_t n = 0; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    out.append(buffer, n);
+  }
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+TEST(PageForm, SendEscapesAsPythonQuotesLatin1) {
+  const std::string expected = PythonQuotedLatin1();
+  if (expected.empty()) {
+    GTEST_SKIP() << "python3 is not installed";
+  }
+  Fixture f("<html><body><form name=f action=\"go\"><input name=v></form></body></html>");
+  std::u16string value;
+  for (char16_t c = 1; c < 256; ++c) {
+    value += c;
+  }
+  // Characters from 256 up go as they are.
+  value += u"\u0152";
+  ASSERT_TRUE(f.Control(u"v")->SetValueText(value));
+  ASSERT_TRUE(f.Form().Send());
+  ASSERT_EQ(f.owner.navigations.size(), 1u);
+  EXPECT_EQ(f.owner.navigations[0], u"go?v=" + std::u16string(expected.begin(), expected.end()) + u"\u0152");
+}
+
+TEST(PageFormSet, StateRoundTripsAndRefusesBadCounts) {
+  ByteStream saved;
+  {
+    Fixture f;
+    f.Type(u"a", u"q r!");
+    ASSERT_TRUE(f.set.SaveState(saved, false));
+  }
+  saved.SetPosition(0);
+  Fixture g;
+  g.set.RemoveForms(0);
+  ASSERT_TRUE(g.set.RestoreState(saved));
+  EXPECT_EQ(g.set.CountSavedStates(), 1u);
+  g.LayOut();
+  EXPECT_EQ(g.Value(u"a"), u"q r!");
+
+  ByteStream bad;
+  const std::uint32_t hugeCount = 0x40000000;
+  (void)bad.WriteWordsBigEndian(&hugeCount, 1);
+  bad.SetPosition(0);
+  EXPECT_FALSE(g.set.RestoreState(bad));
+  EXPECT_EQ(g.set.CountSavedStates(), 0u);
+}
+
+TEST(PageForm, TabIndexedControlsComeFirstInFocusOrder) {
+  Fixture f("<html><body><a href=x>l</a><form name=f><input name=a><input name=b tabindex=2>"
+            "<input name=c tabindex=1></form></body></html>");
+  ObjectPagedArray<ClickArea>* areas = f.text.GetPaginator().GetLinkAreas();
+  ASSERT_NE(areas, nullptr);
+  std::vector<FormControl*> order;
+  for (std::uint32_t i = 0; i < areas->Count(); ++i) {
+    InlineDrawable* element = areas->At(i).object ? areas->At(i).object->GetElement() : nullptr;
+    order.push_back(dynamic_cast<FormControl*>(element));
+  }
+  EXPECT_EQ(order, (std::vector<FormControl*>{f.Control(u"c"), f.Control(u"b"), nullptr, f.Control(u"a")}));
+}
+
+TEST(TextInput, LimitsAndSizes) {
+  // MAXLENGTH n admits n characters; a SIZE of 0, like none, is twelve
+  // characters wide.
+  Fixture f("<html><body><form name=f><input name=a maxlength=2><input name=b size=0><input name=c>"
+            "<input name=d size=3></form></body></html>");
+  f.Type(u"a", u"xyz");
+  EXPECT_EQ(f.Value(u"a"), u"xy");
+  std::int32_t widths[3] = {0, 0, 0};
+  const char16_t* names[3] = {u"b", u"c", u"d"};
+  for (int i = 0; i < 3; ++i) {
+    FormControl* control = f.Control(names[i]);
+    ASSERT_NE(control, nullptr);
+    Size size;
+    std::int32_t baseline = 0;
+    ASSERT_TRUE(control->MeasureControl(size, baseline)) << i;
+    widths[i] = size.width - 4;
+  }
+  EXPECT_EQ(widths[0], widths[1]);
+  EXPECT_EQ(widths[0] * 3, widths[2] * 12);
+}
+
+TEST(CheckBox, StateFromText) {
+  const struct {
+    std::u16string_view text;
+    CheckState state;
+  } cases[] = {{u"", CheckState::kUnchecked},
+               {u"checked", CheckState::kChecked},
+               {u"unchecked", CheckState::kUnchecked},
+               {u"Checked", CheckState::kIntermediate},
+               {u"intermediate", CheckState::kIntermediate}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckBoxControl::StateOfText(c.text), c.state);
+  }
+}
+
+}  // namespace
+}  // namespace nubrio::test
