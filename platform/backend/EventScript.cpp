@@ -150,7 +150,16 @@ struct LineParser {
       }
       return true;
     }
-    error = "expected ok, cancel, yes, no, wait or file";
+    if (EqualsLower(word, "text")) {
+      if (EqualsLower(rest, "cancel")) {
+        step.answer = AnswerKind::kTextCancel;
+        return true;
+      }
+      step.answer = AnswerKind::kText;
+      step.text = Utf8ToUtf16(rest);
+      return true;
+    }
+    error = "expected ok, cancel, yes, no, wait, file or text";
     return false;
   }
 
@@ -211,7 +220,7 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
       {"char", EventVerb::kChar},   {"wait", EventVerb::kWait},   {"shot", EventVerb::kShot},
       {"close", EventVerb::kClose}, {"quit", EventVerb::kQuit},     {"answer", EventVerb::kAnswer},
       {"print", EventVerb::kPrint}, {"serve", EventVerb::kServe},   {"host", EventVerb::kHost},
-      {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech},
+      {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech}, {"command", EventVerb::kCommand},
   };
   const Verb* found = nullptr;
   for (const Verb& candidate : kVerbs) {
@@ -233,7 +242,15 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kWait:
     case EventVerb::kServe: return parser.Milliseconds(step.ms) && parser.End();
     case EventVerb::kAnswer: return parser.Answer(step);
-    case EventVerb::kPrint: return parser.Word(step.path) && parser.End();
+    case EventVerb::kPrint:
+      if (!parser.Word(step.path)) {
+        return false;
+      }
+      if (!parser.rest.empty()) {
+        step.path += ' ';
+        step.path += parser.rest;
+      }
+      return true;
     case EventVerb::kKey: return parser.Key(step) && parser.End();
     case EventVerb::kChar:
       step.text = Utf8ToUtf16(parser.rest);
@@ -252,7 +269,8 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kClose:
     case EventVerb::kQuit: return parser.End();
     case EventVerb::kHost: return parser.HostCommand(step.words);
-    case EventVerb::kAction: return parser.Action(step.words) && parser.End();
+    case EventVerb::kAction:
+    case EventVerb::kCommand: return parser.Action(step.words) && parser.End();
     case EventVerb::kWaitSpeech: return parser.Milliseconds(step.ms) && parser.End();
   }
   return false;

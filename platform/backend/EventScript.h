@@ -21,7 +21,10 @@
 //   answer file PATH|cancel
 //                    how the next file dialog is answered (it waits for
 //                    keys and taps when none was given)
-//   print WORD       the program prints what WORD names ("unknown print
+//   answer text TEXT|cancel
+//                    how the next text dialog is answered (cancelled when
+//                    none was given)
+//   print WORD [ARGS] the program prints what WORD names ("unknown print
 //                    WORD" when it knows no such word)
 //   serve MS         answer other instances of the program for MS
 //                    milliseconds of real time, or until the window that
@@ -31,6 +34,8 @@
 //                    script would call OBJECT.MEMBER) with text and number
 //                    arguments, each one word
 //   action N         the program carries out its action N
+//   command ID       the program's window gets WM_COMMAND ID, as a button
+//                    or a menu item sends it
 //   wait-speech MS   let the program speak until it is done, MS
 //                    milliseconds of real time at most
 // Blank lines and lines starting with "#" are skipped.
@@ -62,9 +67,10 @@ enum class EventVerb : uint8_t {
   kHost,
   kAction,
   kWaitSpeech,
+  kCommand,
 };
 
-enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel };
+enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel, kText, kTextCancel };
 
 struct EventStep {
   EventVerb verb = EventVerb::kQuit;
@@ -75,9 +81,10 @@ struct EventStep {
   bool shift = false;
   bool control = false;
   bool alt = false;
-  std::u16string text;  // char: the text; answer file: the path
-  std::string path;     // shot: the file; print: the word
-  // host: the object, the member and the arguments; action: the number
+  std::u16string text;  // char: the text; answer file: the path; answer text
+  std::string path;     // shot: the file; print: the word and its arguments
+  // host: the object, the member and the arguments; action, command: the
+  // number
   std::vector<std::string> words;
   AnswerKind answer = AnswerKind::kOk;
 };

@@ -5,6 +5,11 @@
 //                                             and "voice" ones among them),
 //                                             as a page script calls it
 //   action N                                  reader action N
+//   command ID                                WM_COMMAND ID to the main
+//                                             window
+//   print annotations                         the open book's annotations,
+//                                             a line each (as nubrio-tool
+//                                             annotations list)
 //   print audio   audio track=I/N position=P duration=D playing=0|1
 //                 (the player's track of N, its second, the track's length
 //                 in seconds, -1 when not known)
@@ -22,5 +27,6 @@ namespace nubrio {
 [[nodiscard]] bool RunEventCommand(std::string_view verb, const std::vector<std::string>& words, std::ostream& out);
 [[nodiscard]] bool IsReaderSpeaking();
 [[nodiscard]] bool PrintAudioState(std::ostream& out);
+[[nodiscard]] bool PrintAnnotations(std::ostream& out);
 
 }  // namespace nubrio

@@ -13,6 +13,11 @@
 #include "platform/win/WindowData.h"
 #include "reader/app/AppStrings.h"
 #include "reader/app/ReaderTheme.h"
+#include "reader/frame/AudioBar.h"
+#include "reader/frame/CommandBar.h"
+#include "reader/frame/FrameAudioBarPlayer.h"
+#include "reader/frame/PictureBar.h"
+#include "reader/frame/ReadingBar.h"
 #include "reader/frame/FrameAudio.h"
 #include "reader/view/ReaderView.h"
 
@@ -56,6 +61,8 @@ ReaderFrame::ReaderFrame() : m_audio(std::make_unique<FrameAudio>(*this)) {
 }
 
 ReaderFrame::~ReaderFrame() {
+  m_library.reset();
+  DestroyMenuControllers();
   m_audio.reset();
   m_library.reset();
 }
@@ -84,9 +91,13 @@ platform::HWND ReaderFrame::GetMainWindow() const {
 
 bool ReaderFrame::DispatchCommand(platform::WPARAM wParam, platform::LPARAM /*lParam*/,
                                   platform::LRESULT& result) {
-  // The library stand-in and the bars still to come have no commands of
-  // their own; what is left are the commands that stand for actions.
+  // The library stand-in has no commands of its own; the bars take theirs,
+  // and what is left are the commands that stand for actions.
   const std::uint32_t command = platform::LOWORD(wParam);
+  if (DispatchToBars(command)) {
+    result = 0;
+    return true;
+  }
   if (command < kFirstActionCommand || command > kLastActionCommand) {
     return false;
   }
@@ -110,6 +121,7 @@ bool ReaderFrame::CreateBars(platform::HWND /*mainWindow*/) {
   if (GetSurface() == nullptr) {
     return false;
   }
+  CreateMenuControllers();
   m_library = std::make_unique<LibraryWindowStandIn>();
   return m_library->Create(*GetSurface());
 }
@@ -157,6 +169,7 @@ void ReaderFrame::OnViewChanged() {
   if (view != nullptr) {
     (void)view->GetDocumentTitle(title);
   }
+  ShowBarOf(kind);
   SetTitleOf(title);
   if (platform::HWND window = GetMainWindow()) {
     platform::SetFocus(window);
@@ -164,15 +177,13 @@ void ReaderFrame::OnViewChanged() {
 }
 
 void ReaderFrame::OnContentArranged(std::uint32_t /*value*/, std::uint32_t /*mode*/) {
+  RebuildBarMenus();
   RefreshMenus();
   OnViewChanged();
   ArrangeContent();
 }
 
-void ReaderFrame::RefreshMenus() {
-  // The bars and their menus come with the menu controllers.
-  RecordStandInCall("RefreshMenus");
-}
+void ReaderFrame::RefreshMenus() { RefreshBars(); }
 
 void ReaderFrame::SetTitleOf(const StringSlice& title) {
   platform::HWND window = GetMainWindow();
@@ -237,10 +248,6 @@ void ReaderFrame::ShowGoToPage() { RecordStandInCall("ShowGoToPage"); }
 void ReaderFrame::ShowVolume() { RecordStandInCall("ShowVolume"); }
 
 void ReaderFrame::ShowBookProperties(const StringSlice& /*path*/) { RecordStandInCall("ShowBookProperties"); }
-
-void ReaderFrame::ShowActionMenu(const Point& /*point*/, std::span<const std::uint32_t> /*actions*/) {
-  RecordStandInCall("ShowActionMenu");
-}
 
 void ReaderFrame::ChooseFileAndOpen() {
   StringSlice path;

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
+#include <string>
 #include <memory>
 #include <span>
 #include <vector>
@@ -21,12 +23,20 @@
 #include "platform/Types.h"
 #include "reader/frame/LibraryWindowStandIn.h"
 #include "reader/frame/ReaderController.h"
+#include "reader/view/SpecialContent.h"
 
 namespace nubrio {
 
 class ApplicationPaths;
 class DocumentManager;
+class AudioBar;
+class CommandBar;
 class FrameAudio;
+class FrameAudioBarPlayer;
+class MenuController;
+class PictureBar;
+class ReadingBar;
+class SketchOverlay;
 class GlobalConfigFile;
 class TextString;
 struct AudioLink;
@@ -100,9 +110,25 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   bool PlayAudioLink(const StringSlice& link);
   bool PlayAudioLinkWithNote(const StringSlice& link);
 
-  // The popup menu of actions comes with the menus: it records the call
-  // and nothing is chosen.
-  void ShowActionMenu(const Point& point, std::span<const std::uint32_t> actions);
+  // The popup menu of actions at a point of the main window; the chosen
+  // action is carried out (ReaderFrameMenus.cpp).
+  void ShowActionMenu(const Point& point, std::span<const ActionMenuEntry> entries) override;
+  // The annotation text dialog comes with the reader dialogs: until then
+  // a headless run's `answer text` answers it, and it is cancelled
+  // otherwise.
+  bool EditAnnotationText(std::uint32_t kind, std::u16string& text) override;
+
+  // While a sketch page is open the sketch tools' bar takes the soft keys.
+  void EnterCommandMode(SketchOverlay* overlay);
+  void LeaveCommandMode();
+  // The four soft-key bars (ReaderFrameBars.cpp).
+  [[nodiscard]] CommandBar* GetCommandBar() const { return m_commandBar.get(); }
+  [[nodiscard]] ReadingBar* GetReadingBar() const { return m_readingBar.get(); }
+  // The bar shown now (the sketch tools' before the others); null when
+  // none is.
+  [[nodiscard]] MenuController* GetShownBar() const;
+  // "print bar" and "print bar ID".
+  bool PrintBar(std::ostream& out, const std::string& command) const;
 
   bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) override;
   void Close() override;
@@ -138,6 +164,12 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
 
  private:
   void SetFace(std::uint32_t face, std::u16string_view name);
+  void CreateMenuControllers();
+  void DestroyMenuControllers();
+  [[nodiscard]] bool DispatchToBars(std::uint32_t command);
+  void ShowBarOf(ContentKind kind);
+  void RefreshBars();
+  void RebuildBarMenus();
   void SetTitleOf(const StringSlice& title);
   [[nodiscard]] bool ShellOpen(const char16_t* file, const char16_t* parameters, int show);
   [[nodiscard]] bool WriteTracks(const AudioLink& link, std::vector<std::u16string>& tracks);
@@ -148,6 +180,11 @@ class ReaderFrame final : public ReaderController, public FontCache, public Read
   TimerList m_timers;
   std::unique_ptr<LibraryWindowStandIn> m_library;
   std::unique_ptr<FrameAudio> m_audio;
+  std::unique_ptr<CommandBar> m_commandBar;
+  std::unique_ptr<PictureBar> m_pictureBar;
+  std::unique_ptr<AudioBar> m_audioBar;
+  std::unique_ptr<ReadingBar> m_readingBar;
+  std::unique_ptr<FrameAudioBarPlayer> m_audioBarPlayer;
   std::array<FontCacheEntry, kFaceCount> m_faces{};
   bool m_fullScreen = false;
   bool m_popupBarShown = false;

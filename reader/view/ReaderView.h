@@ -54,6 +54,7 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   void OnPageMoved(bool applyFocus) override;
   void OnContentEvent(bool changed, bool relayout) override;
   void OnDocumentReplaced() override;
+  void NotifyAnnotationChanged(std::uint32_t id, bool added) override;
 
   [[nodiscard]] ScriptTimers* GetScriptTimers() override { return &m_scriptTimers; }
 

@@ -5,6 +5,7 @@
 #include "layout/LayoutHandlers.h"
 #include "platform/ctl/Console.h"
 #include "platform/process/CommandLine.h"
+#include "reader/app/EventCommands.h"
 #include "reader/app/StatePrinter.h"
 
 namespace nubrio::test {
@@ -14,6 +15,7 @@ ReaderRun::ReaderRun() {
   options.testFont = true;
   m_backend = std::make_unique<platform::HeadlessBackend>(options);
   m_backend->SetPrintHandler(&PrintReaderState);
+  m_backend->SetCommandHandler(&RunEventCommand);
   platform::SetConsoleOutput(&m_output);
   InstallLayoutHandlers();
 }
