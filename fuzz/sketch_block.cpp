@@ -1,6 +1,6 @@
 // Any bytes as a sketch page's "ADQM" block: it loads or is refused; a
-// loaded page is fitted and painted on a 240x320 surface, then saved, and
-// saves the very bytes it was loaded from.
+// loaded page saves the very bytes it was loaded from, and is fitted and
+// painted on a 240x320 surface.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -44,10 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Check(page.BlockSize() == size);
-  page.FitToRect(Rect{17, 1, 206, 302});
-  (void)surface.BeginUpdate(false);
-  page.Paint();
-  surface.EndUpdate();
+  // Saved before it is fitted: a page without strokes takes the drawing
+  // rectangle as its frame.
   ByteStream out;
   std::uint32_t colourWord = 0;
   Check(page.Save(colourWord, out));
@@ -56,5 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   out.SetPosition(0);
   Check(saved.empty() || out.ReadBytes(saved.data(), out.Size()));
   Check(size == 0 || std::memcmp(saved.data(), data, size) == 0);
+  page.FitToRect(Rect{17, 1, 206, 302});
+  (void)surface.BeginUpdate(false);
+  page.Paint();
+  surface.EndUpdate();
+  ByteStream again;
+  Check(page.Save(colourWord, again) && again.Size() == size);
   return 0;
 }

@@ -11,6 +11,7 @@ namespace nubrio {
 namespace {
 
 constexpr std::uint32_t kNoColourFlag = 0xFF000000;
+constexpr std::int32_t kScreenExtent = 16384;
 
 std::uint32_t StrokeBytesOf(RgbColor colour) {
   if (colour.IsNone()) {
@@ -192,8 +193,11 @@ Point SketchPage::ToFrame(const Point& screen) const {
 }
 
 Point SketchPage::ToScreen(const Point& frame) const {
-  return Point{MapAxis(frame.x, m_frame.x, m_screen.x, m_toScreen),
-               MapAxis(frame.y, m_frame.y, m_screen.y, m_toScreen)};
+  // Points far off the screen are drawn at its unbounded extent, where the
+  // surface's arithmetic stays in range.
+  const auto onScreen = [](std::int32_t value) { return std::clamp(value, -kScreenExtent, kScreenExtent); };
+  return Point{onScreen(MapAxis(frame.x, m_frame.x, m_screen.x, m_toScreen)),
+               onScreen(MapAxis(frame.y, m_frame.y, m_screen.y, m_toScreen))};
 }
 
 bool SketchPage::AddSegment(const Point& from, const Point& to, RgbColor colour, bool draw, bool replace) {

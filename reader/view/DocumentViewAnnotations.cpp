@@ -221,9 +221,11 @@ bool DocumentView::GoToNextAnnotation() {
   if (file == nullptr || paginator == nullptr) {
     return false;
   }
+  // A page not laid out yet knows no end: laying it out tells it.
   std::uint32_t from = paginator->GetRelativePageStart(2);
-  if (from == kNoPage) {
-    from = paginator->GetCurrentPageEnd();
+  std::uint32_t pageStart = 0;
+  if (from == kNoPage && !GetPageRange(pageStart, from)) {
+    return false;
   }
   const std::vector<FoundAnnotation> all = AllAnnotations(*file);
   if (all.empty()) {
