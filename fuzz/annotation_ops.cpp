@@ -4,15 +4,18 @@
 // completed, moves to the next and previous annotation, annotations shown,
 // sketch pages added and drawn, and page turns. Nothing may crash, and the
 // side file the reader leaves must open again.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/ShellFuzzing.h"
+#include "platform/fs/FaultPoints.h"
 #include "reader/sketch/SketchOverlay.h"
 
 namespace {
@@ -119,6 +122,10 @@ void RunOperation(ReaderView& view, Reader& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+#if NUBRIO_FILE_FAULTS
+  // Every change is written back at once: the disk would set the pace.
+  platform::SkipDurableSync(true);
+#endif
   fuzz::ShellFuzzReader& reader = fuzz::ShellFuzzReader::Get();
   ReaderView* view = reader.Start();
   Check(view != nullptr);
