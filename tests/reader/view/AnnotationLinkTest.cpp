@@ -16,6 +16,7 @@
 #include "reader/frame/ReaderFrame.h"
 #include "reader/sketch/SketchOverlay.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PendingLink.h"
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/fixtures/gen/SideFileFixtures.h"
@@ -53,6 +54,28 @@ class AnnotationLinkTest : public ::testing::Test {
 
   test::ReaderRun run;
 };
+
+TEST(SamePlace, TheLibraryAndTheBookmarksCompareByAnchorOnly) {
+  struct Case {
+    std::u16string_view a, anchorA, b, anchorB;
+    bool same;
+  };
+  const Case cases[] = {
+      {u"oeb:library", u"", u"oeb:library?cat=2", u"", true},
+      {u"oeb:bookmarks", u"#x", u"oeb:bookmarks", u"#y", false},
+      {u"\\books\\long.txt", u"##-pos5", u"\\books\\long.txt", u"##-pos5", true},
+      {u"\\books\\long.txt", u"##-pos5", u"\\books\\long.txt", u"", false},
+      {u"\\books\\long.txt", u"", u"\\books\\one.txt", u"", false},
+  };
+  for (const Case& c : cases) {
+    ParsedUrl a;
+    ParsedUrl b;
+    ASSERT_TRUE(a.Parse(Text(c.a), false) && b.Parse(Text(c.b), false));
+    a.SetAnchor(Text(c.anchorA));
+    b.SetAnchor(Text(c.anchorB));
+    EXPECT_EQ(SamePlace(a, b), c.same) << std::string(c.a.begin(), c.a.end());
+  }
+}
 
 TEST_F(AnnotationLinkTest, ALinkNeedsBothEndsAndJoinsPlacesOfOneBook) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& /*frame*/) {
