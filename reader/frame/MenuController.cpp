@@ -108,7 +108,16 @@ void MenuController::SetItemText(std::uint32_t command, std::uint32_t stringId) 
   if (m_menu == nullptr) {
     return;
   }
+  // Refreshes set the same texts again and again: only a change is made.
+  char16_t current[64] = {};
+  platform::MENUITEMINFOW shown;
+  shown.fMask = platform::MIIM_TYPE;
+  shown.dwTypeData = current;
+  shown.cch = 64;
   std::u16string text = LoadString(stringId);
+  if (platform::GetMenuItemInfoW(m_menu, command, platform::FALSE, &shown) != platform::FALSE && text == current) {
+    return;
+  }
   platform::MENUITEMINFOW info;
   info.fMask = platform::MIIM_TYPE;
   info.fType = platform::MFT_STRING;

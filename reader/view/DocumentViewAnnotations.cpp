@@ -34,17 +34,26 @@ struct FoundAnnotation {
 
 // The first-group annotations that lie at the range: those that start in
 // it, and those that cover its start. An empty range is its start alone.
-std::vector<FoundAnnotation> AnnotationsAt(AnnotationFile& file, std::uint32_t start, std::uint32_t end) {
-  std::vector<FoundAnnotation> found;
+// The walk stops at the first annotation for which stop answers true.
+template <typename Stop>
+void WalkAnnotationsAt(AnnotationFile& file, std::uint32_t start, std::uint32_t end, Stop stop) {
   const std::uint32_t limit = end > start ? end : (start == 0xFFFFFFFF ? start : start + 1);
   BookmarkKey key;
   for (std::uint32_t id = file.FindBookmark(start, limit, key); id != kNone; id = file.FindNextBookmark(key)) {
     FoundAnnotation annotation{id, file.GetBookmarkFlags(id), {}};
     if (file.GetBookmarkFields(id, annotation.fields) == StoreStatus::kDone &&
-        (annotation.fields.start >= start || annotation.fields.end > start)) {
-      found.push_back(annotation);
+        (annotation.fields.start >= start || annotation.fields.end > start) && stop(annotation)) {
+      return;
     }
   }
+}
+
+std::vector<FoundAnnotation> AnnotationsAt(AnnotationFile& file, std::uint32_t start, std::uint32_t end) {
+  std::vector<FoundAnnotation> found;
+  WalkAnnotationsAt(file, start, end, [&found](const FoundAnnotation& annotation) {
+    found.push_back(annotation);
+    return false;
+  });
   return found;
 }
 
@@ -169,12 +178,12 @@ std::uint32_t DocumentView::FindAnnotationAt(std::uint32_t start, std::uint32_t 
   if (file == nullptr) {
     return kNone;
   }
-  for (const FoundAnnotation& annotation : AnnotationsAt(*file, start, end)) {
-    if ((annotation.flags & mask) != 0) {
-      return annotation.id;
-    }
-  }
-  return kNone;
+  std::uint32_t found = kNone;
+  WalkAnnotationsAt(*file, start, end, [mask, &found](const FoundAnnotation& annotation) {
+    found = (annotation.flags & mask) != 0 ? annotation.id : kNone;
+    return found != kNone;
+  });
+  return found;
 }
 
 std::uint32_t DocumentView::GetAnnotationTypesAt(std::uint32_t start, std::uint32_t end) {
