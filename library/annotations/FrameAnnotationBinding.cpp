@@ -67,7 +67,7 @@ bool FrameAnnotationBinding::ConfirmAnnotationDeletion() {
 bool FrameAnnotationBinding::EditAnnotationText(std::uint32_t flags, std::u16string& text) {
   // The record's flags (2 note, 16 modification, 32 link) name the
   // dialog's kind as they are.
-  return RunAnnotationTextDialog(m_frame.GetMainWindow(), nullptr, flags, text);
+  return m_frame.EditAnnotationText(flags, text);
 }
 
 void FrameAnnotationBinding::OnAnnotationOpened(bool /*drawing*/) { m_frame.OnViewChanged(); }

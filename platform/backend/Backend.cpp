@@ -8,6 +8,7 @@
 #include "platform/ctl/Dialogs.h"
 #include "platform/ctl/FileDialogs.h"
 #include "platform/ctl/MessageBox.h"
+#include "platform/ctl/TextAnswers.h"
 #include "platform/font/Font.h"
 #include "platform/gdi/ScreenMetrics.h"
 #include "platform/shim/DeviceServices.h"
@@ -102,6 +103,8 @@ void Backend::QueueAnswer(AnswerKind answer, const std::u16string& file) {
     case AnswerKind::kWait: QueueMessageBoxAnswer(BoxAnswer::kWait); break;
     case AnswerKind::kFile: QueueFileDialogAnswer(file); break;
     case AnswerKind::kFileCancel: QueueFileDialogAnswer(std::nullopt); break;
+    case AnswerKind::kText: QueueTextAnswer(file); break;
+    case AnswerKind::kTextCancel: QueueTextAnswer(std::nullopt); break;
   }
 }
 

@@ -150,7 +150,16 @@ struct LineParser {
       }
       return true;
     }
-    error = "expected ok, cancel, yes, no, wait or file";
+    if (EqualsLower(word, "text")) {
+      if (EqualsLower(rest, "cancel")) {
+        step.answer = AnswerKind::kTextCancel;
+        return true;
+      }
+      step.answer = AnswerKind::kText;
+      step.text = Utf8ToUtf16(rest);
+      return true;
+    }
+    error = "expected ok, cancel, yes, no, wait, file or text";
     return false;
   }
 
@@ -253,7 +262,15 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kWait:
     case EventVerb::kServe: return parser.Milliseconds(step.ms) && parser.End();
     case EventVerb::kAnswer: return parser.Answer(step);
-    case EventVerb::kPrint: return parser.Word(step.path) && parser.End();
+    case EventVerb::kPrint:
+      if (!parser.Word(step.path)) {
+        return false;
+      }
+      if (!parser.rest.empty()) {
+        step.path += ' ';
+        step.path += parser.rest;
+      }
+      return true;
     case EventVerb::kKey: return parser.Key(step) && parser.End();
     case EventVerb::kChar:
       step.text = Utf8ToUtf16(parser.rest);

@@ -21,7 +21,10 @@
 //   answer file PATH|cancel
 //                    how the next file dialog is answered (it waits for
 //                    keys and taps when none was given)
-//   print WORD       the program prints what WORD names ("unknown print
+//   answer text TEXT|cancel
+//                    how the next text dialog is answered (cancelled when
+//                    none was given)
+//   print WORD [ARGS] the program prints what WORD names ("unknown print
 //                    WORD" when it knows no such word)
 //   serve MS         answer other instances of the program for MS
 //                    milliseconds of real time, or until the window that
@@ -31,8 +34,8 @@
 //                    script would call OBJECT.MEMBER) with text and number
 //                    arguments, each one word
 //   action N         the program carries out its action N
-//   command N        the program's main window gets command N (WM_COMMAND),
-//                    as from a menu
+//   command ID       the program's window gets WM_COMMAND ID, as a button
+//                    or a menu item sends it
 //   wait-speech MS   let the program speak until it is done, MS
 //                    milliseconds of real time at most
 // Blank lines and lines starting with "#" are skipped.
@@ -68,7 +71,7 @@ enum class EventVerb : uint8_t {
   kLookupWord,
 };
 
-enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel };
+enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel, kText, kTextCancel };
 
 struct EventStep {
   EventVerb verb = EventVerb::kQuit;
@@ -79,8 +82,8 @@ struct EventStep {
   bool shift = false;
   bool control = false;
   bool alt = false;
-  std::u16string text;  // char: the text; answer file: the path
-  std::string path;     // shot: the file; print: the word
+  std::u16string text;  // char: the text; answer file: the path; answer text
+  std::string path;     // shot: the file; print: the word and its arguments
   // host: the object, the member and the arguments; action, command: the
   // number
   std::vector<std::string> words;

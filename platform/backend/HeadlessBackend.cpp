@@ -2,6 +2,7 @@
 
 #include "platform/ctl/FileDialogs.h"
 #include "platform/ctl/MessageBox.h"
+#include "platform/ctl/TextAnswers.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/time/FileTime.h"
 #include "platform/gdi/PixelColor.h"
@@ -53,6 +54,7 @@ HeadlessBackend::~HeadlessBackend() {
   SetMessageBoxesHeadless(false);
   ClearMessageBoxAnswers();
   ClearFileDialogAnswers();
+  ClearTextAnswers();
   AudioClock::Restore(m_previousAudioClock);
   InstallClockSource(nullptr);
   EndSession();

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "book/sidefile/AnnotationListing.h"
 #include "platform/backend/Utf8.h"
 #include "platform/win/MessageLoop.h"
 #include "reader/app/Application.h"
@@ -78,12 +79,33 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
     window->GetFrame()->ExecuteAction(45);
     return true;
   }
+ if (verb == "command") {
+    std::uint32_t id = 0;
+    const std::string& word = words.empty() ? std::string() : words[0];
+    auto [end, code] = std::from_chars(word.data(), word.data() + word.size(), id);
+    if (code != std::errc() || end != word.data() + word.size() || id > 0xFFFF) {
+      return false;
+    }
+    // As a button or a menu item sends it.
+    (void)platform::SendMessageW(window->GetFrame()->GetMainWindow(), platform::WM_COMMAND, id, 0);
+    return true;
+  }
   HostCommand command;
   if (verb != "host" || !BuildHostCommand(words, command)) {
     return false;
   }
   // A command that runs and fails is still a command the reader knows.
   (void)window->GetView()->RunHostCommand(command, nullptr, nullptr);
+  return true;
+}
+
+bool PrintAnnotations(std::ostream& out) {
+  DocumentWindow* window = MainDocumentWindow();
+  ReaderView* view = window != nullptr ? window->GetView() : nullptr;
+  AnnotationFile* file = view != nullptr ? view->GetAnnotationStore() : nullptr;
+  if (file != nullptr) {
+    ListAnnotations(*file, out);
+  }
   return true;
 }
 

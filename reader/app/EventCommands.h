@@ -10,6 +10,9 @@
 //   lookup-word WORD [LCID]                   WORD remembered in language
 //                                             LCID, then action 45
 //   print popups  what the open look-up pop-up shows
+//   print annotations                         the open book's annotations,
+//                                             a line each (as nubrio-tool
+//                                             annotations list)
 //   print audio   audio track=I/N position=P duration=D playing=0|1
 //                 (the player's track of N, its second, the track's length
 //                 in seconds, -1 when not known)
@@ -28,5 +31,6 @@ namespace nubrio {
 [[nodiscard]] bool IsReaderSpeaking();
 [[nodiscard]] bool PrintAudioState(std::ostream& out);
 [[nodiscard]] bool PrintLookupPopups(std::ostream& out);
+[[nodiscard]] bool PrintAnnotations(std::ostream& out);
 
 }  // namespace nubrio

@@ -75,6 +75,18 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "popups") {
     return PrintLookupPopups(out);
   }
+  if (word == "bar" || word.starts_with("bar ")) {
+    Application* current = Application::Current();
+    DocumentWindow* main = current != nullptr ? current->GetDocumentWindow() : nullptr;
+    if (main == nullptr || main->GetFrame() == nullptr) {
+      out << "bar none\n";
+      return true;
+    }
+    return main->GetFrame()->PrintBar(out, std::string(word.size() > 4 ? word.substr(4) : std::string_view()));
+  }
+  if (word == "annotations") {
+    return PrintAnnotations(out);
+  }
   if (word == "picture") {
     return PrintPictureState(out);
   }

@@ -140,6 +140,17 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
     case 16:
       ToggleBookmark();
       return;
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+      CarryOutAnnotationAction(action);
+      return;
     case 18:
       (void)view->GoToCover();
       return;
@@ -177,7 +188,9 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
       return;
     }
     case 49: {
-      StringSlice text = m_rememberedText;
+      std::u16string selected;
+      StringSlice text = view->GetSelectedText(selected) ? StringSlice(std::u16string_view(selected))
+                                                         : m_rememberedText;
       if (!text.IsEmpty()) {
         CopyToClipboard(text);
       }
@@ -197,20 +210,10 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
     default:
       break;
   }
-  // The annotations (41-44, 50-54) and the picture of the focused link
-  // (48) come with their windows.
-  if ((action >= 41 && action <= 48) || (action >= 50 && action <= 54)) {
+  // The picture of the focused link (48) comes with its window.
+  if (action == 48) {
     RecordStandInCall("Action" + std::to_string(action));
   }
-}
-
-void ReaderController::ToggleBookmark() {
-  // The bookmark of the current page comes with the annotation half of the
-  // view, which records the request.
-  StringSlice text;
-  std::uint16_t language = 0;
-  (void)GetLookupWord(text, language);
-  (void)m_documentView->AddNoteAtSelection(text);
 }
 
 void ReaderController::SetSelectionAction(std::uint32_t action) {

@@ -172,17 +172,5 @@ void ReaderController::FlashText(const StringSlice& /*text*/, std::uint32_t /*mi
   RecordStandInCall("FlashText");
 }
 
-void ReaderController::OnSelection(std::uint32_t start, std::uint32_t end, const StringSlice& text,
-                                   std::uint16_t language) {
-  if (start == end) {
-    SetRememberedText(text, language);
-  } else {
-    m_rememberedText.Clear();
-  }
-  RecordStandInCall("OnSelection");
-}
-
-void ReaderController::EditAnnotation(std::uint32_t /*id*/) { RecordStandInCall("EditAnnotation"); }
-
 
 }  // namespace nubrio

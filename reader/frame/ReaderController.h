@@ -46,6 +46,14 @@ inline constexpr std::uint32_t kCount = 120;
 inline constexpr std::uint32_t kDrainMessage = 0x8010;
 }  // namespace ReaderAction
 
+// A row of the popup menu of actions: the action and its text's string
+// number (kActionSeparator draws a separator).
+struct ActionMenuEntry {
+  static constexpr std::uint32_t kActionSeparator = 0xFFFFFF;
+  std::uint32_t action;
+  std::uint32_t stringId;
+};
+
 // Message box styles: information, exclamation, error, OK/Cancel question.
 enum class MessageBoxStyle : std::uint32_t { kInformation = 0, kExclamation = 1, kError = 2, kQuestion = 3 };
 
@@ -105,12 +113,27 @@ class ReaderController {
   [[nodiscard]] const StringSlice& GetRememberedText() const { return m_rememberedText; }
   [[nodiscard]] bool GetLookupWord(StringSlice& text, std::uint16_t& language) const;
 
-  // The text windows and the annotations come with their own windows:
-  // until then these record that they were asked and do nothing else.
+  // The text windows come with their own windows: until then these record
+  // that they were asked and do nothing else.
   void ShowTextPopup(const StringSlice& text, const Point* point, std::uint32_t mode = 0);
   void FlashText(const StringSlice& text, std::uint32_t milliseconds);
-  void OnSelection(std::uint32_t start, std::uint32_t end, const StringSlice& text, std::uint16_t language);
+
+  // The selection is made: the settings' default action runs, or the
+  // selection menu is offered at the point (ReaderAnnotations.cpp).
+  void OnSelection(std::uint32_t start, std::uint32_t end, const StringSlice& text, std::uint16_t language,
+                   const Point* point = nullptr);
+  // The actions that make and edit annotations.
+  void EditAnnotationAtSelection(std::uint32_t kind);
+  void EditAnnotationAtPosition(std::uint32_t kind);
   void EditAnnotation(std::uint32_t id);
+  // Without an id (kNoAnnotation) a new annotation of the kind over the
+  // range, or with an empty text the removal of those there; with one, its
+  // text replaced, or it removed when the text is empty.
+  void StoreAnnotation(std::uint32_t kind, const std::u16string& text, std::uint32_t id, std::uint32_t start,
+                       std::uint32_t end);
+  // Whether the current page holds a bookmark.
+  [[nodiscard]] bool PageHasBookmark() const;
+  static constexpr std::uint32_t kNoAnnotation = 0xFFFFFFFF;
   [[nodiscard]] const std::vector<std::string>& GetStandInCalls() const { return m_standInCalls; }
 
   // Dictionary look-ups (ReaderLookups.cpp). The dictionaries come from
@@ -144,6 +167,9 @@ class ReaderController {
   void SetFontName(std::uint32_t slot, const StringSlice& name);
 
   // The frame's part.
+  // The annotation text dialog over the text, true when accepted.
+  virtual bool EditAnnotationText(std::uint32_t /*kind*/, std::u16string& /*text*/) { return false; }
+  virtual void ShowActionMenu(const Point& /*point*/, std::span<const ActionMenuEntry> /*entries*/) {}
   virtual bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) = 0;
   virtual void HidePopup() {}
   virtual void Close() = 0;
@@ -181,6 +207,9 @@ class ReaderController {
   void CarryOutSettings(std::uint32_t action);
   void NotifyObserver(std::uint32_t action);
   void ToggleBookmark();
+  void CarryOutAnnotationAction(std::uint32_t action);
+  [[nodiscard]] std::vector<ActionMenuEntry> BuildSelectionMenu(std::uint32_t start, std::uint32_t end,
+                                                                const StringSlice& text) const;
   void SetSelectionAction(std::uint32_t action);
   void SetDefaultFontSize();
   void ToggleProgressBar();

@@ -25,6 +25,11 @@
 #include "platform/win/WindowData.h"
 #include "reader/app/AppStrings.h"
 #include "reader/app/ReaderTheme.h"
+#include "reader/frame/AudioBar.h"
+#include "reader/frame/CommandBar.h"
+#include "reader/frame/FrameAudioBarPlayer.h"
+#include "reader/frame/PictureBar.h"
+#include "reader/frame/ReadingBar.h"
 #include "reader/frame/FrameAudio.h"
 #include "reader/view/ReaderView.h"
 
@@ -69,6 +74,8 @@ ReaderFrame::ReaderFrame() : m_audio(std::make_unique<FrameAudio>(*this)) {
 
 ReaderFrame::~ReaderFrame() {
   m_bar.reset();
+  m_library.reset();
+  DestroyMenuControllers();
   m_audio.reset();
   m_library.reset();
   m_annotations.reset();
@@ -115,9 +122,14 @@ bool ReaderFrame::DispatchCommand(platform::WPARAM wParam, platform::LPARAM lPar
   if (m_library != nullptr && m_library->OnCommand(wParam, lParam, &result)) {
     return true;
   }
-  // What is left are the commands that stand for actions.
+  // The bars take theirs, and what is left are the commands that stand for
+  // actions.
   const std::uint32_t command = platform::LOWORD(wParam);
   if (m_annotations != nullptr && m_annotations->HandleCommand(command)) {
+    result = 0;
+    return true;
+  }
+  if (DispatchToBars(command)) {
     result = 0;
     return true;
   }
@@ -150,6 +162,7 @@ bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
   if (GetSurface() == nullptr) {
     return false;
   }
+  CreateMenuControllers();
   if (LibraryModel* model = GetLibraryModel()) {
     model->SetBookCloser([this](const std::u16string& path) {
       if (GetDocumentView() != nullptr) {
@@ -237,6 +250,7 @@ void ReaderFrame::OnViewChanged() {
   if (view != nullptr) {
     (void)view->GetDocumentTitle(title);
   }
+  ShowBarOf(kind);
   SetTitleOf(title);
   if (platform::HWND window = GetMainWindow()) {
     platform::SetFocus(window);
@@ -244,15 +258,13 @@ void ReaderFrame::OnViewChanged() {
 }
 
 void ReaderFrame::OnContentArranged(std::uint32_t /*value*/, std::uint32_t /*mode*/) {
+  RebuildBarMenus();
   RefreshMenus();
   OnViewChanged();
   ArrangeContent();
 }
 
-void ReaderFrame::RefreshMenus() {
-  // The bars and their menus come with the menu controllers.
-  RecordStandInCall("RefreshMenus");
-}
+void ReaderFrame::RefreshMenus() { RefreshBars(); }
 
 void ReaderFrame::SetTitleOf(const StringSlice& title) {
   platform::HWND window = GetMainWindow();
@@ -396,10 +408,6 @@ void ReaderFrame::ShowGoToPage() { OpenBar(std::make_unique<GoToPageDialog>()); 
 void ReaderFrame::ShowVolume() { OpenBar(std::make_unique<VolumeDialog>()); }
 
 void ReaderFrame::ShowBookProperties(const StringSlice& /*path*/) { RecordStandInCall("ShowBookProperties"); }
-
-void ReaderFrame::ShowActionMenu(const Point& /*point*/, std::span<const std::uint32_t> /*actions*/) {
-  RecordStandInCall("ShowActionMenu");
-}
 
 void ReaderFrame::ChooseFileAndOpen() {
   StringSlice path;

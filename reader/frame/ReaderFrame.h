@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
+#include <string>
 #include <memory>
 #include <span>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "library/ReaderSettingsHost.h"
 #include "platform/Types.h"
 #include "reader/frame/ReaderController.h"
+#include "reader/view/SpecialContent.h"
 
 namespace nubrio {
 
@@ -29,8 +32,15 @@ class AnnotationListWindow;
 class ApplicationPaths;
 class DockedBar;
 class DocumentManager;
+class AudioBar;
+class CommandBar;
 class FrameAnnotationBinding;
 class FrameAudio;
+class FrameAudioBarPlayer;
+class MenuController;
+class PictureBar;
+class ReadingBar;
+class SketchOverlay;
 class GlobalConfigFile;
 class LibraryModel;
 class LibraryWindow;
@@ -134,9 +144,24 @@ class ReaderFrame final : public ReaderController,
   bool PlayAudioLink(const StringSlice& link);
   bool PlayAudioLinkWithNote(const StringSlice& link);
 
-  // The popup menu of actions comes with the menus: it records the call
-  // and nothing is chosen.
-  void ShowActionMenu(const Point& point, std::span<const std::uint32_t> actions);
+  // The popup menu of actions at a point of the main window; the chosen
+  // action is carried out (ReaderFrameMenus.cpp).
+  void ShowActionMenu(const Point& point, std::span<const ActionMenuEntry> entries) override;
+  // The annotation text dialog of the kind over the text: a headless run's
+  // `answer text` answers it, and with none queued it is cancelled.
+  bool EditAnnotationText(std::uint32_t kind, std::u16string& text) override;
+
+  // While a sketch page is open the sketch tools' bar takes the soft keys.
+  void EnterCommandMode(SketchOverlay* overlay);
+  void LeaveCommandMode();
+  // The four soft-key bars (ReaderFrameBars.cpp).
+  [[nodiscard]] CommandBar* GetCommandBar() const { return m_commandBar.get(); }
+  [[nodiscard]] ReadingBar* GetReadingBar() const { return m_readingBar.get(); }
+  // The bar shown now (the sketch tools' before the others); null when
+  // none is.
+  [[nodiscard]] MenuController* GetShownBar() const;
+  // "print bar" and "print bar ID".
+  bool PrintBar(std::ostream& out, const std::string& command) const;
 
   bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) override;
   void Close() override;
@@ -179,6 +204,12 @@ class ReaderFrame final : public ReaderController,
  private:
   void SetFace(std::uint32_t face, std::u16string_view name);
   void StoreFontName(std::uint32_t slot, const StringSlice& name) override;
+  void CreateMenuControllers();
+  void DestroyMenuControllers();
+  [[nodiscard]] bool DispatchToBars(std::uint32_t command);
+  void ShowBarOf(ContentKind kind);
+  void RefreshBars();
+  void RebuildBarMenus();
   void SetTitleOf(const StringSlice& title);
   [[nodiscard]] bool ShellOpen(const char16_t* file, const char16_t* parameters, int show);
   [[nodiscard]] bool WriteTracks(const AudioLink& link, std::vector<std::u16string>& tracks);
@@ -194,6 +225,11 @@ class ReaderFrame final : public ReaderController,
   std::unique_ptr<DockedBar> m_bar;
   std::unique_ptr<FrameAudio> m_audio;
   CartList m_carts;
+  std::unique_ptr<CommandBar> m_commandBar;
+  std::unique_ptr<PictureBar> m_pictureBar;
+  std::unique_ptr<AudioBar> m_audioBar;
+  std::unique_ptr<ReadingBar> m_readingBar;
+  std::unique_ptr<FrameAudioBarPlayer> m_audioBarPlayer;
   std::array<FontCacheEntry, kFaceCount> m_faces{};
   bool m_fullScreen = false;
   bool m_popupBarShown = false;

@@ -8,6 +8,7 @@
 #include "library/ReaderSettings.h"
 #include "pages/pane/TwoPaneWindow.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/sketch/SketchOverlay.h"
 #include "reader/speech/TextToSpeech.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
@@ -199,6 +200,12 @@ void DocumentViewPart::Draw(const Rect* dirty) {
     return;
   }
   m_owner.m_content->Paint(dirty);
+  if (m_owner.m_content == m_owner.m_pageContent.get()) {
+    m_owner.UpdateSketchPage();
+    if (SketchOverlay* sketch = m_owner.m_sketch.get()) {
+      sketch->Draw(dirty);
+    }
+  }
 }
 
 Rect& DocumentViewPart::Arrange(Rect& out, const Rect& available) {
@@ -209,6 +216,10 @@ Rect& DocumentViewPart::Arrange(Rect& out, const Rect& available) {
   if (content != nullptr && changed) {
     Rect rest;
     (void)content->GetView().Arrange(rest, available);
+  }
+  if (changed && m_owner.m_sketch != nullptr) {
+    Rect rest;
+    (void)m_owner.m_sketch->Arrange(rest, available);
   }
   out = Rect{available.x, available.y + available.height, available.width, 0};
   return out;

@@ -30,6 +30,7 @@
 #include "layout/forms/FormOwner.h"
 #include "layout/forms/PageFormSet.h"
 #include "reader/view/HistoryEntry.h"
+#include "reader/view/PendingLink.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
 #include "reader/view/SpecialContent.h"
@@ -51,6 +52,7 @@ class LinkTarget;
 class ScriptCompiler;
 class ScriptHeap;
 class ScriptTimers;
+class SketchOverlay;
 class TextString;
 class TextToSpeech;
 class TwoPaneWindow;
@@ -126,8 +128,8 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool GoToAnchor(const StringSlice& anchor);
   // The word list page that takes the entry comes with the internal pages.
   [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
-  // The annotation half of the view comes with the annotation windows:
-  // these record that they were asked and answer failure.
+  // Annotations, links between places (DocumentViewAnnotations.cpp,
+  // DocumentViewLinking.cpp).
   [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t id);
   [[nodiscard]] virtual bool AddNoteAtSelection(const StringSlice& text);
   [[nodiscard]] virtual bool GoToPreviousAnnotation();
@@ -169,6 +171,58 @@ class DocumentView : public ScriptHostSite {
   virtual void OnPageShown() {}
   virtual void OnPageMoved(bool /*applyFocus*/) {}
   virtual void OnContentEvent(bool /*changed*/, bool /*relayout*/) {}
+
+  // The annotation half (DocumentViewAnnotations.cpp). Ranges are text
+  // positions, start to end; an empty range stands for the current place.
+  // The new annotation's id goes to index; the observer hears of it.
+  [[nodiscard]] bool CreateAnnotation(std::uint32_t start, std::uint32_t end, std::u16string_view text,
+                                      std::u16string_view note, std::uint32_t kind, std::uint32_t flags,
+                                      std::uint32_t linkWord, std::u16string_view linkUrl, std::uint32_t& index);
+  // kNotFound when none was made.
+  [[nodiscard]] std::uint32_t CreateAnnotationFromText(std::uint32_t start, std::uint32_t end, std::uint32_t flags,
+                                                       std::uint32_t kind, std::u16string_view text);
+  // Every annotation at the range whose flags share a bit with mask, but
+  // except; then the selection goes and the page is repainted.
+  void DeleteAnnotationsAt(std::uint32_t mask, std::uint32_t start, std::uint32_t end, std::uint32_t except);
+  [[nodiscard]] bool DeleteAnnotation(std::uint32_t id);
+  // The first annotation at the range whose flags share a bit with mask.
+  [[nodiscard]] std::uint32_t FindAnnotationAt(std::uint32_t start, std::uint32_t end, std::uint32_t mask);
+  [[nodiscard]] std::uint32_t GetAnnotationTypesAt(std::uint32_t start, std::uint32_t end);
+  // The texts of the annotations of exactly these flags at the range, each
+  // followed by CR LF, with the first one's link word and URL; false when
+  // there are none.
+  [[nodiscard]] bool GetAnnotationTextAt(std::uint32_t flags, std::uint32_t start, std::uint32_t end,
+                                         std::u16string& text, std::uint32_t& linkWord, std::u16string& linkUrl);
+  // Opens the n-th sketch page of the current page.
+  [[nodiscard]] bool GoToSketch(std::uint32_t n);
+  // The page's selection: false without page content; an empty range and
+  // text when nothing is selected.
+  [[nodiscard]] bool GetSelection(std::uint32_t& start, std::uint32_t& end, std::u16string& text);
+  [[nodiscard]] bool GetSelectedText(std::u16string& text);
+  void SelectRange(std::uint32_t start, std::uint32_t end);
+  void ClearSelectionAndRepaint();
+  // A few words of the document from the current page's start.
+  [[nodiscard]] bool GetDocumentText(std::u16string& text);
+  // The page view's pen selection is done: the controller offers what can
+  // be done with it.
+  void OnPenSelection(const Point& point);
+  // The sketch pages over the book page (DocumentViewSketch.cpp).
+  [[nodiscard]] bool OpenSketch(std::uint32_t id);
+  // A new opaque sketch page of the shown page, opened; false when none
+  // could be made.
+  [[nodiscard]] bool AddSketchPage();
+  // The overlay takes the shown page's range and the side file.
+  void UpdateSketchPage();
+  [[nodiscard]] SketchOverlay* GetSketchOverlay() const { return m_sketch.get(); }
+  // Links between two places (DocumentViewLinking.cpp).
+  void MarkSelectionAsLinkSource();
+  void MarkAnnotationAsLinkSource(std::uint32_t index);
+  void MarkLinkTarget();
+  [[nodiscard]] bool CompleteLink(bool returnToSource, std::uint32_t& index);
+  [[nodiscard]] bool HasLinkSource() const { return m_link.sourceMode != 0; }
+  [[nodiscard]] bool HasLinkTarget() const { return m_link.hasTarget; }
+  // The observer's way to hear of an annotation made, changed or removed.
+  virtual void NotifyAnnotationChanged(std::uint32_t /*id*/, bool /*added*/) {}
 
   // State.
   [[nodiscard]] bool HasDocument() const { return m_document.Get() != nullptr; }
@@ -358,6 +412,7 @@ class DocumentView : public ScriptHostSite {
   void OpenAnnotationFile();
   void ReleaseAnnotationFile();
   [[nodiscard]] bool FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio);
+  [[nodiscard]] bool FollowAnnotationLink(std::uint32_t target, const std::u16string& linkUrl);
   [[nodiscard]] bool ShowPicture(std::int64_t record);
   [[nodiscard]] bool ShowPictureFile();
   [[nodiscard]] bool ShowCover();
@@ -366,6 +421,8 @@ class DocumentView : public ScriptHostSite {
 
   LifetimeGuardList m_lifetime;
   DocumentViewPart m_viewPart;
+  // Lies in the view part, so it goes first.
+  std::unique_ptr<SketchOverlay> m_sketch;
   ReaderSettings* m_settings = nullptr;
   ReaderFrame* m_frame = nullptr;
   ScriptHeap* m_heap = nullptr;
@@ -393,6 +450,7 @@ class DocumentView : public ScriptHostSite {
   bool m_attached = false;
   std::vector<std::string> m_standInCalls;
   std::unique_ptr<TextToSpeech> m_speech;
+  PendingLink m_link;
   // The two-pane window reopened from a saved place.
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
   // The document's item source that reading aloud walks; the document's.

@@ -126,34 +126,4 @@ bool DocumentView::ShowLookupResult(const LookupRequest& /*request*/) {
   return false;
 }
 
-bool DocumentView::ShowAnnotation(std::uint32_t /*id*/) {
-  RecordStandInCall("ShowAnnotation");
-  return false;
-}
-
-bool DocumentView::AddNoteAtSelection(const StringSlice& /*text*/) {
-  RecordStandInCall("AddNoteAtSelection");
-  return false;
-}
-
-bool DocumentView::GoToPreviousAnnotation() {
-  RecordStandInCall("GoToPreviousAnnotation");
-  return false;
-}
-
-bool DocumentView::GoToAnnotation(const StringSlice* /*bookUrl*/, std::uint32_t /*id*/, bool /*record*/) {
-  RecordStandInCall("GoToAnnotation");
-  return false;
-}
-
-bool DocumentView::GoToNextAnnotation() {
-  RecordStandInCall("GoToNextAnnotation");
-  return false;
-}
-
-bool DocumentView::DeleteAnnotationAndLink(std::uint32_t /*id*/) {
-  RecordStandInCall("DeleteAnnotationAndLink");
-  return false;
-}
-
 }  // namespace nubrio

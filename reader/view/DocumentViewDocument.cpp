@@ -5,6 +5,7 @@
 #include "book/document/DocumentManager.h"
 #include "core/text/TextStream.h"
 #include "library/ReaderSettings.h"
+#include "reader/sketch/SketchOverlay.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 
@@ -87,6 +88,10 @@ void DocumentView::CloseDocument() {
   }
   bool topLevel = m_frameWord == 0;
   if (!m_document->IsDatabase()) {
+    if (m_sketch != nullptr) {
+      // The open sketch page is kept before the side file goes.
+      (void)m_sketch->Reset(true);
+    }
     if (topLevel) {
       // The next page starts with a fresh global scope.
       ReleaseMembers();
@@ -156,6 +161,9 @@ void DocumentView::SaveReadingState(bool closing) {
 
 void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor) {
   OnContentEvent(changed, relayout);
+  if (m_sketch != nullptr && m_content != nullptr && m_content == m_pageContent.get()) {
+    (void)m_sketch->Reset(false);
+  }
   if (!changed) {
     return;
   }

@@ -312,6 +312,8 @@ void PageContent::ExecuteReaderAction(std::uint32_t action) {
   }
 }
 
+void PageContent::ShowWordAt(const Point& point) { m_owner.OnPenSelection(point); }
+
 void PageContent::RelayOut() { m_owner.Invalidate(true); }
 
 void PageContent::RefreshPage() { m_owner.Invalidate(false); }

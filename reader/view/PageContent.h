@@ -59,6 +59,9 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   // the top of the page a move code reaches (the auto-scroller's stop).
   [[nodiscard]] bool ScrollToLine(std::int32_t lineOffset, std::int32_t code);
   void SetAnnotationFile(AnnotationFile* file);
+  // The paginator, for the view's annotations and selection; null without
+  // a document.
+  [[nodiscard]] Paginator* GetPagePaginator() const { return m_paginator; }
   // The document's item source, which reading aloud walks too.
   [[nodiscard]] ItemSource* GetItemSource() const { return m_source; }
   // Lays the document out again with the reader's settings, keeping the
@@ -104,6 +107,7 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   void NavigateLinks(std::uint32_t action, bool noneFocused, bool pageEndsWithBreak) override;
   bool DoAction(std::uint32_t command) override;
   void ExecuteReaderAction(std::uint32_t action) override;
+  void ShowWordAt(const Point& point) override;
   void RelayOut() override;
   void RefreshPage() override;
   [[nodiscard]] std::int32_t GetMetric(std::uint32_t id) override;

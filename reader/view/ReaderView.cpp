@@ -270,6 +270,12 @@ void ReaderView::OnContentEvent(bool /*changed*/, bool /*relayout*/) {
   }
 }
 
+void ReaderView::NotifyAnnotationChanged(std::uint32_t id, bool added) {
+  if (m_observer != nullptr) {
+    m_observer->OnAnnotationChanged(id, added, m_observerContext);
+  }
+}
+
 void ReaderView::NotifyControllerEvent(std::uint32_t code) {
   if (m_observer != nullptr) {
     m_observer->OnControllerEvent(code, m_observerContext);

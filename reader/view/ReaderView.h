@@ -56,6 +56,7 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   void OnPageMoved(bool applyFocus) override;
   void OnContentEvent(bool changed, bool relayout) override;
   void OnDocumentReplaced() override;
+  void NotifyAnnotationChanged(std::uint32_t id, bool added) override;
 
   [[nodiscard]] ScriptTimers* GetScriptTimers() override { return &m_scriptTimers; }
   // The index entries looked up in this view, made on first use over the

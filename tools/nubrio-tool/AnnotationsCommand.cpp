@@ -4,8 +4,10 @@
 #include <ostream>
 
 #include "book/sidefile/AnnotationFile.h"
+#include "book/sidefile/AnnotationListing.h"
 #include "core/containers/RefCounted.h"
 #include "core/files/OpenFlags.h"
+#include "reader/sketch/SketchPage.h"
 #include "tools/nubrio-tool/BookText.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/SideFileArguments.h"
@@ -17,7 +19,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: nubrio-tool annotations attach BOOK VALUE\n"
     "       nubrio-tool annotations add BOOK START END POSITION SECOND KIND FLAGS [TEXT]\n"
-    "       nubrio-tool annotations list BOOK\n";
+    "       nubrio-tool annotations list BOOK\n"
+    "       nubrio-tool annotations sketch BOOK\n";
 
 std::string BookDatabaseName(const std::u16string& bookPath) {
   std::unique_ptr<PalmDatabase> book =
@@ -71,20 +74,54 @@ int Add(ToolInvocation& call, AnnotationFile& file) {
   return 0;
 }
 
-void ListGroup(ToolInvocation& call, AnnotationFile& file, uint32_t group) {
+void PrintHex(std::ostream& out, uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out << "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    out << kDigits[(value >> shift) & 0xF];
+  }
+}
+
+// Every sketch page: its range, colour word and block, then its strokes
+// with their points.
+int ListSketches(ToolInvocation& call, AnnotationFile& file) {
   BookmarkKey key;
-  uint32_t id = group == 1 ? file.FindBookmark(0, 0xFFFFFFFF, key) : file.FindFirstInSecondGroup(key);
-  for (; id != AnnotationFile::kNotFound; id = file.FindNextBookmark(key)) {
+  for (uint32_t id = file.FindBookmark(0, 0xFFFFFFFF, key); id != AnnotationFile::kNotFound;
+       id = file.FindNextBookmark(key)) {
     BookmarkFields fields;
-    if (file.GetBookmarkFields(id, fields) != StoreStatus::kDone) {
+    ByteStream block;
+    if (file.GetBookmarkFlags(id) != 8 || file.GetBookmarkFields(id, fields) != StoreStatus::kDone) {
       continue;
     }
-    std::u16string note;
-    bool hasNote = file.GetBookmarkDataAt28(id, note) == StoreStatus::kDone;
-    call.out << group << ' ' << fields.start << ' ' << fields.end << ' ' << fields.position << ' '
-             << fields.secondPosition << ' ' << fields.kind << ' ' << file.GetBookmarkFlags(id) << ' '
-             << (hasNote ? Utf16ToUtf8(note.data(), note.size()) : "-") << '\n';
+    (void)file.GetBookmarkBlock(id, BookmarkSlot::kBlock36, block);
+    block.SetPosition(0);
+    SketchPage page;
+    if (!page.Load(fields.start, fields.end, fields.kind, block)) {
+      call.out << "sketch " << fields.start << ' ' << fields.end << " refused bytes=" << block.Size() << '\n';
+      continue;
+    }
+    const Rect& frame = page.Frame();
+    call.out << "sketch " << fields.start << ' ' << fields.end << " colour=";
+    PrintHex(call.out, fields.kind);
+    call.out << " transparent=" << (page.IsTransparent() ? 1 : 0) << " frame=" << frame.x << ',' << frame.y << ','
+             << frame.width << ',' << frame.height << " strokes=" << page.Strokes().size()
+             << " points=" << page.Points().size() << " bytes=" << block.Size() << '\n';
+    for (const SketchStroke& stroke : page.Strokes()) {
+      call.out << "stroke " << stroke.type << ' ' << stroke.first << ' ' << stroke.end << ' ';
+      if ((stroke.colourBytes >> 24) == 0xFF) {
+        call.out << "none";
+      } else {
+        call.out << ((stroke.colourBytes >> 16) & 0xFF) << ',' << ((stroke.colourBytes >> 8) & 0xFF) << ','
+                 << (stroke.colourBytes & 0xFF);
+      }
+      call.out << "\npoints";
+      for (uint32_t i = stroke.first; i < stroke.end && i < page.Points().size(); ++i) {
+        call.out << ' ' << page.Points()[i].x << ',' << page.Points()[i].y;
+      }
+      call.out << '\n';
+    }
   }
+  return 0;
 }
 
 int RunAnnotations(ToolInvocation& call) {
@@ -93,7 +130,7 @@ int RunAnnotations(ToolInvocation& call) {
     return 2;
   }
   const std::string& action = call.args[0];
-  if (action != "attach" && action != "add" && action != "list") {
+  if (action != "attach" && action != "add" && action != "list" && action != "sketch") {
     call.err << kUsage;
     return 2;
   }
@@ -106,9 +143,10 @@ int RunAnnotations(ToolInvocation& call) {
     status = Attach(call, *file);
   } else if (action == "add") {
     status = Add(call, *file);
+  } else if (call.args.size() == 2 && action == "sketch") {
+    status = ListSketches(call, *file);
   } else if (call.args.size() == 2) {
-    ListGroup(call, *file, 1);
-    ListGroup(call, *file, 2);
+    ListAnnotations(*file, call.out);
   } else {
     call.err << kUsage;
     status = 2;
@@ -120,8 +158,8 @@ int RunAnnotations(ToolInvocation& call) {
   return status;
 }
 
-const CommandRegistrar kAnnotations{{"annotations", "attach|add|list BOOK ...",
-                                     "a book's side file: attach its text, add or list bookmarks",
+const CommandRegistrar kAnnotations{{"annotations", "attach|add|list|sketch BOOK ...",
+                                     "a book's side file: attach its text, add or list bookmarks, list sketches",
                                      &RunAnnotations}};
 
 }  // namespace

@@ -69,6 +69,16 @@ TEST(EventScript, ParsesTheCommandsForTheProgram) {
   EXPECT_EQ(script.steps[2].ms, 20000u);
   EXPECT_EQ(script.steps[3].verb, EventVerb::kCommand);
   EXPECT_EQ(script.steps[3].words, std::vector<std::string>{"40023"});
+  ASSERT_TRUE(ParseEventScript("command 40079\nanswer text My note\nanswer text cancel\nprint bar 50067\n", script,
+                               error))
+      << error;
+  ASSERT_EQ(script.steps.size(), 4u);
+  EXPECT_EQ(script.steps[0].verb, EventVerb::kCommand);
+  EXPECT_EQ(script.steps[0].words, std::vector<std::string>{"40079"});
+  EXPECT_EQ(script.steps[1].answer, AnswerKind::kText);
+  EXPECT_EQ(script.steps[1].text, u"My note");
+  EXPECT_EQ(script.steps[2].answer, AnswerKind::kTextCancel);
+  EXPECT_EQ(script.steps[3].path, "bar 50067");
 }
 
 TEST(EventScript, AltAndTheDesktopKeysAreNamed) {
@@ -102,9 +112,9 @@ TEST(EventScript, MalformedLinesNameTheirLine) {
       {"shot\n", "line 1: expected a file name"},
       {"jump 1 2\n", "line 1: unknown event \"jump\""},
       {"quit now\n", "line 1: unexpected \"now\""},
-      {"answer maybe\n", "line 1: expected ok, cancel, yes, no, wait or file"},
+      {"answer maybe\n", "line 1: expected ok, cancel, yes, no, wait, file or text"},
       {"print\n", "line 1: expected a word"},
-      {"print state now\n", "line 1: unexpected \"now\""},
+      {"command 70000\n", "line 1: expected an action number"},
       {"serve\n", "line 1: expected milliseconds (0 to 86400000)"},
       {"host audio\n", "line 1: expected OBJECT MEMBER"},
       {"host audio show tone.ogg\n", "line 1: expected t:TEXT or n:NUMBER, not \"tone.ogg\""},

@@ -1,0 +1,160 @@
+// Any bytes as the start book's side file, then the rest of the input as a
+// sequence of annotation operations on the reader: notes and bookmarks,
+// annotations of any range, kind and flags, deletions, links marked and
+// completed, moves to the next and previous annotation, annotations shown,
+// sketch pages added and drawn, and page turns. Nothing may crash, and the
+// side file the reader leaves must open again.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "book/sidefile/AnnotationFile.h"
+#include "core/containers/RefCounted.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/ShellFuzzing.h"
+#include "platform/fs/FaultPoints.h"
+#include "reader/sketch/SketchOverlay.h"
+
+namespace {
+
+using namespace nubrio;
+using nubrio::fuzz::Check;
+
+constexpr char16_t kBook[] = u"\\books\\long.txt";
+constexpr char16_t kSideFile[] = u"\\books\\long.vrp";
+constexpr char16_t kLibrary[] = u"oeb:library";
+constexpr std::size_t kMaxOperations = 64;
+
+struct Reader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+  [[nodiscard]] bool More() const { return at < size; }
+  std::uint8_t Byte() { return at < size ? data[at++] : 0; }
+  std::uint32_t Word() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      value = value << 8 | Byte();
+    }
+    return value;
+  }
+};
+
+std::uint32_t AnyAnnotation(ReaderView& view, Reader& in) {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  if (!view.GetPageRange(start, end)) {
+    return in.Word();
+  }
+  const std::uint32_t found = view.FindAnnotationAt(0, 0xFFFFFFFF, in.Byte() | 0x100);
+  return found != AnnotationFile::kNotFound ? found : view.FindAnnotationAt(start, end, 0xFFFFFFFF);
+}
+
+void RunOperation(ReaderView& view, Reader& in) {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  (void)view.GetPageRange(start, end);
+  switch (in.Byte() % 12) {
+    case 0:
+      (void)view.AddNoteAtSelection(StringSlice());
+      break;
+    case 1: {
+      std::uint32_t index = 0;
+      const std::uint32_t from = start + in.Byte();
+      (void)view.CreateAnnotation(from, from + in.Byte(), u"text", u"note", in.Word(), in.Word(), in.Word(),
+                                  in.Byte() % 2 != 0 ? u"oeb:redirect?title=x#y" : u"", index);
+      break;
+    }
+    case 2:
+      (void)view.DeleteAnnotationAndLink(AnyAnnotation(view, in));
+      break;
+    case 3:
+      view.DeleteAnnotationsAt(in.Word(), start, end, AnnotationFile::kNotFound);
+      break;
+    case 4:
+      if (in.Byte() % 2 != 0) {
+        view.MarkSelectionAsLinkSource();
+      } else {
+        view.MarkAnnotationAsLinkSource(AnyAnnotation(view, in));
+      }
+      break;
+    case 5: {
+      view.MarkLinkTarget();
+      std::uint32_t index = 0;
+      (void)view.CompleteLink(in.Byte() % 2 != 0, index);
+      break;
+    }
+    case 6:
+      (void)view.GoToNextAnnotation();
+      break;
+    case 7:
+      (void)view.GoToPreviousAnnotation();
+      break;
+    case 8:
+      (void)view.ShowAnnotation(AnyAnnotation(view, in));
+      break;
+    case 9:
+      (void)view.GoToAnnotation(nullptr, AnyAnnotation(view, in), in.Byte() % 2 != 0);
+      break;
+    case 10:
+      if (view.AddSketchPage()) {
+        if (SketchOverlay* overlay = view.GetSketchOverlay()) {
+          const Point from{static_cast<std::int32_t>(in.Byte()), static_cast<std::int32_t>(in.Byte())};
+          const Point to{static_cast<std::int32_t>(in.Byte()), static_cast<std::int32_t>(in.Byte())};
+          (void)overlay->OnPointerDown(from);
+          (void)overlay->OnPointerMove(true, to);
+          (void)overlay->OnPointerUp(to);
+          overlay->ClosePage();
+        }
+      } else {
+        (void)view.GoToSketch(in.Byte() % 4);
+      }
+      break;
+    default:
+      (void)view.StepPages(in.Byte() % 2 != 0 ? 2 : -2, 1, 1);
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+#if NUBRIO_FILE_FAULTS
+  // Every change is written back at once: the disk would set the pace.
+  platform::SkipDurableSync(true);
+#endif
+  fuzz::ShellFuzzReader& reader = fuzz::ShellFuzzReader::Get();
+  ReaderView* view = reader.Start();
+  Check(view != nullptr);
+  (void)view->Navigate(StringSlice(std::u16string_view(kLibrary)), true);
+  ReaderSettings* settings = view->GetSettings();
+  settings->Options().keepAnnotationFiles = 1;
+  Reader in{data, size};
+  const std::size_t fileSize = std::min<std::size_t>(size, std::size_t{in.Byte()} << 8 | in.Byte());
+  const std::optional<std::filesystem::path> sideFile = platform::HostPathOf(kSideFile);
+  Check(sideFile.has_value());
+  {
+    std::ofstream out(*sideFile, std::ios::binary | std::ios::trunc);
+    const std::size_t taken = std::min(fileSize, size - in.at);
+    out.write(reinterpret_cast<const char*>(data + in.at), static_cast<std::streamsize>(taken));
+    in.at += taken;
+  }
+  if (view->Navigate(StringSlice(std::u16string_view(kBook)), true)) {
+    for (std::size_t n = 0; n < kMaxOperations && in.More(); ++n) {
+      RunOperation(*view, in);
+    }
+  }
+  (void)view->Navigate(StringSlice(std::u16string_view(kLibrary)), true);
+  settings->Options().keepAnnotationFiles = 0;
+  reader.Finish();
+  RefPtr<AnnotationFile> file;
+  file.Adopt(new AnnotationFile);
+  Check(file->Open(TextString(kBook), true) == 0 || !std::filesystem::exists(*sideFile));
+  file.Reset();
+  std::error_code ignored;
+  std::filesystem::remove(*sideFile, ignored);
+  return 0;
+}
