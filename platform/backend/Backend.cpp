@@ -119,7 +119,7 @@ void Backend::Serve(uint32_t ms) { ServeInstanceRequestsFor(ms); }
 
 void Backend::Command(EventVerb verb, const std::vector<std::string>& words) {
   std::ostream& out = ConsoleOutput();
-  const std::string_view name = verb == EventVerb::kHost ? "host" : "action";
+  const std::string_view name = verb == EventVerb::kHost ? "host" : verb == EventVerb::kScript ? "script" : "action";
   if (!m_command || !m_command(name, words, out)) {
     out << "unknown " << name;
     for (const std::string& word : words) {

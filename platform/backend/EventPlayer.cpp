@@ -89,6 +89,7 @@ void EventPlayer::Expand(const EventStep& step) {
       break;
     case EventVerb::kHost:
     case EventVerb::kAction:
+    case EventVerb::kScript:
       action.kind = ActionKind::kCommand;
       action.verb = step.verb;
       action.words = step.words;

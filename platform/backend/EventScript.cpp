@@ -211,7 +211,7 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
       {"char", EventVerb::kChar},   {"wait", EventVerb::kWait},   {"shot", EventVerb::kShot},
       {"close", EventVerb::kClose}, {"quit", EventVerb::kQuit},     {"answer", EventVerb::kAnswer},
       {"print", EventVerb::kPrint}, {"serve", EventVerb::kServe},   {"host", EventVerb::kHost},
-      {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech},
+      {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech}, {"script", EventVerb::kScript},
   };
   const Verb* found = nullptr;
   for (const Verb& candidate : kVerbs) {
@@ -254,6 +254,13 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kHost: return parser.HostCommand(step.words);
     case EventVerb::kAction: return parser.Action(step.words) && parser.End();
     case EventVerb::kWaitSpeech: return parser.Milliseconds(step.ms) && parser.End();
+    case EventVerb::kScript:
+      if (parser.rest.empty()) {
+        parser.error = "expected a script";
+        return false;
+      }
+      step.words.emplace_back(parser.rest);
+      return true;
   }
   return false;
 }

@@ -31,6 +31,8 @@
 //                    script would call OBJECT.MEMBER) with text and number
 //                    arguments, each one word
 //   action N         the program carries out its action N
+//   script TEXT      the program runs the rest of the line (UTF-8) as a
+//                    script of the page it shows, as a widget's event
 //   wait-speech MS   let the program speak until it is done, MS
 //                    milliseconds of real time at most
 // Blank lines and lines starting with "#" are skipped.
@@ -62,6 +64,7 @@ enum class EventVerb : uint8_t {
   kHost,
   kAction,
   kWaitSpeech,
+  kScript,
 };
 
 enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel };

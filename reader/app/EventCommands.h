@@ -5,6 +5,8 @@
 //                                             and "voice" ones among them),
 //                                             as a page script calls it
 //   action N                                  reader action N
+//   script TEXT                               TEXT run as a widget's event
+//                                             script of the shown page
 //   print audio   audio track=I/N position=P duration=D playing=0|1
 //                 (the player's track of N, its second, the track's length
 //                 in seconds, -1 when not known)
