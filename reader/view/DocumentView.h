@@ -373,6 +373,8 @@ class DocumentView : public ScriptHostSite {
   void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request);
   void ShowContent(SpecialContent* content, bool notify);
   void DestroySpecialContent();
+  // Nothing is shown: the shown content's view leaves the container.
+  void ClearCurrentContent();
   void PaintEmpty(const Rect& rect);
 
   // The history's recording state: 0 records, 1 suppresses, 2 records the

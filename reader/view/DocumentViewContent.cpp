@@ -32,7 +32,7 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
       return true;
     }
     DestroySpecialContent();
-    m_content = nullptr;
+    ClearCurrentContent();
     changed = true;
   }
   std::int64_t number = -1;
@@ -247,9 +247,17 @@ void DocumentView::ShowContent(SpecialContent* content, bool notify) {
   View& view = content->GetView();
   if (view.GetParent() != &m_viewPart) {
     (void)view.SetParent(&m_viewPart);
+    // Joining a container hides a view that can be hidden.
+    if (view.HasVisibility()) {
+      (void)view.SetVisible(true);
+    }
   }
   Rect rest;
   (void)view.Arrange(rest, m_viewPart.GetRect());
+  // A word-search page lays its rows out once it has its place.
+  if (content->GetKind() == ContentKind::kIndexPage) {
+    content->Refresh();
+  }
   if (m_surface != nullptr) {
     m_surface->StopScroller();
   }
@@ -260,6 +268,13 @@ void DocumentView::ShowContent(SpecialContent* content, bool notify) {
   } else {
     Invalidate(true);
   }
+}
+
+void DocumentView::ClearCurrentContent() {
+  if (m_content != nullptr) {
+    m_content->GetView().Detach();
+  }
+  m_content = nullptr;
 }
 
 void DocumentView::DestroySpecialContent() {

@@ -87,7 +87,7 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
     changed = true;
   }
   m_contentAnchor.Clear();
-  m_content = nullptr;
+  ClearCurrentContent();
   if (IsAudioPageRequest(request)) {
     return ShowAudioRequest(request, notify);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/database/query/QueryBook.h"
+#include "tests/pages/wordsearch/WordSearchFixture.h"
 #include "tests/reader/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -69,6 +70,44 @@ TEST_F(SpecialPagesProgramTest, AWordListOpensWithItsSixColumns) {
             (std::vector<std::string>{"content kind=4 anchor=\"$vrpwordlist&9\" recordset=\"wl_en\" "
                                       "columns=orth:0,dict:6,icon:5,formatted:0,ent:2,shortid:0"}))
       << output;
+}
+
+// The word-search page over the dictionary's words: a wildcard typed and
+// Enter give the query page of what like finds; an empty result goes back
+// to the page as it was.
+TEST_F(SpecialPagesProgramTest, AWildcardOnTheWordSearchPageOpensItsResultPage) {
+  test::BuildQueryDictionary(test::ParseDictionaryLines(test::kWordSearchWords), test::DictionaryBookOptions{})
+      .WriteTo(root / "books" / "d.pdb");
+  const std::string open = "script window.index_search('','Words','','none','',8)\n";
+  std::string output = Run(open + "char ab*\nprint page\nkey Enter\nprint content\nprint page\n");
+  std::vector<std::string> pages = Lines(output, "page ");
+  ASSERT_EQ(pages.size(), 2u) << output;
+  EXPECT_EQ(pages[0],
+            "page kind=2 title=\"Words\" message=\"Press Enter to find matching words\" level=0/1 selected=-1 "
+            "text=\"ab*\" empty=0");
+  EXPECT_EQ(pages[1], "page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=0");
+  const std::vector<std::string> rows = Lines(output, "row ");
+  ASSERT_EQ(rows.size(), 19u) << output;
+  EXPECT_EQ(rows[0], "row 0 \"ab\"");
+  EXPECT_EQ(rows[11], "row 11 \"zebra\"");
+  EXPECT_EQ(rows[12], "row 0 \"ab\"");
+  EXPECT_EQ(rows[18], "row 6 \"about\"");
+  const std::vector<std::string> content = Lines(output, "content ");
+  ASSERT_EQ(content.size(), 1u);
+  EXPECT_EQ(content[0].rfind("content kind=2 anchor=\"$vrpsql&0&0&SELECT%20*%20FROM%20'%24tableid%3D", 0), 0u);
+  EXPECT_NE(content[0].find("'%20AS%20tab%20WHERE%20tab%20LIKE%20'ab%25'\" title=\"Findara list:\" start=-1 "
+                            "count=7 recordset=\"\" options=256"),
+            std::string::npos)
+      << content[0];
+
+  output = Run(open + "char qx*\nkey Enter\nprint page\nkey Enter\nprint page\n");
+  EXPECT_EQ(Lines(output, "page "),
+            (std::vector<std::string>{
+                "page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=1",
+                "page kind=2 title=\"Words\" message=\"Press Enter to find matching words\" level=0/1 selected=-1 "
+                "text=\"qx*\" empty=0"}));
+  EXPECT_EQ(Lines(output, "row "),
+            (std::vector<std::string>{"row 0 \"rabbit\"", "row 1 \"slab\"", "row 2 \"zebra\""}));
 }
 
 }  // namespace
