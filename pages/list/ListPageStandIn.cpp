@@ -38,8 +38,9 @@ void ListPageStandIn::Draw(const Rect* /*dirty*/) {
   m_surface->SetForeColor(white);
   m_surface->DrawRect(m_rect, true);
   m_surface->SetTextColor(RgbColor());
-  const Point title{m_rect.x + kMargin, m_rect.y + kMargin};
-  m_surface->DrawText(m_title.Data(), m_title.Length(), title);
+  if (!m_title.IsEmpty()) {
+    m_surface->DrawText(m_title.Data(), m_title.Length(), Point{m_rect.x + kMargin, m_rect.y + kMargin});
+  }
   if (!m_message.IsEmpty()) {
     const std::int32_t line = std::max(1, m_surface->GetFontAscent() + m_surface->GetFontDescent());
     m_surface->DrawText(m_message.Data(), m_message.Length(),
