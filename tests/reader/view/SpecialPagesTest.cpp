@@ -9,6 +9,7 @@
 
 #include "book/document/BookIndexTable.h"
 #include "database/engine/Database.h"
+#include "database/query/QueryResult.h"
 #include "pages/list/ListPageStandIn.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "platform/backend/Utf8.h"
@@ -266,6 +267,35 @@ TEST_F(SpecialPagesTest, AddingAWordMakesTheWordListAndItsEntry) {
     // The page's anchor reopens it.
     ASSERT_TRUE(view.ShowAnchorContent(StringSlice(std::u16string_view(u"$vrpwordlist&12")), false, changed, false));
     EXPECT_EQ(Utf8(view.GetListPage()->GetTitle()), "wl_fr");
+  });
+}
+
+// The page scripts read the chosen entry through "__global_recordset",
+// over the page's result or over every entry of its table.
+TEST_F(SpecialPagesTest, TheGlobalRecordSetStandsAtTheChosenEntry) {
+  // The script asks for the page of the entry's word.
+  const StringSlice script{std::u16string_view(
+      u"window.sql_search(\"select * from words where orth like '\" + __global_recordset.orth + \"'\", 'T')")};
+  Probe([&](ReaderView& view) {
+    bool changed = false;
+    bool relayout = false;
+    ASSERT_TRUE(view.ShowRequestContent(
+        Request(Code(Name::sql_search), {{u"select * from words where orth like 'ca%'"}}), false, changed, relayout,
+        false));
+    WordSearchView* page = view.GetWordSearchPage();
+    RefPtr<BookIndexTable> table(page->GetTable());
+    RefPtr<QueryResult> result(page->GetQuery());
+    IndexPosition car;
+    ASSERT_TRUE(table->FindKey(u"car", car, true));
+    ASSERT_TRUE(view.BindGlobalRecordSet(*table, result.Get(), car));
+    ASSERT_TRUE(view.RunWidgetEvent(nullptr, script, nullptr, nullptr));
+    EXPECT_EQ(Utf8(view.GetContentAnchor()), "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'car'");
+    IndexPosition dog;
+    ASSERT_TRUE(table->FindKey(u"dog", dog, true));
+    ASSERT_TRUE(view.BindGlobalRecordSet(*table, nullptr, dog));
+    ASSERT_TRUE(view.RebindGlobalRecordSet());
+    ASSERT_TRUE(view.RunWidgetEvent(nullptr, script, nullptr, nullptr));
+    EXPECT_EQ(Utf8(view.GetContentAnchor()), "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'dog'");
   });
 }
 
