@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ProgramOptions.h"
+#include "database/services/DatabaseServices.h"
 #include "gui/image/ResourceImage.h"
 #include "layout/LayoutHandlers.h"
 #include "platform/audio/AudioBackend.h"
@@ -124,6 +125,9 @@ int Main(const std::vector<std::string>& args) {
   // only records them.
   platform::SetShellOpensWebLinks(!headless && options.events.empty());
   InstallLayoutHandlers();
+  // Word lists and the reading history are tables of the program's own
+  // databases, which open, and start empty, through these.
+  InstallDatabaseServices(nullptr);
   // The device's shell and component libraries are our own modules here
   // (menu bars, full-screen dialogs, tap and hold; the imaging component),
   // and the controls draw the program's icons.

@@ -1,4 +1,4 @@
-// Any text as the anchor of a query page and of an index page, and as a
+// Any text as the anchor of a query page, an index page and a word list, and as a
 // word typed into the word-search view. Anchors the pages write read back
 // to what was written; the wildcard query of any typed text tokenizes and
 // reads as a statement, and its like literal is the typed text with quotes
@@ -13,6 +13,7 @@
 
 #include "database/query/QueryParser.h"
 #include "fuzz/FuzzCheck.h"
+#include "pages/list/ListPageAnchors.h"
 #include "pages/wordsearch/SpecialPageNames.h"
 #include "pages/wordsearch/WildcardQuery.h"
 
@@ -52,6 +53,8 @@ bool IsDecimal(std::u16string_view text) {
   return true;
 }
 
+void CheckWordList(const StringSlice& anchor);
+
 void CheckAnchor(const StringSlice& anchor) {
   nubrio::SqlPageName sql;
   if (nubrio::ParseSqlPageName(anchor, sql)) {
@@ -82,6 +85,18 @@ void CheckAnchor(const StringSlice& anchor) {
       Check(again.secondOrdinal == index.secondOrdinal && again.entryOrdinal == index.entryOrdinal);
       Check(again.ideographic == index.ideographic && again.recordSetName.View() == name);
     }
+  }
+  CheckWordList(anchor);
+}
+
+// A word list's language reads back from the anchor the page writes.
+void CheckWordList(const StringSlice& anchor) {
+  const std::int64_t language = nubrio::ParseWordListLanguage(anchor);
+  Check(language >= -1 && language <= 0xFFFFFFFF);
+  if (language >= 0) {
+    StringSlice written;
+    Check(nubrio::WriteWordListAnchorName(static_cast<std::uint32_t>(language), written));
+    Check(nubrio::ParseWordListLanguage(written) == language);
   }
 }
 
@@ -115,6 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StringSlice anchor(kPrefixes[data[0] & 3]);
   Check(anchor.Append(text));
   CheckAnchor(anchor);
+  StringSlice wordList(nubrio::kWordListAnchorName);
+  Check(wordList.AppendChars(u"&") && wordList.Append(text));
+  CheckWordList(wordList);
   CheckTyped(text, data[0]);
   return 0;
 }

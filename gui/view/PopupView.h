@@ -48,6 +48,7 @@ class PopupView : public ContainerView {
   [[nodiscard]] bool IsModalPopup() const { return m_modal; }
   // An open popup that must leave the focus where it is.
   void SetNoFocus(bool noFocus) { m_noFocus = noFocus; }
+  [[nodiscard]] bool IsNoFocus() const { return m_noFocus; }
   [[nodiscard]] bool IsOpen() const { return m_open; }
   [[nodiscard]] const Rect& GetRect() const { return m_rect; }
   [[nodiscard]] ContainerView* GetHost() const { return m_host; }

@@ -55,7 +55,13 @@ bool WordSearchView::HandleKey(const KeyEvent& key) {
   if (code == KeyEvent::kNoAction) {
     return false;
   }
-  return DoAction(code, key.character, 0);
+  if (DoAction(code, key.character, 0)) {
+    return true;
+  }
+  // Erasing with nothing typed: the key does what it does elsewhere (back).
+  const std::uint32_t action = ResolveKeyAction(key, kSearchKeyMode);
+  return code == WordSearchAction::kErase && action != KeyEvent::kNoAction &&
+         DoAction(WordSearchAction::kCarryOut, action, 0);
 }
 
 bool WordSearchView::DoAction(std::uint32_t code, std::uint32_t argument, std::uint32_t /*second*/) {
@@ -110,15 +116,16 @@ bool WordSearchView::Type(std::uint32_t code, char16_t character) {
   if (m_searchBox != nullptr) {
     if (code == WordSearchAction::kTyped) {
       (void)m_searchBox->TypeCharacter(character);
-    } else if (code == WordSearchAction::kErase) {
-      (void)m_searchBox->EraseLast();
+    } else if (code == WordSearchAction::kErase && !m_searchBox->EraseLast()) {
+      // Nothing to erase: the key is left to the reader (back).
+      return false;
     }
     text = m_searchBox->GetText();
   } else {
     text = m_newText ? StringSlice() : Current().typed;
     if (code == WordSearchAction::kErase) {
       if (text.IsEmpty()) {
-        return true;
+        return false;
       }
       text.AssignRange(text, 0, text.Length() - 1);
     } else if (code == WordSearchAction::kTyped && text.Length() < SearchBox::kMaxCharacters) {

@@ -192,7 +192,8 @@ bool WordSearchView::OpenEntryAt(BookIndexTable& table, const IndexPosition& at)
     return false;
   }
   if (!m_recordSetName.IsEmpty()) {
-    return m_services->ChooseRecord(table, position, m_globalRecordSetName);
+    QueryResult* result = m_query && m_query->GetTable() == &table ? m_query.Get() : nullptr;
+    return m_services->ChooseRecord(table, result, position, m_globalRecordSetName);
   }
   std::uint32_t textPosition = 0;
   if (!entry.ReadValue(textPosition)) {

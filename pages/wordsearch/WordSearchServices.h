@@ -20,6 +20,7 @@
 namespace nubrio {
 
 class BookIndexTable;
+class QueryResult;
 
 // A headword a search found, and where.
 struct WordMatch {
@@ -57,9 +58,10 @@ class WordSearchServices {
   // A row's whole text at a point, as wide as the view.
   virtual void ShowRowText(const StringSlice& text, const Point& at, std::int32_t width) = 0;
   // A page with a record-set name hands the chosen entry to its script:
-  // the document view's global record set stands at the entry and the
-  // widget event of that name runs. False when it did not run.
-  [[nodiscard]] virtual bool ChooseRecord(BookIndexTable& table, const IndexPosition& position,
+  // the document view's global record set (over the page's result when it
+  // has one, else over the table) stands at the entry and the widget event
+  // of that name runs. False when it did not run.
+  [[nodiscard]] virtual bool ChooseRecord(BookIndexTable& table, QueryResult* result, const IndexPosition& position,
                                           const StringSlice& eventName) = 0;
   // A tag-41 value: the book that holds the entry, as a URL relative to
   // the open book, and its title. False when the value names none.
@@ -90,7 +92,7 @@ class PopupRecorder final : public WordSearchServices {
     rowText = text;
     ++rowTexts;
   }
-  [[nodiscard]] bool ChooseRecord(BookIndexTable& /*table*/, const IndexPosition& position,
+  [[nodiscard]] bool ChooseRecord(BookIndexTable& /*table*/, QueryResult* /*result*/, const IndexPosition& position,
                                   const StringSlice& eventName) override {
     chosenEvent = eventName;
     chosenPosition = position;

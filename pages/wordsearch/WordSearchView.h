@@ -143,6 +143,13 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   [[nodiscard]] bool IsEmptyResult() const { return m_emptyResult; }
   [[nodiscard]] const Rect& GetRowRect(std::uint32_t row) const { return m_rows[row].rect; }
   [[nodiscard]] bool HasSearchBox() const { return m_searchBox != nullptr; }
+  // What the page was made with: its title (the header template), options,
+  // record-set name, query result and first table.
+  [[nodiscard]] const StringSlice& GetTitle() const { return m_headerTemplate; }
+  [[nodiscard]] std::uint32_t GetOptions() const { return m_options; }
+  [[nodiscard]] const StringSlice& GetRecordSetName() const { return m_recordSetName; }
+  [[nodiscard]] QueryResult* GetQuery() const { return m_query.Get(); }
+  [[nodiscard]] BookIndexTable* GetTable() const { return m_table.Get(); }
 
   // SpecialContent.
   [[nodiscard]] ContentKind GetKind() const override { return ContentKind::kIndexPage; }

@@ -125,6 +125,7 @@ void Backend::Command(EventVerb verb, const std::vector<std::string>& words) {
   const std::string_view name = verb == EventVerb::kHost         ? "host"
                                 : verb == EventVerb::kCommand    ? "command"
                                 : verb == EventVerb::kLookupWord ? "lookup-word"
+                                : verb == EventVerb::kScript     ? "script"
                                                                  : "action";
   if (!m_command || !m_command(name, words, out)) {
     out << "unknown " << name;

@@ -91,6 +91,7 @@ void EventPlayer::Expand(const EventStep& step) {
     case EventVerb::kAction:
     case EventVerb::kCommand:
     case EventVerb::kLookupWord:
+    case EventVerb::kScript:
       action.kind = ActionKind::kCommand;
       action.verb = step.verb;
       action.words = step.words;

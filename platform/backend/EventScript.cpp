@@ -241,6 +241,7 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
       {"print", EventVerb::kPrint}, {"serve", EventVerb::kServe},   {"host", EventVerb::kHost},
       {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech}, {"command", EventVerb::kCommand},
       {"lookup-word", EventVerb::kLookupWord},
+      {"script", EventVerb::kScript},
   };
   const Verb* found = nullptr;
   for (const Verb& candidate : kVerbs) {
@@ -293,6 +294,13 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kCommand: return parser.Action(step.words) && parser.End();
     case EventVerb::kWaitSpeech: return parser.Milliseconds(step.ms) && parser.End();
     case EventVerb::kLookupWord: return parser.LookupWord(step.words) && parser.End();
+    case EventVerb::kScript:
+      if (parser.rest.empty()) {
+        parser.error = "expected a script";
+        return false;
+      }
+      step.words.emplace_back(parser.rest);
+      return true;
   }
   return false;
 }

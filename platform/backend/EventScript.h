@@ -36,6 +36,8 @@
 //   action N         the program carries out its action N
 //   command ID       the program's window gets WM_COMMAND ID, as a button
 //                    or a menu item sends it
+//   script TEXT      the program runs the rest of the line (UTF-8) as a
+//                    script of the page it shows, as a widget's event
 //   wait-speech MS   let the program speak until it is done, MS
 //                    milliseconds of real time at most
 // Blank lines and lines starting with "#" are skipped.
@@ -69,6 +71,7 @@ enum class EventVerb : uint8_t {
   kWaitSpeech,
   kCommand,
   kLookupWord,
+  kScript,
 };
 
 enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel, kText, kTextCancel };

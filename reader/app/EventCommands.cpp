@@ -90,6 +90,12 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
     (void)platform::SendMessageW(window->GetFrame()->GetMainWindow(), platform::WM_COMMAND, id, 0);
     return true;
   }
+  if (verb == "script") {
+    const std::u16string text = platform::Utf8ToUtf16(words.empty() ? std::string() : words[0]);
+    // A script that fails has said so as a page's would.
+    (void)window->GetView()->RunWidgetEvent(nullptr, StringSlice(std::u16string_view(text)), nullptr, nullptr);
+    return true;
+  }
   HostCommand command;
   if (verb != "host" || !BuildHostCommand(words, command)) {
     return false;

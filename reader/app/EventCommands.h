@@ -13,6 +13,8 @@
 //   print annotations                         the open book's annotations,
 //                                             a line each (as nubrio-tool
 //                                             annotations list)
+//   script TEXT                               TEXT run as a widget's event
+//                                             script of the shown page
 //   print audio   audio track=I/N position=P duration=D playing=0|1
 //                 (the player's track of N, its second, the track's length
 //                 in seconds, -1 when not known)

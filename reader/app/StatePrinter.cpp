@@ -11,6 +11,7 @@
 #include "platform/shell/ShellExecute.h"
 #include "platform/win/WindowData.h"
 #include "reader/app/Application.h"
+#include "reader/app/ContentStatePrinter.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/EventCommands.h"
 #include "reader/app/ViewStatePrinter.h"
@@ -92,6 +93,12 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   }
   if (word == "scroll") {
     return PrintScrollState(out);
+  }
+  if (word == "content") {
+    return PrintContentState(out);
+  }
+  if (word == "page") {
+    return PrintPageState(out);
   }
   if (word == "shell") {
     for (const platform::ShellRequest& request : platform::TakeShellRequests()) {

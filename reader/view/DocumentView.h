@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
 #include "reader/view/SpecialContent.h"
+#include "reader/view/SpecialPageRequests.h"
 #include "script/host/ScriptHostSite.h"
 
 namespace nubrio {
@@ -56,7 +58,14 @@ class SketchOverlay;
 class TextString;
 class TextToSpeech;
 class TwoPaneWindow;
+class BookIndexTable;
+class ListPageStandIn;
+class QueryCursor;
+class QueryResult;
+class WordSearchServices;
+class WordSearchView;
 struct EntryInfo;
+struct IndexPosition;
 
 // The view's place in the drawing surface's view tree.
 class DocumentViewPart final : public ContainerView {
@@ -307,10 +316,47 @@ class DocumentView : public ScriptHostSite {
   void SyncContentState();
   void ClearFocus();
 
-  // The guide and history operations still to come answer as if the book
-  // named nothing, and record that they were asked (DocumentViewGuide.cpp).
+  // The special pages (DocumentViewPages.cpp). Each writes the anchor that
+  // opens it again ("$vrpsql&...", "$vrpindex&...", "$vrpwordlist&L",
+  // "$vrpsearchhistory") into anchor; null when it cannot be made.
+  [[nodiscard]] std::unique_ptr<WordSearchView> CreateSqlPage(RefPtr<QueryResult> result,
+                                                              const QueryPageRequest& request, StringSlice& anchor);
+  [[nodiscard]] std::unique_ptr<WordSearchView> OpenQueryPage(const QueryPageRequest& request, StringSlice& anchor);
+  [[nodiscard]] std::unique_ptr<WordSearchView> CreateIndexPage(const IndexPageRequest& request, StringSlice& anchor);
+  [[nodiscard]] std::unique_ptr<ListPageStandIn> CreateListPage(const ListPageRequest& request, StringSlice& anchor);
+  // The pending text goes into the page when it was kept for a page of the
+  // same input mode over a table of the same language; otherwise it is
+  // dropped.
+  [[nodiscard]] bool RestorePendingSearchState(WordSearchView& view, std::uint32_t viewFlags,
+                                               std::uint32_t sourceFlags);
+  void KeepPendingSearchState(const PendingSearchState& state) { m_pendingSearch = state; }
+  [[nodiscard]] const PendingSearchState& GetPendingSearchState() const { return m_pendingSearch; }
+  // For a word list page: whether its record set names its table; else 0.
+  [[nodiscard]] std::uint32_t GetWordListPageValue() const;
+  // The shown content as a word-search page or a list page; null for any
+  // other.
+  [[nodiscard]] WordSearchView* GetWordSearchPage() const;
+  [[nodiscard]] ListPageStandIn* GetListPage() const;
+  // What the word-search pages ask of the look-ups and pop-ups; by default
+  // the view's own (ViewWordSearchServices).
+  void SetWordSearchServices(WordSearchServices* services) { m_wordSearchServices = services; }
+  [[nodiscard]] WordSearchServices* GetWordSearchServices();
+  // The page scripts' "__global_recordset": the result (or every entry of
+  // the table) standing at the entry, replacing the binding before; false
+  // when the page's scripts cannot be reached or memory runs out.
+  [[nodiscard]] bool BindGlobalRecordSet(BookIndexTable& table, QueryResult* result, const IndexPosition& position);
+  // The binding made last, bound again (a fresh global scope lost it).
+  [[nodiscard]] bool RebindGlobalRecordSet();
+
+  // The guide (DocumentViewGuide.cpp): the reference table's places and
+  // the index tables.
   [[nodiscard]] std::int32_t FindHistoryDistance(const ParsedUrl& url);
   [[nodiscard]] std::int32_t FindReferencePosition(const StringSlice& name);
+  // A result over the index table "table=" + name, advanced to the entry
+  // the current page's start belongs to; null when the book cannot tell.
+  [[nodiscard]] RefPtr<QueryResult> QueryFromCurrentPage(const StringSlice& table, QueryCursor& cursor);
+  // A random entry is drawn from the tick count, or from this seed.
+  void SetRandomSeed(std::uint32_t seed) { m_randomSeed = seed; }
   void RelayoutCurrentPage();
   [[nodiscard]] const std::vector<std::string>& GetStandInCalls() const { return m_standInCalls; }
 
@@ -388,6 +434,8 @@ class DocumentView : public ScriptHostSite {
   void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request);
   void ShowContent(SpecialContent* content, bool notify);
   void DestroySpecialContent();
+  // Nothing is shown: the shown content's view leaves the container.
+  void ClearCurrentContent();
   void PaintEmpty(const Rect& rect);
 
   // The history's recording state: 0 records, 1 suppresses, 2 records the
@@ -418,6 +466,25 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool ShowCover();
   [[nodiscard]] bool ShowAudioPage();
   [[nodiscard]] bool PrepareSpeech(std::int32_t readMode);
+  // One per kind of content a name after "$" or a request asks for
+  // (DocumentViewContent.cpp, DocumentViewRequest.cpp); each leaves the
+  // made page in m_specialContent and its anchor in anchor.
+  [[nodiscard]] bool ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed);
+  [[nodiscard]] bool ShowIndexAnchor(const IndexPageName& name);
+  [[nodiscard]] bool ShowQueryAnchor(const SqlPageName& name);
+  [[nodiscard]] bool ShowWordListAnchor(const StringSlice& name, StringSlice& anchor);
+  [[nodiscard]] bool ShowSearchHistoryAnchor(StringSlice& anchor);
+  [[nodiscard]] bool ShowWordListRequest(const HostCommand& request, StringSlice& anchor);
+  [[nodiscard]] bool ShowSearchHistoryRequest(StringSlice& anchor);
+  [[nodiscard]] bool ShowQueryRequest(const HostCommand& request, StringSlice& anchor);
+  [[nodiscard]] bool ShowIndexRequest(const HostCommand& request, StringSlice& anchor);
+  [[nodiscard]] bool ShowAudioRequest(const HostCommand& request, bool notify);
+  // The word list table "wl_" + the language's name of the open database,
+  // made when missing, with its six columns; null when there is none.
+  [[nodiscard]] RefPtr<TableSource> OpenWordListRecords(std::uint32_t language, std::uint32_t& primary);
+  // The reading history's rows; none until the reading history comes.
+  [[nodiscard]] RefPtr<TableSource> GetSearchHistoryRecords();
+  void PrepareWordSearchPage(WordSearchView& page);
 
   LifetimeGuardList m_lifetime;
   DocumentViewPart m_viewPart;
@@ -451,6 +518,14 @@ class DocumentView : public ScriptHostSite {
   std::vector<std::string> m_standInCalls;
   std::unique_ptr<TextToSpeech> m_speech;
   PendingLink m_link;
+  std::optional<std::uint32_t> m_randomSeed;
+  PendingSearchState m_pendingSearch;
+  WordSearchServices* m_wordSearchServices = nullptr;
+  std::unique_ptr<WordSearchServices> m_viewServices;
+  // The entry "__global_recordset" stood at last.
+  RefPtr<BookIndexTable> m_globalRecordTable;
+  RefPtr<QueryResult> m_globalRecordResult;
+  std::uint32_t m_globalRecordOrdinal = 0;
   // The two-pane window reopened from a saved place.
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
   // The document's item source that reading aloud walks; the document's.

@@ -1,11 +1,14 @@
 // The contents the view shows, named by the URL's anchor: the book text
-// (no anchor, or one that names nothing else), a picture record ("$N") or
-// a picture file, the cover ("$cover"); and the page moves over the book
-// text.
+// (no anchor), a picture record ("$N") or a picture file, an index or query
+// page, a word list, the search history, the audio page and the cover
+// ("$cover"); and the page moves over the book text.
 #include "book/document/Document.h"
 #include "gui/image/Picture.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "pages/list/ListPageAnchors.h"
+#include "pages/list/ListPageStandIn.h"
+#include "pages/wordsearch/WordSearchView.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/picture/CoverView.h"
@@ -29,7 +32,7 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
       return true;
     }
     DestroySpecialContent();
-    m_content = nullptr;
+    ClearCurrentContent();
     changed = true;
   }
   std::int64_t number = -1;
@@ -41,25 +44,106 @@ bool DocumentView::ShowAnchorContent(const StringSlice& anchor, bool keep, bool&
   } else if (number >= 0) {
     shown = ShowPicture(number);
     changed = changed || shown;
-  } else if (IsAudioAnchorName(name.View())) {
-    shown = ShowAudioPage();
-    changed = changed || shown;
-  } else if (IsCoverAnchorName(name.View())) {
-    // Without a cover of its own a picture file shows itself, a book its
-    // text, at no anchor of its own.
-    const bool cover = ShowCover();
-    shown = cover || ShowPictureFile() || EnsurePageContent(false, changed);
-    changed = changed || m_specialContent != nullptr;
-    if (!cover) {
-      shownAnchor.Clear();
-    }
+  } else {
+    shown = ShowNamedAnchor(name, shownAnchor, changed);
   }
   if (!shown) {
     return false;
   }
+  if (m_specialContent != nullptr && m_specialContent->GetKind() == ContentKind::kIndexPage &&
+      m_pageContent != nullptr) {
+    static_cast<WordSearchView*>(m_specialContent.get())->SetReferencePosition(GetPageStartPosition());
+  }
   m_contentAnchor = shownAnchor;
   ShowContent(m_specialContent != nullptr ? m_specialContent.get() : m_pageContent.get(), notify);
   return true;
+}
+
+// The names after "$", tried in this order: an index page, a query page, a
+// word list, the search history, the audio page, the cover. Any other name
+// shows nothing.
+bool DocumentView::ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed) {
+  IndexPageName index;
+  SqlPageName query;
+  if (ParseIndexPageName(name, index)) {
+    return ShowIndexAnchor(index);
+  }
+  if (ParseSqlPageName(name, query)) {
+    return ShowQueryAnchor(query);
+  }
+  if (IsWordListAnchorName(name.View())) {
+    return ShowWordListAnchor(name, anchor);
+  }
+  if (IsSearchHistoryAnchorName(name.View())) {
+    return ShowSearchHistoryAnchor(anchor);
+  }
+  if (IsAudioAnchorName(name.View())) {
+    const bool shown = ShowAudioPage();
+    changed = changed || shown;
+    return shown;
+  }
+  if (!IsCoverAnchorName(name.View())) {
+    return false;
+  }
+  // Without a cover of its own a picture file shows itself, a book its
+  // text, at no anchor of its own.
+  const bool cover = ShowCover();
+  const bool shown = cover || ShowPictureFile() || EnsurePageContent(false, changed);
+  changed = changed || m_specialContent != nullptr;
+  if (!cover) {
+    anchor.Clear();
+  }
+  return shown;
+}
+
+// A page opened from its anchor alone has options 0 and no texts: its
+// saved state brings them back when a place reopens it.
+bool DocumentView::ShowIndexAnchor(const IndexPageName& name) {
+  IndexPageRequest request;
+  request.name = name;
+  StringSlice written;
+  m_specialContent = CreateIndexPage(request, written);
+  return m_specialContent != nullptr;
+}
+
+bool DocumentView::ShowQueryAnchor(const SqlPageName& name) {
+  QueryPageRequest request;
+  request.query = name.query;
+  request.iconNumber = name.iconNumber;
+  request.iconFlag = name.iconFlag;
+  request.recordSetName = name.recordSetName;
+  StringSlice written;
+  m_specialContent = OpenQueryPage(request, written);
+  return m_specialContent != nullptr;
+}
+
+bool DocumentView::ShowWordListAnchor(const StringSlice& name, StringSlice& anchor) {
+  const std::int64_t language = ParseWordListLanguage(name);
+  if (language < 0 || !HasDocument() || !m_document->IsDatabase()) {
+    return false;
+  }
+  ListPageRequest request;
+  request.kind = ContentKind::kWordList;
+  request.records = OpenWordListRecords(static_cast<std::uint32_t>(language), request.language);
+  if (!request.records) {
+    return false;
+  }
+  m_specialContent = CreateListPage(request, anchor);
+  return m_specialContent != nullptr;
+}
+
+bool DocumentView::ShowSearchHistoryAnchor(StringSlice& anchor) {
+  if (!HasDocument() || !m_document->IsDatabase()) {
+    return false;
+  }
+  ListPageRequest request;
+  request.kind = ContentKind::kSearchHistory;
+  request.records = GetSearchHistoryRecords();
+  if (!request.records) {
+    return false;
+  }
+  m_specialContent = CreateListPage(request, anchor);
+  return m_specialContent != nullptr;
 }
 
 bool DocumentView::ShowPicture(std::int64_t record) {
@@ -163,9 +247,17 @@ void DocumentView::ShowContent(SpecialContent* content, bool notify) {
   View& view = content->GetView();
   if (view.GetParent() != &m_viewPart) {
     (void)view.SetParent(&m_viewPart);
+    // Joining a container hides a view that can be hidden.
+    if (view.HasVisibility()) {
+      (void)view.SetVisible(true);
+    }
   }
   Rect rest;
   (void)view.Arrange(rest, m_viewPart.GetRect());
+  // A word-search page lays its rows out once it has its place.
+  if (content->GetKind() == ContentKind::kIndexPage) {
+    content->Refresh();
+  }
   if (m_surface != nullptr) {
     m_surface->StopScroller();
   }
@@ -176,6 +268,13 @@ void DocumentView::ShowContent(SpecialContent* content, bool notify) {
   } else {
     Invalidate(true);
   }
+}
+
+void DocumentView::ClearCurrentContent() {
+  if (m_content != nullptr) {
+    m_content->GetView().Detach();
+  }
+  m_content = nullptr;
 }
 
 void DocumentView::DestroySpecialContent() {

@@ -1,40 +1,44 @@
 // Internal pages made from a request (a host command with its arguments)
-// rather than named by an anchor. Of them the audio page is built: the
-// request "audio"."show" with the audio link to play and, as a second
-// argument, the reference whose place the page stands for. The audio page
-// always takes the anchor "$audio", so that a saved place returns to it.
-// The other requests are reported with their call.
+// rather than named by an anchor: the word list (display, add a word, add
+// an entry), the search history, query pages (sql_search and the bulleted
+// sql_bullet_search), index pages over one or two tables (index_search,
+// filtered_index_search, cond_index_search, ideogram_search), the book
+// text at a reference or a position (goto_toc, and the command a link to a
+// book position makes), and the audio page ("audio"."show"). Each page
+// writes the anchor that reopens it.
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
+#include "core/text/TextStream.h"
+#include "pages/list/ListPageStandIn.h"
+#include "pages/wordsearch/WordSearchView.h"
 #include "reader/view/AudioHostCommands.h"
 #include "reader/view/AudioStatusView.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
+#include "reader/view/RequestArguments.h"
 #include "script/names/ScriptNameCode.h"
 
 namespace nubrio {
 
 namespace {
 
-// The script name table's code of "show" (of "audio").
-constexpr std::uint32_t kShowMember = static_cast<std::uint32_t>(ScriptNameCode::show);
+using Name = ScriptNameCode;
+
+constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
+
+// The command a link to a position of a book makes; it has no script name.
+constexpr std::uint32_t kPositionRequest = 75;
 // The history is being recorded for a navigation that runs.
 constexpr std::uint32_t kRecordOnce = 2;
+constexpr char16_t kTocName[] = u"toc";
 
-bool HasRequestPage(const HostCommand& request) {
-  return request.GetMember() == kShowMember && request.GetObject() == kAudioObject;
+bool IsAudioPageRequest(const HostCommand& request) {
+  return request.GetMember() == Code(Name::show) && request.GetObject() == kAudioObject;
 }
 
 }  // namespace
 
 bool DocumentView::OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
-  if (!HasRequestPage(request)) {
-    // The other pages made from requests (word lists, queries, index
-    // pages) come with the internal pages: none shows, and the user hears
-    // which request could not be answered.
-    RecordStandInCall("ShowRequestContent");
-    ReportOpenFailure(url, &request);
-    return false;
-  }
   LifetimeGuard guard(&m_lifetime);
   const bool suppressionSet = m_historySuppression == 0;
   if (suppressionSet) {
@@ -53,12 +57,16 @@ bool DocumentView::OpenInternalPage(const ParsedUrl& url, const HostCommand& req
     RefPtr<Document> document = m_manager != nullptr ? m_manager->GetDocument(opening) : RefPtr<Document>();
     bool changed = false;
     if (!guard.IsAlive() || !document || !OpenDocumentUrl(document.Get(), changed, 0)) {
+      if (guard.IsAlive()) {
+        ReportOpenFailure(url, &request);
+      }
       return false;
     }
   }
   bool changed = false;
   bool relayout = true;
   if (!ShowRequestContent(request, false, changed, relayout, false)) {
+    ReportOpenFailure(url, &request);
     return false;
   }
   OnContentEvent(changed, relayout);
@@ -78,11 +86,61 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
     DestroySpecialContent();
     changed = true;
   }
-  StringSlice link;
-  if (!HasRequestPage(request) || !request.GetText(0, link)) {
+  m_contentAnchor.Clear();
+  ClearCurrentContent();
+  if (IsAudioPageRequest(request)) {
+    return ShowAudioRequest(request, notify);
+  }
+  StringSlice anchor;
+  bool shown = false;
+  std::int64_t position = -1;
+  switch (static_cast<Name>(request.GetMember())) {
+    case Name::display_wordlist:
+    case Name::add_to_wordlist:
+    case Name::add_entry_to_wordlist: shown = ShowWordListRequest(request, anchor); break;
+    case Name::display_search_history: shown = ShowSearchHistoryRequest(anchor); break;
+    case Name::sql_search:
+    case Name::sql_bullet_search: shown = ShowQueryRequest(request, anchor); break;
+    case Name::index_search:
+    case Name::filtered_index_search:
+    case Name::cond_index_search:
+    case Name::ideogram_search: shown = ShowIndexRequest(request, anchor); break;
+    case Name::goto_toc: {
+      relayout = false;
+      bool made = false;
+      shown = EnsurePageContent(false, made);
+      position = FindReferencePosition(StringSlice(std::u16string_view(kTocName)));
+      break;
+    }
+    default:
+      if (request.GetMember() != kPositionRequest) {
+        return false;
+      }
+      relayout = false;
+      bool made = false;
+      shown = EnsurePageContent(false, made);
+      std::uint32_t value = 0;
+      if (ReadDecimalArgument(request, 0, value)) {
+        position = value;
+      }
+      break;
+  }
+  if (!shown) {
+    DestroySpecialContent();
     return false;
   }
-  if (!ShowAudioPage()) {
+  m_contentAnchor = anchor;
+  ShowContent(m_specialContent != nullptr ? m_specialContent.get() : m_pageContent.get(), notify);
+  if (m_specialContent == nullptr && position >= 0 && m_pageContent != nullptr &&
+      !m_pageContent->GoToSourcePosition(static_cast<std::uint32_t>(position))) {
+    OnPageShown();
+  }
+  return true;
+}
+
+bool DocumentView::ShowAudioRequest(const HostCommand& request, bool notify) {
+  StringSlice link;
+  if (!request.GetText(0, link) || !ShowAudioPage()) {
     return false;
   }
   auto* page = static_cast<AudioStatusView*>(m_specialContent.get());
@@ -90,12 +148,31 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
   if (request.Count() == 2 && request.GetText(1, reference)) {
     page->SetReferencePosition(FindReferencePosition(reference));
   }
+  // The audio page always takes the anchor "$audio", so that a saved place
+  // returns to it.
   m_contentAnchor = StringSlice(kAudioMarker);
   ShowContent(page, notify);
   // A link that does not open leaves the page shown with nothing playing;
   // the player has said why.
   (void)page->Play(link);
   return true;
+}
+
+// The reading history comes with its own page: no rows yet.
+RefPtr<TableSource> DocumentView::GetSearchHistoryRecords() {
+  RecordStandInCall("GetSearchHistoryRecords");
+  return {};
+}
+
+bool DocumentView::ShowSearchHistoryRequest(StringSlice& anchor) {
+  ListPageRequest page;
+  page.kind = ContentKind::kSearchHistory;
+  page.records = GetSearchHistoryRecords();
+  if (!page.records) {
+    return false;
+  }
+  m_specialContent = CreateListPage(page, anchor);
+  return m_specialContent != nullptr;
 }
 
 }  // namespace nubrio

@@ -57,10 +57,13 @@ TEST(EventScript, ParsesTheProgramsVerbs) {
 TEST(EventScript, ParsesTheCommandsForTheProgram) {
   EventScript script;
   std::string error;
-  ASSERT_TRUE(
-      ParseEventScript("host audio show t:tone.ogg n:3\naction 85\nwait-speech 20000\ncommand 40023\n", script, error))
+  ASSERT_TRUE(ParseEventScript(
+      "host audio show t:tone.ogg n:3\naction 85\nwait-speech 20000\ncommand 40023\nscript window.alert('a  b', 2)\n",
+      script, error))
       << error;
-  ASSERT_EQ(script.steps.size(), 4u);
+  ASSERT_EQ(script.steps.size(), 5u);
+  EXPECT_EQ(script.steps[4].verb, EventVerb::kScript);
+  EXPECT_EQ(script.steps[4].words, std::vector<std::string>{"window.alert('a  b', 2)"});
   EXPECT_EQ(script.steps[0].verb, EventVerb::kHost);
   EXPECT_EQ(script.steps[0].words, (std::vector<std::string>{"audio", "show", "t:tone.ogg", "n:3"}));
   EXPECT_EQ(script.steps[1].verb, EventVerb::kAction);
@@ -123,6 +126,7 @@ TEST(EventScript, MalformedLinesNameTheirLine) {
       {"action -1\n", "line 1: expected an action number"},
       {"command 65536\n", "line 1: expected an action number"},
       {"wait-speech\n", "line 1: expected milliseconds (0 to 86400000)"},
+      {"script\n", "line 1: expected a script"},
   };
   for (const Case& c : cases) {
     EventScript script;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "database/services/DatabaseServices.h"
 #include "layout/LayoutHandlers.h"
 #include "platform/ctl/Console.h"
 #include "platform/process/CommandLine.h"
@@ -18,11 +19,13 @@ ReaderRun::ReaderRun() {
   m_backend->SetCommandHandler(&RunEventCommand);
   platform::SetConsoleOutput(&m_output);
   InstallLayoutHandlers();
+  InstallDatabaseServices(nullptr);
 }
 
 ReaderRun::~ReaderRun() {
   platform::SetConsoleOutput(nullptr);
   platform::SetCommandLineArguments({});
+  RemoveDatabaseServices();
 }
 
 RunResult ReaderRun::Run(const std::vector<std::string>& arguments, const std::string& events,

@@ -366,17 +366,17 @@ TEST_F(ReaderViewTest, AWheelNotchTurnsAPage) {
   });
 }
 
-// The pages made from requests come later: the user hears which request
-// could not be answered, as the page's script would write it.
+// The search history comes with the reading history: until then the user
+// hears which request could not be answered, as the page's script would
+// write it.
 TEST_F(ReaderViewTest, ARequestThatNoPageAnswersIsReportedWithItsCall) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
-    frame.ExecuteAction(101);
-    EXPECT_EQ(UrlOf(view), "\\books\\long.txt");
-    EXPECT_TRUE(Called(view.GetStandInCalls(), "ShowRequestContent"));
+    frame.ExecuteAction(102);
+    EXPECT_TRUE(Called(view.GetStandInCalls(), "GetSearchHistoryRecords"));
   });
-  EXPECT_NE(
-      run.TakeOutput().find("Could not open: oeb:database?name=nubrio_wordlist (window.display_wordlist())"),
-      std::string::npos);
+  EXPECT_NE(run.TakeOutput().find(
+                "Could not open: oeb:database?name=nubrio_history (window.display_search_history())"),
+            std::string::npos);
 }
 
 // Another thread's action arrives as the command that stands for it.

@@ -1,0 +1,111 @@
+#include "reader/app/ContentStatePrinter.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "book/document/BookIndexTable.h"
+#include "database/query/QueryResult.h"
+#include "database/rows/DatabaseRecordSet.h"
+#include "pages/list/ListPageStandIn.h"
+#include "pages/wordsearch/WordSearchView.h"
+#include "platform/backend/Utf8.h"
+#include "reader/app/Application.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+namespace {
+
+std::string Utf8(const StringSlice& text) { return platform::Utf16ToUtf8(text.View()); }
+
+ReaderView* MainView() {
+  Application* application = Application::Current();
+  DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
+  return window != nullptr ? window->GetView() : nullptr;
+}
+
+// The matches of a result, counted by walking it; its table bounds the walk.
+std::uint64_t CountMatches(QueryResult& result) {
+  QueryCursor cursor;
+  std::uint64_t count = 0;
+  const std::uint64_t most = result.GetTable() != nullptr ? result.GetTable()->GetEntryCount() : 0;
+  for (IndexPosition at = result.First(cursor); !at.IsSentinel() && count < most; at = result.Next(cursor)) {
+    ++count;
+  }
+  return count;
+}
+
+// The entries of the page's first level: the first table a query binds,
+// else the query's matches, else the page's table.
+std::uint64_t CountFirstLevel(const WordSearchView& page) {
+  if (QueryResult* query = page.GetQuery()) {
+    if (query->CountActiveTables() > 0) {
+      RefPtr<BookIndexTable> first = query->GetActiveTable(0);
+      return first ? first->GetEntryCount() : 0;
+    }
+    return CountMatches(*query);
+  }
+  return page.GetTable() != nullptr ? page.GetTable()->GetEntryCount() : 0;
+}
+
+void PrintWordSearchPage(const WordSearchView& page, std::ostream& out) {
+  out << " title=\"" << Utf8(page.GetTitle()) << "\" start=" << page.GetReferencePosition()
+      << " count=" << CountFirstLevel(page) << " recordset=\"" << Utf8(page.GetRecordSetName())
+      << "\" options=" << page.GetOptions();
+}
+
+void PrintListPage(ListPageStandIn& page, std::ostream& out) {
+  StringSlice name;
+  TableSource* records = page.GetRecords();
+  if (records == nullptr || !records->GetTableName(name, false)) {
+    name.Clear();
+  }
+  out << " recordset=\"" << Utf8(name) << "\" columns=";
+  auto* rows = dynamic_cast<DatabaseRecordSet*>(records);
+  if (rows == nullptr) {
+    return;
+  }
+  const DatabaseTable& table = rows->GetTable();
+  const char* separator = "";
+  for (std::int32_t column = table.FirstColumn(); column >= 0; column = table.NextColumn(column)) {
+    out << separator << Utf8(table.ColumnName(column)) << ':' << static_cast<std::uint32_t>(table.ColumnType(column));
+    separator = ",";
+  }
+}
+
+}  // namespace
+
+bool PrintContentState(std::ostream& out) {
+  ReaderView* view = MainView();
+  if (view == nullptr) {
+    out << "content kind=0 anchor=\"\"\n";
+    return true;
+  }
+  out << "content kind=" << static_cast<std::uint32_t>(view->GetContentKind()) << " anchor=\""
+      << Utf8(view->GetContentAnchor()) << '"';
+  if (const WordSearchView* page = view->GetWordSearchPage()) {
+    PrintWordSearchPage(*page, out);
+  } else if (ListPageStandIn* list = view->GetListPage()) {
+    PrintListPage(*list, out);
+  }
+  out << '\n';
+  return true;
+}
+
+bool PrintPageState(std::ostream& out) {
+  ReaderView* view = MainView();
+  if (view == nullptr) {
+    out << "page kind=0\n";
+    return true;
+  }
+  if (WordSearchView* page = view->GetWordSearchPage()) {
+    out << page->DescribePage();
+    return true;
+  }
+  out << "page kind=" << static_cast<std::uint32_t>(view->GetContentKind()) << '\n';
+  return true;
+}
+
+}  // namespace nubrio

@@ -1,0 +1,23 @@
+#pragma once
+
+// What `print content` and `print page` of an events file show of the
+// content the reader's view shows:
+//   content kind=K anchor="A"
+// for kind 2 (an index or query page) followed by
+//   title="T" start=S count=N recordset="R" options=O
+// (S the page's reference position, N the entries of its first level), for
+// kinds 4 and 5 (the list pages) by
+//   recordset="R" columns=NAME:TYPE,...
+// (the record set's table and its columns with their cell types); and
+//   page kind=2 title="HEADER" message="HINT" level=L/N selected=S text="TYPED" empty=0|1
+// with a `row I "TEXT"` line per laid-out row for a word-search page, else
+// `page kind=K`.
+
+#include <iosfwd>
+
+namespace nubrio {
+
+[[nodiscard]] bool PrintContentState(std::ostream& out);
+[[nodiscard]] bool PrintPageState(std::ostream& out);
+
+}  // namespace nubrio

@@ -1,0 +1,217 @@
+// The special pages the view makes: query pages over the result of a
+// query, index pages over one or two index tables of the book, and the list
+// pages (a word list, the search history). Each page writes the anchor
+// that opens it again, so that a saved place and the history come back to
+// it.
+#include <string>
+
+#include "book/document/BookIndexTable.h"
+#include "book/document/Document.h"
+#include "database/query/QueryParser.h"
+#include "database/query/QueryResult.h"
+#include "pages/list/ListPageAnchors.h"
+#include "pages/list/ListPageStandIn.h"
+#include "pages/wordsearch/WordSearchView.h"
+#include "core/encoding/LanguageTable.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/ViewWordSearchServices.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr char16_t kDollar[] = u"$";
+constexpr char16_t kTableIdPrefix[] = u"tableid=";
+constexpr char16_t kDefaultTable[] = u"special_table=default";
+constexpr std::uint32_t kLanguageBits = 0x3FF;
+constexpr std::uint32_t kInputModeShift = 16;
+constexpr std::uint32_t kInputModeBits = 0xF;
+// An input mode of 3 is the default one.
+constexpr std::uint32_t kDefaultInputMode = 3;
+
+bool PrefixDollar(const StringSlice& name, StringSlice& anchor) {
+  anchor = StringSlice(std::u16string_view(kDollar));
+  return anchor.Append(name);
+}
+
+std::uint32_t InputModeOf(std::uint32_t flags) {
+  const std::uint32_t mode = (flags >> kInputModeShift) & kInputModeBits;
+  return mode == kDefaultInputMode ? 0 : mode;
+}
+
+}  // namespace
+
+WordSearchServices* DocumentView::GetWordSearchServices() {
+  if (m_wordSearchServices == nullptr) {
+    if (m_viewServices == nullptr) {
+      m_viewServices = std::make_unique<ViewWordSearchServices>(*this);
+    }
+    return m_viewServices.get();
+  }
+  return m_wordSearchServices;
+}
+
+void DocumentView::PrepareWordSearchPage(WordSearchView& page) { page.SetServices(GetWordSearchServices()); }
+
+std::unique_ptr<WordSearchView> DocumentView::CreateSqlPage(RefPtr<QueryResult> result,
+                                                            const QueryPageRequest& request, StringSlice& anchor) {
+  if (!result) {
+    return nullptr;
+  }
+  SqlPageName name;
+  name.iconNumber = request.iconNumber;
+  name.iconFlag = request.iconFlag;
+  name.query = request.query;
+  name.recordSetName = request.recordSetName;
+  StringSlice written;
+  if (!WriteSqlPageName(name, written) || !PrefixDollar(written, anchor)) {
+    return nullptr;
+  }
+  auto page = std::make_unique<WordSearchView>(*this, m_frame, m_surface);
+  PrepareWordSearchPage(*page);
+  const std::uint32_t source = result->GetSourceFlags();
+  page->SetQuery(std::move(result), request.title, request.query);
+  page->SetRowIcon(request.iconNumber, request.iconFlag);
+  if (!request.recordSetName.IsEmpty()) {
+    page->SetRecordSetName(request.recordSetName);
+  }
+  // The input method that option 0x100 attaches has no counterpart here.
+  page->SetOptions(request.options);
+  (void)RestorePendingSearchState(*page, request.options, source);
+  return page;
+}
+
+std::unique_ptr<WordSearchView> DocumentView::OpenQueryPage(const QueryPageRequest& request, StringSlice& anchor) {
+  RefPtr<QueryResult> result;
+  if (!HasDocument() || IsError(RunQuery(request.query.View(), m_document.Get(), result)) || !result) {
+    return nullptr;
+  }
+  return CreateSqlPage(std::move(result), request, anchor);
+}
+
+std::unique_ptr<WordSearchView> DocumentView::CreateIndexPage(const IndexPageRequest& request, StringSlice& anchor) {
+  if (!HasDocument()) {
+    return nullptr;
+  }
+  const IndexPageName& name = request.name;
+  auto openTable = [this](std::uint32_t id) {
+    StringSlice selector(std::u16string_view(id < kDefaultSpecialTableId ? kTableIdPrefix : kDefaultTable));
+    if (id < kDefaultSpecialTableId) {
+      const std::string digits = std::to_string(id);
+      if (!selector.AppendChars(std::u16string(digits.begin(), digits.end()))) {
+        return RefPtr<BookIndexTable>();
+      }
+    }
+    return BookIndexTable::FromTable(m_document->OpenResourceByName(selector));
+  };
+  RefPtr<BookIndexTable> first = openTable(name.tableId);
+  RefPtr<BookIndexTable> second;
+  if (name.secondTableId < kDefaultSpecialTableId) {
+    second = openTable(name.secondTableId);
+  }
+  if (!first) {
+    return nullptr;
+  }
+  IndexPageName written = name;
+  if (second && !request.key.IsEmpty() && written.entryOrdinal == kNoPageNumber) {
+    IndexPosition position;
+    written.entryOrdinal = first->FindKey(request.key.View(), position, true) ? first->OrdinalFromPosition(position)
+                                                                              : first->GetEntryCount();
+  }
+  if (!second) {
+    written.secondTableId = kNoPageNumber;
+    written.secondOrdinal = kNoPageNumber;
+    written.entryOrdinal = kNoPageNumber;
+  }
+  StringSlice text;
+  if (!WriteIndexPageName(written, text) || !PrefixDollar(text, anchor)) {
+    return nullptr;
+  }
+  auto page = std::make_unique<WordSearchView>(*this, m_frame, m_surface);
+  PrepareWordSearchPage(*page);
+  const std::uint32_t source = first->GetHeaderCode();
+  if (second && written.entryOrdinal != kNoPageNumber) {
+    page->SetTablesAt(first, second, written.secondOrdinal, written.entryOrdinal);
+  } else if (second) {
+    page->SetTables(first, second, written.secondOrdinal);
+  } else {
+    page->SetTable(first);
+  }
+  page->SetIdeographic(name.ideographic);
+  page->SetOptions(request.options);
+  if (!name.recordSetName.IsEmpty()) {
+    page->SetRecordSetName(name.recordSetName);
+  }
+  if (!request.stateText.IsEmpty()) {
+    page->RestoreTypedText(request.stateText);
+  } else {
+    (void)RestorePendingSearchState(*page, request.options, source);
+  }
+  page->SetTexts(request.headerText, request.levelTwoText);
+  return page;
+}
+
+bool DocumentView::RestorePendingSearchState(WordSearchView& view, std::uint32_t viewFlags,
+                                             std::uint32_t sourceFlags) {
+  PendingSearchState& pending = m_pendingSearch;
+  if (!pending.text.IsEmpty() && InputModeOf(pending.kind) == InputModeOf(viewFlags) &&
+      (pending.source & kLanguageBits) == (sourceFlags & kLanguageBits)) {
+    view.RestoreTypedText(pending.text);
+    return true;
+  }
+  pending = PendingSearchState();
+  return false;
+}
+
+std::unique_ptr<ListPageStandIn> DocumentView::CreateListPage(const ListPageRequest& request, StringSlice& anchor) {
+  if (!request.records ||
+      (request.kind != ContentKind::kWordList && request.kind != ContentKind::kSearchHistory)) {
+    return nullptr;
+  }
+  StringSlice name;
+  if (request.kind == ContentKind::kWordList) {
+    if (!WriteWordListAnchorName(request.language, name)) {
+      return nullptr;
+    }
+  } else {
+    name = StringSlice(kSearchHistoryAnchorName);
+  }
+  if (!PrefixDollar(name, anchor)) {
+    return nullptr;
+  }
+  auto page = std::make_unique<ListPageStandIn>(request.kind, request.records, m_surface);
+  page->Configure(request.selection, request.flags);
+  if (request.messageId != 0) {
+    page->SetMessage(request.messageId, StringSlice::FromWide(GetStringResource(request.messageId)));
+  }
+  if (request.kind == ContentKind::kWordList && request.entry.has_value()) {
+    page->SetPendingEntry(*request.entry);
+  }
+  StringSlice title;
+  if (request.records->GetTableName(title, false)) {
+    page->SetTitle(title);
+  }
+  return page;
+}
+
+std::uint32_t DocumentView::GetWordListPageValue() const {
+  ListPageStandIn* page = GetListPage();
+  return page != nullptr && page->GetKind() == ContentKind::kWordList && page->HasRecordSetName() ? 1 : 0;
+}
+
+WordSearchView* DocumentView::GetWordSearchPage() const {
+  if (m_content == nullptr || m_content != m_specialContent.get() || m_content->GetKind() != ContentKind::kIndexPage) {
+    return nullptr;
+  }
+  return static_cast<WordSearchView*>(m_content);
+}
+
+ListPageStandIn* DocumentView::GetListPage() const {
+  if (m_content == nullptr || m_content != m_specialContent.get() ||
+      (m_content->GetKind() != ContentKind::kWordList && m_content->GetKind() != ContentKind::kSearchHistory)) {
+    return nullptr;
+  }
+  return static_cast<ListPageStandIn*>(m_content);
+}
+
+}  // namespace nubrio

@@ -1,0 +1,19 @@
+#include "reader/view/ReferenceTable.h"
+
+#include "book/document/Document.h"
+
+namespace nubrio {
+
+bool FindReferenceEntry(Document* document, const StringSlice& name, std::uint32_t mode, EntryInfo& entry) {
+  entry.Init();
+  TextStream* stream = document != nullptr ? document->GetReader() : nullptr;
+  return stream != nullptr && stream->FindMetadata(name.View(), mode, entry, EntryInfo::kNone);
+}
+
+bool GetReferenceEntry(Document* document, std::uint32_t n, EntryInfo& entry) {
+  entry.Init();
+  TextStream* stream = document != nullptr ? document->GetReader() : nullptr;
+  return stream != nullptr && stream->GetMetadataItem(n, ReferenceMode::kNamedPlace, entry);
+}
+
+}  // namespace nubrio
