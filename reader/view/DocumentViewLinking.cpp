@@ -18,8 +18,6 @@ constexpr std::uint32_t kLinkSourceFlags = 32;
 constexpr std::uint32_t kLinkSourceKind = 32;
 constexpr std::u16string_view kRedirectPrefix = u"oeb:redirect?title=";
 constexpr std::u16string_view kTitleQuery = u"?title=";
-// A page number the paginator does not know.
-constexpr std::uint32_t kNoPageNumber = 0xFFFFFFFF;
 
 // The book's database name, as its header holds it (Windows-1252).
 std::u16string DatabaseNameOf(Document& document) {
@@ -40,7 +38,7 @@ std::u16string DatabaseNameOf(Document& document) {
 std::uint32_t StoredFlagWord(const HistoryEntry& place, bool bookText) { return bookText ? 0 : place.flags; }
 
 std::uint32_t RestoredFlagWord(std::uint32_t stored, bool audioPlace) {
-  return stored == 0 && !audioPlace ? kNoPageNumber : stored;
+  return stored == 0 && !audioPlace ? nubrio::kNoPageNumber : stored;
 }
 
 bool SamePlace(const ParsedUrl& a, const ParsedUrl& b) {

@@ -28,8 +28,8 @@ class AtlasServices final : public WordSearchServices {
   void ShowResultPopup(const std::vector<PopupRun>& /*runs*/, const Rect& /*frame*/) override {}
   void ShowMatchList(const std::vector<WordMatch>& /*matches*/, const Rect& /*frame*/) override {}
   void ShowRowText(const StringSlice& /*text*/, const Point& /*at*/, std::int32_t /*width*/) override {}
-  [[nodiscard]] bool ChooseRecord(BookIndexTable& /*table*/, const IndexPosition& /*position*/,
-                                  const StringSlice& eventName) override {
+  [[nodiscard]] bool ChooseRecord(BookIndexTable& /*table*/, QueryResult* /*result*/,
+                                  const IndexPosition& /*position*/, const StringSlice& eventName) override {
     events.push_back(Utf8(eventName.View()));
     return true;
   }
