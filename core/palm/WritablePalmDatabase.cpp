@@ -440,11 +440,7 @@ uint16_t WritablePalmDatabase::AddEntry(uint16_t index, Entry record) {
   record.uniqueId = NextUniqueId();
   m_idCeiling = std::max(m_idCeiling, record.uniqueId + 1);
   uint16_t at = std::min(index, m_count);
-  if (at == m_count) {
-    m_idIndex.Appended(record.uniqueId, at);
-  } else {
-    m_idIndex.Invalidate();
-  }
+  m_idIndex.Added(record.uniqueId, at);
   m_records.insert(m_records.begin() + at, std::move(record));
   ++m_count;
   return at;
@@ -466,11 +462,6 @@ bool WritablePalmDatabase::TakeRecordBytes(Entry& record) {
 bool WritablePalmDatabase::DeleteRecord(uint16_t index) {
   if (m_mode != RecordMode::kInMemory || index >= m_count) {
     return false;
-  }
-  if (index + 1 == m_count) {
-    m_idIndex.RemovedLast(m_records[index].uniqueId, index);
-  } else {
-    m_idIndex.Invalidate();
   }
   m_records.erase(m_records.begin() + index);
   --m_count;
