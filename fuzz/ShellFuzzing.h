@@ -83,8 +83,10 @@ class ShellFuzzReader {
   static constexpr int kMaxPosted = 4096;
 
   ShellFuzzReader() {
-    char pattern[] = "/tmp/nubrio-fuzz-shell-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
+    // TMPDIR is honoured: a file system in memory spares every input the
+    // disk's pace, as each change to a side file is written back whole.
+    std::string pattern = (std::filesystem::temp_directory_path() / "nubrio-fuzz-shell-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
     Check(made != nullptr);
     m_root = made;
     test::WriteShellFixtures(m_root / "books");

@@ -25,7 +25,6 @@ using nubrio::fuzz::Check;
 
 constexpr char16_t kBook[] = u"\\books\\long.txt";
 constexpr char16_t kSideFile[] = u"\\books\\long.vrp";
-constexpr char16_t kLibrary[] = u"oeb:library";
 constexpr std::size_t kMaxOperations = 64;
 
 struct Reader {
@@ -119,6 +118,25 @@ void RunOperation(ReaderView& view, Reader& in) {
   }
 }
 
+// The book is opened once in the process: each input only replaces its
+// side file under it and goes back to the place that file keeps. An input
+// that leaves the book (a link into another) has it opened again by the
+// next one.
+ReaderView& ShowBook() {
+  fuzz::ShellFuzzReader& reader = fuzz::ShellFuzzReader::Get();
+  static ReaderView* view = [&reader] {
+    ReaderView* started = reader.Start();
+    Check(started != nullptr);
+    started->GetSettings()->Options().keepAnnotationFiles = 1;
+    return started;
+  }();
+  StringSlice shown;
+  if (!view->GetDocumentUrl(shown) || shown.View() != kBook || view->GetContentKind() != ContentKind::kPage) {
+    (void)view->Navigate(StringSlice(std::u16string_view(kBook)), true);
+  }
+  return *view;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -126,12 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every change is written back at once: the disk would set the pace.
   platform::SkipDurableSync(true);
 #endif
-  fuzz::ShellFuzzReader& reader = fuzz::ShellFuzzReader::Get();
-  ReaderView* view = reader.Start();
-  Check(view != nullptr);
-  (void)view->Navigate(StringSlice(std::u16string_view(kLibrary)), true);
-  ReaderSettings* settings = view->GetSettings();
-  settings->Options().keepAnnotationFiles = 1;
+  ReaderView& view = ShowBook();
+  view.DetachAnnotationFile();
+  view.ClearHistory();
   Reader in{data, size};
   const std::size_t fileSize = std::min<std::size_t>(size, std::size_t{in.Byte()} << 8 | in.Byte());
   const std::optional<std::filesystem::path> sideFile = platform::HostPathOf(kSideFile);
@@ -142,14 +157,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data + in.at), static_cast<std::streamsize>(taken));
     in.at += taken;
   }
-  if (view->Navigate(StringSlice(std::u16string_view(kBook)), true)) {
+  StringSlice shown;
+  if (view.GetDocumentUrl(shown) && shown.View() == kBook) {
+    (void)view.ReattachAnnotationFile();
+    view.Reload();
     for (std::size_t n = 0; n < kMaxOperations && in.More(); ++n) {
-      RunOperation(*view, in);
+      RunOperation(view, in);
     }
   }
-  (void)view->Navigate(StringSlice(std::u16string_view(kLibrary)), true);
-  settings->Options().keepAnnotationFiles = 0;
-  reader.Finish();
+  fuzz::ShellFuzzReader::Get().Finish();
+  // Let go of, the side file is written back whole.
+  if (view.GetDocumentUrl(shown) && shown.View() == kBook) {
+    view.DetachAnnotationFile();
+  }
   RefPtr<AnnotationFile> file;
   file.Adopt(new AnnotationFile);
   Check(file->Open(TextString(kBook), true) == 0 || !std::filesystem::exists(*sideFile));

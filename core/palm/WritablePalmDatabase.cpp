@@ -194,10 +194,12 @@ void WritablePalmDatabase::Create(DatabaseCreator creator, DatabaseType type) {
   m_records.clear();
   m_count = 0;
   m_idCeiling = 0;
+  m_idIndex.Invalidate();
 }
 
 bool WritablePalmDatabase::Load() {
   m_idCeiling = 0;
+  m_idIndex.Invalidate();
   std::vector<uint8_t> start;
   uint64_t fileSize = 0;
   bool ok = ReadStart(start, &fileSize) && PalmLayoutIsSound(start, fileSize);
@@ -438,6 +440,7 @@ uint16_t WritablePalmDatabase::AddEntry(uint16_t index, Entry record) {
   record.uniqueId = NextUniqueId();
   m_idCeiling = std::max(m_idCeiling, record.uniqueId + 1);
   uint16_t at = std::min(index, m_count);
+  m_idIndex.Added(record.uniqueId, at);
   m_records.insert(m_records.begin() + at, std::move(record));
   ++m_count;
   return at;
@@ -527,6 +530,7 @@ bool WritablePalmDatabase::SetRecordInfo(uint16_t index, const uint8_t* attribut
   }
   if (uniqueId != nullptr && m_records[index].uniqueId != (*uniqueId & kUniqueIdMask)) {
     m_layoutChanged = true;
+    m_idIndex.Invalidate();
     m_records[index].uniqueId = *uniqueId & kUniqueIdMask;
     m_idCeiling = std::max(m_idCeiling, m_records[index].uniqueId + 1);
   }
@@ -573,6 +577,7 @@ bool WritablePalmDatabase::SortStable(RecordCompare compare, void* argument) {
     return false;
   }
   MergeSort(compare, argument);
+  m_idIndex.Invalidate();
   m_layoutChanged = true;
   return true;
 }
@@ -594,13 +599,8 @@ bool WritablePalmDatabase::FindByUniqueId(uint32_t uniqueId, uint16_t* index) {
   if (m_mode == RecordMode::kOnDemand) {
     return PalmDatabase::FindByUniqueId(uniqueId, index);
   }
-  for (uint16_t i = 0; i < m_count; ++i) {
-    if (m_records[i].uniqueId == (uniqueId & 0xFFFFFF)) {
-      *index = i;
-      return true;
-    }
-  }
-  return false;
+  return m_idIndex.Find(
+      uniqueId & kUniqueIdMask, m_count, [this](uint16_t i) { return m_records[i].uniqueId; }, index);
 }
 
 bool WritablePalmDatabase::SetInfo(const uint16_t* attributes, const uint16_t* version,

@@ -14,6 +14,7 @@
 
 #include "core/files/DiskFile.h"
 #include "core/palm/PalmDatabase.h"
+#include "core/palm/RecordIdIndex.h"
 
 namespace nubrio {
 
@@ -140,6 +141,7 @@ class WritablePalmDatabase final : public PalmDatabase {
   uint16_t m_count = 0;
   // Above every id a record holds: ids from here on are free.
   uint32_t m_idCeiling = 0;
+  RecordIdIndex m_idIndex;
   RecordMode m_mode = RecordMode::kInMemory;
   bool m_readOnly = false;
   bool m_discard = false;

@@ -247,6 +247,11 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
   [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_annotationFile.Get(); }
+  // For tools that replace the open book's side file under it: the file is
+  // let go (the open sketch page kept first), and taken up again as opening
+  // the book takes it up, which then reads whatever the file holds.
+  void DetachAnnotationFile();
+  [[nodiscard]] bool ReattachAnnotationFile();
   // The anchor of the shown content ("$cover", "$3"...), empty for the
   // book text at no anchor.
   [[nodiscard]] const StringSlice& GetContentAnchor() const { return m_contentAnchor; }

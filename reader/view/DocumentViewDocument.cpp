@@ -79,6 +79,32 @@ void DocumentView::OpenAnnotationFile() {
 
 void DocumentView::ReleaseAnnotationFile() { m_annotationFile.Reset(); }
 
+void DocumentView::DetachAnnotationFile() {
+  // What closing the book keeps in the file is kept.
+  if (HasDocument() && !m_document->IsDatabase()) {
+    if (m_sketch != nullptr) {
+      (void)m_sketch->Reset(true);
+    }
+    SaveReadingState(true);
+  }
+  // The paginator holds the file without a reference.
+  if (m_pageContent != nullptr) {
+    m_pageContent->SetAnnotationFile(nullptr);
+  }
+  ReleaseAnnotationFile();
+}
+
+bool DocumentView::ReattachAnnotationFile() {
+  if (!HasDocument() || m_document->IsDatabase()) {
+    return false;
+  }
+  OpenAnnotationFile();
+  if (m_pageContent != nullptr && m_annotationFile) {
+    m_pageContent->SetAnnotationFile(m_annotationFile.Get());
+  }
+  return static_cast<bool>(m_annotationFile);
+}
+
 void DocumentView::CloseDocument() {
   UnloadSpeech();
   OnDocumentReplaced();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/files/OpenFlags.h"
 #include "core/palm/WritablePalmDatabase.h"
@@ -127,6 +129,96 @@ TEST(WritablePalmDatabase, NewUniqueIdsNeverRepeatOneInUse) {
   }
   EXPECT_EQ(added, (std::vector<uint32_t>{1, 2, 4, 6}));
   db->DiscardChanges();
+}
+
+// The first record that holds an id, by a scan: what a look-up must find.
+bool ScanForId(PalmDatabase& db, uint32_t id, uint16_t* index) {
+  for (uint16_t i = 0; i < db.GetRecordCount(); ++i) {
+    uint32_t held = 0;
+    if (db.GetRecordInfo(i, nullptr, &held) && held == id) {
+      *index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+int16_t ByIdDescending(const SortItem& a, const SortItem& b, void* /*argument*/) {
+  uint32_t idA = PalmDatabase::ReadUniqueId(a.info + 1);
+  uint32_t idB = PalmDatabase::ReadUniqueId(b.info + 1);
+  return static_cast<int16_t>(idA > idB ? -1 : idA < idB ? 1 : 0);
+}
+
+// Look-ups by id stay those of a scan across every change that moves
+// records or their ids, with the index already built before each change;
+// a file that holds an id twice finds the first record that holds it.
+TEST(WritablePalmDatabase, LookUpByIdFollowsEveryChange) {
+  enum class Op { kAdd, kDelete, kSetId, kSort };
+  struct Step {
+    Op op;
+    uint16_t at;
+    uint32_t id;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> fileIds;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"appended", {1, 2}, {{Op::kAdd, 2, 0}, {Op::kAdd, 3, 0}}},
+      {"inserted first", {1, 2, 3}, {{Op::kAdd, 0, 0}, {Op::kAdd, 1, 0}}},
+      {"last deleted", {1, 2, 3}, {{Op::kDelete, 2, 0}, {Op::kDelete, 1, 0}, {Op::kDelete, 0, 0}}},
+      {"middle deleted", {1, 2, 3, 4}, {{Op::kDelete, 1, 0}, {Op::kAdd, 3, 0}}},
+      {"id changed", {1, 2, 3}, {{Op::kSetId, 1, 9}, {Op::kSetId, 2, 9}, {Op::kSetId, 1, 2}}},
+      {"id past 24 bits", {1, 2}, {{Op::kSetId, 0, 0x1000005}}},
+      {"sorted", {1, 5, 3, 4}, {{Op::kSort, 0, 0}, {Op::kAdd, 4, 0}, {Op::kDelete, 4, 0}}},
+      {"id twice", {7, 3, 7}, {{Op::kDelete, 2, 0}, {Op::kAdd, 2, 0}, {Op::kDelete, 0, 0}}},
+      {"first of twice deleted", {7, 3, 7}, {{Op::kDelete, 0, 0}}},
+  };
+  test::TempDeviceRoot root;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    test::PalmDatabaseFixture fixture;
+    for (uint32_t id : test.fileIds) {
+      fixture.AddRecord(std::string("r"));
+      fixture.records.back().uniqueId = id;
+    }
+    fixture.uniqueIdSeed = 20;
+    fixture.WriteTo(root / "ids.pdb");
+    PalmOpenError error = PalmOpenError::kNone;
+    std::unique_ptr<PalmDatabase> db = Open(u"\\ids.pdb", kReadWrite | OpenFlag::kOpenExisting, &error);
+    ASSERT_NE(db, nullptr);
+    auto expectScanResults = [&](size_t step) {
+      SCOPED_TRACE(step);
+      for (uint32_t id = 0; id < 30; ++id) {
+        uint16_t scanned = 0xFFFF;
+        uint16_t found = 0xFFFF;
+        bool inScan = ScanForId(*db, id, &scanned);
+        EXPECT_EQ(db->FindByUniqueId(id, &found), inScan) << id;
+        EXPECT_EQ(found, scanned) << id;
+      }
+    };
+    expectScanResults(0);
+    for (size_t i = 0; i < test.steps.size(); ++i) {
+      const Step& step = test.steps[i];
+      switch (step.op) {
+        case Op::kAdd:
+          db->ReleaseRecord(db->InsertRecord(step.at, 1), true);
+          break;
+        case Op::kDelete:
+          ASSERT_TRUE(db->DeleteRecord(step.at));
+          break;
+        case Op::kSetId:
+          ASSERT_TRUE(db->SetRecordInfo(step.at, nullptr, &step.id));
+          break;
+        case Op::kSort:
+          ASSERT_TRUE(db->Sort(&ByIdDescending, nullptr));
+          break;
+      }
+      expectScanResults(i + 1);
+    }
+    db->DiscardChanges();
+  }
 }
 
 // A write-back with nothing changed since the file was read or written
