@@ -26,6 +26,8 @@ class QueryResult;
 struct WordMatch {
   StringSlice key;
   IndexPosition position;
+  // The entry's ordinal in its table, which a list row's link names.
+  std::uint32_t ordinal = 0;
 };
 
 // A run of a result pop-up; link kind 8 (an entry of the open document)
