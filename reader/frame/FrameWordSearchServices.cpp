@@ -2,9 +2,12 @@
 
 #include <new>
 
+#include "book/document/BookIndexTable.h"
+#include "book/document/Document.h"
 #include "core/containers/RefCounted.h"
 #include "gui/surface/DrawingSurface.h"
 #include "layout/style/LinkTarget.h"
+#include "pages/history/ReadingHistory.h"
 #include "pages/pane/LookupResultList.h"
 #include "pages/pane/ResultPopupWindow.h"
 #include "pages/pane/TwoPaneListControl.h"
@@ -13,7 +16,7 @@
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderController.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/ReaderView.h"
 
 namespace nubrio {
 
@@ -77,6 +80,17 @@ void FrameWordSearchServices::ShowMatchList(const std::vector<WordMatch>& matche
   window->SetOrigin(Point{frame.x + (frame.width - size.width) / 2, frame.y + (frame.height - size.height) / 2},
                     true);
   (void)window->SetWindowOpen(true);
+}
+
+// Kept under the table's book URL, as the look-ups keep theirs.
+void FrameWordSearchServices::RecordOpenedEntry(BookIndexTable& table, const IndexPosition& position) {
+  ReaderView* reader = m_controller.GetDocumentView();
+  Document* document = table.GetDocument();
+  StringSlice book;
+  if (reader == nullptr || static_cast<DocumentView*>(reader) != &m_view || document == nullptr || !document->GetUrl().BuildText(book, true)) {
+    return;
+  }
+  reader->GetReadingHistory().AddEntry(book, table.GetFirstRecord(), table.OrdinalFromPosition(position));
 }
 
 }  // namespace nubrio
