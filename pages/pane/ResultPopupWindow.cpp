@@ -51,9 +51,12 @@ bool ResultPopupWindow::Open() {
   Size size;
   m_text.GetSize(size);
   Rect rect{0, 0, std::min(size.width, inner.width), std::min(size.height, inner.height)};
-  rect.x = std::clamp(m_origin.x, inner.x, std::max(inner.x, static_cast<std::int32_t>(inner.Right()) - rect.width));
-  rect.y =
-      std::clamp(m_origin.y, inner.y, std::max(inner.y, static_cast<std::int32_t>(inner.Bottom()) - rect.height));
+  Point origin = m_origin;
+  if (m_centred) {
+    origin = Point{inner.x + (inner.width - rect.width) / 2, inner.y + (inner.height - rect.height) / 2};
+  }
+  rect.x = std::clamp(origin.x, inner.x, std::max(inner.x, static_cast<std::int32_t>(inner.Right()) - rect.width));
+  rect.y = std::clamp(origin.y, inner.y, std::max(inner.y, static_cast<std::int32_t>(inner.Bottom()) - rect.height));
   PlaceAt(rect, nullptr, false);
   Rect rest;
   (void)m_text.Arrange(rest, rect);

@@ -48,6 +48,8 @@ class ResultPopupWindow final : public PopupView, public EntryRunSink, private A
   // True when the text is full (nothing more is taken).
   [[nodiscard]] bool AppendRun(const StringSlice& text, std::uint32_t style, LinkTarget* link) override;
   void SetOrigin(const Point& origin) { m_origin = origin; }
+  // Opened in the middle of the client rectangle, whatever the origin.
+  void SetCentred(bool centred) { m_centred = centred; }
   // Lays the text out, places the pop-up at its origin inside the client
   // rectangle and opens it.
   bool Open();
@@ -67,6 +69,7 @@ class ResultPopupWindow final : public PopupView, public EntryRunSink, private A
   RefPtr<Document> m_document;
   Rect m_client;
   Point m_origin;
+  bool m_centred = false;
   std::vector<RunRecord> m_runs;
 };
 

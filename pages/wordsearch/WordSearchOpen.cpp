@@ -207,6 +207,18 @@ bool WordSearchView::OpenEntryAt(BookIndexTable& table, const IndexPosition& at)
   if (ReaderSettings* settings = Settings(); settings != nullptr && m_owner.IsActiveView()) {
     settings->SetLastLookup(LastLookup());
   }
+  // Going to the text replaces this page: only what outlives it is used
+  // after.
+  WordSearchServices* services = m_services;
+  const RefPtr<BookIndexTable> kept(&table);
+  if (!GoToEntryText(table, textPosition)) {
+    return false;
+  }
+  services->RecordOpenedEntry(*kept, position);
+  return true;
+}
+
+bool WordSearchView::GoToEntryText(BookIndexTable& table, std::uint32_t textPosition) {
   Document* document = table.GetDocument();
   if (document != nullptr && m_owner.HasDocument() && ParsedUrl::Compare(document->GetUrl(), m_owner.GetUrl()) != 0) {
     // The table is another book's: followed as a link to that book's

@@ -26,6 +26,8 @@ class QueryResult;
 struct WordMatch {
   StringSlice key;
   IndexPosition position;
+  // The entry's ordinal in its table, which a list row's link names.
+  std::uint32_t ordinal = 0;
 };
 
 // A run of a result pop-up; link kind 8 (an entry of the open document)
@@ -67,6 +69,9 @@ class WordSearchServices {
   // the open book, and its title. False when the value names none.
   [[nodiscard]] virtual bool ResolveBookLink(BookIndexTable& table, std::uint32_t value, StringSlice& url,
                                              StringSlice& title) = 0;
+  // An entry the page opened, for the reading history of the reader that
+  // shows the page; a page outside a reader keeps no history.
+  virtual void RecordOpenedEntry(BookIndexTable& /*table*/, const IndexPosition& /*position*/) {}
 };
 
 class PopupRecorder final : public WordSearchServices {

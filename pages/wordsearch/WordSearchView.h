@@ -251,6 +251,8 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   void ShowSorry();
   [[nodiscard]] Rect FrameRect() const;
   bool OpenEntryAt(BookIndexTable& table, const IndexPosition& position);
+  // The book text at the entry's position, in this book or the table's.
+  bool GoToEntryText(BookIndexTable& table, std::uint32_t textPosition);
   [[nodiscard]] bool DescendLevel(const IndexPosition& position);
   bool OpenInOtherBook(BookIndexTable& table, std::uint32_t link, std::uint32_t position);
 

@@ -31,6 +31,7 @@
 #include "reader/frame/PictureBar.h"
 #include "reader/frame/ReadingBar.h"
 #include "reader/frame/FrameAudio.h"
+#include "reader/frame/FrameWordSearchServices.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -73,6 +74,9 @@ ReaderFrame::ReaderFrame() : m_audio(std::make_unique<FrameAudio>(*this)) {
 }
 
 ReaderFrame::~ReaderFrame() {
+  if (GetDocumentView() != nullptr) {
+    GetDocumentView()->SetWordSearchServices(nullptr);
+  }
   m_bar.reset();
   m_library.reset();
   DestroyMenuControllers();
@@ -102,9 +106,18 @@ void ReaderFrame::SetPaths(const ApplicationPaths* paths, GlobalConfigFile* conf
 void ReaderFrame::AttachView(ReaderView* view, DrawingSurface* surface) {
   SetDocumentView(view);
   SetSurface(surface);
+  if (view != nullptr) {
+    m_wordSearch = std::make_unique<FrameWordSearchServices>(*view, *this);
+    view->SetWordSearchServices(m_wordSearch.get());
+  }
 }
 
-void ReaderFrame::DetachView() { SetDocumentView(nullptr); }
+void ReaderFrame::DetachView() {
+  if (GetDocumentView() != nullptr) {
+    GetDocumentView()->SetWordSearchServices(nullptr);
+  }
+  SetDocumentView(nullptr);
+}
 
 platform::HWND ReaderFrame::GetMainWindow() const {
   return GetSurface() != nullptr ? GetSurface()->GetWindowHandle() : nullptr;

@@ -40,6 +40,7 @@ class FrameAudioBarPlayer;
 class MenuController;
 class PictureBar;
 class ReadingBar;
+class FrameWordSearchServices;
 class SketchOverlay;
 class GlobalConfigFile;
 class LibraryModel;
@@ -230,6 +231,8 @@ class ReaderFrame final : public ReaderController,
   std::unique_ptr<AudioBar> m_audioBar;
   std::unique_ptr<ReadingBar> m_readingBar;
   std::unique_ptr<FrameAudioBarPlayer> m_audioBarPlayer;
+  // The attached view's word-search pop-ups.
+  std::unique_ptr<FrameWordSearchServices> m_wordSearch;
   std::array<FontCacheEntry, kFaceCount> m_faces{};
   bool m_fullScreen = false;
   bool m_popupBarShown = false;

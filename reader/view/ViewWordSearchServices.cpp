@@ -10,6 +10,7 @@ namespace {
 void AddMatch(BookIndexTable& table, const IndexPosition& position, std::vector<WordMatch>& matches) {
   WordMatch match;
   match.position = position;
+  match.ordinal = table.OrdinalFromPosition(position);
   if (table.GetKeyText(position, match.key, true)) {
     matches.push_back(std::move(match));
   }

@@ -4,7 +4,8 @@
 // dictionary's similar words and spelling suggestions, and the chosen entry
 // handed to the page's script through the view's "__global_recordset".
 // The pop-ups (the result pop-up, the similar-words list, a row's whole
-// text) come with their own windows; until then they are kept as asked.
+// text) are the reader frame's windows (FrameWordSearchServices); a view
+// without a frame keeps them as asked.
 
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace nubrio {
 
 class DocumentView;
 
-class ViewWordSearchServices final : public WordSearchServices {
+class ViewWordSearchServices : public WordSearchServices {
  public:
   explicit ViewWordSearchServices(DocumentView& view) : m_view(view) {}
 

@@ -1,0 +1,140 @@
+// The word-search page through the nubrio program, as a reader meets it: a
+// page script opens the index page of a dictionary's words, the keys typed
+// move the list, Enter runs the searches the page's options ask for and the
+// result shows as a page, a pop-up or the book text at the entry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/pages/wordsearch/WordSearchFixture.h"
+#include "tests/reader/support/ProgramRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace nubrio {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lines of the output that start with one of the prefixes, in order.
+std::vector<std::string> Lines(const std::string& output, const std::vector<std::string>& prefixes) {
+  std::vector<std::string> found;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    for (const std::string& prefix : prefixes) {
+      if (line.rfind(prefix, 0) == 0) {
+        found.push_back(line);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> Rows(const std::vector<std::string>& texts) {
+  std::vector<std::string> rows;
+  for (const std::string& text : texts) {
+    rows.push_back("row " + std::to_string(rows.size()) + " \"" + text + "\"");
+  }
+  return rows;
+}
+
+std::vector<std::string> Joined(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (std::vector<std::string>& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
+class WordSearchProgramTest : public ::testing::Test {
+ protected:
+  static test::PalmDatabaseFixture Dictionary() {
+    test::DictionaryBookOptions options;
+    options.text = true;
+    return test::BuildQueryDictionary(test::ParseDictionaryLines(test::kWordSearchWords), options);
+  }
+
+  void SetUp() override {
+    root = folder.Path() / "R";
+    fs::create_directories(root / "books");
+    Dictionary().WriteTo(root / "books" / "d.pdb");
+    test::WordSearchFixture book(Dictionary());
+    ASSERT_TRUE(book.table);
+    firstRecord = std::to_string(book.table->GetFirstRecord());
+  }
+
+  // The events after the script that opens the index page of "words".
+  std::string Run(const std::string& events) {
+    test::WriteFileText(folder / "run.events", "script window.index_search('words','Words','','none','',8)\n" + events);
+    const test::ProgramResult run = test::RunProgram(
+        {"--headless", "--size", "480x640", "--root", root.string(), "--font", "test", "--events",
+         (folder / "run.events").string(), (root / "books" / "d.pdb").string()},
+        folder.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return run.output;
+  }
+
+  test::TempDir folder;
+  fs::path root;
+  std::string firstRecord;
+};
+
+TEST_F(WordSearchProgramTest, AWildcardOpensThePageOfWhatLikeFinds) {
+  const std::string output = Run("char ab*\nprint page\nkey Enter\nprint content\nprint page\n");
+  const std::string typed =
+      "page kind=2 title=\"Words\" message=\"Press Enter to find matching words\" level=0/1 selected=-1 "
+      "text=\"ab*\" empty=0";
+  const std::string content = "content kind=2 anchor=\"$vrpsql&0&0&SELECT%20*%20FROM%20'%24tableid%3D" + firstRecord +
+                              "'%20AS%20tab%20WHERE%20tab%20LIKE%20'ab%25'\" title=\"Findara list:\" start=-1 "
+                              "count=7 recordset=\"\" options=256";
+  const std::string result = "page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=0";
+  EXPECT_EQ(Lines(output, {"page ", "row ", "content "}),
+            Joined({{typed},
+                    Rows({"ab", "aback", "abacus", "abbey", "abb\xC3\xA9", "able", "about", "crab", "drab", "rabbit",
+                          "slab", "zebra"}),
+                    {content, result},
+                    Rows({"ab", "aback", "abacus", "abbey", "abb\xC3\xA9", "able", "about"})}))
+      << output;
+}
+
+TEST_F(WordSearchProgramTest, AnEmptyResultGoesBackToThePageAsItWas) {
+  const std::string output = Run("char qx*\nkey Enter\nprint page\nkey Enter\nprint page\n");
+  EXPECT_EQ(Lines(output, {"page ", "row "}),
+            Joined({{"page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=1",
+                     "page kind=2 title=\"Words\" message=\"Press Enter to find matching words\" level=0/1 "
+                     "selected=-1 text=\"qx*\" empty=0"},
+                    Rows({"rabbit", "slab", "zebra"})}))
+      << output;
+}
+
+TEST_F(WordSearchProgramTest, AWordNoSearchFindsShowsThePaneThatCannotHelp) {
+  const std::string output = Run("char zzq\nkey Enter\nprint popups\n");
+  EXPECT_EQ(Lines(output, {"popup", "run "}), (std::vector<std::string>{"popup pane", "run 0 \"Sorry, can't help.\""}))
+      << output;
+}
+
+// The typed word is an entry: Enter shows the book text at its place.
+TEST_F(WordSearchProgramTest, AWordThatIsAnEntryOpensTheBookAtIt) {
+  const std::string output = Run("char abbey\nkey Enter\nprint state\n");
+  const std::vector<std::string> states = Lines(output, {"state "});
+  ASSERT_EQ(states.size(), 1u) << output;
+  std::int64_t start = -1;
+  std::int64_t end = -1;
+  std::istringstream fields(states[0]);
+  std::string kind;
+  for (std::string field; fields >> field;) {
+    if (field.rfind("kind=", 0) == 0) kind = field;
+    if (field.rfind("start=", 0) == 0) start = std::stoll(field.substr(6));
+    if (field.rfind("end=", 0) == 0) end = std::stoll(field.substr(4));
+  }
+  EXPECT_EQ(kind, "kind=1") << states[0];
+  // The entry's paragraph starts at 85 in the book text.
+  EXPECT_LE(start, 85) << states[0];
+  EXPECT_GT(end, 85) << states[0];
+}
+
+}  // namespace
+}  // namespace nubrio
