@@ -1,11 +1,15 @@
 #include "reader/frame/ReadingBar.h"
 
+#include <array>
+#include <iterator>
+#include <span>
 #include <string>
 
 #include "book/document/DocumentManager.h"
 #include "core/text/StringSlice.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "library/options/CommandButtonTable.h"
 #include "platform/ctl/Menus.h"
 #include "platform/win/MessageLoop.h"
 #include "reader/app/AppStrings.h"
@@ -17,25 +21,35 @@ namespace nubrio {
 
 namespace {
 
-constexpr BarButton kButtons[] = {
-    {40075, 151, 5063}, {40093, 179, 5437}, {50022, 208, 5209}, {40076, 127, 5353}, {40100, 149, 5020},
-    {50024, 154, 5203}, {40085, 152, 5384}, {40086, 153, 5004}, {40078, 200, 5390}, {40168, 201, 5043},
-    {50011, 150, 5330}, {40079, 202, 5002}, {50067, 197, 5284}, {50066, 198, 5283}, {40084, 199, 5202},
-    {40041, 205, 5135}, {40089, 155, 5005},
-};
-
-// {command, modes (bit 0 mode 1, bit 1 mode 2), the settings' toolbar bit}.
-struct Visibility {
+// The bar's buttons in the bar's order; their names, icons and toolbar bits
+// are the command button table's rows of the same reader actions.
+struct BarCommand {
   std::uint32_t command;
-  std::uint32_t modes;
-  std::uint32_t bit;
+  std::uint32_t modes;  // bit 0 mode 1, bit 1 mode 2
+  std::uint32_t action;
 };
 
-constexpr Visibility kVisibility[] = {
-    {40075, 3, 8},    {40093, 1, 16384}, {50022, 3, 32768}, {40076, 3, 2048}, {40100, 3, 512},   {50024, 3, 4},
-    {40085, 1, 16},   {40086, 1, 32},    {40078, 1, 1024},  {40168, 1, 65536}, {50011, 3, 2},    {40079, 1, 4096},
-    {50067, 3, 256},  {50066, 3, 128},   {40084, 1, 64},    {40041, 3, 8192}, {40089, 3, 1},
+constexpr BarCommand kBarCommands[] = {
+    {40075, 3, 0},  {40093, 1, 1},   {50022, 3, 22}, {40076, 3, 15}, {40100, 3, 9},  {50024, 3, 24},
+    {40085, 1, 74}, {40086, 1, 82},  {40078, 1, 4},  {40168, 1, 113}, {50011, 3, 11}, {40079, 1, 16},
+    {50067, 3, 67}, {50066, 3, 66},  {40084, 1, 55}, {40041, 3, 6},  {40089, 3, 23},
 };
+
+const CommandButton& TableRow(const BarCommand& bar) {
+  return CommandButtonTable::Rows()[static_cast<std::size_t>(CommandButtonTable::RowOfAction(bar.action))];
+}
+
+std::span<const BarButton> BarButtons() {
+  static const std::array<BarButton, std::size(kBarCommands)> buttons = [] {
+    std::array<BarButton, std::size(kBarCommands)> made{};
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const CommandButton& row = TableRow(kBarCommands[i]);
+      made[i] = BarButton{kBarCommands[i].command, row.iconId, row.nameId};
+    }
+    return made;
+  }();
+  return buttons;
+}
 
 constexpr BarAction kActions[] = {
     {40167, 23},  {40093, 1},   {40041, 6},   {40075, 0},   {40076, 15},  {40040, 7},   {40078, 4},   {40168, 113},
@@ -70,7 +84,7 @@ std::u16string Text(std::uint32_t id) {
 
 }  // namespace
 
-ReadingBar::ReadingBar(ReaderController& controller) : MenuController(controller, kMenuId, kButtons, kActions) {}
+ReadingBar::ReadingBar(ReaderController& controller) : MenuController(controller, kMenuId, BarButtons(), kActions) {}
 
 ReadingBar::~ReadingBar() {
   if (m_entriesPopup != nullptr) {
@@ -104,13 +118,13 @@ void ReadingBar::Refresh() {
     SetItemText(kBookmarkCommand, bookmark->text);
   }
   const std::uint32_t word = settings != nullptr ? settings->Options().toolbarIcons : 0;
-  for (const Visibility& row : kVisibility) {
+  for (const BarCommand& row : kBarCommands) {
     ButtonState* button = FindButton(row.command);
     const std::uint32_t action = FindAction(row.command);
     const bool greyed = (action != kNoAction &&
                          (view == nullptr || !view->GetViewPart().IsCommandEnabled(action))) ||
                         (row.command == kPreviousCommand && firstPage) || (row.command == kNextCommand && lastPage);
-    button->shown = ModeIncludes(row.modes, m_mode) && (word & row.bit) != 0;
+    button->shown = ModeIncludes(row.modes, m_mode) && (word & TableRow(row).commandBit) != 0;
     button->enabled = !greyed;
     EnableItem(row.command, !greyed && ModeIncludes(row.modes, m_mode));
   }

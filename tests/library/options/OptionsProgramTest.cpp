@@ -109,5 +109,21 @@ TEST_F(OptionsProgramTest, FindBarKeepsTheFocusAndTurnsToFirstAfterAMiss) {
   EXPECT_TRUE(Holds(output, "1078 combo \"First\" sel=0")) << output;
 }
 
+// The reader actions the options pages request do the work themselves: the
+// selection actions store their choice (not in the codes' order), and the
+// orientation chosen on the display page turns the screen.
+TEST_F(OptionsProgramTest, SelectionAndOrientationActionsTakeEffect) {
+  constexpr uint32_t kChoiceOfAction[] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9};
+  for (uint32_t action = 56; action <= 65; ++action) {
+    (void)Run("action " + std::to_string(action) + "\nclose\n");
+    const std::vector<uint8_t> header = ConfigHeader();
+    ASSERT_GE(header.size(), 284u);
+    EXPECT_EQ(ReadBigEndian32(header.data() + 280), kChoiceOfAction[action - 56]) << action;
+  }
+  const std::string output = Run("action 6\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\nkey Tab\nkey Tab\nkey Down\n"
+                                 "key Enter\nprint scroll\nclose\n");
+  EXPECT_NE(output.find(" orientation=1 "), std::string::npos) << output;
+}
+
 }  // namespace
 }  // namespace nubrio
