@@ -2,6 +2,7 @@
 // files for their programs, the editor, a beaming program, the voice
 // recorder, the clipboard and the screen's orientation. The shell records
 // each request; only web links ever leave the program.
+#include <array>
 #include <string>
 
 #include "core/files/FileQueries.h"
@@ -9,9 +10,11 @@
 #include "core/system/ShellApi.h"
 #include "core/text/TextString.h"
 #include "library/ReaderSettings.h"
+#include "platform/ctl/FileDialogs.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ShellExecute.h"
+#include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 
@@ -23,6 +26,8 @@ constexpr char16_t kBeam[] = u"\\windows\\beam.exe";
 constexpr char16_t kTobex[] = u"\\windows\\tobex.exe";
 constexpr char16_t kIrSquirt[] = u"\\windows\\irsquirt.exe";
 constexpr std::uint32_t kOrientationCount = 4;
+// The longest device path the open-file dialog hands back.
+constexpr std::size_t kMaxChosenPath = 260;
 
 bool Exists(const char16_t* path) { return FileExists(TextString(path)); }
 
@@ -150,9 +155,33 @@ void ReaderFrame::CopyToClipboard(const StringSlice& text) {
   (void)platform::CloseClipboard();
 }
 
-bool ReaderFrame::ChooseFile(StringSlice& /*path*/) {
-  RecordStandInCall("ChooseFile");
-  return false;
+bool ReaderFrame::ChooseFile(StringSlice& path) {
+  struct FileFilter {
+    std::uint32_t name;
+    std::u16string_view patterns;
+  };
+  static constexpr FileFilter kFilters[] = {
+      {5147, u"*.PRC;*.PDB"}, {5146, u"*.HTML;*.HTM"}, {5148, u"*.TXT"}, {5145, u"*.*"}};
+  std::u16string filter;
+  for (const FileFilter& entry : kFilters) {
+    StringSlice name;
+    (void)AppStrings::LoadSlice(entry.name, name);
+    filter.append(name.View()).push_back(u'\0');
+    filter.append(entry.patterns).push_back(u'\0');
+  }
+  filter.push_back(u'\0');
+  std::array<char16_t, kMaxChosenPath> file{};
+  platform::OPENFILENAMEW request;
+  request.hwndOwner = GetMainWindow();
+  request.lpstrFilter = filter.c_str();
+  request.lpstrFile = file.data();
+  request.nMaxFile = static_cast<platform::DWORD>(file.size());
+  request.Flags = platform::OFN_PATHMUSTEXIST | platform::OFN_FILEMUSTEXIST;
+  if (!platform::GetOpenFileNameW(&request)) {
+    return false;
+  }
+  path = StringSlice::FromWide(file.data());
+  return path.Length() != 0;
 }
 
 bool ReaderFrame::CanRotate() const { return IsOrientationSupported(); }
