@@ -3,7 +3,6 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "core/text/StringSlice.h"
 #include "library/ReaderSettings.h"
-#include "library/dialogs/AnnotationTextDialog.h"
 #include "library/dialogs/DialogTexts.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/PageContent.h"
