@@ -197,7 +197,7 @@ TEST(PageFormSet, BookControlsFindTheirFormsThroughTheTable) {
   ASSERT_EQ(f.owner.navigations.size(), 1u);
   const std::u16string& url = f.owner.navigations[0];
   // The list has no row chosen and the check box is clear: neither is sent.
-  EXPECT_EQ(url, u"https://example.org/order?x=1&who=b%20c&code=A7");
+  EXPECT_EQ(url, u"https://example.org/order?x=1&who=Bob%20c&code=A7");
 }
 
 TEST(PageFormSet, ScriptsReachFormsOfTheTableByName) {
@@ -218,7 +218,13 @@ TEST(PageFormSet, ScriptsReachFormsOfTheTableByName) {
 // A script value that holds a control goes on to what stands in for it
 // when the page lets the control go, and to the next layout's control.
 TEST(FormControl, ScriptValuesFollowTheFieldAcrossLayouts) {
-  for (bool bookPlace : {false, true}) {
+  // A substitute from the table brings the table's value as the field's
+  // default; one made in a book's place keeps the page's.
+  const struct {
+    bool bookPlace;
+    std::u16string_view defaultValue;
+  } cases[] = {{false, u"Ann"}, {true, u"Bo"}};
+  for (const auto& [bookPlace, defaultValue] : cases) {
     SCOPED_TRACE(bookPlace ? "a place in a book" : "a book file");
     ScriptHeap heap;
     FormsBook f(bookPlace);
@@ -234,16 +240,44 @@ TEST(FormControl, ScriptValuesFollowTheFieldAcrossLayouts) {
     FormControl* standIn = object();
     ASSERT_NE(standIn, nullptr);
     EXPECT_NE(dynamic_cast<StoredFieldControl*>(standIn), nullptr);
-    EXPECT_EQ(f.Value(standIn), u"b c");
+    EXPECT_EQ(f.Value(standIn), u"Bob c");
     EXPECT_EQ(f.Field(u"order", u"who")->control, standIn);
+    EXPECT_EQ(f.Field(u"order", u"who")->defaultValue, defaultValue);
 
     f.LayOut();
     FormControl* next = object();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(dynamic_cast<TextInputControl*>(next), nullptr);
     EXPECT_EQ(f.Field(u"order", u"who")->control, next);
-    EXPECT_EQ(f.Value(next), u"b c");
+    EXPECT_EQ(f.Value(next), u"Bob c");
     heap.Release(held);
+  }
+}
+
+// A stored list keeps the text form lists keep, and sends its row's value
+// only when a row is chosen and its rows do not come from a query.
+TEST(StoredField, ListTextAndSubmitValue) {
+  const struct {
+    std::u16string_view text;
+    bool taken;
+    std::u16string_view submitted;  // "-" when nothing is sent
+  } cases[] = {
+      {u"N1;M", true, u"M"},          {u"N0;a;b", true, u"a;b"}, {u"I2;select x", true, u"-"},
+      {u"N;x", false, u"-"},          {u"X1;y", false, u"-"},    {u"N-1;x", false, u"-"},
+      {u"N99999999999;x", false, u"-"}, {u"", false, u"-"},      {u"N1", false, u"-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    RefPtr<StoredFieldControl> list;
+    list.Adopt(new StoredFieldControl());
+    ASSERT_TRUE(list->SetKind(12));
+    EXPECT_EQ(list->SetValueText(c.text), c.taken);
+    std::u16string text;
+    ASSERT_TRUE(list->GetValueText(text));
+    EXPECT_EQ(text, c.taken ? c.text : u"");
+    std::u16string submitted = u"-";
+    (void)list->GetSubmitValue(submitted);
+    EXPECT_EQ(submitted, c.submitted);
   }
 }
 
