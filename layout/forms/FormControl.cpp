@@ -1,5 +1,7 @@
 #include "layout/forms/FormControl.h"
 
+#include <utility>
+
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/ContainerView.h"
 #include "layout/forms/PageForm.h"
@@ -21,6 +23,9 @@ FormControl::~FormControl() {
   // Derived destructors hand the value back first; a control must never
   // leave a field pointing at it.
   m_form = nullptr;
+  if (FormControl* successor = std::exchange(m_successor, nullptr)) {
+    successor->Release();
+  }
 }
 
 bool FormControl::GetNaturalSize(Size& size, bool& widthKnown, bool& heightKnown) {
@@ -110,6 +115,12 @@ void FormControl::SetSuccessor(FormControl* successor) {
     m_successor->Release();
   }
   m_successor = successor;
+  if (successor != nullptr && m_heldByScript && m_heap != nullptr) {
+    ScriptHeap* heap = m_heap;
+    m_heldByScript = false;
+    m_heap = nullptr;
+    heap->ReplaceObject(this, successor);
+  }
 }
 
 FormControl& FormControl::Current() {
@@ -198,15 +209,15 @@ ScriptErrorCode FormControl::GetValue(const MemberRef& reference, ScriptHeap& he
   }
 }
 
-void FormControl::Notify(ScriptNotification event, ScriptHeap& /*heap*/) {
-  // A script that holds the control keeps it, and the page's next layout
-  // shows it again with what the script gave it.
-  if (event == ScriptNotification::kReferenced && !m_heldByScript) {
+void FormControl::Notify(ScriptNotification event, ScriptHeap& heap) {
+  // A script value does not keep the control: when the page's flows let it
+  // go, its form moves the values that hold it to a substitute.
+  if (event == ScriptNotification::kReferenced) {
     m_heldByScript = true;
-    AddReference();
-  } else if (event == ScriptNotification::kUnreferenced && m_heldByScript) {
+    m_heap = &heap;
+  } else if (event == ScriptNotification::kUnreferenced) {
     m_heldByScript = false;
-    Release();
+    m_heap = nullptr;
   }
 }
 

@@ -102,8 +102,8 @@ class FormControl : public InlineDrawable, public ScriptObject {
   void SetFocusOrder(bool ordered) { m_focusOrder = ordered; }
   [[nodiscard]] bool HasFocusOrder() const { return m_focusOrder; }
   void SetTabIndex(std::int32_t index) { m_tabIndex = index; }
-  // The control that took this one's place: scripts holding this one go
-  // on to it.
+  // The control that took this one's place: the script values that hold
+  // this one hold it from now on.
   void SetSuccessor(FormControl* successor);
   [[nodiscard]] FormControl* GetSuccessor() const { return m_successor; }
   [[nodiscard]] bool SubmitIfAuto();
@@ -146,6 +146,8 @@ class FormControl : public InlineDrawable, public ScriptObject {
   std::int32_t m_pass = -1;
   std::vector<std::pair<ControlEvent, std::u16string>> m_handlers;
   bool m_heldByScript = false;
+  // The heap whose values hold the control, while they do.
+  ScriptHeap* m_heap = nullptr;
   FormControl* m_successor = nullptr;
   std::int8_t m_fontSize = 0;
   std::uint8_t m_fontFace = 0;

@@ -3,6 +3,7 @@
 #include "core/keywords/MarkupName.h"
 #include "core/stream/ByteStream.h"
 #include "core/stream/StreamStringPool.h"
+#include "layout/forms/FormTable.h"
 #include "layout/forms/PageFormSet.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
@@ -66,7 +67,12 @@ void PageForm::ReadFromTag(TagSource& tag, std::uint32_t position) {
   m_persistent = tag.GetAttributeValue(ToCode(N::VrpPersistent), value);
 }
 
-bool PageForm::ReadFromEntry(const TableEntry& entry) {
+bool PageForm::ReadFromIndexEntry(IndexReader& index, const IndexPosition& entry) {
+  FormTableEntry read;
+  return FormTable(index).ReadForm(entry, read) && ReadFromEntry(read);
+}
+
+bool PageForm::ReadFromEntry(const FormTableEntry& entry) {
   m_name = entry.name;
   m_start = entry.start;
   m_end = entry.end;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/index/IndexPosition.h"
 #include "core/containers/RefCounted.h"
 #include "core/system/LifetimeGuard.h"
 #include "layout/forms/FormControl.h"
@@ -22,6 +23,8 @@ namespace nubrio {
 
 class ByteStream;
 class ContainerView;
+class IndexReader;
+struct FormTableEntry;
 class ItemSource;
 class TagSource;
 class OpenTagStack;
@@ -72,19 +75,10 @@ class PageForm final : public ScriptObject {
   // encoding, scripts and flags.
   void ReadFromTag(TagSource& tag, std::uint32_t position);
   // A form of a book's forms table: name, positions, action, encoding,
-  // method, submit script and flags from the index entry.
-  struct TableEntry {
-    std::u16string name;
-    std::uint32_t start = 0;
-    std::uint32_t end = 0;
-    std::u16string action;
-    std::u16string submitScript;
-    std::u16string encodingText;
-    std::u16string methodText;
-    bool autoSubmit = false;
-    bool persistent = false;
-  };
-  [[nodiscard]] bool ReadFromEntry(const TableEntry& entry);
+  // method, submit script and flags from the index entry. False when the
+  // entry cannot be read or has no name.
+  [[nodiscard]] bool ReadFromIndexEntry(IndexReader& index, const IndexPosition& entry);
+  [[nodiscard]] bool ReadFromEntry(const FormTableEntry& entry);
 
   // The control of the element the reader stands on; null when none (a
   // new reference otherwise).

@@ -344,7 +344,25 @@ void PageForm::DetachControl(FormControl& control) {
     if (control.GetValueText(value)) {
       field.currentValue = value;
     }
+    const FormFieldKind kind = control.GetFieldKind();
     field.control = nullptr;
+    const bool owned = field.owned.Get() == &control;
+    const bool bookPlace = m_set.IsBookPlace();
+    if (m_destroying || owned || (!control.IsHeldByScript() && !bookPlace)) {
+      return;
+    }
+    // The field lives on in a substitute, and the scripts that held the
+    // control reach it. Without a table entry a page's field keeps what its
+    // control had.
+    const std::u16string name = field.name;
+    const std::int32_t id = field.id;
+    FormControl* substitute = nullptr;
+    const bool made = bookPlace ? m_set.CreateSubstituteWithValue(*this, name, kind, id, substitute)
+                                : m_set.CreateSubstituteFromTable(*this, name, substitute) ||
+                                      m_set.CreateSubstituteWithValue(*this, name, kind, id, substitute);
+    if (made && substitute != nullptr) {
+      control.SetSuccessor(substitute);
+    }
     return;
   }
 }

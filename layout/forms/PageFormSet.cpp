@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <numeric>
 
+#include "book/document/BookIndexTable.h"
+#include "book/document/Document.h"
 #include "core/encoding/LanguageTable.h"
 #include "core/keywords/MarkupName.h"
 #include "core/stream/StreamStringPool.h"
 #include "gui/view/ContainerView.h"
 #include "layout/forms/FormOwner.h"
+#include "layout/forms/FormTable.h"
 #include "layout/markup/ClickArea.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
@@ -52,9 +55,12 @@ class ResultHolder final : public ScriptObject {
 
 }  // namespace
 
+PageFormSet::PageFormSet() = default;
+
 PageFormSet::~PageFormSet() {
   RemoveForms(0);
   DetachFromValues();
+  m_saved.clear();
 }
 
 void PageFormSet::SetListener(ContainerView* listener) {
@@ -106,6 +112,13 @@ PageForm* PageFormSet::FindOrCreateForm(TagSource& tag, std::u16string_view name
 }
 
 void PageFormSet::RemoveForms(std::int32_t pass) {
+  if (pass == 0) {
+    m_forms.clear();
+    m_formsIndex = nullptr;
+    m_formsTable.Reset();
+    m_document.Reset();
+    return;
+  }
   std::vector<std::unique_ptr<PageForm>> kept;
   for (auto& form : m_forms) {
     if (pass != 0 && (form->GetPass() != pass || form->IsPersistent())) {
@@ -116,11 +129,6 @@ void PageFormSet::RemoveForms(std::int32_t pass) {
     }
   }
   m_forms = std::move(kept);
-}
-
-bool PageFormSet::CreateSubstituteFromTable(PageForm& /*form*/, std::u16string_view /*field*/, FormControl*& out) {
-  out = nullptr;
-  return false;
 }
 
 void PageFormSet::ApplySavedState(PageForm& form) {
@@ -293,15 +301,26 @@ bool PageFormSet::EvaluateScript(const std::u16string& script, StringSlice& resu
 bool PageFormSet::CreateControl(ItemSource& source, const OpenTagStack& styles, std::uint32_t position,
                                 std::uint32_t pass, DrawingSurface* surface, const FontDescriptor& font,
                                 FormControlMade& out) {
+  // A named FORM gives the form; else a book's forms table says which form
+  // holds the position; else an unnamed FORM gives one known by where its
+  // tag stands.
+  const auto formPass = static_cast<std::int32_t>(pass);
   const std::uint32_t record = styles.FindRecord(ToCode(N::Form), true);
-  if (record == OpenTagStack::kNoRecord) {
-    (void)source.SkipElement();
-    return false;
-  }
-  StoredTagView tag(styles, record);
+  PageForm* form = nullptr;
   StringSlice name;
-  (void)tag.GetAttributeText(ToCode(N::Name), name);
-  PageForm* form = FindOrCreateForm(tag, name.View(), styles.RecordPosition(record), static_cast<std::int32_t>(pass));
+  if (record != OpenTagStack::kNoRecord) {
+    StoredTagView tag(styles, record);
+    if (tag.GetAttributeText(ToCode(N::Name), name)) {
+      form = FindOrCreateForm(tag, name.View(), styles.RecordPosition(record), formPass);
+    }
+  }
+  if (form == nullptr) {
+    form = FormAtPosition(position, formPass);
+  }
+  if (form == nullptr && record != OpenTagStack::kNoRecord) {
+    StoredTagView tag(styles, record);
+    form = FindOrCreateForm(tag, u"", styles.RecordPosition(record), formPass);
+  }
   if (form == nullptr) {
     (void)source.SkipElement();
     return false;
@@ -323,13 +342,21 @@ bool PageFormSet::CreateControl(ItemSource& source, const OpenTagStack& styles, 
 }
 
 ScriptErrorCode PageFormSet::ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) {
-  if (PageForm* form = FindForm(name.View())) {
-    reference.object = form;
-    reference.index = MemberRef::kNoIndex;
-    reference.code = 0;
-    return ScriptErrorCode::kNone;
+  PageForm* form = FindForm(name.View());
+  IndexPosition entry;
+  if (form == nullptr && m_formsIndex != nullptr && FormTable(*m_formsIndex).Find(name.View(), entry)) {
+    form = CreateFormFromTable(entry, false);
+    if (form == nullptr) {
+      return ScriptErrorCode::kNoMemory;
+    }
   }
-  return ScriptErrorCode::kMemberUnknown;
+  if (form == nullptr) {
+    return ScriptErrorCode::kMemberUnknown;
+  }
+  reference.object = form;
+  reference.index = MemberRef::kNoIndex;
+  reference.code = 0;
+  return ScriptErrorCode::kNone;
 }
 
 }  // namespace nubrio

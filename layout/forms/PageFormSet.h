@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "book/index/IndexPosition.h"
+#include "core/containers/RefCounted.h"
 #include "core/stream/ByteStream.h"
 #include "layout/flow/FormHook.h"
 #include "layout/forms/PageForm.h"
@@ -17,15 +19,18 @@
 
 namespace nubrio {
 
+class BookIndexTable;
 class ContainerView;
+class Document;
 class FormOwner;
+class IndexReader;
 class LogDatabase;
 class Theme;
 class TimerList;
 
 class PageFormSet final : public ScriptObject, public FormHook {
  public:
-  PageFormSet() = default;
+  PageFormSet();
   ~PageFormSet() override;
   PageFormSet(const PageFormSet&) = delete;
   PageFormSet& operator=(const PageFormSet&) = delete;
@@ -48,12 +53,34 @@ class PageFormSet final : public ScriptObject, public FormHook {
   [[nodiscard]] PageForm* FindOrCreateForm(TagSource& tag, std::u16string_view name, std::uint32_t position,
                                            std::int32_t pass);
   [[nodiscard]] const std::vector<std::unique_ptr<PageForm>>& GetForms() const { return m_forms; }
-  // Pass 0 removes every form; another pass removes the forms it made
-  // unless they persist.
+  // Pass 0 removes every form and lets the document and its forms table
+  // go; another pass removes the forms it made unless they persist.
   void RemoveForms(std::int32_t pass);
-  // Controls that stand in for fields not laid out come from a book's
-  // forms table, which pages of files have not.
+
+  // The document the forms belong to (counted), with its forms table when
+  // it is a book that has one.
+  void AttachDocument(Document* document);
+  // The forms table read from an index that is not a document's (not
+  // owned; it must outlive its use here).
+  void SetFormsIndex(IndexReader* index) { m_formsIndex = index; }
+  [[nodiscard]] bool HasFormsTable() const { return m_formsIndex != nullptr; }
+  // A book's form of the control at the position: a form whose range holds
+  // it, else the form the table links the position to. Null without a
+  // forms table.
+  [[nodiscard]] PageForm* FormAtPosition(std::uint32_t position, std::int32_t pass);
+  // The form of a table entry (first following its link when asked): the
+  // form of that name when there is one, else made from the entry.
+  [[nodiscard]] PageForm* CreateFormFromTable(IndexPosition entry, bool followLink);
+  // Controls that stand in for fields no page shows: one the forms table
+  // records ("FORM.FIELD"), or a stored field of the kind and value the
+  // control that went had. The form holds them; out is not a new
+  // reference.
   [[nodiscard]] bool CreateSubstituteFromTable(PageForm& form, std::u16string_view field, FormControl*& out);
+  [[nodiscard]] bool CreateSubstituteWithValue(PageForm& form, std::u16string_view field, FormFieldKind kind,
+                                               std::int32_t id, FormControl*& out);
+  // The document is a place inside a book, whose dropped controls always
+  // leave a substitute.
+  [[nodiscard]] bool IsBookPlace() const;
 
   // The set's state: the changed persistent forms and the saved states not
   // used yet; with release the forms go.
@@ -85,6 +112,9 @@ class PageFormSet final : public ScriptObject, public FormHook {
   void ApplySavedState(PageForm& form);
 
   FormOwner* m_owner = nullptr;
+  RefPtr<Document> m_document;
+  RefPtr<BookIndexTable> m_formsTable;
+  IndexReader* m_formsIndex = nullptr;
   LogDatabase* m_log = nullptr;
   ContainerView* m_listener = nullptr;
   std::vector<std::unique_ptr<PageForm>> m_forms;

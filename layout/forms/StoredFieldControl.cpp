@@ -1,6 +1,9 @@
 #include "layout/forms/StoredFieldControl.h"
 
+#include <charconv>
+
 #include "layout/forms/CheckBoxControl.h"
+#include "layout/forms/FormTable.h"
 #include "script/names/ScriptNameCode.h"
 #include "script/values/ScriptHeap.h"
 
@@ -12,7 +15,62 @@ using Name = ScriptNameCode;
 constexpr std::uint32_t kFirstKind = 2;
 constexpr std::uint32_t kLastKind = 14;
 
+// A list's index is at most this many digits.
+constexpr std::size_t kMostIndexDigits = 10;
+
 }  // namespace
+
+bool StoredFieldControl::FillFromIndexEntry(IndexReader& index, const IndexPosition& entry) {
+  FieldTableEntry read;
+  return FormTable(index).ReadField(entry, read) && FillFromEntry(read);
+}
+
+bool StoredFieldControl::FillFromEntry(const FieldTableEntry& entry) {
+  if (!SetKind(entry.kind)) {
+    return false;
+  }
+  m_value = entry.value;
+  m_checked = entry.checked;
+  m_selected = entry.selected;
+  return true;
+}
+
+bool StoredFieldControl::SetListText(std::u16string_view text) {
+  const std::size_t separator = text.find(u';');
+  if (text.empty() || (text[0] != u'I' && text[0] != u'N') || separator == std::u16string_view::npos ||
+      separator < 2 || separator > kMostIndexDigits + 1) {
+    return false;
+  }
+  std::string digits;
+  for (char16_t c : text.substr(1, separator - 1)) {
+    if (c < u'0' || c > u'9') {
+      return false;
+    }
+    digits += static_cast<char>(c);
+  }
+  std::uint32_t index = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc() || end != digits.data() + digits.size() || index > 0x7FFFFFFFu) {
+    return false;
+  }
+  m_checked = text[0] == u'I';
+  m_selected = static_cast<std::int32_t>(index);
+  m_value = text.substr(separator + 1);
+  return true;
+}
+
+std::u16string StoredFieldControl::ListText() const {
+  if (!m_checked && m_selected < 0) {
+    return {};
+  }
+  std::u16string text(1, m_checked ? u'I' : u'N');
+  for (char c : std::to_string(m_selected < 0 ? 0 : m_selected)) {
+    text += static_cast<char16_t>(c);
+  }
+  text += u';';
+  text += m_value;
+  return text;
+}
 
 void StoredFieldControl::SetHidden(std::u16string_view value) {
   m_kind = static_cast<std::uint32_t>(FormFieldKind::kHidden);
@@ -35,7 +93,12 @@ bool StoredFieldControl::IsSuccessful() {
 }
 
 bool StoredFieldControl::GetSubmitValue(std::u16string& out) {
-  if (IsTextKind() || IsCheckKind() || m_kind == 12) {
+  // A list sends its chosen row's value: nothing without one, nothing when
+  // its rows come from a query (its value is the query).
+  if (IsListKind() && (m_checked || m_selected < 0)) {
+    return false;
+  }
+  if (IsTextKind() || IsCheckKind() || IsListKind()) {
     out = m_value;
     return true;
   }
@@ -51,7 +114,10 @@ bool StoredFieldControl::HasSendableValue() {
 }
 
 bool StoredFieldControl::SetValueText(std::u16string_view text) {
-  if (IsTextKind() || m_kind == 12) {
+  if (IsListKind()) {
+    return SetListText(text);
+  }
+  if (IsTextKind()) {
     m_value = text;
     return true;
   }
@@ -63,7 +129,11 @@ bool StoredFieldControl::SetValueText(std::u16string_view text) {
 }
 
 bool StoredFieldControl::GetValueText(std::u16string& out) {
-  if (IsTextKind() || m_kind == 12) {
+  if (IsListKind()) {
+    out = ListText();
+    return true;
+  }
+  if (IsTextKind()) {
     out = m_value;
     return true;
   }
@@ -81,7 +151,9 @@ ScriptErrorCode StoredFieldControl::ResolveMember(const ScriptName& name, Member
     return ScriptErrorCode::kMemberUnknown;
   }
   const std::uint32_t code = name.Code();
-  if ((IsTextKind() && code == NameCode(Name::value)) || (IsCheckKind() && code == NameCode(Name::checked))) {
+  if ((IsTextKind() && code == NameCode(Name::value)) || (IsCheckKind() && code == NameCode(Name::checked)) ||
+      (IsListKind() && m_checked && code == NameCode(Name::source)) ||
+      (IsListKind() && !m_checked && (code == NameCode(Name::selectedIndex) || code == NameCode(Name::value)))) {
     return BindMember(code, reference);
   }
   return FormControl::ResolveMember(name, reference, create);
@@ -99,6 +171,14 @@ ScriptErrorCode StoredFieldControl::SetValue(const MemberRef& reference, ScriptH
   if (IsCheckKind() && reference.code == NameCode(Name::checked)) {
     return heap.ToBoolean(value, m_checked);
   }
+  if (IsListKind() && m_checked && reference.code == NameCode(Name::source)) {
+    StringSlice text;
+    const ScriptErrorCode error = heap.ToText(value, text);
+    if (!IsError(error)) {
+      m_value = text.View();
+    }
+    return error;
+  }
   return ScriptErrorCode::kCannotSetValue;
 }
 
@@ -109,6 +189,12 @@ ScriptErrorCode StoredFieldControl::GetValue(const MemberRef& reference, ScriptH
   }
   if (IsCheckKind() && reference.code == NameCode(Name::checked)) {
     return heap.NewBoolean(m_checked, value);
+  }
+  if (IsListKind() && (reference.code == NameCode(Name::source) || reference.code == NameCode(Name::value))) {
+    return heap.NewString(std::u16string_view(m_value), value);
+  }
+  if (IsListKind() && reference.code == NameCode(Name::selectedIndex)) {
+    return heap.NewNumber(static_cast<double>(static_cast<std::uint32_t>(m_selected)), value);
   }
   return FormControl::GetValue(reference, heap, value, wantedTag);
 }

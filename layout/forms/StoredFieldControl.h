@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "book/index/IndexPosition.h"
 #include "layout/forms/FormControl.h"
 
 namespace nubrio {
+
+class IndexReader;
+struct FieldTableEntry;
 
 class StoredFieldControl final : public FormControl {
  public:
@@ -20,6 +24,11 @@ class StoredFieldControl final : public FormControl {
   // A kind from 2 to 14; false for any other.
   [[nodiscard]] bool SetKind(std::uint32_t kind);
   void SetNotSendable(bool notSendable) { m_notSendable = notSendable; }
+  // The field as a book's forms table records it: its kind, value, check
+  // and selection. False for a kind outside 2 to 14 or a text that cannot
+  // be read.
+  [[nodiscard]] bool FillFromIndexEntry(IndexReader& index, const IndexPosition& entry);
+  [[nodiscard]] bool FillFromEntry(const FieldTableEntry& entry);
 
   [[nodiscard]] bool Draw(DrawingSurface& /*surface*/, const Rect& /*rect*/, const Rect* /*clip*/) override {
     return true;
@@ -45,11 +54,18 @@ class StoredFieldControl final : public FormControl {
   ~StoredFieldControl() override { DetachFromForm(); }
   [[nodiscard]] bool IsTextKind() const { return m_kind == 2 || m_kind == 3 || m_kind == 7; }
   [[nodiscard]] bool IsCheckKind() const { return m_kind == 4 || m_kind == 11; }
+  [[nodiscard]] bool IsListKind() const { return m_kind == 12; }
+  // A list's selection in the text form lists keep: "N" index ";" value,
+  // or "I" index ";" query for a list whose rows come from a query.
+  [[nodiscard]] bool SetListText(std::u16string_view text);
+  [[nodiscard]] std::u16string ListText() const;
 
   std::uint32_t m_kind = 0;
   std::u16string m_value;
+  // For a list, set when its rows come from the query its value holds.
   bool m_checked = false;
   bool m_notSendable = false;
+  std::int32_t m_selected = -1;
 };
 
 }  // namespace nubrio

@@ -59,6 +59,9 @@ bool DocumentView::SaveFormState(ByteStream& stream, bool closing) {
 
 bool DocumentView::RestoreFormState() {
   PageFormSet& forms = GetFormSet();
+  // The open document's forms belong to this view's set, with a book's
+  // forms table.
+  forms.AttachDocument(m_document.Get());
   AnnotationFile* file = m_annotationFile.Get();
   if (file == nullptr) {
     return true;
