@@ -27,13 +27,14 @@ namespace nubrio {
 namespace {
 
 void WriteDictionary(const std::filesystem::path& root, const std::string& name, std::uint32_t input,
-                     std::uint32_t output, const std::string& words, bool utf8 = false) {
+                     std::uint32_t output, const std::string& words, bool utf8 = false, bool spelling = false) {
   std::filesystem::create_directories(root / "eBooks");
   test::DictionaryBookOptions options;
   options.text = true;
   options.inputLanguage = input;
   options.outputLanguage = output;
   options.utf8 = utf8;
+  options.spelling = spelling;
   test::BuildQueryDictionary(test::ParseDictionaryLines(words, utf8), options).WriteTo(root / "eBooks" / name);
 }
 
@@ -121,6 +122,32 @@ TEST_F(LookupTest, NothingSelectedLooksUpTheRememberedWordAgain) {
   AddDictionary("d.pdb", 1033, 1033, test::kExampleWords);
   const std::string out = Events("lookup-word cat 1033\naction 45\nprint popups\n");
   EXPECT_NE(out.find("run 0 \"cat: purrs\""), std::string::npos) << out;
+}
+
+// Japanese dictionaries, the second with spelling suggestions: a single
+// character is a headword of its own in whichever dictionary holds it, and
+// the suggestions of the other stay out; a longer word, or a character
+// none holds, is looked up as before (here: suggestions only).
+TEST(LookupCjk, ASingleCharacterIsLookedForAsAKeyOfItsOwnFirst) {
+  const struct {
+    const char* word;
+    std::string shown;
+  } cases[] = {
+      {"\xE7\x8C\xAB", "popup pane\nrun 0 \"\xE7\x8C\xAB: cat\"\n"},
+      {"\xE5\xAD\x90\xE7\x8C\xAB", "popup twopane top=\"Matches in multiple dictionaries:\""},
+      {"\xE7\x8A\xAC", "popup twopane top=\"Multiple matches:\""},
+  };
+  for (const auto& c : cases) {
+    test::ReaderRun run;
+    test::WriteShellFixtures(run.Root() / "books");
+    WriteDictionary(run.Root(), "ja.pdb", 1041, 1033,
+                    "\xE7\x8C\xAB\tanimal\tcat\n\xE5\xAD\x90\xE7\x8C\xAB\tanimal\tkitten\n", true);
+    WriteDictionary(run.Root(), "ja2.pdb", 1041, 1033,
+                    "\xE5\xAD\x90\xE7\x8C\xAB\tanimal\tkitten\n\xE7\x8C\xAB\xE8\x88\x8C\tthing\tcat tongue\n", true,
+                    true);
+    const std::string out = RunEvents(run, std::string("lookup-word ") + c.word + " 1041\nprint popups\n");
+    EXPECT_EQ(out.find(c.shown), 0u) << c.shown << "\n" << out;
+  }
 }
 
 // The options' dictionary choice, read from the configuration file at the
