@@ -117,8 +117,10 @@ bool OpenDictionaryTablesAt(DocumentManager& manager, ParsedUrl& url, Dictionary
   if (!OpenTables(manager, url, tables)) {
     return false;
   }
+  // The book's path, decoded as the catalog gives dictionaries: the
+  // history and the entry links keep it.
   StringSlice text;
-  if (!url.GetFullText(text) || text.IsEmpty()) {
+  if (!url.BuildText(text, false) || text.IsEmpty()) {
     return false;
   }
   tables.path = std::u16string(text.View());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/sidefile/GlobalConfigFile.h"
+#include "core/system/ParsedUrl.h"
 #include "layout/style/LinkTarget.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
@@ -263,6 +264,13 @@ TEST_F(LookupTest, AnEntryByTitleBecomesARequestForTheListPage) {
                       EXPECT_EQ(request.language, 12u);
                       EXPECT_EQ(request.index, 12);
                       EXPECT_FALSE(BuildEntryLookupRequest(tables, 19, title, request)) << "past the last entry";
+                      // Opened by its title, the dictionary keeps its own
+                      // address for the entry links of its list.
+                      ParsedUrl byTitle;
+                      ASSERT_TRUE(byTitle.Parse(
+                          StringSlice(std::u16string_view(u"oeb:redirect?title=Query Dictionary")), true));
+                      ASSERT_TRUE(OpenDictionaryTablesAt(manager, byTitle, tables));
+                      EXPECT_EQ(tables.path, u"\\eBooks\\d.pdb");
                     }),
             RunResult::kLoopEnded);
 }
