@@ -126,6 +126,22 @@ void ReaderSettings::GetLibraryView(LibraryView& view) const {
   }
 }
 
+bool ReaderSettings::SetDictionaryChoice(std::u16string_view path) {
+  m_dictionaryChoice = path;
+  return m_config == nullptr || m_config->SetDictionaryPath(path) == StoreStatus::kDone;
+}
+
+std::u16string ReaderSettings::GetDictionaryChoice() const {
+  if (m_config == nullptr) {
+    return m_dictionaryChoice;
+  }
+  std::u16string path;
+  if (m_config->GetDictionaryPath(path) != StoreStatus::kDone) {
+    path.clear();
+  }
+  return path;
+}
+
 bool ReaderSettings::ReplaceStateBlock(ByteStream& target, const ByteStream& source) {
   return target.CopyFrom(source);
 }

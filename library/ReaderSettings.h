@@ -130,6 +130,14 @@ class ReaderSettings {
   bool SetLibraryView(const LibraryView& view);
   void GetLibraryView(LibraryView& view) const;
 
+  // The dictionary chosen for every look-up (its path), in place of those
+  // of the word's language: written into the file at once and read from
+  // it each time, so that a choice made elsewhere counts at the next
+  // look-up; held in memory only without a file. Empty: the automatic
+  // choice.
+  bool SetDictionaryChoice(std::u16string_view path);
+  [[nodiscard]] std::u16string GetDictionaryChoice() const;
+
   void SetLastLookup(const LastLookup& lookup) { m_lastLookup = lookup; }
   [[nodiscard]] const LastLookup& GetLastLookup() const { return m_lastLookup; }
 
@@ -181,6 +189,7 @@ class ReaderSettings {
   uint32_t m_reserved292 = 0;
   uint32_t m_libraryView = 0;
   std::u16string m_carriedText;
+  std::u16string m_dictionaryChoice;
   uint8_t m_fromDefaults = 0;
   ReaderOptions m_options;
   LastLookup m_lastLookup;

@@ -14,6 +14,9 @@ namespace {
 constexpr uint32_t kNotFound = 0xFFFFFFFF;
 // Search keys up to this many characters convert without a heap buffer.
 constexpr size_t kStackKeyChars = 128;
+// A UTF-16 unit takes at most three bytes in UTF-8, two in the double-byte
+// code pages.
+constexpr size_t kBytesPerUnit = 3;
 
 }  // namespace
 
@@ -26,11 +29,10 @@ bool IndexReader::FindKey(std::u16string_view key, IndexPosition& position, bool
   if (m_header.codePage == kCodePageUtf16) {
     return Search({reinterpret_cast<const uint8_t*>(key.data()), key.size() * 2}, position, options);
   }
-  // A character takes at most two bytes in the code pages indexes use.
-  uint8_t onStack[kStackKeyChars * 2];
+  uint8_t onStack[kStackKeyChars * kBytesPerUnit];
   std::unique_ptr<uint8_t[]> onHeap;
   uint8_t* converted = onStack;
-  size_t size = key.size() * 2;
+  size_t size = key.size() * kBytesPerUnit;
   if (key.size() > kStackKeyChars) {
     onHeap.reset(new (std::nothrow) uint8_t[size]);
     if (!onHeap) return false;

@@ -24,6 +24,7 @@ LinkTarget* LinkTarget::Copy() const {
     copy->secondText = secondText;
     copy->thirdText = thirdText;
     copy->anchorName = anchorName;
+    copy->items = items;
   }
   return copy;
 }

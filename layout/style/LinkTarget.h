@@ -5,6 +5,7 @@
 // Shared by the style records and the flows that hold them.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/containers/RefCounted.h"
 #include "core/text/StringSlice.h"
@@ -28,6 +29,16 @@ enum class LinkKind : std::uint32_t {
   kEntryListAlt = 11,
 };
 
+// One sub-entry of an entry-list target (kinds 9 and 11): the look-ups
+// read `index`, the entry's ordinal in the dictionary's default table; the
+// other words travel with it unread.
+struct LinkEntryItem {
+  std::uint32_t id = 0;
+  std::uint32_t index = 0;
+  std::uint32_t number = 0;
+  std::uint32_t flags = 0;
+};
+
 class LinkTarget : public RefCounted {
  public:
   LinkTarget() = default;
@@ -45,6 +56,9 @@ class LinkTarget : public RefCounted {
   StringSlice secondText;      // the TITLE of the tag
   StringSlice thirdText;       // a dictionary link's second text
   StringSlice anchorName;      // the NAME of the tag
+  // The sub-entries of kinds 9 and 11; `number` says how many of them
+  // count.
+  std::vector<LinkEntryItem> items;
 };
 
 // The target of an A tag's attributes: NAME becomes the anchor name; a

@@ -2,6 +2,7 @@
 
 #include "book/document/DocumentManager.h"
 #include "book/index/CandidateList.h"
+#include "core/encoding/CharacterTables.h"
 #include "core/encoding/Encoding.h"
 #include "core/system/ParsedUrl.h"
 #include "library/DictionaryCatalog.h"
@@ -63,6 +64,40 @@ void FindEntries(DictionaryTables& tables, const StringSlice& word, bool inflect
   }
 }
 
+// The entries whose key is exactly the word, in index order.
+void FindExactEntries(BookIndexTable& table, const StringSlice& word, std::vector<IndexPosition>& found) {
+  std::vector<std::uint8_t> bytes;
+  IndexSearchOptions options;
+  options.keyCodePage = table.GetWordCodePage();
+  IndexPosition position;
+  if (!WordBytes(word, options.keyCodePage, bytes) || !table.Search(bytes, position, options)) {
+    return;
+  }
+  do {
+    found.push_back(position);
+  } while (found.size() < kMaxDictionaryMatches && table.NextMatch(position, true));
+}
+
+// A word of a single character that Chinese, Japanese and Korean write is
+// a headword of its own: every dictionary is first searched for that key
+// alone, and when any holds it those entries are all the matches, so the
+// suggestions of the other searches (every key sharing the character)
+// stay out. False when none holds it.
+bool FindSingleCharacter(std::span<SearchedDictionary> searched, const StringSlice& word,
+                         std::vector<std::vector<IndexPosition>>& found) {
+  if (word.Length() != 1 || !IsCjkChar(word.View()[0])) {
+    return false;
+  }
+  bool any = false;
+  for (std::size_t i = 0; i < searched.size(); ++i) {
+    if (searched[i].matchCount >= 0) {
+      FindExactEntries(*searched[i].tables.table, word, found[i]);
+      any = any || !found[i].empty();
+    }
+  }
+  return any;
+}
+
 }  // namespace
 
 bool IsIdeographicLanguage(std::uint32_t language) {
@@ -75,6 +110,21 @@ bool OpenDictionaryTables(DocumentManager& manager, const StringSlice& text, Dic
   tables.path = std::u16string(text.View());
   ParsedUrl url;
   return url.Parse(text, true) && OpenTables(manager, url, tables);
+}
+
+bool OpenDictionaryTablesAt(DocumentManager& manager, ParsedUrl& url, DictionaryTables& tables) {
+  tables = DictionaryTables();
+  if (!OpenTables(manager, url, tables)) {
+    return false;
+  }
+  // The book's path, decoded as the catalog gives dictionaries: the
+  // history and the entry links keep it.
+  StringSlice text;
+  if (!url.BuildText(text, false) || text.IsEmpty()) {
+    return false;
+  }
+  tables.path = std::u16string(text.View());
+  return true;
 }
 
 void FindCandidates(DictionaryCatalog& catalog, std::uint32_t source, std::uint32_t alternative,
@@ -95,27 +145,42 @@ void FindCandidates(DictionaryCatalog& catalog, std::uint32_t source, std::uint3
 void SearchDictionaries(DocumentManager& manager, std::span<const DictionaryCandidate> candidates,
                         const StringSlice& word, bool inflect, std::vector<SearchedDictionary>& searched,
                         std::vector<DictionaryMatch>& matches) {
+  const std::size_t first = searched.size();
   for (const DictionaryCandidate& candidate : candidates) {
     SearchedDictionary dictionary;
     dictionary.title = StringSlice(std::u16string_view(candidate.title));
     if (OpenDictionaryTables(manager, StringSlice(std::u16string_view(candidate.path)), dictionary.tables)) {
-      std::vector<IndexPosition> found;
-      FindEntries(dictionary.tables, word, inflect, found);
-      if (found.size() > kMaxDictionaryMatches) {
-        found.resize(kMaxDictionaryMatches);
-      }
-      dictionary.matchCount = static_cast<std::int32_t>(found.size());
-      for (const IndexPosition& position : found) {
-        DictionaryMatch match;
-        match.searched = static_cast<std::uint32_t>(searched.size());
-        match.position = position;
-        if (!dictionary.tables.table->GetKeyText(position, match.headword, false)) {
-          match.headword = word;
-        }
-        matches.push_back(std::move(match));
-      }
+      dictionary.matchCount = 0;
     }
     searched.push_back(std::move(dictionary));
+  }
+  const std::span<SearchedDictionary> opened(searched.begin() + static_cast<std::ptrdiff_t>(first), searched.end());
+  std::vector<std::vector<IndexPosition>> found(opened.size());
+  if (!FindSingleCharacter(opened, word, found)) {
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+      if (opened[i].matchCount >= 0) {
+        FindEntries(opened[i].tables, word, inflect, found[i]);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < opened.size(); ++i) {
+    SearchedDictionary& dictionary = opened[i];
+    if (dictionary.matchCount < 0) {
+      continue;
+    }
+    if (found[i].size() > kMaxDictionaryMatches) {
+      found[i].resize(kMaxDictionaryMatches);
+    }
+    dictionary.matchCount = static_cast<std::int32_t>(found[i].size());
+    for (const IndexPosition& position : found[i]) {
+      DictionaryMatch match;
+      match.searched = static_cast<std::uint32_t>(first + i);
+      match.position = position;
+      if (!dictionary.tables.table->GetKeyText(position, match.headword, false)) {
+        match.headword = word;
+      }
+      matches.push_back(std::move(match));
+    }
   }
 }
 

@@ -4,7 +4,9 @@
 // its file path, and a word searched in every candidate dictionary, each
 // match kept with its dictionary. Dictionaries of Chinese, Japanese and
 // Korean are searched by their exact keys and the fall-back search; the
-// others by the word search with its inflections.
+// others by the word search with its inflections. A single character of
+// those scripts is first looked for as a key of its own in every
+// dictionary.
 
 #include <cstdint>
 #include <span>
@@ -21,6 +23,7 @@ namespace nubrio {
 
 class DictionaryCatalog;
 class DocumentManager;
+class ParsedUrl;
 
 // A dictionary's document and its "special_table=default" table, with the
 // naming and "special_table=lookup_key" tables when it has them.
@@ -58,6 +61,10 @@ inline constexpr std::uint32_t kMaxDictionaryMatches = 256;
 // Opens the dictionary at a path or URL silently (the manager's reporting
 // is restored afterwards); true when its default table exists.
 [[nodiscard]] bool OpenDictionaryTables(DocumentManager& manager, const StringSlice& url, DictionaryTables& tables);
+
+// The same for a parsed URL, which may name the book by its title; the
+// tables' path is then the book's own URL, as later look-ups open it.
+[[nodiscard]] bool OpenDictionaryTablesAt(DocumentManager& manager, ParsedUrl& url, DictionaryTables& tables);
 
 // True for the primary languages written without an alphabet.
 [[nodiscard]] bool IsIdeographicLanguage(std::uint32_t language);

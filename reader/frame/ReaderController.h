@@ -28,6 +28,7 @@ struct LookupResult;
 struct SearchedDictionary;
 class DrawingSurface;
 class LookupWindows;
+struct LinkEntryItem;
 class ParsedUrl;
 class ReaderSettings;
 class ReaderView;
@@ -150,6 +151,12 @@ class ReaderController {
   // url (a link of kind 8). False when it could not be shown.
   bool ShowIndexEntry(std::uint32_t entry, const Point* point, const StringSlice& url,
                       const StringSlice& secondText);
+  // An entry-list link (kinds 9 and 11): the entries `items` name in the
+  // dictionary, opened by its title when byTitle, else at its URL (relative
+  // to the shown document). Several show their list, one its entry (by
+  // title: handed to the view's list page). False when nothing was shown.
+  bool FollowIndexLink(std::span<const LinkEntryItem> items, const StringSlice& dictionary,
+                       const StringSlice& word, const Point* point, bool byTitle);
   [[nodiscard]] LookupWindows& GetLookupWindows();
   // The annotation's text with its "Delete" and "Edit" links.
   void ShowAnnotationText(std::uint32_t id);
@@ -216,8 +223,11 @@ class ReaderController {
   // The look-up's windows (ReaderLookups.cpp).
   void ShowNoDictionary(const Point& at, std::uint32_t mode);
   void ShowNoMatch(const Point& at, const StringSlice& word, const std::vector<SearchedDictionary>& searched);
-  void ShowMatchList(const Point& at, std::uint32_t titleId, std::vector<LookupResult>& lines);
+  bool ShowMatchList(const Point& at, std::uint32_t titleId, std::vector<LookupResult>& lines);
   bool ShowEntry(DictionaryTables& tables, std::uint32_t ordinal, const Point& at);
+  // The matches' list window (IndexLinks.cpp).
+  bool ShowDictionaryMatches(DictionaryTables& tables, std::span<const std::uint32_t> ordinals,
+                             const StringSlice& word, const Point& at);
   [[nodiscard]] Rect PopupClient() const;
 
   ReaderView* m_documentView = nullptr;

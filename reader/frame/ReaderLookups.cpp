@@ -15,6 +15,7 @@
 #include "library/Cart.h"
 #include "library/DictionaryCatalog.h"
 #include "library/LibraryModel.h"
+#include "library/ReaderSettings.h"
 #include "pages/pane/EntryPane.h"
 #include "pages/pane/LookupResultList.h"
 #include "pages/pane/ResultPopupWindow.h"
@@ -119,7 +120,10 @@ void ReaderController::LookUpSelection(std::uint32_t mode) {
   if (!GetLookupWord(word, language)) {
     return;
   }
-  LookUpWord(word, nullptr, StringSlice(), language, language, mode, true);
+  // The settings' dictionary choice is read afresh: the options may have
+  // changed it since the last look-up.
+  const std::u16string choice = m_settings != nullptr ? m_settings->GetDictionaryChoice() : std::u16string();
+  LookUpWord(word, nullptr, StringSlice(std::u16string_view(choice)), language, language, mode, true);
 }
 
 void ReaderController::LookUpWord(const StringSlice& word, const Rect* at, const StringSlice& choice,
@@ -186,7 +190,7 @@ void ReaderController::LookUpWord(const StringSlice& word, const Rect* at, const
     }
     lines.push_back(std::move(line));
   }
-  ShowMatchList(point, withMatches > 1 ? kMatchesInDictionaries : kMultipleMatches, lines);
+  (void)ShowMatchList(point, withMatches > 1 ? kMatchesInDictionaries : kMultipleMatches, lines);
 }
 
 void ReaderController::ShowNoDictionary(const Point& at, std::uint32_t mode) {
@@ -232,11 +236,11 @@ void ReaderController::ShowNoMatch(const Point& at, const StringSlice& word,
   (void)pane->Open();
 }
 
-void ReaderController::ShowMatchList(const Point& at, std::uint32_t titleId, std::vector<LookupResult>& lines) {
+bool ReaderController::ShowMatchList(const Point& at, std::uint32_t titleId, std::vector<LookupResult>& lines) {
   static const ReaderTheme kTheme;
   TwoPaneWindow* window = GetLookupWindows().NewList(m_surface, m_documentView, &kTheme, PopupClient());
   if (window == nullptr) {
-    return;
+    return false;
   }
   RefPtr<LookupResultList> list;
   list.Adopt(new LookupResultList());
@@ -246,7 +250,7 @@ void ReaderController::ShowMatchList(const Point& at, std::uint32_t titleId, std
   static_cast<TwoPaneListControl&>(window->List()).SetSource(list);
   window->SetTopText(Loaded(titleId).View());
   window->SetOrigin(at, true);
-  (void)window->SetWindowOpen(true);
+  return window->SetWindowOpen(true);
 }
 
 bool ReaderController::ShowEntry(DictionaryTables& tables, std::uint32_t ordinal, const Point& at) {

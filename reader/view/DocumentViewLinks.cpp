@@ -2,6 +2,9 @@
 // its kind says what happens — a URL navigated, a text position reached,
 // a widget's script run, a dictionary entry shown, or a host command run.
 // Also the page's clickable areas, which hold those links.
+#include <algorithm>
+#include <vector>
+
 #include "layout/markup/ClickArea.h"
 #include "layout/style/LinkTarget.h"
 #include "reader/frame/ReaderFrame.h"
@@ -57,9 +60,16 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
     case 8:
       return m_frame != nullptr && m_frame->ShowIndexEntry(link->number, point, link->text, link->secondText);
     case 9:
-    case 11:
-      RecordStandInCall("FollowEntryList");
-      return false;
+    case 11: {
+      if (m_frame == nullptr) {
+        return false;
+      }
+      // The count is the link's own word: items past the list are not there.
+      const std::size_t count = std::min<std::size_t>(link->number, link->items.size());
+      const std::vector<LinkEntryItem> items(link->items.begin(),
+                                             link->items.begin() + static_cast<std::ptrdiff_t>(count));
+      return m_frame->FollowIndexLink(items, link->text, link->secondText, point, kind == 11);
+    }
     case 10: {
       LookupRequest request;
       return BuildLookupRequest(*link, request) && ShowLookupResult(request);

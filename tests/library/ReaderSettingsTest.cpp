@@ -179,6 +179,30 @@ TEST(ReaderSettings, LibraryViewKeepsColumnAndDirection) {
   EXPECT_TRUE(view.ascending && view.column == 0 && view.filter.empty());
 }
 
+// The dictionary choice lives in the file: another window's settings, and
+// the next look-up, see a change at once; without a file it stays in
+// memory.
+TEST(ReaderSettings, DictionaryChoiceIsReadFromTheFileEachTime) {
+  Fixture f;
+  ASSERT_TRUE(f.settings.LoadFromConfig(false));
+  EXPECT_EQ(f.settings.GetDictionaryChoice(), u"") << "the automatic choice";
+  ReaderSettings other;
+  f.LoadAgain(other);
+  ASSERT_TRUE(f.settings.SetDictionaryChoice(u"\\eBooks\\d.pdb"));
+  EXPECT_EQ(other.GetDictionaryChoice(), u"\\eBooks\\d.pdb");
+  std::u16string stored;
+  ASSERT_EQ(f.config.GetDictionaryPath(stored), kDone);
+  EXPECT_EQ(stored, u"\\eBooks\\d.pdb");
+  ASSERT_EQ(f.config.SetDictionaryPath(u""), kDone);
+  EXPECT_EQ(f.settings.GetDictionaryChoice(), u"") << "changed in the file behind the settings";
+
+  FakeHost host;
+  ReaderSettings alone;
+  alone.SetHost(&host);
+  EXPECT_TRUE(alone.SetDictionaryChoice(u"\\d2.pdb"));
+  EXPECT_EQ(alone.GetDictionaryChoice(), u"\\d2.pdb");
+}
+
 // What no operation reads travels from the file and back unchanged.
 TEST(ReaderSettings, CarriedFieldsRoundTrip) {
   Fixture f;

@@ -368,3 +368,33 @@ TEST(IndexReaderModel, WalksConversionsAndSearchesEqualASortedList) {
 
 }  // namespace
 }  // namespace nubrio
+
+// A character that UTF-8 writes in three bytes converts whole: keys of
+// Chinese, Japanese and Korean words are found in a UTF-8 index.
+namespace nubrio {
+namespace {
+
+TEST(IndexReaderUtf8, FindKeyFindsKeysOfThreeByteCharacters) {
+  std::vector<std::string> keys = {"\xE5\xAD\x90\xE7\x8C\xAB", "\xE7\x8C\xAB", "\xE7\x8C\xAB\xE8\x88\x8C"};
+  std::sort(keys.begin(), keys.end());
+  std::vector<test::IndexEntryFixture> entries;
+  for (uint32_t i = 0; i < keys.size(); ++i) {
+    entries.push_back({std::vector<uint8_t>(keys[i].begin(), keys[i].end()), {{1, {i}}}});
+  }
+  test::IndexFixtureOptions options;
+  options.codePage = 65001;
+  auto database = test::DatabaseOfRecords(test::BuildIndex(entries, options));
+  IndexReader reader;
+  ASSERT_TRUE(reader.Open(*database, 0));
+  const struct {
+    std::u16string key;
+    bool found;
+  } cases[] = {{u"\u732B", true}, {u"\u5B50\u732B", true}, {u"\u732B\u820C", true}, {u"\u72AC", false}};
+  for (const auto& c : cases) {
+    IndexPosition position;
+    EXPECT_EQ(reader.FindKey(c.key, position, true), c.found) << c.key.size();
+  }
+}
+
+}  // namespace
+}  // namespace nubrio
