@@ -87,5 +87,24 @@ TEST_F(ListPagesProgramTest, AWordAddedByAScriptIsAskedAboutShownAndKept) {
   }
 }
 
+// A word typed for the list is asked about as one of no dictionary; the
+// selected word is marked, then deleted after its question, and the list
+// kept empty.
+TEST_F(ListPagesProgramTest, AWordTypedIsAddedAndTheSelectedWordMarkedAndDeleted) {
+  const std::string output = Run(
+      "script window.display_wordlist('en')\nanswer text dog\naction 98\nprint page\naction 96\naction 97\n"
+      "print page\n");
+  EXPECT_NE(output.find("message \"Word not found\" \"The word 'dog' has not been found in any dictionary. Add "
+                        "anyway?\" -> ok\n"
+                        "page kind=4 title=\"My English Vocabulary List\" message=\"The word has been added to your "
+                        "list\"\nrow 0 \"dog\"\n"
+                        "message \"Vocabulary List\" \"Delete 'dog' from your list?\" -> ok\n"
+                        "page kind=4 title=\"My English Vocabulary List\" message=\"The word has been deleted\"\n"),
+            std::string::npos)
+      << output;
+  const fs::path file = root / "eBooks" / "database" / "nubrio_wordlist.ebase";
+  EXPECT_EQ(Tool("db-walk '" + file.string() + "' wl_en").output, "count=0\n");
+}
+
 }  // namespace
 }  // namespace nubrio
