@@ -6,12 +6,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "book/document/DocumentManager.h"
+#include "book/document/MessageReporter.h"
+#include "core/files/ApplicationPaths.h"
 #include "database/engine/Database.h"
 #include "database/rows/DatabaseRecordSet.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/Utf8.h"
 #include "pages/list/WordListPageView.h"
+#include "tests/database/query/QueryBook.h"
+#include "tests/fixtures/gen/QueryDictionaryFixture.h"
 #include "tests/gui/support/ControlHarness.h"
 #include "tests/pages/wordsearch/WordSearchFixture.h"
 #include "tests/support/TempDeviceRoot.h"
@@ -31,8 +37,21 @@ WordListEntry Entry(std::u16string_view word, std::u16string_view dictionary, st
   return entry;
 }
 
+// A document view that keeps the URLs the page navigates to.
+class NavigationRecorder final : public DocumentView {
+ public:
+  bool Navigate(const StringSlice& url, bool /*absolute*/) override {
+    urls.emplace_back(url.View());
+    return true;
+  }
+  std::vector<std::u16string> urls;
+};
+
 struct WordListFixture {
   explicit WordListFixture(std::u16string_view table = u"wl_en") : backend(platform::BackendOptions{480, 640, 96, 32}) {
+    manager.SetParameters(&reporter, &paths, nullptr, nullptr);
+    (void)manager.SetReportErrors(false);
+    owner.SetLinks(nullptr, nullptr, &manager, &harness.Surface(), nullptr);
     database.Adopt(new Database());
     const std::int32_t index = database->CreateTable(Text(table));
     for (const auto& [name, type] : {std::pair{u"orth", 0u}, {u"dict", 6u}, {u"icon", 5u}, {u"formatted", 0u},
@@ -51,9 +70,13 @@ struct WordListFixture {
 
   DatabaseTable& Table() const { return static_cast<DatabaseRecordSet*>(page->GetRecords())->GetTable(); }
 
+  TempDeviceRoot root;
   platform::HeadlessBackend backend;
   ControlHarness harness;
-  RecordingDocumentView owner;
+  RecordingMessageReporter reporter;
+  ApplicationPaths paths;
+  DocumentManager manager;
+  NavigationRecorder owner;
   RefPtr<Database> database;
   std::unique_ptr<WordListPageView> page;
 };
@@ -123,11 +146,38 @@ TEST(WordListPage, AnEntryShownTwiceIsAddedOnce) {
   EXPECT_EQ(f.page->GetSelectedRow().Get(), row);
 }
 
-TEST(WordListPage, AWordWithoutADictionaryOpensNothingAndSaysSo) {
+// A row opens its entry's place in its dictionary; an entry number that
+// names another headword falls back to the word's key; a word without a
+// dictionary, of a dictionary that does not open or not in it says so.
+TEST(WordListPage, AWordOpensAtItsEntryOrSaysItHasNoDictionary) {
   WordListFixture f;
-  const RowPosition row = f.page->AddWordRow(Entry(u"cat", u""));
-  f.page->OpenWord(row);
-  EXPECT_EQ(Utf8(f.page->GetLastTip()), "This word is not associated with a dictionary.");
+  DictionaryBookOptions options;
+  options.text = true;
+  BuildQueryDictionary(ParseDictionaryLines(kExampleWords), options).WriteTo(f.root / "d.pdb");
+  const std::u16string opened = u"\\d.pdb##-pos111-tableid2-entry9";
+  struct Case {
+    std::u16string_view word;
+    std::u16string_view dictionary;
+    std::uint32_t entry;
+    bool opens;
+  };
+  const Case cases[] = {
+      {u"cat", u"\\d.pdb", 9, true},      {u"cat", u"\\d.pdb", 12, true},
+      {u"cat", u"\\d.pdb", WordListEntry::kNoEntry, true}, {u"cat", u"", 9, false},
+      {u"cat", u"\\gone.pdb", 9, false},  {u"cow", u"\\d.pdb", WordListEntry::kNoEntry, false},
+  };
+  for (const Case& c : cases) {
+    WordListEntry entry = Entry(c.word, c.dictionary);
+    entry.entry = c.entry;
+    f.owner.urls.clear();
+    f.page->OpenWord(f.page->AddWordRow(entry));
+    if (c.opens) {
+      EXPECT_EQ(f.owner.urls, std::vector<std::u16string>{opened}) << c.entry;
+    } else {
+      EXPECT_TRUE(f.owner.urls.empty());
+      EXPECT_EQ(Utf8(f.page->GetLastTip()), "This word is not associated with a dictionary.");
+    }
+  }
 }
 
 TEST(WordListPage, TakesBackOnlyAStateThatBeginsWithList) {
@@ -149,9 +199,8 @@ TEST(WordListPage, TakesBackOnlyAStateThatBeginsWithList) {
 
 // Nothing is written while the page is shown; leaving it writes the words.
 TEST(WordListPage, TheDatabaseIsSavedWhenThePageGoes) {
-  TempDeviceRoot root;
-  const std::filesystem::path file = root / "nubrio_wordlist.ebase";
   WordListFixture f;
+  const std::filesystem::path file = f.root / "nubrio_wordlist.ebase";
   f.database->SetPath(u"\\nubrio_wordlist.ebase");
   f.page->ShowEntry(Entry(u"cat", u"oeb:redirect?title=D"));
   EXPECT_FALSE(std::filesystem::exists(file));
