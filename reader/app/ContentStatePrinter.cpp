@@ -7,7 +7,7 @@
 #include "book/document/BookIndexTable.h"
 #include "database/query/QueryResult.h"
 #include "database/rows/DatabaseRecordSet.h"
-#include "pages/list/ListPageStandIn.h"
+#include "pages/list/ListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "platform/backend/Utf8.h"
 #include "reader/app/Application.h"
@@ -56,7 +56,7 @@ void PrintWordSearchPage(const WordSearchView& page, std::ostream& out) {
       << "\" options=" << page.GetOptions();
 }
 
-void PrintListPage(ListPageStandIn& page, std::ostream& out) {
+void PrintListPage(ListPageView& page, std::ostream& out) {
   StringSlice name;
   TableSource* records = page.GetRecords();
   if (records == nullptr || !records->GetTableName(name, false)) {
@@ -87,7 +87,7 @@ bool PrintContentState(std::ostream& out) {
       << Utf8(view->GetContentAnchor()) << '"';
   if (const WordSearchView* page = view->GetWordSearchPage()) {
     PrintWordSearchPage(*page, out);
-  } else if (ListPageStandIn* list = view->GetListPage()) {
+  } else if (ListPageView* list = view->GetListPage()) {
     PrintListPage(*list, out);
   }
   out << '\n';
@@ -101,6 +101,10 @@ bool PrintPageState(std::ostream& out) {
     return true;
   }
   if (WordSearchView* page = view->GetWordSearchPage()) {
+    out << page->DescribePage();
+    return true;
+  }
+  if (ListPageView* page = view->GetListPage()) {
     out << page->DescribePage();
     return true;
   }

@@ -176,6 +176,8 @@ class ReaderController {
   // The frame's part.
   // The annotation text dialog over the text, true when accepted.
   virtual bool EditAnnotationText(std::uint32_t /*kind*/, std::u16string& /*text*/) { return false; }
+  // A word typed in the input mode; false when none was.
+  virtual bool AskForWord(std::uint32_t /*inputMode*/, std::u16string& /*word*/) { return false; }
   virtual void ShowActionMenu(const Point& /*point*/, std::span<const ActionMenuEntry> /*entries*/) {}
   virtual bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) = 0;
   virtual void HidePopup() {}

@@ -151,6 +151,9 @@ class ReaderFrame final : public ReaderController,
   // The annotation text dialog of the kind over the text: a headless run's
   // `answer text` answers it, and with none queued it is cancelled.
   bool EditAnnotationText(std::uint32_t kind, std::u16string& text) override;
+  // The word list's word: a headless run's `answer text` gives it; the
+  // one-line edit box comes with the reader dialogs (ReaderFrameWordInput.cpp).
+  bool AskForWord(std::uint32_t inputMode, std::u16string& word) override;
 
   // While a sketch page is open the sketch tools' bar takes the soft keys.
   void EnterCommandMode(SketchOverlay* overlay);

@@ -59,7 +59,7 @@ class TextString;
 class TextToSpeech;
 class TwoPaneWindow;
 class BookIndexTable;
-class ListPageStandIn;
+class ListPageView;
 class QueryCursor;
 class QueryResult;
 class WordSearchServices;
@@ -135,7 +135,8 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool GoToRandomEntry(const StringSlice* table);
   [[nodiscard]] virtual bool GoToPosition(std::uint32_t position);
   [[nodiscard]] virtual bool GoToAnchor(const StringSlice& anchor);
-  // The word list page that takes the entry comes with the internal pages.
+  // While a word list page is shown: the entry found for a dictionary link
+  // joins it, or the page says it is there already; false otherwise.
   [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
   // Annotations, links between places (DocumentViewAnnotations.cpp,
   // DocumentViewLinking.cpp).
@@ -328,7 +329,7 @@ class DocumentView : public ScriptHostSite {
                                                               const QueryPageRequest& request, StringSlice& anchor);
   [[nodiscard]] std::unique_ptr<WordSearchView> OpenQueryPage(const QueryPageRequest& request, StringSlice& anchor);
   [[nodiscard]] std::unique_ptr<WordSearchView> CreateIndexPage(const IndexPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<ListPageStandIn> CreateListPage(const ListPageRequest& request, StringSlice& anchor);
+  [[nodiscard]] std::unique_ptr<ListPageView> CreateListPage(const ListPageRequest& request, StringSlice& anchor);
   // The pending text goes into the page when it was kept for a page of the
   // same input mode over a table of the same language; otherwise it is
   // dropped.
@@ -341,7 +342,7 @@ class DocumentView : public ScriptHostSite {
   // The shown content as a word-search page or a list page; null for any
   // other.
   [[nodiscard]] WordSearchView* GetWordSearchPage() const;
-  [[nodiscard]] ListPageStandIn* GetListPage() const;
+  [[nodiscard]] ListPageView* GetListPage() const;
   // What the word-search pages ask of the look-ups and pop-ups; by default
   // the view's own (ViewWordSearchServices).
   void SetWordSearchServices(WordSearchServices* services) { m_wordSearchServices = services; }
@@ -487,8 +488,8 @@ class DocumentView : public ScriptHostSite {
   // The word list table "wl_" + the language's name of the open database,
   // made when missing, with its six columns; null when there is none.
   [[nodiscard]] RefPtr<TableSource> OpenWordListRecords(std::uint32_t language, std::uint32_t& primary);
-  // The reading history's rows; none until the reading history comes.
-  [[nodiscard]] RefPtr<TableSource> GetSearchHistoryRecords();
+  // The reading history's rows, newest first; none without a history.
+  [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
   void PrepareWordSearchPage(WordSearchView& page);
 
   LifetimeGuardList m_lifetime;

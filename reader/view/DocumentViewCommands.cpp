@@ -6,6 +6,7 @@
 
 #include "book/document/Document.h"
 #include "library/ReaderSettings.h"
+#include "pages/list/WordListPageView.h"
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
@@ -121,9 +122,21 @@ void DocumentView::NavigateLinks(std::uint32_t action, bool pageEndsWithBreak) {
   }
 }
 
-bool DocumentView::ShowLookupResult(const LookupRequest& /*request*/) {
-  RecordStandInCall("ShowLookupResult");
-  return false;
+bool DocumentView::ShowLookupResult(const LookupRequest& request) {
+  ListPageView* page = GetListPage();
+  if (page == nullptr || page->GetKind() != ContentKind::kWordList || request.firstText.IsEmpty()) {
+    return false;
+  }
+  // The request's title is the dictionary's whole link already.
+  WordListEntry entry;
+  entry.word = request.firstText;
+  entry.formatted = request.secondText.View() == request.firstText.View() ? StringSlice() : request.secondText;
+  entry.dictionary = request.title;
+  entry.language = request.language;
+  entry.entry = request.index < 0 ? WordListEntry::kNoEntry : static_cast<std::uint32_t>(request.index);
+  entry.shortId = request.lastText;
+  static_cast<WordListPageView*>(page)->ShowEntry(entry);
+  return true;
 }
 
 }  // namespace nubrio

@@ -7,7 +7,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "pages/list/ListPageAnchors.h"
-#include "pages/list/ListPageStandIn.h"
+#include "pages/list/ListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"

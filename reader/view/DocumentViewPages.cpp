@@ -10,7 +10,9 @@
 #include "database/query/QueryParser.h"
 #include "database/query/QueryResult.h"
 #include "pages/list/ListPageAnchors.h"
-#include "pages/list/ListPageStandIn.h"
+#include "pages/list/ListPageView.h"
+#include "pages/list/SearchHistoryPageView.h"
+#include "pages/list/WordListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "core/encoding/LanguageTable.h"
 #include "reader/view/DocumentView.h"
@@ -163,7 +165,7 @@ bool DocumentView::RestorePendingSearchState(WordSearchView& view, std::uint32_t
   return false;
 }
 
-std::unique_ptr<ListPageStandIn> DocumentView::CreateListPage(const ListPageRequest& request, StringSlice& anchor) {
+std::unique_ptr<ListPageView> DocumentView::CreateListPage(const ListPageRequest& request, StringSlice& anchor) {
   if (!request.records ||
       (request.kind != ContentKind::kWordList && request.kind != ContentKind::kSearchHistory)) {
     return nullptr;
@@ -179,23 +181,29 @@ std::unique_ptr<ListPageStandIn> DocumentView::CreateListPage(const ListPageRequ
   if (!PrefixDollar(name, anchor)) {
     return nullptr;
   }
-  auto page = std::make_unique<ListPageStandIn>(request.kind, request.records, m_surface);
-  page->Configure(request.selection, request.flags);
-  if (request.messageId != 0) {
-    page->SetMessage(request.messageId, StringSlice::FromWide(GetStringResource(request.messageId)));
+  std::unique_ptr<ListPageView> page;
+  if (request.kind == ContentKind::kWordList) {
+    auto words = std::make_unique<WordListPageView>(*this, m_frame, m_surface);
+    if (request.entry.has_value()) {
+      words->SetPendingEntry(*request.entry);
+    }
+    page = std::move(words);
+  } else {
+    page = std::make_unique<SearchHistoryPageView>(*this, m_frame, m_surface);
   }
-  if (request.kind == ContentKind::kWordList && request.entry.has_value()) {
-    page->SetPendingEntry(*request.entry);
-  }
+  page->Configure(request.records, request.selection, request.flags);
+  page->SetMessage(request.messageId);
+  // The rows' table names the page until the page names itself.
   StringSlice title;
   if (request.records->GetTableName(title, false)) {
     page->SetTitle(title);
   }
+  page->UpdateTitle();
   return page;
 }
 
 std::uint32_t DocumentView::GetWordListPageValue() const {
-  ListPageStandIn* page = GetListPage();
+  ListPageView* page = GetListPage();
   return page != nullptr && page->GetKind() == ContentKind::kWordList && page->HasRecordSetName() ? 1 : 0;
 }
 
@@ -206,12 +214,12 @@ WordSearchView* DocumentView::GetWordSearchPage() const {
   return static_cast<WordSearchView*>(m_content);
 }
 
-ListPageStandIn* DocumentView::GetListPage() const {
+ListPageView* DocumentView::GetListPage() const {
   if (m_content == nullptr || m_content != m_specialContent.get() ||
       (m_content->GetKind() != ContentKind::kWordList && m_content->GetKind() != ContentKind::kSearchHistory)) {
     return nullptr;
   }
-  return static_cast<ListPageStandIn*>(m_content);
+  return static_cast<ListPageView*>(m_content);
 }
 
 }  // namespace nubrio

@@ -9,7 +9,7 @@
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "core/text/TextStream.h"
-#include "pages/list/ListPageStandIn.h"
+#include "pages/list/ListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/view/AudioHostCommands.h"
 #include "reader/view/AudioStatusView.h"
@@ -158,11 +158,8 @@ bool DocumentView::ShowAudioRequest(const HostCommand& request, bool notify) {
   return true;
 }
 
-// The reading history comes with its own page: no rows yet.
-RefPtr<TableSource> DocumentView::GetSearchHistoryRecords() {
-  RecordStandInCall("GetSearchHistoryRecords");
-  return {};
-}
+// A plain document view keeps no reading history; the reader's view does.
+RefPtr<TableSource> DocumentView::GetSearchHistoryRecords() { return {}; }
 
 bool DocumentView::ShowSearchHistoryRequest(StringSlice& anchor) {
   ListPageRequest page;

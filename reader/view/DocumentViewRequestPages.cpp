@@ -8,7 +8,8 @@
 #include "core/encoding/LanguageTable.h"
 #include "database/engine/Database.h"
 #include "database/rows/DatabaseRecordSet.h"
-#include "pages/list/ListPageStandIn.h"
+#include "pages/list/WordListPageView.h"
+#include "reader/frame/ReaderFrame.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/ReferenceTable.h"
@@ -151,12 +152,27 @@ bool DocumentView::ShowWordListRequest(const HostCommand& request, StringSlice& 
                      entryGiven ? OptionalText(request, 6) : StringSlice())) {
       return false;
     }
-    // Whether the word is in the list already, and adding it, come with
-    // the word list page; until then the entry waits on the page.
     page.entry = entry;
   }
-  m_specialContent = CreateListPage(page, anchor);
-  return m_specialContent != nullptr;
+  std::unique_ptr<ListPageView> made = CreateListPage(page, anchor);
+  if (made == nullptr) {
+    return false;
+  }
+  if (page.entry.has_value()) {
+    // A word already there is only pointed at; a new one is asked about
+    // once the page shows, by the action that adds it.
+    auto& words = static_cast<WordListPageView&>(*made);
+    const RowPosition found = words.FindWordEntry(*page.entry);
+    if (found.IsRow()) {
+      words.ClearPendingEntry();
+      words.SetMessage(WordListPageView::kAlreadyThereString);
+      words.SelectRow(found);
+    } else if (m_frame != nullptr) {
+      m_frame->QueueAction(WordListPageView::kAddPendingAction);
+    }
+  }
+  m_specialContent = std::move(made);
+  return true;
 }
 
 bool DocumentView::ShowQueryRequest(const HostCommand& request, StringSlice& anchor) {

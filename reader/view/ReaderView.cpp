@@ -1,11 +1,13 @@
 #include "reader/view/ReaderView.h"
 
+#include <new>
 #include <string>
 
 #include "core/system/ShellApi.h"
 #include "gui/surface/DrawingSurface.h"
 #include "layout/markup/ClickArea.h"
 #include "library/ReaderSettings.h"
+#include "pages/list/NewestFirstRows.h"
 #include "platform/shell/ShellExecute.h"
 #include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
@@ -80,6 +82,16 @@ ReadingHistory& ReaderView::GetReadingHistory() {
     m_readingHistory.Adopt(new ReadingHistory(GetDocumentManager()));
   }
   return *m_readingHistory;
+}
+
+RefPtr<TableSource> ReaderView::GetSearchHistoryRecords() {
+  ReadingHistory& history = GetReadingHistory();
+  if (history.Open() != 0) {
+    return {};
+  }
+  RefPtr<TableSource> rows;
+  rows.Adopt(new (std::nothrow) NewestFirstRows(RefPtr<ReadingHistory>(&history)));
+  return rows;
 }
 
 void ReaderView::Detach() {

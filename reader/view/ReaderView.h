@@ -72,6 +72,8 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   void CheckViewChanged();
   // A timer's text, run as the page's own script.
   [[nodiscard]] bool RunScriptText(const StringSlice& text) override;
+  // The reading history, newest first, when it opens.
+  [[nodiscard]] RefPtr<TableSource> GetSearchHistoryRecords() override;
 
   ViewObserver* m_observer = nullptr;
   // What the frame last heard was shown: the document and its content.

@@ -12,6 +12,7 @@
 #include "platform/shell/ShellExecute.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WindowPlacement.h"
+#include "pages/list/ListPageView.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/frame/ReaderFrame.h"
@@ -33,10 +34,6 @@ std::string UrlOf(const DocumentView& view) {
     return "-";
   }
   return platform::Utf16ToUtf8(std::u16string_view(path.GetWide(), path.GetViewCharCount()));
-}
-
-bool Called(const std::vector<std::string>& calls, const std::string& name) {
-  return std::find(calls.begin(), calls.end(), name) != calls.end();
 }
 
 // A run of the reader on a book of the shell fixtures, with the probe
@@ -128,14 +125,13 @@ TEST_F(ReaderViewTest, LinksAreFollowedByTheirKind) {
     EXPECT_EQ(requests[0].parameters, u"0123");
     EXPECT_FALSE(requests[0].accepted);
 
-    // A dictionary link asks the word list, which comes later; an entry
-    // link of a dictionary that does not open shows nothing.
+    // A dictionary link adds to a word list, and no word list is shown; an
+    // entry link of a dictionary that does not open shows nothing.
     link->kind = LinkKind::kKey;
     link->text = Text(u"key`Title");
     EXPECT_FALSE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
     link->kind = static_cast<LinkKind>(8);
     EXPECT_FALSE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
-    EXPECT_TRUE(Called(view.GetStandInCalls(), "ShowLookupResult"));
     EXPECT_FALSE(view.FollowLink(nullptr, nullptr, nullptr, nullptr));
     (void)frame;
   });
@@ -366,17 +362,17 @@ TEST_F(ReaderViewTest, AWheelNotchTurnsAPage) {
   });
 }
 
-// The search history comes with the reading history: until then the user
-// hears which request could not be answered, as the page's script would
-// write it.
-TEST_F(ReaderViewTest, ARequestThatNoPageAnswersIsReportedWithItsCall) {
+// Action 102 opens the history database and shows the reading history's
+// page over it, named by its anchor.
+TEST_F(ReaderViewTest, TheSearchHistoryActionShowsTheHistoryPage) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
     frame.ExecuteAction(102);
-    EXPECT_TRUE(Called(view.GetStandInCalls(), "GetSearchHistoryRecords"));
+    ListPageView* page = view.GetListPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetKind(), ContentKind::kSearchHistory);
+    EXPECT_EQ(platform::Utf16ToUtf8(view.GetContentAnchor().View()), "$vrpsearchhistory");
+    EXPECT_EQ(page->DescribePage(), "page kind=5 title=\"Search history\" message=\"\"\n");
   });
-  EXPECT_NE(run.TakeOutput().find(
-                "Could not open: oeb:database?name=nubrio_history (window.display_search_history())"),
-            std::string::npos);
 }
 
 // Another thread's action arrives as the command that stands for it.

@@ -10,7 +10,7 @@
 #include "book/document/BookIndexTable.h"
 #include "database/engine/Database.h"
 #include "database/query/QueryResult.h"
-#include "pages/list/ListPageStandIn.h"
+#include "pages/list/WordListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "platform/backend/Utf8.h"
 #include "reader/app/Application.h"
@@ -134,7 +134,7 @@ TEST_F(SpecialPagesTest, RequestsReadTheirArgumentsByPosition) {
       {Name::filtered_index_search, {{u""}}, "", 0},
       {Name::cond_index_search, {{u""}, {u""}}, "", 0},
       {Name::index_search, {{u""}, {u"T"}, {u""}, {u""}, {u""}, {u"x"}}, "", 0},
-      {Name::display_search_history, {}, "", 0},
+      {Name::display_search_history, {}, "$vrpsearchhistory", 0},
       {Name::goto_toc, {}, "", 0},
   };
   Probe([&](ReaderView& view) {
@@ -238,9 +238,9 @@ TEST_F(SpecialPagesTest, AddingAWordMakesTheWordListAndItsEntry) {
     }
     EXPECT_EQ(columns,
               (std::vector<std::string>{"ent:2", "orth:0", "dict:6", "icon:5", "formatted:0", "shortid:0"}));
-    ListPageStandIn* page = view.GetListPage();
+    auto* page = static_cast<WordListPageView*>(view.GetListPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Utf8(page->GetTitle()), "wl_en");
+    EXPECT_EQ(Utf8(page->GetTitle()), "My English Vocabulary List");
     EXPECT_EQ(view.GetWordListPageValue(), 1u);
     ASSERT_TRUE(page->GetPendingEntry().has_value());
     const WordListEntry& entry = *page->GetPendingEntry();
@@ -252,7 +252,7 @@ TEST_F(SpecialPagesTest, AddingAWordMakesTheWordListAndItsEntry) {
     ASSERT_TRUE(view.ShowRequestContent(Request(Code(Name::add_entry_to_wordlist),
                                                 {{u"cat"}, {u"en"}, {u"D"}, {u""}, {u"7", true}, {u"cat"}, {u"id1"}}),
                                         false, changed, relayout, false));
-    const WordListEntry& second = *view.GetListPage()->GetPendingEntry();
+    const WordListEntry& second = *static_cast<WordListPageView*>(view.GetListPage())->GetPendingEntry();
     EXPECT_TRUE(second.formatted.IsEmpty());
     EXPECT_EQ(Utf8(second.dictionary), "oeb:redirect?title=D");
     EXPECT_EQ(second.entry, 7u);
@@ -266,7 +266,7 @@ TEST_F(SpecialPagesTest, AddingAWordMakesTheWordListAndItsEntry) {
                                          relayout, false));
     // The page's anchor reopens it.
     ASSERT_TRUE(view.ShowAnchorContent(StringSlice(std::u16string_view(u"$vrpwordlist&12")), false, changed, false));
-    EXPECT_EQ(Utf8(view.GetListPage()->GetTitle()), "wl_fr");
+    EXPECT_EQ(Utf8(view.GetListPage()->GetTitle()), "My Vocabulary List (fr)");
   });
 }
 

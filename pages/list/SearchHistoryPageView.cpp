@@ -1,0 +1,49 @@
+#include "pages/list/SearchHistoryPageView.h"
+
+#include "core/encoding/LanguageTable.h"
+#include "pages/history/ReadingHistory.h"
+#include "pages/list/NewestFirstRows.h"
+#include "reader/view/DocumentView.h"
+
+namespace nubrio {
+
+SearchHistoryPageView::SearchHistoryPageView(DocumentView& owner, ReaderFrame* frame, DrawingSurface* surface)
+    : ListPageView(ContentKind::kSearchHistory, owner, frame, surface) {}
+
+ReadingHistory* SearchHistoryPageView::History() const {
+  TableSource* records = GetRecords();
+  if (auto* reversed = dynamic_cast<NewestFirstRows*>(records)) {
+    return &reversed->GetHistory();
+  }
+  return dynamic_cast<ReadingHistory*>(records);
+}
+
+void SearchHistoryPageView::UpdateTitle() { SetTitle(StringSlice::FromWide(GetStringResource(kTitleString))); }
+
+void SearchHistoryPageView::OpenEntry(const RowPosition& row) {
+  ReadingHistory* history = History();
+  if (history == nullptr || !row.IsRow()) {
+    return;
+  }
+  StringSlice url;
+  history->GetEntryUrl(row, url);
+  if (!url.IsEmpty()) {
+    (void)Owner().Navigate(url, true);
+  }
+}
+
+bool SearchHistoryPageView::DoCommand(std::uint32_t command, std::uint32_t argument) {
+  if (command != kClearAction) {
+    return ListPageView::DoCommand(command, argument);
+  }
+  ReadingHistory* history = History();
+  if (history != nullptr && history->GetRowCount() > 0) {
+    history->Clear();
+    SelectRow(RowPosition::AtEnd());
+    SetMessageText(StringSlice());
+    RefreshPage();
+  }
+  return true;
+}
+
+}  // namespace nubrio
