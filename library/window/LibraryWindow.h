@@ -38,6 +38,9 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   // their command ranges never overlap.
   static constexpr int kMaxReadingListItems = 26;
   static constexpr int kMaxPlaceItems = 20;
+  static constexpr std::uint32_t kOpenCommand = 40024;
+  static constexpr std::uint32_t kDeleteCommand = 40023;
+  static constexpr std::uint32_t kBackCommand = 40089;
   static constexpr std::int32_t kNoRestriction = -1;
   static constexpr std::int32_t kUnfiled = -2;
 
@@ -64,6 +67,11 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   [[nodiscard]] std::uint32_t GetFileTypeMask() const { return m_fileTypes; }
   [[nodiscard]] bool IsStatusBarOn() const { return m_statusBarOn; }
   [[nodiscard]] bool GetFullScreenRequest() const { return m_fullScreenRequest; }
+  // The toolbar's Open and Delete buttons; Delete follows the selection.
+  [[nodiscard]] bool IsToolbarButtonEnabled(std::uint32_t command) const;
+  // Whether the menu bar's Back was last enabled (the reading view can go
+  // back).
+  [[nodiscard]] bool IsBackEnabled() const { return m_backEnabled; }
 
   void DescribeWindow(std::u16string& status, std::u16string& size, std::u16string& softKey) const override;
   void DescribeRow(const ListRow& row, std::string& extra) const override;
@@ -126,6 +134,11 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   void SelectFirstWhenNone();
   void Reselect(ListRow* row);
 
+  // The toolbar's buttons and Back (LibraryWindowToolbar.cpp).
+  void AddToolbarButtons();
+  void EnableToolbarDelete(bool enable);
+  void EnableBack();
+
   // Menus and the saved view (LibraryWindowMenus.cpp).
   void CreateMenuBar();
   void RebuildReadingListItems();
@@ -164,6 +177,8 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   std::vector<Bookstore> m_bookstores;
   MenuBar m_menuBar;
   platform::HIMAGELIST m_rowIcons = nullptr;
+  platform::HIMAGELIST m_toolImages = nullptr;
+  bool m_backEnabled = false;
   std::uint32_t m_softKeyText = 0;
   std::uint32_t m_filterCommand = 40001;
   int m_readingListItems = 0;
