@@ -67,11 +67,6 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   [[nodiscard]] std::uint32_t GetFileTypeMask() const { return m_fileTypes; }
   [[nodiscard]] bool IsStatusBarOn() const { return m_statusBarOn; }
   [[nodiscard]] bool GetFullScreenRequest() const { return m_fullScreenRequest; }
-  // The toolbar's Open and Delete buttons; Delete follows the selection.
-  [[nodiscard]] bool IsToolbarButtonEnabled(std::uint32_t command) const;
-  // Whether the menu bar's Back was last enabled (the reading view can go
-  // back).
-  [[nodiscard]] bool IsBackEnabled() const { return m_backEnabled; }
 
   void DescribeWindow(std::u16string& status, std::u16string& size, std::u16string& softKey) const override;
   void DescribeRow(const ListRow& row, std::string& extra) const override;
@@ -134,7 +129,8 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   void SelectFirstWhenNone();
   void Reselect(ListRow* row);
 
-  // The toolbar's buttons and Back (LibraryWindowToolbar.cpp).
+  // The toolbar's buttons (Open, and Delete that follows the selection)
+  // and the menu bar's Back (LibraryWindowToolbar.cpp).
   void AddToolbarButtons();
   void EnableToolbarDelete(bool enable);
   void EnableBack();
@@ -178,7 +174,6 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   MenuBar m_menuBar;
   platform::HIMAGELIST m_rowIcons = nullptr;
   platform::HIMAGELIST m_toolImages = nullptr;
-  bool m_backEnabled = false;
   std::uint32_t m_softKeyText = 0;
   std::uint32_t m_filterCommand = 40001;
   int m_readingListItems = 0;

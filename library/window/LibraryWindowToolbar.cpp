@@ -1,7 +1,6 @@
 // LibraryWindow: the toolbar's own buttons (Open and Delete, drawn from
 // their bitmaps, before the filter drop-down) and the menu bar's Back.
 
-#include "gui/dialog/TextHelpers.h"
 #include "library/window/LibraryWindow.h"
 #include "platform/ctl/Toolbar.h"
 #include "platform/gdi/Gdi.h"
@@ -56,17 +55,12 @@ void LibraryWindow::EnableToolbarDelete(bool enable) {
   }
 }
 
-bool LibraryWindow::IsToolbarButtonEnabled(std::uint32_t command) const {
-  HWND toolbar = GetToolbar();
-  return toolbar != nullptr && SendMessageW(toolbar, TB_ISBUTTONENABLED, command, 0) != 0;
-}
-
 // Back follows whether the reading view could go back.
 void LibraryWindow::EnableBack() {
   ReaderView* view = m_frame.GetDocumentView();
-  m_backEnabled = view != nullptr && view->GetViewPart().IsCommandEnabled(kBackAction);
-  m_menuBar.EnableButton(kBackCommand, m_backEnabled);
-  m_menuBar.EnableCommand(kMenuButton, kBackCommand, m_backEnabled);
+  const bool enabled = view != nullptr && view->GetViewPart().IsCommandEnabled(kBackAction);
+  m_menuBar.EnableButton(kBackCommand, enabled);
+  m_menuBar.EnableCommand(kMenuButton, kBackCommand, enabled);
 }
 
 }  // namespace nubrio
