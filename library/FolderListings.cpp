@@ -19,9 +19,10 @@ std::u16string Folded(std::u16string_view text) {
   return folded;
 }
 
-// Folders that name one host folder in another letter case share a key.
+// A folder as it is spelled: two spellings may resolve to two host folders
+// that differ only in letter case.
 std::u16string FolderKey(std::u16string_view folder) {
-  std::u16string key = Folded(folder);
+  std::u16string key(folder);
   std::replace(key.begin(), key.end(), u'/', u'\\');
   while (!key.empty() && key.back() == u'\\') {
     key.pop_back();

@@ -47,7 +47,8 @@ TEST(FolderListings, AnswerAsThePathsResolve) {
   }
   EXPECT_NE(listings.WriteTime(u"\\eBooks\\b.vrp"), 0u);
   EXPECT_NE(listings.WriteTime(u"\\eBooks\\b.vrp"), listings.WriteTime(u"\\eBooks\\a.txt"));
-  EXPECT_EQ(listings.GetListedCount(), 2u);  // "\eBooks" in any case, "\nowhere"
+  // "\eBooks" and "\EBOOKS" (spelled apart), "\nowhere".
+  EXPECT_EQ(listings.GetListedCount(), 3u);
 
   // A listing is as old as the object: a file made since is not seen.
   test::WriteFileText(root / "eBooks" / "c.vrp", "c");
