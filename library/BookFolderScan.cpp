@@ -9,6 +9,7 @@
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
 #include "core/text/TextStringArray.h"
+#include "library/FolderListings.h"
 #include "library/LibraryText.h"
 #include "platform/fs/DevicePath.h"
 #include "platform/fs/FindFile.h"
@@ -59,16 +60,31 @@ std::optional<std::filesystem::path> FolderIdentity(const std::u16string& folder
   return real;
 }
 
+// The entries a walk goes through: from the shared listings when there
+// are some (hidden folders left out, as the walk's own listing does).
+std::vector<FolderEntry> EntriesOf(const std::u16string& folder, FolderListings* listings) {
+  if (listings == nullptr) {
+    return ListFolder(folder);
+  }
+  std::vector<FolderEntry> entries;
+  for (const ListedEntry& entry : listings->List(folder)) {
+    if (!(entry.folder && entry.hidden)) {
+      entries.push_back({entry.name, entry.folder});
+    }
+  }
+  return entries;
+}
+
 class FolderWalk {
  public:
-  explicit FolderWalk(const FoundBookFile& found) : m_found(found) {}
+  FolderWalk(const FoundBookFile& found, FolderListings* listings) : m_found(found), m_listings(listings) {}
 
   void Walk(const std::u16string& folder, bool subFolders, uint32_t depth) {
     std::optional<std::filesystem::path> identity = FolderIdentity(folder);
     if (!identity || !m_seen.insert(*identity).second) {
       return;
     }
-    for (const FolderEntry& entry : ListFolder(folder)) {
+    for (const FolderEntry& entry : EntriesOf(folder, m_listings)) {
       std::u16string path = folder + u"\\" + entry.name;
       if (!entry.folder) {
         if (HasBookExtension(entry.name)) {
@@ -82,6 +98,7 @@ class FolderWalk {
 
  private:
   const FoundBookFile& m_found;
+  FolderListings* m_listings;
   std::set<std::filesystem::path> m_seen;
 };
 
@@ -150,15 +167,16 @@ void BookFolderScan::Scan(std::u16string_view target, const FoundBookFile& found
   }
 }
 
-void BookFolderScan::ScanRoot(std::u16string_view root, const FoundBookFile& found) {
+void BookFolderScan::ScanRoot(std::u16string_view root, const FoundBookFile& found, FolderListings* listings) {
   std::u16string base = WithoutTrailingSeparators(root);
   for (const BookFolder& folder : kBookFolders) {
-    WalkFolder(base + std::u16string(folder.path), folder.subFolders, found);
+    WalkFolder(base + std::u16string(folder.path), folder.subFolders, found, listings);
   }
 }
 
-void BookFolderScan::WalkFolder(std::u16string_view folder, bool subFolders, const FoundBookFile& found) {
-  FolderWalk walk(found);
+void BookFolderScan::WalkFolder(std::u16string_view folder, bool subFolders, const FoundBookFile& found,
+                                FolderListings* listings) {
+  FolderWalk walk(found, listings);
   walk.Walk(WithoutTrailingSeparators(folder), subFolders, 0);
 }
 

@@ -10,6 +10,8 @@
 
 namespace nubrio {
 
+class FolderListings;
+
 struct BookFolder {
   std::u16string_view path;  // under a root
   bool subFolders;
@@ -39,12 +41,14 @@ class BookFolderScan {
   // storage card as a root. A target equal to the document folder is
   // searched as it; any other is taken as a root.
   static void Scan(std::u16string_view target, const FoundBookFile& found);
-  // The folders of the table under root.
-  static void ScanRoot(std::u16string_view root, const FoundBookFile& found);
+  // The folders of the table under root. With listings, folders are listed
+  // through them (once for all who ask).
+  static void ScanRoot(std::u16string_view root, const FoundBookFile& found, FolderListings* listings = nullptr);
   // Every book file of folder (and, when asked, of its sub-folders, in name
   // order, depth first). A folder met again through a host link, hidden
   // folders and entries that cannot be read are skipped.
-  static void WalkFolder(std::u16string_view folder, bool subFolders, const FoundBookFile& found);
+  static void WalkFolder(std::u16string_view folder, bool subFolders, const FoundBookFile& found,
+                         FolderListings* listings = nullptr);
   // "\eBooks", made when missing.
   [[nodiscard]] static std::u16string DocumentFolder();
 };

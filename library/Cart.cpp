@@ -66,6 +66,10 @@ uint32_t Cart::Remove(size_t index) {
   return 1;
 }
 
+bool Cart::Contains(std::u16string_view text) const {
+  return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
+}
+
 void Cart::Clear() {
   m_texts.clear();
   m_ids.clear();
@@ -103,6 +107,11 @@ Cart& CartList::Get(const std::u16string& name) { return m_carts.try_emplace(nam
 const Cart* CartList::Find(const std::u16string& name) const {
   auto found = m_carts.find(name);
   return found == m_carts.end() ? nullptr : &found->second;
+}
+
+bool CartList::Check(const std::u16string& name, std::u16string_view text) const {
+  const Cart* cart = Find(name);
+  return cart != nullptr && cart->Contains(text);
 }
 
 bool CartList::IsExportPath(std::u16string_view path) {

@@ -27,6 +27,8 @@ class Cart {
   uint32_t Add(const std::u16string& text, const std::u16string& id);
   // 0 for an index past the end.
   uint32_t Remove(size_t index);
+  // Whether an entry holds the text (the key Add files it under).
+  [[nodiscard]] bool Contains(std::u16string_view text) const;
   void Clear();
 
   // The file's text: the XML declaration, the cart element with its name,
@@ -54,6 +56,9 @@ class CartList {
   // The cart of that name, made empty when there is none.
   Cart& Get(const std::u16string& name);
   [[nodiscard]] const Cart* Find(const std::u16string& name) const;
+  // Whether the named cart holds the text; false when there is no such
+  // cart (none is made).
+  [[nodiscard]] bool Check(const std::u16string& name, std::u16string_view text) const;
   // Writes the named cart to path when path is one a page may write to: it
   // ends in ".xml" (ASCII case ignored) and lies outside "\Windows\".
   [[nodiscard]] bool Export(const std::u16string& name, const std::u16string& path);

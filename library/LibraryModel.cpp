@@ -5,6 +5,7 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/FileQueries.h"
+#include "library/FolderListings.h"
 #include "library/LibraryCache.h"
 #include "library/LibraryListener.h"
 #include "library/LibraryText.h"
@@ -191,12 +192,15 @@ void LibraryModel::FolderChanged(const std::u16string& path) {
 
 void LibraryModel::Update() {
   EnsureStorageList();
+  // Each folder is listed once for the whole update: the cache's checks
+  // and the scan read the files' times from there.
+  FolderListings listings;
   if (m_cacheState == CacheLoadState::kNotLoaded) {
-    LoadCache();
+    LoadCache(listings);
   }
   for (StoragePlace& place : m_places) {
     if (!place.scanned) {
-      ScanPlace(place);
+      ScanPlace(place, listings);
       place.scanned = true;
       std::u16string path = place.path;
       TellListeners([&path](LibraryListener& listener) { listener.OnFolderChanged(path); });
@@ -213,7 +217,7 @@ void LibraryModel::RescanAll() {
 
 // Main memory is searched in its document folder; a card from its root.
 // The items of the place that the scan does not find are no longer there.
-void LibraryModel::ScanPlace(StoragePlace& place) {
+void LibraryModel::ScanPlace(StoragePlace& place, FolderListings& listings) {
   std::vector<LibraryItem*> found;
   FoundBookFile add = [this, &found](const std::u16string& path) {
     if (LibraryItem* item = GetOrAddItem(path, false)) {
@@ -221,21 +225,21 @@ void LibraryModel::ScanPlace(StoragePlace& place) {
     }
   };
   if (place.kind == StorageKind::kMainMemory) {
-    BookFolderScan::WalkFolder(BookFolderScan::DocumentFolder(), true, add);
+    BookFolderScan::WalkFolder(BookFolderScan::DocumentFolder(), true, add, &listings);
   } else {
-    BookFolderScan::ScanRoot(place.path, add);
+    BookFolderScan::ScanRoot(place.path, add, &listings);
   }
   uint32_t index = static_cast<uint32_t>(&place - m_places.data());
   std::sort(found.begin(), found.end());
   for (const std::unique_ptr<LibraryItem>& item : m_items) {
     if (item->present && item->folderIndex == index && !std::binary_search(found.begin(), found.end(), item.get())) {
-      item->present = FileExists(ToTextString(item->path));
+      item->present = listings.FileExists(item->path);
       m_itemsChanged = m_itemsChanged || !item->present;
     }
   }
 }
 
-void LibraryModel::LoadCache() {
+void LibraryModel::LoadCache(FolderListings& listings) {
   m_cacheState = CacheLoadState::kMissing;
   if (m_cachePath.empty()) {
     return;
@@ -257,12 +261,11 @@ void LibraryModel::LoadCache() {
     if (item == nullptr || FindItem(item->path) != nullptr) {
       continue;
     }
-    TextString path = ToTextString(item->path);
     if (trusted) {
       item->present = true;
     } else {
-      item->present = FileExists(path);
-      if (item->present && item->fileTime != GetFileWriteTime(path)) {
+      item->present = listings.FileExists(item->path);
+      if (item->present && item->fileTime != listings.WriteTime(item->path)) {
         // Read again from the book: the cached copy is out of date.
         (void)GetOrAddItem(item->path, true);
         changed = true;
@@ -271,8 +274,8 @@ void LibraryModel::LoadCache() {
     }
     if (item->present) {
       TextString annotations;
-      AnnotationFile::BuildPath(path, annotations);
-      if (GetFileWriteTime(annotations) != item->annotationTime) {
+      AnnotationFile::BuildPath(ToTextString(item->path), annotations);
+      if (listings.WriteTime(ToUtf16(annotations)) != item->annotationTime) {
         LoadAnnotationData(*item);
         changed = true;
       }

@@ -23,6 +23,7 @@
 
 namespace nubrio {
 
+class FolderListings;
 class GlobalConfigFile;
 class LibraryListener;
 
@@ -119,8 +120,9 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   void FileItem(LibraryItem& item);
   void UnfileItem(LibraryItem& item);
   void EnsureStorageList();
-  void LoadCache();
-  void ScanPlace(StoragePlace& place);
+  // Both read file times from the update's folder listings.
+  void LoadCache(FolderListings& listings);
+  void ScanPlace(StoragePlace& place, FolderListings& listings);
   [[nodiscard]] std::vector<LibraryItem*> PresentDictionaries() const;
   void EnsureIdentity(LibraryItem& item);
   void ReadAnnotationFile(LibraryItem& item, AnnotationFile& file);

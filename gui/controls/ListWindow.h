@@ -96,7 +96,6 @@ class ListWindow {
   void SetColumnTexts();
   bool ToolbarNotify(platform::NMHDR* header, platform::LRESULT* result);
   void TrackMenu(int button, platform::HMENU menu, std::uint32_t titleId, bool right);
-  [[nodiscard]] int ButtonWidth(int id) const;
 
   platform::HWND m_list = nullptr;
   platform::HWND m_owner = nullptr;

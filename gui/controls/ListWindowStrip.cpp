@@ -110,15 +110,6 @@ bool ListWindow::CreateToolbar(std::uint32_t filterMenuId, std::uint32_t sortMen
   return true;
 }
 
-int ListWindow::ButtonWidth(int id) const {
-  const LRESULT index = SendMessageW(m_toolbar, TB_COMMANDTOINDEX, static_cast<WPARAM>(id), 0);
-  RECT rect{};
-  if (index < 0 || SendMessageW(m_toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)) == 0) {
-    return 0;
-  }
-  return rect.right - rect.left;
-}
-
 void ListWindow::LayOutToolbar() {
   if (m_toolbar == nullptr || (m_filterMenu != nullptr && m_sortMenu == nullptr)) {
     return;
@@ -128,7 +119,19 @@ void ListWindow::LayOutToolbar() {
   GetClientRect(m_toolbar, &client);
   TBBUTTONINFOW info;
   info.dwMask = TBIF_SIZE;
-  const int width = client.right - ButtonWidth(base + kFilterButton) - ButtonWidth(base + kSortButton);
+  // The label takes what every other button (an owner's own buttons too)
+  // leaves, so that the sort button sits at the right edge.
+  int width = client.right;
+  const int count = static_cast<int>(SendMessageW(m_toolbar, TB_BUTTONCOUNT, 0, 0));
+  for (int index = 0; index < count; ++index) {
+    TBBUTTON button;
+    RECT rect{};
+    if (SendMessageW(m_toolbar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button)) != 0 &&
+        button.idCommand != base + kLabelButton &&
+        SendMessageW(m_toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)) != 0) {
+      width -= rect.right - rect.left;
+    }
+  }
   info.cx = static_cast<WORD>(std::max(width, 0));
   SendMessageW(m_toolbar, TB_SETBUTTONINFOW, static_cast<WPARAM>(base + kLabelButton), reinterpret_cast<LPARAM>(&info));
 }

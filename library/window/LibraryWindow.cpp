@@ -9,6 +9,7 @@
 #include "library/ReaderSettings.h"
 #include "platform/ctl/ImageList.h"
 #include "platform/ctl/ListView.h"
+#include "platform/ctl/Toolbar.h"
 #include "platform/gdi/Icons.h"
 #include "platform/res/Accelerators.h"
 #include "platform/res/ResourceIcons.h"
@@ -49,6 +50,12 @@ LibraryWindow::~LibraryWindow() {
   if (m_rowIcons != nullptr) {
     ImageList_Destroy(m_rowIcons);
   }
+  if (m_toolImages != nullptr) {
+    if (HWND toolbar = GetToolbar()) {
+      SendMessageW(toolbar, TB_SETIMAGELIST, 0, 0);
+    }
+    ImageList_Destroy(m_toolImages);
+  }
 }
 
 LibraryModel* LibraryWindow::Model() const { return m_frame.GetLibraryModel(); }
@@ -72,6 +79,7 @@ bool LibraryWindow::Create(HWND parent) {
   if (!ListWindow::Create() || !CreateToolbar(102, 101)) {
     return false;
   }
+  AddToolbarButtons();
   SetPopupMenu(105);
   m_statusBar.Create(parent);
   m_statusBar.SetText(LoadText(kLibraryText).c_str());
@@ -83,6 +91,7 @@ bool LibraryWindow::Create(HWND parent) {
     m_statusBarOn = settings->Options().captionBar != 0;
   }
   (void)ShowDetailsColumn(0);
+  EnableBack();
   if (LibraryModel* model = Model()) {
     model->AddListener(this);
     m_listening = true;
@@ -105,6 +114,7 @@ void LibraryWindow::Show(bool show) {
   if (!show) {
     return;
   }
+  EnableBack();
   if (LibraryModel* model = Model()) {
     model->Update();
   }

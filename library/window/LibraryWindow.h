@@ -38,6 +38,9 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   // their command ranges never overlap.
   static constexpr int kMaxReadingListItems = 26;
   static constexpr int kMaxPlaceItems = 20;
+  static constexpr std::uint32_t kOpenCommand = 40024;
+  static constexpr std::uint32_t kDeleteCommand = 40023;
+  static constexpr std::uint32_t kBackCommand = 40089;
   static constexpr std::int32_t kNoRestriction = -1;
   static constexpr std::int32_t kUnfiled = -2;
 
@@ -126,6 +129,12 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   void SelectFirstWhenNone();
   void Reselect(ListRow* row);
 
+  // The toolbar's buttons (Open, and Delete that follows the selection)
+  // and the menu bar's Back (LibraryWindowToolbar.cpp).
+  void AddToolbarButtons();
+  void EnableToolbarDelete(bool enable);
+  void EnableBack();
+
   // Menus and the saved view (LibraryWindowMenus.cpp).
   void CreateMenuBar();
   void RebuildReadingListItems();
@@ -164,6 +173,7 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   std::vector<Bookstore> m_bookstores;
   MenuBar m_menuBar;
   platform::HIMAGELIST m_rowIcons = nullptr;
+  platform::HIMAGELIST m_toolImages = nullptr;
   std::uint32_t m_softKeyText = 0;
   std::uint32_t m_filterCommand = 40001;
   int m_readingListItems = 0;

@@ -122,6 +122,7 @@ void LibraryWindow::CreateMenuBar() {
 }
 
 void LibraryWindow::EnableRowCommands(bool enable) {
+  EnableToolbarDelete(enable);
   HMENU popup = GetPopupItems();
   for (std::uint32_t command : kRowCommands) {
     // Beaming stays off while the device cannot beam.

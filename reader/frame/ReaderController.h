@@ -170,6 +170,8 @@ class ReaderController {
   [[nodiscard]] bool AddCartItem(const StringSlice& list, const StringSlice& item, const StringSlice& detail);
   [[nodiscard]] bool RemoveCartItem(const StringSlice& list, const StringSlice& item);
   [[nodiscard]] bool EmptyCart(const StringSlice& list);
+  // Whether the list holds the item; false without such a list.
+  [[nodiscard]] bool CheckCartItem(const StringSlice& list, const StringSlice& item) const;
   // The font name of a slot; the surface lets its font of the slot go.
   void SetFontName(std::uint32_t slot, const StringSlice& name);
 

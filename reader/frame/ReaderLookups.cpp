@@ -386,6 +386,10 @@ bool ReaderController::EmptyCart(const StringSlice& list) {
   return true;
 }
 
+bool ReaderController::CheckCartItem(const StringSlice& list, const StringSlice& item) const {
+  return m_cartList != nullptr && m_cartList->Check(std::u16string(list.View()), item.View());
+}
+
 void ReaderController::SetFontName(std::uint32_t slot, const StringSlice& name) {
   StoreFontName(slot, name);
   if (m_surface != nullptr && slot <= 0xFF) {

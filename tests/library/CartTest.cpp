@@ -65,5 +65,20 @@ TEST(Cart, ExportOnlyToXmlOutsideTheSystemFolder) {
   EXPECT_EQ(carts.Find(u"other"), nullptr);
 }
 
+// Checking an item looks at the named cart's texts only, and makes no cart.
+TEST(Cart, CheckFindsTextsOfTheNamedCartOnly) {
+  CartList carts;
+  (void)carts.Get(u"interactions").Add(u"aspirin", u"7");
+  (void)carts.Get(u"shop").Add(u"book", u"");
+  EXPECT_TRUE(carts.Check(u"interactions", u"aspirin"));
+  EXPECT_FALSE(carts.Check(u"interactions", u"Aspirin"));
+  EXPECT_FALSE(carts.Check(u"interactions", u"7"));  // an id is not a text
+  EXPECT_FALSE(carts.Check(u"shop", u"aspirin"));
+  EXPECT_FALSE(carts.Check(u"none", u"book"));
+  EXPECT_EQ(carts.Find(u"none"), nullptr);
+  (void)carts.Get(u"interactions").Remove(0);
+  EXPECT_FALSE(carts.Check(u"interactions", u"aspirin"));
+}
+
 }  // namespace
 }  // namespace nubrio

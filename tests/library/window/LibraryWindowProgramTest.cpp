@@ -110,6 +110,18 @@ TEST_F(LibraryWindowProgramTest, AboutShowsTheVersion) {
   EXPECT_NE(output.find("1071 static \"Nubrio\u00AE Reader\\nv.5.2 - Build 563\"\n"), std::string::npos) << output;
 }
 
+// The toolbar's own buttons, left of the filter drop-down: Delete (the
+// second) asks and deletes the selected book, Open (the first) opens the
+// one left.
+TEST_F(LibraryWindowProgramTest, TheToolbarButtonsDeleteAndOpenTheSelectedBook) {
+  const std::string output = Run("action 0\ncommand 10151\nkey Down\ntap 36 10\nprint listwindow\ntap 12 10\nprint state\n");
+  EXPECT_NE(output.find("message \"Confirm deletion ...\""), std::string::npos) << output;
+  EXPECT_NE(output.find("status=\"1 eBooks\""), std::string::npos) << output;
+  EXPECT_NE(output.find("row \"l.txt\" icon=6 rating=0 sel\nstate url="), std::string::npos) << output;
+  EXPECT_NE(output.find("l.txt kind=1"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(card / "eBooks" / "t.pdb"));
+}
+
 // Pages fill the frame's carts by name through the "cart" object; the
 // export writes the named cart, escaped, where a page may write.
 TEST_F(LibraryWindowProgramTest, TheCartObjectFillsAndExportsNamedCarts) {
