@@ -137,6 +137,22 @@ ReaderView& ShowBook() {
   return *view;
 }
 
+// A damaged side file is set aside under the first free numbered name:
+// left there, each input would look past all the earlier ones.
+void ForgetSetAsideFile(ReaderView& view) {
+  AnnotationFile* file = view.GetAnnotationStore();
+  if (file == nullptr || file->GetSetAsidePath().IsEmpty()) {
+    return;
+  }
+  TextString path(file->GetSetAsidePath());
+  if (path.ConvertToUtf16() && path.GetWide() != nullptr) {
+    if (const auto host = platform::HostPathOf(std::u16string_view(path.GetWide(), path.GetViewCharCount()))) {
+      std::error_code ignored;
+      std::filesystem::remove(*host, ignored);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -160,13 +176,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringSlice shown;
   if (view.GetDocumentUrl(shown) && shown.View() == kBook) {
     (void)view.ReattachAnnotationFile();
+    ForgetSetAsideFile(view);
+    // The reader writes the file back after every change; here only the
+    // end of the input needs to be on disk, where it is checked.
+    if (AnnotationFile* file = view.GetAnnotationStore()) {
+      file->SetWriteBack(SideFileWriteBack::kWhenReleased);
+    }
     view.Reload();
     for (std::size_t n = 0; n < kMaxOperations && in.More(); ++n) {
       RunOperation(view, in);
     }
   }
   fuzz::ShellFuzzReader::Get().Finish();
-  // Let go of, the side file is written back whole.
+  // Let go of, the side file is written back whole, once.
   if (view.GetDocumentUrl(shown) && shown.View() == kBook) {
     view.DetachAnnotationFile();
   }

@@ -62,11 +62,30 @@ bool AnnotationFile::Release() {
   if (--m_referenceCount > 0) {
     return false;
   }
+  if (m_writeBackOwed) {
+    (void)TaggedRecordStore::Flush();
+  }
   if (m_owner != nullptr) {
     m_owner->ForgetAnnotationFile(*this);
   }
   delete this;
   return true;
+}
+
+void AnnotationFile::SetWriteBack(SideFileWriteBack when) {
+  m_writeBack = when;
+  if (when == SideFileWriteBack::kAtOnce && m_writeBackOwed) {
+    (void)Flush();
+  }
+}
+
+bool AnnotationFile::Flush() {
+  if (m_writeBack == SideFileWriteBack::kWhenReleased && CanWrite()) {
+    m_writeBackOwed = true;
+    return true;
+  }
+  m_writeBackOwed = false;
+  return TaggedRecordStore::Flush();
 }
 
 void AnnotationFile::BuildPath(const TextString& bookPath, TextString& path) {
@@ -143,7 +162,7 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
     // first. Otherwise the changes wait in memory for the next flush; until
     // then the file on disk is the old one, or empty when just made, which
     // the next open takes for no file.
-    if (!changed || Flush()) {
+    if (!changed || TaggedRecordStore::Flush()) {
       GetDatabase()->DiscardChanges();
     }
     Close();

@@ -86,6 +86,12 @@ struct BookmarkKey {
   uint32_t upper = 0xFFFFFFFF;
 };
 
+// When changes reach the disk: at once, after each change (the reader's
+// way: a reset of the device loses nothing), or only when the last holder
+// lets the file go (for tools that make many changes in a row and need
+// only their end on disk).
+enum class SideFileWriteBack { kAtOnce, kWhenReleased };
+
 class AnnotationFile : public TaggedRecordStore {
  public:
   static constexpr uint32_t kNotFound = kNoRecord;
@@ -100,6 +106,11 @@ class AnnotationFile : public TaggedRecordStore {
   bool Release();
   [[nodiscard]] uint32_t ReferenceCount() const { return m_referenceCount; }
   void SetOwner(AnnotationFileOwner* owner) { m_owner = owner; }
+  // Back to kAtOnce, what waits is written at once.
+  void SetWriteBack(SideFileWriteBack when);
+  // At once: writes the file back. When released: notes that a write is
+  // owed and answers true.
+  [[nodiscard]] bool Flush() override;
 
   // The side file path of a book: its extension replaced by ".vrp".
   static void BuildPath(const TextString& bookPath, TextString& path);
@@ -232,6 +243,8 @@ class AnnotationFile : public TaggedRecordStore {
 
   uint32_t m_referenceCount = 1;
   AnnotationFileOwner* m_owner = nullptr;
+  SideFileWriteBack m_writeBack = SideFileWriteBack::kAtOnce;
+  bool m_writeBackOwed = false;
   TextString m_bookPath;
   TextString m_setAsidePath;
 };

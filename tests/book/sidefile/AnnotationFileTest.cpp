@@ -307,6 +307,40 @@ TEST(AnnotationFile, FailedFlushKeepsTheOldFileAndTheNextOneSucceeds) {
   EXPECT_EQ(Walk(*OpenBook(u"\\b.pdb"), 1).size(), 1201u);
 }
 
+// Written back when released, any number of flushes leave the disk as it
+// was until the last holder lets go; set back to at once, what waits is
+// written then and there.
+TEST(AnnotationFile, WriteBackWhenReleasedWaitsForTheLastHolder) {
+  test::TempDeviceRoot root;
+  RefPtr<AnnotationFile> file = OpenBook(u"\\b.pdb");
+  ASSERT_TRUE(file->Flush());
+  const std::vector<uint8_t> before = test::ReadFileBytes(root / "b.vrp");
+  auto bookmarksOnDisk = [] {
+    RefPtr<AnnotationFile> reader;
+    reader.Adopt(new AnnotationFile);
+    return reader->Open(TextString(u"\\b.pdb"), true) == 0 ? Walk(*reader, 1).size() : size_t{999};
+  };
+
+  file->SetWriteBack(SideFileWriteBack::kWhenReleased);
+  for (uint32_t i = 0; i < 3; ++i) {
+    ASSERT_NE(file->AddBookmark(i, i, i, 0, 0, 1), AnnotationFile::kNotFound);
+    ASSERT_TRUE(file->Flush());
+  }
+  RefPtr<AnnotationFile> other(file.Get());
+  file.Reset();
+  EXPECT_EQ(test::ReadFileBytes(root / "b.vrp"), before);
+  other.Reset();
+  EXPECT_EQ(bookmarksOnDisk(), 3u);
+
+  file = OpenBook(u"\\b.pdb");
+  file->SetWriteBack(SideFileWriteBack::kWhenReleased);
+  ASSERT_NE(file->AddBookmark(9, 9, 9, 0, 0, 1), AnnotationFile::kNotFound);
+  ASSERT_TRUE(file->Flush());
+  EXPECT_EQ(bookmarksOnDisk(), 3u);
+  file->SetWriteBack(SideFileWriteBack::kAtOnce);
+  EXPECT_EQ(bookmarksOnDisk(), 4u);
+}
+
 // The fuzz seeds are the standard side files as the generator writes them;
 // NUBRIO_REWRITE_SEEDS=1 writes them again after the generator changed.
 TEST(AnnotationFile, SeedCorporaAreWhatTheFixtureGeneratorWrites) {
