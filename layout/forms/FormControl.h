@@ -43,7 +43,11 @@ enum class ControlEvent : std::uint32_t {
   kClick = 1,    // ONCLICK, and the SUBMIT and RESET scripts
   kEdited = 2,   // the text was edited
   kLoad = 4,     // ONLOAD
-  kReleased = 6  // the pen came up
+  kCancel = 5,   // a drop-down list closed without a choice
+  kReleased = 6,  // the pen came up
+  // A list part's selection was set by a script: its combo shows it.
+  kSelectionSet = 7
+
 };
 
 // Hears a control's events in place of its scripts (the check box hears
