@@ -8,6 +8,7 @@
 
 #include "gui/controls/ItemListControl.h"
 #include "gui/surface/DrawingSurface.h"
+#include "gui/view/KeyEvent.h"
 #include "layout/forms/FormOwner.h"
 #include "layout/forms/PageFormSet.h"
 #include "layout/forms/SelectControl.h"
@@ -223,6 +224,18 @@ TEST_F(SelectFixture, TappedComboDropsDownAndTakesTheTappedRow) {
   EXPECT_FALSE(Select(u"t").CloseDropDown());
   EXPECT_EQ(Value(u"s"), u"N2;three");
   EXPECT_EQ(owner.scripts.size(), 1u);
+
+  // By keys: Enter opens, Up moves the highlight, Enter chooses; Escape
+  // closes with nothing chosen.
+  select.GetEdit().GetView()->SetFocus();
+  for (const std::uint32_t code : {23u, 3u, 23u, 23u, 24u}) {
+    KeyEvent key;
+    key.code = code;
+    EXPECT_TRUE(Surface().HandleKey(key)) << code;
+  }
+  EXPECT_FALSE(select.IsDropDownOpen());
+  EXPECT_EQ(Value(u"s"), u"N1;two");
+  EXPECT_EQ(owner.scripts.size(), 2u);
 }
 
 TEST_F(SelectFixture, DropDownGoesBelowAboveOrFromTheTop) {
