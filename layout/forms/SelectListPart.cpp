@@ -401,18 +401,16 @@ void SelectListPart::OnItemActivated(const RowPosition& row) {
 }
 
 bool SelectListPart::StepSelection(bool forward) {
-  const std::uint32_t count = m_queryMode ? 0 : CountOptions();
-  std::uint32_t next = 0;
-  if (HasRow()) {
-    if (!forward && m_selected == 0) {
-      return false;
-    }
-    next = forward ? m_selected + 1 : m_selected - 1;
-  }
-  if (next >= count) {
+  TableSource* rows = m_itemList != nullptr ? m_itemList->GetSource() : nullptr;
+  if (rows == nullptr) {
     return false;
   }
-  OnItemActivated(RowPosition::At(next));
+  const RowPosition at = HasRow() ? RowPosition::At(m_selected) : RowPosition::BeforeStart();
+  const RowPosition next = forward ? rows->Next(at) : rows->Previous(at);
+  if (!next.IsRow()) {
+    return false;
+  }
+  OnItemActivated(next);
   return true;
 }
 

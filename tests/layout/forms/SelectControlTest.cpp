@@ -194,6 +194,29 @@ TEST_F(SelectFixture, ScriptMembersReadAndSetTheChoice) {
   EXPECT_EQ(Write(select, u"value", String(u"y")), ScriptErrorCode::kCannotSetValue);
 }
 
+TEST_F(SelectFixture, ListBoxKeysStepTheChoiceWithinItsRows) {
+  Open("<select name=s size=3 onchange=\"changed\"><option value=x>one<option value=y>two</select>");
+  Select(u"s").GetView()->SetFocus();
+  const struct {
+    std::uint32_t code;
+    bool handled;
+    std::u16string_view value;
+  } cases[] = {{3, false, u""}, {4, true, u"N0;x"}, {4, true, u"N1;y"}, {4, false, u"N1;y"},
+               {3, true, u"N0;x"}, {3, false, u"N0;x"}, {24, false, u"N0;x"}};
+  for (const auto& c : cases) {
+    KeyEvent key;
+    key.code = c.code;
+    EXPECT_EQ(Surface().HandleKey(key), c.handled) << c.code;
+    EXPECT_EQ(Value(u"s"), c.value) << c.code;
+  }
+  EXPECT_EQ(owner.scripts.size(), 3u);
+  // A tapped row is chosen (two rows: the list is as tall as they are).
+  const Rect& rect = Select(u"s").GetPlacement();
+  const std::int32_t row = (rect.height - 2) / 2;
+  Tap(Point{rect.x + 4, rect.y + 1 + row + row / 2});
+  EXPECT_EQ(Value(u"s"), u"N1;y");
+}
+
 TEST_F(SelectFixture, TappedComboDropsDownAndTakesTheTappedRow) {
   Open("<select name=s onchange=\"changed\"><option>one<option>two<option>three</select><br>"
        "<select name=t><option>a<option>b</select>");
@@ -319,6 +342,15 @@ TEST_F(SelectFixture, QuerySourceFillsTheRowsAndRecordSetReadsTheChosenOne) {
   Keep(recordSet);
   ASSERT_NE(heap.GetReference(recordSet), nullptr);
   EXPECT_EQ(Read(*heap.GetReference(recordSet)->object, u"orth"), word.View());
+
+  // The keys step through the query's rows.
+  select.GetView()->SetFocus();
+  KeyEvent up;
+  up.code = 3;
+  EXPECT_TRUE(Surface().HandleKey(up));
+  const std::string firstDigits = std::to_string(first.Get());
+  EXPECT_EQ(Value(u"w"), u"I" + std::u16string(firstDigits.begin(), firstDigits.end()) + u";" + query);
+  EXPECT_FALSE(Surface().HandleKey(up));
 
   // A query that cannot run leaves an empty list and says why.
   SelectListPart& bad = Select(u"bad").GetList();
