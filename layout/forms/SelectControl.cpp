@@ -41,8 +41,9 @@ SelectControl::SelectControl(const Theme* theme, TimerList* timers) : m_view(*th
   m_button->SetImage(image, false);
   m_button->SetColors(kButtonFace, RgbColor{RgbColor::kNone});
   m_button->SetFocusOnPress(false);
-  for (FormControl* part : {static_cast<FormControl*>(m_edit.Get()), static_cast<FormControl*>(m_button.Get()),
-                            static_cast<FormControl*>(m_list.Get())}) {
+  for (FormControl* part :
+       {static_cast<FormControl*>(m_edit.Get()), static_cast<FormControl*>(m_button.Get()),
+        static_cast<FormControl*>(m_list.Get())}) {
     part->SetHandlerObject(this);
     (void)part->GetView()->SetParent(&m_view);
   }
@@ -53,8 +54,9 @@ SelectControl::~SelectControl() {
     (void)m_list->CloseDropDown();
   }
   DetachFromForm();
-  for (FormControl* part : {static_cast<FormControl*>(m_edit.Get()), static_cast<FormControl*>(m_button.Get()),
-                            static_cast<FormControl*>(m_list.Get())}) {
+  for (FormControl* part :
+       {static_cast<FormControl*>(m_edit.Get()), static_cast<FormControl*>(m_button.Get()),
+        static_cast<FormControl*>(m_list.Get())}) {
     if (part == nullptr) {
       continue;
     }

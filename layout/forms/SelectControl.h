@@ -35,7 +35,9 @@ class SelectControl final : public FormControl, private FormEventHandler {
   // SIZE: one row makes a combo.
   void SetRows(std::uint32_t rows);
   void SetWidth(std::int32_t characters) { m_list->SetWidthChars(characters); }
-  bool AddOption(std::u16string_view label, std::u16string_view value) { return m_list->AddOption(label, value); }
+  bool AddOption(std::u16string_view label, std::u16string_view value) {
+    return m_list->AddOption(label, value);
+  }
   void SelectIndex(std::uint32_t index, bool exclusive);
   void SetDocument(Document* document) { m_list->SetDocument(document); }
   // The "sql:" source: its rows in place of the options.
@@ -83,7 +85,9 @@ class SelectControl final : public FormControl, private FormEventHandler {
     bool SetVisible(bool visible) override;
     [[nodiscard]] bool IsVisible() override { return m_visible; }
     [[nodiscard]] bool AcceptsPointer(const Point& point) override;
-    [[nodiscard]] bool Intersects(const Rect& rect) override { return m_select.GetPlacement().Intersects(rect); }
+    [[nodiscard]] bool Intersects(const Rect& rect) override {
+      return m_select.GetPlacement().Intersects(rect);
+    }
     bool HandleKey(const KeyEvent& key) override;
     void Draw(const Rect* dirty) override;
     void OnFocusChanged(bool gained) override;

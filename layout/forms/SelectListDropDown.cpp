@@ -30,7 +30,9 @@ constexpr std::int32_t kWindowMargin = 2;
 
 }  // namespace
 
-bool SelectListPart::IsDropDownOpen() const { return m_popup != nullptr && m_popupGuard.IsAlive() && m_popup->IsOpen(); }
+bool SelectListPart::IsDropDownOpen() const {
+  return m_popup != nullptr && m_popupGuard.IsAlive() && m_popup->IsOpen();
+}
 
 bool SelectListPart::OpenDropDown(const Point& below, const Point& above, View* anchor, std::int32_t width,
                                   bool takeFocus) {
@@ -172,7 +174,9 @@ bool SelectListPart::PartView::SetVisible(bool visible) {
   return true;
 }
 
-bool SelectListPart::PartView::IsVisible() { return m_part.m_itemList != nullptr && m_part.m_itemList->IsVisible(); }
+bool SelectListPart::PartView::IsVisible() {
+  return m_part.m_itemList != nullptr && m_part.m_itemList->IsVisible();
+}
 
 void SelectListPart::PartView::OnBroadcast(std::uint32_t code) {
   // Another popup opening closes the drop-down.

@@ -133,7 +133,8 @@ SelectListPart::SelectListPart(const Theme* theme, TimerList* timers)
     return;
   }
   m_itemList->SetDisplayMode(kInPlaceMode);
-  m_itemList->SetFont(FontDescriptor{static_cast<std::int8_t>(look.GetMetric(kListFontSize)), kListFontStyle, 1});
+  m_itemList->SetFont(
+      FontDescriptor{static_cast<std::int8_t>(look.GetMetric(kListFontSize)), kListFontStyle, 1});
   m_itemList->SetListener(this);
   m_itemList->SetSource(m_optionSource.Get());
   (void)m_itemList->SetParent(&m_view);

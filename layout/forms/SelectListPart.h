@@ -43,8 +43,14 @@ class SelectListPart final : public FormControl, private ItemListListener {
 
   SelectListPart(const Theme* theme, TimerList* timers);
 
-  void SetVisibleRows(std::uint32_t rows) { m_visibleRows = rows; m_measured = false; }
-  void SetWidthChars(std::int32_t characters) { m_widthChars = characters; m_measured = false; }
+  void SetVisibleRows(std::uint32_t rows) {
+    m_visibleRows = rows;
+    m_measured = false;
+  }
+  void SetWidthChars(std::int32_t characters) {
+    m_widthChars = characters;
+    m_measured = false;
+  }
   [[nodiscard]] bool AddOption(std::u16string_view label, std::u16string_view value);
   // Over a query, or at or past the end, nothing changes.
   void SelectIndex(std::uint32_t index, bool exclusive);

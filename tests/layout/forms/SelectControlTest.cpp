@@ -81,7 +81,7 @@ class SelectFixture : public ScriptFixture {
     (void)Surface().OnPointerDown(point);
     (void)Surface().OnPointerUp(point);
   }
-  static Point Inside(const Rect& rect, std::int32_t dy = 0) { return Point{rect.x + 4, rect.y + rect.height / 2 + dy}; }
+  static Point Inside(const Rect& rect) { return Point{rect.x + 4, rect.y + rect.height / 2}; }
 
   // A member as script reads it, or "error N".
   std::u16string Read(ScriptObject& control, std::u16string_view member) {
@@ -115,11 +115,12 @@ class SelectFixture : public ScriptFixture {
 };
 
 TEST_F(SelectFixture, SizeChoosesComboOrListBoxOfItsRows) {
-  Open("<select name=one size=1><option>a<option>b<option>c</select><br>"
-       "<select name=none><option>a<option>b<option>c</select><br>"
-       "<select name=two size=2><option>a<option>b<option>c</select><br>"
-       "<select name=three size=3><option>a<option>b<option>c</select><br>"
-       "<select name=wide size=5><option>a<option>b</select>");
+  Open(
+      "<select name=one size=1><option>a<option>b<option>c</select><br>"
+      "<select name=none><option>a<option>b<option>c</select><br>"
+      "<select name=two size=2><option>a<option>b<option>c</select><br>"
+      "<select name=three size=3><option>a<option>b<option>c</select><br>"
+      "<select name=wide size=5><option>a<option>b</select>");
   EXPECT_TRUE(Select(u"one").IsCombo());
   EXPECT_TRUE(Select(u"none").IsCombo());
   EXPECT_FALSE(Select(u"two").IsCombo());
@@ -201,7 +202,7 @@ TEST_F(SelectFixture, ListBoxKeysStepTheChoiceWithinItsRows) {
     std::uint32_t code;
     bool handled;
     std::u16string_view value;
-  } cases[] = {{3, false, u""}, {4, true, u"N0;x"}, {4, true, u"N1;y"}, {4, false, u"N1;y"},
+  } cases[] = {{3, false, u""},    {4, true, u"N0;x"},  {4, true, u"N1;y"},  {4, false, u"N1;y"},
                {3, true, u"N0;x"}, {3, false, u"N0;x"}, {24, false, u"N0;x"}};
   for (const auto& c : cases) {
     KeyEvent key;
@@ -218,8 +219,9 @@ TEST_F(SelectFixture, ListBoxKeysStepTheChoiceWithinItsRows) {
 }
 
 TEST_F(SelectFixture, TappedComboDropsDownAndTakesTheTappedRow) {
-  Open("<select name=s onchange=\"changed\"><option>one<option>two<option>three</select><br>"
-       "<select name=t><option>a<option>b</select>");
+  Open(
+      "<select name=s onchange=\"changed\"><option>one<option>two<option>three</select><br>"
+      "<select name=t><option>a<option>b</select>");
   SelectControl& select = Select(u"s");
   Tap(Inside(select.GetPlacement()));
   ASSERT_TRUE(select.IsDropDownOpen());
@@ -301,9 +303,10 @@ TEST_F(SelectFixture, DropDownGoesBelowAboveOrFromTheTop) {
 TEST_F(SelectFixture, QuerySourceFillsTheRowsAndRecordSetReadsTheChosenOne) {
   QueryBook book;
   ASSERT_TRUE(book.Opened());
-  Open("<select name=w size=4 src=\"sql:select * from words where orth like 'c%'\"/>"
-       "<select name=bad size=2 src=\"sql:select * from nowhere\"/>",
-       &book.Book());
+  Open(
+      "<select name=w size=4 src=\"sql:select * from words where orth like 'c%'\"/>"
+      "<select name=bad size=2 src=\"sql:select * from nowhere\"/>",
+      &book.Book());
   SelectControl& select = Select(u"w");
   SelectListPart& list = select.GetList();
   ASSERT_TRUE(list.IsQueryMode());
