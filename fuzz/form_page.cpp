@@ -4,8 +4,10 @@
 // every form's field keeps a value.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "book/stream/MemoryTextStream.h"
 #include "fuzz/FuzzCheck.h"
@@ -51,6 +53,28 @@ constexpr std::uint32_t kKeys[] = {3, 4, 17, 18, 19, 20, 23, 24, 25, 259, 260, 2
 
 }  // namespace
 
+// Every input lays out a page and so touches tens of thousands of
+// coverage features; the entropic schedule's bookkeeping over them took
+// half the run time, and the plain schedule reaches the same coverage
+// in the same time at twice the rate. A run that names a schedule keeps it.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp((*argv)[i], "-entropic=", 10) == 0) {
+      return 0;
+    }
+  }
+  static std::vector<char*> arguments;
+  static char plainSchedule[] = "-entropic=0";
+  arguments.assign(*argv, *argv + *argc);
+  // libFuzzer reads its flags from the arguments after this call; the
+  // first argument is the program.
+  arguments.insert(arguments.begin() + 1, plainSchedule);
+  arguments.push_back(nullptr);
+  *argc += 1;
+  *argv = arguments.data();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) {
     return 0;
@@ -77,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)paginator.SetPageRect(Rect{0, 0, 240, 200});
   paginator.SetFormHook(&forms);
   if (paginator.ApplyLayout() && paginator.LayOutCurrentPage() != nullptr) {
+    // Shown, so that the controls take the taps and the keys.
+    paginator.ShowCurrentPage();
     (void)paginator.PaintSlot(true, kNoPage);
     (void)paginator.GetLinkAreas();
     const std::uint8_t* events = data + 2 + textSize;
@@ -98,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (paginator.LayOutCurrentPage() == nullptr) {
           break;
         }
+        paginator.ShowCurrentPage();
         (void)paginator.GetLinkAreas();
       } else if (kind == 4) {
         for (const auto& form : forms.GetForms()) {

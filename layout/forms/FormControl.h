@@ -39,11 +39,14 @@ enum class FormFieldKind : std::uint32_t {
 
 // Control events and the handler attributes that script them.
 enum class ControlEvent : std::uint32_t {
-  kChange = 0,   // ONCHANGE
-  kClick = 1,    // ONCLICK, and the SUBMIT and RESET scripts
-  kEdited = 2,   // the text was edited
-  kLoad = 4,     // ONLOAD
-  kReleased = 6  // the pen came up
+  kChange = 0,    // ONCHANGE
+  kClick = 1,     // ONCLICK, and the SUBMIT and RESET scripts
+  kEdited = 2,    // the text was edited
+  kLoad = 4,      // ONLOAD
+  kCancel = 5,    // a drop-down list closed without a choice
+  kReleased = 6,  // the pen came up
+  // A script set a list part's choice: its combo shows it.
+  kSelectionSet = 7
 };
 
 // Hears a control's events in place of its scripts (the check box hears

@@ -11,6 +11,7 @@
 
 namespace nubrio {
 
+class Document;
 class ScriptObject;
 class Theme;
 class TimerList;
@@ -28,6 +29,9 @@ class FormOwner {
   virtual void ShowFormMessage(std::uint32_t titleId, std::uint32_t textId) = 0;
   [[nodiscard]] virtual TimerList* GetTimerList() { return nullptr; }
   [[nodiscard]] virtual const Theme* GetTheme() { return nullptr; }
+  // The document whose tables a list's "sql:" source reads; none for a
+  // page that has no book.
+  [[nodiscard]] virtual Document* GetFormDocument() { return nullptr; }
 };
 
 }  // namespace nubrio

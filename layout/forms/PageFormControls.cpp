@@ -5,6 +5,7 @@
 #include "core/keywords/AttributeKeyword.h"
 #include "core/keywords/MarkupName.h"
 #include "layout/forms/CheckBoxControl.h"
+#include "layout/forms/FormOwner.h"
 #include "layout/forms/PageForm.h"
 #include "layout/forms/PageFormSet.h"
 #include "layout/forms/PushButtonControl.h"
@@ -210,9 +211,15 @@ FormControl* PageForm::MakeSelect(ItemSource& reader) {
   if (reader.GetAttributeValue(ToCode(N::Size), number)) {
     rows = SignedStep(number) < 0 ? 1 : SignedStep(number);
   }
-  auto* select = new (std::nothrow) SelectControl(m_set.GetTheme());
-  if (select == nullptr) {
+  auto* select = new (std::nothrow) SelectControl(m_set.GetTheme(), m_set.GetTimerList());
+  if (select == nullptr || !select->IsComplete()) {
+    if (select != nullptr) {
+      select->Release();
+    }
     return nullptr;
+  }
+  if (FormOwner* owner = m_set.GetOwner()) {
+    select->SetDocument(owner->GetFormDocument());
   }
   select->SetRows(static_cast<std::uint32_t>(rows));
   if (reader.GetAttributeValue(ToCode(N::Width), number)) {
@@ -224,7 +231,8 @@ FormControl* PageForm::MakeSelect(ItemSource& reader) {
   if (empty) {
     StringSlice source;
     if (reader.GetAttributeText(ToCode(N::Src), source) && source.CompareChars(u"sql:", true) == 0) {
-      select->SetQuery(source.View().substr(4));
+      // A query that fails leaves the list empty; the page still shows.
+      (void)select->SetQuery(source.View().substr(4));
     }
     return select;
   }
@@ -242,7 +250,7 @@ FormControl* PageForm::MakeSelect(ItemSource& reader) {
       value = label;
     }
     label += u' ';
-    select->AddOption(label, value);
+    (void)select->AddOption(label, value);
     label.clear();
     value.clear();
     hasValue = false;

@@ -36,6 +36,7 @@ class DocumentFormOwner final : public FormOwner {
     return frame != nullptr ? &frame->GetTimers() : nullptr;
   }
   const Theme* GetTheme() override { return &FormTheme(); }
+  Document* GetFormDocument() override { return m_view.GetOpenDocument(); }
 
  private:
   DocumentView& m_view;
