@@ -136,7 +136,8 @@ LRESULT DrawingSurface::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE: {
       RECT client{};
       GetClientRect(m_window, &client);
-      Rect available{0, 0, client.right - client.left, client.bottom - client.top};
+      Rect available{0, 0, client.right - client.left,
+                     std::max<std::int32_t>(client.bottom - client.top - m_reservedBottom, 0)};
       Rect rest;
       Arrange(rest, available);
       return 0;
@@ -253,7 +254,7 @@ void DrawingSurface::GetClientSize(Size& out, bool raw) {
   if (m_window != nullptr) {
     GetClientRect(m_window, &client);
   }
-  out = Size{client.right - client.left, client.bottom - client.top};
+  out = Size{client.right - client.left, std::max<std::int32_t>(client.bottom - client.top - m_reservedBottom, 0)};
   if (!raw && m_scroller != nullptr && m_scroller->IsScrolling()) {
     m_scroller->AdjustClientSize(out);
   }

@@ -84,7 +84,11 @@ class DrawingSurface : public ContainerView {
   bool FinishUpdate();
 
   void GetScreenTransform(Transform& out);
+  // The window's client area less the strip kept at its bottom (a menu
+  // bar's place).
   void GetClientSize(Size& out, bool raw);
+  void SetReservedBottom(std::int32_t pixels) { m_reservedBottom = pixels; }
+  [[nodiscard]] std::int32_t GetReservedBottom() const { return m_reservedBottom; }
   // 0 under 240 pixels either way, 2 from 640 by 480 or 480 by 640, else 1.
   [[nodiscard]] static std::int32_t GetScreenSizeClass();
   static void GetWorkArea(Rect& out);
@@ -253,6 +257,7 @@ class DrawingSurface : public ContainerView {
   platform::HDC m_windowDc = nullptr;
   platform::HDC m_overrideDc = nullptr;
   platform::HWND m_window = nullptr;
+  std::int32_t m_reservedBottom = 0;
   FontDescriptor m_font;
   bool m_clearType = false;
   bool m_decorated = false;

@@ -147,7 +147,7 @@ BOOL ImageList_Remove(HIMAGELIST handle, int index) {
   return TRUE;
 }
 
-BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC hdc, int x, int y, UINT /*style*/) {
+BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC hdc, int x, int y, UINT style) {
   ImageListObject* list = Find(handle);
   if (list == nullptr || index < 0 || index >= static_cast<int>(list->icons.size())) {
     return FALSE;
@@ -158,7 +158,31 @@ BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC hdc, int x, int y, UINT /*
     FillRect(hdc, &box, brush);
     DeleteObject(brush);
   }
-  return DrawIconEx(hdc, x, y, list->icons[static_cast<size_t>(index)], 0, 0, 0, nullptr, DI_NORMAL);
+  if ((style & ILD_BLEND50) == 0) {
+    return DrawIconEx(hdc, x, y, list->icons[static_cast<size_t>(index)], 0, 0, 0, nullptr, DI_NORMAL);
+  }
+  // The icon's own pixels are those the drawing changed: only they turn
+  // grey, so its transparent parts keep what lay beneath.
+  std::vector<COLORREF> beneath;
+  beneath.reserve(static_cast<size_t>(list->width) * static_cast<size_t>(list->height));
+  for (int row = 0; row < list->height; ++row) {
+    for (int column = 0; column < list->width; ++column) {
+      beneath.push_back(GetPixel(hdc, x + column, y + row));
+    }
+  }
+  const BOOL drawn = DrawIconEx(hdc, x, y, list->icons[static_cast<size_t>(index)], 0, 0, 0, nullptr, DI_NORMAL);
+  size_t at = 0;
+  for (int row = 0; row < list->height; ++row) {
+    for (int column = 0; column < list->width; ++column, ++at) {
+      const COLORREF now = GetPixel(hdc, x + column, y + row);
+      if (now != beneath[at] && now != CLR_INVALID) {
+        const unsigned luma = (GetRValue(now) * 77u + GetGValue(now) * 150u + GetBValue(now) * 29u) >> 8;
+        const auto grey = static_cast<BYTE>(128 + luma / 2);
+        SetPixel(hdc, x + column, y + row, RGB(grey, grey, grey));
+      }
+    }
+  }
+  return drawn;
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST handle, int* width, int* height) {

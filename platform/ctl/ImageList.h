@@ -15,6 +15,8 @@ inline constexpr UINT ILC_COLOR = 0x0000;
 inline constexpr UINT ILC_COLOR32 = 0x0020;
 inline constexpr UINT ILD_NORMAL = 0x0000;
 inline constexpr UINT ILD_TRANSPARENT = 0x0001;
+// Drawn washed out to grey, as the image of a disabled button.
+inline constexpr UINT ILD_BLEND50 = 0x0004;
 inline constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
 // An image list holds this many images at most.
 inline constexpr int kMaxImageListImages = 4096;

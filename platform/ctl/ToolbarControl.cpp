@@ -112,7 +112,8 @@ void Paint(HWND window, ToolbarState& state) {
     if (state.images != nullptr && button.image >= 0) {
       int side = 0;
       ImageList_GetIconSize(state.images, &side, nullptr);
-      ImageList_Draw(state.images, button.image, hdc, left, box.top + (box.bottom - box.top - side) / 2, ILD_NORMAL);
+      ImageList_Draw(state.images, button.image, hdc, left, box.top + (box.bottom - box.top - side) / 2,
+                     usable || down ? ILD_NORMAL : ILD_BLEND50);
       left += side + ScaleToScreen(4);
     }
     const COLORREF color = down ? kFaceColor : usable ? kTextColor : kDisabledTextColor;

@@ -39,6 +39,7 @@ void AudioBar::UpdatePlayButton() {
     play->image = m_player != nullptr && m_player->IsPlaying() ? kPauseImage : kPlayImage;
     play->text = 5281;
   }
+  ShowButtons();
 }
 
 bool AudioBar::HandleCommand(std::uint32_t command) {

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "core/text/StringSlice.h"
+#include "gui/surface/DrawingSurface.h"
 #include "platform/backend/Utf8.h"
 #include "platform/ctl/Menus.h"
 #include "platform/res/Accelerators.h"
 #include "reader/app/AppStrings.h"
+#include "reader/frame/BarWindow.h"
 #include "reader/frame/ReaderController.h"
 
 namespace nubrio {
@@ -31,12 +33,27 @@ MenuController::MenuController(ReaderController& controller, std::uint32_t menuI
 }
 
 MenuController::~MenuController() {
-  if (m_menu != nullptr) {
+  if (m_menu != nullptr && m_window == nullptr) {
     (void)platform::DestroyMenu(m_menu);
   }
 }
 
 bool MenuController::Create() {
+  if (m_menu != nullptr) {
+    return true;
+  }
+  DrawingSurface* surface = m_controller.GetSurface();
+  if (platform::HWND main = surface != nullptr ? surface->GetWindowHandle() : nullptr) {
+    m_window = std::make_unique<BarWindow>();
+    std::vector<BarButtonLook> looks;
+    for (const ButtonState& button : m_buttons) {
+      looks.push_back(BarButtonLook{button.command, button.shown, button.enabled, button.image});
+    }
+    m_menu = m_window->Create(main, m_menuId, looks) ? m_window->GetMenu() : nullptr;
+    if (m_menu == nullptr) {
+      m_window.reset();
+    }
+  }
   if (m_menu == nullptr) {
     m_menu = platform::LoadMenuW(nullptr, platform::MakeIntResource(static_cast<platform::WORD>(m_menuId)));
   }
@@ -48,7 +65,26 @@ void MenuController::Show(bool shown) {
     Refresh();
   }
   m_shown = shown;
+  if (m_window != nullptr) {
+    m_window->Show(shown);
+  }
 }
+
+void MenuController::ShowButtons() {
+  if (m_window == nullptr) {
+    return;
+  }
+  std::vector<BarButtonLook> looks;
+  looks.reserve(m_buttons.size());
+  for (const ButtonState& button : m_buttons) {
+    looks.push_back(BarButtonLook{button.command, button.shown, button.enabled, button.image});
+  }
+  m_window->Update(looks);
+}
+
+int MenuController::PlaceWindow() { return m_shown && m_window != nullptr ? m_window->Place() : 0; }
+
+platform::HWND MenuController::GetWindow() const { return m_window != nullptr ? m_window->GetWindow() : nullptr; }
 
 bool MenuController::HandleCommand(std::uint32_t command) {
   const std::uint32_t action = m_shown ? FindAction(command) : kNoAction;
@@ -125,7 +161,12 @@ void MenuController::SetItemText(std::uint32_t command, std::uint32_t stringId) 
   (void)platform::SetMenuItemInfoW(m_menu, command, platform::FALSE, &info);
 }
 
-void MenuController::SetSoftKeyText(std::uint32_t stringId) { SetItemText(kSoftKey, stringId); }
+void MenuController::SetSoftKeyText(std::uint32_t stringId) {
+  SetItemText(kSoftKey, stringId);
+  if (m_window != nullptr) {
+    m_window->SetButtonText(kSoftKey, LoadString(stringId));
+  }
+}
 
 platform::HMENU MenuController::GetMenuAt(int position) const {
   if (m_menu == nullptr) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 namespace nubrio {
 
+class BarWindow;
 class ReaderController;
 
 // {command, image, string}.
@@ -49,12 +51,17 @@ class MenuController {
   MenuController(const MenuController&) = delete;
   MenuController& operator=(const MenuController&) = delete;
 
-  // Loads the menu resource and sets the soft keys' texts.
+  // Makes the bar's window on the main window (when there is one) from
+  // the menu resource, else loads the menu alone.
   [[nodiscard]] bool Create();
   // Refreshes first when shown.
   virtual void Show(bool shown);
   [[nodiscard]] bool IsShown() const { return m_shown; }
-  virtual void Refresh() {}
+  virtual void Refresh() { ShowButtons(); }
+  // Puts the shown bar's window along the bottom of the main window; the
+  // height it takes there (0 when hidden or without a window).
+  [[nodiscard]] int PlaceWindow();
+  [[nodiscard]] platform::HWND GetWindow() const;
   // True when the command was the bar's (then carried out).
   [[nodiscard]] virtual bool HandleCommand(std::uint32_t command);
 
@@ -81,6 +88,8 @@ class MenuController {
   // The sub-menu at a position of the menu button's menu.
   [[nodiscard]] platform::HMENU GetMenuAt(int position) const;
   [[nodiscard]] std::vector<ButtonState>& Buttons() { return m_buttons; }
+  // Gives the window the buttons' state; each refresh ends with it.
+  void ShowButtons();
 
  private:
   ReaderController& m_controller;
@@ -88,6 +97,8 @@ class MenuController {
   std::span<const BarAction> m_actions;
   std::vector<ButtonState> m_buttons;
   platform::HMENU m_menu = nullptr;
+  // Owns m_menu when made.
+  std::unique_ptr<BarWindow> m_window;
   bool m_shown = false;
 };
 

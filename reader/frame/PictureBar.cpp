@@ -29,6 +29,7 @@ void PictureBar::Refresh() {
     EnableItem(row.command, enabled);
   }
   SetSoftKeyText(5005);
+  ShowButtons();
 }
 
 bool PictureBar::HandleCommand(std::uint32_t command) {

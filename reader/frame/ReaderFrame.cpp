@@ -168,7 +168,14 @@ void ReaderFrame::Layout(const Rect& client) {
   if (GetOpenBar() != nullptr) {
     m_bar->Place();
   }
-  SetContentRect(client, false);
+  // The shown soft-key bar keeps its strip at the bottom.
+  Rect view = client;
+  const int strip = PlaceShownBar();
+  view.height = std::max<std::int32_t>(view.height - strip, 0);
+  if (GetSurface() != nullptr) {
+    GetSurface()->SetReservedBottom(strip);
+  }
+  SetContentRect(view, false);
 }
 
 bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
@@ -340,6 +347,11 @@ void ReaderFrame::ToggleFullScreen(bool store, bool activate) {
   m_fullScreen = !m_fullScreen;
   if (store && GetSettings() != nullptr) {
     GetSettings()->Options().fullScreen = m_fullScreen ? 1 : 0;
+  }
+  const ContentKind kind = GetDocumentView() != nullptr ? GetDocumentView()->GetContentKind() : ContentKind::kNone;
+  const bool settled = GetSettings() != nullptr && (GetSettings()->Options().fullScreen != 0) == m_fullScreen;
+  if (kind == ContentKind::kCover || store || settled) {
+    ShowBarOf(kind);
   }
   (void)ShellApi::FullScreen(window, m_fullScreen ? kHideTaskBar : kShowTaskBar);
   if (activate) {

@@ -212,6 +212,11 @@ class ReaderFrame final : public ReaderController,
   void DestroyMenuControllers();
   [[nodiscard]] bool DispatchToBars(std::uint32_t command);
   void ShowBarOf(ContentKind kind);
+  // Puts the shown bar's window at the bottom of the main window; the
+  // height of the strip it takes from the view.
+  [[nodiscard]] int PlaceShownBar();
+  // Lays the view out again when the strip's height changed.
+  void UpdateBarStrip();
   void RefreshBars();
   void RebuildBarMenus();
   void SetTitleOf(const StringSlice& title);

@@ -1,11 +1,14 @@
 // The frame's four soft-key bars: made with the window, offered every
 // command in turn, shown by the content on show, and refreshed after each
 // change.
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 #include <string>
 
+#include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "platform/win/Win.h"
 #include "reader/audio/WaveOutPlayer.h"
 #include "reader/frame/AudioBar.h"
 #include "reader/frame/CommandBar.h"
@@ -48,6 +51,7 @@ void ReaderFrame::CreateMenuControllers() {
   }
   const ReaderSettings* settings = GetSettings();
   m_readingBar->Show(settings == nullptr || settings->Options().fullScreen == 0);
+  UpdateBarStrip();
 }
 
 void ReaderFrame::DestroyMenuControllers() {
@@ -79,6 +83,32 @@ void ReaderFrame::ShowBarOf(ContentKind kind) {
   m_readingBar->Show(text && !m_fullScreen);
   m_pictureBar->Show(kind == ContentKind::kPicture);
   m_audioBar->Show(kind == ContentKind::kAudioStatus);
+  UpdateBarStrip();
+}
+
+int ReaderFrame::PlaceShownBar() {
+  MenuController* bars[] = {m_commandBar.get(), m_readingBar.get(), m_pictureBar.get(), m_audioBar.get()};
+  int strip = 0;
+  for (MenuController* bar : bars) {
+    if (bar != nullptr) {
+      strip = std::max(strip, bar->PlaceWindow());
+    }
+  }
+  return strip;
+}
+
+void ReaderFrame::UpdateBarStrip() {
+  DrawingSurface* surface = GetSurface();
+  platform::HWND window = GetMainWindow();
+  if (surface == nullptr || window == nullptr) {
+    return;
+  }
+  const int strip = PlaceShownBar();
+  if (strip != surface->GetReservedBottom()) {
+    surface->SetReservedBottom(strip);
+    // The main window lays its view out on WM_SIZE, taking the strip off.
+    platform::SendMessageW(window, platform::WM_SIZE, 0, 0);
+  }
 }
 
 void ReaderFrame::RefreshBars() {
@@ -142,6 +172,7 @@ void ReaderFrame::EnterCommandMode(SketchOverlay* overlay) {
   }
   m_commandBar->SetContents(overlay);
   m_commandBar->Show(true);
+  UpdateBarStrip();
 }
 
 void ReaderFrame::LeaveCommandMode() {

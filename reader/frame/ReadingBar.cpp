@@ -135,6 +135,7 @@ void ReadingBar::Refresh() {
   }
   const bool canGoBack = view != nullptr && view->GetViewPart().IsCommandEnabled(23);
   SetSoftKeyText(canGoBack ? 5005 : 5063);
+  ShowButtons();
 }
 
 bool ReadingBar::HandleCommand(std::uint32_t command) {

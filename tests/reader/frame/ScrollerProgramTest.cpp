@@ -88,6 +88,8 @@ TEST_F(ScrollerProgramTest, OrientationActionsWalkTheCycleAndAskTheirTurn) {
 
 // A quarter turn shows the page laid out for the turned size, turned: the
 // same as the program on a screen of that size, turned back by the tool.
+// The view is what the bar's strip leaves: 240x294 on 240x320, and
+// 294x240 on 294x266.
 TEST_F(ScrollerProgramTest, AQuarterTurnShowsTheTurnedPageExactly) {
   if (!HasMagick()) {
     GTEST_SKIP() << "ImageMagick is not installed";
@@ -95,9 +97,10 @@ TEST_F(ScrollerProgramTest, AQuarterTurnShowsTheTurnedPageExactly) {
   const std::string turned = (folder / "r.png").string();
   const std::string plain = (folder / "p.png").string();
   ASSERT_EQ(Run("240x320", "action 78\nwait 10\nshot " + turned + "\n").exitCode, 0);
-  ASSERT_EQ(Run("320x240", "wait 10\nshot " + plain + "\n", "plain").exitCode, 0);
-  Magick("/usr/bin/convert p.png -rotate -90 p1.png");
-  EXPECT_EQ(Magick("compare -metric AE r.png p1.png null:"), "0");
+  ASSERT_EQ(Run("294x266", "wait 10\nshot " + plain + "\n", "plain").exitCode, 0);
+  Magick("/usr/bin/convert p.png -crop 294x240+0+0 +repage -rotate -90 p1.png");
+  Magick("/usr/bin/convert r.png -crop 240x294+0+0 +repage r1.png");
+  EXPECT_EQ(Magick("compare -metric AE r1.png p1.png null:"), "0");
 }
 
 // The page moves up a pixel a tick; what was on screen moved up with it,
@@ -115,14 +118,15 @@ TEST_F(ScrollerProgramTest, ScrollsUpAStripATickAndStopsWhereTheTextStands) {
   EXPECT_EQ(start0, 0);
   EXPECT_EQ(Matching(run.output, "scroll "),
             (std::vector<std::string>{
-                "scroll on=1 step=1 interval=50 moved=20 area=0,0,240,320 orientation=0 idle=3600",
-                "scroll on=0 step=1 interval=50 moved=0 area=0,0,240,320 orientation=0 idle=180"}));
+                "scroll on=1 step=1 interval=50 moved=20 area=0,0,240,294 orientation=0 idle=3600",
+                "scroll on=0 step=1 interval=50 moved=0 area=0,0,240,294 orientation=0 idle=180"}));
   const auto [start1, end1] = PageRange(states[1]);
   EXPECT_GT(start1, 0) << states[1];
   EXPECT_LT(start1, end0) << states[1];
   if (magick) {
-    Magick("/usr/bin/convert s1.png -crop 240x300+0+0 +repage top1.png");
-    Magick("/usr/bin/convert s0.png -crop 240x300+0+20 +repage top0.png");
+    // Rows 0..273 of the 294-row area against rows 20..293.
+    Magick("/usr/bin/convert s1.png -crop 240x274+0+0 +repage top1.png");
+    Magick("/usr/bin/convert s0.png -crop 240x274+0+20 +repage top0.png");
     EXPECT_EQ(Magick("compare -metric AE top1.png top0.png null:"), "0");
   }
 }

@@ -76,7 +76,7 @@ class PictureViewProgramTest : public ::testing::Test {
 TEST_F(PictureViewProgramTest, ZoomsPansAndShowsTheToolsOwnPixels) {
   const std::string shot = (folder / "g.png").string();
   const test::ProgramResult run =
-      Run("240x294",
+      Run("240x320",
           "print state\nprint picture\naction 28\nprint picture\naction 30\nprint picture\n"
           "down 100 100\nmove 80 100\nup 80 100\nprint picture\n"
           "action 29\ndown 200 200\nmove 100 150\nup 100 150\nprint picture\nshot " + shot + "\n",
@@ -90,23 +90,26 @@ TEST_F(PictureViewProgramTest, ZoomsPansAndShowsTheToolsOwnPixels) {
                                       "picture zoom=122 shown=285x190 offset=-22,52 view=240x294 mode=0",
                                       "picture zoom=122 shown=285x190 offset=-45,52 view=240x294 mode=0",
                                       "picture zoom=256 shown=600x400 offset=-245,-100 view=240x294 mode=0"}));
+  // The view is the screen above the picture bar's strip.
   Convert("pic.gif -crop 240x294+245+100 +repage crop.png");
-  EXPECT_EQ(Compare("g.png", "crop.png"), "0");
+  Convert("g.png -crop 240x294+0+0 +repage view.png");
+  EXPECT_EQ(Compare("view.png", "crop.png"), "0");
 }
 
 // A small picture is centred at 1:1 on white and keys do not move it; on a
 // large one the arrow keys pan by 16 pixels.
 TEST_F(PictureViewProgramTest, SmallPicturesAreCentredAndKeysPanLargeOnes) {
   const test::ProgramResult tiny =
-      Run("240x294", "key Down\nkey Right\nprint picture\nshot t.png\n", "tiny.gif");
+      Run("240x320", "key Down\nkey Right\nprint picture\nshot t.png\n", "tiny.gif");
   ASSERT_EQ(tiny.exitCode, 0) << tiny.output;
   EXPECT_EQ(Matching(tiny.output, "picture "),
             (std::vector<std::string>{"picture zoom=256 shown=100x80 offset=70,107 view=240x294 mode=0"}));
   Convert("-size 240x294 xc:white tiny.gif -geometry +70+107 -composite centred.png");
-  EXPECT_EQ(Compare("t.png", "centred.png"), "0");
+  Convert("t.png -crop 240x294+0+0 +repage view.png");
+  EXPECT_EQ(Compare("view.png", "centred.png"), "0");
 
   const test::ProgramResult large =
-      Run("240x294", "key Down\nprint picture\nkey Right\nprint picture\nkey Up\nprint picture\n", "pic.gif");
+      Run("240x320", "key Down\nprint picture\nkey Right\nprint picture\nkey Up\nprint picture\n", "pic.gif");
   ASSERT_EQ(large.exitCode, 0) << large.output;
   EXPECT_EQ(Matching(large.output, "picture "),
             (std::vector<std::string>{"picture zoom=256 shown=600x400 offset=0,-16 view=240x294 mode=0",
