@@ -116,6 +116,20 @@ TEST(WordListAdd, AWordTypedTakesTheDictionaryThatHoldsIt) {
   }
 }
 
+// The box asks for the word; a cancelled box, an empty line or no answer
+// at all in a headless run adds nothing and asks nothing.
+TEST(WordListAdd, NoWordTypedAddsNothing) {
+  for (const char* answer : {"answer text cancel\n", "answer text \n", ""}) {
+    test::ReaderRun run;
+    test::WriteShellFixtures(run.Root() / "books");
+    WriteDictionary(run.Root(), "d.pdb", 1033, test::kExampleWords);
+    ASSERT_EQ(run.Run({(run.Root() / "books" / "long.txt").string()},
+                      std::string("script window.display_wordlist('en')\n") + answer + "action 98\nprint page\n"),
+              RunResult::kLoopEnded);
+    EXPECT_EQ(run.TakeOutput(), "page kind=4 title=\"My English Vocabulary List\" message=\"\"\n") << answer;
+  }
+}
+
 // Deleting the selected word selects the word shown before it; deleting
 // the first selects nothing.
 TEST(WordListAdd, DeletingAWordStepsTheSelectionBack) {
