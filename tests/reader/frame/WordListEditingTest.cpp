@@ -1,7 +1,8 @@
-// A word typed into the English word list takes the dictionary that holds
-// it: one dictionary adds it with its link and entry unasked, several are
-// offered in a pane whose links add it with the one chosen, none asks
-// whether to add it anyway.
+// Editing the English word list through the reader: a word typed takes
+// the dictionary that holds it (one adds it with its link and entry unasked,
+// several are offered in a pane whose links add it with the one chosen,
+// none asks whether to add it anyway); deleting steps the selection back;
+// a move through the list reaches the view at the next paint.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/ViewObserver.h"
 #include "tests/database/query/QueryBook.h"
 #include "tests/fixtures/gen/QueryDictionaryFixture.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
@@ -58,7 +60,7 @@ std::string DescribeRows(ListPageView& page) {
   return out;
 }
 
-TEST(WordListAdd, AWordTypedTakesTheDictionaryThatHoldsIt) {
+TEST(WordListEditing, AWordTypedTakesTheDictionaryThatHoldsIt) {
   const std::string added =
       "page kind=4 title=\"My English Vocabulary List\" message=\"The word has been added to your list\"\n";
   const struct {
@@ -118,7 +120,7 @@ TEST(WordListAdd, AWordTypedTakesTheDictionaryThatHoldsIt) {
 
 // The box asks for the word; a cancelled box, an empty line or no answer
 // at all in a headless run adds nothing and asks nothing.
-TEST(WordListAdd, NoWordTypedAddsNothing) {
+TEST(WordListEditing, NoWordTypedAddsNothing) {
   for (const char* answer : {"answer text cancel\n", "answer text \n", ""}) {
     test::ReaderRun run;
     test::WriteShellFixtures(run.Root() / "books");
@@ -132,7 +134,7 @@ TEST(WordListAdd, NoWordTypedAddsNothing) {
 
 // Deleting the selected word selects the word shown before it; deleting
 // the first selects nothing.
-TEST(WordListAdd, DeletingAWordStepsTheSelectionBack) {
+TEST(WordListEditing, DeletingAWordStepsTheSelectionBack) {
   const struct {
     std::uint32_t deleted;
     std::string selected;
@@ -165,6 +167,55 @@ TEST(WordListAdd, DeletingAWordStepsTheSelectionBack) {
     EXPECT_EQ(selected, c.selected) << c.deleted;
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2) << rows;
   }
+}
+
+// Counts the pages shown; refuses nothing.
+class ShownCounter final : public ViewObserver {
+ public:
+  bool OnWidgetEvent(DocumentView&, std::uint32_t) override { return true; }
+  bool OnNavigate(DocumentView&, const StringSlice&, std::uint32_t) override { return true; }
+  void OnFocusCleared(std::uint32_t) override {}
+  void OnPageShown(std::uint32_t) override { ++shown; }
+  void OnPageMoved(std::int32_t, std::uint32_t) override {}
+  bool OnOpenWindow(std::uint32_t) override { return false; }
+  bool OnSelectionDone(std::uint32_t) override { return false; }
+  void OnContentEvent(std::uint32_t) override {}
+  void OnAnnotationChanged(std::uint32_t, bool, std::uint32_t) override {}
+  void OnControllerEvent(std::uint32_t, std::uint32_t) override {}
+  void OnHistoryRecorded(std::uint32_t, std::uint32_t) override {}
+  bool MayGoForward(std::uint32_t) override { return true; }
+  bool MayClose(std::uint32_t) override { return true; }
+  int shown = 0;
+};
+
+// A move through the list is told to the view once, at the paint after it.
+TEST(WordListEditing, AMoveThroughTheListIsToldAtTheNextPaint) {
+  test::ReaderRun run;
+  test::WriteShellFixtures(run.Root() / "books");
+  WriteDictionary(run.Root(), "d.pdb", 1033, test::kExampleWords);
+  std::string events = "script window.display_wordlist('en')\n";
+  for (const char* word : {"cat", "dog"}) {
+    events += std::string("answer text ") + word + "\naction 98\n";
+  }
+  ASSERT_EQ(run.Run({(run.Root() / "books" / "long.txt").string()}, events,
+                    [&](Application& application) {
+                      ReaderView* view = application.GetDocumentWindow()->GetView();
+                      ListPageView* page = view->GetListPage();
+                      ASSERT_NE(page, nullptr);
+                      ViewObserver* previous = view->GetObserver();
+                      const std::uint32_t context = view->GetObserverContext();
+                      ShownCounter counter;
+                      view->SetObserver(&counter, context);
+                      (void)page->DoCommand(67, 0);
+                      EXPECT_TRUE(page->IsNoticePending());
+                      EXPECT_EQ(counter.shown, 0);
+                      page->Draw(nullptr);
+                      page->Draw(nullptr);
+                      EXPECT_EQ(counter.shown, 1);
+                      EXPECT_FALSE(page->IsNoticePending());
+                      view->SetObserver(previous, context);
+                    }),
+            RunResult::kLoopEnded);
 }
 
 }  // namespace
