@@ -189,6 +189,14 @@ void ListPageView::Draw(const Rect* dirty) {
   if (m_list->GetSelectedPosition(selected) && selected.IsRow()) {
     m_wanted = selected;
   }
+  if (m_noticePending) {
+    NotifyChanged();
+  }
+}
+
+void ListPageView::NotifyChanged() {
+  m_noticePending = false;
+  m_owner.OnPageShown();
 }
 
 void ListPageView::SetActive(bool active, std::uint32_t argument) {
@@ -235,6 +243,11 @@ bool ListPageView::DoCommand(std::uint32_t command, std::uint32_t argument) {
     RowPosition selected;
     if (m_list->GetSelectedPosition(selected)) {
       m_wanted = selected;
+    }
+    // The list's new place reaches the view once it is painted.
+    m_noticePending = true;
+    if (m_surface != nullptr && !m_rect.IsEmpty()) {
+      m_surface->Invalidate(&m_rect);
     }
     return done;
   }

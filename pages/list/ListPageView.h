@@ -51,6 +51,10 @@ class ListPageView : public SpecialContent, public ContainerView, protected Item
   [[nodiscard]] RowPosition GetSelectedRow() const;
   // Lays the page out again and repaints it.
   void RefreshPage();
+  // Tells the view that what the page shows moved (its place is part of
+  // the reading state); sent at the next paint once pending.
+  void NotifyChanged();
+  [[nodiscard]] bool IsNoticePending() const { return m_noticePending; }
   [[nodiscard]] bool HasRecordSetName();
 
   [[nodiscard]] TableSource* GetRecords() const { return m_records.Get(); }
@@ -113,6 +117,7 @@ class ListPageView : public SpecialContent, public ContainerView, protected Item
   Rect m_listRect;
   std::uint32_t m_flags = 0;
   bool m_active = false;
+  bool m_noticePending = false;
   // The row asked for before the list laid its rows out.
   RowPosition m_wanted = RowPosition::AtEnd();
 };

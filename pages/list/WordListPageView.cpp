@@ -89,6 +89,11 @@ StringSlice WordListPageView::GetLanguageCode() {
   return StringSlice(name.View().substr(kTablePrefix.size(), 2));
 }
 
+std::uint32_t WordListPageView::GetLanguageId() {
+  const StringSlice code = GetLanguageCode();
+  return code.IsEmpty() ? 0 : LanguageTable::FindLcidByName(code.View().data(), code.Length());
+}
+
 void WordListPageView::UpdateTitle() {
   const StringSlice code = GetLanguageCode();
   std::uint32_t id = kGenericTitle;
@@ -180,8 +185,13 @@ void WordListPageView::AddPendingWord() {
   }
   const WordListEntry entry = *m_pending;
   m_pending.reset();
+  // A word without a dictionary takes one of the list's language that
+  // holds it; only a word none holds is asked about.
+  if (entry.dictionary.IsEmpty() && Frame() != nullptr &&
+      Frame()->AddWordFromDictionaries(entry.word, GetLanguageId())) {
+    return;
+  }
   const std::array<StringSlice, 1> shown = {entry.formatted.IsEmpty() ? entry.word : entry.formatted};
-  // A word without a dictionary is asked about as one found in none.
   const bool yes =
       Frame() != nullptr &&
       (entry.dictionary.IsEmpty()
@@ -253,8 +263,11 @@ void WordListPageView::DeleteWord() {
   if (!Frame()->ShowFormattedMessage(kListCaption, kAskDelete, MessageBoxStyle::kQuestion, shown)) {
     return;
   }
+  // The selection steps back to the row shown before the deleted one;
+  // the first row deleted leaves nothing selected.
+  const RowPosition before = rows->Previous(row);
   table.DeleteRow(row.index);
-  SelectRow(RowPosition::AtEnd());
+  SelectRow(before.IsRow() ? before : RowPosition::AtEnd());
   SetMessage(kDeleted);
   RefreshPage();
 }

@@ -57,6 +57,8 @@ class WordListPageView final : public ListPageView {
   void ShowEntry(const WordListEntry& entry);
   // The two letters after "wl_" of the table's name; empty without them.
   [[nodiscard]] StringSlice GetLanguageCode();
+  // The language those letters name; 0 when none.
+  [[nodiscard]] std::uint32_t GetLanguageId();
 
   void UpdateTitle() override;
   bool DoCommand(std::uint32_t command, std::uint32_t argument) override;

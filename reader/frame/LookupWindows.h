@@ -31,6 +31,8 @@ class LookupWindows {
   [[nodiscard]] TwoPaneWindow* NewList(ContainerView* host, DocumentView* view, const Theme* theme,
                                        const Rect& client);
   void CloseAll();
+  // The open text pane; null when none is.
+  [[nodiscard]] ResultPopupWindow* GetPane() const { return m_pane.get(); }
 
   // Each open pop-up: "popup pane" and its runs ("run STYLE "TEXT"" with
   // " link=KIND:NUMBER"), or "popup twopane top=... bottom=..." and its

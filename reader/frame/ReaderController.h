@@ -24,6 +24,7 @@ namespace nubrio {
 class CartList;
 class DictionaryCatalog;
 struct DictionaryTables;
+struct DictionaryCandidate;
 struct LookupResult;
 struct SearchedDictionary;
 class DrawingSurface;
@@ -157,6 +158,11 @@ class ReaderController {
   // title: handed to the view's list page). False when nothing was shown.
   bool FollowIndexLink(std::span<const LinkEntryItem> items, const StringSlice& dictionary,
                        const StringSlice& word, const Point* point, bool byTitle);
+  // A word a word list adds without its dictionary (WordListDictionaries.cpp):
+  // looked up in the dictionaries of the language. Held by one, it goes to
+  // the view's list page with that dictionary; by several, a pane lists
+  // them to choose from. False when none holds it.
+  bool AddWordFromDictionaries(const StringSlice& word, std::uint32_t language);
   [[nodiscard]] LookupWindows& GetLookupWindows();
   // The annotation's text with its "Delete" and "Edit" links.
   void ShowAnnotationText(std::uint32_t id);
@@ -233,6 +239,10 @@ class ReaderController {
   bool ShowDictionaryMatches(DictionaryTables& tables, std::span<const std::uint32_t> ordinals,
                              const StringSlice& word, const Point& at);
   [[nodiscard]] Rect PopupClient() const;
+  // The dictionaries for a word of the languages (primary parts) in the
+  // action's mode: the catalog's, else a library model's made for it.
+  void FindDictionaryCandidates(std::uint32_t input, std::uint32_t output, std::uint32_t mode,
+                                std::vector<DictionaryCandidate>& candidates);
 
   ReaderView* m_documentView = nullptr;
   DrawingSurface* m_surface = nullptr;

@@ -1,6 +1,5 @@
 // The frame's popup menu of actions and the annotation text dialog's
 // stand-in.
-#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -11,9 +10,9 @@
 #include "platform/ctl/Console.h"
 #include "platform/ctl/Menus.h"
 #include "platform/ctl/MessageBox.h"
-#include "platform/ctl/TextAnswers.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/frame/ScriptedTextAnswer.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -86,21 +85,6 @@ void ReaderFrame::ShowActionMenu(const Point& point, std::span<const ActionMenuE
   }
   ExecuteAction(action);
 }
-
-namespace {
-
-// A queued "answer text" answers the dialog; with none, a headless run
-// cancels it and a window leaves it to the user.
-AnnotationTextDialog::ScriptedAnswer ScriptedTextAnswer() {
-  using Answer = AnnotationTextDialog::ScriptedAnswer;
-  if (!platform::HasTextAnswer()) {
-    return platform::AreMessageBoxesHeadless() ? Answer{Answer::Kind::kCancel, {}} : Answer{};
-  }
-  std::optional<std::u16string> answer = platform::TakeTextAnswer();
-  return answer ? Answer{Answer::Kind::kText, std::move(*answer)} : Answer{Answer::Kind::kCancel, {}};
-}
-
-}  // namespace
 
 bool ReaderFrame::EditAnnotationText(std::uint32_t kind, std::u16string& text) {
   if (GetDocumentView() == nullptr) {

@@ -1,23 +1,28 @@
-// The word a word list asks for. A headless run answers it from the events
-// file's `answer text`; with none queued, and in a window until the
-// one-line edit box comes, nothing is typed.
+// The word a word list asks for, typed in a one-line box; an events file's
+// `answer text` types it in a scripted run.
 #include <optional>
 
+#include "library/dialogs/WordInputDialog.h"
+#include "platform/ctl/MessageBox.h"
 #include "platform/ctl/TextAnswers.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/frame/ScriptedTextAnswer.h"
 
 namespace nubrio {
 
-bool ReaderFrame::AskForWord(std::uint32_t /*inputMode*/, std::u16string& word) {
+AnnotationTextDialog::ScriptedAnswer ScriptedTextAnswer() {
+  using Answer = AnnotationTextDialog::ScriptedAnswer;
   if (!platform::HasTextAnswer()) {
-    return false;
+    return platform::AreMessageBoxesHeadless() ? Answer{Answer::Kind::kCancel, {}} : Answer{};
   }
   std::optional<std::u16string> answer = platform::TakeTextAnswer();
-  if (!answer.has_value()) {
-    return false;
-  }
-  word = std::move(*answer);
-  return true;
+  return answer ? Answer{Answer::Kind::kText, std::move(*answer)} : Answer{Answer::Kind::kCancel, {}};
+}
+
+// The input mode (Japanese or Latin letters) would pick the input panel's
+// keyboard; the box takes any text.
+bool ReaderFrame::AskForWord(std::uint32_t /*inputMode*/, std::u16string& word) {
+  return RunWordInputDialog(GetMainWindow(), this, word, &ScriptedTextAnswer);
 }
 
 }  // namespace nubrio

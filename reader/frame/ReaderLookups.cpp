@@ -113,6 +113,17 @@ Rect ReaderController::PopupClient() const {
   return m_documentView != nullptr ? m_documentView->GetViewPart().GetRect() : Rect{};
 }
 
+void ReaderController::FindDictionaryCandidates(std::uint32_t input, std::uint32_t output, std::uint32_t mode,
+                                                std::vector<DictionaryCandidate>& candidates) {
+  DocumentManager* manager = m_documentView != nullptr ? m_documentView->GetDocumentManager() : nullptr;
+  if (manager == nullptr) {
+    return;
+  }
+  LookupCatalog catalog(m_catalog, *manager);
+  const std::uint32_t ui = GetUiLanguage() == kUiFrench ? kUiFrench : kUiEnglish;
+  FindCandidates(catalog.Get(), input & kPrimaryLanguageMask, output & kPrimaryLanguageMask, ui, mode, candidates);
+}
+
 void ReaderController::LookUpSelection(std::uint32_t mode) {
   // Nothing is selected on a page yet: the word is the one remembered.
   StringSlice word;
@@ -139,9 +150,7 @@ void ReaderController::LookUpWord(const StringSlice& word, const Rect* at, const
     // A dictionary chosen in the settings is the only candidate.
     candidates.push_back(DictionaryCandidate{std::u16string(choice.View()), {}});
   } else {
-    LookupCatalog catalog(m_catalog, manager);
-    const std::uint32_t ui = GetUiLanguage() == kUiFrench ? kUiFrench : kUiEnglish;
-    FindCandidates(catalog.Get(), input & kPrimaryLanguageMask, output & kPrimaryLanguageMask, ui, mode, candidates);
+    FindDictionaryCandidates(input, output, mode, candidates);
   }
   std::vector<SearchedDictionary> searched;
   std::vector<DictionaryMatch> matches;

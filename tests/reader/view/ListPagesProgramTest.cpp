@@ -87,16 +87,14 @@ TEST_F(ListPagesProgramTest, AWordAddedByAScriptIsAskedAboutShownAndKept) {
   }
 }
 
-// A word typed for the list is asked about as one of no dictionary; the
-// selected word is marked, then deleted after its question, and the list
-// kept empty.
+// A word typed for the list is added with the dictionary that holds it;
+// the selected word is marked, then deleted after its question, and the
+// list kept empty.
 TEST_F(ListPagesProgramTest, AWordTypedIsAddedAndTheSelectedWordMarkedAndDeleted) {
   const std::string output = Run(
       "script window.display_wordlist('en')\nanswer text dog\naction 98\nprint page\naction 96\naction 97\n"
       "print page\n");
-  EXPECT_NE(output.find("message \"Word not found\" \"The word 'dog' has not been found in any dictionary. Add "
-                        "anyway?\" -> ok\n"
-                        "page kind=4 title=\"My English Vocabulary List\" message=\"The word has been added to your "
+  EXPECT_NE(output.find("page kind=4 title=\"My English Vocabulary List\" message=\"The word has been added to your "
                         "list\"\nrow 0 \"dog\"\n"
                         "message \"Vocabulary List\" \"Delete 'dog' from your list?\" -> ok\n"
                         "page kind=4 title=\"My English Vocabulary List\" message=\"The word has been deleted\"\n"),
