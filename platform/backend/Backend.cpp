@@ -27,7 +27,7 @@ BackendOptions SanitizeOptions(BackendOptions options) {
   options.dpi = std::clamp(options.dpi, 48, 960);
   if (options.bitsPerPixel != 8 && options.bitsPerPixel != 16 && options.bitsPerPixel != 24 &&
       options.bitsPerPixel != 32) {
-    options.bitsPerPixel = 16;
+    options.bitsPerPixel = 32;
   }
   options.scale = std::clamp(options.scale, 0, 16);
   return options;

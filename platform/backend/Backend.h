@@ -21,7 +21,7 @@ struct BackendOptions {
   int width = 240;
   int height = 320;
   int dpi = 96;
-  int bitsPerPixel = 16;
+  int bitsPerPixel = 32;
   // Every font draws with the built-in test face.
   bool testFont = false;
   // Desktop window: pixels per screen pixel; 0 picks the largest that fits.

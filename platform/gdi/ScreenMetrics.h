@@ -9,7 +9,7 @@ struct ScreenMetrics {
   int width = 240;
   int height = 320;
   int dpi = 96;
-  int bitsPerPixel = 16;
+  int bitsPerPixel = 32;
 };
 
 [[nodiscard]] const ScreenMetrics& GetScreenMetrics();

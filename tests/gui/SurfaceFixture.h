@@ -55,8 +55,8 @@ class FillView : public View {
 };
 
 struct SurfaceFixture {
-  explicit SurfaceFixture(int dpi = 96, int width = 240, int height = 320)
-      : backend(platform::BackendOptions{width, height, dpi, 16}) {
+  explicit SurfaceFixture(int dpi = 96, int width = 240, int height = 320, int bitsPerPixel = 16)
+      : backend(platform::BackendOptions{width, height, dpi, bitsPerPixel}) {
     faces.Set(1, u"plat-test", false);
     surface = std::make_unique<DrawingSurface>(&faces);
     surface->SetTopLevel(true);

@@ -5,6 +5,7 @@
 
 #include "gui/image/PictureSource.h"
 #include "gui/surface/DibBitmap.h"
+#include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Lines.h"
 #include "platform/gdi/ScreenMetrics.h"
 #include "platform/win/Messages.h"
@@ -110,29 +111,37 @@ TEST(DrawingSurface, ScreenSizeClasses) {
   platform::SetScreenMetrics(saved);
 }
 
+// The page image is a DIB of the screen's depth: 32 bits by default, 16
+// on a 5-6-5 screen.
 TEST(DrawingSurface, RotatedBlitsTurnTheSourceAsAsked) {
-  test::SurfaceFixture fixture;
-  Update(fixture, [&](DrawingSurface& surface) {
-    GdiBitmapDc source;
-    ASSERT_TRUE(surface.CreateDeviceDibHolder(source, Size{2, 3}));
-    // Source: top-left red, bottom-right blue, white elsewhere.
-    platform::HDC dc = source.dc;
-    for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 2; ++x) {
-        platform::SetPixel(dc, x, y, x == 0 && y == 0 ? kRed : x == 1 && y == 2 ? kBlue : kWhite);
+  for (const int depth : {32, 16}) {
+    SCOPED_TRACE(depth);
+    test::SurfaceFixture fixture(96, 240, 320, depth);
+    Update(fixture, [&](DrawingSurface& surface) {
+      GdiBitmapDc source;
+      ASSERT_TRUE(surface.CreateDeviceDibHolder(source, Size{2, 3}));
+      platform::BITMAP info{};
+      ASSERT_NE(platform::GetObjectW(source.bitmap, sizeof info, &info), 0);
+      EXPECT_EQ(info.bmBitsPixel, depth);
+      // Source: top-left red, bottom-right blue, white elsewhere.
+      platform::HDC dc = source.dc;
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 2; ++x) {
+          platform::SetPixel(dc, x, y, x == 0 && y == 0 ? kRed : x == 1 && y == 2 ? kBlue : kWhite);
+        }
       }
-    }
-    surface.BlitRotated(source, Point{}, Rect{0, 0, 3, 2}, 1);   // right: red top right
-    surface.BlitRotated(source, Point{}, Rect{10, 0, 3, 2}, 2);  // left: red bottom left
-    surface.BlitRotated(source, Point{}, Rect{20, 0, 2, 3}, 3);  // half: red bottom right
-    source.Free();
-  });
-  EXPECT_EQ(fixture.Pixel(2, 0), kRed);
-  EXPECT_EQ(fixture.Pixel(0, 1), kBlue);
-  EXPECT_EQ(fixture.Pixel(10, 1), kRed);
-  EXPECT_EQ(fixture.Pixel(12, 0), kBlue);
-  EXPECT_EQ(fixture.Pixel(21, 2), kRed);
-  EXPECT_EQ(fixture.Pixel(20, 0), kBlue);
+      surface.BlitRotated(source, Point{}, Rect{0, 0, 3, 2}, 1);   // right: red top right
+      surface.BlitRotated(source, Point{}, Rect{10, 0, 3, 2}, 2);  // left: red bottom left
+      surface.BlitRotated(source, Point{}, Rect{20, 0, 2, 3}, 3);  // half: red bottom right
+      source.Free();
+    });
+    EXPECT_EQ(fixture.Pixel(2, 0), kRed);
+    EXPECT_EQ(fixture.Pixel(0, 1), kBlue);
+    EXPECT_EQ(fixture.Pixel(10, 1), kRed);
+    EXPECT_EQ(fixture.Pixel(12, 0), kBlue);
+    EXPECT_EQ(fixture.Pixel(21, 2), kRed);
+    EXPECT_EQ(fixture.Pixel(20, 0), kBlue);
+  }
 }
 
 std::vector<uint8_t> TwoColourGif(std::optional<uint8_t> transparent) {

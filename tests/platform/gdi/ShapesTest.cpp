@@ -155,5 +155,25 @@ TEST(DeviceCaps, ReportTheConfiguredScreen) {
   ReleaseDC(nullptr, screen);
 }
 
+// The screen is 32 bits unless a depth is asked for; a depth the layer
+// does not draw at falls back to 32 as well.
+TEST(DeviceCaps, DepthDefaultsTo32AndKeepsTheSelectableOnes) {
+  struct Case {
+    int asked;
+    int reported;
+  };
+  for (const Case c : {Case{0, 32}, Case{8, 8}, Case{16, 16}, Case{24, 24}, Case{32, 32}, Case{15, 32}}) {
+    SCOPED_TRACE(c.asked);
+    BackendOptions options;
+    if (c.asked != 0) {
+      options.bitsPerPixel = c.asked;
+    }
+    HeadlessBackend backend(options);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), c.reported);
+    ReleaseDC(nullptr, screen);
+  }
+}
+
 }  // namespace
 }  // namespace nubrio::platform
