@@ -275,7 +275,8 @@ TEST(Paginator, ScrollToLineMeasuresFromThePageTheCodeReaches) {
     }
     ASSERT_EQ(paginator.GetPageStartPosition(), c.shownStart);
     ASSERT_TRUE(paginator.ScrollToLine(c.lineOffset, c.code)) << c.shownStart << " " << c.code;
-    EXPECT_EQ(paginator.GetPageStartPosition(), c.expectedStart) << c.shownStart << " " << c.lineOffset << " " << c.code;
+    EXPECT_EQ(paginator.GetPageStartPosition(), c.expectedStart)
+        << c.shownStart << " " << c.lineOffset << " " << c.code;
   }
 }
 
