@@ -172,7 +172,7 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
   // Shows the page that starts at the first line at or below lineOffset
   // (from the page's top) of the page `code` moves reach from the current
-  // one; the next page when no line lies that low.
+  // one; the page after that one when no line lies that low.
   [[nodiscard]] bool ScrollToLine(std::int32_t lineOffset, std::int32_t code);
   // Turns forward until the page shown reaches the range's start.
   [[nodiscard]] bool AdvanceToRange(std::uint32_t start, std::uint32_t end);
@@ -390,6 +390,8 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool TurnForward(std::uint32_t from);
   [[nodiscard]] bool TurnBack(std::uint32_t from);
   [[nodiscard]] PageRecord* LastPage();
+  [[nodiscard]] PageRecord* FindScrollBase(std::uint32_t from, std::int32_t code);
+  [[nodiscard]] std::uint32_t FindLineAtOffset(PageRecord& record, std::int32_t lineOffset);
   void NotePageLaidOut(const PageSlot& slot);
 
   // Clipped tables (layout/table/TableScrolling.cpp).

@@ -284,67 +284,99 @@ bool Paginator::GoToNearSourcePosition(std::uint32_t position) {
   return true;
 }
 
-bool Paginator::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
-  if (m_currentStart == kNoPage || !CanMove(2)) {
-    return false;
+// The page a scroll measures from: the one the code moves reach from the
+// page at from, or when a page back is no longer listed, the page holding
+// the position before it, as a turn back would find it.
+PageRecord* Paginator::FindScrollBase(std::uint32_t from, std::int32_t code) {
+  if (code == 0) {
+    return FindRecordByStart(from);
   }
-  const std::uint32_t current = m_currentStart;
-  PageRecord* reached = code == 0 ? CurrentRecord() : FindPage(current, code);
-  PageSlot* slot = reached == nullptr ? nullptr : FindSlot(reached->start);
-  if (reached != nullptr && slot == nullptr) {
-    slot = LayOutPage(*reached);
+  PageRecord* reached = FindPage(from, code);
+  return reached == nullptr && code < 0 ? FindPreviousPage(from) : reached;
+}
+
+// The source position of the first line outside tables whose top lies at
+// least lineOffset below the page's top; kNoPage when none does.
+std::uint32_t Paginator::FindLineAtOffset(PageRecord& record, std::int32_t lineOffset) {
+  PageSlot* slot = FindSlot(record.start);
+  if (slot == nullptr) {
+    slot = LayOutPage(record);
   }
-  std::uint32_t target = kNoPage;
-  if (slot != nullptr) {
-    FlowCursor at;
-    at.Init(slot->flow, true);
-    // Lines inside tables are no places to begin a page: rows stay whole.
-    std::uint32_t depth = 0;
-    for (; !at.AtEnd() && target == kNoPage; at.Advance()) {
-      if (at.Kind() == FlowKind::kTable) {
-        ++depth;
-      } else if (at.Kind() == FlowKind::kBreak && depth > 0 &&
-                 static_cast<const BreakRecord*>(slot->flow.RecordAt(FlowKind::kBreak, at.records[2]))->subtype ==
-                     BreakSubtype::kRegionEnd) {
-        --depth;
-      }
-      if (at.Kind() != FlowKind::kLine || depth > 0) {
-        continue;
-      }
-      const auto* line = static_cast<const LineRecord*>(slot->flow.RecordAt(FlowKind::kLine, at.records[3]));
-      if (line->y - m_pageRect.y >= lineOffset) {
-        target = at.Position();
-      }
+  if (slot == nullptr) {
+    return kNoPage;
+  }
+  FlowCursor at;
+  at.Init(slot->flow, true);
+  // Lines inside tables are no places to begin a page: rows stay whole.
+  std::uint32_t depth = 0;
+  for (; !at.AtEnd(); at.Advance()) {
+    if (at.Kind() == FlowKind::kTable) {
+      ++depth;
+    } else if (at.Kind() == FlowKind::kBreak && depth > 0 &&
+               static_cast<const BreakRecord*>(slot->flow.RecordAt(FlowKind::kBreak, at.records[2]))->subtype ==
+                   BreakSubtype::kRegionEnd) {
+      --depth;
+    }
+    if (at.Kind() != FlowKind::kLine || depth > 0) {
+      continue;
+    }
+    const auto* line = static_cast<const LineRecord*>(slot->flow.RecordAt(FlowKind::kLine, at.records[3]));
+    if (line->y - m_pageRect.y >= lineOffset) {
+      return at.Position();
     }
   }
+  return kNoPage;
+}
+
+bool Paginator::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
+  if (m_currentStart == kNoPage) {
+    return false;
+  }
+  const std::uint32_t shown = m_currentStart;
+  const PageRecord* reached = FindScrollBase(shown, code);
+  if (reached == nullptr) {
+    return false;
+  }
+  // Everything from here on counts from the page reached, as though it were
+  // current: a scroll back from the last page still has a page to go to.
+  const std::uint32_t base = reached->start;
+  m_currentStart = base;
+  const bool canMove = CanMove(2);
+  m_currentStart = shown;
+  PageRecord* record = canMove ? FindRecordByStart(base) : nullptr;
+  if (record == nullptr) {
+    return false;
+  }
+  const std::uint32_t target = FindLineAtOffset(*record, lineOffset);
+  record = FindRecordByStart(base);
   HideCurrentPage();
   bool moved = false;
-  if (target != kNoPage && target > current && reached != nullptr) {
+  if (target != kNoPage && target > base && record != nullptr) {
     // A page of its own begins at the line, in the reader's and the
     // styles' state there, read again from the page's start.
     PageSlot scratch;
-    PageRecord record;
-    if (ReplayTo(*reached, target, scratch) && record.readerState.CopyFrom(scratch.endState.reader) &&
-        record.elementState.CopyFrom(scratch.endState.styles)) {
-      record.start = target;
-      record.reference = reached->start;
-      record.steps = 1;
-      record.textStyle = reached->textStyle;
-      record.blockStyle = reached->blockStyle;
-      record.number = EstimatePageNumber(target);
-      if (PageRecord* stored = StoreRecord(record)) {
+    PageRecord line;
+    if (ReplayTo(*record, target, scratch) && line.readerState.CopyFrom(scratch.endState.reader) &&
+        line.elementState.CopyFrom(scratch.endState.styles)) {
+      line.start = target;
+      line.reference = record->start;
+      line.steps = 1;
+      line.textStyle = record->textStyle;
+      line.blockStyle = record->blockStyle;
+      line.number = EstimatePageNumber(target);
+      if (PageRecord* stored = StoreRecord(line)) {
         ShowRecord(*stored);
         moved = true;
       }
     }
-  } else if (PageRecord* next = FindPage(current, 2)) {
+  } else if (PageRecord* next = FindPage(base, 2)) {
     ShowRecord(*next);
     moved = true;
   } else {
-    moved = TurnForward(current);
+    moved = TurnForward(base);
   }
   if (!moved) {
-    m_currentStart = current;
+    m_currentStart = shown;
     Reshow();
   }
   return moved;

@@ -16,42 +16,11 @@
 #include "layout/markup/TagTable.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StoredTagView.h"
-#include "script/names/ScriptStringLiteral.h"
-#include "script/values/ScriptHeap.h"
 
 namespace nubrio {
 namespace {
 
 using N = MarkupName;
-
-// The reserved name the value of an evaluated script is given to.
-constexpr std::u16string_view kResultName = u"__vrp_form_result";
-constexpr std::uint32_t kResultCode = 1;
-
-// Takes the value of an evaluated script as text.
-class ResultHolder final : public ScriptObject {
- public:
-  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) override {
-    if (name.View() != kResultName) {
-      return ScriptErrorCode::kMemberUnknown;
-    }
-    reference.object = this;
-    reference.index = MemberRef::kNoIndex;
-    reference.code = kResultCode;
-    return ScriptErrorCode::kNone;
-  }
-  ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) override {
-    if (reference.object != this || reference.code != kResultCode) {
-      return ScriptErrorCode::kCannotSetValue;
-    }
-    return heap.ToText(value, m_text);
-  }
-  ~ResultHolder() override { DetachFromValues(); }
-  [[nodiscard]] const StringSlice& Text() const { return m_text; }
-
- private:
-  StringSlice m_text;
-};
 
 }  // namespace
 
@@ -279,23 +248,7 @@ void PageFormSet::RunControlScript(FormControl& control, const std::u16string& s
 }
 
 bool PageFormSet::EvaluateScript(const std::u16string& script, StringSlice& result) {
-  // A page's main code keeps no value: the script runs as an eval whose
-  // value is handed to an object on the scope.
-  StringSlice escaped;
-  if (m_owner == nullptr || !ScriptEscapeStringLiteral(StringSlice(script), escaped)) {
-    return false;
-  }
-  StringSlice text(kResultName);
-  if (!text.AppendChars(std::u16string_view(u"=eval(\"")) || !text.Append(escaped) ||
-      !text.AppendChars(std::u16string_view(u"\")"))) {
-    return false;
-  }
-  ResultHolder holder;
-  if (!m_owner->RunFormScript(&holder, text, nullptr, nullptr)) {
-    return false;
-  }
-  result = holder.Text();
-  return true;
+  return m_owner != nullptr && m_owner->RunFormScript(nullptr, StringSlice(script), nullptr, &result);
 }
 
 bool PageFormSet::CreateControl(ItemSource& source, const OpenTagStack& styles, std::uint32_t position,

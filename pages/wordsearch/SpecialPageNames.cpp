@@ -162,7 +162,9 @@ bool WriteIndexPageName(const IndexPageName& name, StringSlice& anchor) {
     return false;
   }
   if (name.secondTableId != kNoPageNumber) {
-    if (!AppendNumber(anchor, name.secondTableId) || !AppendNumber(anchor, name.secondOrdinal)) {
+    const std::uint32_t ordinal =
+        name.secondOrdinal == kNoPageNumber ? kUnknownSecondOrdinal : name.secondOrdinal;
+    if (!AppendNumber(anchor, name.secondTableId) || !AppendNumber(anchor, ordinal)) {
       return false;
     }
     if (name.entryOrdinal != kNoPageNumber && !AppendNumber(anchor, name.entryOrdinal)) {

@@ -20,6 +20,10 @@ namespace nubrio {
 
 // An index page field that was not given.
 inline constexpr std::uint32_t kNoPageNumber = 0xFFFFFFFF;
+// What stands for a second table's ordinal that is not known: the low 8
+// bits of "none", all the page reads of that ordinal. "None" itself would
+// make a second table without its ordinal, which no anchor may name.
+inline constexpr std::uint32_t kUnknownSecondOrdinal = kNoPageNumber & 0xFF;
 
 struct SqlPageName {
   std::uint32_t iconNumber = 0;
@@ -47,8 +51,9 @@ struct IndexPageName {
 // The anchors the parsers read back (without the "$"); false when memory
 // runs out. The record-set name is written when it is not empty.
 [[nodiscard]] bool WriteSqlPageName(const SqlPageName& name, StringSlice& anchor);
-// The second table, with its ordinal, when one is given; the entry ordinal
-// only then and when it is known.
+// The second table, with its ordinal (kUnknownSecondOrdinal when that is
+// none), when one is given; the entry ordinal only then and when it is
+// known.
 [[nodiscard]] bool WriteIndexPageName(const IndexPageName& name, StringSlice& anchor);
 
 }  // namespace nubrio

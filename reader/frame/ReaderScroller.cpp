@@ -258,11 +258,9 @@ void ReaderScroller::StopScrolling(bool keepText) {
   ReaderView* view = m_controller != nullptr ? m_controller->GetDocumentView() : nullptr;
   PageContent* content = view != nullptr ? view->GetPageContent() : nullptr;
   if (keepText && scrolled > 1 && m_pageTurned && content != nullptr) {
-    // Back on the page the screen still shows, then on to the page whose
-    // first line stood at the top of the screen.
-    if (content->Step(-kTurnForward)) {
-      (void)content->ScrollToLine(scrolled, 0);
-    }
+    // On to the page whose first line stood at the top of the screen, a
+    // line of the page the screen still shows: the one a turn back reaches.
+    (void)content->ScrollToLine(scrolled, -kTurnForward);
   }
   m_pageTurned = false;
   (void)UpdatePath();

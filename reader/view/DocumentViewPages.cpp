@@ -124,6 +124,10 @@ std::unique_ptr<WordSearchView> DocumentView::CreateIndexPage(const IndexPageReq
     written.secondTableId = kNoPageNumber;
     written.secondOrdinal = kNoPageNumber;
     written.entryOrdinal = kNoPageNumber;
+  } else if (written.secondOrdinal == kNoPageNumber) {
+    // The page gets the ordinal its anchor names, so that reopening it
+    // makes the same page.
+    written.secondOrdinal = kUnknownSecondOrdinal;
   }
   StringSlice text;
   if (!WriteIndexPageName(written, text) || !PrefixDollar(text, anchor)) {

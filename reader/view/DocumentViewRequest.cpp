@@ -15,6 +15,7 @@
 #include "reader/view/AudioStatusView.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReferenceTable.h"
 #include "reader/view/RequestArguments.h"
 #include "script/names/ScriptNameCode.h"
 
@@ -109,7 +110,14 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
       relayout = false;
       bool made = false;
       shown = EnsurePageContent(false, made);
-      position = FindReferencePosition(StringSlice(std::u16string_view(kTocName)));
+      // The contents are a place of the book's guide, as the reader's own
+      // "Table of contents" finds them, not an anchor of its text.
+      EntryInfo toc;
+      if (FindReferenceEntry(m_document.Get(), StringSlice(std::u16string_view(kTocName)),
+                             ReferenceMode::kNamedPlace, toc) &&
+          toc.numbers[0] != EntryInfo::kNone && toc.numbers[0] != EntryInfo::kScriptPosition) {
+        position = toc.numbers[0];
+      }
       break;
     }
     default:

@@ -323,8 +323,9 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
     }
   } else {
     ScriptValue value;
-    ScriptContext* context =
-        ScriptExecutor::Start(*view.m_engine, *program.Get(), scope, *heap, view.m_global, nullptr);
+    // The event's last value is its result text, when the caller wants one.
+    ScriptContext* context = ScriptExecutor::Start(*view.m_engine, *program.Get(), scope, *heap, view.m_global,
+                                                   nullptr, result != nullptr);
     Budget budget;
     bool done = context == nullptr;
     while (!done && budget.left > 0) {

@@ -49,7 +49,8 @@ void CallEntry(ScriptContext& context, ScriptObject& top, const StringSlice& ent
 }  // namespace
 
 ScriptContext* ScriptExecutor::Start(ScriptCompiler& engine, ScriptProgram& program, const ScriptScopeChain& scope,
-                                     ScriptHeap& heap, ScriptValue thisValue, const StringSlice* entryName) {
+                                     ScriptHeap& heap, ScriptValue thisValue, const StringSlice* entryName,
+                                     bool keepMainResult) {
   auto* context = new (std::nothrow) ScriptContext(heap, engine);
   if (context == nullptr) {
     return nullptr;
@@ -61,6 +62,7 @@ ScriptContext* ScriptExecutor::Start(ScriptCompiler& engine, ScriptProgram& prog
   if (!IsError(error) && !frame.EnterCode(program, kScriptTopLevel)) {
     error = ScriptErrorCode::kNoMemory;
   }
+  frame.keepResult = keepMainResult && entryName == nullptr;
   ScriptObject* top = frame.scope.GetTopObject();
   if (!IsError(error) && top != nullptr) {
     error = DeclareGlobals(program, *top, frame.scope, heap);
@@ -111,7 +113,7 @@ ScriptErrorReport ScriptExecutor::Finish(ScriptContext* context, ScriptValue* re
 ScriptErrorReport ScriptExecutor::RunProgram(ScriptCompiler& engine, ScriptProgram& program,
                                              const ScriptScopeChain& scope, ScriptHeap& heap, ScriptValue thisValue,
                                              const StringSlice* entryName, ScriptValue* result) {
-  ScriptContext* context = Start(engine, program, scope, heap, thisValue, entryName);
+  ScriptContext* context = Start(engine, program, scope, heap, thisValue, entryName, result != nullptr);
   if (context != nullptr) {
     bool done = false;
     (void)Run(*context, done);

@@ -41,7 +41,8 @@ struct ScriptTextOutcome {
 class ScriptExecutor {
  public:
   // Starts, runs to the end without stopping, and finishes a run; the
-  // result (when asked for) receives the run's result value.
+  // result (when asked for) receives the run's result value: the entry's
+  // return value, or the main code's last value.
   static ScriptErrorReport RunProgram(ScriptCompiler& engine, ScriptProgram& program, const ScriptScopeChain& scope,
                                       ScriptHeap& heap, ScriptValue thisValue, const StringSlice* entryName,
                                       ScriptValue* result);
@@ -51,11 +52,14 @@ class ScriptExecutor {
   // object. Without an entry name the frame runs the main code. With one,
   // the innermost object's member of that name is called with no
   // arguments (a script function gets its frame at once) and the member is
-  // then emptied; Finish takes the call's value as the result. Null when
-  // memory runs out; an error of the start is the run's error.
+  // then emptied; Finish takes the call's value as the result. The main
+  // code lets go of its last value at its end, unless keepMainResult asks
+  // for it as an eval text keeps its own: Finish then takes it as the
+  // result. Null when memory runs out; an error of the start is the run's
+  // error.
   [[nodiscard]] static ScriptContext* Start(ScriptCompiler& engine, ScriptProgram& program,
                                             const ScriptScopeChain& scope, ScriptHeap& heap, ScriptValue thisValue,
-                                            const StringSlice* entryName);
+                                            const StringSlice* entryName, bool keepMainResult = false);
 
   // Runs until the end, an error or the stop callback. done is set when the
   // run ended (at its end or by an error); the error, if any, is answered.

@@ -135,6 +135,10 @@ bool ScriptMachine::EndFrame(bool returning) {
     m_heap.Release(m_context.Result());
   }
   if (!m_context.HasCaller()) {
+    // A kept result leaves the run: a value, not a reference into it.
+    if (frame.keepResult) {
+      Fail(ValueOf(m_context.Result()));
+    }
     return true;
   }
   ScriptValue result = m_context.Result();

@@ -251,5 +251,34 @@ TEST(Paginator, ScrollToLineAndAdvanceToRange) {
   EXPECT_GT(slot->end, 300u);
 }
 
+// Five pages of 140 characters, the last one short. The line is looked for
+// on the page the code reaches from the one shown, and "no line that low"
+// goes to the page after that one, also from the last page.
+TEST(Paginator, ScrollToLineMeasuresFromThePageTheCodeReaches) {
+  struct Case {
+    std::uint32_t shownStart;
+    std::int32_t lineOffset;
+    std::int32_t code;
+    std::uint32_t expectedStart;
+  };
+  const Case cases[] = {
+      {420, 160, -2, 350}, {420, 400, -2, 420}, {420, 160, 0, 490},
+      {560, 160, -2, 490}, {560, 400, -2, 560},
+  };
+  for (const Case& c : cases) {
+    PagedText text(Rows(1, 99, "\n"), ReaderKind::kPlain);
+    ASSERT_TRUE(text.IsLaidOut());
+    Paginator& paginator = text.GetPaginator();
+    // Turned to, page by page, as a reader reaches it.
+    while (paginator.GetPageStartPosition() < c.shownStart) {
+      ASSERT_TRUE(paginator.Move(paginator.GetPageStartPosition(), 2));
+    }
+    ASSERT_EQ(paginator.GetPageStartPosition(), c.shownStart);
+    ASSERT_TRUE(paginator.ScrollToLine(c.lineOffset, c.code)) << c.shownStart << " " << c.code;
+    EXPECT_EQ(paginator.GetPageStartPosition(), c.expectedStart)
+        << c.shownStart << " " << c.lineOffset << " " << c.code;
+  }
+}
+
 }  // namespace
 }  // namespace nubrio::test

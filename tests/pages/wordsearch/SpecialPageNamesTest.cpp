@@ -127,5 +127,38 @@ TEST(PageNameWriters, WrittenAnchorsReadBack) {
   EXPECT_EQ(back.recordSetName.View(), u"rs");
 }
 
+// Whatever the second table's ordinal, the anchor written reads back to
+// the same tables; an unknown one stands as the low byte the page reads.
+TEST(PageNameWriters, SecondTableOrdinalsReadBack) {
+  struct Case {
+    std::uint32_t ordinal;
+    std::uint32_t entry;
+    std::u16string_view anchor;
+    std::uint32_t readOrdinal;
+  };
+  const Case cases[] = {
+      {kNoPageNumber, kNoPageNumber, u"vrpindex&12&14&255", kUnknownSecondOrdinal},
+      {kNoPageNumber, 9, u"vrpindex&12&14&255&9", kUnknownSecondOrdinal},
+      {0, kNoPageNumber, u"vrpindex&12&14&0", 0},
+      {70000, 9, u"vrpindex&12&14&70000&9", 70000},
+  };
+  for (const Case& c : cases) {
+    IndexPageName index;
+    index.tableId = 12;
+    index.secondTableId = 14;
+    index.secondOrdinal = c.ordinal;
+    index.entryOrdinal = c.entry;
+    StringSlice anchor;
+    ASSERT_TRUE(WriteIndexPageName(index, anchor));
+    EXPECT_EQ(anchor.View(), c.anchor);
+    IndexPageName back;
+    ASSERT_TRUE(ParseIndexPageName(anchor, back)) << c.ordinal;
+    EXPECT_EQ(back.tableId, 12u);
+    EXPECT_EQ(back.secondTableId, 14u);
+    EXPECT_EQ(back.secondOrdinal, c.readOrdinal);
+    EXPECT_EQ(back.entryOrdinal, c.entry);
+  }
+}
+
 }  // namespace
 }  // namespace nubrio

@@ -8,7 +8,9 @@
 
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
+#include "script/names/ScriptNameCode.h"
 #include "tests/database/query/QueryBook.h"
 #include "tests/reader/support/ReaderRun.h"
 #include "tests/support/TestSupport.h"
@@ -17,6 +19,8 @@ namespace nubrio {
 namespace {
 
 constexpr std::uint32_t kFar = 3000;
+// The object code of commands addressed to the open document.
+constexpr std::uint32_t kDocumentObject = 23;
 
 std::string Book(const std::string& guide) {
   std::string text = "<html><head><guide>" + guide + "</guide></head><body>";
@@ -73,6 +77,20 @@ TEST_F(GuideTest, ContentsFallBackToTheStartThenToTheFirstPage) {
     EXPECT_EQ(view.GetCurrentPageNumber(), 1);
     EXPECT_FALSE(view.GoToStart());
   });
+}
+
+// The request that opens a book at its contents shows the text at the
+// guide's "toc" place; without one the page stays where the book opened.
+TEST_F(GuideTest, TheContentsRequestShowsTheGuidesTocPlace) {
+  const std::uint32_t gotoToc = static_cast<std::uint32_t>(ScriptNameCode::goto_toc);
+  for (const char* book : {"toc.html", "none.html"}) {
+    Probe(book, [&](ReaderView& view) {
+      bool changed = false;
+      bool relayout = true;
+      ASSERT_TRUE(view.ShowRequestContent(HostCommand(gotoToc, kDocumentObject), false, changed, relayout, false));
+      EXPECT_EQ(ShowsFar(view), std::string(book) == "toc.html") << book;
+    });
+  }
 }
 
 TEST_F(GuideTest, EntryNumbersNameThePlacesInOrder) {

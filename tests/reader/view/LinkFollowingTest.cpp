@@ -164,6 +164,10 @@ TEST_F(ReaderViewTest, WidgetScriptsRunTheHostCommands) {
     ASSERT_TRUE(
         view.OnWidgetEvent(nullptr, Text(u"document.goto_page(3); x = history.length"), nullptr, &result));
     EXPECT_EQ(view.GetCurrentPageNumber(), 3);
+    // The event's last value is its result text.
+    StringSlice last;
+    ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"n = 6 * 7; 'page ' + n"), nullptr, &last));
+    EXPECT_EQ(last.View(), u"page 42");
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"goto_page_relative(10)"), nullptr, nullptr) == false);
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"document.goto_page_relative(10)"), nullptr, nullptr));
     EXPECT_EQ(view.GetCurrentPageNumber(), 4);

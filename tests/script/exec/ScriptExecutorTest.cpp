@@ -281,6 +281,38 @@ TEST_F(EntryRunTest, EntryNameCallsTheMemberAndEmptiesIt) {
   EXPECT_TRUE(object->GetMemberValue(static_cast<std::uint32_t>(object->FindMember(u"onload"))).IsEmpty());
 }
 
+// Asked for a result, a run without an entry gives the main code's last
+// value, made a value where it was a member; not asked, it keeps none.
+TEST_F(EntryRunTest, TheMainCodesLastValueIsTheResultWhenAskedFor) {
+  struct Case {
+    std::u16string_view text;
+    std::u16string_view result;
+  } cases[] = {
+      {u"x = 6 * 7; 'v' + x;", u"v42"},
+      {u"o = new Object(); o.k = 'k'; o.k;", u"k"},
+      {u"function f() { return 3; } f();", u"3"},
+      {u"x = 1; if (x == 1) { 'one'; }", u"one"},
+  };
+  for (const Case& c : cases) {
+    ScriptProgramRef program = Compile(c.text);
+    ScriptValue result;
+    ASSERT_EQ(ScriptExecutor::RunProgram(engine, *program.Get(), scope, heap, global, nullptr, &result).code, 0u);
+    StringSlice text;
+    ASSERT_FALSE(result.IsEmpty());
+    ASSERT_FALSE(IsError(heap.ToText(result, text)));
+    EXPECT_EQ(text.View(), c.result);
+    heap.Release(result);
+  }
+  ScriptProgramRef program = Compile(u"'dropped';");
+  ScriptContext* context = ScriptExecutor::Start(engine, *program.Get(), scope, heap, global, nullptr);
+  ASSERT_NE(context, nullptr);
+  bool done = false;
+  (void)ScriptExecutor::Run(*context, done);
+  ScriptValue result;
+  EXPECT_EQ(ScriptExecutor::Finish(context, &result).code, 0u);
+  EXPECT_TRUE(result.IsEmpty());
+}
+
 TEST_F(EntryRunTest, ErrorsAreShownThroughTheEnginesHost) {
   RecordingHost host;
   ScriptProgramRef program = Compile(u"x = 1;\ny = z;");
