@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,24 @@ CommandResult RunCommand(const std::string& commandLine) {
 bool HostProgramExists(std::string_view name) {
   std::string probe = "command -v '" + std::string(name) + "' >/dev/null 2>&1";
   return std::system(probe.c_str()) == 0;
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& output, std::initializer_list<std::string_view> prefixes) {
+  std::vector<std::string> found;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    for (std::string_view prefix : prefixes) {
+      if (line.starts_with(prefix)) {
+        found.push_back(line);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix) {
+  return LinesStartingWith(output, {std::string_view(prefix)});
 }
 
 }  // namespace nubrio::test

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,11 @@ struct CommandResult {
 // Whether a host program is on PATH (tests that compare with an independent
 // tool skip when it is missing; ./test.sh installs them).
 [[nodiscard]] bool HostProgramExists(std::string_view name);
+
+// The lines of a program's output that start with one of the prefixes, in
+// order: what the program tests compare with the lines a run must print.
+[[nodiscard]] std::vector<std::string> LinesStartingWith(const std::string& output,
+                                                         std::initializer_list<std::string_view> prefixes);
+[[nodiscard]] std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix);
 
 }  // namespace nubrio::test

@@ -43,16 +43,6 @@ std::vector<int> Kinds(const std::string& output) {
   return kinds;
 }
 
-std::vector<std::string> Matching(const std::string& output, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : Lines(output)) {
-    if (line.rfind(prefix, 0) == 0) {
-      found.push_back(line);
-    }
-  }
-  return found;
-}
-
 class AudioProgramTest : public ::testing::Test {
  protected:
   AudioProgramTest() {
@@ -80,7 +70,7 @@ TEST_F(AudioProgramTest, TheAudioPagePlaysAndReopensAtTheSameSecond) {
   test::ProgramResult first =
       Run("host audio show t:tone.ogg\nprint audio\nwait 2500\nprint audio\nprint state\n", "talk.html");
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_EQ(Matching(first.output, "audio "),
+  EXPECT_EQ(test::LinesStartingWith(first.output, "audio "),
             (std::vector<std::string>{"audio track=0/1 position=0 duration=3 playing=1",
                                       "audio track=0/1 position=2 duration=3 playing=1"}));
   EXPECT_EQ(Kinds(first.output), std::vector<int>{6});
@@ -88,7 +78,7 @@ TEST_F(AudioProgramTest, TheAudioPagePlaysAndReopensAtTheSameSecond) {
   test::ProgramResult again = Run("print state\nprint audio\n", "talk.html");
   ASSERT_EQ(again.exitCode, 0) << again.output;
   EXPECT_EQ(Kinds(again.output), std::vector<int>{6});
-  EXPECT_EQ(Matching(again.output, "audio "),
+  EXPECT_EQ(test::LinesStartingWith(again.output, "audio "),
             std::vector<std::string>{"audio track=0/1 position=2 duration=3 playing=0"});
 }
 
@@ -98,10 +88,10 @@ TEST_F(AudioProgramTest, TheAudioPagePlaysAndReopensAtTheSameSecond) {
 TEST_F(AudioProgramTest, ATrackThatDoesNotOpenShowsOneBoxAndPlaysNothing) {
   test::ProgramResult run = Run("host audio show t:#3;4;5\nwait 4000\nprint audio\nprint state\n", "tracks.pdb");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  std::vector<std::string> boxes = Matching(run.output, "message ");
+  std::vector<std::string> boxes = test::LinesStartingWith(run.output, "message ");
   ASSERT_EQ(boxes.size(), 1u) << run.output;
   EXPECT_NE(boxes[0].find("Could not open: Track 2"), std::string::npos) << boxes[0];
-  EXPECT_EQ(Matching(run.output, "audio "),
+  EXPECT_EQ(test::LinesStartingWith(run.output, "audio "),
             std::vector<std::string>{"audio track=1/3 position=0 duration=-1 playing=0"});
   EXPECT_EQ(Kinds(run.output), std::vector<int>{6});
 }
@@ -112,10 +102,10 @@ TEST_F(AudioProgramTest, ALinkThatNamesNothingPlaysNothing) {
   test::ProgramResult run = Run("host audio show t:missing.ogg\nprint audio\nhost audio play t:tone.ogg\nprint audio\n",
                                 "talk.html");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  std::vector<std::string> boxes = Matching(run.output, "message ");
+  std::vector<std::string> boxes = test::LinesStartingWith(run.output, "message ");
   ASSERT_EQ(boxes.size(), 1u) << run.output;
   EXPECT_NE(boxes[0].find("Could not open: missing.ogg"), std::string::npos) << boxes[0];
-  EXPECT_EQ(Matching(run.output, "audio "),
+  EXPECT_EQ(test::LinesStartingWith(run.output, "audio "),
             (std::vector<std::string>{"audio track=0/1 position=0 duration=-1 playing=0",
                                       "audio track=0/1 position=0 duration=3 playing=1"}));
 }
@@ -128,7 +118,7 @@ TEST_F(AudioProgramTest, TheTrackActionsReachThePlayer) {
       "print audio\n",
       "talk.html");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(Matching(run.output, "audio "),
+  EXPECT_EQ(test::LinesStartingWith(run.output, "audio "),
             (std::vector<std::string>{"audio track=0/1 position=0 duration=3 playing=0",
                                       "audio track=0/1 position=0 duration=3 playing=1",
                                       "audio track=0/1 position=0 duration=3 playing=1"}));
@@ -174,16 +164,16 @@ TEST_F(SpeechProgramTest, ReadsSentenceBySentenceToTheLastPage) {
     expected.push_back("speak \"Paragraph " + std::to_string(n) + " is here.\"");
   }
   EXPECT_EQ(expected[3].size(), 129u + 8u);
-  EXPECT_EQ(Matching(LogText(), "speak "), expected);
+  EXPECT_EQ(test::LinesStartingWith(LogText(), "speak "), expected);
   std::vector<std::string> log = Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), "open");
   EXPECT_EQ(log.back(), "close");
   // Reading ended on the last page: the End key stays there.
-  std::vector<std::string> states = Matching(run.output, "state ");
+  std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0], states[1]);
-  EXPECT_EQ(Matching(run.output, "message "), std::vector<std::string>{});
+  EXPECT_EQ(test::LinesStartingWith(run.output, "message "), std::vector<std::string>{});
 }
 
 // A key while the plug-in speaks stops it and does nothing else.
@@ -192,7 +182,7 @@ TEST_F(SpeechProgramTest, AKeyStopsTheSpeechAndIsConsumed) {
   test::ScopedEnvironment slow("NUBRIO_TTS_WORD_MS", "10000");
   test::ProgramResult run = Run("print state\naction 85\nkey PgDn\nwait-speech 20000\nprint state\n", "speak.html");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  std::vector<std::string> states = Matching(run.output, "state ");
+  std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0], states[1]);
   std::vector<std::string> log = Log();
@@ -206,10 +196,10 @@ TEST_F(SpeechProgramTest, WithoutAPluginNothingChanges) {
   test::ProgramResult run = Run("print state\naction 85\nwait-speech 20000\nhost voice say t:Hello\nprint state\n",
                                 "speak.html");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  std::vector<std::string> states = Matching(run.output, "state ");
+  std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0], states[1]);
-  EXPECT_EQ(Matching(run.output, "message "), std::vector<std::string>{});
+  EXPECT_EQ(test::LinesStartingWith(run.output, "message "), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(log));
 }
 
@@ -217,7 +207,7 @@ TEST_F(SpeechProgramTest, AnIncompletePluginIsRefusedWithItsBox) {
   test::ScopedEnvironment program("NUBRIO_PROGRAM_DIR", Plugin("speech-incomplete").c_str());
   test::ProgramResult run = Run("action 85\nwait-speech 20000\nprint state\n", "speak.html");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  std::vector<std::string> boxes = Matching(run.output, "message ");
+  std::vector<std::string> boxes = test::LinesStartingWith(run.output, "message ");
   ASSERT_EQ(boxes.size(), 1u) << run.output;
   EXPECT_NE(boxes[0].find("\"You're dead!\""), std::string::npos) << boxes[0];
   EXPECT_NE(boxes[0].find("does not implement all the functions"), std::string::npos) << boxes[0];

@@ -17,18 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Matching(const std::string& output, const std::string& prefix) {
-  std::vector<std::string> found;
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) {
-      found.push_back(line);
-    }
-  }
-  return found;
-}
-
 // The start and end of a "state" line.
 std::pair<long, long> PageRange(const std::string& state) {
   static const std::regex kRange(R"(.* start=(-?\d+) end=(-?\d+) .*)");
@@ -79,7 +67,7 @@ TEST_F(ScrollerProgramTest, OrientationActionsWalkTheCycleAndAskTheirTurn) {
                      "action 75\nprint scroll\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::vector<std::string> orientations;
-  for (const std::string& line : Matching(run.output, "scroll ")) {
+  for (const std::string& line : test::LinesStartingWith(run.output, "scroll ")) {
     const std::size_t at = line.find("orientation=");
     orientations.push_back(line.substr(at + 12, 1));
   }
@@ -112,11 +100,11 @@ TEST_F(ScrollerProgramTest, ScrollsUpAStripATickAndStopsWhereTheTextStands) {
       Run("240x320", "print state\nshot s0.png\naction 79\nwait 1025\nprint scroll\nshot s1.png\naction 81\n"
                      "print scroll\nprint state\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<std::string> states = Matching(run.output, "state ");
+  const std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
   ASSERT_EQ(states.size(), 2u) << run.output;
   const auto [start0, end0] = PageRange(states[0]);
   EXPECT_EQ(start0, 0);
-  EXPECT_EQ(Matching(run.output, "scroll "),
+  EXPECT_EQ(test::LinesStartingWith(run.output, "scroll "),
             (std::vector<std::string>{
                 "scroll on=1 step=1 interval=50 moved=20 area=0,0,240,294 orientation=0 idle=3600",
                 "scroll on=0 step=1 interval=50 moved=0 area=0,0,240,294 orientation=0 idle=180"}));
@@ -141,7 +129,7 @@ TEST_F(ScrollerProgramTest, SpeedKeysTapsTogglesAndTheIdleTimeOut) {
                      "action 82\nprint scroll\naction 82\nprint scroll\n"
                      "action 79\naction 80\nprint scroll\naction 79\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<std::string> scrolls = Matching(run.output, "scroll ");
+  const std::vector<std::string> scrolls = test::LinesStartingWith(run.output, "scroll ");
   ASSERT_EQ(scrolls.size(), 6u) << run.output;
   EXPECT_NE(scrolls[0].find("on=1 step=1 interval=13 "), std::string::npos) << scrolls[0];
   EXPECT_NE(scrolls[1].find("on=1 step=1 interval=19 "), std::string::npos) << scrolls[1];
@@ -154,7 +142,7 @@ TEST_F(ScrollerProgramTest, SpeedKeysTapsTogglesAndTheIdleTimeOut) {
   EXPECT_NE(scrolls[5].find("on=0 "), std::string::npos) << scrolls[5];
   EXPECT_NE(scrolls[5].find(" idle=180"), std::string::npos) << scrolls[5];
   // The tap stopped the scroll where the text stood and turned no page.
-  const std::vector<std::string> states = Matching(run.output, "state ");
+  const std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
   ASSERT_EQ(states.size(), 2u);
   const auto [scrollingStart, scrollingEnd] = PageRange(states[0]);
   const auto [stoppedStart, stoppedEnd] = PageRange(states[1]);

@@ -105,17 +105,6 @@ std::optional<std::pair<int, int>> FindIcon(const platform::XrgbImage& image, co
   return std::nullopt;
 }
 
-std::vector<std::string> Matching(const std::string& output, const std::string& prefix) {
-  std::vector<std::string> found;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(prefix, 0) == 0) {
-      found.push_back(line);
-    }
-  }
-  return found;
-}
-
 class SoftKeyBarProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -149,9 +138,9 @@ TEST_F(SoftKeyBarProgramTest, TheReadingBarsIconsFillTheStripUnderThePage) {
   const test::ProgramResult run = Run("print bar\nprint state\nshot bar.png\ncommand 40084\nprint bar\n"
                                       "print state\nshot full.png\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(Matching(run.output, "bar "),
+  EXPECT_EQ(test::LinesStartingWith(run.output, "bar "),
             (std::vector<std::string>{"bar 103 mode=1 shown=40075,40076,50024,50011,40084,40089", "bar none"}));
-  const std::vector<std::string> states = Matching(run.output, "state ");
+  const std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
   ASSERT_EQ(states.size(), 2u) << run.output;
   EXPECT_NE(states[0].find(" start=0 end=135 "), std::string::npos) << states[0];
   EXPECT_NE(states[1].find(" start=0 end=143 "), std::string::npos) << states[1];
@@ -192,10 +181,10 @@ TEST_F(SoftKeyBarProgramTest, TapsOnTheBarSendTheButtonsCommands) {
       Run("down " + back + "\nup " + back + "\nprint state\nprint listwindow\ndown " + menu + "\nup " + menu +
           "\nshot menu.png\nkey Escape\ndown " + library + "\nup " + library + "\nprint listwindow\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<std::string> states = Matching(run.output, "state ");
+  const std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
   ASSERT_EQ(states.size(), 1u) << run.output;
   EXPECT_NE(states[0].find(" kind=1 page=1 "), std::string::npos) << states[0];
-  const std::vector<std::string> lists = Matching(run.output, "list");
+  const std::vector<std::string> lists = test::LinesStartingWith(run.output, "list");
   ASSERT_EQ(lists.size(), 2u) << run.output;
   EXPECT_EQ(lists[0], "list none");
   EXPECT_EQ(lists[1].rfind("list 10000 ", 0), 0u) << lists[1];

@@ -20,18 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kConvert = "/usr/bin/convert";
 
-std::vector<std::string> Matching(const std::string& output, const std::string& prefix) {
-  std::vector<std::string> found;
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) {
-      found.push_back(line);
-    }
-  }
-  return found;
-}
-
 class PictureViewProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,9 +70,9 @@ TEST_F(PictureViewProgramTest, ZoomsPansAndShowsTheToolsOwnPixels) {
           "action 29\ndown 200 200\nmove 100 150\nup 100 150\nprint picture\nshot " + shot + "\n",
           "pic.gif");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  ASSERT_EQ(Matching(run.output, "state ").size(), 1u);
+  ASSERT_EQ(test::LinesStartingWith(run.output, "state ").size(), 1u);
   EXPECT_NE(run.output.find(" kind=3 "), std::string::npos) << run.output;
-  EXPECT_EQ(Matching(run.output, "picture "),
+  EXPECT_EQ(test::LinesStartingWith(run.output, "picture "),
             (std::vector<std::string>{"picture zoom=256 shown=600x400 offset=0,0 view=240x294 mode=0",
                                       "picture zoom=102 shown=240x160 offset=0,67 view=240x294 mode=0",
                                       "picture zoom=122 shown=285x190 offset=-22,52 view=240x294 mode=0",
@@ -102,7 +90,7 @@ TEST_F(PictureViewProgramTest, SmallPicturesAreCentredAndKeysPanLargeOnes) {
   const test::ProgramResult tiny =
       Run("240x320", "key Down\nkey Right\nprint picture\nshot t.png\n", "tiny.gif");
   ASSERT_EQ(tiny.exitCode, 0) << tiny.output;
-  EXPECT_EQ(Matching(tiny.output, "picture "),
+  EXPECT_EQ(test::LinesStartingWith(tiny.output, "picture "),
             (std::vector<std::string>{"picture zoom=256 shown=100x80 offset=70,107 view=240x294 mode=0"}));
   Convert("-size 240x294 xc:white tiny.gif -geometry +70+107 -composite centred.png");
   Convert("t.png -crop 240x294+0+0 +repage view.png");
@@ -111,7 +99,7 @@ TEST_F(PictureViewProgramTest, SmallPicturesAreCentredAndKeysPanLargeOnes) {
   const test::ProgramResult large =
       Run("240x320", "key Down\nprint picture\nkey Right\nprint picture\nkey Up\nprint picture\n", "pic.gif");
   ASSERT_EQ(large.exitCode, 0) << large.output;
-  EXPECT_EQ(Matching(large.output, "picture "),
+  EXPECT_EQ(test::LinesStartingWith(large.output, "picture "),
             (std::vector<std::string>{"picture zoom=256 shown=600x400 offset=0,-16 view=240x294 mode=0",
                                       "picture zoom=256 shown=600x400 offset=-16,-16 view=240x294 mode=0",
                                       "picture zoom=256 shown=600x400 offset=-16,0 view=240x294 mode=0"}));
@@ -136,7 +124,7 @@ TEST_F(PictureViewProgramTest, ABooksCoverShowsFittedOnWhiteUntilAKey) {
   for (const Case& c : cases) {
     const test::ProgramResult run = Run("240x320", "print state\nshot c.png\nkey Enter\nprint state\n", c.book);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::vector<std::string> states = Matching(run.output, "state ");
+    const std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
     ASSERT_EQ(states.size(), 2u) << run.output;
     EXPECT_NE(states[0].find(" kind=7 "), std::string::npos) << states[0];
     EXPECT_NE(states[1].find(" kind=1 "), std::string::npos) << states[1];

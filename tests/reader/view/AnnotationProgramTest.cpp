@@ -20,18 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Matching(const std::string& output, const std::string& prefix) {
-  std::vector<std::string> found;
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) {
-      found.push_back(line);
-    }
-  }
-  return found;
-}
-
 std::pair<long, long> PageRange(const std::string& state) {
   static const std::regex kRange(R"(.* start=(-?\d+) end=(-?\d+) .*)");
   std::smatch match;
@@ -43,8 +31,8 @@ std::pair<long, long> PageRange(const std::string& state) {
 
 // The annotation lines of an output: those that begin with a group.
 std::vector<std::string> AnnotationLines(const std::string& output) {
-  std::vector<std::string> lines = Matching(output, "1 ");
-  for (const std::string& line : Matching(output, "2 ")) {
+  std::vector<std::string> lines = test::LinesStartingWith(output, "1 ");
+  for (const std::string& line : test::LinesStartingWith(output, "2 ")) {
     lines.push_back(line);
   }
   return lines;
@@ -83,12 +71,12 @@ TEST_F(AnnotationProgramTest, BookmarkNoteHighlightAndSketchReadBackEverywhere) 
       "move 90 100\nmove 120 100\nmove 120 130\nmove 120 160\nup 120 160\ncommand 40167\n"
       "print annotations\nclose\n");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<std::string> states = Matching(run.output, "state ");
+  const std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
   ASSERT_EQ(states.size(), 3u) << run.output;
   const long s2 = PageRange(states[0]).first;
   const long s3 = PageRange(states[1]).first;
   const auto [s4, e4] = PageRange(states[2]);
-  EXPECT_EQ(Matching(run.output, "actions "), std::vector<std::string>{"actions 45 49 42 43 44 16 52 53"});
+  EXPECT_EQ(test::LinesStartingWith(run.output, "actions "), std::vector<std::string>{"actions 45 49 42 43 44 16 52 53"});
   const std::vector<std::string> lines = AnnotationLines(run.output);
   ASSERT_EQ(lines.size(), 4u) << run.output;
   EXPECT_EQ(lines[0].rfind("1 " + std::to_string(s2) + ' ' + std::to_string(s2) + ' ' + std::to_string(s2) +

@@ -18,17 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string& output, const std::string& prefix) {
-  std::vector<std::string> found;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(prefix, 0) == 0) {
-      found.push_back(line);
-    }
-  }
-  return found;
-}
-
 class SpecialPagesProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +45,7 @@ TEST_F(SpecialPagesProgramTest, AQueryPageOpensFromAScriptAndGoesBackToTheBook) 
   const std::string output = Run(
       "script window.sql_search(\"select * from words where orth like 'ca%'\",'Cats',4294967295,'rs')\n"
       "print content\nkey Backspace\nprint content\n");
-  EXPECT_EQ(Lines(output, "content "),
+  EXPECT_EQ(test::LinesStartingWith(output, "content "),
             (std::vector<std::string>{
                 "content kind=2 anchor=\"$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'ca%25'&rs\" "
                 "title=\"Cats\" start=-1 count=7 recordset=\"rs\" options=0",
@@ -66,7 +55,7 @@ TEST_F(SpecialPagesProgramTest, AQueryPageOpensFromAScriptAndGoesBackToTheBook) 
 
 TEST_F(SpecialPagesProgramTest, AWordListOpensWithItsSixColumns) {
   const std::string output = Run("script window.display_wordlist('en')\nprint content\n");
-  EXPECT_EQ(Lines(output, "content "),
+  EXPECT_EQ(test::LinesStartingWith(output, "content "),
             (std::vector<std::string>{"content kind=4 anchor=\"$vrpwordlist&9\" recordset=\"wl_en\" "
                                       "columns=orth:0,dict:6,icon:5,formatted:0,ent:2,shortid:0"}))
       << output;
@@ -80,19 +69,19 @@ TEST_F(SpecialPagesProgramTest, AWildcardOnTheWordSearchPageOpensItsResultPage) 
       .WriteTo(root / "books" / "d.pdb");
   const std::string open = "script window.index_search('','Words','','none','',8)\n";
   std::string output = Run(open + "char ab*\nprint page\nkey Enter\nprint content\nprint page\n");
-  std::vector<std::string> pages = Lines(output, "page ");
+  std::vector<std::string> pages = test::LinesStartingWith(output, "page ");
   ASSERT_EQ(pages.size(), 2u) << output;
   EXPECT_EQ(pages[0],
             "page kind=2 title=\"Words\" message=\"Press Enter to find matching words\" level=0/1 selected=-1 "
             "text=\"ab*\" empty=0");
   EXPECT_EQ(pages[1], "page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=0");
-  const std::vector<std::string> rows = Lines(output, "row ");
+  const std::vector<std::string> rows = test::LinesStartingWith(output, "row ");
   ASSERT_EQ(rows.size(), 19u) << output;
   EXPECT_EQ(rows[0], "row 0 \"ab\"");
   EXPECT_EQ(rows[11], "row 11 \"zebra\"");
   EXPECT_EQ(rows[12], "row 0 \"ab\"");
   EXPECT_EQ(rows[18], "row 6 \"about\"");
-  const std::vector<std::string> content = Lines(output, "content ");
+  const std::vector<std::string> content = test::LinesStartingWith(output, "content ");
   ASSERT_EQ(content.size(), 1u);
   EXPECT_EQ(content[0].rfind("content kind=2 anchor=\"$vrpsql&0&0&SELECT%20*%20FROM%20'%24tableid%3D", 0), 0u);
   EXPECT_NE(content[0].find("'%20AS%20tab%20WHERE%20tab%20LIKE%20'ab%25'\" title=\"Findara list:\" start=-1 "
@@ -101,12 +90,12 @@ TEST_F(SpecialPagesProgramTest, AWildcardOnTheWordSearchPageOpensItsResultPage) 
       << content[0];
 
   output = Run(open + "char qx*\nkey Enter\nprint page\nkey Enter\nprint page\n");
-  EXPECT_EQ(Lines(output, "page "),
+  EXPECT_EQ(test::LinesStartingWith(output, "page "),
             (std::vector<std::string>{
                 "page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=1",
                 "page kind=2 title=\"Words\" message=\"Press Enter to find matching words\" level=0/1 selected=-1 "
                 "text=\"qx*\" empty=0"}));
-  EXPECT_EQ(Lines(output, "row "),
+  EXPECT_EQ(test::LinesStartingWith(output, "row "),
             (std::vector<std::string>{"row 0 \"rabbit\"", "row 1 \"slab\"", "row 2 \"zebra\""}));
 }
 

@@ -18,21 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The lines of the output that start with one of the prefixes, in order.
-std::vector<std::string> Lines(const std::string& output, const std::vector<std::string>& prefixes) {
-  std::vector<std::string> found;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);) {
-    for (const std::string& prefix : prefixes) {
-      if (line.rfind(prefix, 0) == 0) {
-        found.push_back(line);
-        break;
-      }
-    }
-  }
-  return found;
-}
-
 std::vector<std::string> Rows(const std::vector<std::string>& texts) {
   std::vector<std::string> rows;
   for (const std::string& text : texts) {
@@ -91,7 +76,7 @@ TEST_F(WordSearchProgramTest, AWildcardOpensThePageOfWhatLikeFinds) {
                               "'%20AS%20tab%20WHERE%20tab%20LIKE%20'ab%25'\" title=\"Findara list:\" start=-1 "
                               "count=7 recordset=\"\" options=256";
   const std::string result = "page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=0";
-  EXPECT_EQ(Lines(output, {"page ", "row ", "content "}),
+  EXPECT_EQ(test::LinesStartingWith(output, {"page ", "row ", "content "}),
             Joined({{typed},
                     Rows({"ab", "aback", "abacus", "abbey", "abb\xC3\xA9", "able", "about", "crab", "drab", "rabbit",
                           "slab", "zebra"}),
@@ -102,7 +87,7 @@ TEST_F(WordSearchProgramTest, AWildcardOpensThePageOfWhatLikeFinds) {
 
 TEST_F(WordSearchProgramTest, AnEmptyResultGoesBackToThePageAsItWas) {
   const std::string output = Run("char qx*\nkey Enter\nprint page\nkey Enter\nprint page\n");
-  EXPECT_EQ(Lines(output, {"page ", "row "}),
+  EXPECT_EQ(test::LinesStartingWith(output, {"page ", "row "}),
             Joined({{"page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=1",
                      "page kind=2 title=\"Words\" message=\"Press Enter to find matching words\" level=0/1 "
                      "selected=-1 text=\"qx*\" empty=0"},
@@ -112,14 +97,14 @@ TEST_F(WordSearchProgramTest, AnEmptyResultGoesBackToThePageAsItWas) {
 
 TEST_F(WordSearchProgramTest, AWordNoSearchFindsShowsThePaneThatCannotHelp) {
   const std::string output = Run("char zzq\nkey Enter\nprint popups\n");
-  EXPECT_EQ(Lines(output, {"popup", "run "}), (std::vector<std::string>{"popup pane", "run 0 \"Sorry, can't help.\""}))
+  EXPECT_EQ(test::LinesStartingWith(output, {"popup", "run "}), (std::vector<std::string>{"popup pane", "run 0 \"Sorry, can't help.\""}))
       << output;
 }
 
 // The typed word is an entry: Enter shows the book text at its place.
 TEST_F(WordSearchProgramTest, AWordThatIsAnEntryOpensTheBookAtIt) {
   const std::string output = Run("char abbey\nkey Enter\nprint state\n");
-  const std::vector<std::string> states = Lines(output, {"state "});
+  const std::vector<std::string> states = test::LinesStartingWith(output, {"state "});
   ASSERT_EQ(states.size(), 1u) << output;
   std::int64_t start = -1;
   std::int64_t end = -1;
