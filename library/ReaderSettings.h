@@ -32,7 +32,7 @@ struct ReaderOptions {
   uint8_t touchTurnsPage = 0;           // 68
   uint8_t singleTapOpens = 0;           // 268
   uint8_t checkBooksOnEject = 0;        // 308
-  uint8_t captionBar = 0;               // 263
+  uint8_t captionBar = 1;               // 263, shown as a new file has it
   uint32_t layoutWord = 1;              // 60, never 0
   uint32_t orientation = 0;             // 80
   uint32_t toolbarIcons = 0x0020084F;   // 96

@@ -78,7 +78,10 @@ void ContainerView::NotifyCoveredBelow(View* child, const Rect& rect, bool cover
   }
 }
 
-void ContainerView::PassDown(std::uint32_t value) {
+void ContainerView::PassDown(std::uint32_t value) { BroadcastSlot16(value); }
+
+void ContainerView::BroadcastSlot16(std::uint32_t value) {
+  // The count is read again each time: a child may leave or join the list.
   for (std::uint32_t i = 0; i < m_children.Count(); ++i) {
     m_children.Get(i)->PassDown(value);
   }

@@ -59,6 +59,10 @@ class ContainerView : public View {
   [[nodiscard]] bool AddKeyHandler(View* view, std::int32_t priority);
   void RemoveKeyHandler(View* view);
   void NotifyCoveredBelow(View* child, const Rect& rect, bool covered);
+  // Hands a value to every child's PassDown in index order; a container
+  // child passes it on, so it reaches the whole tree below (a turned
+  // screen tells its views the new orientation this way).
+  void BroadcastSlot16(std::uint32_t value);
   void SetFocusState(View* view, bool give);
   void SaveFocus();
   void RestoreFocus(View* except);

@@ -188,6 +188,7 @@ void ReaderScroller::SetOrientation(std::uint8_t requested) {
     requested = kOrientationNormal;
   }
   StopScrolling(false);
+  const std::uint8_t before = m_orientation;
   Size window;
   m_surface->GetClientSize(window, true);
   m_orientation = requested;
@@ -205,6 +206,11 @@ void ReaderScroller::SetOrientation(std::uint8_t requested) {
     }
   } else if (m_controller != nullptr && !IsTurned(m_orientation)) {
     m_controller->SetContentRect(Rect{0, 0, window.width, window.height}, true);
+  }
+  // Told once the turn is settled, so that no view hears of a turn that
+  // the missing image took back.
+  if (m_orientation != before) {
+    m_surface->BroadcastSlot16(m_orientation);
   }
   if (settings != nullptr) {
     settings->Options().orientation = m_orientation;

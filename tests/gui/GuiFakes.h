@@ -99,6 +99,7 @@ class LogView : public View {
     }
   }
   void OnBroadcast(std::uint32_t /*code*/) override { Record("broadcast", onBroadcast); }
+  void PassDown(std::uint32_t value) override { m_log.push_back(m_name + " pass " + std::to_string(value)); }
   void Draw(const Rect* /*dirty*/) override { m_log.push_back(m_name + " draw"); }
   void OnCovered(const Rect& /*rect*/, bool covered) override {
     m_log.push_back(m_name + (covered ? " covered" : " uncovered"));

@@ -145,6 +145,30 @@ TEST(ReaderSettings, KeysAreStoredAsBitNumbers) {
   EXPECT_EQ(other.GetKeyCommand(11), 1u);
 }
 
+TEST(ReaderSettings, TheStatusBarIsShownUnlessAStoredChoiceHidesIt) {
+  {
+    FakeHost host;
+    ReaderSettings settings;
+    settings.SetHost(&host);
+    EXPECT_TRUE(settings.LoadFromConfig(true));
+    EXPECT_EQ(settings.Options().captionBar, 1) << "without a file";
+  }
+  for (const uint8_t stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    Fixture f;
+    if (stored == 0) {
+      ASSERT_EQ(f.config.SetByte(ConfigByte::kCaptionBar, 0), kDone);
+    }
+    ASSERT_TRUE(f.settings.LoadFromConfig(false));
+    EXPECT_EQ(f.settings.Options().captionBar, stored);
+    f.settings.Options().captionBar = 1 - stored;
+    ASSERT_TRUE(f.settings.SaveToConfig());
+    ReaderSettings other;
+    f.LoadAgain(other);
+    EXPECT_EQ(other.Options().captionBar, 1 - stored);
+  }
+}
+
 TEST(ReaderSettings, FullScreenIsNotCarriedToTheNextStart) {
   Fixture f;
   ASSERT_TRUE(f.settings.LoadFromConfig(false));

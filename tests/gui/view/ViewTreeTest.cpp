@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +180,34 @@ TEST_F(ViewTree, ABroadcastStopsWhenAChildDestroysTheContainer) {
   EXPECT_EQ(log, (std::vector<std::string>{"B broadcast"}));
   // Children that outlive their container are let go, not left dangling.
   EXPECT_EQ(first.GetParent(), nullptr);
+}
+
+TEST_F(ViewTree, AValuePassedDownReachesEveryViewOfNestedContainersOnce) {
+  auto top = Make("X", Rect{});
+  ContainerView group;
+  ContainerView inner;
+  ASSERT_TRUE(group.SetParent(&root));
+  ASSERT_TRUE(inner.SetParent(&group));
+  LogView a(log, "A", Rect{});
+  LogView b(log, "B", Rect{});
+  LogView c(log, "C", Rect{});
+  ASSERT_TRUE(a.SetParent(&group));
+  ASSERT_TRUE(b.SetParent(&inner));
+  ASSERT_TRUE(c.SetParent(&inner));
+  root.BroadcastSlot16(3);
+  std::vector<std::string> heard = Take();
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"A pass 3", "B pass 3", "C pass 3", "X pass 3"}));
+  // From inside the tree it reaches only the views below.
+  inner.BroadcastSlot16(1);
+  heard = Take();
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"B pass 1", "C pass 1"}));
+  c.Detach();
+  b.Detach();
+  a.Detach();
+  inner.Detach();
+  group.Detach();
 }
 
 TEST_F(ViewTree, PathsLeadBackToTheSameView) {
