@@ -19,12 +19,15 @@ namespace nubrio {
 class Document;
 class DocumentManager;
 class PictureSource;
+struct GdiBitmapDc;
 
 class Picture : public InlineDrawable {
  public:
   // Format bits 0-2.
   static constexpr std::uint8_t kFormatBmp = 1;
   static constexpr std::uint8_t kFormatGif = 2;
+  // Decoded by the platform (PNG, JPEG).
+  static constexpr std::uint8_t kFormatDecoded = 3;
   static constexpr std::uint8_t kFormatBits = 0x07;
   static constexpr std::uint8_t kAnswerBit = 0x08;
   // Shown smaller than its natural size, and no link.
@@ -56,7 +59,11 @@ class Picture : public InlineDrawable {
   void UnmapData(const std::uint8_t* data, std::uint32_t size);
   // Parses the data's header: GIF or BMP sets the format and the natural
   // size. On failure the source is released.
-  [[nodiscard]] bool Decode(std::uint32_t kind);
+  [[nodiscard]] virtual bool Decode(std::uint32_t kind);
+  // A picture that holds its own decoded pixels draws them at the natural
+  // size into a new bitmap of the target; false when it holds none, and
+  // the target's bitmap is then to be made from the encoded data.
+  [[nodiscard]] virtual bool RenderToDC(DrawingSurface& surface, GdiBitmapDc& target);
 
   // The picture of a document's resource by index; null when there is none
   // or it does not decode.
@@ -72,6 +79,8 @@ class Picture : public InlineDrawable {
  protected:
   ~Picture() override;
   void ReleaseSource();
+  // A decoder accepted the data: its format bits and the picture's size.
+  void SetDecoded(std::uint8_t format, const Size& natural);
 
  private:
 
