@@ -142,19 +142,26 @@ TEST_F(DecodedPictureTest, APageShowsPngAndJpegPicturesAndSkipsBrokenOnes) {
   });
 }
 
-// "$2" shows the book's record 2, a JPEG, in the picture view.
-TEST_F(DecodedPictureTest, ABooksJpegRecordShowsThroughItsNumber) {
+// A book's JPEG record shows as its cover, fitted to the screen, when the
+// book is first opened, and at 1:1 in the picture view through "$2".
+TEST_F(DecodedPictureTest, ABooksJpegRecordShowsAsItsCoverAndThroughItsNumber) {
   const std::string text = "<html><body><p>A book with a picture.</p></body></html>";
   test::BookFixtureOptions options;
+  // One text record, so the picture is record 2: the header names record 1.
+  options.exth = {{201, {0, 0, 0, 1}}};
   options.extraRecords = {BlueJpeg(4, 3)};
   test::BuildBook(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), options)
       .database.WriteTo(books / "book.pdb");
   Show("book.pdb", "", [](ReaderView& view, platform::HeadlessBackend& backend) {
+    EXPECT_EQ(view.GetContentKind(), ContentKind::kCover);
+    const Seen cover = Find(backend, kBlue, 12);
+    EXPECT_EQ(cover.Width(), 240);
+    EXPECT_EQ(cover.Height(), 180);
     ASSERT_TRUE(view.Navigate(StringSlice(std::u16string_view(u"$2")), false));
     (void)backend.RunUntilIdle();
     EXPECT_EQ(view.GetContentKind(), ContentKind::kPicture);
-    const Seen blue = Find(backend, kBlue, 12);
-    EXPECT_EQ(blue.count, 32 * 24);
+    const Seen picture = Find(backend, kBlue, 12);
+    EXPECT_EQ(picture.count, 32 * 24);
   });
 }
 
