@@ -2,9 +2,10 @@
 
 // A picture that stands in a page's flow: the encoded data of a document
 // resource (a book's picture record, a picture file), decoded by the
-// reader's own GIF and BMP decoder when drawn. It knows its natural size,
-// the size it is shown at, and where it came from, so that a picture shown
-// smaller than it is can be offered whole.
+// reader's own GIF and BMP decoder when drawn (other formats are the
+// platform's, DecodedImage). It knows its natural size, the size it is
+// shown at, and where it came from, so that a picture shown smaller than it
+// is can be offered whole.
 
 #include <cstdint>
 
