@@ -16,6 +16,8 @@ constexpr ExtensionRow kExtensions[] = {
     {u"ebase", FileKind::kPalmDatabase}, {u"xelo", FileKind::kPalmDatabase}, {u"htm", FileKind::kHtml},
     {u"html", FileKind::kHtml},          {u"txt", FileKind::kPlainText},      {u"gif", FileKind::kBinary},
     {u"bmp", FileKind::kBinary},         {u"ogg", FileKind::kBinary},
+    // Pictures the platform decodes.
+    {u"jpg", FileKind::kBinary},         {u"jpeg", FileKind::kBinary},        {u"png", FileKind::kBinary},
 };
 
 constexpr const char16_t* kBookFileExtensions[] = {u"prc", u"xelo", u"txt", u"html", u"htm", u"pdb"};

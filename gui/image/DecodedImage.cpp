@@ -49,10 +49,10 @@ bool DecodedImage::Decode(std::uint32_t kind) {
   const std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
   if (!MapData(data, size)) {
+    ReleaseSource();
     return false;
   }
-  m_natural = Size{};
-  bool decoded = false;
+  SetDecoded(0, Size{});
   void* made = nullptr;
   if (m_create != nullptr && SUCCEEDED(m_create(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory, &made)) &&
       made != nullptr) {
@@ -62,8 +62,7 @@ bool DecodedImage::Decode(std::uint32_t kind) {
       ImageInfo info;
       if (SUCCEEDED(image->GetImageInfo(&info))) {
         m_image = image;
-        m_natural = Size{static_cast<std::int32_t>(info.Width), static_cast<std::int32_t>(info.Height)};
-        decoded = true;
+        SetDecoded(kFormatDecoded, Size{static_cast<std::int32_t>(info.Width), static_cast<std::int32_t>(info.Height)});
       } else {
         image->Release();
       }
@@ -71,54 +70,60 @@ bool DecodedImage::Decode(std::uint32_t kind) {
     factory->Release();
   }
   UnmapData(data, size);
-  if (!decoded) {
+  if (m_image == nullptr) {
     ReleaseSource();
     return false;
   }
   return true;
 }
 
+// The picture blends over what the surface holds, so it draws inside the
+// surface's own clip and origin, and marks what it covered for the flush.
 bool DecodedImage::Draw(DrawingSurface& surface, const Rect& rect, const Rect* clip) {
-  if (m_image == nullptr) {
+  if (m_image == nullptr || rect.IsEmpty()) {
     return false;
   }
   DrawingSurface* target = surface.BeginUpdate(false);
-  if (target == nullptr) {
-    return false;
+  HDC hdc = target != nullptr ? target->GetCurrentDc() : nullptr;
+  bool drawn = false;
+  if (hdc != nullptr && target->PushState()) {
+    target->IntersectClip(clip != nullptr ? *clip : rect);
+    const RECT to{rect.x, rect.y, static_cast<LONG>(rect.Right()), static_cast<LONG>(rect.Bottom())};
+    drawn = SUCCEEDED(m_image->Draw(hdc, &to, nullptr));
+    target->PopState();
+    if (drawn) {
+      target->InvalidateRect(&rect);
+    }
   }
-  const Rect area = clip != nullptr ? *clip : rect;
-  HDC hdc = target->GetCurrentDc();
-  const int saved = IntersectClipRect(hdc, area.x, area.y, area.x + area.width, area.y + area.height);
-  const RECT to{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
-  m_image->Draw(hdc, &to, nullptr);
-  (void)saved;
-  SelectClipRgn(hdc, nullptr);
-  target->EndUpdate();
-  return true;
-}
-
-bool DecodedImage::GetNaturalSize(Size& size, bool& widthKnown, bool& heightKnown) {
-  size = m_natural;
-  widthKnown = true;
-  heightKnown = true;
-  return m_image != nullptr;
+  surface.EndUpdate();
+  return drawn;
 }
 
 bool DecodedImage::RenderToDC(DrawingSurface& surface, GdiBitmapDc& target) {
-  if (m_image == nullptr) {
+  Size size;
+  bool widthKnown = false;
+  bool heightKnown = false;
+  if (m_image == nullptr || !GetNaturalSize(size, widthKnown, heightKnown) || size.width <= 0 || size.height <= 0) {
     return false;
   }
-  target.dc = CreateCompatibleDC(surface.GetCurrentDc());
-  target.bitmap = target.dc != nullptr ? CreateCompatibleBitmap(target.dc, m_natural.width, m_natural.height) : nullptr;
+  target.Free();
+  DrawingSurface* screen = surface.BeginUpdate(false);
+  target.dc = CreateCompatibleDC(screen != nullptr ? screen->GetCurrentDc() : nullptr);
+  target.bitmap = target.dc != nullptr ? CreateCompatibleBitmap(target.dc, size.width, size.height) : nullptr;
+  surface.EndUpdate();
   if (target.bitmap == nullptr) {
     target.Free();
     return false;
   }
   target.previous = SelectObject(target.dc, target.bitmap);
-  const RECT to{0, 0, m_natural.width, m_natural.height};
-  RECT all = to;
-  FillRect(target.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  return SUCCEEDED(m_image->Draw(target.dc, &to, nullptr));
+  // Transparent parts show white, as the picture views' background.
+  const RECT to{0, 0, size.width, size.height};
+  FillRect(target.dc, &to, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (!SUCCEEDED(m_image->Draw(target.dc, &to, nullptr))) {
+    target.Free();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace nubrio

@@ -12,19 +12,17 @@
 
 namespace nubrio {
 
-struct GdiBitmapDc;
-
 class DecodedImage final : public Picture {
  public:
   // Takes over the caller's reference to the source.
   explicit DecodedImage(PictureSource* source);
 
   // Kinds 0 and 3 only; on failure the source is released.
-  [[nodiscard]] bool Decode(std::uint32_t kind);
+  [[nodiscard]] bool Decode(std::uint32_t kind) override;
+  // Scaled into the rectangle, inside the clip.
   [[nodiscard]] bool Draw(DrawingSurface& surface, const Rect& rect, const Rect* clip) override;
-  [[nodiscard]] bool GetNaturalSize(Size& size, bool& widthKnown, bool& heightKnown) override;
-  // Draws the picture at its natural size into a new bitmap of the target.
-  [[nodiscard]] bool RenderToDC(DrawingSurface& surface, GdiBitmapDc& target);
+  // The target holds the picture at its natural size over white.
+  [[nodiscard]] bool RenderToDC(DrawingSurface& surface, GdiBitmapDc& target) override;
   [[nodiscard]] bool IsDecoded() const { return m_image != nullptr; }
 
  private:
@@ -35,7 +33,6 @@ class DecodedImage final : public Picture {
   platform::CoInitializeExProc m_initialize = nullptr;
   platform::CoUninitializeProc m_uninitialize = nullptr;
   platform::CoCreateInstanceProc m_create = nullptr;
-  Size m_natural;
 };
 
 }  // namespace nubrio

@@ -5,6 +5,7 @@
 #include "book/document/BookResource.h"
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
+#include "gui/image/DecodedImage.h"
 #include "gui/image/GifImage.h"
 #include "gui/image/PictureSource.h"
 #include "gui/image/ResourceImage.h"
@@ -38,6 +39,26 @@ class ResourcePicture final : public PictureSource {
 
   RefPtr<BookResource> m_resource;
 };
+
+// A picture of the class over the resource, decoded; null when either
+// fails.
+template <typename Kind>
+Picture* MakeDecoded(const RefPtr<BookResource>& resource, std::uint32_t kind) {
+  auto* source = new (std::nothrow) ResourcePicture(resource);
+  if (source == nullptr) {
+    return nullptr;
+  }
+  auto* picture = new (std::nothrow) Kind(source);
+  if (picture == nullptr) {
+    source->Release();
+    return nullptr;
+  }
+  if (!picture->Decode(kind)) {
+    picture->Release();
+    return nullptr;
+  }
+  return picture;
+}
 
 }  // namespace
 
@@ -100,6 +121,13 @@ bool Picture::GetUrlText(StringSlice& out) const {
   return m_url.GetFullText(out);
 }
 
+void Picture::SetDecoded(std::uint8_t format, const Size& natural) {
+  m_flags = static_cast<std::uint8_t>((m_flags & ~(kFormatBits | kAnswerBit)) | (format & kFormatBits));
+  m_natural = natural;
+}
+
+bool Picture::RenderToDC(DrawingSurface& /*surface*/, GdiBitmapDc& /*target*/) { return false; }
+
 bool Picture::Decode(std::uint32_t /*kind*/) {
   const std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
@@ -111,9 +139,7 @@ bool Picture::Decode(std::uint32_t /*kind*/) {
   const bool parsed = image.Init(data, size, true) == 0 && image.IsValid();
   const PictureFormat format = image.Format();
   if (parsed && (format == PictureFormat::kGif || format == PictureFormat::kBmp)) {
-    m_flags = static_cast<std::uint8_t>((m_flags & ~(kFormatBits | kAnswerBit)) |
-                                        (format == PictureFormat::kGif ? kFormatGif : kFormatBmp));
-    m_natural = Size{image.Width(), image.Height()};
+    SetDecoded(format == PictureFormat::kGif ? kFormatGif : kFormatBmp, Size{image.Width(), image.Height()});
   }
   UnmapData(data, size);
   if (Format() == 0) {
@@ -123,23 +149,21 @@ bool Picture::Decode(std::uint32_t /*kind*/) {
   return true;
 }
 
+// The platform's decoder takes what the reader's own does not (PNG,
+// JPEG); kind 3 asks for it alone.
 Picture* Picture::OpenRecord(Document& document, std::uint32_t index, std::uint32_t kind) {
   RefPtr<BookResource> resource = document.OpenResourceByNumber(index);
-  if (!resource || kind == kPlatformDecoded) {
-    // Pictures the reader does not decode itself are not shown.
+  if (!resource) {
     return nullptr;
   }
-  auto* source = new (std::nothrow) ResourcePicture(std::move(resource));
-  if (source == nullptr) {
-    return nullptr;
+  Picture* picture = nullptr;
+  if (kind != kPlatformDecoded) {
+    picture = MakeDecoded<Picture>(resource, kind);
   }
-  auto* picture = new (std::nothrow) Picture(source);
   if (picture == nullptr) {
-    source->Release();
-    return nullptr;
+    picture = MakeDecoded<DecodedImage>(resource, kind);
   }
-  if (!picture->Decode(kind)) {
-    picture->Release();
+  if (picture == nullptr) {
     return nullptr;
   }
   ParsedUrl url = document.GetUrl();

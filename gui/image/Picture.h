@@ -2,9 +2,10 @@
 
 // A picture that stands in a page's flow: the encoded data of a document
 // resource (a book's picture record, a picture file), decoded by the
-// reader's own GIF and BMP decoder when drawn. It knows its natural size,
-// the size it is shown at, and where it came from, so that a picture shown
-// smaller than it is can be offered whole.
+// reader's own GIF and BMP decoder when drawn (other formats are the
+// platform's, DecodedImage). It knows its natural size, the size it is
+// shown at, and where it came from, so that a picture shown smaller than it
+// is can be offered whole.
 
 #include <cstdint>
 
@@ -19,12 +20,15 @@ namespace nubrio {
 class Document;
 class DocumentManager;
 class PictureSource;
+struct GdiBitmapDc;
 
 class Picture : public InlineDrawable {
  public:
   // Format bits 0-2.
   static constexpr std::uint8_t kFormatBmp = 1;
   static constexpr std::uint8_t kFormatGif = 2;
+  // Decoded by the platform (PNG, JPEG).
+  static constexpr std::uint8_t kFormatDecoded = 3;
   static constexpr std::uint8_t kFormatBits = 0x07;
   static constexpr std::uint8_t kAnswerBit = 0x08;
   // Shown smaller than its natural size, and no link.
@@ -56,7 +60,11 @@ class Picture : public InlineDrawable {
   void UnmapData(const std::uint8_t* data, std::uint32_t size);
   // Parses the data's header: GIF or BMP sets the format and the natural
   // size. On failure the source is released.
-  [[nodiscard]] bool Decode(std::uint32_t kind);
+  [[nodiscard]] virtual bool Decode(std::uint32_t kind);
+  // A picture that holds its own decoded pixels draws them at the natural
+  // size into a new bitmap of the target; false when it holds none, and
+  // the target's bitmap is then to be made from the encoded data.
+  [[nodiscard]] virtual bool RenderToDC(DrawingSurface& surface, GdiBitmapDc& target);
 
   // The picture of a document's resource by index; null when there is none
   // or it does not decode.
@@ -72,6 +80,8 @@ class Picture : public InlineDrawable {
  protected:
   ~Picture() override;
   void ReleaseSource();
+  // A decoder accepted the data: its format bits and the picture's size.
+  void SetDecoded(std::uint8_t format, const Size& natural);
 
  private:
 

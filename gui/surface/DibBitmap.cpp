@@ -80,6 +80,17 @@ bool DibBitmap::CreateFromGif(PictureSource* source) {
 
 bool DibBitmap::CreateFromPicture(Picture& picture) {
   Free();
+  // A picture the platform decoded has its pixels already: it draws them
+  // into the bitmap, and its data is nothing the GIF decoder reads.
+  if (picture.RenderToDC(m_surface, m_image)) {
+    bool widthKnown = false;
+    bool heightKnown = false;
+    (void)picture.GetNaturalSize(m_size, widthKnown, heightKnown);
+    return true;
+  }
+  if (picture.Format() == Picture::kFormatDecoded) {
+    return false;
+  }
   const std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
   if (!picture.MapData(data, size)) {

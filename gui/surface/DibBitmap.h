@@ -45,7 +45,8 @@ class DibBitmap {
   // Frees the picture, then decodes the source's picture into it; on any
   // failure the picture stays empty (and blits of it draw nothing).
   bool CreateFromGif(PictureSource* source);
-  // The same from the encoded bytes a picture holds.
+  // The same from the encoded bytes a picture holds, or from the pixels of
+  // a picture that holds them decoded.
   bool CreateFromPicture(Picture& picture);
   void Free();
   [[nodiscard]] bool IsEmpty() const { return m_image.IsEmpty(); }

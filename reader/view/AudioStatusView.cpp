@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "book/document/BookResource.h"
 #include "book/document/Document.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/text/TextString.h"
-#include "gui/image/GifImage.h"
+#include "gui/image/Picture.h"
 #include "gui/surface/DrawingSurface.h"
 #include "platform/backend/Utf8.h"
 #include "reader/frame/FrameAudio.h"
@@ -152,14 +151,7 @@ void AudioStatusView::LayOut() {
   LoadPicture();
 }
 
-void AudioStatusView::ReleasePicture() {
-  if (m_picture) {
-    m_picture->ReleaseData();
-    m_picture.Reset();
-  }
-  m_pictureData = nullptr;
-  m_pictureSize = 0;
-}
+void AudioStatusView::ReleasePicture() { m_picture.Reset(); }
 
 void AudioStatusView::LoadPicture() {
   ReleasePicture();
@@ -169,21 +161,8 @@ void AudioStatusView::LoadPicture() {
     return;
   }
   // The track's own picture, else the nearest one before it.
-  for (std::int64_t n = std::int64_t{audio->Player().TrackIndex()} + 1; n >= 1; --n) {
-    RefPtr<BookResource> resource = document->OpenResourceByNumber(static_cast<std::uint32_t>(n));
-    const std::uint8_t* data = nullptr;
-    std::uint64_t size = 0;
-    if (!resource || !resource->GetData(data, size)) {
-      continue;
-    }
-    GifImage probe;
-    if (size <= 0xFFFFFFFFu && probe.Init(data, static_cast<std::uint32_t>(size), true) == 0 && probe.IsValid()) {
-      m_picture = std::move(resource);
-      m_pictureData = data;
-      m_pictureSize = static_cast<std::uint32_t>(size);
-      return;
-    }
-    resource->ReleaseData();
+  for (std::int64_t n = std::int64_t{audio->Player().TrackIndex()} + 1; n >= 1 && !m_picture; --n) {
+    m_picture.Adopt(Picture::OpenRecord(*document, static_cast<std::uint32_t>(n), 0));
   }
 }
 
@@ -230,7 +209,7 @@ void AudioStatusView::DrawPanel() {
     return;
   }
   surface->DrawGradient(view, GradientAt(0, view.height), GradientAt(view.height, view.height), true);
-  if (m_pictureData != nullptr && !m_pictureRect.IsEmpty()) {
+  if (m_picture && !m_pictureRect.IsEmpty()) {
     const Rect inner{m_pictureRect.x + kPictureInset, m_pictureRect.y + kPictureInset,
                      std::max(0, m_pictureRect.width - 2 * kPictureInset),
                      std::max(0, m_pictureRect.height - 2 * kPictureInset)};
@@ -238,7 +217,7 @@ void AudioStatusView::DrawPanel() {
     surface->SetBackColor(black);
     surface->SetForeColor(black);
     surface->DrawRect(Rect{inner.x + kShadowOffset, inner.y + kShadowOffset, inner.width, inner.height}, true);
-    (void)surface->DrawGifPicture(inner, inner, m_pictureData, m_pictureSize);
+    (void)m_picture->Draw(*surface, inner, &inner);
   }
   RgbColor white;
   white.Set(255, 255, 255);

@@ -23,7 +23,7 @@
 
 namespace nubrio {
 
-class BookResource;
+class Picture;
 class DocumentView;
 class FrameAudio;
 
@@ -96,9 +96,7 @@ class AudioStatusView final : public SpecialContent {
   Rect m_titleRect;
   Rect m_trackRect;
   Rect m_barRect;
-  RefPtr<BookResource> m_picture;
-  const std::uint8_t* m_pictureData = nullptr;
-  std::uint32_t m_pictureSize = 0;
+  RefPtr<Picture> m_picture;
 };
 
 }  // namespace nubrio

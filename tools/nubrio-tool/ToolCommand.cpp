@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "layout/LayoutHandlers.h"
+#include "platform/imaging/Imaging.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 
 namespace nubrio::tool {
@@ -45,6 +46,8 @@ const std::vector<ToolCommand>& AllCommands() { return Registry(); }
 int RunToolCommandLine(const std::vector<std::string>& words, std::istream& in, std::ostream& out,
                        std::ostream& err) {
   InstallLayoutHandlers();
+  // Pages render their PNG and JPEG pictures as the reader shows them.
+  platform::InstallImagingModule();
   size_t next = 0;
   std::vector<std::string> options;
   std::optional<std::filesystem::path> deviceRoot;

@@ -15,6 +15,8 @@ TEST(FileExtensions, KindsByTheLastDotOfTheFileName) {
       {u"\\x.tar.htm", FileKind::kHtml},        {u"\\x.txt.gz", FileKind::kNone},
       {u"\\dir.txt\\file", FileKind::kNone},     {u"\\notes", FileKind::kNone},
       {u"\\song.OGG", FileKind::kBinary},       {u"\\a.", FileKind::kNone},
+      {u"\\p.JPG", FileKind::kBinary},         {u"\\p.jpeg", FileKind::kBinary},
+      {u"\\p.png", FileKind::kBinary},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetFileKind(TextString(c.path)), c.kind) << std::u16string_view(c.path).size();

@@ -3,11 +3,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "book/document/Document.h"
+#include "book/document/DocumentManager.h"
 #include "gui/image/DecodedImage.h"
 #include "gui/image/PictureSource.h"
 #include "gui/image/ResourceImage.h"
+#include "gui/surface/DibBitmap.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/gdi/Lines.h"
 #include "platform/imaging/Imaging.h"
+#include "tests/fixtures/gen/EncodedPictures.h"
+#include "tests/fixtures/gen/PictureFixtures.h"
+#include "tests/gui/SurfaceFixture.h"
+#include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"
 
 namespace nubrio {
@@ -81,6 +89,115 @@ TEST(DecodedImage, DecodesThroughTheImagingModuleOnly) {
   auto* broken = new DecodedImage(new BytesSource(Seed("truncated.jpg"), &released));
   EXPECT_FALSE(broken->Decode(0));
   broken->Release();
+  platform::UninstallImagingModule();
+}
+
+// 24 x 12: the left half red, the right half transparent.
+std::vector<std::uint8_t> HalfRedPng() {
+  std::vector<std::uint32_t> pixels(24 * 12, 0);
+  for (std::size_t y = 0; y < 12; ++y) {
+    for (std::size_t x = 0; x < 12; ++x) {
+      pixels[y * 24 + x] = 0xFFFF0000u;
+    }
+  }
+  return test::EncodePng(24, 12, pixels);
+}
+
+// Kind 3 goes to the platform's decoder alone; other kinds try the reader's
+// own first. Broken pictures, and kinds neither takes, give none.
+TEST(PictureOpenRecord, FallsBackToThePlatformsDecoder) {
+  test::TempDeviceRoot root;
+  platform::HeadlessBackend backend;
+  platform::InstallImagingModule();
+  test::GifFixture gif;
+  gif.palette = {255, 0, 0, 0, 0, 255};
+  gif.codeSize = 2;
+  gif.indices.assign(12, 0);
+  const std::vector<std::uint8_t> png = HalfRedPng();
+  const std::vector<std::uint8_t> jpeg = test::EncodeFlatJpeg(1, 2, {0x00FF00, 0x0000FF});
+  std::vector<std::uint8_t> noise(jpeg.begin(), jpeg.begin() + 30);
+  noise.insert(noise.end(), 40, 0x5A);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } files[] = {{"g.gif", gif.Build()}, {"p.png", png}, {"j.jpg", jpeg},
+               {"cut.png", std::vector<std::uint8_t>(png.begin(), png.end() - 20)}, {"noise.jpg", noise}};
+  for (const auto& file : files) {
+    test::WriteFileText(root / file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  }
+  struct Case {
+    const char16_t* path;
+    std::uint32_t kind;
+    std::uint8_t format;  // 0: no picture
+    Size size;
+  };
+  const Case cases[] = {
+      {u"\\g.gif", 0, Picture::kFormatGif, {4, 3}},     {u"\\g.gif", 3, 0, {}},
+      {u"\\p.png", 0, Picture::kFormatDecoded, {24, 12}}, {u"\\j.jpg", 3, Picture::kFormatDecoded, {8, 16}},
+      {u"\\p.png", 1, 0, {}},                           {u"\\cut.png", 0, 0, {}},
+      {u"\\noise.jpg", 3, 0, {}},
+  };
+  DocumentManager manager;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::u16string_view(c.path).size() << " kind " << c.kind);
+    ParsedUrl url;
+    ASSERT_TRUE(url.Parse(StringSlice(std::u16string_view(c.path)), false));
+    RefPtr<Document> document = manager.GetDocument(url);
+    ASSERT_TRUE(document);
+    RefPtr<Picture> picture;
+    picture.Adopt(Picture::OpenRecord(*document, 0, c.kind));
+    if (c.format == 0) {
+      EXPECT_FALSE(picture);
+      continue;
+    }
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Format(), c.format);
+    Size size;
+    bool width = false;
+    bool height = false;
+    EXPECT_TRUE(picture->GetNaturalSize(size, width, height));
+    EXPECT_EQ(size, c.size);
+    StringSlice text;
+    ASSERT_TRUE(picture->GetUrlText(text));
+    EXPECT_TRUE(text.View().ends_with(u"$0")) << text.View().size();
+  }
+  platform::UninstallImagingModule();
+}
+
+// Drawn into a smaller rectangle the picture is scaled down and blends over
+// what lies beneath; the clip holds. Rendered for the picture views it is
+// whole at its natural size over white.
+TEST(DecodedImage, DrawsScaledInsideTheClipAndRendersWhole) {
+  test::SurfaceFixture screen(96, 240, 320, 32);
+  platform::InstallImagingModule();
+  int released = 0;
+  auto* image = new DecodedImage(new BytesSource(HalfRedPng(), &released));
+  ASSERT_TRUE(image->Decode(0));
+  EXPECT_TRUE(image->SetDisplaySize(Size{12, 6}, nullptr));
+  EXPECT_TRUE(image->IsReduced());
+  EXPECT_FALSE(image->SetDisplaySize(Size{24, 12}, nullptr));
+
+  DrawingSurface& surface = *screen.surface;
+  surface.BeginUpdate(false);
+  surface.SetForeColor(RgbColor{RgbColor::kNone});
+  surface.SetBackColor(RgbColor{0x00FF00});
+  surface.DrawRect(Rect{0, 0, 100, 100}, true);
+  const Rect clip{10, 10, 12, 4};
+  EXPECT_TRUE(image->Draw(surface, Rect{10, 10, 12, 6}, &clip));
+  surface.EndUpdate();
+  screen.backend.RunUntilIdle();
+  EXPECT_EQ(screen.Pixel(10, 10), test::kRed);
+  EXPECT_EQ(screen.Pixel(15, 13), test::kRed);
+  EXPECT_EQ(screen.Pixel(16, 10), test::kGreen);  // transparent
+  EXPECT_EQ(screen.Pixel(10, 14), test::kGreen);  // clipped
+  EXPECT_EQ(screen.Pixel(9, 10), test::kGreen);
+
+  DibBitmap bitmap(surface);
+  ASSERT_TRUE(bitmap.CreateFromPicture(*image));
+  EXPECT_EQ(bitmap.GetSize(), (Size{24, 12}));
+  EXPECT_EQ(platform::GetPixel(bitmap.Image().dc, 11, 11), test::kRed);
+  EXPECT_EQ(platform::GetPixel(bitmap.Image().dc, 12, 0), test::kWhite);
+  image->Release();
   platform::UninstallImagingModule();
 }
 
