@@ -12,6 +12,9 @@ namespace nubrio::platform {
 
 inline constexpr uint32_t kMaxDecodedSide = 8192;
 inline constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 24;
+// What all decoded pictures alive at once may hold: a page can name any
+// number of pictures, each within the caps above.
+inline constexpr uint64_t kMaxHeldDecodedPixels = 4 * kMaxDecodedPixels;
 
 struct ArgbImage {
   uint32_t width = 0;

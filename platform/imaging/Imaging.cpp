@@ -19,8 +19,25 @@ bool SameGuid(const GUID& a, const GUID& b) {
          std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
 }
 
+std::atomic<uint64_t> g_heldPixels{0};
+std::atomic<uint64_t> g_heldPixelLimit{kMaxHeldDecodedPixels};
+
+// Takes the pixels out of what decoded pictures may hold; false when that
+// would pass the limit.
+bool HoldPixels(uint64_t pixels) {
+  uint64_t held = g_heldPixels.load();
+  do {
+    if (held + pixels > g_heldPixelLimit.load()) {
+      return false;
+    }
+  } while (!g_heldPixels.compare_exchange_weak(held, held + pixels));
+  return true;
+}
+
 class DecodedPicture final : public IImage {
  public:
+  // The caller has held the picture's pixels (HoldPixels); they are given
+  // back when the picture goes.
   explicit DecodedPicture(ArgbImage image) : m_image(std::move(image)) {}
 
   ULONG AddRef() override { return ++m_references; }
@@ -41,7 +58,7 @@ class DecodedPicture final : public IImage {
   HRESULT Draw(HDC hdc, const RECT* destination, const RECT* source) override;
 
  private:
-  ~DecodedPicture() = default;
+  ~DecodedPicture() { g_heldPixels -= m_image.pixels.size(); }
   // A 32-bit picture of the pixels blended over the destination's pixels.
   HBITMAP Blend(HDC hdc, const RECT& to, const RECT& from);
 
@@ -132,8 +149,16 @@ class Factory final : public IImagingFactory {
     if (buffer == nullptr || !DecodeImage(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), size), decoded)) {
       return E_FAIL;
     }
+    const uint64_t pixels = decoded.pixels.size();
+    if (!HoldPixels(pixels)) {
+      return E_OUTOFMEMORY;
+    }
     *image = new (std::nothrow) DecodedPicture(std::move(decoded));
-    return *image != nullptr ? S_OK : E_OUTOFMEMORY;
+    if (*image == nullptr) {
+      g_heldPixels -= pixels;
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
   }
 
  private:
@@ -142,6 +167,8 @@ class Factory final : public IImagingFactory {
 };
 
 }  // namespace
+
+uint64_t SetHeldDecodedPixelLimit(uint64_t pixels) { return g_heldPixelLimit.exchange(pixels); }
 
 HRESULT CoInitializeEx(void* /*reserved*/, DWORD /*flags*/) { return S_OK; }
 

@@ -72,6 +72,10 @@ void CoUninitialize();
 HRESULT CoCreateInstance(const CLSID& classId, void* outer, DWORD context, const IID& interfaceId, void** out);
 
 // Registers the module under "Ole32.dll"; "imgdecmp.dll" stays absent.
+// Lowers (or restores) how many decoded pixels may be held at once, so that
+// tests reach the limit with small pictures; returns the previous limit.
+uint64_t SetHeldDecodedPixelLimit(uint64_t pixels);
+
 void InstallImagingModule();
 void UninstallImagingModule();
 

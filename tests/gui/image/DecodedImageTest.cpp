@@ -92,6 +92,38 @@ TEST(DecodedImage, DecodesThroughTheImagingModuleOnly) {
   platform::UninstallImagingModule();
 }
 
+// Pictures alive at once share one pixel budget: a page naming many large
+// pictures gets as many as fit, and a picture let go makes room again.
+TEST(DecodedImage, PicturesAliveAtOnceShareOnePixelBudget) {
+  platform::HeadlessBackend backend;
+  platform::InstallImagingModule();
+  const std::vector<std::uint8_t> bytes = test::EncodePng(10, 10, std::vector<std::uint32_t>(100, 0xFF0000FFu));
+  const std::uint64_t previous = platform::SetHeldDecodedPixelLimit(250);
+  int released = 0;
+  auto decode = [&] {
+    auto* image = new DecodedImage(new BytesSource(bytes, &released));
+    if (!image->Decode(0)) {
+      image->Release();
+      return static_cast<DecodedImage*>(nullptr);
+    }
+    return image;
+  };
+  DecodedImage* first = decode();
+  DecodedImage* second = decode();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(decode(), nullptr);
+  first->Release();
+  DecodedImage* third = decode();
+  EXPECT_NE(third, nullptr);
+  second->Release();
+  if (third != nullptr) {
+    third->Release();
+  }
+  (void)platform::SetHeldDecodedPixelLimit(previous);
+  platform::UninstallImagingModule();
+}
+
 // 24 x 12: the left half red, the right half transparent.
 std::vector<std::uint8_t> HalfRedPng() {
   std::vector<std::uint32_t> pixels(24 * 12, 0);
