@@ -14,6 +14,7 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzSchedule.h"
 #include "fuzz/ShellFuzzing.h"
 #include "platform/fs/FaultPoints.h"
 #include "reader/sketch/SketchOverlay.h"
@@ -154,6 +155,11 @@ void ForgetSetAsideFile(ReaderView& view) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::PreferPlainSchedule(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #if NUBRIO_FILE_FAULTS
