@@ -53,17 +53,24 @@ std::uint32_t AnyAnnotation(ReaderView& view, Reader& in) {
   return found != AnnotationFile::kNotFound ? found : view.FindAnnotationAt(start, end, 0xFFFFFFFF);
 }
 
-void RunOperation(ReaderView& view, Reader& in) {
+// The page's range is asked for only by the operations that use it: asking
+// lays the page out, and the others find it as the reader leaves it.
+std::uint32_t PageStart(ReaderView& view, std::uint32_t& end) {
   std::uint32_t start = 0;
-  std::uint32_t end = 0;
+  end = 0;
   (void)view.GetPageRange(start, end);
+  return start;
+}
+
+void RunOperation(ReaderView& view, Reader& in) {
+  std::uint32_t end = 0;
   switch (in.Byte() % 12) {
     case 0:
       (void)view.AddNoteAtSelection(StringSlice());
       break;
     case 1: {
       std::uint32_t index = 0;
-      const std::uint32_t from = start + in.Byte();
+      const std::uint32_t from = PageStart(view, end) + in.Byte();
       (void)view.CreateAnnotation(from, from + in.Byte(), u"text", u"note", in.Word(), in.Word(), in.Word(),
                                   in.Byte() % 2 != 0 ? u"oeb:redirect?title=x#y" : u"", index);
       break;
@@ -71,9 +78,11 @@ void RunOperation(ReaderView& view, Reader& in) {
     case 2:
       (void)view.DeleteAnnotationAndLink(AnyAnnotation(view, in));
       break;
-    case 3:
+    case 3: {
+      const std::uint32_t start = PageStart(view, end);
       view.DeleteAnnotationsAt(in.Word(), start, end, AnnotationFile::kNotFound);
       break;
+    }
     case 4:
       if (in.Byte() % 2 != 0) {
         view.MarkSelectionAsLinkSource();
