@@ -180,7 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view.ClearHistory();
   Reader in{data, size};
   const std::size_t fileSize = std::min<std::size_t>(size, std::size_t{in.Byte()} << 8 | in.Byte());
-  const std::optional<std::filesystem::path> sideFile = platform::HostPathOf(kSideFile);
+  // The device root stays for the process, and the file is made under this
+  // very name: it is looked up once.
+  static const std::optional<std::filesystem::path> sideFile = platform::HostPathOf(kSideFile);
   Check(sideFile.has_value());
   {
     std::ofstream out(*sideFile, std::ios::binary | std::ios::trunc);
