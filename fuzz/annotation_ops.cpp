@@ -14,6 +14,7 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzSchedule.h"
 #include "fuzz/ShellFuzzing.h"
 #include "platform/fs/FaultPoints.h"
 #include "reader/sketch/SketchOverlay.h"
@@ -52,17 +53,24 @@ std::uint32_t AnyAnnotation(ReaderView& view, Reader& in) {
   return found != AnnotationFile::kNotFound ? found : view.FindAnnotationAt(start, end, 0xFFFFFFFF);
 }
 
-void RunOperation(ReaderView& view, Reader& in) {
+// The page's range is asked for only by the operations that use it: asking
+// lays the page out, and the others find it as the reader leaves it.
+std::uint32_t PageStart(ReaderView& view, std::uint32_t& end) {
   std::uint32_t start = 0;
-  std::uint32_t end = 0;
+  end = 0;
   (void)view.GetPageRange(start, end);
+  return start;
+}
+
+void RunOperation(ReaderView& view, Reader& in) {
+  std::uint32_t end = 0;
   switch (in.Byte() % 12) {
     case 0:
       (void)view.AddNoteAtSelection(StringSlice());
       break;
     case 1: {
       std::uint32_t index = 0;
-      const std::uint32_t from = start + in.Byte();
+      const std::uint32_t from = PageStart(view, end) + in.Byte();
       (void)view.CreateAnnotation(from, from + in.Byte(), u"text", u"note", in.Word(), in.Word(), in.Word(),
                                   in.Byte() % 2 != 0 ? u"oeb:redirect?title=x#y" : u"", index);
       break;
@@ -70,9 +78,11 @@ void RunOperation(ReaderView& view, Reader& in) {
     case 2:
       (void)view.DeleteAnnotationAndLink(AnyAnnotation(view, in));
       break;
-    case 3:
+    case 3: {
+      const std::uint32_t start = PageStart(view, end);
       view.DeleteAnnotationsAt(in.Word(), start, end, AnnotationFile::kNotFound);
       break;
+    }
     case 4:
       if (in.Byte() % 2 != 0) {
         view.MarkSelectionAsLinkSource();
@@ -155,6 +165,11 @@ void ForgetSetAsideFile(ReaderView& view) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::PreferPlainSchedule(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #if NUBRIO_FILE_FAULTS
   // Every change is written back at once: the disk would set the pace.
@@ -165,7 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view.ClearHistory();
   Reader in{data, size};
   const std::size_t fileSize = std::min<std::size_t>(size, std::size_t{in.Byte()} << 8 | in.Byte());
-  const std::optional<std::filesystem::path> sideFile = platform::HostPathOf(kSideFile);
+  // The device root stays for the process, and the file is made under this
+  // very name: it is looked up once.
+  static const std::optional<std::filesystem::path> sideFile = platform::HostPathOf(kSideFile);
   Check(sideFile.has_value());
   {
     std::ofstream out(*sideFile, std::ios::binary | std::ios::trunc);

@@ -4,13 +4,12 @@
 // every form's field keeps a value.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "book/stream/MemoryTextStream.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzSchedule.h"
 #include "fuzz/layout/ReaderFuzzing.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
@@ -53,25 +52,10 @@ constexpr std::uint32_t kKeys[] = {3, 4, 17, 18, 19, 20, 23, 24, 25, 259, 260, 2
 
 }  // namespace
 
-// Every input lays out a page and so touches tens of thousands of
-// coverage features; the entropic schedule's bookkeeping over them took
-// half the run time, and the plain schedule reaches the same coverage
-// in the same time at twice the rate. A run that names a schedule keeps it.
+// Every input lays out a page: the plain schedule gave twice the rate at
+// the same coverage.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  for (int i = 1; i < *argc; ++i) {
-    if (std::strncmp((*argv)[i], "-entropic=", 10) == 0) {
-      return 0;
-    }
-  }
-  static std::vector<char*> arguments;
-  static char plainSchedule[] = "-entropic=0";
-  arguments.assign(*argv, *argv + *argc);
-  // libFuzzer reads its flags from the arguments after this call; the
-  // first argument is the program.
-  arguments.insert(arguments.begin() + 1, plainSchedule);
-  arguments.push_back(nullptr);
-  *argc += 1;
-  *argv = arguments.data();
+  nubrio::fuzz::PreferPlainSchedule(argc, argv);
   return 0;
 }
 

@@ -371,6 +371,24 @@ void ByteStream::TakeWordsBigEndianRaw(std::uint32_t* words, std::uint32_t n) {
   }
 }
 
+bool ByteStream::HasSameBytes(const ByteStream& other) const {
+  if (Size() != other.Size()) {
+    return false;
+  }
+  for (std::uint32_t at = 0; at < Size();) {
+    std::uint32_t run = 0;
+    std::uint32_t otherRun = 0;
+    const void* bytes = m_bytes.GetRun(at, run);
+    const void* otherBytes = other.m_bytes.GetRun(at, otherRun);
+    run = std::min(run, otherRun);
+    if (std::memcmp(bytes, otherBytes, run) != 0) {
+      return false;
+    }
+    at += run;
+  }
+  return true;
+}
+
 std::uint8_t ByteStream::ByteAt(std::uint32_t i) const {
   assert(i < Size());
   return *static_cast<const std::uint8_t*>(m_bytes.Get(i));

@@ -101,6 +101,9 @@ class ByteStream {
   // Marks the content as corrupt (for readers of the stream's records).
   void SetFailed() { m_ok = false; }
 
+  // Whether the two hold the same bytes (positions and flags aside).
+  [[nodiscard]] bool HasSameBytes(const ByteStream& other) const;
+
   // Byte i of the content, for inspection and tests; i must be below Size().
   [[nodiscard]] std::uint8_t ByteAt(std::uint32_t i) const;
 

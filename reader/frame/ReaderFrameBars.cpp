@@ -78,9 +78,10 @@ void ReaderFrame::ShowBarOf(ContentKind kind) {
   }
   const bool text = kind == ContentKind::kPage || kind == ContentKind::kIndexPage;
   if (text) {
-    m_readingBar->SetMode(static_cast<std::uint32_t>(kind));
+    m_readingBar->ShowInMode(static_cast<std::uint32_t>(kind), !m_fullScreen);
+  } else {
+    m_readingBar->Show(false);
   }
-  m_readingBar->Show(text && !m_fullScreen);
   m_pictureBar->Show(kind == ContentKind::kPicture);
   m_audioBar->Show(kind == ContentKind::kAudioStatus);
   UpdateBarStrip();

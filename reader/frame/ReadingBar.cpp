@@ -35,6 +35,10 @@ constexpr BarCommand kBarCommands[] = {
     {50067, 3, 67}, {50066, 3, 66},  {40084, 1, 55}, {40041, 3, 6},  {40089, 3, 23},
 };
 
+// The content kind decides the mode: 1 for the book text, 2 for an index
+// or query page, else 0.
+std::uint32_t ModeOf(std::uint32_t contentKind) { return contentKind == 1 ? 1 : (contentKind == 2 ? 2 : 0); }
+
 const CommandButton& TableRow(const BarCommand& bar) {
   return CommandButtonTable::Rows()[static_cast<std::size_t>(CommandButtonTable::RowOfAction(bar.action))];
 }
@@ -93,8 +97,20 @@ ReadingBar::~ReadingBar() {
 }
 
 void ReadingBar::SetMode(std::uint32_t contentKind) {
-  m_mode = contentKind == 1 ? 1 : (contentKind == 2 ? 2 : 0);
+  m_mode = ModeOf(contentKind);
   Refresh();
+}
+
+void ReadingBar::ShowInMode(std::uint32_t contentKind, bool shown) {
+  if (!shown) {
+    SetMode(contentKind);
+    Show(false);
+    return;
+  }
+  // Showing refreshes the bar: a refresh for the mode first would only be
+  // done again.
+  m_mode = ModeOf(contentKind);
+  Show(true);
 }
 
 void ReadingBar::Refresh() {

@@ -23,6 +23,8 @@ class ReadingBar final : public MenuController {
   // The content kind decides the mode: 1 for the book text, 2 for an
   // index or query page, else 0.
   void SetMode(std::uint32_t contentKind);
+  // SetMode and Show in one, refreshing once.
+  void ShowInMode(std::uint32_t contentKind, bool shown);
   [[nodiscard]] std::uint32_t GetMode() const override { return m_mode; }
   void Refresh() override;
   [[nodiscard]] bool HandleCommand(std::uint32_t command) override;

@@ -18,17 +18,9 @@ bool IsStoredPlace(AnnotationFile& file, HistoryEntry& entry) {
   std::uint32_t flags = 0;
   std::uint32_t position = 0;
   ByteStream stored;
-  if (file.GetReadingPosition(ReadingPosition::kFirst, flags, position, stored) != StoreStatus::kDone ||
-      flags != entry.flags || position != static_cast<std::uint32_t>(entry.position) ||
-      stored.Size() != entry.state.Size()) {
-    return false;
-  }
-  for (std::uint32_t i = 0; i < stored.Size(); ++i) {
-    if (stored.ByteAt(i) != entry.state.ByteAt(i)) {
-      return false;
-    }
-  }
-  return true;
+  return file.GetReadingPosition(ReadingPosition::kFirst, flags, position, stored) == StoreStatus::kDone &&
+         flags == entry.flags && position == static_cast<std::uint32_t>(entry.position) &&
+         stored.HasSameBytes(entry.state);
 }
 
 }  // namespace

@@ -58,11 +58,19 @@ bool ScriptSource::CurrentChar(char16_t& c) {
 
 std::size_t ScriptSource::ScanBudget(std::size_t remaining, bool tokenStarted) const {
   const std::u16string_view text = m_blockText.View();
-  // Where the next stopping character of the block lies is kept, so that
-  // each character is looked at once however many scans pass it.
+  // How far the block holds no stopping character is kept, so that each
+  // character is looked at once however many scans pass it; it is looked
+  // for only as far as this scan may reach, as a block freshly loaded for a
+  // few characters (a place's text, a restart) would otherwise be searched
+  // to its end.
   if (m_nextStop == kStopUnknown || m_nextStop < m_readIndex) {
     m_nextStop = m_readIndex;
-    while (m_nextStop < text.size() && !StopsLimitedScan(text[m_nextStop])) {
+    m_nextStopFound = false;
+  }
+  const std::size_t reach = std::min<std::size_t>(text.size(), std::size_t{m_readIndex} + remaining);
+  while (!m_nextStopFound && m_nextStop < reach) {
+    m_nextStopFound = StopsLimitedScan(text[m_nextStop]);
+    if (!m_nextStopFound) {
       ++m_nextStop;
     }
   }

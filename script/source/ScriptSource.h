@@ -84,11 +84,13 @@ class ScriptSource : public TextBlockCache {
   TextBlock* m_block = nullptr;
   StringSlice m_blockText;  // shares the block's text, so the cache keeps it
   std::uint32_t m_readIndex = 0;
-  // The index of the next character at or after the read index that stops
-  // a limited scan (the block's length when none does); below the read
-  // index, or kStopUnknown, when it must be found again.
+  // No character from the read index up to this index stops a limited
+  // scan; the one at it does when m_nextStopFound is set (else it was not
+  // looked at yet, or the block ends there). Below the read index, or
+  // kStopUnknown, when it must be looked for again.
   static constexpr std::uint32_t kStopUnknown = 0xFFFFFFFF;
   mutable std::uint32_t m_nextStop = kStopUnknown;
+  mutable bool m_nextStopFound = false;
   char16_t m_previousChar = 0;  // the character before the read point, 0 when unknown
   StringSliceArray m_pieces;
   std::uint32_t m_pieceCount = 0;

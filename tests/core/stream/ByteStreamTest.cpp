@@ -225,6 +225,27 @@ TEST(ByteStream, CopyToSinkByPageRuns) {
   EXPECT_FALSE(stream.CopyToSink(sink, 0, 1));
 }
 
+TEST(ByteStream, SameBytesAcrossPagesWhateverThePositions) {
+  std::vector<std::uint8_t> bytes(100);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i * 7);
+  }
+  ByteStream a;
+  ByteStream b;
+  Load(a, bytes);
+  Load(b, bytes);
+  ASSERT_TRUE(b.Skip(10));
+  EXPECT_TRUE(a.HasSameBytes(b));
+  // A change in the last page, a shorter copy, and two empty streams.
+  bytes[99] ^= 1;
+  Load(b, bytes);
+  EXPECT_FALSE(a.HasSameBytes(b));
+  bytes.pop_back();
+  Load(b, bytes);
+  EXPECT_FALSE(a.HasSameBytes(b));
+  EXPECT_TRUE(ByteStream().HasSameBytes(ByteStream()));
+}
+
 TEST(ByteStream, RawOperationsInReservedRoom) {
   ByteStream stream;
   ASSERT_TRUE(stream.ReserveAppend(64));
