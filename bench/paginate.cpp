@@ -34,8 +34,11 @@
 #include "layout/dump/MeasuringSurface.h"
 #include "layout/flow/Paginator.h"
 #include "tests/fixtures/gen/NovelFixture.h"
+#include "bench/support/Figures.h"
 
 namespace {
+
+using nubrio::bench::Percentile;
 
 using nubrio::MeasuringSurface;
 using nubrio::Paginator;
@@ -60,10 +63,7 @@ const std::filesystem::path& Folder() {
         !nubrio::test::WriteNovel(made, "medium", kMediumBytes) || !nubrio::test::WriteNovel(made, "big", kBigBytes)) {
       std::fprintf(stderr, "cannot write the novels into %s\n", made.c_str());
     }
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
+    nubrio::bench::RemoveAtExit(made);
     return made;
   }();
   return folder;
@@ -178,15 +178,6 @@ void BM_ForwardWalk(benchmark::State& state) {
   state.SetLabel(dejavu ? "DejaVu Sans 12" : "test face 16");
 }
 BENCHMARK(BM_ForwardWalk)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double Percentile(std::vector<double> values, double share) {
-  if (values.empty()) {
-    return 0.0;
-  }
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
-}
 
 void BM_PageTurn(benchmark::State& state) {
   std::vector<double> forward;

@@ -41,8 +41,13 @@
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/BookFixture.h"
+#include "bench/support/Figures.h"
 
 namespace {
+
+using nubrio::bench::Percentile;
+using nubrio::bench::MillisecondsSince;
+using nubrio::bench::DenseScreen;
 
 using Clock = std::chrono::steady_clock;
 
@@ -66,21 +71,10 @@ const std::filesystem::path& Folder() {
       nubrio::test::BuildBook(std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()), options)
           .database.WriteTo(made / "books" / name);
     }
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
+    nubrio::bench::RemoveAtExit(made);
     return made;
   }();
   return folder;
-}
-
-nubrio::platform::BackendOptions Screen() {
-  nubrio::platform::BackendOptions options;
-  options.width = 480;
-  options.height = 640;
-  options.dpi = 192;
-  return options;
 }
 
 // What a run's hook works with, and what it found.
@@ -102,7 +96,7 @@ struct RunContext {
 void RunReader(const std::string& book, RunContext& context, void (*hook)(nubrio::platform::HWND, void*)) {
   // The figures of bench/shell/ run in a root of their own.
   setenv("NUBRIO_ROOT", Folder().c_str(), 1);
-  nubrio::platform::HeadlessBackend backend(Screen());
+  nubrio::platform::HeadlessBackend backend(DenseScreen());
   context.backend = &backend;
   backend.SetScript(nubrio::platform::EventScript{}, true);
   nubrio::platform::SetCommandLineArguments({(Folder() / "books" / book).string()});
@@ -111,10 +105,6 @@ void RunReader(const std::string& book, RunContext& context, void (*hook)(nubrio
   (void)nubrio::ReaderMain(&module, nubrio::ReaderMainHooks{hook, &context});
   nubrio::platform::SetCommandLineArguments({});
   context.backend = nullptr;
-}
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // The loop went idle after presenting the first page.
@@ -159,15 +149,6 @@ void BM_FirstPage(benchmark::State& state) {
   state.SetLabel(state.range(0) == 2 ? "64 MB reopened near its end" : big ? "64 MB" : "16 KB");
 }
 BENCHMARK(BM_FirstPage)->DenseRange(0, 2)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double Percentile(std::vector<double> values, double share) {
-  if (values.empty()) {
-    return 0.0;
-  }
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
-}
 
 // One turn: the key goes in, the loop takes everything it made, and the
 // screen it painted is presented.
@@ -264,7 +245,7 @@ void TapPages(nubrio::platform::HWND /*window*/, void* data) {
   (void)backend.RunUntilIdle();
   context.forward.reserve(kTaps);
   for (int i = 0; i < kTaps; ++i) {
-    if (!Timed(backend, context.forward, [&] { backend.Tap(Screen().width - 5, Screen().height / 2); })) {
+    if (!Timed(backend, context.forward, [&] { backend.Tap(DenseScreen().width - 5, DenseScreen().height / 2); })) {
       return;
     }
   }

@@ -34,8 +34,11 @@
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/gui/support/ControlHarness.h"
+#include "bench/support/Figures.h"
 
 namespace {
+
+using nubrio::bench::Percentile;
 
 using namespace nubrio;
 using Clock = std::chrono::steady_clock;
@@ -51,22 +54,10 @@ const std::filesystem::path& Folder() {
     test::WriteShellFixtures(made / "books");
     setenv("NUBRIO_ROOT", made.c_str(), 1);
     InstallLayoutHandlers();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
+    nubrio::bench::RemoveAtExit(made);
     return made;
   }();
   return folder;
-}
-
-double Percentile(std::vector<double> values, double share) {
-  if (values.empty()) {
-    return 0.0;
-  }
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
 }
 
 struct RunContext {

@@ -38,8 +38,13 @@
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/PictureFixtures.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
+#include "bench/support/Figures.h"
 
 namespace {
+
+using nubrio::bench::Percentile;
+using nubrio::bench::MillisecondsSince;
+using nubrio::bench::DenseScreen;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -81,21 +86,10 @@ const fs::path& Folder() {
       std::fclose(out);
     }
     nubrio::InstallLayoutHandlers();
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Folder(), ignored);
-    });
+    nubrio::bench::RemoveAtExit(made);
     return made;
   }();
   return folder;
-}
-
-nubrio::platform::BackendOptions Screen() {
-  nubrio::platform::BackendOptions options;
-  options.width = 480;
-  options.height = 640;
-  options.dpi = 192;
-  return options;
 }
 
 struct Figures {
@@ -117,7 +111,7 @@ struct Figures {
 void RunReader(const std::string& file, Figures& figures, void (*hook)(nubrio::platform::HWND, void*)) {
   // bench_shell's other figures run in a root of their own.
   setenv("NUBRIO_ROOT", Folder().c_str(), 1);
-  nubrio::platform::HeadlessBackend backend(Screen());
+  nubrio::platform::HeadlessBackend backend(DenseScreen());
   figures.backend = &backend;
   backend.SetScript(nubrio::platform::EventScript{}, true);
   nubrio::platform::SetCommandLineArguments({(Folder() / "books" / file).string()});
@@ -125,19 +119,6 @@ void RunReader(const std::string& file, Figures& figures, void (*hook)(nubrio::p
   (void)nubrio::ReaderMain(&module, nubrio::ReaderMainHooks{hook, &figures});
   nubrio::platform::SetCommandLineArguments({});
   figures.backend = nullptr;
-}
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Percentile(std::vector<double> values, double share) {
-  if (values.empty()) {
-    return 0.0;
-  }
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
 }
 
 // Runs a step and the loop until idle; false when nothing was presented
@@ -339,8 +320,8 @@ void PanPicture(nubrio::platform::HWND /*window*/, void* data) {
   if (!picture->HasScaledCopy() || !picture->GetZoom().CanScroll()) {
     return;
   }
-  const int x = Screen().width / 2;
-  const int y = Screen().height / 2;
+  const int x = DenseScreen().width / 2;
+  const int y = DenseScreen().height / 2;
   backend.PointerDown(x, y);
   (void)backend.RunUntilIdle();
   figures.times.reserve(kPanSteps);
