@@ -13,6 +13,24 @@ namespace nubrio::platform {
 
 namespace {
 
+// Timers due at once are handed out this many in a row at most; then the
+// display is asked for input without waiting before the next one, so that
+// a page keeping many timers due never holds up a key press.
+constexpr int kTimersPerTurn = 16;
+thread_local int tTimersInARow = 0;
+
+void CountTaken(const MSG& msg) {
+  tTimersInARow = msg.message == WM_TIMER ? tTimersInARow + 1 : 0;
+  if (tTimersInARow < kTimersPerTurn) {
+    return;
+  }
+  tTimersInARow = 0;
+  if (Display* display = CurrentDisplay()) {
+    // A display with no more input to give still leaves the timers to run.
+    (void)display->WaitForInput(CurrentClock().NowMs());
+  }
+}
+
 bool TakeNext(MSG& msg, const MessageFilter& filter, bool remove) {
   WindowManager::Get().CollectRetired();
   MessageQueue& queue = MessageQueue::Get();
@@ -35,6 +53,7 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
   MessageFilter filter{window, first, last};
   for (;;) {
     if (TakeNext(*msg, filter, true)) {
+      CountTaken(*msg);
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }
     PresentIfChanged();

@@ -31,9 +31,6 @@ constexpr std::uint32_t kFirstHostMember = 45;
 constexpr std::uint32_t kLastHostMember = 267;
 constexpr std::uint32_t kShowAnnotationMember = 80;
 constexpr std::uint32_t kParseError = 5037;
-// A widget's script runs this many instructions at most: a page cannot
-// hold the reader in a loop.
-constexpr std::uint64_t kInstructionBudget = 1'000'000;
 constexpr std::uint32_t kRecordOnce = 2;
 
 constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
@@ -133,19 +130,6 @@ bool IsMemberOf(std::uint32_t object, std::uint32_t member) {
 }
 
 bool IsTimerMember(std::uint32_t member) { return member >= 253 && member <= 256; }
-
-struct Budget {
-  std::uint64_t left = kInstructionBudget;
-};
-
-bool Exhausted(void* argument) {
-  auto& budget = *static_cast<Budget*>(argument);
-  if (budget.left == 0) {
-    return true;
-  }
-  --budget.left;
-  return false;
-}
 
 }  // namespace
 
@@ -326,10 +310,10 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
     // The event's last value is its result text, when the caller wants one.
     ScriptContext* context = ScriptExecutor::Start(*view.m_engine, *program.Get(), scope, *heap, view.m_global,
                                                    nullptr, result != nullptr);
-    Budget budget;
+    // A widget's script runs a bounded number of instructions.
     bool done = context == nullptr;
-    while (!done && budget.left > 0) {
-      (void)ScriptExecutor::Run(*context, done, &Exhausted, &budget);
+    if (!done) {
+      (void)ScriptExecutor::RunWithin(*context, kPageScriptSteps, done);
     }
     const ScriptErrorReport report = ScriptExecutor::Finish(context, &value);
     if (guard.IsAlive()) {

@@ -25,6 +25,11 @@ struct Call {
   [[nodiscard]] ScriptValue Argument(std::uint32_t i) const { return stack.Argument(count, i); }
 };
 
+// A part of a text shares its characters, unless it is a small part of a
+// large buffer: then it is copied, so that it does not keep the whole
+// buffer alive while counting only its own characters.
+constexpr std::uint32_t kSharedBufferLimit = 4096;
+
 // The case and accent mappings work in a Latin space where 0x80-0x9F are
 // Windows-1252 bytes; their results come back as the characters those
 // bytes stand for. A character without a Latin equivalent comes out as the
@@ -41,7 +46,10 @@ char16_t FromLatinSpace(std::uint32_t mapped, char16_t original) {
 }
 
 template <class Mapping>
-ScriptErrorCode MapUnits(const StringSlice& text, StringCell& out, Mapping mapping) {
+ScriptErrorCode MapUnits(ScriptHeap& heap, const StringSlice& text, StringSlice& out, Mapping mapping) {
+  if (!heap.HasRoomForText(text.Length())) {
+    return ScriptErrorCode::kNoMemory;
+  }
   StringSlice mapped;
   char16_t* units = text.IsEmpty() ? nullptr : mapped.GetWritable(0, text.Length());
   if (!text.IsEmpty() && units == nullptr) {
@@ -50,13 +58,25 @@ ScriptErrorCode MapUnits(const StringSlice& text, StringCell& out, Mapping mappi
   for (std::uint32_t i = 0; i < text.Length(); ++i) {
     units[i] = FromLatinSpace(mapping(text[i]), text[i]);
   }
-  out.text = std::move(mapped);
+  out = std::move(mapped);
   return ScriptErrorCode::kNone;
 }
 
-ScriptErrorCode SetSubstring(const StringSlice& text, std::int64_t from, std::int64_t to, StringCell& out) {
-  if (to > from) {
-    out.text.AssignRange(text, static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from));
+ScriptErrorCode SetSubstring(ScriptHeap& heap, const StringSlice& text, std::int64_t from, std::int64_t to,
+                             StringSlice& out) {
+  if (to <= from) {
+    return ScriptErrorCode::kNone;
+  }
+  const auto start = static_cast<std::uint32_t>(from);
+  const auto length = static_cast<std::uint32_t>(to - from);
+  const StringSliceBuffer* buffer = text.Buffer();
+  const std::uint64_t held = buffer != nullptr ? std::max(buffer->capacity, text.Start() + text.Length()) : 0;
+  if (held < kSharedBufferLimit || std::uint64_t{length} * 4 >= held) {
+    out.AssignRange(text, start, length);
+    return ScriptErrorCode::kNone;
+  }
+  if (!heap.HasRoomForText(length) || !out.AppendRange(text, start, length)) {
+    return ScriptErrorCode::kNoMemory;
   }
   return ScriptErrorCode::kNone;
 }
@@ -131,13 +151,13 @@ ScriptErrorCode LastIndexOf(const Call& call, Units text, double& result) {
 
 // slice counts negative positions from the end; substring takes them as 0
 // and puts its two ends in order.
-ScriptErrorCode Range(const Call& call, const StringSlice& text, bool fromEnd, StringCell& out) {
+ScriptErrorCode Range(const Call& call, const StringSlice& text, bool fromEnd, StringSlice& out) {
   if (call.count > 2) {
     return ScriptErrorCode::kNoMemory;
   }
   const std::int64_t length = text.Length();
   if (call.count == 0) {
-    out.text = text;
+    out = text;
     return ScriptErrorCode::kNone;
   }
   std::int32_t start = 0;
@@ -161,12 +181,27 @@ ScriptErrorCode Range(const Call& call, const StringSlice& text, bool fromEnd, S
   if (!fromEnd && from > to) {
     std::swap(from, to);
   }
-  return SetSubstring(text, from, to, out);
+  return SetSubstring(call.heap, text, from, to, out);
 }
 
 // Replaces the first occurrence, or as many as the third argument says (a
 // negative count: all); an empty pattern replaces nothing.
-ScriptErrorCode Replace(const Call& call, const StringSlice& text, StringCell& out) {
+// The length of the text once limit occurrences (all when negative) of the
+// pattern are replaced, as ReplaceAll walks them: left to right, apart.
+std::uint64_t ReplacedLength(Units text, Units pattern, Units replacement, std::int32_t limit) {
+  std::uint64_t length = text.size();
+  if (pattern.empty()) {
+    return length;
+  }
+  std::int64_t left = limit;
+  for (std::size_t at = text.find(pattern); at != Units::npos && left != 0; at = text.find(pattern, at + pattern.size())) {
+    length = length - pattern.size() + replacement.size();
+    --left;
+  }
+  return length;
+}
+
+ScriptErrorCode Replace(const Call& call, const StringSlice& text, StringSlice& out) {
   if (call.count < 2 || call.count > 3) {
     return ScriptErrorCode::kNoMemory;
   }
@@ -187,6 +222,10 @@ ScriptErrorCode Replace(const Call& call, const StringSlice& text, StringCell& o
   if (IsError(error)) {
     return error;
   }
+  if (replacement.Length() > pattern.Length() &&
+      !call.heap.HasRoomForText(ReplacedLength(text.View(), pattern.View(), replacement.View(), limit))) {
+    return ScriptErrorCode::kNoMemory;
+  }
   auto wide = [](const StringSlice& slice) {
     TextString string;
     string.AssignRaw(slice.Data(), std::size_t{slice.Length()} * sizeof(char16_t), WidthClass::kUtf16,
@@ -200,7 +239,7 @@ ScriptErrorCode Replace(const Call& call, const StringSlice& text, StringCell& o
   if (!result.IsOk() || (!result.IsViewEmpty() && !replaced.AssignString(result))) {
     return ScriptErrorCode::kNoMemory;
   }
-  out.text = std::move(replaced);
+  out = std::move(replaced);
   return ScriptErrorCode::kNone;
 }
 
@@ -210,19 +249,20 @@ ScriptErrorCode RunStringMethod(const StringSlice& text, std::uint32_t code, std
                                 ScriptValueStack& stack, ScriptValue result) {
   const Call call{stack.Heap(), stack, argumentCount};
   NumberCell* number = call.heap.GetNumberCell(result);
-  StringCell* string = call.heap.GetStringCell(result);
-  if (number == nullptr && string == nullptr) {
+  if (number == nullptr && call.heap.GetStringCell(result) == nullptr) {
     return ScriptErrorCode::kBadHeapState;
   }
   const Units units = text.View();
+  StringSlice made;
+  ScriptErrorCode error = ScriptErrorCode::kNone;
   switch (static_cast<ScriptNameCode>(code)) {
     case ScriptNameCode::toString:
-      string->text = text;
-      return ScriptErrorCode::kNone;
+      made = text;
+      break;
     case ScriptNameCode::charAt:
     case ScriptNameCode::charCodeAt: {
       std::int64_t position = 0;
-      const ScriptErrorCode error = Position(call, position);
+      error = Position(call, position);
       if (IsError(error) || position < 0 || position >= text.Length()) {
         return error;
       }
@@ -230,32 +270,43 @@ ScriptErrorCode RunStringMethod(const StringSlice& text, std::uint32_t code, std
         number->value = units[static_cast<std::size_t>(position)];
         return ScriptErrorCode::kNone;
       }
-      return SetSubstring(text, position, position + 1, *string);
+      error = SetSubstring(call.heap, text, position, position + 1, made);
+      break;
     }
     case ScriptNameCode::indexOf:
       return IndexOf(call, units, number->value);
     case ScriptNameCode::lastIndexOf:
       return LastIndexOf(call, units, number->value);
     case ScriptNameCode::slice:
-      return Range(call, text, true, *string);
+      error = Range(call, text, true, made);
+      break;
     case ScriptNameCode::substring:
-      return Range(call, text, false, *string);
+      error = Range(call, text, false, made);
+      break;
     case ScriptNameCode::split:
       return ScriptErrorCode::kNoMemory;
     case ScriptNameCode::fold:
-      return MapUnits(text, *string, GetBaseLetter);
+      error = MapUnits(call.heap, text, made, GetBaseLetter);
+      break;
     case ScriptNameCode::toLowerCase:
-      return MapUnits(text, *string, ToLowerChar);
+      error = MapUnits(call.heap, text, made, ToLowerChar);
+      break;
     case ScriptNameCode::toUpperCase:
-      return MapUnits(text, *string, ToUpperChar);
+      error = MapUnits(call.heap, text, made, ToUpperChar);
+      break;
     case ScriptNameCode::replace:
-      return Replace(call, text, *string);
+      error = Replace(call, text, made);
+      break;
     case ScriptNameCode::length:
       number->value = text.Length();
       return ScriptErrorCode::kNone;
     default:
       return ScriptErrorCode::kInvalidType;
   }
+  if (!IsError(error)) {
+    call.heap.SetText(result, std::move(made));
+  }
+  return error;
 }
 
 }  // namespace nubrio

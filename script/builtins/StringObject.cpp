@@ -54,6 +54,8 @@ ScriptErrorCode StringObject::NewInstance(ScriptHeap& heap, const StringSlice& t
   if (object == nullptr) {
     return ScriptErrorCode::kNoMemory;
   }
+  // The instance may keep the text after the value it came from is gone.
+  object->m_charge.Set(heap.GetAccount(), std::uint64_t{text.Length()} * sizeof(char16_t));
   const ScriptErrorCode error = heap.NewObject(object, value);
   if (IsError(error)) {
     delete object;
@@ -114,6 +116,9 @@ ScriptErrorCode StringObject::CallConstructor(const MemberRef& reference, std::u
   ScriptHeap& heap = stack.Heap();
   StringSlice text;
   if (reference.code == NameCode(ScriptNameCode::fromCharCode)) {
+    if (!heap.HasRoomForText(argumentCount)) {
+      return ScriptErrorCode::kNoMemory;
+    }
     for (std::uint32_t i = 0; i < argumentCount; ++i) {
       std::int32_t unit = 0;
       const ScriptErrorCode error = heap.ToInteger(stack.Argument(argumentCount, i), unit);
@@ -148,6 +153,7 @@ void StringObject::Notify(ScriptNotification event, ScriptHeap& /*heap*/) {
   if (event != ScriptNotification::kUnreferenced) {
     return;
   }
+  m_charge.Reset();
   if (!m_constructor && tKept.count < KeptInstances::kLimit) {
     m_text.Release();
     tKept.objects[tKept.count++] = this;

@@ -9,6 +9,7 @@
 
 #include "core/text/StringSlice.h"
 #include "script/objects/ScriptObject.h"
+#include "script/values/ScriptMemoryAccount.h"
 
 namespace nubrio {
 
@@ -38,6 +39,7 @@ class StringObject : public ScriptObject {
                                   ScriptValue& result);
 
   StringSlice m_text;
+  ScriptMemoryCharge m_charge;
   bool m_constructor = false;
 };
 

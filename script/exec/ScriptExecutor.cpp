@@ -86,6 +86,23 @@ ScriptErrorCode ScriptExecutor::Run(ScriptContext& context, bool& done, ScriptSt
   return ScriptMachine(context).Run(done, stop, argument);
 }
 
+namespace {
+
+bool StepsSpent(void* argument) {
+  auto& left = *static_cast<std::uint64_t*>(argument);
+  return left == 0 || --left == 0;
+}
+
+}  // namespace
+
+ScriptErrorCode ScriptExecutor::RunWithin(ScriptContext& context, std::uint64_t steps, bool& done) {
+  if (steps == 0) {
+    return Run(context, done);
+  }
+  std::uint64_t left = steps;
+  return Run(context, done, &StepsSpent, &left);
+}
+
 ScriptErrorReport ScriptExecutor::Finish(ScriptContext* context, ScriptValue* result, bool showError) {
   if (context == nullptr) {
     ScriptErrorReport report;
@@ -122,7 +139,8 @@ ScriptErrorReport ScriptExecutor::RunProgram(ScriptCompiler& engine, ScriptProgr
 }
 
 ScriptTextOutcome ScriptExecutor::RunText(ScriptCompiler& engine, const StringSlice& text,
-                                          const ScriptScopeChain& scope, ScriptHeap& heap, ScriptValue thisValue) {
+                                          const ScriptScopeChain& scope, ScriptHeap& heap, ScriptValue thisValue,
+                                          std::uint64_t steps) {
   ScriptTextOutcome outcome;
   ScriptProgramRef program(ScriptProgram::Create());
   if (!program) {
@@ -134,9 +152,9 @@ ScriptTextOutcome ScriptExecutor::RunText(ScriptCompiler& engine, const StringSl
   }
   outcome.compiled = true;
   ScriptContext* context = Start(engine, *program.Get(), scope, heap, thisValue, nullptr);
+  outcome.ended = context == nullptr;
   if (context != nullptr) {
-    bool done = false;
-    (void)Run(*context, done);
+    (void)RunWithin(*context, steps, outcome.ended);
   }
   outcome.report = Finish(context, nullptr, false);
   return outcome;

@@ -28,14 +28,20 @@ class StringSlice;
 // Answers true to stop the run after the instruction just run.
 using ScriptStopCallback = bool (*)(void* argument);
 
+// Instructions a page's script run may take before its host abandons it,
+// so that a page cannot hold the reader in a loop.
+inline constexpr std::uint64_t kPageScriptSteps = 1'000'000;
+
 // How a text compiled and run in one step ended: a compile failure, or the
 // run's report (code 0 when the text ran to its end).
 struct ScriptTextOutcome {
   bool compiled = false;
+  // False when the run was abandoned at its step limit.
+  bool ended = false;
   ScriptCompileError compileError;
   ScriptErrorReport report;
 
-  [[nodiscard]] bool Ran() const { return compiled && report.code == 0; }
+  [[nodiscard]] bool Ran() const { return compiled && ended && report.code == 0; }
 };
 
 class ScriptExecutor {
@@ -65,6 +71,9 @@ class ScriptExecutor {
   // run ended (at its end or by an error); the error, if any, is answered.
   static ScriptErrorCode Run(ScriptContext& context, bool& done, ScriptStopCallback stop = nullptr,
                              void* argument = nullptr);
+  // Runs until the end, an error, or steps instructions (0: no limit);
+  // done is left unset when the steps ran out first.
+  static ScriptErrorCode RunWithin(ScriptContext& context, std::uint64_t steps, bool& done);
 
   // Ends a run: its result goes to the caller's value (or is released), the
   // context is destroyed, and an error is shown through the engine's host
@@ -72,11 +81,12 @@ class ScriptExecutor {
   static ScriptErrorReport Finish(ScriptContext* context, ScriptValue* result, bool showError = true);
 
   // Compiles the text into a program of its own and runs it to its end on
-  // the scope, as a page runs a text it is handed later (a timer's). Nothing
-  // is shown for a failure: the caller reports it or drops it.
+  // the scope, as a page runs a text it is handed later (a timer's), for
+  // steps instructions at most (0: no limit). Nothing is shown for a
+  // failure: the caller reports it or drops it.
   [[nodiscard]] static ScriptTextOutcome RunText(ScriptCompiler& engine, const StringSlice& text,
                                                  const ScriptScopeChain& scope, ScriptHeap& heap,
-                                                 ScriptValue thisValue);
+                                                 ScriptValue thisValue, std::uint64_t steps = 0);
 };
 
 // Sets a member of an object by name: resolved with create, then set.

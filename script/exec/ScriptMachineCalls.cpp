@@ -20,6 +20,9 @@ namespace {
 constexpr std::uint32_t kEvalCode = static_cast<std::uint32_t>(ScriptNameCode::eval);
 constexpr char16_t kEvalFrameName[] = u"__eval_text";
 constexpr std::uint32_t kEvalFrameNameLength = 11;
+// A program takes at most about this many characters' room per character
+// of its text (code words and literals).
+constexpr std::uint64_t kEvalProgramUnitsPerCharacter = 4;
 
 bool IsEvalMarker(const MemberRef* reference) {
   return reference != nullptr && reference->object == nullptr && reference->index == MemberRef::kNoIndex &&
@@ -182,11 +185,20 @@ void ScriptMachine::Eval(std::uint32_t argumentCount) {
     error = program ? ScriptErrorCode::kNone : ScriptErrorCode::kNoMemory;
   }
   if (!IsError(error)) {
+    // The program is counted against the budget as long as it lives (its
+    // functions may outlive the call); a text whose program could not fit
+    // is not compiled at all.
     const StringSlice text = m_heap.GetStringCell(argument)->text;
     ScriptCompileError compileError;
-    if (!m_context.Engine().CompileText(text, *program.Get(), compileError)) {
+    if (!m_heap.HasRoomForText(std::uint64_t{text.Length()} * kEvalProgramUnitsPerCharacter)) {
+      error = ScriptErrorCode::kNoMemory;
+    } else if (!m_context.Engine().CompileText(text, *program.Get(), compileError)) {
       error = compileError.code == ScriptCompileCode::kNoMemory ? ScriptErrorCode::kNoMemory
                                                                  : ScriptErrorCode::kCannotParse;
+    } else if (!m_heap.HasRoom(program->GetMemorySize())) {
+      error = ScriptErrorCode::kNoMemory;
+    } else {
+      program->ChargeTo(m_heap.GetAccount());
     }
   }
   ScriptFrame& caller = m_context.Current();

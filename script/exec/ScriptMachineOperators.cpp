@@ -272,8 +272,8 @@ void ScriptMachine::Add(ScriptValue* operands) {
     return;
   }
   if (text) {
-    if (!m_heap.GetStringCell(operands[0])->text.AppendGrowing(m_heap.GetStringCell(operands[1])->text)) {
-      Fail(ScriptErrorCode::kNoMemory);
+    // Past the memory budget the longer text is never built.
+    if (!Check(m_heap.AppendText(operands[0], m_heap.GetStringCell(operands[1])->text))) {
       return;
     }
   } else {

@@ -123,8 +123,11 @@ ScriptErrorCode ScriptHostSite::ResolveMember(const ScriptName& name, MemberRef&
     if (IsFixedHostName(code)) {
       return ScriptErrorCode::kMemberUnknown;
     }
-    // Any other property of navigator or device exists, but has no value.
+    // Any other property of navigator or device exists, but has no value:
+    // it is read as a variable is, so reading it is an error (not a
+    // reference kept, as for a method).
     reference.object = this;
+    reference.flag = 1;
     return ScriptErrorCode::kNone;
   }
   if (!IsGlobalIndex(reference.index)) {

@@ -72,6 +72,9 @@ ScriptErrorCode ScriptTimers::Start(Kind kind, std::uint32_t argumentCount, Scri
   if (IsError(error)) {
     return error;
   }
+  if (m_entries.Count() >= kMaxEntries || m_textUnits + text.Length() > kMaxTextUnits) {
+    return ScriptErrorCode::kNoResources;
+  }
   const std::uint32_t index = m_entries.Append(Entry());
   if (index == ObjectPagedArray<Entry>::kNoIndex) {
     return ScriptErrorCode::kNoMemory;
@@ -96,6 +99,7 @@ ScriptErrorCode ScriptTimers::Start(Kind kind, std::uint32_t argumentCount, Scri
   heap.Move(made, result);
   entry.text = text;
   entry.kind = kind;
+  m_textUnits += text.Length();
   return ScriptErrorCode::kNone;
 }
 
@@ -135,6 +139,7 @@ std::int32_t ScriptTimers::Find(std::uint32_t timerId, Kind kind) const {
 
 void ScriptTimers::Remove(std::uint32_t index) {
   std::uint32_t timerId = m_entries.Get(index).timerId;
+  m_textUnits -= m_entries.Get(index).text.Length();
   m_entries.RemoveRange(index, 1);
   if (TimerList* timers = LiveTimers()) {
     timers->Stop(this, &timerId);

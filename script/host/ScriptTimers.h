@@ -30,6 +30,11 @@ class ScriptTimerHost {
 class ScriptTimers final : public ScriptObject, public TimerListener {
  public:
   enum class Kind : std::uint32_t { kRepeating = 0, kOneShot = 1 };
+  // A page holds at most this many live timers, whose texts hold at most
+  // this many characters together; past either, setTimeout and setInterval
+  // fail with kNoResources.
+  static constexpr std::uint32_t kMaxEntries = 1000;
+  static constexpr std::uint64_t kMaxTextUnits = std::uint64_t{1} << 20;
 
   ScriptTimers() = default;
   // Cancels every entry.
@@ -75,6 +80,7 @@ class ScriptTimers final : public ScriptObject, public TimerListener {
   TimerList* m_timers = nullptr;
   ScriptTimerHost* m_host = nullptr;
   ObjectPagedArray<Entry> m_entries{kEntryPageShift};
+  std::uint64_t m_textUnits = 0;  // of the entries' texts
   // Tells whether the timer list died before this object.
   LifetimeGuard m_timersAlive;
   LifetimeGuardList m_guards;

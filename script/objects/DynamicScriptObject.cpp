@@ -39,6 +39,7 @@ void DynamicScriptObject::ReleaseMembers() {
   values.MoveFrom(m_values);
   m_names.Clear();
   m_index.Clear();
+  RefundMembers();
   if (m_heap != nullptr) {
     for (std::uint32_t i = 0; i < count; ++i) {
       m_heap->Release(values.At(i));
@@ -57,6 +58,14 @@ void DynamicScriptObject::ClearMembers() {
   m_values.SetCount(0);
   m_names.RemoveAll();
   m_index.Clear();
+  RefundMembers();
+}
+
+void DynamicScriptObject::RefundMembers() {
+  if (m_heap != nullptr && m_chargedBytes > 0) {
+    m_heap->GetAccount().Refund(m_chargedBytes);
+  }
+  m_chargedBytes = 0;
 }
 
 bool DynamicScriptObject::HasStableResolution() const { return typeid(*this) == typeid(DynamicScriptObject); }
@@ -226,12 +235,18 @@ std::int32_t DynamicScriptObject::MemberOf(const MemberRef& reference) const {
   return reference.index;
 }
 
-// Takes the name as given: a copy made by the caller, or a slice it may share.
+// Takes the name as given: a copy made by the caller, or a slice it may
+// share. A member is charged to the heap's budget, and refused past it.
 bool DynamicScriptObject::AppendMember(StringSlice name, ScriptValue value) {
   const std::uint32_t index = m_values.Count();
-  if (!m_names.Reserve(index + 1) ||
+  const std::uint64_t bytes = ScriptHeap::kMemberBytes + std::uint64_t{name.Length()} * sizeof(char16_t);
+  if ((m_heap != nullptr && !m_heap->HasRoom(bytes)) || !m_names.Reserve(index + 1) ||
       m_values.Append(value) == TypedPagedArray<ScriptValue>::kNoIndex) {
     return false;
+  }
+  if (m_heap != nullptr) {
+    m_heap->GetAccount().Charge(bytes);
+    m_chargedBytes += bytes;
   }
   m_names.At(index) = std::move(name);
   if (!m_index.Add(index, m_names)) {

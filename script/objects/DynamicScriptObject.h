@@ -73,6 +73,8 @@ class DynamicScriptObject : public ScriptObject {
 
  private:
   [[nodiscard]] bool AppendMember(StringSlice name, ScriptValue value);
+  // Gives back to the heap's budget what the members were charged.
+  void RefundMembers();
 
   StringSliceArray m_names;
   TypedPagedArray<ScriptValue> m_values;
@@ -81,6 +83,7 @@ class DynamicScriptObject : public ScriptObject {
   bool m_callable = false;
   ScriptHeap* m_heap = nullptr;
   bool m_heapOwned = false;
+  std::uint64_t m_chargedBytes = 0;
 };
 
 }  // namespace nubrio

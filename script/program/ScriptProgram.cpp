@@ -187,6 +187,18 @@ bool ScriptProgram::GetCodeRange(std::uint32_t function, std::uint32_t& start, s
   return true;
 }
 
+std::uint64_t ScriptProgram::GetMemorySize() const {
+  std::uint64_t bytes = std::uint64_t{m_code.Count()} * sizeof(std::uint32_t) * 2 +
+                        std::uint64_t{m_declarations.Count()} * sizeof(ScriptDeclaration) +
+                        std::uint64_t{m_functions.Count()} * sizeof(ScriptFunctionRange);
+  for (std::uint32_t i = 0; i < m_literals.Count(); ++i) {
+    bytes += sizeof(StringSlice) + std::uint64_t{m_literals.Get(i).Length()} * sizeof(char16_t);
+  }
+  return bytes;
+}
+
+void ScriptProgram::ChargeTo(ScriptMemoryAccount& account) { m_charge.Set(account, GetMemorySize()); }
+
 bool ScriptProgram::IsEmpty() const {
   return m_declarations.Count() == 0 && m_functions.Count() == 0 && m_code.Count() == 0 &&
          m_literals.Count() == 0;

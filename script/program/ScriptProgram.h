@@ -17,6 +17,7 @@
 #include "core/text/StringSliceArray.h"
 #include "core/text/StringSlicePool.h"
 #include "script/objects/MemberRef.h"
+#include "script/values/ScriptMemoryAccount.h"
 
 namespace nubrio {
 
@@ -157,6 +158,13 @@ class ScriptProgram {
   [[nodiscard]] bool FindDeclaredMember(std::uint32_t function, const StringSlice& name, std::int32_t& index,
                                         std::uint32_t& layoutCount);
 
+  // About what the program holds in bytes (its code twice: the paged and
+  // the flat copy).
+  [[nodiscard]] std::uint64_t GetMemorySize() const;
+  // Charges that size to the account until the program goes: a program
+  // that a script compiled (eval) counts against its heap's budget.
+  void ChargeTo(ScriptMemoryAccount& account);
+
   // Set by any append that failed; such a program must not be run or saved.
   [[nodiscard]] bool HasError() const { return m_error; }
   void SetError() { m_error = true; }
@@ -184,6 +192,7 @@ class ScriptProgram {
   StringSlicePool m_intern;
   bool m_error = false;
   std::uint32_t m_references = 0;
+  ScriptMemoryCharge m_charge;
 
   // Filled lazily for the executor: name codes of literals (all bits set:
   // not worked out yet) and declaration indexes grouped by scope, top level

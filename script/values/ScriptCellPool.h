@@ -15,6 +15,7 @@ class ScriptCellPool {
  public:
   static constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
   static constexpr std::uint32_t kCellsPerPage = 1u << PageShift;
+  static constexpr std::uint64_t kCellBytes = sizeof(Cell);
 
   ScriptCellPool() = default;
   ScriptCellPool(const ScriptCellPool&) = delete;

@@ -15,6 +15,7 @@ constexpr std::uint32_t kConstantLength = 34;
 }  // namespace
 
 ScriptHeap::ScriptHeap() {
+  m_account.Adopt(new ScriptMemoryAccount());
   // The conversions' texts are slices of one constant; without it they
   // answer kNoMemory.
   (void)m_constants.AttachChars(kConstantText, kConstantLength);
@@ -39,7 +40,7 @@ void ScriptHeap::LetGoOfObjects() {
         continue;
       }
       found = true;
-      if (object->m_valueCells > 0 && --object->m_valueCells == 0) {
+      if (UncountHolder(*object)) {
         object->m_valueHeap = nullptr;
         object->Notify(ScriptNotification::kUnreferenced, *this);
       }
@@ -54,13 +55,12 @@ std::uint32_t ScriptHeap::AllocateCell(ScriptTag tag) {
   std::uint32_t index = m_freeHeads[t];
   const bool reused = index != kNoCell;
   if (!reused) {
-    const std::uint32_t limit = ScriptValue::kMaxIndex + 1;
     switch (tag) {
-      case ScriptTag::kBoolean: index = m_booleans.Append(limit); break;
-      case ScriptTag::kNumber: index = m_numbers.Append(limit); break;
-      case ScriptTag::kObject: index = m_objects.Append(limit); break;
-      case ScriptTag::kInteger: index = m_integers.Append(limit); break;
-      default: index = m_strings.Append(limit); break;
+      case ScriptTag::kBoolean: index = AppendCell(m_booleans); break;
+      case ScriptTag::kNumber: index = AppendCell(m_numbers); break;
+      case ScriptTag::kObject: index = AppendCell(m_objects); break;
+      case ScriptTag::kInteger: index = AppendCell(m_integers); break;
+      default: index = AppendCell(m_strings); break;
     }
     if (index == kNoCell) {
       return kNoCell;
@@ -100,8 +100,28 @@ ScriptErrorCode ScriptHeap::NewString(const StringSlice& text, ScriptValue& valu
   const ScriptErrorCode error = NewValue(ScriptTag::kString, value);
   if (!IsError(error)) {
     CellOf<StringCell>(value)->text = text;
+    m_textUnits += text.Length();
   }
   return error;
+}
+
+ScriptErrorCode ScriptHeap::AppendText(ScriptValue value, const StringSlice& text) {
+  StringCell* cell = CellOf<StringCell>(value);
+  if (cell == nullptr) {
+    return ScriptErrorCode::kBadHeapState;
+  }
+  if (!HasRoomForText(text.Length()) || !cell->text.AppendGrowing(text)) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  m_textUnits += text.Length();
+  return ScriptErrorCode::kNone;
+}
+
+void ScriptHeap::SetText(ScriptValue value, StringSlice text) {
+  if (StringCell* cell = CellOf<StringCell>(value)) {
+    m_textUnits = m_textUnits - cell->text.Length() + text.Length();
+    cell->text = std::move(text);
+  }
 }
 
 ScriptErrorCode ScriptHeap::NewString(std::u16string_view text, ScriptValue& value) {
@@ -128,7 +148,7 @@ ScriptErrorCode ScriptHeap::NewReference(const MemberRef& reference, ScriptValue
     const std::uint32_t next = m_objects.At(index).count;
     m_freeHeads[t] = next == kNoCell ? kNoCell : next & ~kFreeMark;
   } else {
-    index = m_objects.Append(ScriptValue::kMaxIndex + 1);
+    index = AppendCell(m_objects);
     if (index == kNoCell) {
       value = ScriptValue::Empty();
       return ScriptErrorCode::kNoMemory;
@@ -160,10 +180,25 @@ ScriptErrorCode ScriptHeap::NewDynamicObject(ScriptValue& value) {
 void ScriptHeap::HoldObject(ObjectCell& cell, ScriptObject* object) {
   cell.ref.object = object;
   if (object != nullptr) {
-    ++object->m_valueCells;
+    CountHolder(*object);
     object->m_valueHeap = this;
     object->Notify(ScriptNotification::kReferenced, *this);
   }
+}
+
+void ScriptHeap::CountHolder(ScriptObject& object) {
+  if (object.m_valueCells++ == 0) {
+    m_account->Charge(kObjectBytes);
+  }
+}
+
+// True when no cell holds the object any more.
+bool ScriptHeap::UncountHolder(ScriptObject& object) {
+  if (object.m_valueCells == 0 || --object.m_valueCells != 0) {
+    return false;
+  }
+  m_account->Refund(kObjectBytes);
+  return true;
 }
 
 void ScriptHeap::Move(ScriptValue& source, ScriptValue& target) {
@@ -186,11 +221,12 @@ void ScriptHeap::FreeCell(ScriptTag tag, std::uint32_t index) {
   if (tag == ScriptTag::kObject) {
     ObjectCell& cell = *CellOf<ObjectCell>(value);
     ScriptObject* object = std::exchange(cell.ref, MemberRef()).object;
-    if (object != nullptr && object->m_valueCells > 0 && --object->m_valueCells == 0) {
+    if (object != nullptr && UncountHolder(*object)) {
       unreferenced = object;
     }
   } else if (tag == ScriptTag::kString) {
     text = std::move(CellOf<StringCell>(value)->text);
+    m_textUnits -= text.Length();
   }
   *CountOf(value) = m_freeHeads[t] == kNoCell ? kNoCell : m_freeHeads[t] | kFreeMark;
   m_freeHeads[t] = index;
@@ -221,11 +257,11 @@ void ScriptHeap::EmptyIdlePools() {
 
 void ScriptHeap::EmptyPool(std::uint32_t t) {
   switch (static_cast<ScriptTag>(t)) {
-    case ScriptTag::kBoolean: m_booleans.Empty(); break;
-    case ScriptTag::kNumber: m_numbers.Empty(); break;
-    case ScriptTag::kObject: m_objects.Empty(); break;
-    case ScriptTag::kInteger: m_integers.Empty(); break;
-    default: m_strings.Empty(); break;
+    case ScriptTag::kBoolean: EmptyCells(m_booleans); break;
+    case ScriptTag::kNumber: EmptyCells(m_numbers); break;
+    case ScriptTag::kObject: EmptyCells(m_objects); break;
+    case ScriptTag::kInteger: EmptyCells(m_integers); break;
+    default: EmptyCells(m_strings); break;
   }
   m_freeHeads[t] = kNoCell;
 }
@@ -242,9 +278,13 @@ void ScriptHeap::ReplaceObject(ScriptObject* old, ScriptObject* replacement) {
       ++moved;
     }
   }
-  old->m_valueCells = moved < old->m_valueCells ? old->m_valueCells - moved : 0;
+  for (std::uint32_t i = 0; i < moved; ++i) {
+    (void)UncountHolder(*old);
+    if (replacement != nullptr) {
+      CountHolder(*replacement);
+    }
+  }
   if (moved > 0 && replacement != nullptr) {
-    replacement->m_valueCells += moved;
     replacement->m_valueHeap = this;
     replacement->Notify(ScriptNotification::kReferenced, *this);
   }

@@ -8,16 +8,24 @@
 // ties the lifetime of objects to the cells that hold them: an object is
 // told when a new cell holds it and when the last one lets it go. The heap
 // must outlive every object, scope chain and stack that holds its values.
+//
+// What the values hold is counted against a memory budget: the cells, the
+// characters of the strings they hold, and what objects, their members and
+// eval's programs charge. Whatever would make a new cell, build text or add
+// a member asks first and fails with kNoMemory past the budget, so a script
+// run that grows without end stops with that error.
 
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
 
+#include "core/containers/RefCounted.h"
 #include "core/text/StringSlice.h"
 #include "script/objects/MemberRef.h"
 #include "script/values/ScriptCellPool.h"
 #include "script/values/ScriptCells.h"
 #include "script/values/ScriptErrorCode.h"
+#include "script/values/ScriptMemoryAccount.h"
 #include "script/values/ScriptValue.h"
 
 namespace nubrio {
@@ -26,6 +34,13 @@ class ScriptObject;
 
 class ScriptHeap {
  public:
+  // What a page's scripts may hold at once, in bytes.
+  static constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{32} << 20;
+  // What an object costs while values hold it, and a member of a dynamic
+  // object besides its name's characters.
+  static constexpr std::uint64_t kObjectBytes = 256;
+  static constexpr std::uint64_t kMemberBytes = 64;
+
   ScriptHeap();
   ScriptHeap(const ScriptHeap&) = delete;
   ScriptHeap& operator=(const ScriptHeap&) = delete;
@@ -95,12 +110,33 @@ class ScriptHeap {
     }
   }
 
+  // The memory budget in bytes (0: none); the heap starts with the page's.
+  void SetMemoryBudget(std::uint64_t bytes) { m_budget = bytes; }
+  [[nodiscard]] std::uint64_t GetMemoryBudget() const { return m_budget; }
+  // What the values hold now, as the budget counts it.
+  [[nodiscard]] std::uint64_t GetHeldBytes() const {
+    return m_cellBytes + m_textUnits * sizeof(char16_t) + m_account->Bytes();
+  }
+  // Whether bytes more fit in the budget.
+  [[nodiscard]] bool HasRoom(std::uint64_t bytes) const {
+    return m_budget == 0 || GetHeldBytes() + bytes <= m_budget;
+  }
+  [[nodiscard]] bool HasRoomForText(std::uint64_t units) const { return HasRoom(units * sizeof(char16_t)); }
+  // Where holders outside the cells charge what they hold.
+  [[nodiscard]] ScriptMemoryAccount& GetAccount() { return *m_account; }
+
+  // The text of a string value is only changed through these, so that its
+  // characters stay counted. The value's cell must be the caller's alone
+  // (Coerce). AppendText checks the budget before it builds anything.
+  ScriptErrorCode AppendText(ScriptValue value, const StringSlice& text);
+  void SetText(ScriptValue value, StringSlice text);
+
   // The cell of a value of that tag; null for another tag or a bad index.
   [[nodiscard]] BooleanCell* GetBooleanCell(ScriptValue value) { return CellOf<BooleanCell>(value); }
   [[nodiscard]] NumberCell* GetNumberCell(ScriptValue value) { return CellOf<NumberCell>(value); }
   [[nodiscard]] ObjectCell* GetObjectCell(ScriptValue value) { return CellOf<ObjectCell>(value); }
   [[nodiscard]] IntegerCell* GetIntegerCell(ScriptValue value) { return CellOf<IntegerCell>(value); }
-  [[nodiscard]] StringCell* GetStringCell(ScriptValue value) { return CellOf<StringCell>(value); }
+  [[nodiscard]] const StringCell* GetStringCell(ScriptValue value) { return CellOf<StringCell>(value); }
   // The reference a value holds; null for values that are not objects.
   [[nodiscard]] const MemberRef* GetReference(ScriptValue value) {
     const ObjectCell* cell = GetObjectCell(value);
@@ -194,7 +230,7 @@ class ScriptHeap {
       const std::uint32_t next = pool.At(index).count;
       m_freeHeads[t] = next == kNoCell ? kNoCell : next & ~kFreeMark;
     } else {
-      index = pool.Append(ScriptValue::kMaxIndex + 1);
+      index = AppendCell(pool);
       if (index == kNoCell) {
         value = ScriptValue::Empty();
         return ScriptErrorCode::kNoMemory;
@@ -207,6 +243,28 @@ class ScriptHeap {
     value = ScriptValue::Make(Tag, index);
     return ScriptErrorCode::kNone;
   }
+  // A new cell at the end of the pool, counted; kNoCell past the budget or
+  // when memory runs out.
+  template <class Pool>
+  [[nodiscard]] std::uint32_t AppendCell(Pool& pool) {
+    if (!HasRoom(Pool::kCellBytes)) {
+      return kNoCell;
+    }
+    const std::uint32_t index = pool.Append(ScriptValue::kMaxIndex + 1);
+    if (index != kNoCell) {
+      m_cellBytes += Pool::kCellBytes;
+    }
+    return index;
+  }
+  template <class Pool>
+  void EmptyCells(Pool& pool) {
+    m_cellBytes -= std::uint64_t{pool.Count()} * Pool::kCellBytes;
+    pool.Empty();
+  }
+  // The object's count of cells that hold it, one more or one less; an
+  // object is charged while any cell holds it.
+  void CountHolder(ScriptObject& object);
+  [[nodiscard]] bool UncountHolder(ScriptObject& object);
   void EmptyPool(std::uint32_t t);
   void FreeCell(ScriptTag tag, std::uint32_t index);
   void EmptyIdlePools();
@@ -233,6 +291,11 @@ class ScriptHeap {
   // the heap goes: a cell being worked on must stay where it is.
   std::uint32_t m_releaseDepth = 0;
   bool m_destroying = false;
+  std::uint64_t m_budget = kDefaultMemoryBudget;
+  std::uint64_t m_cellBytes = 0;
+  // Characters of the strings the string cells hold.
+  std::uint64_t m_textUnits = 0;
+  RefPtr<ScriptMemoryAccount> m_account;
   StringSlice m_constants;  // "truefalseundefinednull0NaNInfinity"
 };
 

@@ -176,6 +176,10 @@ ScriptErrorCode ScriptHeap::ToTextAt(ScriptValue value, StringSlice& result, boo
     made = text.AppendSigned(integer->value);
   } else if (const StringCell* string = GetStringCell(value)) {
     text = string->text;
+    // Escaping may double the text: it is built only when that fits.
+    if (quote && !HasRoomForText(std::uint64_t{text.Length()} * 2 + 2)) {
+      return ScriptErrorCode::kNoMemory;
+    }
     if (quote) {
       StringSlice escaped;
       StringSlice quoted;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/time/TimeZone.h"
+#include "tests/support/TempDeviceRoot.h"
 #include "tests/tools/ToolRun.h"
 
 namespace nubrio::tool {
@@ -229,6 +230,86 @@ TEST(ScriptProgramCommands, TimersOnTheVirtualClock) {
             "timer error 7 line 1: Error: Could not get value of object\n");
   // Without --advance the clock never moves.
   EXPECT_EQ(Script({"run", "-e", "setTimeout('print(1)', 10); print(2);"}).out, "2\n");
+}
+
+// However a script grows what it holds, the heap's budget ends the run (or
+// the timer's text) with error 1 before the process grows without end.
+TEST(ScriptProgramCommands, TheMemoryBudgetStopsEveryWayOfGrowing) {
+  const test::TempDeviceRoot root;
+  const char* kStopped = "runtime error 1 line 1: Error: Not Enough Memory\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"-e", "var s = 'x'; while (1) { s = s + s; }"}, kStopped},
+      {{"-e", "var s = 'x'; while (1) { s = eval('s + s'); }"}, kStopped},
+      // Parts of a text count their characters even when they share them.
+      {{"-e",
+        "var s = 'x'; for (var i = 0; i < 20; i++) { s = s + s; } var o = new Object(); "
+        "for (i = 0; ; i++) { o[i] = s.substring(i); }"},
+       kStopped},
+      {{"-e",
+        "var s = 'x'; for (var i = 0; i < 16; i++) { s = s + s; } var o = new Object(); "
+        "for (i = 0; ; i++) { o[s + i] = 1; }"},
+       kStopped},
+      {{"-e",
+        "db = OpenDatabase('oeb:database?name=grow'); db.CreateTable('t'); db.AddField('t', 's', 0); "
+        "rs = db.OpenTable('t'); rs.AddNew(); rs.s = 'xy'; while (1) { rs.s = rs.s + rs.s; }"},
+       kStopped},
+      {{"--advance", "1000", "-e", "var s = 'x'; setInterval('s = s + s', 10);"},
+       "timer error 1 line 1: Error: Not Enough Memory\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "run");
+    const ToolResult result = Script(args);
+    EXPECT_EQ(result.err, c.error) << c.args.back();
+  }
+}
+
+// --steps bounds the run and each timer's text as the reader bounds a
+// page's; 0 lifts the bound, and the reader's is the default.
+TEST(ScriptProgramCommands, StepsBoundRunsAndTimers) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"--steps", "1000", "-e", "while (1) { }"}, 1, "", "nubrio-tool: the script did not end within 1000 steps (--steps)\n"},
+      {{"-e", "for (var i = 0; i < 500000; i++) { }"},
+       1,
+       "",
+       "nubrio-tool: the script did not end within 1000000 steps (--steps)\n"},
+      {{"--steps", "0", "-e", "for (var i = 0; i < 500000; i++) { } print(i);"}, 0, "500000\n", ""},
+      {{"--steps", "1000", "--stop-every", "7", "-e", "var n = 0; for (var i = 0; i < 5; i++) { n = n + i; } print(n);"},
+       0,
+       "10\n",
+       ""},
+      {{"--steps", "1000", "--advance", "100", "-e", "setTimeout('while (1) { }', 10); print(1);"},
+       0,
+       "1\n",
+       "timer stopped: it did not end within 1000 steps\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "run");
+    const ToolResult result = Script(args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.args.back();
+    EXPECT_EQ(result.out, c.out) << c.args.back();
+    EXPECT_EQ(result.err, c.err) << c.args.back();
+  }
+  for (const char* bad : {"-1", "x", ""}) {
+    EXPECT_EQ(Script({"run", "--steps", bad, "-e", "x = 1;"}).exitCode, 2) << bad;
+  }
+  // A stored program that never ends meets the same bound.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "nubrio-script-steps";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "loop.bin", std::ios::binary) << Script({"save", "-e", "while (1) { }"}).out;
+  const ToolResult loaded = Script({"load", "--steps", "500", (folder / "loop.bin").string()});
+  EXPECT_EQ(loaded.exitCode, 1);
+  EXPECT_EQ(loaded.err, "nubrio-tool: the script did not end within 500 steps (--steps)\n");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ScriptProgramCommands, ErrorsOfTheNewNames) {

@@ -32,15 +32,18 @@ namespace nubrio::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: nubrio-tool script run [--time] [--stop-every N] [--screen WxH] [--advance MS] [--doc BOOK]\n"
-    "                              (-e TEXT | FILE)\n"
+    "usage: nubrio-tool script run [--time] [--steps N] [--stop-every N] [--screen WxH] [--advance MS]\n"
+    "                              [--doc BOOK] (-e TEXT | FILE)\n"
     "       nubrio-tool script dis (-e TEXT | FILE)\n"
     "       nubrio-tool script save [--cp N] (-e TEXT | FILE)\n"
-    "       nubrio-tool script load [--bytewise] [--time] [--stop-every N] [--screen WxH] [--advance MS] "
-    "FILE\n";
+    "       nubrio-tool script load [--bytewise] [--time] [--steps N] [--stop-every N] [--screen WxH]\n"
+    "                               [--advance MS] FILE\n"
+    "--steps N: a run (and each timer's) ends after N instructions, as the reader's do; 0: no limit\n";
 
 struct Options {
   bool time = false;
+  // Instructions a run may take (0: no limit); the reader's by default.
+  std::uint64_t steps = kPageScriptSteps;
   std::uint32_t stopEvery = 0;
   std::int32_t codePage = kScriptStoredCodePage;
   bool bytewise = false;
@@ -74,8 +77,8 @@ bool ParseScreen(const std::string& word, Options& options) {
 }
 
 // Flags the command takes are listed in allowed ("t" --time, "s"
-// --stop-every, "c" --cp, "b" --bytewise, "e" -e, "w" --screen and
-// --advance, "d" --doc).
+// --stop-every and --steps, "c" --cp, "b" --bytewise, "e" -e, "w" --screen
+// and --advance, "d" --doc).
 bool ParseOptions(const std::vector<std::string>& args, std::string_view allowed, Options& options) {
   bool haveSource = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -87,6 +90,12 @@ bool ParseOptions(const std::vector<std::string>& args, std::string_view allowed
       options.bytewise = true;
     } else if (arg == "--stop-every" && allowed.find('s') != std::string_view::npos && hasValue) {
       if (!ParseNumber(args[++i], options.stopEvery) || options.stopEvery == 0) {
+        return false;
+      }
+    } else if (arg == "--steps" && allowed.find('s') != std::string_view::npos && hasValue) {
+      const std::string& word = args[++i];
+      const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), options.steps);
+      if (error != std::errc() || end != word.data() + word.size()) {
         return false;
       }
     } else if (arg == "--screen" && allowed.find('w') != std::string_view::npos && hasValue) {
@@ -171,14 +180,23 @@ bool Compile(ScriptCompiler& engine, const Options& options, ToolInvocation& cal
   return compiled;
 }
 
+// Suspends the run every so many instructions (0: never), and stops it for
+// good once its steps are spent (0: no limit).
 struct StopCounter {
   std::uint32_t every = 0;
-  std::uint32_t count = 0;
+  std::uint64_t stepsLeft = 0;
+  std::uint64_t count = 0;
+  bool spent = false;
 };
 
 bool StopEvery(void* argument) {
   auto& counter = *static_cast<StopCounter*>(argument);
-  return ++counter.count % counter.every == 0;
+  ++counter.count;
+  if (counter.stepsLeft > 0 && --counter.stepsLeft == 0) {
+    counter.spent = true;
+    return true;
+  }
+  return counter.every > 0 && counter.count % counter.every == 0;
 }
 
 // Runs the main text with a fresh heap and a host-site global on a headless
@@ -214,32 +232,38 @@ int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& 
   if (!IsError(error)) {
     error = scope.PushObject(&site, true);
   }
-  GlobalTextRunner runner(engine, heap, scope, global, call.err);
+  GlobalTextRunner runner(engine, heap, scope, global, options.steps, call.err);
   timers.SetHost(&window.Timers(), &runner);
   ScriptErrorReport report;
+  bool unfinished = false;
   if (IsError(error)) {
     report.code = static_cast<std::uint32_t>(error);
   } else {
     ScriptContext* context = ScriptExecutor::Start(engine, program, scope, heap, global, nullptr);
-    StopCounter counter{options.stopEvery, 0};
+    StopCounter counter{options.stopEvery, options.steps};
+    const bool counted = options.stopEvery > 0 || options.steps > 0;
     bool done = context == nullptr;
-    while (!done) {
-      (void)ScriptExecutor::Run(*context, done, options.stopEvery > 0 ? &StopEvery : nullptr, &counter);
+    while (!done && !counter.spent) {
+      (void)ScriptExecutor::Run(*context, done, counted ? &StopEvery : nullptr, &counter);
     }
     report = ScriptExecutor::Finish(context, nullptr);
+    unfinished = !done;
   }
-  if (report.code == 0 && options.advance > 0) {
+  if (unfinished) {
+    call.err << "nubrio-tool: the script did not end within " << options.steps << " steps (--steps)\n";
+  }
+  if (report.code == 0 && !unfinished && options.advance > 0) {
     backend.Advance(options.advance);
   }
   timers.CancelAll();
   const double runMilliseconds = MillisecondsSince(start);
-  int exitCode = 0;
+  int exitCode = unfinished ? 1 : 0;
   if (report.code != 0) {
     const std::u16string_view message = GetScriptErrorText(report.code);
     call.err << "runtime error " << report.code << " line " << report.line << ": "
              << Utf16ToUtf8(message.data(), message.size()) << Utf8Of(report.detail) << "\n";
     exitCode = 1;
-  } else {
+  } else if (!unfinished) {
     const std::int32_t member = site.FindMember(u"result");
     const ScriptValue value =
         member >= 0 ? site.GetMemberValue(static_cast<std::uint32_t>(member)) : ScriptValue();

@@ -53,11 +53,13 @@ ScriptTimerWindow::~ScriptTimerWindow() {
 }
 
 bool GlobalTextRunner::RunScriptText(const StringSlice& text) {
-  const ScriptTextOutcome outcome = ScriptExecutor::RunText(m_engine, text, m_scope, m_heap, m_global);
+  const ScriptTextOutcome outcome = ScriptExecutor::RunText(m_engine, text, m_scope, m_heap, m_global, m_steps);
   if (!outcome.compiled) {
     const ScriptCompileError& error = outcome.compileError;
     WriteError(m_errors, static_cast<std::uint32_t>(error.code), error.line, GetScriptCompileMessage(error.code),
                error.text);
+  } else if (!outcome.ended) {
+    m_errors << "timer stopped: it did not end within " << m_steps << " steps\n";
   } else if (!outcome.Ran()) {
     const ScriptErrorReport& report = outcome.report;
     WriteError(m_errors, report.code, report.line, GetScriptErrorText(report.code), report.detail);

@@ -34,13 +34,14 @@ class ScriptTimerWindow {
   TimerList m_timers;
 };
 
-// Compiles a timer's text and runs it on the global object; a failure is
-// written as "timer error C line L: MESSAGE" and the text reported failed.
+// Compiles a timer's text and runs it on the global object for steps
+// instructions at most (0: no limit); a failure is written as "timer error
+// C line L: MESSAGE" and the text reported failed.
 class GlobalTextRunner final : public ScriptTimerHost {
  public:
   GlobalTextRunner(ScriptCompiler& engine, ScriptHeap& heap, const ScriptScopeChain& scope,
-                   ScriptValue global, std::ostream& errors)
-      : m_engine(engine), m_heap(heap), m_scope(scope), m_global(global), m_errors(errors) {}
+                   ScriptValue global, std::uint64_t steps, std::ostream& errors)
+      : m_engine(engine), m_heap(heap), m_scope(scope), m_global(global), m_steps(steps), m_errors(errors) {}
 
   [[nodiscard]] bool RunScriptText(const StringSlice& text) override;
 
@@ -49,6 +50,7 @@ class GlobalTextRunner final : public ScriptTimerHost {
   ScriptHeap& m_heap;
   const ScriptScopeChain& m_scope;
   ScriptValue m_global;
+  std::uint64_t m_steps;
   std::ostream& m_errors;
 };
 

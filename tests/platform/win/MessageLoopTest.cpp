@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/backend/EventScript.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/time/Clock.h"
 #include "tests/support/WindowTestSupport.h"
@@ -339,6 +340,30 @@ TEST_F(MessageLoopTest, ModalLoopsNestOnTheSameQueue) {
   std::vector<std::pair<UINT, int>> expected = {{WM_USER, 0},  {WM_USER + 1, 1}, {WM_LBUTTONDOWN, 1},
                                                 {WM_PAINT, 1}, {WM_TIMER, 1},    {WM_USER + 2, 0}};
   EXPECT_EQ(seen, expected);
+}
+
+// Many timers due at once do not hold up input: the loop asks for input
+// after a few of them, so the key comes before the rest.
+TEST_F(MessageLoopTest, TimersDueAtOnceLetInputIn) {
+  for (UINT_PTR id = 1; id <= 100; ++id) {
+    SetTimer(top, id, 10);
+  }
+  EventScript script;
+  std::string error;
+  ASSERT_TRUE(ParseEventScript("wait 10\nkey A\n", script, error)) << error;
+  backend.SetScript(script, true);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0)) {
+    DispatchMessageW(&msg);
+  }
+  const std::vector<Recorded> taken = log.Only({WM_TIMER, WM_KEYDOWN});
+  ASSERT_EQ(taken.size(), 101u);
+  std::size_t key = 0;
+  while (key < taken.size() && taken[key].message != WM_KEYDOWN) {
+    ++key;
+  }
+  EXPECT_GT(key, 0u);
+  EXPECT_LE(key, 16u);
 }
 
 TEST_F(MessageLoopTest, GetMessageEndsWhenNoInputWillCome) {

@@ -186,6 +186,30 @@ TEST_F(NavigatorAndDevice, LanguagesFollowTheSystem) {
   }
 }
 
+// Read in a script, a property that navigator or device lacks stops the
+// run with error 7; storing into it is error 6; the known ones read.
+TEST_F(NavigatorAndDevice, UnknownPropertiesAreErrorsWhenScriptsReadThem) {
+  const struct {
+    const char* script;
+    std::uint32_t code;
+    const char* printed;
+  } cases[] = {
+      {"x = navigator.foo; print('read');", 7, ""},
+      {"var y = device.model; print('read');", 7, ""},
+      {"print(typeof navigator.userAgent);", 7, ""},
+      {"print(navigator.foo + 1);", 7, ""},
+      {"navigator.foo = 1;", 6, ""},
+      {"x = device.platform; print(x);", 0, "WinCE\n"},
+      {"print(typeof navigator.appVersion);", 0, "string\n"},
+      {"x = navigator.platform;", 4, ""},
+  };
+  for (const auto& c : cases) {
+    const test::ScriptRunOutcome outcome = test::RunScript(c.script);
+    EXPECT_EQ(outcome.runCode, c.code) << c.script;
+    EXPECT_EQ(outcome.output, c.printed) << c.script;
+  }
+}
+
 // getenv never reads the host's environment.
 TEST_F(NavigatorAndDevice, GetenvIsAlwaysUndefined) {
   const MemberRef getenv{site.get(), ScriptHostSite::kDeviceIndex, NameCode(ScriptNameCode::getenv), 0};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,32 @@ TEST(ScriptProgramTest, JumpsAndFunctionsMustLandOnInstructions) {
   EXPECT_TRUE(ValidateScriptProgram(*program.Get()));
   program->SetFunctionRange(index, 1, 4);
   EXPECT_FALSE(ValidateScriptProgram(*program.Get()));
+}
+
+// Stored programs the fuzz target found, loaded as it loads them (the first
+// byte chooses the piece size) and run to their end: each stops with its
+// error and leaves no cell behind.
+TEST(ScriptProgramTest, FoundStoredProgramsEndWithTheirErrors) {
+  const struct {
+    const char* seed;
+    std::uint32_t code;
+  } cases[] = {
+      // Appends a text to itself until the memory budget stops it.
+      {"doubling_text", 1},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path path =
+        std::filesystem::path(NUBRIO_SOURCE_DIR) / "fuzz/corpus/script_program" / c.seed;
+    std::ifstream file(path, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << path;
+    const Loaded loaded = Load(Bytes(bytes.begin() + 1, bytes.end()), bytes[0] % 16 + 1);
+    ASSERT_FALSE(IsError(loaded.error)) << c.seed;
+    ASSERT_TRUE(loaded.complete) << c.seed;
+    const test::ScriptRunOutcome outcome = test::RunProgramText(*loaded.program.Get());
+    EXPECT_EQ(outcome.runCode, c.code) << c.seed;
+    EXPECT_EQ(outcome.liveCells, 0u) << c.seed;
+  }
 }
 
 TEST(ScriptProgramTest, LoadingIntoAProgramThatHoldsCodeIsRefused) {

@@ -241,3 +241,49 @@ TEST(ScriptHeap, NewValueRefusesTagsWithoutCells) {
 
 }  // namespace
 }  // namespace nubrio
+
+namespace nubrio {
+namespace {
+
+// What values hold is counted (cells, their strings' characters, objects
+// and members), given back when they go, and past the budget no text,
+// cell or member is made.
+TEST(ScriptHeapBudget, CountsWhatValuesHoldAndRefusesPastIt) {
+  ScriptHeap heap;
+  heap.SetMemoryBudget(16384);
+  const std::uint64_t idle = heap.GetHeldBytes();
+  ScriptValue text;
+  ASSERT_FALSE(IsError(heap.NewString(std::u16string(1000, u'a'), text)));
+  const std::uint64_t withText = heap.GetHeldBytes();
+  EXPECT_GE(withText, idle + 2000);
+  EXPECT_FALSE(IsError(heap.AppendText(text, StringSlice(std::u16string(3000, u'b')))));
+  EXPECT_GE(heap.GetHeldBytes(), withText + 6000);
+  // The next append would pass the budget: it is refused and builds nothing.
+  EXPECT_EQ(heap.AppendText(text, StringSlice(std::u16string(5000, u'c'))), ScriptErrorCode::kNoMemory);
+  EXPECT_EQ(heap.GetStringCell(text)->text.Length(), 4000u);
+
+  ScriptValue object;
+  ASSERT_FALSE(IsError(heap.NewDynamicObject(object)));
+  auto* dynamic = static_cast<DynamicScriptObject*>(heap.GetReference(object)->object);
+  EXPECT_TRUE(dynamic->AddMember(std::u16string_view(u"small")));
+  EXPECT_FALSE(dynamic->AddMember(std::u16string(4000, u'n')));
+  EXPECT_EQ(dynamic->GetMemberCount(), 1u);
+
+  // Cells are refused too once the budget is spent.
+  std::vector<ScriptValue> numbers;
+  ScriptErrorCode error = ScriptErrorCode::kNone;
+  while (!IsError(error) && numbers.size() < 10000) {
+    numbers.emplace_back();
+    error = heap.NewNumber(1, numbers.back());
+  }
+  EXPECT_EQ(error, ScriptErrorCode::kNoMemory);
+  for (ScriptValue& number : numbers) {
+    heap.Release(number);
+  }
+  heap.Release(object);
+  heap.Release(text);
+  EXPECT_EQ(heap.GetHeldBytes(), idle);
+}
+
+}  // namespace
+}  // namespace nubrio
