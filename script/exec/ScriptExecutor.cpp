@@ -38,6 +38,7 @@ void CallEntry(ScriptContext& context, ScriptObject& top, const StringSlice& ent
   ScriptMachine(context).Call(0, false);
   if (&context.Current() != &entryFrame && !thisValue.IsEmpty()) {
     heap.Release(context.Current().thisValue);
+    heap.Release(context.Current().thisCallee);
     heap.AddRef(thisValue, context.Current().thisValue);
   }
   MemberRef member{&top, MemberRef::kNoIndex, 0, 0};

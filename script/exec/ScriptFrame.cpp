@@ -1,5 +1,6 @@
 #include "script/exec/ScriptFrame.h"
 
+#include "script/objects/DynamicScriptObject.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
@@ -18,9 +19,39 @@ bool ScriptFrame::EnterCode(ScriptProgram& source, std::uint32_t function) {
   return true;
 }
 
+ScriptErrorCode ScriptFrame::MakeActivation() {
+  if (!locals.IsActive()) {
+    return ScriptErrorCode::kNone;
+  }
+  ScriptValue made;
+  ScriptErrorCode error = locals.MakeActivation(made);
+  if (IsError(error)) {
+    return error;
+  }
+  error = scope.CopyFrom(*captured);
+  if (!IsError(error)) {
+    scope.SetHeap(*heap);
+    error = scope.Push(made, true);
+  }
+  if (!IsError(error)) {
+    activation = static_cast<DynamicScriptObject*>(scope.GetTopObject());
+  }
+  heap->Release(made);
+  captured = nullptr;
+  return error;
+}
+
 void ScriptFrame::Clear() {
+  // A reference to a local still held somewhere keeps the locals as an
+  // object of their own.
+  if (locals.IsActive() && locals.GetValueCellCount() > 0) {
+    (void)MakeActivation();
+  }
+  locals.Clear();
+  captured = nullptr;
   if (heap != nullptr) {
     heap->Release(thisValue);
+    heap->Release(thisCallee);
   }
   thisValue = ScriptValue::Empty();
   scope.Clear();

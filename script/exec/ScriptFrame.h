@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/text/StringSlice.h"
+#include "script/exec/ScriptLocals.h"
 #include "script/objects/ScriptScopeChain.h"
 #include "script/program/ScriptProgram.h"
 #include "script/values/ScriptValue.h"
@@ -26,6 +27,9 @@ struct ScriptFrame {
   bool keepResult = false;  // eval: the result register outlives the code
   bool construct = false;   // called with new
   ScriptValue thisValue;
+  // A call's "this" is made from its callee as pushed only when something
+  // asks for it (MakeThis): until then the callee is held here.
+  ScriptValue thisCallee;
   ScriptScopeChain scope;
   std::uint32_t stackBase = 0;  // the value-stack count when the frame was entered
   StringSlice name;             // the function's, "__eval_text", or empty for the main text
@@ -36,6 +40,13 @@ struct ScriptFrame {
   // object its call made, innermost in the scope chain.
   std::uint32_t function = kScriptTopLevel;
   DynamicScriptObject* activation = nullptr;
+  // A call whose function declares no function keeps its parameters and
+  // variables in locals, and names it does not declare are looked for in
+  // the function's captured chain, until something needs the activation
+  // object (MakeActivation): only then are the scope chain and the
+  // activation made.
+  ScriptLocals locals;
+  const ScriptScopeChain* captured = nullptr;
 
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.
@@ -43,6 +54,11 @@ struct ScriptFrame {
   // Lets go of this, the scope chain, the name and the program, so the
   // record can serve another call.
   void Clear();
+  // For a call that keeps locals: makes its activation object from them and
+  // the scope chain (the captured chain and that object), as a call that
+  // keeps none has them from its start. Nothing for any other frame.
+  ScriptErrorCode MakeActivation();
+  [[nodiscard]] bool KeepsLocals() const { return locals.IsActive(); }
 };
 
 }  // namespace nubrio

@@ -22,6 +22,14 @@ ScriptErrorCode ScriptFunctionObject::BindArguments(ScriptValueStack& stack, std
   return BindCall(*m_program.Get(), frameScope, m_scope, m_entry, argumentCount, stack);
 }
 
+const ScriptLocalLayout* ScriptFunctionObject::GetLocalLayout() {
+  if (m_layoutState == LayoutState::kUnknown && m_program) {
+    const bool built = BuildScriptLocalLayout(*m_program.Get(), m_entry, m_layout);
+    m_layoutState = built && !m_layout.declaresFunctions ? LayoutState::kLocals : LayoutState::kActivation;
+  }
+  return m_layoutState == LayoutState::kLocals ? &m_layout : nullptr;
+}
+
 ScriptErrorCode ScriptFunctionObject::Enter(ScriptFrame& frame) {
   if (!m_program || !frame.EnterCode(*m_program.Get(), m_entry)) {
     return ScriptErrorCode::kNoMemory;

@@ -10,6 +10,7 @@
 #include "core/text/StringSlice.h"
 #include "script/objects/ScriptObject.h"
 #include "script/objects/ScriptScopeChain.h"
+#include "script/program/ScriptLocalLayout.h"
 #include "script/program/ScriptProgram.h"
 
 namespace nubrio {
@@ -38,6 +39,12 @@ class ScriptFunctionObject final : public ScriptObject {
                                                                   : nullptr;
   }
 
+  // Where a call keeps its parameters and variables when it may keep them
+  // as locals; null when it must make its activation object (the function
+  // declares functions), or when memory runs out. Worked out once.
+  [[nodiscard]] const ScriptLocalLayout* GetLocalLayout();
+  [[nodiscard]] const ScriptScopeChain& GetScope() const { return m_scope; }
+
   [[nodiscard]] const StringSlice& GetName() const { return m_name; }
   [[nodiscard]] ScriptProgram* GetProgram() const { return m_program.Get(); }
   [[nodiscard]] std::uint32_t GetEntry() const { return m_entry; }
@@ -60,6 +67,9 @@ class ScriptFunctionObject final : public ScriptObject {
   ScriptProgramRef m_program;
   std::uint32_t m_entry = kScriptTopLevel;
   ScriptScopeChain m_scope;
+  enum class LayoutState : std::uint8_t { kUnknown, kLocals, kActivation };
+  LayoutState m_layoutState = LayoutState::kUnknown;
+  ScriptLocalLayout m_layout;
 };
 
 }  // namespace nubrio

@@ -217,8 +217,7 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
       Fail(ScriptErrorCode::kNoMemory);
       return Fused::kYes;
     }
-    error = site != nullptr ? ResolveAtSite(*site, frame, name, reference)
-                            : frame.scope.ResolveReference(name, reference);
+    error = site != nullptr ? ResolveAtSite(*site, frame, name, reference) : ResolveInFrame(frame, name, reference);
     if (error == ScriptErrorCode::kObjectUnknown) {
       m_context.SetError(error, name.Text());
       return Fused::kYes;
@@ -244,7 +243,8 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   // access answers as it does for the variable).
   if (loaded && site->memberBase &&
       ((!value.Is(ScriptTag::kObject) && !value.Is(ScriptTag::kString)) ||
-       (reference.object != frame.activation && reference.object->GetPlainMemberIndex(reference) < 0))) {
+       (reference.object != frame.activation && reference.object != &frame.locals &&
+        reference.object->GetPlainMemberIndex(reference) < 0))) {
     m_heap.Release(value);
     loaded = false;
   }
@@ -258,8 +258,19 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
 // The answer the site knows for this frame; kMemberUnknown when it must be
 // asked for.
 ScriptErrorCode ScriptMachine::KnownAtSite(const ScriptNameSite& site, ScriptFrame& frame, MemberRef& reference) {
-  ScriptScopeChain& scope = frame.scope;
-  if (frame.activation != nullptr) {
+  const ScriptScopeChain& scope = OuterChain(frame);
+  if (frame.KeepsLocals()) {
+    if (site.declaredFor != frame.function) {
+      return ScriptErrorCode::kMemberUnknown;
+    }
+    if (site.declared >= 0) {
+      reference = {&frame.locals, site.declared, 0, 1};
+      return ScriptErrorCode::kNone;
+    }
+    if (scope.Count() != 1) {
+      return ScriptErrorCode::kMemberUnknown;
+    }
+  } else if (frame.activation != nullptr) {
     if (site.declaredFor != frame.function) {
       return ScriptErrorCode::kMemberUnknown;
     }
@@ -288,33 +299,35 @@ ScriptErrorCode ScriptMachine::KnownAtSite(const ScriptNameSite& site, ScriptFra
 // every time, when it is the only one to ask, answers as it did before.
 ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& frame, const ScriptName& name,
                                              MemberRef& reference) {
-  ScriptScopeChain& scope = frame.scope;
-  if (frame.activation != nullptr) {
+  const ScriptScopeChain& scope = OuterChain(frame);
+  const bool locals = frame.KeepsLocals();
+  if (locals || frame.activation != nullptr) {
     if (site.declaredFor != frame.function) {
       std::int32_t index = -1;
       std::uint32_t layout = 0;
       if (!frame.program->FindDeclaredMember(frame.function, name.Text(), index, layout)) {
-        return scope.ResolveReference(name, reference);
+        return ResolveInFrame(frame, name, reference);
       }
       site.declaredFor = frame.function;
       site.declared = index;
       site.layoutCount = layout;
     }
     if (site.declared >= 0) {
-      reference = {frame.activation, site.declared, 0, 1};
+      reference = {locals ? static_cast<ScriptObject*>(&frame.locals) : frame.activation, site.declared, 0, 1};
       return ScriptErrorCode::kNone;
     }
     // The activation has no member of the name unless one was made since
-    // the call began.
-    if (frame.activation->GetMemberCount() != site.layoutCount || scope.Count() != 2) {
-      return scope.ResolveReference(name, reference);
+    // the call began (locals have none but their own).
+    if (locals ? scope.Count() != 1
+               : frame.activation->GetMemberCount() != site.layoutCount || scope.Count() != 2) {
+      return ResolveInFrame(frame, name, reference);
     }
   } else if (scope.Count() != 1) {
-    return scope.ResolveReference(name, reference);
+    return ResolveInFrame(frame, name, reference);
   }
   const MemberRef* held = m_heap.GetReference(scope.At(0));
   if (held == nullptr || held->object == nullptr || !held->NamesObjectItself()) {
-    return scope.ResolveReference(name, reference);
+    return ResolveInFrame(frame, name, reference);
   }
   ScriptObject& object = *held->object;
   if (site.foundOn == object.GetSerial()) {
@@ -324,7 +337,7 @@ ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& 
   reference = *held;
   const ScriptErrorCode error = object.ResolveMember(name, reference, false);
   if (error == ScriptErrorCode::kMemberUnknown) {
-    return scope.ResolveReference(name, reference);
+    return ResolveInFrame(frame, name, reference);
   }
   if (!IsError(error) && reference.object == &object && object.HasStableResolution()) {
     site.foundOn = object.GetSerial();
@@ -355,11 +368,15 @@ bool ScriptMachine::LoadValue(const MemberRef& reference, ScriptValue& value) {
   if (reference.object == nullptr || (reference.flag == 0 && !reference.NamesMember())) {
     return false;
   }
-  // A member of the current call's activation object, read as its GetValue
-  // reads it.
-  DynamicScriptObject* activation = m_context.Current().activation;
+  // A member of the current call's activation object or one of its locals,
+  // read as its GetValue reads it.
+  const ScriptFrame& frame = m_context.Current();
+  DynamicScriptObject* activation = frame.activation;
   if (reference.object == activation && reference.code == 0 && reference.index >= 0) {
     return PlainValue(*activation, reference.index, value);
+  }
+  if (reference.object == &frame.locals && frame.KeepsLocals()) {
+    return LocalValue(frame, reference.index, value);
   }
   ScriptValue fetched;
   if (IsError(reference.object->GetValue(reference, m_heap, fetched, kAnyTag))) {
@@ -376,14 +393,55 @@ bool ScriptMachine::LoadValue(const MemberRef& reference, ScriptValue& value) {
   return true;
 }
 
+// A local as LoadValue takes a member's value: false when it holds nothing
+// or a reference to a member.
+bool ScriptMachine::LocalValue(const ScriptFrame& frame, std::int32_t place, ScriptValue& value) {
+  if (place < 0 || static_cast<std::uint32_t>(place) >= frame.locals.Count()) {
+    return false;
+  }
+  const ScriptValue local = frame.locals.Get(static_cast<std::uint32_t>(place));
+  const MemberRef* held = m_heap.GetReference(local);
+  if (local.IsEmpty() || (held != nullptr && held->object != nullptr && held->NamesMember())) {
+    return false;
+  }
+  m_heap.AddRef(local, value);
+  return true;
+}
+
+ScriptErrorCode ScriptMachine::ResolveInFrame(ScriptFrame& frame, const ScriptName& name, MemberRef& reference) {
+  if (!frame.KeepsLocals()) {
+    return frame.scope.ResolveReference(name, reference);
+  }
+  reference = {&frame.locals, MemberRef::kNoIndex, 0, 0};
+  ScriptErrorCode error = frame.locals.ResolveMember(name, reference, false);
+  if (error != ScriptErrorCode::kMemberUnknown) {
+    return error;
+  }
+  const ScriptScopeChain& captured = *frame.captured;
+  for (std::uint32_t i = captured.Count(); i-- > 0;) {
+    const MemberRef* held = m_heap.GetReference(captured.At(i));
+    if (held == nullptr || held->object == nullptr) {
+      continue;
+    }
+    reference = *held;
+    error = reference.object->ResolveMember(name, reference, false);
+    if (error != ScriptErrorCode::kMemberUnknown) {
+      return error;
+    }
+  }
+  error = frame.MakeActivation();
+  return IsError(error) ? error : frame.scope.ResolveReference(name, reference);
+}
+
 void ScriptMachine::ResolveName(const ScriptName& name) {
-  ScriptValue found;
-  const ScriptErrorCode error = m_context.Current().scope.Resolve(name, found);
+  MemberRef reference;
+  const ScriptErrorCode error = ResolveInFrame(m_context.Current(), name, reference);
   if (error == ScriptErrorCode::kObjectUnknown) {
     m_context.SetError(error, name.Text());
     return;
   }
-  if (Check(error)) {
+  ScriptValue found;
+  if (Check(error) && Check(m_heap.NewReference(reference, found))) {
     (void)Push(found);
   }
 }
@@ -405,6 +463,9 @@ void ScriptMachine::ExecResolve(std::uint32_t /*pc*/, std::uint32_t /*operands*/
       break;
     case ScriptTag::kVariable:
       if (popped.Index() == kThisCode) {
+        if (!Check(MakeThis(frame))) {
+          return;
+        }
         ScriptValue self = ScriptValue::Undefined();
         if (!frame.thisValue.IsEmpty()) {
           m_heap.AddRef(frame.thisValue, self);

@@ -76,6 +76,17 @@ class ScriptMachine {
   bool EndFrame(bool returning);
   // Pushes the reference the scope chain finds for the name.
   void ResolveName(const ScriptName& name);
+  // The reference the frame's scope finds for the name, as its scope chain
+  // would: for a call that keeps locals, its own names, then the captured
+  // chain; a name nobody knows is made on the call's activation object,
+  // which is made for it.
+  ScriptErrorCode ResolveInFrame(ScriptFrame& frame, const ScriptName& name, MemberRef& reference);
+  // The chain outside the current call's own names, and how many objects
+  // it has when the call's names are not part of it.
+  [[nodiscard]] static const ScriptScopeChain& OuterChain(const ScriptFrame& frame) {
+    return frame.KeepsLocals() ? *frame.captured : frame.scope;
+  }
+  [[nodiscard]] bool LocalValue(const ScriptFrame& frame, std::int32_t place, ScriptValue& value);
   ScriptErrorCode KnownAtSite(const ScriptNameSite& site, ScriptFrame& frame, MemberRef& reference);
   ScriptErrorCode ResolveAtSite(ScriptNameSite& site, ScriptFrame& frame, const ScriptName& name,
                                 MemberRef& reference);
@@ -113,8 +124,10 @@ class ScriptMachine {
 
   // Calls (ScriptMachineCalls.cpp).
   [[nodiscard]] ScriptErrorCode CallThis(ScriptValue callee, bool construct, ScriptValue& thisValue);
+  // The frame's "this", made now from its callee if not made yet.
+  [[nodiscard]] ScriptErrorCode MakeThis(ScriptFrame& frame);
   void CallScriptFunction(ScriptObject& function, std::uint32_t argumentCount, bool construct,
-                          ScriptValue& thisValue);
+                          ScriptValue& thisValue, ScriptValue& thisCallee);
   void CallNative(const MemberRef& reference, std::uint32_t argumentCount);
   void Eval(std::uint32_t argumentCount);
   void DropCall(std::uint32_t argumentCount, ScriptValue result);

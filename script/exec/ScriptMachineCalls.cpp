@@ -46,12 +46,32 @@ ScriptErrorCode ScriptMachine::CallThis(ScriptValue callee, bool construct, Scri
     return m_heap.NewDynamicObject(thisValue);
   }
   const MemberRef* reference = m_heap.GetReference(callee);
+  // A function held in a local is called as a method of the locals: they
+  // become the activation object "this" is.
+  if (reference != nullptr && reference->object == &m_context.Current().locals) {
+    const ScriptErrorCode error = m_context.Current().MakeActivation();
+    if (IsError(error)) {
+      return error;
+    }
+    reference = m_heap.GetReference(callee);
+  }
   if (reference != nullptr && reference->object != nullptr &&
       reference->object->GetKind(*reference) == ScriptObjectKind::kDynamic) {
     return m_heap.NewObject(reference->object, thisValue);
   }
   m_heap.AddRef(callee, thisValue);
   return ScriptErrorCode::kNone;
+}
+
+ScriptErrorCode ScriptMachine::MakeThis(ScriptFrame& frame) {
+  if (frame.thisCallee.IsEmpty()) {
+    return ScriptErrorCode::kNone;
+  }
+  ScriptValue made;
+  const ScriptErrorCode error = CallThis(frame.thisCallee, false, made);
+  m_heap.Release(frame.thisCallee);
+  m_heap.Move(made, frame.thisValue);
+  return error;
 }
 
 void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
@@ -108,14 +128,21 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
     CallNative(callee, argumentCount);
     return;
   }
-  error = CallThis(pushed, construct, thisValue);
-  m_heap.Release(pushed);
+  // "this" waits until the callee asks for it, unless the callee is one of
+  // this call's locals (they may be gone by then) or a new object.
+  const MemberRef* held = m_heap.GetReference(pushed);
+  const bool now = construct || (held != nullptr && held->object == &m_context.Current().locals);
+  error = now ? CallThis(pushed, construct, thisValue) : ScriptErrorCode::kNone;
+  if (now) {
+    m_heap.Release(pushed);
+  }
   if (!Check(error)) {
     m_heap.Release(thisValue);
+    m_heap.Release(pushed);
     DropCall(argumentCount, ScriptValue::Empty());
     return;
   }
-  CallScriptFunction(*callee.object, argumentCount, construct, thisValue);
+  CallScriptFunction(*callee.object, argumentCount, construct, thisValue, pushed);
 }
 
 void ScriptMachine::CallNative(const MemberRef& reference, std::uint32_t argumentCount) {
@@ -128,7 +155,7 @@ void ScriptMachine::CallNative(const MemberRef& reference, std::uint32_t argumen
 // Arguments are bound by value: a parameter never aliases the variable an
 // argument was read from.
 void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argumentCount, bool construct,
-                                       ScriptValue& thisValue) {
+                                       ScriptValue& thisValue, ScriptValue& thisCallee) {
   ScriptFunctionObject* function = ScriptFunctionObject::From(callee);
   ScriptErrorCode error = function != nullptr ? ScriptErrorCode::kNone : ScriptErrorCode::kInvalidType;
   const std::uint32_t first = m_stack.Count() - argumentCount;
@@ -140,6 +167,7 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
   }
   if (IsError(error)) {
     m_heap.Release(thisValue);
+    m_heap.Release(thisCallee);
     Fail(error);
     DropCall(argumentCount, ScriptValue::Empty());
     return;
@@ -147,12 +175,18 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
   ScriptFrame& frame = m_context.Current();
   frame.thisValue = thisValue;
   thisValue = ScriptValue::Empty();
+  frame.thisCallee = thisCallee;
+  thisCallee = ScriptValue::Empty();
   frame.argumentCount = argumentCount;
   frame.construct = construct;
   frame.stackBase = m_stack.Count();
   frame.name = function->GetName();
   error = function->Enter(frame);
-  if (!IsError(error)) {
+  const ScriptLocalLayout* layout = IsError(error) ? nullptr : function->GetLocalLayout();
+  if (layout != nullptr) {
+    error = frame.locals.Bind(m_heap, *frame.program, *layout, m_stack, argumentCount);
+    frame.captured = &function->GetScope();
+  } else if (!IsError(error)) {
     error = function->BindArguments(m_stack, argumentCount, frame.scope);
   }
   if (IsError(error)) {
@@ -162,7 +196,7 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
     return;
   }
   frame.function = function->GetEntry();
-  frame.activation = static_cast<DynamicScriptObject*>(frame.scope.GetTopObject());
+  frame.activation = layout != nullptr ? nullptr : static_cast<DynamicScriptObject*>(frame.scope.GetTopObject());
 }
 
 void ScriptMachine::Eval(std::uint32_t argumentCount) {
@@ -201,7 +235,11 @@ void ScriptMachine::Eval(std::uint32_t argumentCount) {
       program->ChargeTo(m_heap.GetAccount());
     }
   }
+  // The text runs in the caller's scope, which must be a chain of objects.
   ScriptFrame& caller = m_context.Current();
+  if (!IsError(error)) {
+    error = caller.MakeActivation();
+  }
   if (!IsError(error)) {
     error = m_context.PushFrame();
   }
@@ -216,8 +254,11 @@ void ScriptMachine::Eval(std::uint32_t argumentCount) {
   frame.stackBase = m_stack.Count();
   frame.line = 1;
   (void)frame.name.AttachChars(kEvalFrameName, kEvalFrameNameLength);
+  error = MakeThis(caller);
   m_heap.AddRef(caller.thisValue, frame.thisValue);
-  error = frame.scope.CopyFrom(caller.scope);
+  if (!IsError(error)) {
+    error = frame.scope.CopyFrom(caller.scope);
+  }
   if (!IsError(error) && !frame.EnterCode(*program.Get(), kScriptTopLevel)) {
     error = ScriptErrorCode::kNoMemory;
   }

@@ -10,6 +10,7 @@
 #include "script/names/ScriptNameCode.h"
 #include "script/program/ScriptOpcode.h"
 #include "script/program/ScriptOperator.h"
+#include "script/program/ScriptLocalLayout.h"
 #include "script/program/ScriptProgram.h"
 #include "script/values/ScriptValue.h"
 
@@ -100,41 +101,54 @@ bool ScriptProgram::FindNameSites() {
   return true;
 }
 
-// Follows BindCall: parameters first, each a new member, then the
-// functions and variables in list order, each unless one of its name
-// exists.
-bool ScriptProgram::FindDeclaredMember(std::uint32_t function, const StringSlice& name, std::int32_t& index,
-                                       std::uint32_t& layoutCount) {
+bool BuildScriptLocalLayout(ScriptProgram& program, std::uint32_t function, ScriptLocalLayout& layout) {
   std::span<const std::uint32_t> declarations;
-  if (!GetScopeDeclarations(function, declarations)) {
+  if (!program.GetScopeDeclarations(function, declarations)) {
     return false;
   }
-  TypedPagedArray<std::uint32_t> members;  // literal indexes of the member names
-  const auto find = [&](const StringSlice& text) -> std::int32_t {
-    for (std::uint32_t i = members.Count(); i-- > 0;) {
-      if (GetLiteral(members.Get(i)).View() == text.View()) {
-        return static_cast<std::int32_t>(i);
-      }
-    }
-    return -1;
-  };
-  for (const std::uint32_t i : declarations) {
-    const ScriptDeclaration& record = GetDeclaration(i);
-    if (record.kind == static_cast<std::uint32_t>(ScriptDeclarationKind::kParameter) &&
-        members.Append(record.name) == TypedPagedArray<std::uint32_t>::kNoIndex) {
-      return false;
-    }
+  layout = ScriptLocalLayout();
+  layout.names.reset(new (std::nothrow) std::uint32_t[declarations.size() + 1]);
+  if (layout.names == nullptr) {
+    return false;
   }
   for (const std::uint32_t i : declarations) {
-    const ScriptDeclaration& record = GetDeclaration(i);
-    if (record.kind != static_cast<std::uint32_t>(ScriptDeclarationKind::kParameter) &&
-        find(GetLiteral(record.name)) < 0 &&
-        members.Append(record.name) == TypedPagedArray<std::uint32_t>::kNoIndex) {
-      return false;
+    const ScriptDeclaration& record = program.GetDeclaration(i);
+    if (record.kind == static_cast<std::uint32_t>(ScriptDeclarationKind::kParameter)) {
+      layout.names[layout.count++] = record.name;
     }
   }
-  index = find(name);
-  layoutCount = members.Count();
+  layout.parameters = layout.count;
+  for (const std::uint32_t i : declarations) {
+    const ScriptDeclaration& record = program.GetDeclaration(i);
+    if (record.kind == static_cast<std::uint32_t>(ScriptDeclarationKind::kParameter)) {
+      continue;
+    }
+    layout.declaresFunctions =
+        layout.declaresFunctions || record.kind == static_cast<std::uint32_t>(ScriptDeclarationKind::kFunction);
+    if (FindScriptLocal(program, layout, program.GetLiteral(record.name)) < 0) {
+      layout.names[layout.count++] = record.name;
+    }
+  }
+  return true;
+}
+
+std::int32_t FindScriptLocal(const ScriptProgram& program, const ScriptLocalLayout& layout, const StringSlice& name) {
+  for (std::uint32_t i = layout.count; i-- > 0;) {
+    if (program.GetLiteral(layout.names[i]).View() == name.View()) {
+      return static_cast<std::int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+bool ScriptProgram::FindDeclaredMember(std::uint32_t function, const StringSlice& name, std::int32_t& index,
+                                       std::uint32_t& layoutCount) {
+  ScriptLocalLayout layout;
+  if (!BuildScriptLocalLayout(*this, function, layout)) {
+    return false;
+  }
+  index = FindScriptLocal(*this, layout, name);
+  layoutCount = layout.count;
   return true;
 }
 

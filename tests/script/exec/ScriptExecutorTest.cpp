@@ -14,6 +14,7 @@
 #include "script/program/ScriptOpcode.h"
 #include "script/program/ScriptProgram.h"
 #include "script/values/ScriptHeap.h"
+#include "script/values/ScriptValueStack.h"
 #include "tests/script/support/ScriptRun.h"
 
 namespace nubrio {
@@ -142,6 +143,38 @@ TEST(ScriptExecutorTest, CallsAndFunctions) {
   }
 }
 
+// A call keeps its parameters and variables without an activation object
+// until something needs the object: it then answers as if it had been
+// there from the start.
+TEST(ScriptExecutorTest, CallsMakeTheirActivationObjectWhenItIsNeeded) {
+  struct Case {
+    const char* text;
+    const char* result;
+    bool cycle = false;
+  } cases[] = {
+      // A function held in a local, called: "this" is the activation object.
+      {"function g() { return typeof this; } function f() { var h = g; return h(); } result = f();", "object"},
+      {"function g() { return this.v; } function f(v) { var h = g; return h(); } result = f('local');", "local"},
+      {"function f(a) { var b = 2; return eval('a + b'); } result = f(1);", "3"},
+      {"function f(a) { eval('a = 5'); return a; } result = f(1);", "5"},
+      {"function f(a) { eval('var c = a + 1'); return c + a; } result = f(1);", "3"},
+      {"function f() { w = 3; return w + 1; } result = f();", "4"},
+      // (A function declared in a call holds the call's activation object,
+      // which holds the function: the two are never freed.)
+      {"function f(a) { var b = a; function g() { return b; } return g(); } result = f(7);", "7", true},
+      {"function f(n) { var t = 0; while (n > 0) { t = t + n; n--; } return t; } result = f(4) + f(3);", "16"},
+      {"function f(a, b) { return this; } function g() { return typeof f(); } result = g();", "object"},
+  };
+  for (const Case& c : cases) {
+    for (std::uint32_t every : {0u, 1u}) {
+      const ScriptRunOutcome outcome = RunScript(c.text, every);
+      EXPECT_EQ(outcome.runCode, 0u) << c.text << ": " << outcome.detail;
+      EXPECT_EQ(outcome.result, c.result) << c.text;
+      EXPECT_EQ(outcome.liveCells == 0, !c.cycle) << c.text;
+    }
+  }
+}
+
 TEST(ScriptExecutorTest, Eval) {
   EXPECT_EQ(ResultOf("result = eval('1+2');"), "3");
   EXPECT_EQ(ResultOf("result = eval(5);"), "5");
@@ -264,6 +297,39 @@ class EntryRunTest : public ::testing::Test {
   ScriptValue global;
   ScriptScopeChain scope{heap};
 };
+
+// Keeps the first argument of its call as it was given: a reference stays
+// a reference.
+class Keeper : public ScriptObject {
+ public:
+  ScriptErrorCode CallMethod(const MemberRef& /*reference*/, std::uint32_t count, ScriptValueStack& stack,
+                             ScriptValue& /*result*/) override {
+    stack.Heap().Release(kept);
+    stack.Heap().AddRef(stack.Argument(count, 0), kept);
+    return ScriptErrorCode::kNone;
+  }
+  ScriptValue kept;
+};
+
+// A reference to a call's local that outlives the call still reads the
+// local's last value.
+TEST_F(EntryRunTest, AReferenceToALocalOutlivesItsCall) {
+  Keeper keeper;
+  ScriptValue keep;
+  ASSERT_FALSE(IsError(heap.NewObject(&keeper, keep)));
+  auto* object = static_cast<DynamicScriptObject*>(heap.GetReference(global)->object);
+  ASSERT_FALSE(IsError(ScriptSetMemberByName(heap, *object, StringSlice(std::u16string_view(u"keep")), keep)));
+  heap.Release(keep);
+  ScriptProgramRef program = Compile(u"function f(a) { var b = 'kept'; keep(b); b = a; } f('changed'); f('again');");
+  ASSERT_EQ(ScriptExecutor::RunProgram(engine, *program.Get(), scope, heap, global, nullptr, nullptr).code, 0u);
+  ScriptValue value;
+  ASSERT_FALSE(IsError(heap.Dereference(keeper.kept, value)));
+  StringSlice text;
+  ASSERT_FALSE(IsError(heap.ToText(value, text)));
+  EXPECT_EQ(text.View(), u"again");
+  heap.Release(value);
+  heap.Release(keeper.kept);
+}
 
 TEST_F(EntryRunTest, EntryNameCallsTheMemberAndEmptiesIt) {
   ScriptProgramRef program = Compile(u"function onload() { return 'loaded'; } x = 1;");

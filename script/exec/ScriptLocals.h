@@ -1,0 +1,75 @@
+#pragma once
+
+// ScriptLocals: the parameters and variables of one call of a script
+// function that declares no function of its own, kept in the places its
+// activation object would give them, without making that object. Nothing
+// can capture such a call's scope, so its locals live and die with the
+// frame. Whatever needs the object itself (a name the function does not
+// declare made in its scope, eval, a function held in a local called as a
+// method, or a reference to a local still held when the call ends) makes it
+// then, with the same members in the same places; every value that referred
+// to the locals refers to it from then on.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "script/objects/ScriptObject.h"
+#include "script/program/ScriptLocalLayout.h"
+
+namespace nubrio {
+
+class ScriptProgram;
+
+class ScriptLocals final : public ScriptObject {
+ public:
+  ScriptLocals() = default;
+  ~ScriptLocals() override;
+
+  // The object as locals, null when it is none.
+  [[nodiscard]] static ScriptLocals* From(ScriptObject& object) {
+    return object.QueryOption(kIdentityOption) == kIdentityOption ? static_cast<ScriptLocals*>(&object) : nullptr;
+  }
+
+  [[nodiscard]] bool IsActive() const { return m_layout != nullptr; }
+  // Binds a call: parameter k takes argument k of the top argumentCount
+  // values of the stack (undefined past them), every other place is
+  // undefined. kNoMemory when the places cannot be had.
+  ScriptErrorCode Bind(ScriptHeap& heap, ScriptProgram& program, const ScriptLocalLayout& layout,
+                       ScriptValueStack& stack, std::uint32_t argumentCount);
+  [[nodiscard]] std::uint32_t Count() const { return m_count; }
+  [[nodiscard]] ScriptValue Get(std::uint32_t place) const { return m_values[place]; }
+  // The activation object with these members in these places, as a new
+  // value the caller holds; every value that referred to the locals refers
+  // to it instead, and the locals are let go of.
+  ScriptErrorCode MakeActivation(ScriptValue& activation);
+  // Releases the values and leaves the locals inactive.
+  void Clear();
+
+  [[nodiscard]] ScriptObjectKind GetKind(const MemberRef& reference) override;
+  [[nodiscard]] std::uint32_t QueryOption(std::uint32_t option) override;
+  // Only the declared names, of the locals themselves; nothing is made.
+  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
+  ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) override;
+  ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                           std::uint32_t wantedTag) override;
+
+ private:
+  // An option no other object answers with itself ("LOCL").
+  static constexpr std::uint32_t kIdentityOption = 0x4C4F434C;
+
+  [[nodiscard]] std::int32_t PlaceOf(const MemberRef& reference) const {
+    return reference.code == 0 && reference.index >= 0 && static_cast<std::uint32_t>(reference.index) < m_count
+               ? reference.index
+               : -1;
+  }
+
+  ScriptHeap* m_heap = nullptr;
+  ScriptProgram* m_program = nullptr;
+  const ScriptLocalLayout* m_layout = nullptr;
+  std::unique_ptr<ScriptValue[]> m_values;
+  std::uint32_t m_count = 0;
+  std::uint32_t m_capacity = 0;
+};
+
+}  // namespace nubrio
