@@ -39,6 +39,9 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
     m_returning = false;
+    if (m_unstoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && MemberOfPushedName(pc)) {
+      continue;
+    }
     if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) ||
         OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushVariable)) {
       const Fused fused = PushAndResolveName(pc, stop, argument);
@@ -253,6 +256,25 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   }
   (void)Push(value);
   return Fused::kYes;
+}
+
+bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t next = frame.pc;
+  ScriptProgram& program = *frame.program;
+  const std::uint32_t literal = Operand(pc, 0);
+  if (next + 1 >= frame.end || CodeWord(frame, next) != MakeCodeWord(ScriptOpcode::kOperator, 1) ||
+      CodeWord(frame, next + 1) != static_cast<std::uint32_t>(ScriptToken::kDot) ||
+      literal >= program.GetLiteralCount() || m_stack.Count() <= frame.stackBase) {
+    return false;
+  }
+  frame.pc = next + 2;
+  ScriptValue object = m_stack.Take();
+  ScriptName name;
+  name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
+  MemberNamed(object, name);
+  m_heap.Release(object);
+  return true;
 }
 
 // The answer the site knows for this frame; kMemberUnknown when it must be

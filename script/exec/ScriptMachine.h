@@ -104,6 +104,12 @@ class ScriptMachine {
   // Operators (ScriptMachineOperators.cpp).
   void RunOperator(std::uint32_t code);
   void Member(ScriptValue* operands, bool indexed);
+  // "." with the member named, on the object (or reference) given.
+  void MemberNamed(ScriptValue& object, const ScriptName& name);
+  // A name pushed only to be the member of the "." that follows, as one
+  // step: no text value is made of it. False when the next instruction is
+  // no such "." (nothing is done then).
+  [[nodiscard]] bool MemberOfPushedName(std::uint32_t pc);
   [[nodiscard]] ScriptErrorCode MemberName(ScriptValue key, ScriptName& name);
   [[nodiscard]] ScriptErrorCode AsObject(ScriptValue& value);
   void Assign(ScriptValue* operands);

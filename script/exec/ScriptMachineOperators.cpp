@@ -155,10 +155,16 @@ void ScriptMachine::Member(ScriptValue* operands, bool indexed) {
     }
   }
   ScriptName name;
-  if (!Check(MemberName(key, name)) || !Check(AsObject(operands[0]))) {
+  if (Check(MemberName(key, name))) {
+    MemberNamed(operands[0], name);
+  }
+}
+
+void ScriptMachine::MemberNamed(ScriptValue& object, const ScriptName& name) {
+  if (!Check(AsObject(object))) {
     return;
   }
-  const MemberRef first = *m_heap.GetReference(operands[0]);
+  const MemberRef first = *m_heap.GetReference(object);
   MemberRef reference = first;
   ScriptErrorCode error = first.object->ResolveMember(name, reference, true);
   if (error == ScriptErrorCode::kMemberUnknown && first.NamesMember()) {
