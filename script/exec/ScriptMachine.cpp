@@ -39,7 +39,9 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
     m_returning = false;
-    if (m_unstoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && MemberOfPushedName(pc)) {
+    if (m_unstoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && frame.pc + 1 < frame.end &&
+        CodeWord(frame, frame.pc) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
+        CodeWord(frame, frame.pc + 1) == static_cast<std::uint32_t>(ScriptToken::kDot) && MemberOfPushedName(pc)) {
       continue;
     }
     if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) ||
@@ -263,9 +265,7 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   const std::uint32_t next = frame.pc;
   ScriptProgram& program = *frame.program;
   const std::uint32_t literal = Operand(pc, 0);
-  if (next + 1 >= frame.end || CodeWord(frame, next) != MakeCodeWord(ScriptOpcode::kOperator, 1) ||
-      CodeWord(frame, next + 1) != static_cast<std::uint32_t>(ScriptToken::kDot) ||
-      literal >= program.GetLiteralCount() || m_stack.Count() <= frame.stackBase) {
+  if (literal >= program.GetLiteralCount() || m_stack.Count() <= frame.stackBase) {
     return false;
   }
   frame.pc = next + 2;

@@ -106,9 +106,9 @@ class ScriptMachine {
   void Member(ScriptValue* operands, bool indexed);
   // "." with the member named, on the object (or reference) given.
   void MemberNamed(ScriptValue& object, const ScriptName& name);
-  // A name pushed only to be the member of the "." that follows, as one
-  // step: no text value is made of it. False when the next instruction is
-  // no such "." (nothing is done then).
+  // A name pushed only to be the member of the "." that follows (the run
+  // loop has seen it is one), as one step: no text value is made of it.
+  // False when it cannot be taken so (nothing is done then).
   [[nodiscard]] bool MemberOfPushedName(std::uint32_t pc);
   [[nodiscard]] ScriptErrorCode MemberName(ScriptValue key, ScriptName& name);
   [[nodiscard]] ScriptErrorCode AsObject(ScriptValue& value);
