@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/keywords/MarkupName.h"
+#include "core/text/TextStream.h"
 #include "layout/flow/LineBuilder.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
@@ -49,6 +50,10 @@ bool Paginator::FindBodyStart() {
   }
   m_home.Reset();
   m_baseElements.Clear();
+  // The text's language, until the HTML or BODY tag names one: the book's
+  // header or the document's head.
+  TextStream* stream = m_source->GetSource();
+  m_baseStyle.text.language = stream != nullptr ? stream->GetLanguage() : m_defaultStyle.text.language;
   bool found = false;
   bool inHead = false;
   std::uint32_t budget = kBodySearchBudget;
@@ -67,6 +72,11 @@ bool Paginator::FindBodyStart() {
     bool closing = false;
     bool empty = false;
     const std::uint32_t code = m_source->GetCurrentTag(closing, empty);
+    std::uint32_t language = 0;
+    if ((code == ToCode(MarkupName::Html) || code == ToCode(MarkupName::Body)) && !closing &&
+        m_source->GetAttributeValue(ToCode(MarkupName::Lang), language) && language != 0) {
+      m_baseStyle.text.language = static_cast<std::uint16_t>(language);
+    }
     if (code == ToCode(MarkupName::Body) && !closing) {
       found = true;
       (void)m_source->GetPosition(m_home.start);
