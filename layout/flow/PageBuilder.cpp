@@ -269,13 +269,24 @@ bool Paginator::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
 
 // What trails the page's last line belongs to it: block ends, paragraph
 // ends, region breaks and spaces. A text style stays for the next page, so
-// a page that a heading ends ends where the heading's tag begins.
+// a page that a heading ends ends where the heading's tag begins. The next
+// page begins in the block that stands before that tag, as a page gone to
+// there would: a block end taken from the tag's own items is not kept.
 void Paginator::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
+  BlockStyle before = page.block;
+  std::uint32_t takenAt = kNoPage;
+  TakePageEnd(page, cursor, before, takenAt);
+  if (takenAt != kNoPage && takenAt == cursor.Position()) {
+    page.block = before;
+  }
+}
+
+void Paginator::TakePageEnd(PageLayout& page, FlowCursor& cursor, BlockStyle& before, std::uint32_t& takenAt) {
   PageFlow& flow = *page.context.flow;
   for (;;) {
     if (cursor.AtEnd()) {
-      const std::uint32_t before = flow.ItemCount();
-      if (!FetchItems(page.context) || flow.ItemCount() == before) {
+      const std::uint32_t count = flow.ItemCount();
+      if (!FetchItems(page.context) || flow.ItemCount() == count) {
         return;
       }
       continue;
@@ -285,6 +296,10 @@ void Paginator::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
       const auto* block = static_cast<const BlockStyle*>(flow.RecordAt(kind, cursor.records[0]));
       if ((block->flags & kBlockStart) != 0) {
         return;
+      }
+      if (cursor.Position() != takenAt) {
+        before = page.block;
+        takenAt = cursor.Position();
       }
       page.block = *block;
     } else if (kind == FlowKind::kBreak) {
@@ -318,14 +333,60 @@ bool Paginator::SaveEndState(const PageRecord& record, OpenTagStack& styles, Pag
   return true;
 }
 
-// The reader and the style stack as they stand at the page's end: read
-// again from the page's start, with the flow builder's style steps but no
-// flow kept. A text run that straddles the end is entered at the end.
+// The reader and the style stack as they stand at the page's end, read
+// again from the page's start.
 bool Paginator::ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot) {
   OpenTagStack styles;
-  if (!RestoreStart(record, styles)) {
+  TextStyle text;
+  BlockStyle block;
+  if (!ReplayStyles(record, end, styles, text, block)) {
     return false;
   }
+  slot.endState.reader.Clear();
+  slot.endState.reader.SetPosition(0);
+  if (!m_source->SaveState(slot.endState.reader)) {
+    return false;
+  }
+  slot.endState.styles.TakeFrom(styles);
+  return true;
+}
+
+bool Paginator::ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out) {
+  OpenTagStack styles;
+  TextStyle text;
+  BlockStyle block;
+  std::uint32_t reached = 0;
+  if (!ReplayStyles(from, target, styles, text, block) || !m_source->GetPosition(reached)) {
+    return false;
+  }
+  out.readerState.Clear();
+  out.readerState.SetPosition(0);
+  if (!m_source->SaveState(out.readerState)) {
+    return false;
+  }
+  out.elementState.TakeFrom(styles);
+  out.textStyle = text;
+  out.blockStyle = block;
+  out.start = reached;
+  out.reference = reached;
+  out.steps = 0;
+  out.end = kNoPage;
+  out.focusedLink = kNoPage;
+  return true;
+}
+
+// Reads from a record's start up to end with the flow builder's style
+// steps but no flow kept: the reader, the style stack and the text and
+// block styles then stand as a page laid out over the same items leaves
+// them. A text run that straddles the end is entered at the end; a tag
+// that straddles it is taken whole.
+bool Paginator::ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles, TextStyle& text,
+                             BlockStyle& block) {
+  if (!RestoreStart(from, styles)) {
+    return false;
+  }
+  text = from.textStyle;
+  block = from.blockStyle;
   PageFlow scratch;
   LayoutContext context;
   context.styles = &styles;
@@ -356,22 +417,23 @@ bool Paginator::ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& 
       ok = false;
       break;
     }
+    TakeStyleSteps(scratch, text, block);
     scratch.Clear();
-    if (result == ItemResult::kEnd) {
-      break;
-    }
   }
   m_replaying = false;
-  if (!ok) {
-    return false;
+  return ok;
+}
+
+void Paginator::TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block) {
+  FlowCursor at;
+  at.Init(flow, true);
+  for (; !at.AtEnd(); at.Advance()) {
+    if (at.Kind() == FlowKind::kTextStyle) {
+      text = flow.GetStyleChange(at.records[8]);
+    } else if (at.Kind() == FlowKind::kBlockStyle) {
+      block = *static_cast<const BlockStyle*>(flow.RecordAt(FlowKind::kBlockStyle, at.records[0]));
+    }
   }
-  slot.endState.reader.Clear();
-  slot.endState.reader.SetPosition(0);
-  if (!m_source->SaveState(slot.endState.reader)) {
-    return false;
-  }
-  slot.endState.styles.TakeFrom(styles);
-  return true;
 }
 
 bool Paginator::MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next) {
