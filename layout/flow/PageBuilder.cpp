@@ -269,24 +269,13 @@ bool Paginator::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
 
 // What trails the page's last line belongs to it: block ends, paragraph
 // ends, region breaks and spaces. A text style stays for the next page, so
-// a page that a heading ends ends where the heading's tag begins. The next
-// page begins in the block that stands before that tag, as a page gone to
-// there would: a block end taken from the tag's own items is not kept.
+// a page that a heading ends ends where the heading's tag begins.
 void Paginator::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
-  BlockStyle before = page.block;
-  std::uint32_t takenAt = kNoPage;
-  TakePageEnd(page, cursor, before, takenAt);
-  if (takenAt != kNoPage && takenAt == cursor.Position()) {
-    page.block = before;
-  }
-}
-
-void Paginator::TakePageEnd(PageLayout& page, FlowCursor& cursor, BlockStyle& before, std::uint32_t& takenAt) {
   PageFlow& flow = *page.context.flow;
   for (;;) {
     if (cursor.AtEnd()) {
-      const std::uint32_t count = flow.ItemCount();
-      if (!FetchItems(page.context) || flow.ItemCount() == count) {
+      const std::uint32_t before = flow.ItemCount();
+      if (!FetchItems(page.context) || flow.ItemCount() == before) {
         return;
       }
       continue;
@@ -296,10 +285,6 @@ void Paginator::TakePageEnd(PageLayout& page, FlowCursor& cursor, BlockStyle& be
       const auto* block = static_cast<const BlockStyle*>(flow.RecordAt(kind, cursor.records[0]));
       if ((block->flags & kBlockStart) != 0) {
         return;
-      }
-      if (cursor.Position() != takenAt) {
-        before = page.block;
-        takenAt = cursor.Position();
       }
       page.block = *block;
     } else if (kind == FlowKind::kBreak) {

@@ -382,7 +382,6 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool RestoreStart(const PageRecord& record, OpenTagStack& styles);
   [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor);
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
-  void TakePageEnd(PageLayout& page, FlowCursor& cursor, BlockStyle& before, std::uint32_t& takenAt);
   [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
   [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
   // Sets out to the page that starts at target (or just after a tag that
