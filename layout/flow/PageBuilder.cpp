@@ -309,13 +309,17 @@ bool Paginator::SaveEndState(const PageRecord& record, OpenTagStack& styles, Pag
     return ReplayTo(record, slot.end, slot);
   }
   m_source->Seek(slot.end);
-  slot.endState.reader.Clear();
-  slot.endState.reader.SetPosition(0);
-  if (!m_source->SaveState(slot.endState.reader)) {
+  if (!SaveReaderState(slot.endState.reader)) {
     return false;
   }
   slot.endState.styles.TakeFrom(styles);
   return true;
+}
+
+bool Paginator::SaveReaderState(ByteStream& stream) {
+  stream.Clear();
+  stream.SetPosition(0);
+  return m_source->SaveState(stream);
 }
 
 // The reader and the style stack as they stand at the page's end, read
@@ -324,12 +328,7 @@ bool Paginator::ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& 
   OpenTagStack styles;
   TextStyle text;
   BlockStyle block;
-  if (!ReplayStyles(record, end, styles, text, block)) {
-    return false;
-  }
-  slot.endState.reader.Clear();
-  slot.endState.reader.SetPosition(0);
-  if (!m_source->SaveState(slot.endState.reader)) {
+  if (!ReplayStyles(record, end, styles, text, block) || !SaveReaderState(slot.endState.reader)) {
     return false;
   }
   slot.endState.styles.TakeFrom(styles);
@@ -341,12 +340,8 @@ bool Paginator::ReplayStart(const PageRecord& from, std::uint32_t target, PageRe
   TextStyle text;
   BlockStyle block;
   std::uint32_t reached = 0;
-  if (!ReplayStyles(from, target, styles, text, block) || !m_source->GetPosition(reached)) {
-    return false;
-  }
-  out.readerState.Clear();
-  out.readerState.SetPosition(0);
-  if (!m_source->SaveState(out.readerState)) {
+  if (!ReplayStyles(from, target, styles, text, block) || !m_source->GetPosition(reached) ||
+      !SaveReaderState(out.readerState)) {
     return false;
   }
   out.elementState.TakeFrom(styles);

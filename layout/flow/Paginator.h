@@ -384,6 +384,8 @@ class Paginator : public StyleOwner {
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
   [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
   [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
+  // The reader's state where it stands, in place of what the stream held.
+  [[nodiscard]] bool SaveReaderState(ByteStream& stream);
   // Sets out to the page that starts at target (or just after a tag that
   // straddles it): the states there, read again from the start of from.
   [[nodiscard]] bool ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out);

@@ -211,6 +211,10 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
   for (int attempt = 0; attempt < 2; ++attempt) {
     const bool placed = actual <= m_home.start ? record.CopyFrom(m_home)
                                                : ReplayStart(*NearestStartBefore(actual), actual, record);
+    if (placed && length != kNoPage && record.start >= length && record.start > m_home.start) {
+      // A tag that straddles the position ran to the end of the text.
+      return false;
+    }
     if (placed) {
       record.number = record.start <= m_home.start ? 1
                       : position.number != kNoPage ? position.number

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <new>
 #include <string>
@@ -139,7 +138,8 @@ HyphenPatterns::~HyphenPatterns() = default;
 bool HyphenPatterns::Encode(std::u16string_view word, std::vector<char>& bytes) const {
   bytes.clear();
   for (char16_t unit : word) {
-    if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    // The library reads a word as a C string in places.
+    if (IsHighSurrogate(unit) || IsLowSurrogate(unit) || unit < 0x20) {
       return false;
     }
   }

@@ -65,6 +65,8 @@ TEST(Hyphenation, WordsBreakWhereTheirLanguagesPatternsSay) {
       // Greek letters have no place in the German patterns' code page.
       {kGerman, u"\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6\u03b7", u"\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6\u03b7", false},
       {kEnglish, u"", u"", false},
+      // A control character ends a word for the library: none is passed.
+      {kEnglish, std::u16string_view(u"sep\0tember", 10), std::u16string_view(u"sep\0tember", 10), false},
       {kEnglish, u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz",
        u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", false},
   };
