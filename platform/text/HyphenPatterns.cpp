@@ -164,11 +164,13 @@ bool HyphenPatterns::FindBreaks(std::u16string_view lowerWord, std::vector<std::
   if (lowerWord.empty() || lowerWord.size() > kMaxWordLength || !Encode(lowerWord, bytes)) {
     return false;
   }
-  // The library asks for five bytes beyond the word.
+  const int size = static_cast<int>(bytes.size());
+  // The library also reads the word as a C string.
+  bytes.push_back('\0');
+  // It asks for five bytes beyond the word.
   std::vector<char> hyphens(bytes.size() + 5, 0);
   Replacements replacements;
-  replacements.count = static_cast<int>(bytes.size());
-  const int size = static_cast<int>(bytes.size());
+  replacements.count = size;
   if (hnj_hyphen_hyphenate3(m_patterns->patterns, bytes.data(), size, hyphens.data(), nullptr, &replacements.rep,
                             &replacements.pos, &replacements.cut, m_patterns->leftMin, m_patterns->rightMin,
                             m_patterns->leftMin, m_patterns->rightMin) != 0) {
