@@ -12,6 +12,13 @@
 #include "platform/text/OutputSink.h"
 #include "platform/text/Utf16.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define NUBRIO_LEAK_CHECKS 1
+#endif
+#endif
+
 namespace nubrio::platform {
 
 struct LoadedPatterns {
@@ -59,6 +66,11 @@ bool SplitTag(std::string_view tag, std::string& full, std::string& language) {
 }
 
 HyphenDict* LoadFile(const std::string& name) {
+#ifdef NUBRIO_LEAK_CHECKS
+  // The library loses a few bytes of every set it reads (sets are read
+  // once a process); they are not ours to free.
+  __lsan::ScopedDisabler libraryLosses;
+#endif
   const std::string path = std::string(HyphenPatterns::kPatternFolder) + "hyph_" + name + ".dic";
   return hnj_hyphen_load(path.c_str());
 }
