@@ -11,6 +11,10 @@
 //    then 400 back, with the 50th and 99th percentile of each way;
 //  - BM_PeakHeap: the most heap in use during a forward walk beyond its level
 //    at page 1 (argument: 0 the 1 MB HTML, 1 the 13 MB HTML);
+//  - BM_GoToPage: a page far into the 13 MB text shown by its number, as the
+//    Go To dialog does, in a document where only page 1 is known: its
+//    states are read from the body's start (argument: 0 the HTML's middle,
+//    1 the HTML's last pages, 2 the book's last pages);
 //  - BM_MutoolDraw: when mutool is on PATH, "mutool draw -W 240 -H 320 -S 10
 //    -F txt" over the same HTML: to page 1, and all pages, with its pages
 //    per second and characters a page.
@@ -226,6 +230,27 @@ void BM_PeakHeap(benchmark::State& state) {
   state.SetLabel(file);
 }
 BENCHMARK(BM_PeakHeap)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GoToPage(benchmark::State& state) {
+  const bool book = state.range(0) == 2;
+  const double share = state.range(0) == 0 ? 0.5 : 0.999;
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenedNovel novel(book ? "big.pdb" : "big.html", MeasuringSurface::Faces::kDejaVu, 12);
+    if (!novel.IsReady() || novel.Pages().LayOutCurrentPage() == nullptr) {
+      state.SkipWithError("the novel cannot be laid out");
+      return;
+    }
+    const auto number = static_cast<std::uint32_t>(novel.Pages().GetPageCount() * share);
+    state.ResumeTiming();
+    if (!novel.Pages().GoToPage(number) || novel.Pages().LayOutCurrentPage() == nullptr || !novel.Paint()) {
+      state.SkipWithError("the page cannot be shown");
+      return;
+    }
+  }
+  state.SetLabel(std::string(book ? "big.pdb" : "big.html") + (state.range(0) == 0 ? " middle" : " end"));
+}
+BENCHMARK(BM_GoToPage)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Runs a command, answering its wall time in seconds (negative on failure).
 double TimeCommand(const std::string& command) {

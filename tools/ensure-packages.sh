@@ -30,6 +30,9 @@ NUBRIO_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libfreetype-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev libvorbisidec-dev
   fonts-dejavu-core fonts-dejavu-extra
+  # Hyphenation: the library, and the patterns of English, German and French
+  # (text in a language without patterns is broken by the syllable rule).
+  libhyphen-dev hyphen-en-us hyphen-de hyphen-fr
 )
 
 # What the tests need on top: clang with its sanitizer and libFuzzer runtimes,

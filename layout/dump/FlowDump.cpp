@@ -50,6 +50,9 @@ void WriteFlowItem(const PageFlow& flow, std::uint32_t index, std::ostream& out)
     case FlowKind::kTextStyle: {
       const TextStyle& style = flow.GetStyleChange(record);
       out << "style size=" << int{style.sizeStep} << " flags=" << Hex{style.flags, 2} << " face=" << int{style.face};
+      if (style.language != 0) {
+        out << " lang=" << Hex{style.language, 4};
+      }
       break;
     }
     case FlowKind::kBreak: {

@@ -231,6 +231,15 @@ bool Paginator::AddTag(LayoutContext& context, std::uint32_t position) {
       }
       changes.breaksLine = false;
       haveBox = true;
+    } else if (top != nullptr && !selfClosing) {
+      // An element without a rule changes the text by its attributes
+      // alone (a language, a title); the text after it is the outer
+      // element's again.
+      const TextStyle& back = outer != nullptr ? outer->text : m_baseStyle.text;
+      if (!top->text.SameAs(back)) {
+        box.text = back;
+        changes.textChanged = true;
+      }
     }
     if (!selfClosing) {
       styles.Pop();

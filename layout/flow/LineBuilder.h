@@ -101,6 +101,8 @@ class LineBuilder {
   void WriteLine(LineRecord& line, bool pageContinues);
   void PushSnapshot(char16_t first, char16_t last);
   [[nodiscard]] const WordSnapshot* FindBreakSnapshot() const;
+  // The text style in force where the current word began.
+  [[nodiscard]] const TextStyle& WordStartStyle() const;
   void Restore(const WordSnapshot& snapshot);
   [[nodiscard]] bool Fetch();
   [[nodiscard]] bool IsEmpty() const { return !m_hasContent; }

@@ -57,9 +57,11 @@ bool LineBuilder::FinishWord(bool& closed) {
     return true;
   }
   closed = true;
-  if (TextBreaker::WorthTrying(m_remaining, m_fullWidth)) {
+  const TextStyle start = WordStartStyle();
+  // A heading's word that fits a line of its own goes to the next line
+  // whole.
+  if (TextBreaker::WorthTrying(m_remaining, m_fullWidth) && !start.heading) {
     TextBreaker breaker(m_paginator, m_flow);
-    const TextStyle start = m_ringCount != 0 ? m_ring[(m_ringNext + kRingSize - 1) % kRingSize].text : m_page.text;
     TextStyle after;
     FlowCursor cursor = m_cursor;
     std::int32_t remaining = m_remaining;
@@ -87,7 +89,7 @@ bool LineBuilder::FinishWord(bool& closed) {
 bool LineBuilder::BreakInside(bool& placed) {
   placed = false;
   TextBreaker breaker(m_paginator, m_flow);
-  const TextStyle start = m_ringCount != 0 ? m_ring[(m_ringNext + kRingSize - 1) % kRingSize].text : m_page.text;
+  const TextStyle start = WordStartStyle();
   TextStyle after;
   FlowCursor cursor = m_cursor;
   std::int32_t remaining = m_remaining;
@@ -109,6 +111,10 @@ bool LineBuilder::BreakInside(bool& placed) {
   TakeTextStyle(after);
   placed = true;
   return true;
+}
+
+const TextStyle& LineBuilder::WordStartStyle() const {
+  return m_ringCount != 0 ? m_ring[(m_ringNext + kRingSize - 1) % kRingSize].text : m_page.text;
 }
 
 bool LineBuilder::EndBefore(const WordSnapshot& snapshot) {

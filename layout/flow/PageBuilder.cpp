@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/keywords/MarkupName.h"
+#include "core/text/TextStream.h"
 #include "layout/flow/LineBuilder.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
@@ -49,6 +50,10 @@ bool Paginator::FindBodyStart() {
   }
   m_home.Reset();
   m_baseElements.Clear();
+  // The text's language, until the HTML or BODY tag names one: the book's
+  // header or the document's head.
+  TextStream* stream = m_source->GetSource();
+  m_baseStyle.text.language = stream != nullptr ? stream->GetLanguage() : m_defaultStyle.text.language;
   bool found = false;
   bool inHead = false;
   std::uint32_t budget = kBodySearchBudget;
@@ -67,6 +72,11 @@ bool Paginator::FindBodyStart() {
     bool closing = false;
     bool empty = false;
     const std::uint32_t code = m_source->GetCurrentTag(closing, empty);
+    std::uint32_t language = 0;
+    if ((code == ToCode(MarkupName::Html) || code == ToCode(MarkupName::Body)) && !closing &&
+        m_source->GetAttributeValue(ToCode(MarkupName::Lang), language) && language != 0) {
+      m_baseStyle.text.language = static_cast<std::uint16_t>(language);
+    }
     if (code == ToCode(MarkupName::Body) && !closing) {
       found = true;
       (void)m_source->GetPosition(m_home.start);
@@ -299,23 +309,64 @@ bool Paginator::SaveEndState(const PageRecord& record, OpenTagStack& styles, Pag
     return ReplayTo(record, slot.end, slot);
   }
   m_source->Seek(slot.end);
-  slot.endState.reader.Clear();
-  slot.endState.reader.SetPosition(0);
-  if (!m_source->SaveState(slot.endState.reader)) {
+  if (!SaveReaderState(slot.endState.reader)) {
     return false;
   }
   slot.endState.styles.TakeFrom(styles);
   return true;
 }
 
-// The reader and the style stack as they stand at the page's end: read
-// again from the page's start, with the flow builder's style steps but no
-// flow kept. A text run that straddles the end is entered at the end.
+bool Paginator::SaveReaderState(ByteStream& stream) {
+  stream.Clear();
+  stream.SetPosition(0);
+  return m_source->SaveState(stream);
+}
+
+// The reader and the style stack as they stand at the page's end, read
+// again from the page's start.
 bool Paginator::ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot) {
   OpenTagStack styles;
-  if (!RestoreStart(record, styles)) {
+  TextStyle text;
+  BlockStyle block;
+  if (!ReplayStyles(record, end, styles, text, block) || !SaveReaderState(slot.endState.reader)) {
     return false;
   }
+  slot.endState.styles.TakeFrom(styles);
+  return true;
+}
+
+bool Paginator::ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out) {
+  OpenTagStack styles;
+  TextStyle text;
+  BlockStyle block;
+  std::uint32_t reached = 0;
+  if (!ReplayStyles(from, target, styles, text, block) || !m_source->GetPosition(reached) ||
+      !SaveReaderState(out.readerState)) {
+    return false;
+  }
+  out.elementState.TakeFrom(styles);
+  out.textStyle = text;
+  out.blockStyle = block;
+  out.start = reached;
+  out.reference = reached;
+  out.steps = 0;
+  out.end = kNoPage;
+  out.focusedLink = kNoPage;
+  return true;
+}
+
+// Reads from a record's start up to end with the flow builder's style
+// steps but no flow kept: the reader, the style stack and the text and
+// block styles then stand as a page laid out over the same items leaves
+// them. A text run that straddles the end is entered at the end; a tag
+// that straddles it is taken whole.
+bool Paginator::ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles, TextStyle& text,
+                             BlockStyle& block) {
+  if (!RestoreStart(from, styles)) {
+    return false;
+  }
+  text = from.textStyle;
+  block = from.blockStyle;
   PageFlow scratch;
   LayoutContext context;
   context.styles = &styles;
@@ -346,22 +397,23 @@ bool Paginator::ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& 
       ok = false;
       break;
     }
+    TakeStyleSteps(scratch, text, block);
     scratch.Clear();
-    if (result == ItemResult::kEnd) {
-      break;
-    }
   }
   m_replaying = false;
-  if (!ok) {
-    return false;
+  return ok;
+}
+
+void Paginator::TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block) {
+  FlowCursor at;
+  at.Init(flow, true);
+  for (; !at.AtEnd(); at.Advance()) {
+    if (at.Kind() == FlowKind::kTextStyle) {
+      text = flow.GetStyleChange(at.records[8]);
+    } else if (at.Kind() == FlowKind::kBlockStyle) {
+      block = *static_cast<const BlockStyle*>(flow.RecordAt(FlowKind::kBlockStyle, at.records[0]));
+    }
   }
-  slot.endState.reader.Clear();
-  slot.endState.reader.SetPosition(0);
-  if (!m_source->SaveState(slot.endState.reader)) {
-    return false;
-  }
-  slot.endState.styles.TakeFrom(styles);
-  return true;
 }
 
 bool Paginator::MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next) {

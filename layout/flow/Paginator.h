@@ -384,6 +384,17 @@ class Paginator : public StyleOwner {
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
   [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
   [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
+  // The reader's state where it stands, in place of what the stream held.
+  [[nodiscard]] bool SaveReaderState(ByteStream& stream);
+  // Sets out to the page that starts at target (or just after a tag that
+  // straddles it): the states there, read again from the start of from.
+  [[nodiscard]] bool ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out);
+  [[nodiscard]] bool ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles, TextStyle& text,
+                                  BlockStyle& block);
+  static void TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block);
+  // The known page start nearest at or before position: its states are
+  // where reading to the position begins.
+  [[nodiscard]] const PageRecord* NearestStartBefore(std::uint32_t position) const;
   [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
   [[nodiscard]] PageRecord* FindPageHolding(std::uint32_t position, std::uint32_t linkTo, std::uint32_t linkNumber);

@@ -175,12 +175,7 @@ PageRecord* Paginator::FindPageHolding(std::uint32_t position, std::uint32_t lin
     return nullptr;
   }
   const std::uint32_t target = std::max(position, m_home.start);
-  const PageRecord* base = &m_home;
-  for (std::uint32_t i = 0; i < m_listCount; ++i) {
-    if (m_list[i].start <= target && m_list[i].start > base->start) {
-      base = &m_list[i];
-    }
-  }
+  const PageRecord* base = NearestStartBefore(target);
   PageRecord walk;
   bool placed = false;
   if (target - base->start > kWalkReach) {
@@ -352,18 +347,13 @@ bool Paginator::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
   HideCurrentPage();
   bool moved = false;
   if (target != kNoPage && target > base && record != nullptr) {
-    // A page of its own begins at the line, in the reader's and the
-    // styles' state there, read again from the page's start.
-    PageSlot scratch;
+    // A page of its own begins at the line, in the states there, read
+    // again from the page's start.
     PageRecord line;
-    if (ReplayTo(*record, target, scratch) && line.readerState.CopyFrom(scratch.endState.reader) &&
-        line.elementState.CopyFrom(scratch.endState.styles)) {
-      line.start = target;
+    if (ReplayStart(*record, target, line)) {
       line.reference = record->start;
       line.steps = 1;
-      line.textStyle = record->textStyle;
-      line.blockStyle = record->blockStyle;
-      line.number = EstimatePageNumber(target);
+      line.number = EstimatePageNumber(line.start);
       if (PageRecord* stored = StoreRecord(line)) {
         ShowRecord(*stored);
         moved = true;

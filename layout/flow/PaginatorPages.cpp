@@ -179,31 +179,52 @@ PageRecord* Paginator::EnsurePage(PagePosition position, bool seek) {
   return StoreRecord(record);
 }
 
+const PageRecord* Paginator::NearestStartBefore(std::uint32_t position) const {
+  const PageRecord* base = &m_home;
+  for (std::uint32_t i = 0; i < m_listCount; ++i) {
+    if (m_list[i].start <= position && m_list[i].start > base->start) {
+      base = &m_list[i];
+    }
+  }
+  return base;
+}
+
+// Everything in force where the page starts (the open elements with their
+// list counters, the text and block styles) is what reading the text from
+// a known page start up to there leaves: a page gone to looks as it does
+// when turned to.
 bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool seek) {
-  if (m_source == nullptr) {
+  if (m_source == nullptr || !m_homeValid) {
     return false;
   }
   record.Reset();
+  if (!m_source->Restart(position.start, seek)) {
+    return false;
+  }
+  std::uint32_t actual = position.start;
+  (void)m_source->GetPosition(actual);
+  const std::uint32_t length = GetSourceLength();
+  if (length != kNoPage && actual >= length && actual > m_home.start) {
+    // No page starts at the end of the text.
+    return false;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!m_source->Restart(position.start, seek)) {
+    const bool placed = actual <= m_home.start ? record.CopyFrom(m_home)
+                                               : ReplayStart(*NearestStartBefore(actual), actual, record);
+    if (placed && length != kNoPage && record.start >= length && record.start > m_home.start) {
+      // A tag that straddles the position ran to the end of the text.
       return false;
     }
-    std::uint32_t actual = position.start;
-    (void)m_source->GetPosition(actual);
-    const std::uint32_t length = GetSourceLength();
-    if (length != kNoPage && actual >= length && !(m_homeValid && actual <= m_home.start)) {
-      // No page starts at the end of the text.
-      return false;
-    }
-    position.start = actual;
-    record.readerState.Clear();
-    record.readerState.SetPosition(0);
-    if (m_source->SaveState(record.readerState) && record.elementState.CopyFrom(m_baseElements)) {
-      record.number = position.number != kNoPage ? position.number : EstimatePageNumber(actual);
-      record.start = actual;
-      record.reference = actual;
-      record.textStyle = m_baseStyle.text;
-      record.blockStyle = m_baseStyle.block;
+    if (placed) {
+      record.number = record.start <= m_home.start ? 1
+                      : position.number != kNoPage ? position.number
+                                                   : EstimatePageNumber(record.start);
+      record.Unlink();
+      record.end = kNoPage;
+      record.stamp = 0;
+      record.flags = kRecordStatesLaidOut;
+      record.focusedLink = kNoPage;
+      position.start = record.start;
       return true;
     }
     FreeMemory();

@@ -1,8 +1,11 @@
 #include "layout/flow/TextBreaker.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/encoding/CharacterTables.h"
+#include "core/encoding/Hyphenation.h"
 #include "layout/flow/Paginator.h"
 #include "layout/flow/TextMeasurer.h"
 
@@ -87,7 +90,9 @@ bool TextBreaker::BreakWord(std::uint16_t language, const FlowCursor& wordStart,
   if (dash != kNoPage) {
     return Apply(dash, false, wordStart, start, cursor, remaining, after);
   }
-  if (IsCjkLanguage(language) || !MarkSyllables()) {
+  // Where the language has hyphenation patterns they place the breaks;
+  // the syllable rule serves the others.
+  if (IsCjkLanguage(language) || !(Hyphenation::HasPatterns(language) ? MarkPatterns(language) : MarkSyllables())) {
     return false;
   }
   std::uint32_t best = kNoPage;
@@ -100,28 +105,58 @@ bool TextBreaker::BreakWord(std::uint16_t language, const FlowCursor& wordStart,
   return best != kNoPage && Apply(best, true, wordStart, start, cursor, remaining, after);
 }
 
+TextBreaker::WordCore TextBreaker::FindCore() const {
+  const auto count = static_cast<std::int32_t>(m_chars.Count());
+  auto classOf = [this](std::int32_t i) { return GetCharClass(m_chars.Get(static_cast<std::uint32_t>(i)).c); };
+  WordCore core;
+  core.end = count;
+  while (core.first < count && classOf(core.first) == CharClass::kPunctuation) {
+    ++core.first;
+  }
+  core.leading = core.first > 0;
+  while (core.first < count && classOf(core.first) == CharClass::kSpace) {
+    ++core.first;
+  }
+  while (core.end > core.first && classOf(core.end - 1) == CharClass::kPunctuation) {
+    --core.end;
+  }
+  core.trailing = core.end < count;
+  while (core.end > core.first && classOf(core.end - 1) == CharClass::kSpace) {
+    --core.end;
+  }
+  return core;
+}
+
+bool TextBreaker::MarkPatterns(std::uint16_t language) {
+  const WordCore core = FindCore();
+  std::u16string lower;
+  for (std::int32_t i = core.first; i < core.end; ++i) {
+    lower += Lower(m_chars.Get(static_cast<std::uint32_t>(i)).c);
+  }
+  std::vector<std::uint8_t> breaks;
+  if (!Hyphenation::FindBreaks(language, lower, breaks)) {
+    return false;
+  }
+  bool offered = false;
+  for (std::size_t i = 0; i < breaks.size(); ++i) {
+    if (breaks[i] != 0) {
+      m_chars.At(static_cast<std::uint32_t>(core.first) + static_cast<std::uint32_t>(i)).breakAfter = true;
+      offered = true;
+    }
+  }
+  return offered;
+}
+
 // Syllable starts found from the word's end backwards; a break is offered
 // after the character before each, when the word has syllables enough.
 bool TextBreaker::MarkSyllables() {
-  const auto count = static_cast<std::int32_t>(m_chars.Count());
   auto classOf = [this](std::int32_t i) { return GetCharClass(m_chars.Get(static_cast<std::uint32_t>(i)).c); };
   auto lowerAt = [this](std::int32_t i) { return Lower(m_chars.Get(static_cast<std::uint32_t>(i)).c); };
-  std::int32_t first = 0;
-  while (first < count && classOf(first) == CharClass::kPunctuation) {
-    ++first;
-  }
-  const bool leading = first > 0;
-  while (first < count && classOf(first) == CharClass::kSpace) {
-    ++first;
-  }
-  std::int32_t end = count;
-  while (end > first && classOf(end - 1) == CharClass::kPunctuation) {
-    --end;
-  }
-  const bool trailing = end < count;
-  while (end > first && classOf(end - 1) == CharClass::kSpace) {
-    --end;
-  }
+  const WordCore core = FindCore();
+  const std::int32_t first = core.first;
+  const std::int32_t end = core.end;
+  const bool leading = core.leading;
+  const bool trailing = core.trailing;
   std::uint32_t syllables = 1;
   bool marking = !trailing;
   for (std::int32_t at = end; at > first;) {

@@ -51,7 +51,20 @@ class TextBreaker {
     bool breakAfter = false;
   };
 
+  // The word's letters: the characters between its leading punctuation
+  // and spaces and its trailing ones.
+  struct WordCore {
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+    bool leading = false;
+    bool trailing = false;
+  };
+
   [[nodiscard]] bool Collect(const FlowCursor& wordStart, const FlowCursor& end, const TextStyle& start);
+  [[nodiscard]] WordCore FindCore() const;
+  // By the language's hyphenation patterns; false when they offer no break.
+  [[nodiscard]] bool MarkPatterns(std::uint16_t language);
+  // By the syllable rule, for languages without patterns.
   [[nodiscard]] bool MarkSyllables();
   // Splits the word after entry index; false on memory failure.
   [[nodiscard]] bool Apply(std::uint32_t index, bool hyphen, const FlowCursor& wordStart, const TextStyle& start,

@@ -49,9 +49,12 @@ struct TextStyle {
   RgbColor color{RgbColor::kNone};
   RgbColor background{RgbColor::kNone};  // behind the text (BGCOLOR of an inline tag)
   std::uint16_t language = 0;
+  // Text of a heading, whose words are broken only when one cannot fit a
+  // line of its own: a short heading reads badly with a hyphen in it.
+  bool heading = false;
   RefPtr<LinkTarget> link;
 
-  // Equal fonts, colours, language and the same link object.
+  // Equal fonts, colours, language, heading and the same link object.
   [[nodiscard]] bool SameAs(const TextStyle& other) const;
 };
 

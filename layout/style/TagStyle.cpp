@@ -151,7 +151,8 @@ void ReadCommonAttributes(TagSource& tag, const StyleRecord& parent, StyleRecord
 
 bool TextStyle::SameAs(const TextStyle& other) const {
   return sizeStep == other.sizeStep && flags == other.flags && face == other.face && color == other.color &&
-         background == other.background && language == other.language && link.Get() == other.link.Get();
+         background == other.background && language == other.language && heading == other.heading &&
+         link.Get() == other.link.Get();
 }
 
 StyleRecord MakeDefaultStyle() { return StyleRecord{}; }
@@ -185,6 +186,9 @@ TagStyleResult ComputeTagStyle(TagSource& tag, const StyleRecord& defaults, Styl
     }
     if ((rowOrCell || out.blockKind == BlockKind::kSection) && Value(tag, N::Bgcolor, value)) {
       out.value.value = value;
+    }
+    if (code >= Code(N::H1) && code <= Code(N::H6)) {
+      out.text.heading = true;
     }
   }
   ReadCommonAttributes(tag, parent, out);

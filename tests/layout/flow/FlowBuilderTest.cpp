@@ -103,6 +103,8 @@ const FlowCase kCases[] = {
                           "<vrp:section bgcolor=red>s</vrp:section></body></html>"},
     {"fonts", "<html><body><font size=1>s<font size=+2>m</font></font><tt>t</tt><sub>2</sub><big>b</big>"
               "</body></html>"},
+    // Q has no style rule: its language is its text's alone, not what follows.
+    {"language_of_an_element", "<html><body>a <q lang=fr>b</q> c <span lang=de>d</span> e</body></html>"},
 };
 
 class FlowBuilderGolden : public testing::TestWithParam<FlowCase> {};

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
+#include "layout/dump/PageDump.h"
 #include "layout/flow/Paginator.h"
 #include "tests/layout/support/PagedText.h"
 
@@ -278,6 +280,37 @@ TEST(Paginator, ScrollToLineMeasuresFromThePageTheCodeReaches) {
     EXPECT_EQ(paginator.GetPageStartPosition(), c.expectedStart)
         << c.shownStart << " " << c.lineOffset << " " << c.code;
   }
+}
+
+// A page begun at a line of the page shown starts in the styles in force
+// at that line, not at the shown page's start: it is the page gone to
+// there.
+TEST(Paginator, APageBegunAtALineTakesTheStylesThere) {
+  std::string html = "<html><body><p>small words first";
+  html += "<font size=6>";
+  for (int i = 0; i < 12; ++i) {
+    html += " big words run over lines";
+  }
+  html += "</font> small words again</p></body></html>";
+  const auto pageAt = [](Paginator& paginator) {
+    std::ostringstream out;
+    const PageSlot* slot = paginator.LayOutCurrentPage();
+    if (slot != nullptr) {
+      WritePage(paginator, *slot, true, out);
+    }
+    std::string page = out.str();
+    return page.erase(0, page.find(" start "));
+  };
+  PagedText text(html, ReaderKind::kMarkup);
+  ASSERT_TRUE(text.IsLaidOut());
+  Paginator& paginator = text.GetPaginator();
+  ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+  ASSERT_TRUE(paginator.ScrollToLine(100, 0));
+  const std::uint32_t start = paginator.GetPageStartPosition();
+  ASSERT_GT(start, html.find("<font"));
+  PagedText goneTo(html, ReaderKind::kMarkup);
+  ASSERT_TRUE(goneTo.GetPaginator().GoToSourcePosition(start));
+  EXPECT_EQ(pageAt(paginator), pageAt(goneTo.GetPaginator()));
 }
 
 }  // namespace
