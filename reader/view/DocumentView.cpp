@@ -23,10 +23,7 @@ namespace {
 
 constexpr char16_t kLibraryUrl[] = u"oeb:library";
 
-// The commands the view takes itself: the focus moves between frames, and
-// back through the history when no content takes it.
-constexpr std::uint32_t kFrameFocusCommand = 88;
-constexpr std::uint32_t kApplyFocusCommand = 90;
+// Back through the history, when no content takes it.
 constexpr std::uint32_t kBackCommand = 23;
 
 // Result codes of CompileNamedScript.
@@ -194,10 +191,10 @@ bool DocumentViewPart::DoCommand(std::uint32_t command, std::uint32_t argument) 
     return done;
   }
   switch (command) {
-    case kFrameFocusCommand:
+    case DocumentView::kFrameFocusCommand:
       // Without frames no other frame can take the focus.
       return false;
-    case kApplyFocusCommand:
+    case DocumentView::kApplyFocusCommand:
       // Nothing pending: the shown content keeps (or takes) the focus.
       if (content != nullptr && !content->GetView().HasFocus()) {
         content->GetView().SetFocus();

@@ -88,6 +88,10 @@ class DocumentView : public ScriptHostSite {
  public:
   // The navigation history keeps at most this many places.
   static constexpr std::uint32_t kHistoryLimit = 8;
+  // The commands that move the focus to the next frame (88) and apply a
+  // pending focus move (90).
+  static constexpr std::uint32_t kFrameFocusCommand = 88;
+  static constexpr std::uint32_t kApplyFocusCommand = 90;
 
   DocumentView();
   ~DocumentView() override;

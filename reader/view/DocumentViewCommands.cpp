@@ -25,7 +25,6 @@ constexpr std::uint32_t kSuppressed = 1;
 constexpr std::uint32_t kNextLink = 1035;
 constexpr std::uint32_t kPreviousLink = 1036;
 constexpr std::uint32_t kNextLinkAlt = 1037;
-constexpr std::uint32_t kFocusCommand = 90;
 
 }  // namespace
 
@@ -132,7 +131,7 @@ void DocumentView::NavigateLinks(std::uint32_t action, bool pageEndsWithBreak) {
     return;
   }
   if (m_frame != nullptr) {
-    m_frame->QueueAction(kFocusCommand);
+    m_frame->QueueAction(kApplyFocusCommand);
   }
 }
 

@@ -11,10 +11,6 @@ namespace nubrio {
 
 namespace {
 
-// The focus moves to the next frame (88), or the pending move is applied
-// (90).
-constexpr std::uint32_t kFrameFocusCommand = 88;
-constexpr std::uint32_t kApplyFocusCommand = 90;
 // Back goes through the view's history, which holds every frame's moves.
 constexpr std::uint32_t kBackCommand = 23;
 
