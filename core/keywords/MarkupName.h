@@ -10,7 +10,7 @@
 
 namespace nubrio {
 
-// Codes of the 204 names of this vocabulary; None when a name is unknown.
+// Codes of the 209 names of this vocabulary; None when a name is unknown.
 enum class MarkupName : std::uint16_t {
   None = 0,
   Html = 1,
@@ -217,6 +217,11 @@ enum class MarkupName : std::uint16_t {
   XmlLang = 203,
   DctermsAbstract = 204,
   Rel = 205,
+  Frameset = 206,
+  Frame = 207,
+  Cols = 208,
+  Rows = 209,
+  Target = 210,
 };
 
 [[nodiscard]] const KeywordTree& GetMarkupNameTree();

@@ -38,6 +38,7 @@ bool IsAcceptedObject(std::uint32_t code) {
     case N::DcTitle:
     case N::DcLanguage:
     case N::VrpPagebreak:
+    case N::Frame:
       return true;
     default:
       return code >= ToCode(N::Rss) && code <= ToCode(N::Rel);

@@ -25,7 +25,7 @@ enum class ItemResult : std::uint32_t {
 };
 
 // One attribute of the current tag: its value text (empty when it has
-// none), its code (1..205) and whether it is complete (it has a value or
+// none), its code (1..210) and whether it is complete (it has a value or
 // another attribute followed it).
 struct AttributeRecord {
   StringSlice value;

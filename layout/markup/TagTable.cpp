@@ -15,6 +15,9 @@ struct TagRow {
 
 // The table by rows of equal class and flags. Codes from 150 on that no row
 // names are RSS, Atom, RDF and Dublin Core elements: text-only, class 3.
+// A frame set stands where a body may (as the document's first element
+// too), and its frames are objects that the page does not draw: the reader
+// view shows them as frames of their own.
 constexpr std::uint16_t kFeedElement = 3 | kTagElement | kTagPlainText;
 
 constexpr TagRow kRows[] = {
@@ -36,14 +39,14 @@ constexpr TagRow kRows[] = {
        {N::Src,     N::Type,   N::Prefix,  N::Logas,    N::Id,       N::Background,  N::Coords,    N::Href,
         N::Name,    N::Summary, N::Action, N::For,      N::Value,    N::Alt,         N::Usemap,    N::Media,
         N::Onclick, N::Face,   N::Onchange, N::Onsubmit, N::Onreset, N::Onload,      N::Version,   N::RdfResource,
-        N::RdfAbout, N::HttpEquiv, N::XmlLang, N::Rel}},
+        N::RdfAbout, N::HttpEquiv, N::XmlLang, N::Rel, N::Cols, N::Rows, N::Target}},
       {0 | 0x260, {N::Url}},
       {0, {N::InputRestrict}},
       {1 | 0x20, {N::H1, N::H2, N::H3, N::H4, N::H5, N::H6, N::Blockquote}},
       {1 | 0xA0, {N::P, N::Center}},
       {2 | 0x20, {N::Metadata, N::Guide, N::Map}},
-      {2 | 0x120, {N::Meta, N::Link, N::Hr, N::Img, N::Reference, N::Loghost, N::Area, N::VrpPagebreak}},
-      {3 | 0x20, {N::Body, N::Head, N::Clean}},
+      {2 | 0x120, {N::Meta, N::Link, N::Hr, N::Img, N::Reference, N::Loghost, N::Area, N::VrpPagebreak, N::Frame}},
+      {3 | 0x20, {N::Body, N::Head, N::Clean, N::Frameset}},
       {3 | 0xA0, {N::VrpSection, N::VrpFrameset}},
       {3 | 0x220, {N::Title}},
       {3 | 0x260, {N::Content}},

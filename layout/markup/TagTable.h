@@ -10,7 +10,7 @@
 
 namespace nubrio {
 
-inline constexpr std::uint32_t kMarkupCodeCount = 206;  // codes 0..205
+inline constexpr std::uint32_t kMarkupCodeCount = 211;  // codes 0..210
 inline constexpr std::uint32_t kTagClassCount = 18;
 
 // Bits of a tag table entry.

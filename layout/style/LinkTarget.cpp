@@ -24,6 +24,7 @@ LinkTarget* LinkTarget::Copy() const {
     copy->secondText = secondText;
     copy->thirdText = thirdText;
     copy->anchorName = anchorName;
+    copy->targetName = targetName;
     copy->items = items;
   }
   return copy;
@@ -45,6 +46,7 @@ LinkTarget* MakeLinkTarget(TagSource& tag) {
     return nullptr;
   }
   (void)tag.GetAttributeText(static_cast<std::uint32_t>(MarkupName::Name), target->anchorName);
+  (void)tag.GetAttributeText(static_cast<std::uint32_t>(MarkupName::Target), target->targetName);
   std::uint32_t position = 0;
   const bool hasPosition = tag.GetAttributeValue(static_cast<std::uint32_t>(MarkupName::Filepos), position);
   if (hasPosition && position != kUnresolvedPosition) {

@@ -56,13 +56,15 @@ class LinkTarget : public RefCounted {
   StringSlice secondText;      // the TITLE of the tag
   StringSlice thirdText;       // a dictionary link's second text
   StringSlice anchorName;      // the NAME of the tag
+  StringSlice targetName;      // the TARGET of the tag: the frame or window it opens in
   // The sub-entries of kinds 9 and 11; `number` says how many of them
   // count.
   std::vector<LinkEntryItem> items;
 };
 
-// The target of an A tag's attributes: NAME becomes the anchor name; a
-// FILEPOS that names a real position gives a file position; otherwise HREF
+// The target of an A tag's attributes: NAME becomes the anchor name and
+// TARGET the target name; a FILEPOS that names a real position gives a
+// file position; otherwise HREF
 // gives a URL, unless FILEPOS was there but unresolved (all "X"); ONCLICK
 // gives a script in place of either. Null when the tag has none of them.
 [[nodiscard]] LinkTarget* MakeLinkTarget(TagSource& tag);

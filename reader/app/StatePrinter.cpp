@@ -14,6 +14,7 @@
 #include "reader/app/ContentStatePrinter.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/EventCommands.h"
+#include "reader/app/FrameStatePrinter.h"
 #include "reader/app/ViewStatePrinter.h"
 #include "library/annotations/AnnotationListWindow.h"
 #include "reader/frame/ReaderFrame.h"
@@ -96,6 +97,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   }
   if (word == "content") {
     return PrintContentState(out);
+  }
+  if (word == "frames") {
+    return PrintFrameState(out);
   }
   if (word == "page") {
     return PrintPageState(out);

@@ -11,7 +11,8 @@
 // print, and
 //   clipboard "TEXT"
 // the clipboard's text. "audio" prints the player's line (EventCommands.h);
-// "listwindow" the shown list window (gui/controls/ListWindowPrinter.h).
+// "listwindow" the shown list window (gui/controls/ListWindowPrinter.h);
+// "frames" the frame set (FrameStatePrinter.h).
 
 #include <iosfwd>
 #include <string_view>

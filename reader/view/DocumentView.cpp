@@ -23,10 +23,7 @@ namespace {
 
 constexpr char16_t kLibraryUrl[] = u"oeb:library";
 
-// The commands the view takes itself: the focus moves between frames, and
-// back through the history when no content takes it.
-constexpr std::uint32_t kFrameFocusCommand = 88;
-constexpr std::uint32_t kApplyFocusCommand = 90;
+// Back through the history, when no content takes it.
 constexpr std::uint32_t kBackCommand = 23;
 
 // Result codes of CompileNamedScript.
@@ -81,12 +78,20 @@ std::int32_t DocumentView::GetPageStartPosition() const {
 
 bool DocumentView::GetDocumentUrl(StringSlice& text) const { return HasDocument() && m_url.GetFullText(text); }
 
-bool DocumentView::NavigateTarget(const StringSlice& url, const StringSlice& /*target*/, const Rect* /*rect*/,
-                                  std::uint32_t /*flags*/) {
+bool DocumentView::NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
+                                  std::uint32_t flags) {
+  if (m_frameHost != nullptr) {
+    return m_frameHost->NavigateTargetFrom(*this, url, target, rect, flags);
+  }
   return Navigate(url, false);
 }
 
-bool DocumentView::Navigate(const StringSlice& url, bool absolute) { return NavigateInternal(url, absolute); }
+bool DocumentView::Navigate(const StringSlice& url, bool absolute) {
+  if (m_frameHost != nullptr) {
+    return m_frameHost->NavigateFrame(*this, url, absolute);
+  }
+  return NavigateInternal(url, absolute);
+}
 
 void DocumentView::CloseWindow() {
   if (m_frame != nullptr) {
@@ -156,9 +161,14 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
   SpecialContent* content = view.m_content;
   bool needsAnnotations = command == 15 || command == 16 || (command >= 41 && command <= 44) ||
                           (command >= 50 && command <= 54);
+  const DocumentView& history = view.HistoryView();
+  bool enabled = false;
+  if (command != 22 && command != 23 && view.IsFrameCommandEnabled(command, enabled)) {
+    return enabled;
+  }
   switch (command) {
-    case 22: return view.m_historyIndex != view.m_history.size();
-    case 23: return view.m_historyIndex != 0;
+    case 22: return history.m_historyIndex != history.m_history.size();
+    case 23: return history.m_historyIndex != 0;
     // No dictionary matches a word yet: the library's dictionaries come
     // with the library.
     case 45:
@@ -176,11 +186,15 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
 
 bool DocumentViewPart::DoCommand(std::uint32_t command, std::uint32_t argument) {
   SpecialContent* content = m_owner.m_content;
+  bool done = false;
+  if (m_owner.DoFrameCommand(command, argument, done)) {
+    return done;
+  }
   switch (command) {
-    case kFrameFocusCommand:
+    case DocumentView::kFrameFocusCommand:
       // Without frames no other frame can take the focus.
       return false;
-    case kApplyFocusCommand:
+    case DocumentView::kApplyFocusCommand:
       // Nothing pending: the shown content keeps (or takes) the focus.
       if (content != nullptr && !content->GetView().HasFocus()) {
         content->GetView().SetFocus();

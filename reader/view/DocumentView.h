@@ -48,6 +48,7 @@ class GlobalConfigFile;
 class ItemSource;
 class PageContent;
 class ReaderFrame;
+class ReaderView;
 class ReaderSettings;
 class ClickArea;
 class LinkTarget;
@@ -87,6 +88,10 @@ class DocumentView : public ScriptHostSite {
  public:
   // The navigation history keeps at most this many places.
   static constexpr std::uint32_t kHistoryLimit = 8;
+  // The commands that move the focus to the next frame (88) and apply a
+  // pending focus move (90).
+  static constexpr std::uint32_t kFrameFocusCommand = 88;
+  static constexpr std::uint32_t kApplyFocusCommand = 90;
 
   DocumentView();
   ~DocumentView() override;
@@ -116,7 +121,8 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool Navigate(const StringSlice& url, bool absolute);
   virtual void CloseWindow();
   [[nodiscard]] virtual bool ChangeFontSize(std::int32_t steps);
-  [[nodiscard]] virtual DocumentView* FindTargetFrame(const StringSlice& /*target*/) { return this; }
+  // The view itself; a frame asks its host.
+  [[nodiscard]] virtual DocumentView* FindTargetFrame(const StringSlice& target);
   [[nodiscard]] virtual DocumentView* OpenWindow(const StringSlice& /*name*/, const Rect* /*rect*/,
                                                  std::uint32_t /*flags*/) {
     return nullptr;
@@ -146,7 +152,7 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, bool record);
   [[nodiscard]] virtual bool GoToNextAnnotation();
   [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t id);
-  [[nodiscard]] virtual bool GoBackInHistory() { return GoBack(true); }
+  [[nodiscard]] virtual bool GoBackInHistory() { return HistoryView().GoBack(true); }
   [[nodiscard]] virtual bool GoForward();
   virtual void MarkNextHistoryEntry();
   [[nodiscard]] virtual bool ReturnToMarkedEntry();
@@ -175,9 +181,43 @@ class DocumentView : public ScriptHostSite {
   // The selected text's way to the controller; nothing is selected yet.
   virtual void OnSelectionDone() {}
 
+  // Frames (DocumentViewFrames.cpp). A frame is a document view that a
+  // reader view made for one frame of the frame set its page declares: the
+  // reader view (its host) resolves the frame's link targets, keeps the one
+  // history of every frame's moves and moves the focus between frames; the
+  // frame word tells the frame's document apart from the host's.
+  void SetFrameHost(ReaderView* host, std::uint32_t frameWord);
+  [[nodiscard]] ReaderView* GetFrameHost() const { return m_frameHost; }
+  [[nodiscard]] std::uint32_t GetOwnFrameWord() const { return m_ownFrameWord; }
+  // A frame's source opened as a document, quietly (no message when it
+  // cannot be) and without history; web links and the reader's own pages
+  // are not opened in a frame.
+  [[nodiscard]] bool OpenFrameSource(const StringSlice& url);
+  // A frame returned to a saved place, without history.
+  [[nodiscard]] bool RestoreFramePlace(HistoryEntry& entry);
+  // The shown content takes the keyboard focus.
+  void TakeFocus();
+  // Whether the view shows a frame set in place of its own content.
+  [[nodiscard]] virtual bool ShowsFrames() const { return false; }
+  // What a saved place keeps of the frames: the focused frame's path, down
+  // to its focused area (without frames, the view's own focused area),
+  // and the frames' places, both ahead of the content's state.
+  virtual void GetFocusPath(std::vector<std::uint32_t>& path);
+  virtual void RestoreFocusPath(const std::vector<std::uint32_t>& path);
+  [[nodiscard]] virtual bool WriteFrameStates(ByteStream& /*stream*/) { return true; }
+  virtual void ReadFrameStates(ByteStream& /*stream*/) {}
+  // A command of the view part that the frame set takes; false leaves it
+  // to the shown content.
+  [[nodiscard]] virtual bool DoFrameCommand(std::uint32_t /*command*/, std::uint32_t /*argument*/, bool& /*done*/) {
+    return false;
+  }
+  [[nodiscard]] virtual bool IsFrameCommandEnabled(std::uint32_t /*command*/, bool& /*enabled*/) { return false; }
+
   // The content events back to the view (its notification interface).
   virtual void OnFocusCleared() { m_focusedArea = -1; }
   virtual void OnDocumentReplaced() {}
+  // The document is closed, with what closing it keeps saved.
+  virtual void OnDocumentClosed() {}
   virtual void OnPageShown() {}
   virtual void OnPageMoved(bool /*applyFocus*/) {}
   virtual void OnContentEvent(bool /*changed*/, bool /*relayout*/) {}
@@ -416,8 +456,9 @@ class DocumentView : public ScriptHostSite {
   virtual void NavigateLinks(std::uint32_t action, bool pageEndsWithBreak);
   // Navigates without recording a place in the history (location.replace).
   [[nodiscard]] bool NavigateReplacing(const StringSlice& url);
-  // Lays the page out again at the settings' font size, keeping its place.
-  void ApplyFontSize();
+  // Lays the page out again at the settings' font size, keeping its place
+  // (and the pages of the frames shown in its place).
+  virtual void ApplyFontSize();
   // The open document's title, else its file's name; false without one.
   [[nodiscard]] bool GetDocumentTitle(StringSlice& title) const;
   void RecordHostStandIn(const char* name) { RecordStandInCall(name); }
@@ -456,6 +497,9 @@ class DocumentView : public ScriptHostSite {
   friend class DocumentViewPart;
 
   [[nodiscard]] bool OpenLastDocument();
+  // The view whose history the view's moves go through: the host of a
+  // frame, else the view itself.
+  [[nodiscard]] DocumentView& HistoryView();
   // The controller's current view, which every host object stands for.
   [[nodiscard]] DocumentView& ScriptTarget();
   // The page's global scope: the built-in objects on the view.
@@ -547,6 +591,9 @@ class DocumentView : public ScriptHostSite {
   // The page's forms and what they ask of the view.
   std::unique_ptr<FormOwner> m_formOwner;
   std::unique_ptr<PageFormSet> m_formSet;
+  // Set for a frame: the reader view that made it, and its frame word.
+  ReaderView* m_frameHost = nullptr;
+  std::uint32_t m_ownFrameWord = 0;
 };
 
 }  // namespace nubrio

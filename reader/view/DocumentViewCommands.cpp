@@ -12,6 +12,7 @@
 #include "reader/view/DocumentView.h"
 #include "reader/view/HostCommandRunner.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderView.h"
 
 namespace nubrio {
 
@@ -24,7 +25,6 @@ constexpr std::uint32_t kSuppressed = 1;
 constexpr std::uint32_t kNextLink = 1035;
 constexpr std::uint32_t kPreviousLink = 1036;
 constexpr std::uint32_t kNextLinkAlt = 1037;
-constexpr std::uint32_t kFocusCommand = 90;
 
 }  // namespace
 
@@ -99,7 +99,20 @@ bool DocumentView::GetDocumentTitle(StringSlice& title) const {
 }
 
 void DocumentView::NavigateLinks(std::uint32_t action, bool pageEndsWithBreak) {
-  // Without frames no other frame takes the focus: the keys step pages.
+  // In a frame the keys first reach the page's links, then, past them, the
+  // next (or previous) frame that can take the focus; without one they
+  // step pages.
+  const bool forward = action == kNextLink || action == kNextLinkAlt;
+  if (m_frameHost != nullptr) {
+    const std::int32_t count = CountAreas();
+    if (count > 0 && m_pageContent->FocusedArea() < 0) {
+      FocusArea(forward ? FindNextArea(-1) : FindPreviousArea(count));
+      return;
+    }
+    if (m_frameHost->MoveFrameFocus(forward)) {
+      return;
+    }
+  }
   std::int32_t direction = -1;
   switch (action) {
     case kNextLink:
@@ -118,7 +131,7 @@ void DocumentView::NavigateLinks(std::uint32_t action, bool pageEndsWithBreak) {
     return;
   }
   if (m_frame != nullptr) {
-    m_frame->QueueAction(kFocusCommand);
+    m_frame->QueueAction(kApplyFocusCommand);
   }
 }
 

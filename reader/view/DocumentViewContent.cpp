@@ -223,7 +223,8 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
   bool layoutFailed = false;
   m_pageContent = PageContent::Create(*this, *m_document, layoutFailed);
   if (m_pageContent == nullptr) {
-    if (layoutFailed && m_frame != nullptr) {
+    // A frame too small for a page stays empty: a frame set may hold many.
+    if (layoutFailed && m_frame != nullptr && m_frameHost == nullptr) {
       (void)m_frame->ShowMessage(ReaderController::kNoCaption, StringId::kNotEnoughMemory, MessageBoxStyle::kError);
     }
     return false;

@@ -126,6 +126,7 @@ void DocumentView::CloseDocument() {
   m_document.Reset();
   m_url.Clear();
   m_contentAnchor.Clear();
+  OnDocumentClosed();
 }
 
 void DocumentView::RetirePageContent() {

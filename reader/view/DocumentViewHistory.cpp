@@ -22,6 +22,10 @@ const HistoryEntry* DocumentView::GetHistoryEntry(std::uint32_t index) const {
   return index < m_history.size() ? m_history[index].get() : nullptr;
 }
 
+DocumentView& DocumentView::HistoryView() {
+  return m_frameHost != nullptr ? static_cast<DocumentView&>(*m_frameHost) : *this;
+}
+
 bool DocumentView::RecordPlace(bool& recorded) {
   recorded = false;
   if (m_historySuppression == kSuppressed) {
@@ -29,6 +33,11 @@ bool DocumentView::RecordPlace(bool& recorded) {
   }
   if (m_historySuppression == kRecordOnce) {
     m_historySuppression = kSuppressed;
+  }
+  if (m_frameHost != nullptr) {
+    // A frame's move is a move of the whole frame set: the host keeps the
+    // place, with every frame's.
+    return m_frameHost->RecordPlace(recorded);
   }
   auto entry = std::unique_ptr<HistoryEntry>(new (std::nothrow) HistoryEntry);
   if (entry == nullptr) {
@@ -50,7 +59,9 @@ bool DocumentView::RecordPlace(bool& recorded) {
   m_history.resize(m_historyIndex);
   if (!m_history.empty()) {
     const HistoryEntry& last = *m_history.back();
-    if (ParsedUrl::Equals(last.url, entry->url, entry->url.GetAnchor()) == 0 && last.flags == entry->flags) {
+    // Places of one frame set differ in their frames, which the state holds.
+    if (ParsedUrl::Equals(last.url, entry->url, entry->url.GetAnchor()) == 0 && last.flags == entry->flags &&
+        (!ShowsFrames() || last.state.HasSameBytes(entry->state))) {
       return true;
     }
   }
@@ -76,6 +87,16 @@ bool DocumentView::RecordPlace(bool& recorded) {
 }
 
 bool DocumentView::PushHistoryAndNotify(bool& recorded) {
+  if (m_frameHost != nullptr) {
+    recorded = false;
+    if (m_historySuppression == kSuppressed) {
+      return false;
+    }
+    if (m_historySuppression == kRecordOnce) {
+      m_historySuppression = kSuppressed;
+    }
+    return m_frameHost->PushHistoryAndNotify(recorded);
+  }
   bool result = RecordPlace(recorded);
   if (result && recorded && m_frame != nullptr && m_frame->GetDocumentView() != nullptr) {
     m_frame->GetDocumentView()->NotifyHistoryRecorded(m_historyIndex - 1, m_historyIndex);
@@ -124,6 +145,9 @@ bool DocumentView::GoBack(bool fallback) {
 }
 
 bool DocumentView::GoForward() {
+  if (m_frameHost != nullptr) {
+    return m_frameHost->GoForward();
+  }
   if (m_historyIndex + 1 >= m_history.size() || !CanLeaveCurrentEntry()) {
     return false;
   }
@@ -173,6 +197,9 @@ bool SameDocument(const ParsedUrl& a, const ParsedUrl& b) {
 }  // namespace
 
 bool DocumentView::GoBackToPreviousDocument() {
+  if (m_frameHost != nullptr) {
+    return m_frameHost->GoBackToPreviousDocument();
+  }
   if (m_historyIndex > 0 && HasDocument()) {
     if (!EnsureCurrentPlaceRecorded()) {
       return false;

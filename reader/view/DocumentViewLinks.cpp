@@ -52,9 +52,19 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
   const auto kind = static_cast<std::uint32_t>(link->kind);
   switch (kind) {
     case 1:
+      if (!link->targetName.IsEmpty()) {
+        return NavigateTarget(link->text, link->targetName, nullptr, 1);
+      }
       return Navigate(link->text, false);
-    case 3:
-      return GoToPosition(link->number);
+    case 3: {
+      // A position in this document, shown in the target when that frame
+      // shows the document too.
+      DocumentView* target = link->targetName.IsEmpty() ? this : FindTargetFrame(link->targetName);
+      if (target == nullptr || target->GetOpenDocument() != GetOpenDocument()) {
+        target = this;
+      }
+      return target->GoToPosition(link->number);
+    }
     case 4:
       return OnWidgetEvent(source, link->text, point, result);
     case 8:

@@ -16,9 +16,18 @@
 
 namespace nubrio {
 
-bool DocumentView::WriteFramePath(HistoryEntry& entry) {
+void DocumentView::GetFocusPath(std::vector<std::uint32_t>& path) {
   // Without frames the path is the view's own focused area.
-  std::vector<std::uint32_t> path{static_cast<std::uint32_t>(m_focusedArea)};
+  path.assign(1, static_cast<std::uint32_t>(m_focusedArea));
+}
+
+void DocumentView::RestoreFocusPath(const std::vector<std::uint32_t>& path) {
+  m_focusedArea = static_cast<std::int32_t>(path.back());
+}
+
+bool DocumentView::WriteFramePath(HistoryEntry& entry) {
+  std::vector<std::uint32_t> path;
+  GetFocusPath(path);
   return WriteFrameBlock(entry.state, path);
 }
 
@@ -28,7 +37,10 @@ bool DocumentView::SaveLocation(HistoryEntry& entry, bool fromPaginator) {
   m_pendingOrigin = 0;
   entry.url = m_url;
   entry.url.SetAnchor(m_contentAnchor);
-  if (IsActiveView() && !WriteFramePath(entry)) {
+  // The frames' places go ahead of the content's state, which a content
+  // does not always read to its end; the focus path only the active view
+  // writes.
+  if ((IsActiveView() && !WriteFramePath(entry)) || !WriteFrameStates(entry.state)) {
     return false;
   }
   if (fromPaginator) {
@@ -61,6 +73,7 @@ bool DocumentView::RestoreFrames(HistoryEntry& entry) {
   } else {
     entry.state.SetPosition(0);
   }
+  ReadFrameStates(entry.state);
   if (m_content == nullptr || !m_content->RestoreState(entry.position, entry.flags, entry.state)) {
     return false;
   }
@@ -68,7 +81,7 @@ bool DocumentView::RestoreFrames(HistoryEntry& entry) {
   if (block == FrameBlock::kRead && !path.empty() && !FindSavedPane(entry.state, paneAt)) {
     // The frame focus is applied when the frame set next moves it; without
     // frames the path names the focused area.
-    m_focusedArea = static_cast<std::int32_t>(path.back());
+    RestoreFocusPath(path);
   }
   return true;
 }
@@ -128,7 +141,7 @@ bool DocumentView::RestoreLocation(HistoryEntry& entry, bool erase) {
 
 bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, bool record) {
   bool changed = false;
-  if (!OpenDocumentUrl(document, changed, 0)) {
+  if (!OpenDocumentUrl(document, changed, m_ownFrameWord)) {
     return false;
   }
   m_url.SetAnchor(anchor);

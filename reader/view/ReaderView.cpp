@@ -12,16 +12,13 @@
 #include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/view/LinkStrings.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ViewObserver.h"
 
 namespace nubrio {
 
 namespace {
-
-bool IsWebLink(const StringSlice& url) {
-  return url.CompareChars(u"http:", true) == 0 || url.CompareChars(u"https:", true) == 0;
-}
 
 // The names of the page elements that the access keys follow.
 constexpr std::u16string_view kAccessKeyNames[] = {u"key0",     u"key1",    u"key2",     u"key3",    u"key4",
@@ -55,6 +52,8 @@ bool ReaderView::Navigate(const StringSlice& url, bool absolute) {
     }
     return false;
   }
+  // A frame set navigated to again opens its frames afresh.
+  m_frames.Forget();
   return NavigateInternal(url, absolute);
 }
 
@@ -105,19 +104,25 @@ void ReaderView::Detach() {
   }
   DocumentView::Detach();
   GetViewPart().Detach();
+  m_frames.DestroyAll();
   SetAttachedFlag(false);
 }
 
 bool ReaderView::NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
                                 std::uint32_t flags) {
-  DocumentView* view = FindTargetFrame(target);
+  return NavigateTargetFrom(*this, url, target, rect, flags);
+}
+
+bool ReaderView::NavigateTargetFrom(DocumentView& from, const StringSlice& url, const StringSlice& target,
+                                    const Rect* rect, std::uint32_t flags) {
+  DocumentView* view = FindTargetFrameFrom(from, target);
   StringSlice text = url;
   bool absolute = false;
-  if (HasDocument() && !IsWebLink(url)) {
+  if (from.HasDocument() && !IsWebLink(url)) {
     ParsedUrl parsed;
     StringSlice full;
     ParsedUrl base;
-    if (GetBaseUrl(base) && parsed.Normalize(url, &base, full)) {
+    if (from.GetBaseUrl(base) && parsed.Normalize(url, &base, full)) {
       text = full;
       absolute = true;
     }
@@ -143,8 +148,11 @@ DocumentView* ReaderView::FindTargetFrame(const StringSlice& target) {
   if (name == u"_blank") {
     return nullptr;
   }
-  if (name.empty() || name == u"_top" || name == u"_self") {
+  if (name.empty() || name == u"_top" || name == u"_self" || name == u"_parent") {
     return this;
+  }
+  if (DocumentView* frame = m_frames.Find(target)) {
+    return frame;
   }
   return m_window != nullptr ? m_window->GetCore().FindViewByName(target) : nullptr;
 }
@@ -247,6 +255,7 @@ void ReaderView::CheckViewChanged() {
 void ReaderView::OnDocumentReplaced() {
   // Nothing of a page runs once it is closed.
   m_scriptTimers.CancelAll();
+  m_frames.Forget();
   m_shownDocument = nullptr;
   m_shownKind = ContentKind::kNone;
   m_shownAnchor.Clear();
@@ -261,7 +270,10 @@ void ReaderView::OnFocusCleared() {
   }
 }
 
+void ReaderView::OnDocumentClosed() { m_frames.Hide(); }
+
 void ReaderView::OnPageShown() {
+  m_frames.Update();
   CheckViewChanged();
   if (m_observer != nullptr) {
     m_observer->OnPageShown(m_observerContext);
@@ -269,6 +281,7 @@ void ReaderView::OnPageShown() {
 }
 
 void ReaderView::OnPageMoved(bool /*applyFocus*/) {
+  m_frames.Update();
   CheckViewChanged();
   if (m_observer != nullptr) {
     m_observer->OnPageMoved(GetCurrentPageNumber() - 1, m_observerContext);
@@ -276,6 +289,7 @@ void ReaderView::OnPageMoved(bool /*applyFocus*/) {
 }
 
 void ReaderView::OnContentEvent(bool /*changed*/, bool /*relayout*/) {
+  m_frames.Update();
   CheckViewChanged();
   if (m_observer != nullptr) {
     m_observer->OnContentEvent(m_observerContext);

@@ -12,6 +12,7 @@
 #include "core/containers/RefCounted.h"
 #include "pages/history/ReadingHistory.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/ViewFrames.h"
 #include "script/host/ScriptTimers.h"
 
 namespace nubrio {
@@ -37,8 +38,9 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   [[nodiscard]] bool Navigate(const StringSlice& url, bool absolute) override;
   [[nodiscard]] bool NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
                                     std::uint32_t flags) override;
-  // "_blank" names none (a new window is wanted); "_top", "_self" and the
-  // empty name this view; any other name the reading window of that name.
+  // "_blank" names none (a new window is wanted); "_top", "_parent",
+  // "_self" and the empty name this view; any other name the frame of that
+  // name, else the reading window of that name.
   [[nodiscard]] DocumentView* FindTargetFrame(const StringSlice& target) override;
   [[nodiscard]] DocumentView* OpenWindow(const StringSlice& name, const Rect* rect,
                                          std::uint32_t flags) override;
@@ -51,11 +53,40 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   [[nodiscard]] bool Attach(bool mayRestore) override;
   void Detach() override;
 
+  // Frames (ReaderViewFrames.cpp): the frame set the shown page declares.
+  [[nodiscard]] ViewFrames& GetFrames() { return m_frames; }
+  // A target named by a link of the view or of one of its frames: for a
+  // frame, "_self" and the empty name are the frame itself, "_top" and
+  // "_parent" this view.
+  [[nodiscard]] DocumentView* FindTargetFrameFrom(DocumentView& from, const StringSlice& target);
+  // Opens the URL, relative to the document of the view it comes from, in
+  // the view the target names (a new window when none).
+  [[nodiscard]] bool NavigateTargetFrom(DocumentView& from, const StringSlice& url, const StringSlice& target,
+                                        const Rect* rect, std::uint32_t flags);
+  // A frame's navigation: the observer may refuse it, web links go to the
+  // device's shell, the reader's own pages open in this view, documents
+  // in the frame.
+  [[nodiscard]] bool NavigateFrame(DocumentView& frame, const StringSlice& url, bool absolute);
+  // The focus to the next (or previous) frame that can take it.
+  [[nodiscard]] bool MoveFrameFocus(bool forward);
+  // A frame's source resolved against the shown document: a bare anchor
+  // names a place of the document itself.
+  [[nodiscard]] bool ResolveFrameSource(const StringSlice& source, ParsedUrl& url);
+  [[nodiscard]] bool ShowsFrames() const override { return m_frames.IsShown(); }
+  void ApplyFontSize() override;
+  void GetFocusPath(std::vector<std::uint32_t>& path) override;
+  void RestoreFocusPath(const std::vector<std::uint32_t>& path) override;
+  [[nodiscard]] bool WriteFrameStates(ByteStream& stream) override;
+  void ReadFrameStates(ByteStream& stream) override;
+  [[nodiscard]] bool DoFrameCommand(std::uint32_t command, std::uint32_t argument, bool& done) override;
+  [[nodiscard]] bool IsFrameCommandEnabled(std::uint32_t command, bool& enabled) override;
+
   void OnFocusCleared() override;
   void OnPageShown() override;
   void OnPageMoved(bool applyFocus) override;
   void OnContentEvent(bool changed, bool relayout) override;
   void OnDocumentReplaced() override;
+  void OnDocumentClosed() override;
   void NotifyAnnotationChanged(std::uint32_t id, bool added) override;
 
   [[nodiscard]] ScriptTimers* GetScriptTimers() override { return &m_scriptTimers; }
@@ -84,6 +115,7 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   DocumentWindow* m_window = nullptr;
   ScriptTimers m_scriptTimers;
   RefPtr<ReadingHistory> m_readingHistory;
+  ViewFrames m_frames{*this};
 };
 
 }  // namespace nubrio

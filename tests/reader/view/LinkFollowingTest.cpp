@@ -329,6 +329,7 @@ TEST_F(ReaderViewTest, TargetsNameWindows) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& /*frame*/) {
     EXPECT_EQ(view.FindTargetFrame(Text(u"_self")), &view);
     EXPECT_EQ(view.FindTargetFrame(Text(u"")), &view);
+    EXPECT_EQ(view.FindTargetFrame(Text(u"_parent")), &view);
     EXPECT_EQ(view.FindTargetFrame(Text(u"_blank")), nullptr);
     EXPECT_EQ(view.FindTargetFrame(Text(u"notes")), nullptr);
     DocumentWindow* main = view.GetOwner();
