@@ -26,9 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr int kDisplayWidth = 1280;
 constexpr int kDisplayHeight = 1024;
-// A script that a signal or another start is to end: were it to run on,
-// its last line would tell.
-constexpr const char* kRunsOn = "wait 120000\nprint state\n";
 
 struct Screen {
   int width = 0;
@@ -113,6 +110,11 @@ void ExpectScreensAroundOnePlace(const Printed& printed, const std::vector<Scree
     EXPECT_EQ(printed.places[i].start, printed.places[0].start) << i;
   }
 }
+
+// The rest of the script of a reader that a signal or another start is to
+// end: the test waits for the reader's exit, which comes at once; a reader
+// that did not end would wait far beyond any test's time-out.
+constexpr const char* kWaitsForTheEnd = "wait 900000\n";
 
 class DesktopProgramTest : public ::testing::Test {
  protected:
@@ -272,7 +274,7 @@ TEST_F(DesktopProgramTest, RotateSwapsTheWindowsSides) {
 // A second start with a file closes the running reader, which keeps its
 // place, and shows the file.
 TEST_F(DesktopProgramTest, ASecondStartWithAFileEndsTheRunningReader) {
-  test::ProgramRun first(Arguments(Events("first.events", std::string("key PgDn\nprint state\n") + kRunsOn),
+  test::ProgramRun first(Arguments(Events("first.events", std::string("key PgDn\nprint state\n") + kWaitsForTheEnd),
                                    Book("long.txt")),
                          folder.Path(), true, {s_display->Variable()});
   std::string line;
@@ -299,7 +301,7 @@ TEST_F(DesktopProgramTest, TerminationSignalsCloseTheReaderAsCtrlQDoes) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     fs::remove_all(root);
     test::WriteShellFixtures(root / "books");
-    test::ProgramRun run(Arguments(Events("turn.events", std::string("key PgDn\nkey PgDn\nprint state\n") + kRunsOn),
+    test::ProgramRun run(Arguments(Events("turn.events", std::string("key PgDn\nkey PgDn\nprint state\n") + kWaitsForTheEnd),
                                    Book("long.txt")),
                          folder.Path(), true, {s_display->Variable()});
     std::string line;
