@@ -11,7 +11,8 @@
 // ("print state") is answered: the player runs it once the first page is
 // painted and presented. Each figure is the median (and the 90th
 // percentile) of the rounds; the ratios are of the medians.
-//   bench_startup --benchmark_min_time=1x   (NUBRIO_STARTUP_ROUNDS, 30)
+//   bench_startup   (NUBRIO_STARTUP_ROUNDS rounds, 30 by default;
+//                    NUBRIO_STARTUP_NO_DESKTOP=1 leaves the desktop out)
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -69,7 +70,12 @@ struct Series {
   [[nodiscard]] double P90() const { return Percentile(values, 0.9); }
 };
 
-fs::path BinaryPath(const char* relative) { return fs::path(NUBRIO_BINARY_DIR) / relative; }
+// The programs of this build, or of the build NUBRIO_STARTUP_BUILD names
+// (to set two builds' figures side by side).
+fs::path BinaryPath(const char* relative) {
+  const char* build = std::getenv("NUBRIO_STARTUP_BUILD");
+  return fs::path(build != nullptr && *build != '\0' ? build : NUBRIO_BINARY_DIR) / relative;
+}
 
 int Rounds() {
   const char* text = std::getenv("NUBRIO_STARTUP_ROUNDS");

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/PngFile.h"
@@ -308,37 +309,49 @@ TEST_F(ProgramTest, HelpNamesTheOptionsThePageKeysAndTheFiles) {
   EXPECT_FALSE(fs::exists(folder / "nubrio-page1.png"));
 }
 
-// Once a message box over the page closes, the page has the keys and the
-// pen again: the first key or edge tap turns it.
-TEST_F(ProgramTest, AfterAMessageBoxTheFirstKeyOrEdgeTapTurnsThePage) {
+// Once a message box or a bar over the page closes, the page has the keys
+// and the pen again: the first key or edge tap turns it.
+TEST_F(ProgramTest, WhenABoxOrABarOverThePageClosesTheFirstKeyOrTapTurnsIt) {
+  struct Case {
+    const char* opensAndCloses;
+    const char* turn;
+  };
+  const Case cases[] = {
+      {"answer wait\ntap 30 12\nkey Enter\n", "key PgDn"},  // a failed link's message box
+      {"answer wait\ntap 30 12\nkey Enter\n", "tap 235 160"},
+      {"action 4\nchar Nowhere\nkey Esc\n", "key PgDn"},  // the find bar
+      {"action 20\nkey Esc\n", "key PgDn"},                 // the go-to-page bar
+  };
   std::string html = "<html><body><p><a href=\"missing.html\">Nowhere</a></p>";
   for (int i = 0; i < 60; ++i) {
     html += "<p>A paragraph of text " + std::to_string(i) + " to turn pages over.</p>";
   }
   html += "</body></html>";
-  for (const char* turn : {"key PgDn", "tap 235 160"}) {
-    const fs::path bookFolder = folder / (std::string("b") + turn[0]);
+  int run = 0;
+  for (const Case& c : cases) {
+    // A book of its own each time: its side file keeps its place.
+    const fs::path bookFolder = folder / ("book" + std::to_string(run++));
     fs::create_directories(bookFolder);
     test::WriteFileText(bookFolder / "broken.html", html + "\n");
     const std::string events =
-        Events("box.events", std::string("answer wait\ntap 30 12\nkey Enter\nprint state\n") + turn + "\nprint state\n");
-    test::ProgramResult run = test::RunProgram({"--headless", "--root", root.string(), "--font", "test", "--events",
-                                                events, (bookFolder / "broken.html").string()},
-                                               folder.Path());
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+        Events("close.events", std::string(c.opensAndCloses) + "print state\n" + c.turn + "\nprint state\n");
+    test::ProgramResult result = test::RunProgram({"--headless", "--root", root.string(), "--font", "test",
+                                                   "--events", events, (bookFolder / "broken.html").string()},
+                                                  folder.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
     static const std::regex kPage(R"(^state .* kind=1 page=(\d+) )");
-    std::istringstream lines(run.output);
+    std::istringstream lines(result.output);
     std::vector<long> pages;
-    bool boxShown = false;
     for (std::string line; std::getline(lines, line);) {
-      boxShown = boxShown || line.rfind("message ", 0) == 0;
       std::smatch match;
       if (std::regex_search(line, match, kPage)) {
         pages.push_back(std::stol(match[1]));
       }
     }
-    EXPECT_TRUE(boxShown) << run.output;
-    EXPECT_EQ(pages, (std::vector<long>{1, 2})) << turn << '\n' << run.output;
+    if (std::string_view(c.opensAndCloses).starts_with("answer")) {
+      EXPECT_NE(result.output.find("message "), std::string::npos) << result.output;
+    }
+    EXPECT_EQ(pages, (std::vector<long>{1, 2})) << c.opensAndCloses << c.turn << '\n' << result.output;
   }
 }
 
