@@ -66,6 +66,8 @@ void PrintProgramHelp(std::ostream& out, const std::filesystem::path& deviceRoot
       << "                 (the reader's settings and the book read last)\n"
       << "  registry       " << (deviceRoot / ".registry").string() << "\n"
       << "                 (the desktop window's size and place, storage cards, keys)\n"
+      << "  cache          " << (deviceRoot / ".cache").string() << "\n"
+      << "                 (the desktop's compose table, compiled; free to delete)\n"
       << "  each book's bookmarks, notes and place: a side file beside the book\n";
 }
 

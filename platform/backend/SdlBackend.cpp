@@ -9,10 +9,12 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/backend/ComposeCache.h"
 #include "platform/backend/DesktopPlacement.h"
 #include "platform/backend/SdlLibrary.h"
 #include "platform/backend/Utf8.h"
 #include "platform/ctl/MessageBox.h"
+#include "platform/fs/DevicePath.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Input.h"
@@ -574,6 +576,7 @@ std::unique_ptr<Backend> CreateSdlBackend(const BackendOptions& options, std::st
   // of showing one (shared memory on X11) starts at once, where a graphics
   // driver behind it would be loaded and started first.
   sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  UseComposeCache(GetDeviceRoot() / ".cache" / "compose");
   if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + sdl->SDL_GetError();
     return nullptr;

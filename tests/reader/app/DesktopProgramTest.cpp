@@ -4,6 +4,8 @@
 // the signals that end it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -269,6 +271,32 @@ TEST_F(DesktopProgramTest, RotateSwapsTheWindowsSides) {
                                                    {700, 600, 96, 0, 90},
                                                    {600, 700, 96, 0, 180},
                                                    {700, 600, 96, 0, 270}});
+}
+
+// The window's input method finds its compiled compose table in a cache
+// folder of the reader's own (made for the owner alone, as the input
+// method asks) from the second start on, unless the user names a folder.
+TEST_F(DesktopProgramTest, TheComposeTableIsCachedInAFolderOfTheReadersOwn) {
+  struct Case {
+    bool userNamesOne;
+  };
+  const fs::path cache = root / ".cache" / "compose";
+  for (const Case c : {Case{false}, Case{true}}) {
+    fs::remove_all(root / ".cache");
+    const std::string named = c.userNamesOne ? (folder / "own").string() : "";
+    test::ProgramRun run(Arguments(Events("look.events", "print screen\n"), Book("one.txt")), folder.Path(), true,
+                         {s_display->Variable(), "XCOMPOSECACHE=" + named});
+    std::string output;
+    ASSERT_EQ(run.Finish(output), 0) << output;
+    EXPECT_EQ(fs::exists(cache), !c.userNamesOne);
+    if (!c.userNamesOne) {
+      EXPECT_EQ(fs::status(cache).permissions() & fs::perms::all, fs::perms::owner_all);
+      // The input method keeps no cache for the superuser.
+      if (geteuid() != 0) {
+        EXPECT_FALSE(fs::is_empty(cache));
+      }
+    }
+  }
 }
 
 // A second start with a file closes the running reader, which keeps its
