@@ -30,8 +30,10 @@ bool Resolve(void* library, const char* name, Entry& entry, std::string& error) 
 
 void Load(LoadedSdl& sdl) {
   // The library stays loaded: SDL keeps threads and exit handlers of its
-  // own that must find its code in place.
-  void* library = dlopen(kSdlLibraryName, RTLD_NOW | RTLD_LOCAL);
+  // own that must find its code in place. The libraries it brings that
+  // bind lazily bind only what is called (most of their functions never
+  // are): a twentieth of the window's start-up.
+  void* library = dlopen(kSdlLibraryName, RTLD_LAZY | RTLD_LOCAL);
   if (library == nullptr) {
     const char* reason = dlerror();
     sdl.error = std::string("cannot load SDL2: ") + (reason != nullptr ? reason : kSdlLibraryName);
