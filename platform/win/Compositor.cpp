@@ -36,6 +36,19 @@ std::vector<WindowState> CurrentState() {
   return state;
 }
 
+// A window's row onto the screen's, its alpha byte dropped: twice a screen
+// for a desktop window's first page. The two never overlap; told so, and
+// let weigh the loop's cost as at -O3 (gcc's -O2 keeps it scalar), the
+// compiler copies several pixels a step.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("vect-cost-model=dynamic")))
+#endif
+void CopyRowOpaque(uint32_t* __restrict dest, const uint32_t* __restrict source, size_t count) {
+  for (size_t x = 0; x < count; ++x) {
+    dest[x] = source[x] & 0xFFFFFFu;
+  }
+}
+
 }  // namespace
 
 void ComposeScreen(std::vector<uint32_t>& pixels) {
@@ -78,9 +91,7 @@ void ComposeScreenInto(uint32_t* pixels, size_t rowPixels) {
     for (LONG y = shown.top; y < shown.bottom; ++y) {
       const uint32_t* source = backing.Row32(y - top->rect.top) + (shown.left - top->rect.left);
       uint32_t* dest = pixels + static_cast<size_t>(y) * rowPixels + shown.left;
-      for (LONG x = 0; x < shown.right - shown.left; ++x) {
-        dest[x] = source[x] & 0xFFFFFFu;
-      }
+      CopyRowOpaque(dest, source, static_cast<size_t>(shown.right - shown.left));
     }
   }
 }
