@@ -44,7 +44,9 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     bool hasValue = i + 1 < args.size();
-    if (arg == "--headless" || arg == "--sdl") {
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--headless" || arg == "--sdl") {
       options.backend = arg == "--sdl" ? BackendChoice::kSdl : BackendChoice::kHeadless;
     } else if (arg == "--root" && hasValue) {
       options.root = args[++i];
@@ -85,11 +87,12 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
 
 platform::BackendOptions ScreenFor(const ProgramOptions& options, bool desktop) {
   platform::BackendOptions screen;
-  screen.width = options.width.value_or(desktop ? 480 : 240);
-  screen.height = options.height.value_or(desktop ? 640 : 320);
+  screen.width = options.width.value_or(240);
+  screen.height = options.height.value_or(320);
   // A screen of a size of its own is at 96 dpi unless told, so that a
   // desktop window of a headless screen's size shows the same page.
-  screen.dpi = options.dpi.value_or(desktop && !options.width ? 192 : 96);
+  screen.dpi = options.dpi.value_or(96);
+  screen.resizable = desktop && !options.width;
   screen.testFont = options.testFont;
   return screen;
 }

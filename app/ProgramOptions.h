@@ -1,6 +1,7 @@
 #pragma once
 
 // The nubrio program's command line:
+//   nubrio --help
 //   nubrio [--headless|--sdl] [--root DIR] [--size WxH[@DPI]] [--font test]
 //          [--events FILE] [--png FILE] [--audio null|wav:FILE|sdl]
 //          [FILE|URL|/quit|/restart]
@@ -17,6 +18,8 @@ namespace nubrio::app {
 enum class BackendChoice { kAuto, kHeadless, kSdl };
 
 struct ProgramOptions {
+  // --help or -h: the help is printed and nothing runs.
+  bool help = false;
   BackendChoice backend = BackendChoice::kAuto;
   std::string root;
   // Unset sizes take the back end's default screen.
@@ -33,16 +36,18 @@ struct ProgramOptions {
 };
 
 inline constexpr const char* kUsage =
-    "usage: nubrio [--headless|--sdl] [--root DIR] [--size WxH[@DPI]] [--font test]\n"
+    "usage: nubrio --help\n"
+    "       nubrio [--headless|--sdl] [--root DIR] [--size WxH[@DPI]] [--font test]\n"
     "              [--events FILE] [--png FILE] [--audio null|wav:FILE|sdl]\n"
     "              [FILE|URL|/quit|/restart]\n";
 
 // False, with the reason written to err, for options it does not take.
 [[nodiscard]] bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options,
                                        std::ostream& err);
-// The screen of the chosen back end: a desktop screen is 480x640 at 192
-// dpi, a headless one 240x320 at 96, unless the options give one (a size
-// given without its density is at 96 dpi).
+// The screen of the chosen back end: a headless one is 240x320 at 96 dpi;
+// a desktop window is resizable, of the size it had last or one fitting the
+// display, at the display's density. A size in the options fixes the
+// screen instead (at 96 dpi when given without its density).
 [[nodiscard]] platform::BackendOptions ScreenFor(const ProgramOptions& options, bool desktop);
 
 }  // namespace nubrio::app

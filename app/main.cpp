@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramHelp.h"
 #include "app/ProgramOptions.h"
 #include "database/services/DatabaseServices.h"
 #include "gui/image/ResourceImage.h"
@@ -18,7 +19,9 @@
 #include "platform/imaging/Imaging.h"
 #include "platform/fs/DevicePath.h"
 #include "platform/process/CommandLine.h"
+#include "platform/process/TerminationSignals.h"
 #include "platform/shell/ShellExecute.h"
+#include "platform/shim/DisplaySettings.h"
 #include "platform/win/InstanceLink.h"
 #include "reader/app/Application.h"
 #include "reader/app/EventCommands.h"
@@ -95,10 +98,23 @@ void SaveScreen(platform::HWND /*window*/, void* context) {
   }
 }
 
+// The device root a run with these options uses; nothing is made.
+std::filesystem::path DeviceRootFor(const ProgramOptions& options) {
+  std::error_code error;
+  return options.root.empty() ? platform::GetDeviceRoot() : std::filesystem::absolute(options.root, error);
+}
+
 int Main(const std::vector<std::string>& args) {
+  // First, before any thread starts: a signal that ends the program finds
+  // its handler in place.
+  platform::CatchTerminationSignals();
   ProgramOptions options;
   if (!ParseProgramOptions(args, options, std::cerr)) {
     return 2;
+  }
+  if (options.help) {
+    PrintProgramHelp(std::cout, DeviceRootFor(options));
+    return 0;
   }
   platform::EventScript script;
   std::string error;
@@ -133,6 +149,8 @@ int Main(const std::vector<std::string>& args) {
   // and the controls draw the program's icons.
   platform::InstallShellModule();
   platform::InstallImagingModule();
+  // The display turns where it can: a desktop window swaps its sides.
+  platform::InstallDisplaySettingsModule();
   static ResourceIconFactory icons;
   (void)SetIconFactory(&icons);
   backend->SetPrintHandler(&PrintReaderState);

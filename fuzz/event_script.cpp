@@ -24,6 +24,7 @@ class NullHost : public nubrio::platform::EventPlayer::Host {
   void Command(nubrio::platform::EventVerb, const std::vector<std::string>&) override {}
   // Never busy, so that a wait for the program ends at once.
   bool IsBusy() override { return false; }
+  void Resize(int, int) override {}
 };
 
 }  // namespace

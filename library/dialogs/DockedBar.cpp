@@ -4,8 +4,11 @@
 
 #include "core/system/ShellApi.h"
 #include "gui/dialog/UiFonts.h"
+#include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "platform/ctl/Dialogs.h"
+#include "platform/font/Font.h"
+#include "platform/font/TextOut.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Win.h"
 #include "platform/win/WindowPlacement.h"
@@ -19,8 +22,17 @@ using namespace platform;
 namespace {
 
 HWND g_openBar = nullptr;
-// The command bar's height that a shown progress bar raises the bars by.
+// The command bar's height that a shown progress bar raises the bars by, at
+// 96 dpi.
 constexpr int kCommandBarHeight = 26;
+
+// The screen's density.
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
 
 }  // namespace
 
@@ -84,18 +96,50 @@ void DockedBar::Place() {
     return;
   }
   const int width = client.right - client.left;
-  int bottom = client.bottom;
+  // The soft-key bar along the window's foot keeps its room: the bar
+  // stands on it.
+  const DrawingSurface* surface = m_frame != nullptr ? m_frame->GetSurface() : nullptr;
+  int bottom = client.bottom - (surface != nullptr ? surface->GetReservedBottom() : 0);
   RECT panel;
   POINT origin{0, 0};
   if (GetInputPanelInfo(&panel) && ClientToScreen(main, &origin)) {
     bottom = std::min<int>(bottom, panel.bottom - origin.y);
   } else if (m_frame != nullptr && m_frame->GetSettings() != nullptr &&
              m_frame->GetSettings()->Options().progressBar != 0) {
-    bottom -= kCommandBarHeight;
+    bottom -= Scaled(kCommandBarHeight);
   }
   const int height = Height(width);
   MoveWindow(window, 0, bottom - height, width, height, TRUE);
   Arrange(width);
+}
+
+int DockedBar::Scaled(int pixelsAt96Dpi) const { return pixelsAt96Dpi * ScreenDpi() / 96; }
+
+int DockedBar::LineHeight() const {
+  HDC hdc = GetDC(GetWindow());
+  HGDIOBJ old = SelectObject(hdc, m_uiFont);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(hdc, &metrics);
+  SelectObject(hdc, old);
+  ReleaseDC(GetWindow(), hdc);
+  return std::max<int>(metrics.tmHeight, 1);
+}
+
+int DockedBar::TextWidth(std::u16string_view text) const {
+  HDC hdc = GetDC(GetWindow());
+  HGDIOBJ old = SelectObject(hdc, m_uiFont);
+  SIZE size{};
+  INT fit = 0;
+  GetTextExtentExPointW(hdc, text.data(), static_cast<int>(text.size()), 0, &fit, nullptr, &size);
+  SelectObject(hdc, old);
+  ReleaseDC(GetWindow(), hdc);
+  return size.cx;
+}
+
+int DockedBar::ItemTextWidth(int id) const {
+  WCHAR text[256] = {};
+  const int length = GetWindowTextW(GetItem(id), text, 256);
+  return TextWidth(std::u16string_view(text, static_cast<size_t>(std::max(length, 0))));
 }
 
 bool DockedBar::OnCtlColorStatic(HDC hdc, HWND control) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "gui/dialog/Dialog.h"
 
@@ -16,6 +17,7 @@ class ReaderFrame;
 
 class DockedBar : public Dialog {
  public:
+  // Controls stand this far from the bar's edges, at 96 dpi.
   static constexpr int kInset = 5;
 
   ~DockedBar() override;
@@ -47,6 +49,16 @@ class DockedBar : public Dialog {
   void OnInitDialog() override;
   [[nodiscard]] ReaderFrame* Frame() const { return m_frame; }
   [[nodiscard]] platform::HFONT UiFont() const { return m_uiFont; }
+
+  // Room measured in the bar's font and at the screen's density, so that
+  // every text fits whatever they are.
+  [[nodiscard]] int Scaled(int pixelsAt96Dpi) const;
+  [[nodiscard]] int Inset() const { return Scaled(kInset); }
+  [[nodiscard]] int LineHeight() const;
+  [[nodiscard]] int TextWidth(std::u16string_view text) const;
+  [[nodiscard]] int ItemTextWidth(int id) const;
+  // An edit, a button or a combo: a line with room around it.
+  [[nodiscard]] int RowHeight() const { return LineHeight() + Scaled(6); }
 
  private:
   ReaderFrame* m_frame = nullptr;

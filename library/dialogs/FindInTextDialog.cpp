@@ -1,5 +1,7 @@
 #include "library/dialogs/FindInTextDialog.h"
 
+#include <algorithm>
+
 #include "book/document/Document.h"
 #include "core/system/ShellApi.h"
 #include "core/text/TextString.h"
@@ -26,8 +28,6 @@ constexpr std::uint32_t kDirectionWords[] = {5215, 5388, 5382, 5216};
 constexpr std::uint32_t kButtonWords[] = {5313, 5314, 5043, 5315};
 constexpr std::uint32_t kNotFoundText = 5392;
 constexpr std::int32_t kNotFoundTitle = 5393;
-constexpr int kRowHeight = 20;
-constexpr int kButtonWidth = 80;
 
 std::u16string& LastSearchText() {
   static std::u16string text;
@@ -76,24 +76,42 @@ void FindInTextDialog::InitBar() {
 }
 
 int FindInTextDialog::Height(int /*width*/) {
-  const int collapsed = kInset + kRowHeight + kInset + 16 + 10;
-  return m_optionsShown ? collapsed + 2 * (kRowHeight + kInset) : collapsed;
+  const int collapsed = Inset() + RowHeight() + Inset() + LineHeight() + Scaled(10);
+  return m_optionsShown ? collapsed + 2 * (RowHeight() + Inset()) : collapsed;
 }
 
+// Every word the find button may show fits it; the links, the label and
+// the direction take their words' widths.
 void FindInTextDialog::Arrange(int width) {
-  const int right = width - kInset;
-  MoveWindow(GetItem(kEdit), kInset, kInset, right - kButtonWidth - 2 * kInset, kRowHeight, TRUE);
-  MoveWindow(GetItem(kFind), right - kButtonWidth, kInset, kButtonWidth, kRowHeight, TRUE);
-  const int linksTop = 2 * kInset + kRowHeight;
-  MoveWindow(GetItem(kMoreOptions), kInset, linksTop, width / 2, 16, TRUE);
-  MoveWindow(GetItem(kClose), right - 55, linksTop, 55, 16, TRUE);
-  const int optionsTop = linksTop + 16 + kInset;
-  MoveWindow(GetItem(kOptionsLabel), kInset, optionsTop + 2, 60, 16, TRUE);
-  MoveWindow(GetItem(kDirection), kInset + 65, optionsTop, 100, kRowHeight, TRUE);
-  const int boxesTop = optionsTop + kRowHeight + kInset;
-  const int half = (width - 3 * kInset) / 2;
-  MoveWindow(GetItem(kMatchCase), kInset, boxesTop, half, kRowHeight, TRUE);
-  MoveWindow(GetItem(kWholeWord), 2 * kInset + half, boxesTop, half, kRowHeight, TRUE);
+  const int inset = Inset();
+  const int row = RowHeight();
+  const int line = LineHeight();
+  const int pad = Scaled(6);
+  int buttonWidth = 0;
+  for (std::uint32_t word : kButtonWords) {
+    buttonWidth = std::max(buttonWidth, TextWidth(LoadDialogText(word)) + 2 * pad);
+  }
+  const int right = width - inset;
+  MoveWindow(GetItem(kEdit), inset, inset, std::max(right - buttonWidth - 2 * inset, 0), row, TRUE);
+  MoveWindow(GetItem(kFind), right - buttonWidth, inset, buttonWidth, row, TRUE);
+  const int linksTop = 2 * inset + row;
+  const int closeWidth = ItemTextWidth(kClose);
+  MoveWindow(GetItem(kMoreOptions), inset, linksTop, std::min(ItemTextWidth(kMoreOptions), right - closeWidth - 2 * inset),
+             line, TRUE);
+  MoveWindow(GetItem(kClose), right - closeWidth, linksTop, closeWidth, line, TRUE);
+  const int optionsTop = linksTop + line + inset;
+  const int labelWidth = ItemTextWidth(kOptionsLabel);
+  MoveWindow(GetItem(kOptionsLabel), inset, optionsTop + (row - line) / 2, labelWidth, line, TRUE);
+  int directionWidth = 0;
+  for (std::uint32_t word : kDirectionWords) {
+    directionWidth = std::max(directionWidth, TextWidth(LoadDialogText(word)));
+  }
+  // The combo's arrow stands at its right.
+  MoveWindow(GetItem(kDirection), 2 * inset + labelWidth, optionsTop, directionWidth + row + 2 * pad, row, TRUE);
+  const int boxesTop = optionsTop + row + inset;
+  const int half = (width - 3 * inset) / 2;
+  MoveWindow(GetItem(kMatchCase), inset, boxesTop, half, row, TRUE);
+  MoveWindow(GetItem(kWholeWord), 2 * inset + half, boxesTop, half, row, TRUE);
 }
 
 void FindInTextDialog::ShowDirection() {

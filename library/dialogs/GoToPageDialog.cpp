@@ -1,5 +1,7 @@
 #include "library/dialogs/GoToPageDialog.h"
 
+#include <algorithm>
+
 #include "platform/ctl/Controls.h"
 #include "platform/win/Win.h"
 #include "reader/frame/ReaderFrame.h"
@@ -14,7 +16,7 @@ namespace {
 
 constexpr int kControls[] = {GoToPageDialog::kSlider, GoToPageDialog::kFirstPage, GoToPageDialog::kLastPage,
                              GoToPageDialog::kClose};
-constexpr int kTextHeight = 16;
+// The slider's height at 96 dpi.
 constexpr int kSliderHeight = 28;
 
 }  // namespace
@@ -37,17 +39,22 @@ void GoToPageDialog::InitBar() {
   ShowTitle();
 }
 
-int GoToPageDialog::Height(int /*width*/) { return 3 * kInset + 2 * kTextHeight + kSliderHeight + kInset; }
+int GoToPageDialog::Height(int /*width*/) {
+  return 3 * Inset() + 2 * LineHeight() + Scaled(kSliderHeight) + Inset();
+}
 
 void GoToPageDialog::Arrange(int width) {
-  const int closeWidth = 55;
-  MoveWindow(GetItem(kTitleControl), kInset, kInset, width - 3 * kInset - closeWidth, kTextHeight, TRUE);
-  MoveWindow(GetItem(kClose), width - kInset - closeWidth, kInset, closeWidth, kTextHeight, TRUE);
-  MoveWindow(GetItem(kSlider), kInset, 2 * kInset + kTextHeight, width - 2 * kInset, kSliderHeight, TRUE);
-  const int linksTop = 2 * kInset + kTextHeight + kSliderHeight;
-  const int half = (width - 3 * kInset) / 2;
-  MoveWindow(GetItem(kFirstPage), kInset, linksTop, half, kTextHeight, TRUE);
-  MoveWindow(GetItem(kLastPage), 2 * kInset + half, linksTop, half, kTextHeight, TRUE);
+  const int inset = Inset();
+  const int line = LineHeight();
+  const int slider = Scaled(kSliderHeight);
+  const int closeWidth = ItemTextWidth(kClose);
+  MoveWindow(GetItem(kTitleControl), inset, inset, std::max(width - 3 * inset - closeWidth, 0), line, TRUE);
+  MoveWindow(GetItem(kClose), width - inset - closeWidth, inset, closeWidth, line, TRUE);
+  MoveWindow(GetItem(kSlider), inset, 2 * inset + line, width - 2 * inset, slider, TRUE);
+  const int linksTop = 2 * inset + line + slider;
+  const int half = (width - 3 * inset) / 2;
+  MoveWindow(GetItem(kFirstPage), inset, linksTop, half, line, TRUE);
+  MoveWindow(GetItem(kLastPage), 2 * inset + half, linksTop, half, line, TRUE);
 }
 
 void GoToPageDialog::ShowTitle() {

@@ -1,5 +1,7 @@
 #include "library/dialogs/VolumeDialog.h"
 
+#include <algorithm>
+
 #include "library/dialogs/VolumeScale.h"
 #include "platform/ctl/Controls.h"
 #include "platform/win/Win.h"
@@ -13,7 +15,7 @@ using namespace platform;
 namespace {
 
 constexpr int kControls[] = {VolumeDialog::kSlider, VolumeDialog::kClose};
-constexpr int kTextHeight = 16;
+// The slider's height at 96 dpi.
 constexpr int kSliderHeight = 28;
 
 }  // namespace
@@ -27,13 +29,15 @@ void VolumeDialog::InitBar() {
   SendMessageW(slider, TBM_SETPOS, TRUE, static_cast<LPARAM>(VolumeScale::PositionOfVolume(volume)));
 }
 
-int VolumeDialog::Height(int /*width*/) { return 3 * kInset + kTextHeight + kSliderHeight; }
+int VolumeDialog::Height(int /*width*/) { return 3 * Inset() + LineHeight() + Scaled(kSliderHeight); }
 
 void VolumeDialog::Arrange(int width) {
-  const int closeWidth = 55;
-  MoveWindow(GetItem(kTitleControl), kInset, kInset, width - 3 * kInset - closeWidth, kTextHeight, TRUE);
-  MoveWindow(GetItem(kClose), width - kInset - closeWidth, kInset, closeWidth, kTextHeight, TRUE);
-  MoveWindow(GetItem(kSlider), kInset, 2 * kInset + kTextHeight, width - 2 * kInset, kSliderHeight, TRUE);
+  const int inset = Inset();
+  const int line = LineHeight();
+  const int closeWidth = ItemTextWidth(kClose);
+  MoveWindow(GetItem(kTitleControl), inset, inset, std::max(width - 3 * inset - closeWidth, 0), line, TRUE);
+  MoveWindow(GetItem(kClose), width - inset - closeWidth, inset, closeWidth, line, TRUE);
+  MoveWindow(GetItem(kSlider), inset, 2 * inset + line, width - 2 * inset, Scaled(kSliderHeight), TRUE);
 }
 
 void VolumeDialog::OnHScroll(WPARAM /*wParam*/, LPARAM /*lParam*/) {

@@ -11,6 +11,9 @@ namespace {
 
 std::mutex g_mutex;
 std::optional<AudioBackendSpec> g_chosen;
+// The host's sound system is started when a device is first asked for, not
+// with the program: whether sdl stands or falls back to null is known then.
+bool g_sdlUnproven = false;
 
 AudioBackendSpec FromEnvironment() {
   const char* text = std::getenv("NUBRIO_AUDIO");
@@ -76,22 +79,28 @@ bool ChooseAudioBackend(std::string_view option, bool desktop, std::string& erro
     spec = AudioBackendSpec();
     spec->kind = desktop ? AudioBackendKind::kSdl : AudioBackendKind::kNull;
   }
-  if (spec->kind == AudioBackendKind::kSdl && !SdlAudioAvailable()) {
-    spec->kind = AudioBackendKind::kNull;
-  }
   SetAudioBackend(*spec);
+  std::lock_guard lock(g_mutex);
+  g_sdlUnproven = spec->kind == AudioBackendKind::kSdl;
   return true;
 }
 
 void SetAudioBackend(const AudioBackendSpec& spec) {
   std::lock_guard lock(g_mutex);
   g_chosen = spec;
+  g_sdlUnproven = false;
 }
 
 AudioBackendSpec CurrentAudioBackend() {
   std::lock_guard lock(g_mutex);
   if (!g_chosen) {
     g_chosen = FromEnvironment();
+  }
+  if (g_sdlUnproven) {
+    g_sdlUnproven = false;
+    if (!SdlAudioAvailable()) {
+      g_chosen->kind = AudioBackendKind::kNull;
+    }
   }
   return *g_chosen;
 }

@@ -38,8 +38,9 @@ struct AudioBackendSpec {
 
 // The program's choice: the option when it is given, else $NUBRIO_AUDIO,
 // else sdl on a desktop and null otherwise; sdl becomes null when the
-// host's sound system cannot start. False, with the reason, for a spec
-// that is none of the three.
+// host's sound system cannot start (tried when the back end is first
+// asked for, so that a start that plays nothing does not wait on it).
+// False, with the reason, for a spec that is none of the three.
 [[nodiscard]] bool ChooseAudioBackend(std::string_view option, bool desktop, std::string& error);
 // Devices opened from now on use this back end.
 void SetAudioBackend(const AudioBackendSpec& spec);

@@ -1,10 +1,11 @@
 #include "platform/audio/SdlWaveDevice.h"
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #ifdef NUBRIO_HAVE_SDL2
-#include <SDL.h>
+#include "platform/backend/SdlLibrary.h"
 #endif
 
 namespace nubrio::platform {
@@ -16,13 +17,24 @@ namespace {
 // How often the device thread looks at SDL's queue while buffers play.
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
+// The library with its sound started, or null.
+const SdlLibrary* SdlAudio() {
+  std::string error;
+  const SdlLibrary* sdl = LoadSdlLibrary(error);
+  if (sdl == nullptr || (sdl->SDL_WasInit(SDL_INIT_AUDIO) == 0 && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)) {
+    return nullptr;
+  }
+  return sdl;
+}
+
 }  // namespace
 
-bool SdlAudioAvailable() { return SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+bool SdlAudioAvailable() { return SdlAudio() != nullptr; }
 
 std::unique_ptr<SdlWaveDevice> SdlWaveDevice::Open(const WAVEFORMATEX& format, WaveOutProc callback,
                                                    DWORD_PTR instance) {
-  if (!SdlAudioAvailable()) {
+  const SdlLibrary* sdl = SdlAudio();
+  if (sdl == nullptr) {
     return nullptr;
   }
   SDL_AudioSpec want{};
@@ -31,38 +43,38 @@ std::unique_ptr<SdlWaveDevice> SdlWaveDevice::Open(const WAVEFORMATEX& format, W
   want.channels = static_cast<Uint8>(format.nChannels);
   want.samples = 1024;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  const SDL_AudioDeviceID device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) {
     return nullptr;
   }
-  SDL_PauseAudioDevice(device, 0);
-  return std::unique_ptr<SdlWaveDevice>(new SdlWaveDevice(format, callback, instance, device));
+  sdl->SDL_PauseAudioDevice(device, 0);
+  return std::unique_ptr<SdlWaveDevice>(new SdlWaveDevice(format, callback, instance, *sdl, device));
 }
 
 SdlWaveDevice::~SdlWaveDevice() {
   StopThread();
-  SDL_CloseAudioDevice(m_device);
+  m_sdl.SDL_CloseAudioDevice(m_device);
 }
 
 void SdlWaveDevice::OnQueued(WAVEHDR& header) {
   std::vector<char> scaled(header.dwBufferLength);
   ApplyVolume(header.lpData, header.dwBufferLength, scaled.data());
-  if (!scaled.empty() && SDL_QueueAudio(m_device, scaled.data(), static_cast<Uint32>(scaled.size())) == 0) {
+  if (!scaled.empty() && m_sdl.SDL_QueueAudio(m_device, scaled.data(), static_cast<Uint32>(scaled.size())) == 0) {
     m_queuedBytes += scaled.size();
   }
   m_ends.push_back(m_queuedBytes);
 }
 
-void SdlWaveDevice::OnPauseChanged() { SDL_PauseAudioDevice(m_device, m_paused ? 1 : 0); }
+void SdlWaveDevice::OnPauseChanged() { m_sdl.SDL_PauseAudioDevice(m_device, m_paused ? 1 : 0); }
 
 void SdlWaveDevice::OnReset() {
-  SDL_ClearQueuedAudio(m_device);
+  m_sdl.SDL_ClearQueuedAudio(m_device);
   m_queuedBytes = 0;
   m_ends.clear();
 }
 
 void SdlWaveDevice::Progress() {
-  const uint64_t waiting = SDL_GetQueuedAudioSize(m_device);
+  const uint64_t waiting = m_sdl.SDL_GetQueuedAudioSize(m_device);
   const uint64_t played = m_queuedBytes > waiting ? m_queuedBytes - waiting : 0;
   while (!m_ends.empty() && m_ends.front() <= played) {
     m_ends.pop_front();

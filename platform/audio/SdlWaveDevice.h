@@ -12,6 +12,8 @@
 
 namespace nubrio::platform {
 
+struct SdlLibrary;
+
 class SdlWaveDevice final : public WaveDevice {
  public:
   // Null when SDL's audio cannot be opened in this format.
@@ -27,9 +29,11 @@ class SdlWaveDevice final : public WaveDevice {
   void WaitForWork(std::unique_lock<std::mutex>& lock) override;
 
  private:
-  SdlWaveDevice(const WAVEFORMATEX& format, WaveOutProc callback, DWORD_PTR instance, uint32_t device)
-      : WaveDevice(format, callback, instance), m_device(device) {}
+  SdlWaveDevice(const WAVEFORMATEX& format, WaveOutProc callback, DWORD_PTR instance, const SdlLibrary& sdl,
+                uint32_t device)
+      : WaveDevice(format, callback, instance), m_sdl(sdl), m_device(device) {}
 
+  const SdlLibrary& m_sdl;
   uint32_t m_device;
   uint64_t m_queuedBytes = 0;
   // Where each queued buffer ends in the bytes given to SDL.

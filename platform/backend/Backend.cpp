@@ -7,6 +7,7 @@
 #include "platform/ctl/Console.h"
 #include "platform/ctl/Dialogs.h"
 #include "platform/ctl/FileDialogs.h"
+#include "platform/ctl/LayoutCheck.h"
 #include "platform/ctl/MessageBox.h"
 #include "platform/ctl/TextAnswers.h"
 #include "platform/font/Font.h"
@@ -17,9 +18,17 @@
 #include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/ScreenChange.h"
 #include "platform/win/WindowSession.h"
 
 namespace nubrio::platform {
+
+namespace {
+
+// The display settings' orientation (0, 1, 2, 4) in degrees.
+int TurnDegrees(uint32_t orientation) { return orientation == 4 ? 270 : static_cast<int>(orientation) * 90; }
+
+}  // namespace
 
 BackendOptions SanitizeOptions(BackendOptions options) {
   options.width = std::clamp(options.width, kMinScreenSide, kMaxScreenSide);
@@ -78,6 +87,14 @@ bool Backend::SaveScreen(const std::string& path, std::string& error) {
 
 void Backend::Inject(InputEvent event) { InjectInput(std::move(event)); }
 
+void Backend::ApplyScreenSize(int width, int height) {
+  m_options.width = std::clamp(width, kMinScreenSide, kMaxScreenSide);
+  m_options.height = std::clamp(height, kMinScreenSide, kMaxScreenSide);
+  ChangeScreenSize(m_options.width, m_options.height);
+}
+
+void Backend::Resize(int width, int height) { ApplyScreenSize(width, height); }
+
 bool Backend::SaveShot(const std::string& path, std::string& error) { return SaveScreen(path, error); }
 
 void Backend::Quit() { PostQuitMessage(0); }
@@ -110,8 +127,14 @@ void Backend::QueueAnswer(AnswerKind answer, const std::u16string& file) {
 
 void Backend::Print(const std::string& word) {
   std::ostream& out = ConsoleOutput();
-  // The layer answers for its own dialogs; the program for the rest.
-  if (!(m_print && m_print(word, out)) && !(word == "dialog" && PrintFrontDialog(out))) {
+  // The layer answers for its own dialogs and the screen; the program for
+  // the rest.
+  if (word == "screen") {
+    out << "screen " << m_options.width << 'x' << m_options.height << " dpi=" << m_options.dpi
+        << " full=" << (IsFullScreen() ? 1 : 0) << " turn=" << TurnDegrees(Orientation()) << '\n';
+  } else if (word == "layout") {
+    PrintLayout(out);
+  } else if (!(m_print && m_print(word, out)) && !(word == "dialog" && PrintFrontDialog(out))) {
     out << "unknown print " << word << '\n';
   }
   // Whoever reads the lines (a test waiting on them) sees them at once.

@@ -26,6 +26,11 @@ struct BackendOptions {
   bool testFont = false;
   // Desktop window: pixels per screen pixel; 0 picks the largest that fits.
   int scale = 0;
+  // Desktop window: the window picks the screen (the size it had last, or
+  // one fitting the display, at the display's density) and the user may
+  // resize it, fill the display with it and turn it; width, height, dpi
+  // and scale are then its own.
+  bool resizable = false;
   // Headless: the system time at start, as FILETIME ticks; 0 takes the
   // host's time. The system time then moves with the virtual clock.
   uint64_t startUtcTicks = 0;
@@ -75,6 +80,9 @@ class Backend : public Display, protected EventPlayer::Host {
   [[nodiscard]] EventPlayer::Progress PlayScript(uint64_t nowMs);
   [[nodiscard]] bool EndWhenDone() const { return m_endWhenDone; }
   [[nodiscard]] const EventPlayer* Player() const { return m_player.get(); }
+  // The screen becomes width x height (brought within the sides the layer
+  // takes): the layer's screen and its windows follow.
+  void ApplyScreenSize(int width, int height);
   void DropScript() { m_finishedError = ScriptError(); m_player.reset(); }
 
   void Inject(InputEvent event) override;
@@ -84,6 +92,8 @@ class Backend : public Display, protected EventPlayer::Host {
   void QueueAnswer(AnswerKind answer, const std::u16string& file) override;
   void Print(const std::string& word) override;
   void Serve(uint32_t ms) override;
+  // `resize W H`: the screen takes the size at once.
+  void Resize(int width, int height) override;
   void Command(EventVerb verb, const std::vector<std::string>& words) override;
   [[nodiscard]] bool IsBusy() override;
 

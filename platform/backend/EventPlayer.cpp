@@ -100,6 +100,10 @@ void EventPlayer::Expand(const EventStep& step) {
       action.kind = ActionKind::kWaitIdle;
       action.ms = step.ms;
       break;
+    case EventVerb::kResize:
+      action.kind = ActionKind::kResize;
+      action.input.point = step.point;
+      break;
   }
   m_actions.push_back(std::move(action));
 }
@@ -169,6 +173,10 @@ EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
       case ActionKind::kCommand:
         ++m_next;
         host.Command(action.verb, action.words);
+        return Progress::kActed;
+      case ActionKind::kResize:
+        ++m_next;
+        host.Resize(action.input.point.x, action.input.point.y);
         return Progress::kActed;
       case ActionKind::kWaitIdle: {
         const auto now = std::chrono::steady_clock::now();

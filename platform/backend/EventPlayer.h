@@ -34,6 +34,8 @@ class EventPlayer {
     virtual void Command(EventVerb verb, const std::vector<std::string>& words) = 0;
     // Whether the program is still busy on its own (speaking).
     [[nodiscard]] virtual bool IsBusy() = 0;
+    // The screen (a desktop window) is asked to take this size.
+    virtual void Resize(int width, int height) = 0;
   };
 
   // kBusy: the program is busy and the script waits for it in real time;
@@ -55,7 +57,9 @@ class EventPlayer {
   [[nodiscard]] const std::string& Error() const { return m_error; }
 
  private:
-  enum class ActionKind : uint8_t { kInput, kWait, kShot, kClose, kQuit, kAnswer, kPrint, kServe, kCommand, kWaitIdle, kTaken };
+  enum class ActionKind : uint8_t {
+    kInput, kWait, kShot, kClose, kQuit, kAnswer, kPrint, kServe, kCommand, kWaitIdle, kResize, kTaken
+  };
   struct Action {
     ActionKind kind = ActionKind::kQuit;
     InputEvent input;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/backend/Backend.h"
 #include "platform/backend/Utf8.h"
 #include "platform/win/VirtualKeys.h"
 
@@ -89,6 +90,18 @@ struct LineParser {
       return false;
     }
     point = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    return true;
+  }
+
+  bool ScreenSize(POINT& size) {
+    int64_t width = 0;
+    int64_t height = 0;
+    if (!ParseNumber(NextWord(rest), kMinScreenSide, kMaxScreenSide, width) ||
+        !ParseNumber(NextWord(rest), kMinScreenSide, kMaxScreenSide, height)) {
+      error = "expected W H, each " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide);
+      return false;
+    }
+    size = POINT{static_cast<LONG>(width), static_cast<LONG>(height)};
     return true;
   }
 
@@ -241,7 +254,7 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
       {"print", EventVerb::kPrint}, {"serve", EventVerb::kServe},   {"host", EventVerb::kHost},
       {"action", EventVerb::kAction}, {"wait-speech", EventVerb::kWaitSpeech}, {"command", EventVerb::kCommand},
       {"lookup-word", EventVerb::kLookupWord},
-      {"script", EventVerb::kScript},
+      {"script", EventVerb::kScript}, {"resize", EventVerb::kResize},
   };
   const Verb* found = nullptr;
   for (const Verb& candidate : kVerbs) {
@@ -294,6 +307,7 @@ bool ParseLine(std::string_view verb, LineParser& parser, EventStep& step) {
     case EventVerb::kCommand: return parser.Action(step.words) && parser.End();
     case EventVerb::kWaitSpeech: return parser.Milliseconds(step.ms) && parser.End();
     case EventVerb::kLookupWord: return parser.LookupWord(step.words) && parser.End();
+    case EventVerb::kResize: return parser.ScreenSize(step.point) && parser.End();
     case EventVerb::kScript:
       if (parser.rest.empty()) {
         parser.error = "expected a script";

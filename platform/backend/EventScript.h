@@ -40,6 +40,10 @@
 //                    script of the page it shows, as a widget's event
 //   wait-speech MS   let the program speak until it is done, MS
 //                    milliseconds of real time at most
+//   resize W H       the screen becomes W x H pixels: the desktop window is
+//                    resized as a user would drag it (the screen is its
+//                    size once the desktop has given it), a headless screen
+//                    at once; each side 16 to 4096
 // Blank lines and lines starting with "#" are skipped.
 
 #include <cstdint>
@@ -72,6 +76,7 @@ enum class EventVerb : uint8_t {
   kCommand,
   kLookupWord,
   kScript,
+  kResize,
 };
 
 enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel, kText, kTextCancel };
@@ -79,7 +84,7 @@ enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCa
 struct EventStep {
   EventVerb verb = EventVerb::kQuit;
   int line = 0;
-  POINT point{};
+  POINT point{};  // resize: the width and the height
   uint32_t ms = 0;
   UINT key = 0;
   bool shift = false;

@@ -72,7 +72,9 @@ std::optional<uint64_t> HeadlessBackend::NextAudioDue() const {
 bool HeadlessBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
   // Other instances are answered whenever the loop is idle; what they ask
   // for may queue messages, which the loop takes first.
-  ServeInstanceRequests(0);
+  if (ServeInstanceRequests(0)) {
+    return true;
+  }
   for (;;) {
     switch (PlayScript(m_clock.NowMs())) {
       case EventPlayer::Progress::kActed: return true;

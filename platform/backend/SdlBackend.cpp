@@ -2,12 +2,19 @@
 
 #if NUBRIO_HAVE_SDL2
 
-#include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string_view>
 
+#include "platform/backend/ComposeCache.h"
+#include "platform/backend/DesktopPlacement.h"
+#include "platform/backend/SdlLibrary.h"
 #include "platform/backend/Utf8.h"
 #include "platform/ctl/MessageBox.h"
+#include "platform/fs/DevicePath.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Input.h"
@@ -22,6 +29,12 @@ namespace {
 // How long the window waits for events before it looks at other instances'
 // requests again.
 constexpr uint64_t kServeIntervalMs = 50;
+// The density of a display that does not tell its own.
+constexpr int kDefaultDpi = 96;
+// A window of the display's own density is never made smaller than this:
+// bars, dialogs and a page of text still fit.
+constexpr int kMinimumWindowWidth = 160;
+constexpr int kMinimumWindowHeight = 200;
 
 struct KeyMapping {
   SDL_Keycode sdl;
@@ -57,100 +70,275 @@ UINT MapKey(SDL_Keycode code) {
   return 0;
 }
 
+bool IsSideways(uint32_t orientation) { return orientation == 1 || orientation == 4; }
+
+bool IsLikelyDpi(double dpi) { return dpi >= 48 && dpi <= 960; }
+
+// SDL tells a display's density from the physical size of its outputs; an
+// X server that knows of none (a virtual one) still has the density it was
+// started with, which its core protocol tells. SDL has loaded the X
+// library already; 0 when there is none or it tells nothing.
+int X11CoreDpi() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (x11 == nullptr) {
+    return 0;
+  }
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  using DefaultScreen = int (*)(void*);
+  using ScreenMeasure = int (*)(void*, int);
+  auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+  auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+  auto screenOf = reinterpret_cast<DefaultScreen>(dlsym(x11, "XDefaultScreen"));
+  auto pixels = reinterpret_cast<ScreenMeasure>(dlsym(x11, "XDisplayWidth"));
+  auto millimetres = reinterpret_cast<ScreenMeasure>(dlsym(x11, "XDisplayWidthMM"));
+  int dpi = 0;
+  void* display = openDisplay != nullptr && closeDisplay != nullptr && screenOf != nullptr && pixels != nullptr &&
+                          millimetres != nullptr
+                      ? openDisplay(nullptr)
+                      : nullptr;
+  if (display != nullptr) {
+    const int screen = screenOf(display);
+    const int width = pixels(display, screen);
+    const int widthMm = millimetres(display, screen);
+    const double measured = widthMm > 0 ? width * 25.4 / widthMm : 0;
+    dpi = IsLikelyDpi(measured) ? static_cast<int>(std::lround(measured)) : 0;
+    closeDisplay(display);
+  }
+  dlclose(x11);
+  return dpi;
+}
+
+// The display's density, or the usual one when it does not tell or tells
+// what no screen has.
+int DisplayDpi(const SdlLibrary& sdl) {
+  float diagonal = 0;
+  float horizontal = 0;
+  float vertical = 0;
+  if (sdl.SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0 && IsLikelyDpi(horizontal)) {
+    return static_cast<int>(std::lround(horizontal));
+  }
+  const char* driver = sdl.SDL_GetCurrentVideoDriver();
+  const int core = driver != nullptr && std::string_view(driver) == "x11" ? X11CoreDpi() : 0;
+  return core > 0 ? core : kDefaultDpi;
+}
+
+SDL_Rect UsableBounds(const SdlLibrary& sdl) {
+  SDL_Rect usable{};
+  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    usable = SDL_Rect{0, 0, 1024, 768};
+  }
+  return usable;
+}
+
+// A first start: a portrait window of about 3:4, as tall as 90% of the
+// display allows and as wide as 90% of it allows, in its middle.
+DesktopPlacement FirstPlacement(const SDL_Rect& usable) {
+  int height = usable.h * 9 / 10;
+  int width = height * 3 / 4;
+  if (width > usable.w * 9 / 10) {
+    width = usable.w * 9 / 10;
+    height = width * 4 / 3;
+  }
+  width = std::max(width, kMinimumWindowWidth);
+  height = std::max(height, kMinimumWindowHeight);
+  return DesktopPlacement{usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2, width, height};
+}
+
+// The placement kept from the last run when it still fits a display;
+// otherwise a first start's.
+DesktopPlacement ChoosePlacement(const SdlLibrary& sdl) {
+  const SDL_Rect usable = UsableBounds(sdl);
+  std::optional<DesktopPlacement> kept = LoadDesktopPlacement();
+  if (!kept || kept->width < kMinimumWindowWidth || kept->height < kMinimumWindowHeight ||
+      kept->width > kMaxScreenSide || kept->height > kMaxScreenSide) {
+    return FirstPlacement(usable);
+  }
+  // A window whose top-left corner is on no display any more (one was
+  // unplugged) goes to the middle of the first.
+  const SDL_Point corner{kept->left, kept->top};
+  bool shown = false;
+  for (int index = 0; index < sdl.SDL_GetNumVideoDisplays(); ++index) {
+    SDL_Rect bounds{};
+    shown = shown || (sdl.SDL_GetDisplayBounds(index, &bounds) == 0 && SDL_PointInRect(&corner, &bounds));
+  }
+  if (!shown) {
+    kept->left = usable.x + std::max(0, (usable.w - kept->width) / 2);
+    kept->top = usable.y + std::max(0, (usable.h - kept->height) / 2);
+  }
+  return *kept;
+}
+
 class SdlBackend final : public Backend {
  public:
-  SdlBackend(const BackendOptions& options) : Backend(options, m_clock) {}
+  SdlBackend(const BackendOptions& options, const SdlLibrary& sdl) : Backend(options, m_clock), m_sdl(sdl) {}
   ~SdlBackend() override;
 
-  [[nodiscard]] bool Open(std::string& error);
+  [[nodiscard]] bool Open(const std::optional<DesktopPlacement>& placement, std::string& error);
   [[nodiscard]] bool WaitForInput(std::optional<uint64_t> deadlineMs) override;
   void Wake() override;
   void Present() override;
   void SetCursorShape(CursorShape shape) override;
   [[nodiscard]] bool CaptureScreen(std::vector<uint32_t>& pixels, std::string& error) override;
+  void SetFullScreen(bool on) override;
+  [[nodiscard]] bool CanTurn() const override { return Options().resizable; }
+  [[nodiscard]] bool Turn(uint32_t orientation) override;
+
+ protected:
+  void Resize(int width, int height) override;
 
  private:
   // True when the event became input for the window layer.
   bool Handle(const SDL_Event& event);
+  bool HandleWindowEvent(const SDL_WindowEvent& event);
   void InjectPointer(InputKind kind, int windowX, int windowY);
-  void Draw();
+  // Composes the screen into the window's pixels; false when the window
+  // has none to give.
+  bool Draw();
+  void ComposeScaled(SDL_Surface& surface);
   [[nodiscard]] int ChooseScale() const;
+  // The screen takes the window's size, as the desktop gave it.
+  void FollowWindowSize();
+  // Notes where the window stands, unless it fills the display.
+  void RememberPlacement();
 
+  const SdlLibrary& m_sdl;
   MonotonicClock m_clock;
   SDL_Window* m_window = nullptr;
-  SDL_Renderer* m_renderer = nullptr;
-  SDL_Texture* m_texture = nullptr;
   SDL_Cursor* m_cursor = nullptr;
   Uint32 m_wakeEvent = 0;
   int m_scale = 1;
   POINT m_lastPointer{};
   std::vector<uint32_t> m_pixels;
+  // A resizable window's place as it was read at start and as it is now.
+  std::optional<DesktopPlacement> m_keptPlacement;
+  DesktopPlacement m_placement;
 };
+
+const SdlLibrary* g_clipboardSdl = nullptr;
 
 // What the program puts on its clipboard goes on the desktop's too.
 void CopyToDesktopClipboard(const std::u16string& text) {
-  (void)SDL_SetClipboardText(Utf16ToUtf8(text).c_str());
+  if (g_clipboardSdl != nullptr) {
+    (void)g_clipboardSdl->SDL_SetClipboardText(Utf16ToUtf8(text).c_str());
+  }
 }
 
 SdlBackend::~SdlBackend() {
   SetClipboardTextSink(nullptr);
   EndSession();
+  if (Options().resizable && m_window != nullptr && m_placement != m_keptPlacement) {
+    SaveDesktopPlacement(m_placement);
+  }
   if (m_cursor != nullptr) {
-    SDL_FreeCursor(m_cursor);
-  }
-  if (m_texture != nullptr) {
-    SDL_DestroyTexture(m_texture);
-  }
-  if (m_renderer != nullptr) {
-    SDL_DestroyRenderer(m_renderer);
+    m_sdl.SDL_FreeCursor(m_cursor);
   }
   if (m_window != nullptr) {
-    SDL_DestroyWindow(m_window);
+    m_sdl.SDL_DestroyWindow(m_window);
   }
   // The video subsystem stays up: its display libraries are loaded once
   // and stay for the life of the process.
 }
 
 int SdlBackend::ChooseScale() const {
+  if (Options().resizable) {
+    return 1;
+  }
   if (Options().scale > 0) {
     return Options().scale;
   }
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-    return 1;
-  }
+  const SDL_Rect usable = UsableBounds(m_sdl);
   int fit = std::min(usable.w * 9 / 10 / Options().width, usable.h * 9 / 10 / Options().height);
   return std::clamp(fit, 1, 4);
 }
 
-bool SdlBackend::Open(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
-  }
+bool SdlBackend::Open(const std::optional<DesktopPlacement>& placement, std::string& error) {
   m_scale = ChooseScale();
+  g_clipboardSdl = &m_sdl;
   SetClipboardTextSink(&CopyToDesktopClipboard);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  m_window = SDL_CreateWindow("Nubrio Reader", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              Options().width * m_scale, Options().height * m_scale, 0);
-  if (m_window != nullptr) {
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (m_renderer == nullptr) {
-      m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    }
+  int left = SDL_WINDOWPOS_CENTERED;
+  int top = SDL_WINDOWPOS_CENTERED;
+  Uint32 flags = 0;
+  if (placement) {
+    left = placement->left;
+    top = placement->top;
+    flags = SDL_WINDOW_RESIZABLE;
   }
-  if (m_renderer != nullptr) {
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Options().width,
-                                  Options().height);
-  }
-  if (m_texture == nullptr) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+  m_window = m_sdl.SDL_CreateWindow("Nubrio Reader", left, top, Options().width * m_scale, Options().height * m_scale,
+                                    flags);
+  // The screen is copied into the window's own pixels once a paint pass, a
+  // pixel for a pixel or scaled by a whole number, and shown the display's
+  // own way (shared memory on X11): no renderer, whose hardware kinds load
+  // and start a graphics driver first (seconds with a software OpenGL).
+  if (m_window == nullptr || m_sdl.SDL_GetWindowSurface(m_window) == nullptr) {
+    error = std::string("cannot open a window: ") + m_sdl.SDL_GetError();
     return false;
   }
-  m_wakeEvent = SDL_RegisterEvents(1);
+  if (placement) {
+    m_sdl.SDL_SetWindowMinimumSize(m_window, kMinimumWindowWidth, kMinimumWindowHeight);
+    m_keptPlacement = LoadDesktopPlacement();
+    RememberPlacement();
+  }
+  m_wakeEvent = m_sdl.SDL_RegisterEvents(1);
   SetMessageBoxesHeadless(false);
-  SDL_StartTextInput();
-  Draw();
+  m_sdl.SDL_StartTextInput();
+  return true;
+}
+
+void SdlBackend::FollowWindowSize() {
+  int width = 0;
+  int height = 0;
+  m_sdl.SDL_GetWindowSize(m_window, &width, &height);
+  if (width > 0 && height > 0 && (width / m_scale != Options().width || height / m_scale != Options().height)) {
+    ApplyScreenSize(width / m_scale, height / m_scale);
+  }
+  RememberPlacement();
+}
+
+void SdlBackend::RememberPlacement() {
+  if (!Options().resizable || IsFullScreen()) {
+    return;
+  }
+  m_sdl.SDL_GetWindowPosition(m_window, &m_placement.left, &m_placement.top);
+  m_sdl.SDL_GetWindowSize(m_window, &m_placement.width, &m_placement.height);
+}
+
+void SdlBackend::Resize(int width, int height) {
+  if (IsFullScreen()) {
+    return;
+  }
+  m_sdl.SDL_SetWindowSize(m_window, width * m_scale, height * m_scale);
+  FollowWindowSize();
+}
+
+void SdlBackend::SetFullScreen(bool on) {
+  if (!Options().resizable || on == IsFullScreen()) {
+    return;
+  }
+  if (on) {
+    RememberPlacement();
+  }
+  if (m_sdl.SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return;
+  }
+  Backend::SetFullScreen(on);
+  if (!on) {
+    // Without a window manager nothing gives the window its place back.
+    m_sdl.SDL_SetWindowSize(m_window, m_placement.width, m_placement.height);
+    m_sdl.SDL_SetWindowPosition(m_window, m_placement.left, m_placement.top);
+  }
+  FollowWindowSize();
+}
+
+bool SdlBackend::Turn(uint32_t orientation) {
+  if (!Options().resizable || IsFullScreen()) {
+    return false;
+  }
+  if (IsSideways(orientation) != IsSideways(Orientation())) {
+    m_sdl.SDL_SetWindowSize(m_window, Options().height * m_scale, Options().width * m_scale);
+    FollowWindowSize();
+  }
+  m_orientation = orientation;
   return true;
 }
 
@@ -162,6 +350,19 @@ void SdlBackend::InjectPointer(InputKind kind, int windowX, int windowY) {
   Inject(std::move(event));
 }
 
+bool SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED: Present(); return false;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The window layer's windows heard of it: their messages are to be
+      // taken.
+      FollowWindowSize();
+      return true;
+    case SDL_WINDOWEVENT_MOVED: RememberPlacement(); return false;
+    default: return false;
+  }
+}
+
 bool SdlBackend::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -169,7 +370,7 @@ bool SdlBackend::Handle(const SDL_Event& event) {
       if (event.button.button != SDL_BUTTON_LEFT) {
         return false;
       }
-      SDL_CaptureMouse(event.type == SDL_MOUSEBUTTONDOWN ? SDL_TRUE : SDL_FALSE);
+      m_sdl.SDL_CaptureMouse(event.type == SDL_MOUSEBUTTONDOWN ? SDL_TRUE : SDL_FALSE);
       InjectPointer(event.type == SDL_MOUSEBUTTONDOWN ? InputKind::kPointerDown : InputKind::kPointerUp,
                     event.button.x, event.button.y);
       return true;
@@ -216,11 +417,7 @@ bool SdlBackend::Handle(const SDL_Event& event) {
       return true;
     }
     case SDL_QUIT: CloseFrontWindow(); return true;
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        Draw();
-      }
-      return false;
+    case SDL_WINDOWEVENT: return HandleWindowEvent(event.window);
     default: return false;
   }
 }
@@ -229,7 +426,7 @@ bool SdlBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
   for (;;) {
     bool acted = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (m_sdl.SDL_PollEvent(&event) != 0) {
       // A wake taken here is a message posted before this wait began: it
       // ends the wait as much as input does.
       acted = Handle(event) || event.type == m_wakeEvent || acted;
@@ -260,10 +457,13 @@ bool SdlBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
     if (until && *until <= now) {
       return true;
     }
-    // Other instances are answered while idle, between short waits.
-    ServeInstanceRequests(0);
+    // Other instances are answered while idle, between short waits; what
+    // they asked for (a close) is for the loop to take.
+    if (ServeInstanceRequests(0)) {
+      return true;
+    }
     int timeout = static_cast<int>(until ? std::min<uint64_t>(*until - now, kServeIntervalMs) : kServeIntervalMs);
-    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+    if (m_sdl.SDL_WaitEventTimeout(&event, timeout) != 0) {
       if (Handle(event)) {
         return true;
       }
@@ -279,53 +479,84 @@ bool SdlBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
 void SdlBackend::Wake() {
   SDL_Event event{};
   event.type = m_wakeEvent;
-  SDL_PushEvent(&event);
+  m_sdl.SDL_PushEvent(&event);
 }
 
-void SdlBackend::Draw() {
+bool SdlBackend::Draw() {
+  // The window's pixels change with its size: asked for each time.
+  SDL_Surface* surface = m_sdl.SDL_GetWindowSurface(m_window);
+  if (surface == nullptr || surface->w < Options().width * m_scale || surface->h < Options().height * m_scale) {
+    return false;
+  }
+  if (m_scale == 1 && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000u &&
+      surface->format->Gmask == 0xFF00u && surface->format->Bmask == 0xFFu) {
+    ComposeScreenInto(static_cast<uint32_t*>(surface->pixels), static_cast<size_t>(surface->pitch) / 4);
+  } else {
+    ComposeScaled(*surface);
+  }
+  return true;
+}
+
+// A window of another pixel format or a device-like screen scaled up: the
+// screen is composed on its own and blitted, each pixel a square.
+void SdlBackend::ComposeScaled(SDL_Surface& surface) {
   ComposeScreen(m_pixels);
-  SDL_UpdateTexture(m_texture, nullptr, m_pixels.data(), Options().width * 4);
-  SDL_RenderClear(m_renderer);
-  SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+  SDL_Surface* screen = m_sdl.SDL_CreateRGBSurfaceWithFormatFrom(
+      m_pixels.data(), Options().width, Options().height, 32, Options().width * 4, SDL_PIXELFORMAT_RGB888);
+  if (screen == nullptr) {
+    return;
+  }
+  SDL_Rect target{0, 0, Options().width * m_scale, Options().height * m_scale};
+  (void)m_sdl.SDL_UpperBlitScaled(screen, nullptr, &surface, &target);
+  m_sdl.SDL_FreeSurface(screen);
 }
 
 void SdlBackend::Present() {
-  Draw();
-  SDL_RenderPresent(m_renderer);
+  if (Draw()) {
+    (void)m_sdl.SDL_UpdateWindowSurface(m_window);
+  }
 }
 
 void SdlBackend::SetCursorShape(CursorShape shape) {
   if (m_cursor != nullptr) {
-    SDL_FreeCursor(m_cursor);
+    m_sdl.SDL_FreeCursor(m_cursor);
     m_cursor = nullptr;
   }
   if (shape == CursorShape::kNone) {
-    SDL_ShowCursor(SDL_DISABLE);
+    m_sdl.SDL_ShowCursor(SDL_DISABLE);
     return;
   }
-  m_cursor = SDL_CreateSystemCursor(shape == CursorShape::kWait ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
-  SDL_SetCursor(m_cursor);
-  SDL_ShowCursor(SDL_ENABLE);
+  m_cursor =
+      m_sdl.SDL_CreateSystemCursor(shape == CursorShape::kWait ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+  m_sdl.SDL_SetCursor(m_cursor);
+  m_sdl.SDL_ShowCursor(SDL_ENABLE);
 }
 
-// Reads back what the window shows (the rendered frame, before it is
-// presented) and takes one pixel per scaled pixel.
+// Reads back what the window shows (its pixels as presented) and takes one
+// pixel per scaled pixel.
 bool SdlBackend::CaptureScreen(std::vector<uint32_t>& pixels, std::string& error) {
-  int width = Options().width * m_scale;
-  int height = Options().height * m_scale;
-  std::vector<uint32_t> frame(static_cast<size_t>(width) * static_cast<size_t>(height));
-  Draw();
-  if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, frame.data(), width * 4) != 0) {
-    error = std::string("cannot read the window: ") + SDL_GetError();
+  if (!Draw()) {
+    error = std::string("cannot read the window: ") + m_sdl.SDL_GetError();
     return false;
   }
-  SDL_RenderPresent(m_renderer);
-  pixels.resize(static_cast<size_t>(Options().width) * static_cast<size_t>(Options().height));
-  for (int y = 0; y < Options().height; ++y) {
-    for (int x = 0; x < Options().width; ++x) {
-      pixels[static_cast<size_t>(y) * static_cast<size_t>(Options().width) + static_cast<size_t>(x)] =
-          frame[static_cast<size_t>(y * m_scale) * static_cast<size_t>(width) + static_cast<size_t>(x * m_scale)] &
-          0xFFFFFFu;
+  (void)m_sdl.SDL_UpdateWindowSurface(m_window);
+  SDL_Surface* surface = m_sdl.SDL_GetWindowSurface(m_window);
+  const int width = Options().width;
+  const int height = Options().height;
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::vector<uint32_t> row(static_cast<size_t>(width) * static_cast<size_t>(m_scale));
+  for (int y = 0; y < height; ++y) {
+    // One row of the window in XRGB, whatever its own format.
+    if (m_sdl.SDL_ConvertPixels(width * m_scale, 1, surface->format->format,
+                                static_cast<const uint8_t*>(surface->pixels) +
+                                    static_cast<size_t>(y * m_scale) * static_cast<size_t>(surface->pitch),
+                                surface->pitch, SDL_PIXELFORMAT_RGB888, row.data(), width * m_scale * 4) != 0) {
+      error = std::string("cannot read the window: ") + m_sdl.SDL_GetError();
+      return false;
+    }
+    for (int x = 0; x < width; ++x) {
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          row[static_cast<size_t>(x * m_scale)] & 0xFFFFFFu;
     }
   }
   return true;
@@ -334,8 +565,33 @@ bool SdlBackend::CaptureScreen(std::vector<uint32_t>& pixels, std::string& error
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend(const BackendOptions& options, std::string& error) {
-  auto backend = std::make_unique<SdlBackend>(options);
-  if (!backend->Open(error)) {
+  const SdlLibrary* sdl = LoadSdlLibrary(error);
+  if (sdl == nullptr) {
+    return nullptr;
+  }
+  // The program ends on its signals itself (platform/process), saving what
+  // it keeps; SDL's own handlers would only queue a quit event.
+  sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window shows a picture copied from memory: the display's own way
+  // of showing one (shared memory on X11) starts at once, where a graphics
+  // driver behind it would be loaded and started first.
+  sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  UseComposeCache(GetDeviceRoot() / ".cache" / "compose");
+  if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + sdl->SDL_GetError();
+    return nullptr;
+  }
+  BackendOptions screen = options;
+  std::optional<DesktopPlacement> placement;
+  if (options.resizable) {
+    placement = ChoosePlacement(*sdl);
+    screen.width = placement->width;
+    screen.height = placement->height;
+    screen.dpi = DisplayDpi(*sdl);
+    screen.scale = 1;
+  }
+  auto backend = std::make_unique<SdlBackend>(screen, *sdl);
+  if (!backend->Open(placement, error)) {
     return nullptr;
   }
   return backend;

@@ -25,6 +25,9 @@ struct ToolbarButton {
   uintptr_t data = 0;
   std::u16string text;
   int width = 0;  // 0: from its content
+  // The text's width in the bar's font, measured when first needed: every
+  // button's place is the sum of the widths before it.
+  mutable int textWidth = -1;
 };
 
 struct ToolbarState final : ControlState {
@@ -55,7 +58,10 @@ int ButtonWidth(HWND window, const ToolbarState& state, const ToolbarButton& but
   if (state.images != nullptr && button.image >= 0) {
     ImageList_GetIconSize(state.images, &side, nullptr);
   }
-  const int text = button.text.empty() ? 0 : TextWidth(window, button.text) + ScaleToScreen(8);
+  if (button.textWidth < 0) {
+    button.textWidth = button.text.empty() ? 0 : TextWidth(window, button.text);
+  }
+  const int text = button.text.empty() ? 0 : button.textWidth + ScaleToScreen(8);
   const int arrow = (button.style & TBSTYLE_DROPDOWN) != 0 && !state.menuBar ? ScaleToScreen(10) : 0;
   return std::max(side + text + arrow + ScaleToScreen(side > 0 ? 8 : 0), ScaleToScreen(text > 0 ? 16 : 24));
 }
@@ -193,6 +199,7 @@ LRESULT ButtonInfo(HWND window, ToolbarState& state, UINT message, WPARAM comman
   }
   if ((info->dwMask & TBIF_TEXT) != 0) {
     button.text = info->pszText != nullptr ? info->pszText : u"";
+    button.textWidth = -1;
   }
   if ((info->dwMask & TBIF_IMAGE) != 0) {
     button.image = info->iImage;
@@ -329,6 +336,11 @@ LRESULT Message(HWND window, ToolbarState& state, UINT message, WPARAM wParam, L
       const int index = IndexOf(state, static_cast<WPARAM>(lParam));
       return index >= 0 ? static_cast<LRESULT>(state.buttons[static_cast<size_t>(index)].data) : 0;
     }
+    case WM_SETFONT:
+      for (ToolbarButton& button : state.buttons) {
+        button.textWidth = -1;
+      }
+      return DefControlProc(window, message, wParam, lParam);
     default: return DefControlProc(window, message, wParam, lParam);
   }
 }

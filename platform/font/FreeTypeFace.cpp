@@ -1,15 +1,18 @@
 #include "platform/font/FreeTypeFace.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace nubrio::platform {
 
@@ -19,10 +22,18 @@ namespace {
 // a hostile size cannot make glyph bitmaps of unbounded memory.
 constexpr int kMaxPixelSize = 512;
 
+// A font file mapped into memory: FreeType reads the tables and glyphs it
+// needs straight from the file's pages, and nothing is copied.
+struct FontFile {
+  const FT_Byte* bytes = nullptr;
+  size_t size = 0;
+};
+
 struct FreeTypeState {
   FT_Library library = nullptr;
-  // Font files are read once and shared by every size of the face.
-  std::map<std::string, std::vector<FT_Byte>> files;
+  // Font files are mapped once and shared by every size of the face; they
+  // stay mapped for the life of the process.
+  std::map<std::string, FontFile> files;
 
   FreeTypeState() {
     if (FT_Init_FreeType(&library) != 0) {
@@ -38,24 +49,34 @@ FreeTypeState& State() {
   return *state;
 }
 
-const std::vector<FT_Byte>* LoadFile(const char* path) {
+// Files larger than this are no font the layer draws.
+constexpr off_t kMaxFontFileBytes = off_t{64} << 20;
+
+FontFile MapFile(const char* path) {
+  FontFile file;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return file;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= kMaxFontFileBytes) {
+    void* mapped = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      file.bytes = static_cast<const FT_Byte*>(mapped);
+      file.size = static_cast<size_t>(info.st_size);
+    }
+  }
+  close(fd);
+  return file;
+}
+
+const FontFile* LoadFile(const char* path) {
   FreeTypeState& state = State();
   auto found = state.files.find(path);
-  if (found != state.files.end()) {
-    return found->second.empty() ? nullptr : &found->second;
+  if (found == state.files.end()) {
+    found = state.files.emplace(path, MapFile(path)).first;
   }
-  std::vector<FT_Byte> bytes;
-  if (FILE* file = std::fopen(path, "rb")) {
-    FT_Byte chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() < (64u << 20)) {
-      bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    std::fclose(file);
-  }
-  auto& stored = state.files[path];
-  stored = std::move(bytes);
-  return stored.empty() ? nullptr : &stored;
+  return found->second.bytes != nullptr ? &found->second : nullptr;
 }
 
 [[nodiscard]] int Scale(long fontUnits, int pixels, int unitsPerEm) {
@@ -66,12 +87,12 @@ const std::vector<FT_Byte>* LoadFile(const char* path) {
 
 std::unique_ptr<FreeTypeFace> FreeTypeFace::Open(const char* path, int height, bool monochrome) {
   FreeTypeState& state = State();
-  const std::vector<FT_Byte>* bytes = state.library != nullptr ? LoadFile(path) : nullptr;
-  if (bytes == nullptr) {
+  const FontFile* file = state.library != nullptr ? LoadFile(path) : nullptr;
+  if (file == nullptr) {
     return nullptr;
   }
   std::unique_ptr<FreeTypeFace> face(new FreeTypeFace());
-  if (FT_New_Memory_Face(state.library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face->m_face) != 0) {
+  if (FT_New_Memory_Face(state.library, file->bytes, static_cast<FT_Long>(file->size), 0, &face->m_face) != 0) {
     face->m_face = nullptr;
     return nullptr;
   }

@@ -1,6 +1,7 @@
 #include "platform/gdi/PixelBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -36,12 +37,14 @@ namespace {
   return true;
 }
 
-[[nodiscard]] std::unique_ptr<uint8_t[]> AllocateRows(int stride, int height) {
+// Zeroed: a large buffer comes straight from the system's zeroed pages,
+// which are touched first by the painting, not by a clearing pass.
+[[nodiscard]] PixelBuffer::Bytes AllocateRows(int stride, int height) {
   uint64_t total = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
   if (total == 0 || total > PixelBuffer::kMaxBytes) {
     return nullptr;
   }
-  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[total]());
+  return PixelBuffer::Bytes(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(total), 1)));
 }
 
 [[nodiscard]] bool ValidSize(int width, int height) {
@@ -79,7 +82,7 @@ bool PixelBuffer::Resize(int width, int height) {
   if (!ValidSize(width, height) || !StrideFor(width, m_format, stride)) {
     return false;
   }
-  std::unique_ptr<uint8_t[]> bits = AllocateRows(stride, height);
+  Bytes bits = AllocateRows(stride, height);
   if (bits == nullptr) {
     return false;
   }

@@ -6,6 +6,7 @@
 // converts only at the edges.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,12 @@ class PixelBuffer {
   // memory does.
   static constexpr int kMaxSide = 32767;
   static constexpr uint64_t kMaxBytes = 256ull << 20;
+
+  // The pixels' memory, from calloc.
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  using Bytes = std::unique_ptr<uint8_t[], FreeBytes>;
 
   // A zeroed buffer, or null when the size is invalid or memory runs out.
   // Rows are padded to 4 bytes, as DIB sections are.
@@ -89,7 +96,7 @@ class PixelBuffer {
   int m_stride = 0;
   PixelFormat m_format = PixelFormat::kXrgb32;
   bool m_topDown = true;
-  std::unique_ptr<uint8_t[]> m_bits;
+  Bytes m_bits;
   std::vector<uint32_t> m_palette;
   uint64_t m_generation = 0;
   // One-entry cache of the nearest palette index: runs of one colour are

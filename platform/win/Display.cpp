@@ -14,6 +14,12 @@ void InstallDisplay(Display* display) { g_display.store(display); }
 
 Display* CurrentDisplay() { return g_display.load(); }
 
+void SetDisplayFullScreen(bool on) {
+  if (Display* display = CurrentDisplay()) {
+    display->SetFullScreen(on);
+  }
+}
+
 void TakePendingAnswers() {
   if (Display* display = CurrentDisplay()) {
     display->TakePendingAnswers();

@@ -28,7 +28,26 @@ class Display {
   // events script gives before its next input or wait are taken now, so
   // that they answer it even when it opens before the script is read on.
   virtual void TakePendingAnswers() {}
+  // The screen fills the desktop's display, or gives it back. Only a
+  // desktop window of the display's own density changes size; the screen
+  // may have changed when this returns.
+  virtual void SetFullScreen(bool on) { m_fullScreen = on; }
+  [[nodiscard]] bool IsFullScreen() const { return m_fullScreen; }
+  // Whether the screen turns as a device's does, swapping its width and
+  // height between the upright and the sideways orientations.
+  [[nodiscard]] virtual bool CanTurn() const { return false; }
+  // Orientations as the device's display settings name them: 0, and 1, 2
+  // and 4 for 90, 180 and 270 degrees. False when refused.
+  [[nodiscard]] virtual bool Turn(uint32_t /*orientation*/) { return false; }
+  [[nodiscard]] uint32_t Orientation() const { return m_orientation; }
+
+ protected:
+  bool m_fullScreen = false;
+  uint32_t m_orientation = 0;
 };
+
+// Through the current display, when there is one.
+void SetDisplayFullScreen(bool on);
 
 // Through the current display, when there is one.
 void TakePendingAnswers();

@@ -211,6 +211,32 @@ BOOL ReleaseCapture() {
 
 HWND GetCapture() { return WindowManager::Get().capture; }
 
+namespace {
+
+// A window activated again gives the focus back to the window in it that
+// had it (a message box, a menu or a dialog over it closed), unless its
+// activation put the focus somewhere in it already. One still disabled (a
+// modal box's owner, enabled again after the box went) keeps the record
+// for its next activation.
+void RestoreLastFocus(Window* top) {
+  WindowManager& manager = WindowManager::Get();
+  if (manager.active != top || manager.Find(top) == nullptr || WindowManager::IsInSubtree(manager.focus, top)) {
+    return;
+  }
+  Window* last = manager.Find(top->lastFocus);
+  if (last == nullptr || last->destroying || !WindowManager::IsInSubtree(last, top)) {
+    top->lastFocus = nullptr;
+    return;
+  }
+  if (!WindowManager::IsShown(last) || !WindowManager::IsEnabledChain(last)) {
+    return;
+  }
+  top->lastFocus = nullptr;
+  SetFocus(last);
+}
+
+}  // namespace
+
 void ActivateWindow(HWND handle, WORD state) {
   WindowManager& manager = WindowManager::Get();
   Window* top = WindowManager::TopLevelOf(manager.Find(handle));
@@ -220,12 +246,15 @@ void ActivateWindow(HWND handle, WORD state) {
   manager.BringToFront(top);
   Window* old = manager.active;
   if (old == top) {
+    RestoreLastFocus(top);
     return;
   }
   manager.active = top;
-  // The focus does not stay in a window that is no longer active.
+  // The focus does not stay in a window that is no longer active; the
+  // window remembers where it was.
   if (manager.focus != nullptr && old != nullptr && WindowManager::IsInSubtree(manager.focus, old)) {
     Window* focus = manager.focus;
+    old->lastFocus = focus;
     manager.focus = nullptr;
     SendTo(focus, WM_KILLFOCUS, 0, 0);
   }
@@ -233,6 +262,7 @@ void ActivateWindow(HWND handle, WORD state) {
   if (manager.active == top) {
     SendTo(top, WM_ACTIVATE, MAKEWPARAM(state, 0), reinterpret_cast<LPARAM>(manager.Find(old)));
   }
+  RestoreLastFocus(top);
 }
 
 void ActivateFrontWindow() {

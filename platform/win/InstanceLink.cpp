@@ -21,6 +21,7 @@
 #include "platform/win/InstanceRequest.h"
 #include "platform/win/Messages.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowLifetime.h"
 
@@ -304,12 +305,13 @@ LRESULT SendRemoteMessage(HWND window, UINT message) {
   return 0;
 }
 
-void ServeInstanceRequests(uint32_t waitMs) {
+bool ServeInstanceRequests(uint32_t waitMs) {
   LinkState& state = State();
   // A request's handling may run a nested loop that is idle in turn.
   if (state.serving || (state.listener < 0 && state.peers.empty())) {
-    return;
+    return false;
   }
+  bool answered = false;
   state.serving = true;
   std::vector<pollfd> polled;
   if (state.listener >= 0) {
@@ -331,9 +333,11 @@ void ServeInstanceRequests(uint32_t waitMs) {
   if (!polled.empty() && poll(polled.data(), polled.size(), 0) > 0) {
     for (const Pending& pending : ReadPeers(state, polled)) {
       Answer(state, pending);
+      answered = true;
     }
   }
   state.serving = false;
+  return answered;
 }
 
 void ServeInstanceRequestsFor(uint32_t ms) {
@@ -341,10 +345,10 @@ void ServeInstanceRequestsFor(uint32_t ms) {
   int64_t deadline = NowMs() + ms;
   for (;;) {
     int64_t left = deadline - NowMs();
-    if (left <= 0 || state.window == nullptr || !IsWindow(state.window)) {
+    if (left <= 0 || state.window == nullptr || !IsWindow(state.window) || MessageQueue::Get().QuitPending()) {
       return;
     }
-    ServeInstanceRequests(static_cast<uint32_t>(std::min<int64_t>(left, 100)));
+    (void)ServeInstanceRequests(static_cast<uint32_t>(std::min<int64_t>(left, 100)));
   }
 }
 

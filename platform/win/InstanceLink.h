@@ -37,10 +37,11 @@ BOOL SetRemoteForeground(HWND window);
 LRESULT SendRemoteMessage(HWND window, UINT message);
 
 // For the back ends: answers the requests that have come, waiting up to
-// waitMs for the first.
-void ServeInstanceRequests(uint32_t waitMs);
-// Answers requests until ms of real time have passed or the published
-// window is gone.
+// waitMs for the first; true when one was answered (its handling may have
+// queued messages or ended the loop).
+bool ServeInstanceRequests(uint32_t waitMs);
+// Answers requests until ms of real time have passed, the published window
+// is gone or the loop is asked to end.
 void ServeInstanceRequestsFor(uint32_t ms);
 // Closes the socket and every connection (the end of a window session).
 void ResetInstanceLink();

@@ -51,14 +51,15 @@ bool MessageQueue::WaitForPost(std::optional<uint64_t> deadlineMs) {
   uint64_t now = CurrentClock().NowMs();
   if (*deadlineMs > now) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_postedSignal.wait_for(lock, std::chrono::milliseconds(*deadlineMs - now), [this] { return !m_posted.empty(); });
+    m_postedSignal.wait_for(lock, std::chrono::milliseconds(*deadlineMs - now),
+                            [this] { return !m_posted.empty() || m_quit; });
   }
   return true;
 }
 
 bool MessageQueue::WaitForPostRealTime(uint32_t ms) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  return m_postedSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_posted.empty(); });
+  return m_postedSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_posted.empty() || m_quit; });
 }
 
 bool MessageQueue::HasPosted() {
@@ -162,11 +163,24 @@ std::optional<uint64_t> MessageQueue::NextTimerDue(const MessageFilter& filter) 
 }
 
 void MessageQueue::PostQuit(int exitCode) {
-  m_quit = true;
-  m_quitCode = exitCode;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_quit = true;
+    m_quitCode = exitCode;
+  }
+  m_postedSignal.notify_all();
+  if (Display* display = CurrentDisplay()) {
+    display->Wake();
+  }
+}
+
+bool MessageQueue::QuitPending() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_quit;
 }
 
 bool MessageQueue::TakeQuit(MSG& msg, bool remove) {
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_quit) {
     return false;
   }
@@ -182,11 +196,11 @@ void MessageQueue::Reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_posted.clear();
     m_liveWindows.clear();
+    m_quit = false;
+    m_quitCode = 0;
   }
   m_input.clear();
   m_timers.clear();
-  m_quit = false;
-  m_quitCode = 0;
 }
 
 }  // namespace nubrio::platform

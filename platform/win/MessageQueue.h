@@ -62,7 +62,10 @@ class MessageQueue final : public TimerHost {
   [[nodiscard]] bool TakeDueTimer(uint64_t now, MSG& msg, const MessageFilter& filter, bool remove);
   // The earliest due time of the timers the filter accepts.
   [[nodiscard]] std::optional<uint64_t> NextTimerDue(const MessageFilter& filter = MessageFilter()) const;
+  // Any thread: the loops end (each nested one passes the quit on).
   void PostQuit(int exitCode);
+  // Any thread.
+  [[nodiscard]] bool QuitPending();
   [[nodiscard]] bool TakeQuit(MSG& msg, bool remove);
   // Empties everything (a new session).
   void Reset();
@@ -84,6 +87,7 @@ class MessageQueue final : public TimerHost {
   std::deque<InputEvent> m_input;
   std::vector<Timer> m_timers;
   uint64_t m_timerOrder = 0;
+  // Guarded by m_mutex, as the posted messages are.
   bool m_quit = false;
   int m_quitCode = 0;
 };

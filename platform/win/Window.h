@@ -42,6 +42,10 @@ struct Window {
   bool erasePending = false;
   // Top-level windows draw into a backing store of their own size.
   std::unique_ptr<PixelBuffer> backing;
+  // A top-level window: the window in it that had the focus when it was
+  // last deactivated, which takes the focus again when it is activated.
+  // May have gone since (looked up before use).
+  Window* lastFocus = nullptr;
   bool destroying = false;
 
   [[nodiscard]] bool IsChild() const { return parent != nullptr; }

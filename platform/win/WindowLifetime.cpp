@@ -79,7 +79,8 @@ void RetireTree(Window* window) {
 }
 
 // Gives up the focus and the capture held inside the window being
-// destroyed, telling their holders as the platform does.
+// destroyed, telling their holders as the platform does; a child's parent
+// takes the focus it held.
 void ReleaseInputOf(Window* window) {
   WindowManager& manager = WindowManager::Get();
   if (manager.capture != nullptr && WindowManager::IsInSubtree(manager.capture, window)) {
@@ -89,6 +90,11 @@ void ReleaseInputOf(Window* window) {
     Window* focus = manager.focus;
     manager.focus = nullptr;
     SendMessageW(focus, WM_KILLFOCUS, 0, 0);
+    Window* parent = window->parent;
+    if (parent != nullptr && manager.Find(parent) != nullptr && !parent->destroying && manager.focus == nullptr &&
+        manager.active == WindowManager::TopLevelOf(parent) && WindowManager::IsShown(parent)) {
+      SetFocus(parent);
+    }
   }
 }
 

@@ -202,6 +202,9 @@ BOOL EnableWindow(HWND handle, BOOL enable) {
     window->style |= WS_DISABLED;
     WindowManager& manager = WindowManager::Get();
     if (manager.focus != nullptr && WindowManager::IsInSubtree(manager.focus, window)) {
+      // Given back when its window is activated again (a modal box's owner
+      // once the box went).
+      WindowManager::TopLevelOf(window)->lastFocus = manager.focus;
       SetFocus(nullptr);
     }
   }

@@ -195,6 +195,13 @@ class ReaderController {
   virtual bool CarryOutFrameAction(std::uint32_t /*action*/) { return false; }
   // What the actions ask of the frame (ReaderFrame answers).
   virtual void ToggleFullScreen(bool /*store*/, bool /*activate*/) {}
+  // Turning the display itself, where the system can (the page image is
+  // turned otherwise): whether it can, the next orientation of the
+  // rotation order, and one orientation (1 = 270 degrees, 2 = 90, 3 =
+  // 180). True when the system turned.
+  [[nodiscard]] virtual bool CanRotate() const { return false; }
+  virtual bool RotateNext() { return false; }
+  virtual bool SetOrientation(std::uint32_t /*orientation*/) { return false; }
   virtual void ShowLibraryWindow() {}
   virtual void ShowFind() {}
   virtual void ShowOptions() {}

@@ -20,8 +20,11 @@
 #include "library/dialogs/VolumeDialog.h"
 #include "library/options/OptionsSheet.h"
 #include "platform/ctl/MessageBox.h"
+#include "platform/win/Display.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/SystemMetrics.h"
+#include "platform/win/WindowPlacement.h"
 #include "platform/win/WindowData.h"
 #include "reader/app/AppStrings.h"
 #include "reader/app/ReaderTheme.h"
@@ -354,9 +357,33 @@ void ReaderFrame::ToggleFullScreen(bool store, bool activate) {
     ShowBarOf(kind);
   }
   (void)ShellApi::FullScreen(window, m_fullScreen ? kHideTaskBar : kShowTaskBar);
+  // A desktop's window fills its display as the settings keep it, not for
+  // the passing full screen of a cover.
+  if (store || settled) {
+    platform::SetDisplayFullScreen(m_fullScreen);
+  }
+  PlaceForFullScreen(window, store || kind == ContentKind::kCover, activate);
   if (activate) {
     platform::SetForegroundWindow(window);
     platform::SetFocus(window);
+  }
+}
+
+// The window reaches the screen's top in full screen and stands below the
+// caption and frame otherwise, its bottom kept. (The device waits here for
+// its task bar to go; a desktop's full screen is in place once
+// SetDisplayFullScreen returns.)
+void ReaderFrame::PlaceForFullScreen(platform::HWND window, bool move, bool repaint) {
+  platform::RECT rect{};
+  if (!platform::GetWindowRect(window, &rect)) {
+    return;
+  }
+  rect.top = m_fullScreen ? 0
+                          : platform::GetSystemMetrics(platform::SM_CYCAPTION) +
+                                platform::GetSystemMetrics(platform::SM_CYFIXEDFRAME);
+  if (move) {
+    platform::MoveWindow(window, rect.left, rect.top, rect.right - rect.left, std::max<platform::LONG>(rect.bottom - rect.top, 0),
+                         repaint ? platform::TRUE : platform::FALSE);
   }
 }
 

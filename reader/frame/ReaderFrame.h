@@ -135,9 +135,9 @@ class ReaderFrame final : public ReaderController,
   void CopyToClipboard(const StringSlice& text) override;
   // The file dialog comes with the dialogs: no file is chosen.
   [[nodiscard]] bool ChooseFile(StringSlice& path);
-  [[nodiscard]] bool CanRotate() const;
-  bool SetOrientation(std::uint32_t orientation);
-  bool RotateNext();
+  [[nodiscard]] bool CanRotate() const override;
+  bool SetOrientation(std::uint32_t orientation) override;
+  bool RotateNext() override;
 
   // Audio links (reader/audio/AudioLink.h) written as playlists for the
   // device's media player (ReaderFramePlaylist.cpp).
@@ -220,6 +220,8 @@ class ReaderFrame final : public ReaderController,
   void RefreshBars();
   void RebuildBarMenus();
   void SetTitleOf(const StringSlice& title);
+  // The window's rectangle after a change of full screen.
+  void PlaceForFullScreen(platform::HWND window, bool move, bool repaint);
   [[nodiscard]] bool ShellOpen(const char16_t* file, const char16_t* parameters, int show);
   [[nodiscard]] bool WriteTracks(const AudioLink& link, std::vector<std::u16string>& tracks);
   void OpenBar(std::unique_ptr<DockedBar> bar);

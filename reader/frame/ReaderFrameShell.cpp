@@ -16,6 +16,7 @@
 #include "platform/shell/ShellExecute.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/frame/ScreenOrientation.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -197,9 +198,10 @@ bool ReaderFrame::SetOrientation(std::uint32_t orientation) {
 }
 
 bool ReaderFrame::RotateNext() {
-  std::uint32_t orientation = GetScreenOrientation();
+  std::uint8_t orientation = static_cast<std::uint8_t>(GetScreenOrientation());
   for (std::uint32_t tries = 0; tries < kOrientationCount; ++tries) {
-    orientation = (orientation + 1) % kOrientationCount;
+    // The auto-scroller's order (0, 2, 3, 1): each step a quarter turn.
+    orientation = NextOrientation(orientation);
     if (SetOrientation(orientation)) {
       return true;
     }

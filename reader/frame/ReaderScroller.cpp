@@ -152,6 +152,12 @@ void ReaderScroller::RepaintAll() {
 
 void ReaderScroller::HandleAction(std::uint32_t action) {
   if (std::optional<std::uint8_t> orientation = OrientationForAction(action, m_orientation)) {
+    // A display that turns itself takes the turn; the page image is turned
+    // only where it cannot (or refuses this one).
+    if (m_controller != nullptr && m_controller->CanRotate() &&
+        (action == kRotateNextAction ? m_controller->RotateNext() : m_controller->SetOrientation(*orientation))) {
+      return;
+    }
     SetOrientation(*orientation);
     return;
   }

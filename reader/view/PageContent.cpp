@@ -9,9 +9,6 @@
 #include "layout/flow/SurfaceTextMeasurer.h"
 #include "layout/markup/ClickArea.h"
 #include "library/ReaderSettings.h"
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/GdiTypes.h"
-#include "platform/win/Paint.h"
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
@@ -20,22 +17,18 @@ namespace nubrio {
 
 namespace {
 
-// The body text is 12 points at the screen's density.
+// The body text is 12 points. Font sizes are given as at 96 dpi: the
+// surface scales each to the screen's density when it makes the font, so
+// the size is not scaled here as well.
 constexpr int kBodyPoints = 12;
 constexpr int kPointsPerInch = 72;
+constexpr int kSurfaceDpi = 96;
 // The theme metric that holds the default font size step.
 constexpr std::uint32_t kDefaultFontMetric = 3;
 
 const ReaderTheme& PageTheme() {
   static const ReaderTheme theme;
   return theme;
-}
-
-int ScreenDpi() {
-  platform::HDC screen = platform::GetDC(nullptr);
-  int dpi = platform::GetDeviceCaps(screen, platform::LOGPIXELSY);
-  platform::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
 }
 
 }  // namespace
@@ -107,7 +100,7 @@ bool PageContent::Wire(bool& layoutFailed) {
 
 void PageContent::ApplySettings() {
   DisplaySettings settings;
-  std::int32_t size = kBodyPoints * ScreenDpi() / kPointsPerInch;
+  std::int32_t size = kBodyPoints * kSurfaceDpi / kPointsPerInch;
   if (const ReaderSettings* reader = m_owner.GetSettings()) {
     // The reader's font size steps scale the body text around the theme's
     // default step.

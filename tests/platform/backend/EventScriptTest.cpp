@@ -99,6 +99,18 @@ TEST(EventScript, AltAndTheDesktopKeysAreNamed) {
   EXPECT_TRUE(script.steps[3].shift);
 }
 
+TEST(EventScript, AResizeNamesTheScreensSides) {
+  EventScript script;
+  std::string error;
+  ASSERT_TRUE(ParseEventScript("resize 800 600\nresize 16 4096\n", script, error)) << error;
+  ASSERT_EQ(script.steps.size(), 2u);
+  EXPECT_EQ(script.steps[0].verb, EventVerb::kResize);
+  EXPECT_EQ(script.steps[0].point.x, 800);
+  EXPECT_EQ(script.steps[0].point.y, 600);
+  EXPECT_EQ(script.steps[1].point.x, 16);
+  EXPECT_EQ(script.steps[1].point.y, 4096);
+}
+
 TEST(EventScript, MalformedLinesNameTheirLine) {
   struct Case {
     const char* text;
@@ -127,6 +139,10 @@ TEST(EventScript, MalformedLinesNameTheirLine) {
       {"command 65536\n", "line 1: expected an action number"},
       {"wait-speech\n", "line 1: expected milliseconds (0 to 86400000)"},
       {"script\n", "line 1: expected a script"},
+      {"resize 800\n", "line 1: expected W H, each 16 to 4096"},
+      {"resize 15 600\n", "line 1: expected W H, each 16 to 4096"},
+      {"resize 800 4097\n", "line 1: expected W H, each 16 to 4096"},
+      {"resize 800 600 2\n", "line 1: unexpected \"2\""},
   };
   for (const Case& c : cases) {
     EventScript script;

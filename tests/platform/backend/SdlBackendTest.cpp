@@ -4,16 +4,16 @@
 
 #if NUBRIO_HAVE_SDL2
 
-#include <SDL2/SDL.h>
-
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/backend/SdlBackend.h"
+#include "platform/backend/SdlLibrary.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Display.h"
@@ -23,6 +23,12 @@ namespace nubrio::platform {
 namespace {
 
 using test::Recorded;
+
+// The library the back end loaded (the tests run once it has).
+const SdlLibrary& Sdl() {
+  std::string error;
+  return *LoadSdlLibrary(error);
+}
 
 // A run that has not seen its sentinel by then has failed: a guard, not a
 // time any test waits for.
@@ -89,7 +95,7 @@ class SdlBackendTest : public ::testing::Test {
     sentinel.motion.x = kSentinelX * 2;
     sentinel.motion.y = kSentinelY * 2;
     sentinel.motion.state = SDL_BUTTON_LMASK;
-    SDL_PushEvent(&sentinel);
+    Sdl().SDL_PushEvent(&sentinel);
     ASSERT_NE(SetTimer(top, kGuardTimer, kGuardMs), 0u);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
@@ -111,7 +117,7 @@ class SdlBackendTest : public ::testing::Test {
       SDL_Event event{};
       event.type = type;
       event.key.keysym.sym = key;
-      SDL_PushEvent(&event);
+      Sdl().SDL_PushEvent(&event);
     }
   }
 
@@ -121,7 +127,7 @@ class SdlBackendTest : public ::testing::Test {
     event.button.button = button;
     event.button.x = x;
     event.button.y = y;
-    SDL_PushEvent(&event);
+    Sdl().SDL_PushEvent(&event);
   }
 
   // Declared first, so the window layer outlives the windows and the log.
@@ -180,21 +186,21 @@ TEST_F(SdlBackendTest, PointerWheelTextAndCloseBecomeMessages) {
   hover.type = SDL_MOUSEMOTION;
   hover.motion.x = 30;
   hover.motion.y = 40;
-  SDL_PushEvent(&hover);
+  Sdl().SDL_PushEvent(&hover);
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = -1;
-  SDL_PushEvent(&wheel);
+  Sdl().SDL_PushEvent(&wheel);
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   std::strcpy(text.text.text, "\xC3\xA9");
-  SDL_PushEvent(&text);
+  Sdl().SDL_PushEvent(&text);
   PushKey(SDLK_SPACE);  // a space comes as a key, and as text that is left out
   std::strcpy(text.text.text, " ");
-  SDL_PushEvent(&text);
+  Sdl().SDL_PushEvent(&text);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
+  Sdl().SDL_PushEvent(&quit);
   RunThroughPushedEvents();
   std::vector<Recorded> pointer = log.Only({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN});
   ASSERT_EQ(pointer.size(), 2u);

@@ -300,8 +300,10 @@ TEST_F(MessageLoopTest, FocusMovesWithKillAndSetFocus) {
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].window, child);
   EXPECT_EQ(static_cast<int16_t>(HIWORD(keys[1].wParam)), WHEEL_DELTA);
+  // A shown child that goes with the focus leaves it to its parent, as the
+  // platform does: the keys still reach the window.
   DestroyWindow(child);
-  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(GetFocus(), top);
 }
 
 // A modal loop run from a procedure takes posted messages, input, paint and

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/win/Win.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
@@ -54,6 +56,41 @@ TEST(MainWindow, OnlyAReleaseOfAKeyThatWasDownCounts) {
   EXPECT_EQ(released, 0);
   // The default procedure's answer; the key did nothing either way.
   EXPECT_EQ(stray, 0);
+}
+
+// Full screen lifts the window's top to the screen's and leaving it puts
+// the top below the caption and frame; the bottom stays where it was. Only
+// a stored change moves the window (each step starts from a window moved
+// down by hand).
+TEST(MainWindow, FullScreenMovesTheWindowsTopAndKeepsItsBottom) {
+  constexpr LONG kMovedTop = 50;
+  struct Step {
+    bool store;
+    LONG top;
+  };
+  const LONG normalTop = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFIXEDFRAME);
+  const std::vector<Step> steps = {{true, 0}, {true, normalTop}, {false, kMovedTop}, {false, kMovedTop}};
+  test::ReaderRun run;
+  RECT before{};
+  std::vector<RECT> after;
+  (void)run.Run({"/restart"}, "", [&](Application& application) {
+    HWND window = application.GetWindow();
+    (void)GetWindowRect(window, &before);
+    for (const Step& step : steps) {
+      MoveWindow(window, before.left, kMovedTop, before.right - before.left, before.bottom - kMovedTop, FALSE);
+      application.GetDocumentWindow()->GetFrame()->ToggleFullScreen(step.store, false);
+      RECT rect{};
+      (void)GetWindowRect(window, &rect);
+      after.push_back(rect);
+    }
+  });
+  ASSERT_EQ(after.size(), steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(after[i].top, steps[i].top) << i;
+    EXPECT_EQ(after[i].bottom, before.bottom) << i;
+    EXPECT_EQ(after[i].left, before.left) << i;
+    EXPECT_EQ(after[i].right, before.right) << i;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/PngFile.h"
@@ -288,6 +290,133 @@ TEST_F(ProgramTest, APositionAnchorOpensThePageThatHoldsIt) {
   EXPECT_EQ(states[0].kind, 1);
   EXPECT_LE(states[0].start, 5000);
   EXPECT_GT(states[0].end, 5000);
+}
+
+// The help names every option, the keys that turn pages and where the
+// reader keeps its files, and starts nothing.
+TEST_F(ProgramTest, HelpNamesTheOptionsThePageKeysAndTheFiles) {
+  for (const char* flag : {"--help", "-h"}) {
+    test::ProgramResult result = test::RunProgram({"--root", root.string(), flag}, folder.Path());
+    EXPECT_EQ(result.exitCode, 0) << flag;
+    for (const char* word : {"--headless", "--sdl", "--root", "--size", "--font", "--events", "--png", "--audio",
+                             "/quit", "/restart", "PgDn", "PgUp", "Space", "F11", "Ctrl+Q", "wheel", "right third",
+                             "device root", "configuration", "SIGTERM"}) {
+      EXPECT_NE(result.output.find(word), std::string::npos) << flag << " lacks " << word;
+    }
+    EXPECT_NE(result.output.find(fs::absolute(root).string()), std::string::npos) << result.output;
+  }
+  EXPECT_FALSE(fs::exists(root / "Windows"));
+  EXPECT_FALSE(fs::exists(folder / "nubrio-page1.png"));
+}
+
+// Once a message box or a bar over the page closes, the page has the keys
+// and the pen again: the first key or edge tap turns it.
+TEST_F(ProgramTest, WhenABoxOrABarOverThePageClosesTheFirstKeyOrTapTurnsIt) {
+  struct Case {
+    const char* opensAndCloses;
+    const char* turn;
+  };
+  const Case cases[] = {
+      {"answer wait\ntap 30 12\nkey Enter\n", "key PgDn"},  // a failed link's message box
+      {"answer wait\ntap 30 12\nkey Enter\n", "tap 235 160"},
+      {"action 4\nchar Nowhere\nkey Esc\n", "key PgDn"},  // the find bar
+      {"action 20\nkey Esc\n", "key PgDn"},                 // the go-to-page bar
+  };
+  std::string html = "<html><body><p><a href=\"missing.html\">Nowhere</a></p>";
+  for (int i = 0; i < 60; ++i) {
+    html += "<p>A paragraph of text " + std::to_string(i) + " to turn pages over.</p>";
+  }
+  html += "</body></html>";
+  int run = 0;
+  for (const Case& c : cases) {
+    // A book of its own each time: its side file keeps its place.
+    const fs::path bookFolder = folder / ("book" + std::to_string(run++));
+    fs::create_directories(bookFolder);
+    test::WriteFileText(bookFolder / "broken.html", html + "\n");
+    const std::string events =
+        Events("close.events", std::string(c.opensAndCloses) + "print state\n" + c.turn + "\nprint state\n");
+    test::ProgramResult result = test::RunProgram({"--headless", "--root", root.string(), "--font", "test",
+                                                   "--events", events, (bookFolder / "broken.html").string()},
+                                                  folder.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    static const std::regex kPage(R"(^state .* kind=1 page=(\d+) )");
+    std::istringstream lines(result.output);
+    std::vector<long> pages;
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch match;
+      if (std::regex_search(line, match, kPage)) {
+        pages.push_back(std::stol(match[1]));
+      }
+    }
+    if (std::string_view(c.opensAndCloses).starts_with("answer")) {
+      EXPECT_NE(result.output.find("message "), std::string::npos) << result.output;
+    }
+    EXPECT_EQ(pages, (std::vector<long>{1, 2})) << c.opensAndCloses << c.turn << '\n' << result.output;
+  }
+}
+
+// The docked bars stand on the soft-key bar, never over it, and every word
+// on them fits, at the device's densities and at a larger text size.
+TEST_F(ProgramTest, TheDockedBarsStandOnTheSoftKeysAndTheirWordsFit) {
+  struct Case {
+    const char* size;
+    const char* keys;
+  };
+  const Case cases[] = {{"240x320@96", ""},
+                        {"480x640@192", ""},
+                        {"320x240@96", ""},
+                        {"480x640@192", "key ctrl+plus\nkey ctrl+plus\nkey ctrl+plus\n"}};
+  for (const Case& c : cases) {
+    for (const char* bar : {"action 4", "action 20"}) {
+      const std::string events =
+          Events("bar.events", std::string(c.keys) + bar + "\nprint layout\n");
+      test::ProgramResult run = test::RunProgram(
+          {"--headless", "--root", root.string(), "--size", c.size, "--events", events, Book("a.html")},
+          folder.Path());
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.output, "layout ok\n") << c.size << ' ' << c.keys << bar;
+    }
+  }
+}
+
+// A headless screen takes a new size at once: the page is laid out again
+// around the place read, as after a turn of the device's screen.
+TEST_F(ProgramTest, ANewScreenSizeReLaysThePageAroundThePlace) {
+  const std::string events = Events("size.events", "key PgDn\nkey PgDn\nprint state\nresize 320 240\nprint state\n"
+                                                   "resize 240 320\nprint state\n");
+  test::ProgramResult run = test::RunProgram(
+      {"--headless", "--root", root.string(), "--font", "test", "--events", events, Book("long.txt")}, folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<StateLine> states = ParseStates(run.output);
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_LE(states[1].start, states[0].start);
+  EXPECT_GT(states[1].end, states[0].start);
+  EXPECT_NE(states[1].end - states[1].start, states[0].end - states[0].start);
+  EXPECT_LE(states[2].start, states[0].start);
+  EXPECT_GT(states[2].end, states[0].start);
+}
+
+// A reader waiting for other instances ends on SIGTERM as on Ctrl+Q: it
+// keeps its place and exits 0.
+TEST_F(ProgramTest, SigtermClosesAHeadlessReaderAsCtrlQDoes) {
+  const std::string serving = Events("serve.events", "key PgDn\nprint state\nserve 120000\nprint state\n");
+  test::ProgramRun run({"--headless", "--root", root.string(), "--font", "test", "--events", serving,
+                        Book("long.txt")},
+                       folder.Path());
+  std::string line;
+  ASSERT_TRUE(run.ReadLine(line));
+  std::vector<StateLine> before = ParseStates(line);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_TRUE(run.Signal(SIGTERM));
+  std::string rest;
+  EXPECT_EQ(run.Finish(rest), 0);
+  EXPECT_EQ(rest, "");
+  const std::string look = Events("look.events", "print state\n");
+  test::ProgramResult again =
+      test::RunProgram({"--headless", "--root", root.string(), "--font", "test", "--events", look}, folder.Path());
+  std::vector<StateLine> after = ParseStates(again.output);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].start, before[0].start);
 }
 
 // A desktop window of the headless screen's size shows what the headless

@@ -4,37 +4,23 @@
 // its standard output on a pipe the test reads line by line, so that a
 // test waits on what the program says rather than on time.
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/fixtures/gen/ChildProcess.h"
 
 namespace nubrio::test {
 
 [[nodiscard]] std::filesystem::path ProgramPath();
 
-class ProgramRun {
+class ProgramRun : public ChildProcess {
  public:
   // Starts the program in the folder with the arguments; a display is
-  // hidden from it unless keepDisplay.
+  // hidden from it unless keepDisplay. Each "NAME=VALUE" of `environment`
+  // is set for it over what this process has.
   ProgramRun(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-             bool keepDisplay = false);
-  ~ProgramRun();
-  ProgramRun(const ProgramRun&) = delete;
-  ProgramRun& operator=(const ProgramRun&) = delete;
-
-  // The next line of output without its LF; false at the end of output.
-  [[nodiscard]] bool ReadLine(std::string& line);
-  // Reads to the end of output and waits for the exit; the exit code, or
-  // -1 when the program did not exit by itself.
-  int Finish(std::string& rest);
-
- private:
-  pid_t m_pid = -1;
-  int m_output = -1;
-  std::string m_buffer;
-  bool m_ended = false;
+             bool keepDisplay = false, const std::vector<std::string>& environment = {});
 };
 
 // Runs the program to its end; its exit code and everything it printed.
