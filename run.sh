@@ -4,13 +4,40 @@
 # book. With a display the reader opens its window; without one it runs
 # headless and writes the first page to nubrio-page1.png in the calling
 # folder. Options of the reader may come first (e.g. --root DIR, --headless).
+# On a terminal the build shows its progress as it goes; elsewhere it stays
+# quiet and shows its log only when it fails.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/tools/ensure-packages.sh"
 nubrio_ensure_packages "${NUBRIO_BUILD_PACKAGES[@]}"
 
 build="$here/build/release"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBRIO_TESTS=OFF -DNUBRIO_BENCH=OFF >/dev/null
-cmake --build "$build" --target nubrio -j "${NUBRIO_JOBS:-$(nproc)}" >/dev/null
+jobs="${NUBRIO_JOBS:-$(nproc)}"
+log="$build/run-build.log"
+mkdir -p "$build"
+
+# run_step WHAT COMMAND...: the command's output goes to the log; on failure
+# the end of the log is shown.
+run_step() {
+  local what=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    echo "nubrio: $what failed; the end of $log:" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
+}
+
+if [ ! -f "$build/build.ninja" ]; then
+  echo "Configuring the build in $build (a first build takes about 15 minutes on two cores)..." >&2
+fi
+run_step "configuring the build" \
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBRIO_TESTS=OFF -DNUBRIO_BENCH=OFF
+if [ -t 1 ]; then
+  echo "Building the reader with $jobs jobs..." >&2
+  cmake --build "$build" --target nubrio -j "$jobs"
+else
+  run_step "building the reader" cmake --build "$build" --target nubrio -j "$jobs"
+fi
 
 exec "$build/app/nubrio" "$@"

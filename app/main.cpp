@@ -1,5 +1,6 @@
 // The reader program: options, the device root, the back end (a desktop
 // window when a display is present, else headless), then the reader.
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -108,6 +109,9 @@ int Main(const std::vector<std::string>& args) {
   // First, before any thread starts: a signal that ends the program finds
   // its handler in place.
   platform::CatchTerminationSignals();
+  // The system code page follows the user's character set (numbers keep
+  // the C locale's form).
+  std::setlocale(LC_CTYPE, "");
   ProgramOptions options;
   if (!ParseProgramOptions(args, options, std::cerr)) {
     return 2;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "book/decode/BookHeader.h"
+#include "book/document/TextFileDocument.h"
 #include "core/files/OpenFlags.h"
 #include "core/palm/PalmDatabase.h"
 #include "core/text/DocumentKey.h"
@@ -23,6 +24,18 @@ std::u16string DatabaseName(const PalmDatabase& database) {
   return DecodeBytes({reinterpret_cast<const uint8_t*>(name), length}, 1252);
 }
 
+// The title the head of an HTML file names, else the file's name.
+std::u16string HtmlTitle(const std::u16string& path) {
+  BookError error = BookError::kNone;
+  RefPtr<Document> document = TextFileDocument::OpenAsReader(ToTextString(path), TextContentKind::kHtml, error);
+  StringSlice title;
+  TextStream* stream = document ? document->GetReader() : nullptr;
+  if (stream == nullptr || !stream->GetTitle(title) || title.IsEmpty()) {
+    return std::u16string(FileNameOf(path));
+  }
+  return std::u16string(title.View());
+}
+
 }  // namespace
 
 std::unique_ptr<LibraryItem> BookItemReader::Read(const std::u16string& path) {
@@ -31,7 +44,7 @@ std::unique_ptr<LibraryItem> BookItemReader::Read(const std::u16string& path) {
   if (text || EqualsIgnoringAsciiCase(extension, u"html") || EqualsIgnoringAsciiCase(extension, u"htm")) {
     auto item = std::make_unique<LibraryItem>();
     item->path = path;
-    item->title = std::u16string(FileNameOf(path));
+    item->title = text ? std::u16string(FileNameOf(path)) : HtmlTitle(path);
     item->typeCode = text ? kTextItemType : kHtmlItemType;
     return item;
   }

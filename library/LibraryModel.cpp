@@ -92,6 +92,19 @@ LibraryItem* LibraryModel::GetOrAddItem(const std::u16string& path, bool checkFi
   return added;
 }
 
+void LibraryModel::AddOpenedBook(const std::u16string& path) {
+  EnsureStorageList();
+  const LibraryItem* known = FindItem(path);
+  const bool listed = known != nullptr && known->present;
+  LibraryItem* item = GetOrAddItem(path, true);
+  if (item == nullptr || listed || !item->present) {
+    return;
+  }
+  m_itemsChanged = true;
+  const std::u16string place = item->folderIndex < m_places.size() ? m_places[item->folderIndex].path : path;
+  TellListeners([&place](LibraryListener& listener) { listener.OnFolderChanged(place); });
+}
+
 bool LibraryModel::RemoveItem(LibraryItem& item) {
   if (!DeleteBook(item)) {
     return false;

@@ -53,6 +53,10 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   // from the file; null for a file that gives no item.
   LibraryItem* GetOrAddItem(const std::u16string& path, bool checkFile);
   void AddItem(std::unique_ptr<LibraryItem> item);
+  // A book the reader opened: listed from now on wherever it lies, as the
+  // scan looks only in the book folders of each place. The listeners hear
+  // of it when it is new to the list.
+  void AddOpenedBook(const std::u16string& path);
   // Deletes the book and its annotation file, then the item; false when
   // the file could not be deleted (the item stays).
   bool RemoveItem(LibraryItem& item);

@@ -46,7 +46,7 @@ int32_t ReaderSettings::Metric(ThemeMetric metric) const {
 }
 
 bool ReaderSettings::SetFontSize(int8_t step) {
-  int8_t size = step < m_minimumStep ? m_maximumStep : step > m_maximumStep ? m_minimumStep : step;
+  int8_t size = step < m_minimumStep ? m_minimumStep : step > m_maximumStep ? m_maximumStep : step;
   if (size == m_currentStep) {
     return false;
   }

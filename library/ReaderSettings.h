@@ -82,7 +82,8 @@ class ReaderSettings {
   // Writes every stored field and flushes; false at the first failure.
   bool SaveToConfig();
 
-  // A step past either end of the theme's range wraps to the other end;
+  // A step past either end of the theme's range stays at that end (a
+  // reader pressing "larger" once too often keeps the largest text);
   // true when the size changed.
   bool SetFontSize(int8_t step);
   // 0 or 1; the quality and the current size follow the mode.

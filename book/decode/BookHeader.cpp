@@ -342,6 +342,22 @@ BookError BookHeader::DetectCompression(const RecordBytes& record0, const std::s
   return BookError::kNone;
 }
 
+bool BookHeader::GetCoverRecord(uint32_t& record) const {
+  const uint64_t afterText = uint64_t{lastTextRecord != kNoRecord ? lastTextRecord : textRecordCount} + 1;
+  if (exth201 == kExthAbsent) {
+    return false;
+  }
+  // A cover counted from record 1 that falls among the text records (or
+  // on record 0) cannot be one: the number counts from after the text.
+  const uint64_t fromRecordOne = uint64_t{exth201} + 1;
+  const uint64_t cover = fromRecordOne < afterText ? afterText + exth201 : fromRecordOne;
+  if (cover >= kNoRecord) {
+    return false;
+  }
+  record = static_cast<uint32_t>(cover);
+  return true;
+}
+
 uint16_t BookHeader::GetIndexRecord(uint32_t kind) const {
   return kind < kIndexKindCount ? indexRecords[kind] : kNoRecord;
 }

@@ -132,6 +132,12 @@ struct BookHeader {
   // The record number of an index kind 0-9, kNoRecord for none or another kind.
   [[nodiscard]] uint16_t GetIndexRecord(uint32_t kind) const;
   [[nodiscard]] bool HasIndex(uint32_t kind) const { return GetIndexRecord(kind) != kNoRecord; }
+  // The record of the cover picture that the extended header names (type
+  // 201); false when it names none. The number counts from the first
+  // record after the text, as books made by the common converters write
+  // it, except where that rule would not reach past the text: there it is
+  // the record before the cover, as the reader's own books write it.
+  [[nodiscard]] bool GetCoverRecord(uint32_t& record) const;
   // Whether UTF-8 text records end with the multibyte trailer: always when
   // the header has no trailing-entry flags (this system's own writer leaves
   // them out and always appends it), else as flag bit 0 says.

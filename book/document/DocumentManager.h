@@ -34,8 +34,9 @@ class TextString;
 class DocumentManager final : public AnnotationFileOwner {
  public:
   static constexpr size_t kRecentCount = 6;
-  // The default code pages of texts without a mark of their own: 8-bit
+  // The default code pages of books that name none of their own: 8-bit
   // text, and the internal UTF-16 as the code page text is delivered in.
+  // Text files take the system's code page instead.
   static constexpr int32_t kDefaultCodePage = 1252;
   static constexpr int32_t kSecondCodePage = 65002;
 

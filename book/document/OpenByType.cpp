@@ -260,10 +260,10 @@ RefPtr<Document> DocumentManager::OpenByExtension(ParsedUrl& url, bool& alreadyH
       document = OpenPalmDatabaseFile(url, path, error);
       break;
     case FileKind::kHtml:
-      document = TextFileDocument::Open(path, TextContentKind::kHtml, kDefaultCodePage, kSecondCodePage, error);
+      document = TextFileDocument::OpenAsReader(path, TextContentKind::kHtml, error);
       break;
     case FileKind::kPlainText:
-      document = TextFileDocument::Open(path, TextContentKind::kPlainText, kDefaultCodePage, kSecondCodePage, error);
+      document = TextFileDocument::OpenAsReader(path, TextContentKind::kPlainText, error);
       break;
     case FileKind::kBinary:
       document = TextFileDocument::Open(path, TextContentKind::kBinary, kDefaultCodePage, kSecondCodePage, error);

@@ -4,6 +4,7 @@
 
 #include "book/document/BookFileResource.h"
 #include "book/document/DocumentHandlers.h"
+#include "core/encoding/Encoding.h"
 #include "core/files/FileQueries.h"
 #include "core/files/OpenFlags.h"
 
@@ -45,6 +46,10 @@ RefPtr<Document> TextFileDocument::Open(const TextString& path, TextContentKind 
                                                                      : TextStream::kPlainTextDocument);
   }
   return result;
+}
+
+RefPtr<Document> TextFileDocument::OpenAsReader(const TextString& path, TextContentKind kind, BookError& error) {
+  return Open(path, kind, GetAnsiCodePage(), kCodePageUtf16, error);
 }
 
 RefPtr<BookResource> TextFileDocument::OpenResourceByNumber(uint32_t /*number*/) {

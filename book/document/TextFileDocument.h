@@ -26,6 +26,10 @@ class TextFileDocument final : public Document {
   // (kNotFound for a file that does not exist, kNone otherwise).
   [[nodiscard]] static RefPtr<Document> Open(const TextString& path, TextContentKind kind, int32_t codePage,
                                              int32_t secondCodePage, BookError& error);
+  // A file as the reader opens it: a text without a byte-order mark that
+  // is not UTF-8 is in the system's code page, as the host's other
+  // programs wrote it; the text is delivered in UTF-16.
+  [[nodiscard]] static RefPtr<Document> OpenAsReader(const TextString& path, TextContentKind kind, BookError& error);
 
   [[nodiscard]] bool HasBinaryContent() override { return m_kind == TextContentKind::kBinary; }
   [[nodiscard]] RefPtr<BookResource> OpenResourceByName(const StringSlice& /*name*/) override {

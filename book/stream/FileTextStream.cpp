@@ -8,6 +8,7 @@
 #include "core/encoding/CodePage.h"
 #include "core/encoding/DoubleByteText.h"
 #include "core/encoding/Encoding.h"
+#include "core/encoding/Utf8Sniffer.h"
 #include "core/text/TextString.h"
 
 namespace nubrio {
@@ -19,6 +20,15 @@ constexpr uint32_t kUtf8Tail = 3;
 constexpr uint32_t kDoubleByteTail = 1;
 
 bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// How much of a text without a mark is read to tell UTF-8 from an 8-bit
+// code page: past the first character of more than a byte, a stretch long
+// enough that a text in another code page would have shown a byte UTF-8
+// does not allow; in all, at most the first MB, so that a long ASCII text
+// costs a bounded read before its first page.
+constexpr uint32_t kSniffBlock = 16384;
+constexpr uint64_t kSniffPastFirstCharacter = 65536;
+constexpr uint64_t kSniffLimit = uint64_t{1} << 20;
 
 }  // namespace
 
@@ -56,7 +66,11 @@ bool FileTextStream::OpenFile(DiskFile& file, const char16_t* titlePath, int32_t
 }
 
 // EF BB BF is UTF-8, FF FE UTF-16 in little-endian order, FE FF in
-// big-endian order; the mark is not part of the text.
+// big-endian order; the mark is not part of the text. Without a mark, a
+// text that reads as UTF-8 and has a character of more than a byte is
+// UTF-8 whatever the default: it is what text editors write today, and no
+// 8-bit text with accents or symbols passes for it by chance. Other text
+// is in the default code page.
 void FileTextStream::DetectByteOrderMark(int32_t defaultCodePage) {
   m_fileCodePage = defaultCodePage;
   m_byteSwap = false;
@@ -73,9 +87,52 @@ void FileTextStream::DetectByteOrderMark(int32_t defaultCodePage) {
     m_fileCodePage = kCodePageUtf16;
     m_byteSwap = mark[0] == 0xFE;
     markLength = 2;
+  } else {
+    const TextBytes bytes = ClassifyBytes();
+    if (bytes == TextBytes::kUtf8) {
+      m_fileCodePage = kCodePageUtf8;
+    } else if (bytes == TextBytes::kNotUtf8 && defaultCodePage == kCodePageUtf8) {
+      // Bytes UTF-8 does not allow, where the system's code page is
+      // UTF-8: decoded as UTF-8 they would swallow the letters after them.
+      m_fileCodePage = kCodePageWindows1252;
+    }
   }
   m_textStart += markLength;
   m_textBytes -= markLength;
+}
+
+FileTextStream::TextBytes FileTextStream::ClassifyBytes() {
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kSniffBlock]);
+  if (!block) {
+    return TextBytes::kAscii;
+  }
+  Utf8Sniffer sniffer;
+  uint64_t firstMultiByteBlock = 0;
+  bool multiByte = false;
+  const uint64_t end = std::min<uint64_t>(m_textBytes, kSniffLimit);
+  for (uint64_t at = 0; at < end; at += kSniffBlock) {
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kSniffBlock, end - at));
+    if (!ReadAt(at, block.get(), n)) {
+      return TextBytes::kAscii;
+    }
+    if (!sniffer.Feed({block.get(), n})) {
+      return TextBytes::kNotUtf8;
+    }
+    if (sniffer.SawMultiByte() && !multiByte) {
+      multiByte = true;
+      firstMultiByteBlock = at;
+    }
+    if (multiByte && at + n - firstMultiByteBlock >= kSniffPastFirstCharacter) {
+      break;
+    }
+    if (at + n == m_textBytes) {
+      sniffer.End();
+    }
+  }
+  if (sniffer.IsUtf8()) {
+    return TextBytes::kUtf8;
+  }
+  return sniffer.SawInvalid() ? TextBytes::kNotUtf8 : TextBytes::kAscii;
 }
 
 void FileTextStream::SetTitleFromPath(const char16_t* titlePath) {

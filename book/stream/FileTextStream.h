@@ -14,9 +14,9 @@ namespace nubrio {
 
 // The text of a disk file (plain text or HTML) through the TextStream
 // interface. The file is read in windows of 4096 units; a window is decoded
-// from the file's code page (found from its byte-order mark, else the
-// default) when it is first asked for, and freed when its last holder
-// releases it. Offsets count units of the file's code page: bytes, or
+// from the file's code page (found from its byte-order mark, else UTF-8
+// when its bytes are, else the default) when it is first asked for, and
+// freed when its last holder releases it. Offsets count units of the file's code page: bytes, or
 // 16-bit units for UTF-16 files. A character that a window boundary cuts
 // belongs wholly to the window where it starts.
 class FileTextStream : public TextStream {
@@ -80,6 +80,10 @@ class FileTextStream : public TextStream {
   [[nodiscard]] bool OpenFile(DiskFile& file, const char16_t* titlePath, int32_t defaultCodePage,
                               int32_t requestedCodePage, uint32_t startOffset, uint32_t length);
   void DetectByteOrderMark(int32_t defaultCodePage);
+  // What the text's first bytes are: ASCII alone (or unreadable), UTF-8
+  // with a character of more than a byte, or bytes UTF-8 does not allow.
+  enum class TextBytes { kAscii, kUtf8, kNotUtf8 };
+  [[nodiscard]] TextBytes ClassifyBytes();
   void SetTitleFromPath(const char16_t* titlePath);
   [[nodiscard]] uint32_t UnitBytes() const;
   [[nodiscard]] bool ReadAt(uint64_t textOffset, uint8_t* out, uint32_t n);

@@ -41,6 +41,12 @@ class HeadReader {
       : m_tokens(tokens), m_items(items), m_title(title), m_language(language) {}
 
   void Run() {
+    ReadHead();
+    TakeHtmlTitle();
+  }
+
+ private:
+  void ReadHead() {
     for (;;) {
       switch (m_tokens.NextToken()) {
         case Token::kEnd:
@@ -49,7 +55,8 @@ class HeadReader {
           if (!OnTag()) return;
           break;
         case Token::kSpace:
-          if (m_inTitle) AppendTitle(u" ");
+          if (m_inTitle) AppendTitle(m_title, u" ");
+          if (m_inHtmlTitle) AppendTitle(&m_htmlTitle, u" ");
           break;
         case Token::kText:
         case Token::kBreak:
@@ -59,7 +66,17 @@ class HeadReader {
     }
   }
 
- private:
+  // An HTML head's own title stands for the title when the head names
+  // none the reader's way, without the spaces around it.
+  void TakeHtmlTitle() {
+    if (m_title == nullptr || !m_title->IsEmpty()) return;
+    std::u16string_view text = m_htmlTitle.View();
+    const size_t first = text.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos) return;
+    text = text.substr(first, text.find_last_not_of(u' ') + 1 - first);
+    (void)m_title->AppendChars(text);
+  }
+
   // False at the end of the head.
   bool OnTag() {
     bool closing = false;
@@ -69,6 +86,8 @@ class HeadReader {
     }
     if (tag == Code(MarkupName::DcTitle)) {
       m_inTitle = !closing;
+    } else if (tag == Code(MarkupName::Title)) {
+      m_inHtmlTitle = !closing && m_title != nullptr;
     } else if (tag == Code(MarkupName::DcLanguage)) {
       m_languagePending = m_languagePending || !closing;
     } else if (tag == Code(MarkupName::Guide)) {
@@ -82,7 +101,8 @@ class HeadReader {
   }
 
   void OnText(const StringSlice& text) {
-    if (m_inTitle) AppendTitle(text.View());
+    if (m_inTitle) AppendTitle(m_title, text.View());
+    if (m_inHtmlTitle) AppendTitle(&m_htmlTitle, text.View());
     if (m_languagePending) {
       m_languagePending = false;
       const uint16_t lcid = LanguageOfName(text.View());
@@ -93,10 +113,10 @@ class HeadReader {
     }
   }
 
-  void AppendTitle(std::u16string_view text) {
-    if (m_title == nullptr || m_title->Length() >= kMaxTitleUnits) return;
-    const auto room = static_cast<size_t>(kMaxTitleUnits - m_title->Length());
-    (void)m_title->AppendChars(text.substr(0, room));
+  static void AppendTitle(StringSlice* title, std::u16string_view text) {
+    if (title == nullptr || title->Length() >= kMaxTitleUnits) return;
+    const auto room = static_cast<size_t>(kMaxTitleUnits - title->Length());
+    (void)title->AppendChars(text.substr(0, room));
   }
 
   // A reference names a place by its position, a link or a script; one
@@ -145,7 +165,9 @@ class HeadReader {
   std::vector<EntryInfo>& m_items;
   StringSlice* m_title;
   uint16_t* m_language;
+  StringSlice m_htmlTitle;
   bool m_inTitle = false;
+  bool m_inHtmlTitle = false;
   bool m_inGuide = false;
   bool m_languagePending = false;
   bool m_languageStored = false;

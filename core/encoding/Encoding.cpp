@@ -9,6 +9,7 @@
 #include "core/encoding/MultiByteIndex.h"
 #include "platform/Types.h"
 #include "platform/shell/Modules.h"
+#include "platform/text/AnsiCodePage.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/Locale.h"
 #include "platform/text/MultiByte.h"

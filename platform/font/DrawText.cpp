@@ -1,6 +1,7 @@
 #include "platform/font/DrawText.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,14 +55,39 @@ struct Line {
 
 [[nodiscard]] bool IsBreakSpace(char16_t c) { return c == u' ' || c == u'\t'; }
 
+[[nodiscard]] bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// Where a word wider than the line is cut: after the last path separator
+// that leaves a part that fits (so a path breaks between its folders),
+// else after the last character that fits; never inside a surrogate pair,
+// and always after at least one character.
+size_t CutLongWord(const std::u16string& text, size_t begin, size_t start, size_t wordEnd, int maxWidth,
+                   const std::function<int(size_t, size_t)>& widthOf) {
+  size_t fits = start + 1;
+  while (fits < wordEnd && widthOf(start, fits + 1) <= maxWidth) {
+    ++fits;
+  }
+  if (fits < wordEnd && (text[begin + fits] & 0xFC00) == 0xDC00) {
+    fits = fits > start + 1 ? fits - 1 : fits + 1;
+  }
+  for (size_t at = fits; at > start + 1; --at) {
+    if (IsPathSeparator(text[begin + at - 1])) {
+      return at;
+    }
+  }
+  return fits;
+}
+
 // Greedy word wrap of one paragraph [begin, end): a line takes words while
-// they fit; a word wider than the line stands alone on its line. Spaces at
-// the end of a line belong to it but add no width.
+// they fit; a word wider than the line is cut (CutLongWord), so no text
+// runs past the rectangle's edge (a rectangle of no width only measures,
+// a word a line). Spaces at the end of a line belong to it
+// but add no width.
 void WrapParagraph(GlyphSource& glyphs, const std::u16string& text, size_t begin, size_t end, int maxWidth,
                    std::vector<Line>& lines) {
   std::vector<int> extents;
   MeasureRun(glyphs, std::u16string_view(text).substr(begin, end - begin), &extents);
-  auto widthOf = [&](size_t from, size_t to) {  // [from, to) relative to begin
+  const std::function<int(size_t, size_t)> widthOf = [&](size_t from, size_t to) {  // [from, to) from begin
     if (to <= from) {
       return 0;
     }
@@ -83,6 +109,11 @@ void WrapParagraph(GlyphSource& glyphs, const std::u16string& text, size_t begin
         ++spacesEnd;
       }
       if (lineEnd > start && widthOf(start, wordEnd) > maxWidth) {
+        break;
+      }
+      if (lineEnd == start && maxWidth > 0 && widthOf(start, wordEnd) > maxWidth) {
+        lineEnd = CutLongWord(text, begin, start, wordEnd, maxWidth, widthOf);
+        nextStart = lineEnd;
         break;
       }
       lineEnd = wordEnd;

@@ -22,6 +22,17 @@ std::u16string& CommandLineText() {
   return *text;
 }
 
+// What the line set last mounted and found wrong.
+struct LineOutcome {
+  std::optional<std::filesystem::path> newCard;
+  CommandLineFile file;
+};
+
+LineOutcome& Outcome() {
+  static LineOutcome* outcome = new LineOutcome;
+  return *outcome;
+}
+
 bool IsSwitch(std::string_view argument) {
   std::u16string wide = Utf8ToUtf16(argument);
   return EqualIgnoringAsciiCase(wide, u"/quit") || EqualIgnoringAsciiCase(wide, u"/restart");
@@ -126,6 +137,10 @@ std::u16string ConvertArgument(const std::string& argument) {
     return Utf8ToUtf16(argument);
   }
   std::error_code error;
+  if (std::filesystem::is_directory(argument, error)) {
+    Outcome().file = {CommandLineFileProblem::kFolder, Utf8ToUtf16(argument)};
+    return Utf8ToUtf16(argument);
+  }
   if (!std::filesystem::exists(argument, error)) {
     // A file followed by an anchor ("book.pdb#name", "long.txt##-pos5000",
     // "book.pdb$cover"): the file becomes its device path, the anchor stays.
@@ -137,6 +152,7 @@ std::u16string ConvertArgument(const std::string& argument) {
         return device + Utf8ToUtf16(argument.substr(anchor));
       }
     }
+    Outcome().file = {CommandLineFileProblem::kMissing, Utf8ToUtf16(argument)};
     return Utf8ToUtf16(argument);
   }
   std::u16string device = DevicePathOfHostFile(argument);
@@ -163,11 +179,12 @@ std::u16string DevicePathOfHostFile(const std::filesystem::path& file) {
   std::filesystem::path folder = absolute.parent_path();
   cards.push_back(folder);
   SetStorageCards(cards);
-  RememberCard(folder);
+  Outcome().newCard = folder;
   return Below(folder, absolute, u"\\" + StorageCardName(cards.size() - 1)).value_or(std::u16string());
 }
 
 void SetCommandLineArguments(const std::vector<std::string>& arguments) {
+  Outcome() = {};
   std::u16string line;
   for (const std::string& argument : arguments) {
     if (!line.empty()) {
@@ -179,6 +196,23 @@ void SetCommandLineArguments(const std::vector<std::string>& arguments) {
 }
 
 const WCHAR* GetCommandLineW() { return CommandLineText().c_str(); }
+
+CommandLineFile GetCommandLineFileProblem() { return Outcome().file; }
+
+void SettleCommandLineCard(bool documentOpened) {
+  std::optional<std::filesystem::path> folder = Outcome().newCard;
+  Outcome().newCard.reset();
+  if (!folder) {
+    return;
+  }
+  if (documentOpened) {
+    RememberCard(*folder);
+    return;
+  }
+  std::vector<std::filesystem::path> cards = GetStorageCards();
+  std::erase(cards, *folder);
+  SetStorageCards(cards);
+}
 
 void RestoreMountedStorageCards() {
   std::vector<std::filesystem::path> cards = GetStorageCards();

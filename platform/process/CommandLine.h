@@ -4,11 +4,13 @@
 // by one blank. The program hands its host arguments over first, and each
 // becomes what the device would have been given: a host file under the
 // device root or a storage card becomes its device path; a host file
-// elsewhere gets its folder mounted as the next storage card (remembered
-// in the registry, so later starts see the same card) and becomes its path
-// there; switches ("/quit", "/restart"), URLs and device paths pass
-// unchanged.
+// elsewhere gets its folder mounted as the next storage card for this run
+// and becomes its path there (the card is remembered in the registry, so
+// that later starts see it, once the reader has opened the document);
+// switches ("/quit", "/restart"), URLs and device paths pass unchanged, and
+// so do a missing file and a folder, which the reader reports.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,9 +28,22 @@ void SetCommandLineArguments(const std::vector<std::string>& arguments);
 // $NUBRIO_CARDS; the device root must be set first.
 void RestoreMountedStorageCards();
 
-// The device path of a host file, mounting its folder as a new card when it
-// lies outside the root and the cards; empty when the path cannot name a
-// device file.
+// The device path of a host file, mounting its folder as a new card for
+// this run when it lies outside the root and the cards; empty when the
+// path cannot name a device file.
 [[nodiscard]] std::u16string DevicePathOfHostFile(const std::filesystem::path& file);
+
+// What a host argument of the line named that the reader cannot open: a
+// file that does not exist or a folder, with the argument as it was typed.
+enum class CommandLineFileProblem : uint8_t { kNone, kMissing, kFolder };
+struct CommandLineFile {
+  CommandLineFileProblem problem = CommandLineFileProblem::kNone;
+  std::u16string typed;
+};
+[[nodiscard]] CommandLineFile GetCommandLineFileProblem();
+
+// Settles the card the line mounted, if any: remembered for later starts
+// when the reader opened the document from it, else unmounted again.
+void SettleCommandLineCard(bool documentOpened);
 
 }  // namespace nubrio::platform

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/text/AnsiCodePage.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/HzCodec.h"
 #include "platform/text/IconvCodec.h"
@@ -165,8 +166,6 @@ int Finish(const OutputSink<T>& out) {
 }
 
 }  // namespace
-
-UINT GetACP() { return kCodePage1252; }
 
 bool IsValidCodePage(UINT codePage) {
   codePage = ResolveCodePage(codePage);

@@ -38,7 +38,4 @@ inline constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
                                       char* multiByte, int byteCount, const char* defaultChar,
                                       BOOL* usedDefaultChar);
 
-// The system code page: Windows-1252.
-[[nodiscard]] UINT GetACP();
-
 }  // namespace nubrio::platform

@@ -19,6 +19,8 @@ inline constexpr std::uint32_t kPleaseWaitMemoryCard = 5108;
 inline constexpr std::uint32_t kCouldNotOpen = 5900;
 inline constexpr std::uint32_t kInformation = 5901;
 inline constexpr std::uint32_t kNoAnnotation = 5902;
+inline constexpr std::uint32_t kNoSuchFile = 5920;
+inline constexpr std::uint32_t kFolderNotBook = 5921;
 }  // namespace StringId
 
 class AppStrings {

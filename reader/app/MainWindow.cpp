@@ -5,7 +5,9 @@
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "platform/TimerHost.h"
+#include "platform/process/CommandLine.h"
 #include "platform/win/Win.h"
+#include "reader/app/AppStrings.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/KeyRecords.h"
 #include "reader/app/ProgramInstance.h"
@@ -22,6 +24,20 @@ HINSTANCE g_programInstance = nullptr;
 constexpr char16_t kLibraryUrl[] = u"oeb:library";
 // Show the task bar, the input-panel button and the start icon.
 constexpr DWORD kShowShellParts = 21;
+
+// A missing file or a folder named at start is told over the library, by
+// the name the user typed.
+void ReportStartFileProblem(DocumentWindow* window, const CommandLineFile& file) {
+  ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
+  if (frame == nullptr || file.problem == CommandLineFileProblem::kNone) {
+    return;
+  }
+  const std::uint32_t text =
+      file.problem == CommandLineFileProblem::kFolder ? StringId::kFolderNotBook : StringId::kNoSuchFile;
+  const StringSlice typed{std::u16string_view(file.typed)};
+  (void)frame->ShowFormattedMessage(ReaderController::kNoCaption, text, MessageBoxStyle::kError,
+                                    std::span<const StringSlice>(&typed, 1));
+}
 
 }  // namespace
 
@@ -90,8 +106,11 @@ bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow) {
   bool mayRestore = !hasStartText && !newWindow;
   ReaderView* view = m_documentWindow != nullptr ? m_documentWindow->GetView() : nullptr;
   bool result = view != nullptr && view->Attach(!mayRestore);
+  const CommandLineFile startFile = hasStartText ? GetCommandLineFileProblem() : CommandLineFile{};
   if (hasStartText && result) {
-    result = view->Navigate(*startText, true);
+    result = startFile.problem == CommandLineFileProblem::kNone && view->Navigate(*startText, true);
+    // Only a folder the document actually opened from stays a card.
+    SettleCommandLineCard(result);
   }
   if (!result && view != nullptr) {
     (void)view->Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
@@ -100,6 +119,7 @@ bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow) {
     ShowWindow(m_window, SW_SHOW);
     UpdateWindow(m_window);
   }
+  ReportStartFileProblem(m_documentWindow.get(), startFile);
   return true;
 }
 

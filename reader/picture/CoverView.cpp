@@ -1,5 +1,6 @@
 #include "reader/picture/CoverView.h"
 
+#include "book/decode/BookReader.h"
 #include "book/document/Document.h"
 #include "gui/image/Picture.h"
 #include "gui/surface/DibBitmap.h"
@@ -9,12 +10,6 @@
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
-
-namespace {
-
-constexpr std::uint32_t kNoCoverRecord = 0xFFFF;
-
-}  // namespace
 
 CoverView::CoverView(DocumentView& owner) : m_owner(owner), m_part(*this) {
   m_background.Set(255, 255, 255);
@@ -26,15 +21,8 @@ CoverView::CoverView(DocumentView& owner) : m_owner(owner), m_part(*this) {
 CoverView::~CoverView() { m_part.Detach(); }
 
 bool CoverView::FindCoverRecord(Document& document, std::uint32_t& record) {
-  TextStream* reader = document.GetPalmDatabase() != nullptr ? document.GetReader() : nullptr;
-  std::uint32_t cover = kNoCoverRecord;
-  std::uint32_t second = 0;
-  bool flag = false;
-  if (reader == nullptr || !reader->GetExtendedValues(cover, second, flag) || cover >= kNoCoverRecord) {
-    return false;
-  }
-  record = cover + 1;
-  return true;
+  auto* book = document.GetPalmDatabase() != nullptr ? dynamic_cast<BookReader*>(document.GetReader()) : nullptr;
+  return book != nullptr && book->GetHeader().GetCoverRecord(record);
 }
 
 std::uint32_t CoverView::SetImage(Picture* picture) {

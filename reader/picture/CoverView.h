@@ -26,8 +26,8 @@ class CoverView final : public SpecialContent {
   explicit CoverView(DocumentView& owner);
   ~CoverView() override;
 
-  // The record of a book's cover picture: the record after the one its
-  // header names (its extended header's value 201, below 65535).
+  // The record of a book's cover picture, as its header names it
+  // (BookHeader::GetCoverRecord); false for a document that is no book.
   [[nodiscard]] static bool FindCoverRecord(Document& document, std::uint32_t& record);
 
   // 1 when the picture cannot be rendered (the view then shows only its

@@ -179,10 +179,9 @@ bool DocumentView::ShowCover() {
   RefPtr<Picture> picture;
   picture.Adopt(Picture::OpenRecord(*m_document, record, 0));
   auto cover = std::make_unique<CoverView>(*this);
+  // A cover that cannot be decoded is passed over for the text: the book
+  // reads as well without it.
   if (cover->SetImage(picture.Get()) != 0) {
-    if (m_frame != nullptr) {
-      (void)m_frame->ShowMessage(ReaderController::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
-    }
     return false;
   }
   m_specialContent = std::move(cover);

@@ -7,6 +7,7 @@
 #include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/text/TextString.h"
+#include "library/LibraryModel.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
@@ -25,6 +26,29 @@ bool HasBookmark(AnnotationFile* file) {
   }
   BookmarkKey key;
   return file->FindBookmark(0, 0xFFFFFFFF, key) != AnnotationFile::kNotFound;
+}
+
+// A book opened from any folder is listed in the library afterwards (its
+// scan looks only in the book folders).
+void ListInLibrary(ReaderFrame* frame, const ParsedUrl& opened) {
+  LibraryModel* model = frame != nullptr ? frame->GetLibraryModel() : nullptr;
+  TextString path;
+  if (model == nullptr || (opened.GetKind() != UrlKind::kPlain && opened.GetKind() != UrlKind::kDocument) ||
+      !opened.Format(path) || !path.ConvertToUtf16() || path.GetWide() == nullptr) {
+    return;
+  }
+  model->AddOpenedBook(std::u16string(path.GetWide(), path.GetViewCharCount()));
+}
+
+// What a message names for a URL that did not open: a file as its path,
+// readable (not percent-encoded), else the URL's text.
+bool TargetText(const ParsedUrl& url, StringSlice& text) {
+  TextString path;
+  if (!url.IsDocumentKind() || !url.Format(path) || !path.ConvertToUtf16() || path.GetWide() == nullptr) {
+    return url.GetFullText(text);
+  }
+  text.Clear();
+  return text.AppendChars(std::u16string_view(path.GetWide(), path.GetViewCharCount()));
 }
 
 }  // namespace
@@ -102,6 +126,9 @@ bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* reques
     if (guard.IsAlive() && document) {
       opened = ShowDocument(document.Get(), url.GetAnchor(), true);
     }
+    if (opened && guard.IsAlive()) {
+      ListInLibrary(m_frame, opening);
+    }
   }
   if (!guard.IsAlive()) {
     return opened;
@@ -123,7 +150,7 @@ void DocumentView::ReportOpenFailure(const ParsedUrl& url, const HostCommand* re
     return;
   }
   std::array<StringSlice, 2> arguments;
-  if (!url.GetFullText(arguments[0])) {
+  if (!TargetText(url, arguments[0])) {
     arguments[0].Clear();
   }
   StringSlice call;

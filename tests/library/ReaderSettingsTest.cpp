@@ -102,14 +102,15 @@ TEST(ReaderSettings, LoadTakesTheFileOverTheTheme) {
   EXPECT_EQ(f.host.slots[1].first, 3u);
 }
 
-TEST(ReaderSettings, FontStepsWrapAroundTheThemeRange) {
+TEST(ReaderSettings, FontStepsStopAtTheEndsOfTheThemeRange) {
   Fixture f;
   ASSERT_TRUE(f.settings.LoadFromConfig(false));
-  EXPECT_TRUE(f.settings.SetFontSize(6));
-  EXPECT_TRUE(f.settings.SetFontSize(7));
-  EXPECT_EQ(f.settings.GetCurrentFontStep(), -2) << "past the maximum is the minimum";
   EXPECT_TRUE(f.settings.SetFontSize(-3));
-  EXPECT_EQ(f.settings.GetCurrentFontStep(), 6) << "past the minimum is the maximum";
+  EXPECT_EQ(f.settings.GetCurrentFontStep(), -2) << "past the minimum is the minimum";
+  EXPECT_FALSE(f.settings.SetFontSize(-3));
+  EXPECT_TRUE(f.settings.SetFontSize(7));
+  EXPECT_EQ(f.settings.GetCurrentFontStep(), 6) << "past the maximum is the maximum";
+  EXPECT_FALSE(f.settings.SetFontSize(7));
   EXPECT_FALSE(f.settings.SetFontSize(6));
   f.settings.SetFontMode(1);
   EXPECT_EQ(f.settings.GetFontQuality(), 4);

@@ -1,5 +1,6 @@
 #include "tests/support/ScopedEnvironment.h"
 
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/time/TimeZone.h"
@@ -34,5 +35,15 @@ ScopedTimeZone::~ScopedTimeZone() {
   m_zone.reset();
   platform::ReloadTimeZone();
 }
+
+ScopedCharacterLocale::ScopedCharacterLocale(const char* locale) {
+  const char* old = std::setlocale(LC_CTYPE, nullptr);
+  m_old = old != nullptr ? old : "C";
+  if (std::setlocale(LC_CTYPE, locale) == nullptr) {
+    std::setlocale(LC_CTYPE, "C");
+  }
+}
+
+ScopedCharacterLocale::~ScopedCharacterLocale() { std::setlocale(LC_CTYPE, m_old.c_str()); }
 
 }  // namespace nubrio::test

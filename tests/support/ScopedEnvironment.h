@@ -33,6 +33,20 @@ class ScopedTimeZone {
   std::optional<ScopedEnvironment> m_zone;
 };
 
+// The character set of the C library (LC_CTYPE) set to a locale's for the
+// life of the object, as the program sets it from the environment at start;
+// "C" and "C.UTF-8" exist on every host.
+class ScopedCharacterLocale {
+ public:
+  explicit ScopedCharacterLocale(const char* locale);
+  ~ScopedCharacterLocale();
+  ScopedCharacterLocale(const ScopedCharacterLocale&) = delete;
+  ScopedCharacterLocale& operator=(const ScopedCharacterLocale&) = delete;
+
+ private:
+  std::string m_old;
+};
+
 inline constexpr const char* kParisRules = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 }  // namespace nubrio::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -59,6 +61,41 @@ TEST(BookHeaderTest, ReadsEveryFieldOfAVersion6Header) {
   EXPECT_EQ(header.GetIndexRecord(10), kNoRecord);
   EXPECT_FALSE(header.HasIndex(10));
   EXPECT_EQ(header.GetIndexBase(), 0u);
+}
+
+// The cover's number counts from the first record after the text (records
+// 1-3 here, so 4), as converters write it; a number that reaches past the
+// text that way is the reader's own: the record before the cover.
+TEST(BookHeaderTest, CoverRecordCountsFromTheFirstRecordAfterTheText) {
+  struct Case {
+    std::optional<uint32_t> value201;
+    bool found;
+    uint32_t record;
+  };
+  const Case cases[] = {
+      {0, true, 4},       // the first picture
+      {2, true, 6},       // 2 + 1 would be the last text record
+      {3, true, 4},       // 3 + 1 is past the text: counted from record 1
+      {7, true, 8},
+      {65534, false, 0},  // no such record
+      {std::nullopt, false, 0},
+  };
+  const std::string text(3 * 4096 - 100, 'a');
+  for (const Case& c : cases) {
+    test::BookFixtureOptions options;
+    if (c.value201) {
+      const uint32_t v = *c.value201;
+      options.exth = {{201, {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}}};
+    }
+    BookHeader header;
+    ASSERT_EQ(Parse(header, Record0(options, text)), BookError::kNone);
+    ASSERT_EQ(header.lastTextRecord, 3u);
+    uint32_t record = 0;
+    EXPECT_EQ(header.GetCoverRecord(record), c.found) << c.value201.value_or(0xFFFFFFFF);
+    if (c.found) {
+      EXPECT_EQ(record, c.record) << *c.value201;
+    }
+  }
 }
 
 TEST(BookHeaderTest, CompressionFromTheLowByteOrFromTheFirstRecord) {

@@ -88,6 +88,40 @@ TEST(FileTextStreamTest, ByteOrderMarksChooseTheCodePage) {
   }
 }
 
+// Without a mark, bytes that are UTF-8 with a character of more than a
+// byte are read as UTF-8; others (ASCII alone, a byte UTF-8 does not
+// allow, even far past the first accent) in the default code page, except
+// that bytes UTF-8 does not allow are not read as UTF-8 when that is the
+// default: they are Windows-1252.
+TEST(FileTextStreamTest, TextWithoutAMarkIsUtf8WhenItsBytesAre) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int32_t defaultCodePage;
+    int32_t codePage;
+    std::string text;  // as UTF-8
+  };
+  const std::string ascii(200000, 'a');
+  const std::string farLatin = "\xC3\xA9" + std::string(10000, 'b') + "\xE9";
+  const Case cases[] = {
+      {"accents", "d\xC3\xA9marrage \xC2\xA9", 1252, 65001, "d\xC3\xA9marrage \xC2\xA9"},
+      {"accent after 200 KB of ASCII", ascii + "caf\xC3\xA9", 1252, 65001, ascii + "caf\xC3\xA9"},
+      {"ASCII alone", "plain text", 1252, 1252, "plain text"},
+      {"ASCII alone, UTF-8 by default", "plain text", 65001, 65001, "plain text"},
+      {"Latin-1", "d\xE9marrage \xA9", 1252, 1252, "d\xC3\xA9marrage \xC2\xA9"},
+      {"Latin-1, UTF-8 by default", "d\xE9marrage \xA9", 65001, 1252, "d\xC3\xA9marrage \xC2\xA9"},
+      {"Cyrillic in 1251", "\xEF\xF0\xE8\xE2\xE5\xF2", 1251, 1251, "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+      {"a Latin-1 byte 10 KB after an accent", farLatin, 1252, 1252,
+       "\xC3\x83\xC2\xA9" + std::string(10000, 'b') + "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    OpenedFile file(Bytes(c.bytes.begin(), c.bytes.end()), c.defaultCodePage);
+    ASSERT_TRUE(file.opened) << c.what;
+    EXPECT_EQ(file.stream.GetFileCodePage(), c.codePage) << c.what;
+    EXPECT_EQ(test::WalkStreamText(file.stream), c.text) << c.what;
+  }
+}
+
 TEST(FileTextStreamTest, WindowsOf4096UnitsAreSharedAndNeverWrap) {
   std::string text = test::SampleBookHtml(10000, 3);
   OpenedFile file(Bytes(text.begin(), text.end()), 65001);

@@ -141,12 +141,14 @@ TEST(PageChain, PandocDocuments) {
   }
   InstallLayoutHandlers();
   TempDeviceRoot root;
-  const std::filesystem::path html = root / "readme.html";
-  ASSERT_EQ(RunCommand("pandoc -s --metadata title=T -f markdown -t html5 '" + SourcePath("README.md").string() +
-                       "' -o '" + html.string() + "'")
-                .exitCode,
-            0);
-  ExpectPagesChain(html, true);
+  for (const char* source : {"README.md", "docs/tool.md"}) {
+    const std::filesystem::path html = root / (std::filesystem::path(source).stem().string() + ".html");
+    ASSERT_EQ(RunCommand("pandoc -s --metadata title=T -f markdown -t html5 '" + SourcePath(source).string() +
+                         "' -o '" + html.string() + "'")
+                  .exitCode,
+              0);
+    ExpectPagesChain(html, true);
+  }
 }
 
 TEST(PageChain, DebianReference) {

@@ -156,7 +156,7 @@ TEST(ExternalParsers, PandocDocumentsReadAsXmllintReadsTheirBody) {
                 "and a footnote.[^1]\n\n| a | b |\n|---|---|\n| 1 | <2> |\n\n- one\n- two\n    1. nested\n\n"
                 "> quoted \"text\" -- with dashes...\n\n```\nint main() { return a < b; }\n```\n\n"
                 "[^1]: The note.\n");
-  for (const std::filesystem::path& input : {SourcePath("README.md"), notes}) {
+  for (const std::filesystem::path& input : {SourcePath("README.md"), SourcePath("docs/tool.md"), notes}) {
     const std::filesystem::path html = temp / (input.stem().string() + ".html");
     const CommandResult pandoc = RunCommand("pandoc -s --metadata title=T -f markdown -t html5 " + Quote(input) +
                                             " -o " + Quote(html));

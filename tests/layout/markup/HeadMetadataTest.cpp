@@ -69,6 +69,12 @@ TEST_F(HeadMetadataTest, HeadsReadToTheirEnd) {
       {u"<html><body><dc:title>Late</dc:title>", "no title language=0\n"},
       {u"<html><head><dc:title>In</dc:title></head><p><dc:title>Out</dc:title>", "title=In language=0\n"},
       {u"<html><head><dc:title>  two \n words </dc:title>", "title= two words  language=0\n"},
+      // An HTML head's title stands in when it names none the reader's way.
+      {u"<html><head><title>\n  Plain \n title </title>", "title=Plain title language=0\n"},
+      {u"<html><head><title>Html</title><dc:title>Own</dc:title>", "title=Own language=0\n"},
+      {u"<html><head><dc:title>Own</dc:title><title>Html</title>", "title=Own language=0\n"},
+      {u"<html><head><title> </title>", "no title language=0\n"},
+      {u"<html><body><title>Late</title>", "no title language=0\n"},
       {u"<html><head><dc:language>xx</dc:language><dc:language>EN-US</dc:language><dc:language>de</"
        u"dc:language>",
        "no title language=1033\n"},

@@ -207,6 +207,32 @@ TEST(DrawText, WordBreakAlignmentAndMeasuring) {
   EXPECT_EQ(canvas.Rows()[35].substr(24, 6), ".####.");
 }
 
+// A word wider than the rectangle is cut to fit it, a path between its
+// folders where it can be; a rectangle of no width still measures a word a
+// line. The test face's characters are 5 pixels wide.
+TEST(DrawText, AWordWiderThanTheLineIsCutToFitIt) {
+  struct Case {
+    const char16_t* text;
+    LONG width;
+    int lines;
+    LONG widest;
+  };
+  const Case cases[] = {
+      // "\Storage" | "Card\books\" | "chapter-two." | "html"
+      {u"\\Storage Card\\books\\chapter-two.html", 60, 4, 60},
+      {u"abcdefghij", 22, 3, 20},
+      {u"/usr/share/doc", 42, 3, 30},
+      {u"ab cd", 0, 2, 10},
+  };
+  TextCanvas canvas(40, 40, MakeFont(u"plat-test", 10));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    RECT rect{0, 0, c.width, 400};
+    EXPECT_EQ(DrawTextW(canvas.Dc(), c.text, -1, &rect, DT_WORDBREAK | DT_CALCRECT), c.lines * 10) << "case " << i;
+    EXPECT_EQ(rect.right, c.widest) << "case " << i;
+  }
+}
+
 TEST(DrawText, PrefixesUnderlineAndDoubleAmpersandsShowOne) {
   TextCanvas canvas(30, 10, MakeFont(u"plat-test", 10));
   SetBkMode(canvas.Dc(), TRANSPARENT);

@@ -21,21 +21,37 @@ TEST(CommandLine, FilesBecomeDevicePathsAndEverythingElsePasses) {
   SetCommandLineArguments({(root / "books" / "long.txt").string()});
   EXPECT_EQ(std::u16string(GetCommandLineW()), u"\\books\\long.txt");
 
-  // A file outside gets its folder as the next card, which later starts
-  // find again.
+  // A file outside gets its folder as the next card for this run; a
+  // document that did not open from it unmounts it again, one that did
+  // keeps it for later starts.
   SetCommandLineArguments({(outside / "far away.txt").string(), "/QUIT"});
   EXPECT_EQ(std::u16string(GetCommandLineW()), u"\\Storage Card\\far away.txt /QUIT");
+  ASSERT_EQ(GetStorageCards().size(), 1u);
+  SettleCommandLineCard(false);
+  EXPECT_TRUE(GetStorageCards().empty());
+  RestoreMountedStorageCards();
+  EXPECT_TRUE(GetStorageCards().empty());
+  SetCommandLineArguments({(outside / "far away.txt").string()});
+  SettleCommandLineCard(true);
   SetStorageCards({});
   RestoreMountedStorageCards();
   ASSERT_EQ(GetStorageCards().size(), 1u);
   EXPECT_EQ(GetStorageCards()[0], std::filesystem::weakly_canonical(outside.Path()));
   SetCommandLineArguments({(outside / "far away.txt").string()});
   EXPECT_EQ(std::u16string(GetCommandLineW()), u"\\Storage Card\\far away.txt");
+  EXPECT_EQ(GetCommandLineFileProblem().problem, CommandLineFileProblem::kNone);
 
   SetCommandLineArguments({"oeb:library", "http://example.org/a b", "\\eBooks\\welcome.html", "/restart",
                            "no/such/file.txt"});
   EXPECT_EQ(std::u16string(GetCommandLineW()),
             u"oeb:library http://example.org/a b \\eBooks\\welcome.html /restart no/such/file.txt");
+  EXPECT_EQ(GetCommandLineFileProblem().problem, CommandLineFileProblem::kMissing);
+  EXPECT_EQ(GetCommandLineFileProblem().typed, u"no/such/file.txt");
+  // A folder is named as typed and mounts nothing.
+  SetStorageCards({});
+  SetCommandLineArguments({outside.Path().string()});
+  EXPECT_EQ(GetCommandLineFileProblem().problem, CommandLineFileProblem::kFolder);
+  EXPECT_TRUE(GetStorageCards().empty());
   SetCommandLineArguments({});
   EXPECT_EQ(std::u16string(GetCommandLineW()), u"");
 }

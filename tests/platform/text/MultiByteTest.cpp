@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/res/StringTable.h"
+#include "platform/text/AnsiCodePage.h"
 #include "platform/text/Locale.h"
 #include "platform/text/MultiByte.h"
 

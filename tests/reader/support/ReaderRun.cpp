@@ -6,6 +6,7 @@
 #include "layout/LayoutHandlers.h"
 #include "platform/ctl/Console.h"
 #include "platform/process/CommandLine.h"
+#include "platform/win/MessageLoop.h"
 #include "reader/app/EventCommands.h"
 #include "reader/app/StatePrinter.h"
 
@@ -31,6 +32,11 @@ ReaderRun::~ReaderRun() {
 RunResult ReaderRun::Run(const std::vector<std::string>& arguments, const std::string& events,
                          std::function<void(Application&)> probe) {
   m_probe = std::move(probe);
+  // The quit the last run's window posted as it closed would end this run
+  // before its script plays.
+  platform::MSG stale;
+  while (platform::PeekMessageW(&stale, nullptr, 0, 0, platform::PM_REMOVE)) {
+  }
   platform::SetCommandLineArguments(arguments);
   platform::EventScript script;
   std::string error;
