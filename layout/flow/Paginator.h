@@ -169,6 +169,10 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
   [[nodiscard]] bool MoveAndNotify(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
   [[nodiscard]] bool CanMove(std::int32_t code);
+  // Whether the text between the two positions may stand on pages one
+  // move apart: the text's flagged entries and marks (the stored entries
+  // of a book) must not lie across it. Texts without them always fit.
+  [[nodiscard]] bool RangeFitsOnPage(std::uint32_t a, std::uint32_t b);
   [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
   // Shows the page that starts at the first line at or below lineOffset
   // (from the page's top) of the page `code` moves reach from the current

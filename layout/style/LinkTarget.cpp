@@ -25,6 +25,7 @@ LinkTarget* LinkTarget::Copy() const {
     copy->thirdText = thirdText;
     copy->anchorName = anchorName;
     copy->items = items;
+    copy->fullPicture = fullPicture;
   }
   return copy;
 }

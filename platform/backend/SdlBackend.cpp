@@ -92,8 +92,16 @@ void CopyToDesktopClipboard(const std::u16string& text) {
   (void)SDL_SetClipboardText(Utf16ToUtf8(text).c_str());
 }
 
+std::u16string ReadDesktopClipboard() {
+  char* text = SDL_GetClipboardText();
+  std::u16string read = text != nullptr ? Utf8ToUtf16(text) : std::u16string();
+  SDL_free(text);
+  return read;
+}
+
 SdlBackend::~SdlBackend() {
   SetClipboardTextSink(nullptr);
+  SetDesktopClipboardSource(nullptr);
   EndSession();
   if (m_cursor != nullptr) {
     SDL_FreeCursor(m_cursor);
@@ -130,6 +138,7 @@ bool SdlBackend::Open(std::string& error) {
   }
   m_scale = ChooseScale();
   SetClipboardTextSink(&CopyToDesktopClipboard);
+  SetDesktopClipboardSource(&ReadDesktopClipboard);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   m_window = SDL_CreateWindow("Nubrio Reader", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               Options().width * m_scale, Options().height * m_scale, 0);

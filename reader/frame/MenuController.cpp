@@ -57,7 +57,16 @@ bool MenuController::Create() {
   if (m_menu == nullptr) {
     m_menu = platform::LoadMenuW(nullptr, platform::MakeIntResource(static_cast<platform::WORD>(m_menuId)));
   }
-  return m_menu != nullptr;
+  if (m_menu == nullptr) {
+    return false;
+  }
+  // The menu key reads in the system's language, whatever the menu
+  // resource was written in.
+  SetItemText(kMenuButton, kMenuText);
+  if (m_window != nullptr) {
+    m_window->SetButtonText(kMenuButton, LoadString(kMenuText));
+  }
+  return true;
 }
 
 void MenuController::Show(bool shown) {

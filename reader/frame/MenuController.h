@@ -35,6 +35,8 @@ class MenuController {
  public:
   static constexpr std::uint32_t kMenuButton = 40176;
   static constexpr std::uint32_t kSoftKey = 40167;
+  // "Menu", the text of the key kMenuButton.
+  static constexpr std::uint32_t kMenuText = 5405;
   static constexpr std::uint32_t kNoAction = 0xFFFFFFFF;
 
   struct ButtonState {

@@ -368,7 +368,14 @@ void ReaderFrame::ShowFind() {
   OpenBar(std::make_unique<FindInTextDialog>());
 }
 
-void ReaderFrame::ShowFindPopup(std::uint32_t /*mode*/) { RecordStandInCall("ShowFindPopup"); }
+void ReaderFrame::ShowFindPopup(std::uint32_t /*mode*/) {
+  // The bar has one way of searching, so the mode has nothing to choose.
+  if (auto* find = dynamic_cast<FindInTextDialog*>(GetOpenBar())) {
+    find->FindAgain();
+    return;
+  }
+  OpenBar(std::make_unique<FindInTextDialog>());
+}
 
 void ReaderFrame::ShowOptions() { (void)RunOptionsSheet(false, m_fullScreen); }
 
@@ -432,7 +439,11 @@ void ReaderFrame::ShowGoToPage() { OpenBar(std::make_unique<GoToPageDialog>()); 
 
 void ReaderFrame::ShowVolume() { OpenBar(std::make_unique<VolumeDialog>()); }
 
-void ReaderFrame::ShowBookProperties(const StringSlice& /*path*/) { RecordStandInCall("ShowBookProperties"); }
+void ReaderFrame::ShowBookProperties(const StringSlice& path) {
+  if (m_library != nullptr) {
+    (void)m_library->ShowPropertiesByPath(path.View());
+  }
+}
 
 void ReaderFrame::ChooseFileAndOpen() {
   StringSlice path;

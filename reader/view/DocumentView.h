@@ -240,10 +240,11 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] const ParsedUrl& GetUrl() const { return m_url; }
   // The open document's URL text; false without one.
   [[nodiscard]] bool GetDocumentUrl(StringSlice& text) const;
-  // The open document's table of entries is read through the book's index
-  // tables, which are not built yet: no entries.
-  [[nodiscard]] std::uint32_t GetDocumentEntryCount() const { return 0; }
-  [[nodiscard]] bool GetEntryText(std::uint32_t /*n*/, StringSlice& /*text*/) const { return false; }
+  // The places the open document's reference table names ("start",
+  // "toc"...), which GoToEntryNumber goes to; an entry's text is its
+  // title, else its type.
+  [[nodiscard]] std::uint32_t GetDocumentEntryCount() const;
+  [[nodiscard]] bool GetEntryText(std::uint32_t n, StringSlice& text) const;
   [[nodiscard]] ContentKind GetContentKind() const;
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
@@ -364,7 +365,6 @@ class DocumentView : public ScriptHostSite {
   // A random entry is drawn from the tick count, or from this seed.
   void SetRandomSeed(std::uint32_t seed) { m_randomSeed = seed; }
   void RelayoutCurrentPage();
-  [[nodiscard]] const std::vector<std::string>& GetStandInCalls() const { return m_standInCalls; }
 
   // Reading aloud (DocumentViewSpeech.cpp). Without the speech plug-in
   // nothing is spoken and nothing else changes.
@@ -376,6 +376,11 @@ class DocumentView : public ScriptHostSite {
   // From position, or (continuing) from where the last sentence ended.
   void ReadAloud(bool continuing, std::uint32_t position);
   void UnloadSpeech();
+  // The plug-in's first setting for what is spoken next (the language);
+  // 0 takes the book's language.
+  void SetSpeechLanguage(std::uint32_t language) { m_speechLanguage = language; }
+  // Whether the speech plug-in is there to speak.
+  [[nodiscard]] bool HasSpeech() const;
   // Links and host commands (DocumentViewLinks.cpp, DocumentViewCommands.cpp).
   // Follows the link by its kind; point is where the tap was (window
   // coordinates), or none. True when the link was handled.
@@ -408,7 +413,9 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] std::int32_t FindPreviousArea(std::int32_t index);
   void FocusArea(std::int32_t index);
   [[nodiscard]] bool ActivateFocusedArea();
-  [[nodiscard]] bool GetFocusedAreaUrl(StringSlice& url);
+  // The URL of the whole picture when the focused area offers it (a
+  // picture shown reduced); false otherwise.
+  [[nodiscard]] bool GetFocusedPictureUrl(StringSlice& url);
   // A script-call area's text "name('text', n)": the unescaped text and n.
   [[nodiscard]] bool GetAreaCall(std::int32_t index, StringSlice& text, std::int32_t& number);
   void ActivateArea(ClickArea& area, const Point* point);
@@ -420,7 +427,6 @@ class DocumentView : public ScriptHostSite {
   void ApplyFontSize();
   // The open document's title, else its file's name; false without one.
   [[nodiscard]] bool GetDocumentTitle(StringSlice& title) const;
-  void RecordHostStandIn(const char* name) { RecordStandInCall(name); }
   // What the tap's point was when the last widget event ran.
   [[nodiscard]] const Point& GetEventPoint() const { return m_eventPoint; }
   // The page scripts' timers (setTimeout and the others); null when the
@@ -435,7 +441,6 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool GetBaseUrl(ParsedUrl& base) const;
 
  protected:
-  void RecordStandInCall(const char* name) { m_standInCalls.emplace_back(name); }
   void SetAttachedFlag(bool attached);
   void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request);
   void ShowContent(SpecialContent* content, bool notify);
@@ -521,7 +526,6 @@ class DocumentView : public ScriptHostSite {
   // The last document's page content, its document released.
   std::unique_ptr<PageContent> m_retiredPageContent;
   bool m_attached = false;
-  std::vector<std::string> m_standInCalls;
   std::unique_ptr<TextToSpeech> m_speech;
   PendingLink m_link;
   std::optional<std::uint32_t> m_randomSeed;
