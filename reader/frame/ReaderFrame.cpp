@@ -370,11 +370,15 @@ void ReaderFrame::ShowFind() {
 
 void ReaderFrame::ShowFindPopup(std::uint32_t /*mode*/) {
   // The bar has one way of searching, so the mode has nothing to choose.
-  if (auto* find = dynamic_cast<FindInTextDialog*>(GetOpenBar())) {
-    find->FindAgain();
-    return;
+  auto* find = dynamic_cast<FindInTextDialog*>(GetOpenBar());
+  if (find == nullptr) {
+    OpenBar(std::make_unique<FindInTextDialog>());
+    find = dynamic_cast<FindInTextDialog*>(GetOpenBar());
   }
-  OpenBar(std::make_unique<FindInTextDialog>());
+  // A bar made now searches for the last text at once, from the last hit.
+  if (find != nullptr && !FindInTextDialog::LastSearch().empty()) {
+    find->FindAgain();
+  }
 }
 
 void ReaderFrame::ShowOptions() { (void)RunOptionsSheet(false, m_fullScreen); }
