@@ -87,6 +87,7 @@ class MenuController {
   // The item's text from the string table.
   void SetItemText(std::uint32_t command, std::uint32_t stringId);
   void SetSoftKeyText(std::uint32_t stringId);
+  void SetMenuKeyText();
   // The sub-menu at a position of the menu button's menu.
   [[nodiscard]] platform::HMENU GetMenuAt(int position) const;
   [[nodiscard]] std::vector<ButtonState>& Buttons() { return m_buttons; }

@@ -14,6 +14,7 @@
 #include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptNameCode.h"
+#include "tests/fixtures/gen/PictureFixtures.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ReaderRun.h"
 #include "tests/support/TestSupport.h"
@@ -25,9 +26,9 @@ class FrameServicesTest : public ::testing::Test {
  protected:
   FrameServicesTest() { test::WriteShellFixtures(run.Root() / "books"); }
 
-  std::string Events(const std::string& events, std::function<void(Application&)> probe = {}) {
-    EXPECT_EQ(run.Run({(run.Root() / "books" / "long.txt").string()}, events, std::move(probe)),
-              RunResult::kLoopEnded);
+  std::string Events(const std::string& events, std::function<void(Application&)> probe = {},
+                     const std::string& book = "books/long.txt") {
+    EXPECT_EQ(run.Run({(run.Root() / book).string()}, events, std::move(probe)), RunResult::kLoopEnded);
     return run.TakeOutput();
   }
 
@@ -89,6 +90,53 @@ TEST_F(FrameServicesTest, TheVocabularyDialogReplacesTheTextOnlyWhenAccepted) {
     EXPECT_EQ(accepted, c.accepted) << c.answer;
     EXPECT_EQ(text, c.text) << c.answer;
   }
+}
+
+// "Find next" searches for the last text again from its last hit, even
+// though each menu command closes the find bar first: "Line 30" at 223,
+// then "Line 300" and "Line 301".
+TEST_F(FrameServicesTest, FindNextStepsFromHitToHit) {
+  const std::string out =
+      Events("action 113\nprint dialog\nchar Line 30\nkey Enter\nprint state\naction 113\nprint state\n"
+             "action 113\nprint state\n");
+  EXPECT_NE(out.find("dialog 184 focus=1069\n1069 edit \"\""), std::string::npos) << out;
+  std::vector<std::string> starts;
+  for (const std::string& state : test::LinesStartingWith(out, "state ")) {
+    const std::size_t start = state.find(" start=");
+    starts.push_back(state.substr(start + 7, state.find(' ', start + 1) - start - 7));
+  }
+  EXPECT_EQ(starts, (std::vector<std::string>{"223", "2583", "2592"})) << out;
+}
+
+// "Properties..." shows the library's sheet of the open book.
+TEST_F(FrameServicesTest, PropertiesShowTheOpenBooksSheet) {
+  std::filesystem::create_directories(run.Root() / "eBooks");
+  std::filesystem::copy_file(run.Root() / "books" / "long.txt", run.Root() / "eBooks" / "long.txt");
+  const std::string out = Events("action 1\nprint dialog\nkey Escape\nprint state\n", {}, "eBooks/long.txt");
+  EXPECT_NE(out.find("dialog 136 "), std::string::npos) << out;
+  EXPECT_NE(out.find("1006 static \"long.txt\""), std::string::npos) << out;
+  EXPECT_NE(out.find("1021 edit \"\\\\eBooks\\\\long.txt\""), std::string::npos) << out;
+}
+
+// A picture wider than the page is shown reduced; the digit keys focus it
+// and "Image mode" (action 48) shows it whole on a page of its own.
+TEST_F(FrameServicesTest, TheFocusedReducedPictureOpensWhole) {
+  test::GifFixture gif;
+  gif.width = 400;
+  gif.height = 40;
+  gif.palette = test::GifRampPalette(2);
+  gif.indices.assign(std::size_t{400} * 40, 1);
+  const std::vector<std::uint8_t> bytes = gif.Build();
+  test::WriteFileText(run.Root() / "books" / "wide.gif", std::string(bytes.begin(), bytes.end()));
+  test::WriteFileText(run.Root() / "books" / "picture.html",
+                      "<html><body><p>Above</p><img src=\"wide.gif\"><p>Below</p></body></html>");
+  const std::string out =
+      Events("action 48\nprint state\nchar 5\naction 48\nprint state\nprint picture\n", {}, "books/picture.html");
+  const std::vector<std::string> states = test::LinesStartingWith(out, "state ");
+  ASSERT_EQ(states.size(), 2u) << out;
+  EXPECT_NE(states[0].find(" kind=1 "), std::string::npos) << "nothing focused: " << states[0];
+  EXPECT_EQ(states[1].rfind("state url=\\books\\wide.gif kind=3 ", 0), 0u) << states[1];
+  EXPECT_NE(out.find("picture zoom=256 shown=400x40 "), std::string::npos) << out;
 }
 
 }  // namespace

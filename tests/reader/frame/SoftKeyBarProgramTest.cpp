@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "core/text/StringSlice.h"
 #include "platform/backend/PngFile.h"
+#include "platform/backend/Utf8.h"
+#include "reader/app/AppStrings.h"
+#include "reader/frame/MenuController.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ProgramRun.h"
 #include "tests/reader/support/ResourceIcons.h"
@@ -132,6 +136,17 @@ TEST_F(SoftKeyBarProgramTest, TapsOnTheBarSendTheButtonsCommands) {
     }
   }
   EXPECT_EQ(lowest, kStripTop - 1);
+}
+
+// The bar's menu key reads the string table's "Menu" (French: its own).
+TEST_F(SoftKeyBarProgramTest, TheMenuKeyTakesItsTextFromTheStringTable) {
+  StringSlice menu;
+  ASSERT_TRUE(AppStrings::LoadSlice(MenuController::kMenuText, menu));
+  const test::ProgramResult run = Run("print bar 40176\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(test::LinesStartingWith(run.output, "command "),
+            std::vector<std::string>{"command 40176 shown=0 button=0 item=- image=0 text=\"" +
+                                     platform::Utf16ToUtf8(menu.View()) + "\""});
 }
 
 }  // namespace
