@@ -14,6 +14,7 @@
 #include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptNameCode.h"
+#include "tests/fixtures/gen/BookLookupFixture.h"
 #include "tests/fixtures/gen/PictureFixtures.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ReaderRun.h"
@@ -137,6 +138,30 @@ TEST_F(FrameServicesTest, TheFocusedReducedPictureOpensWhole) {
   EXPECT_NE(states[0].find(" kind=1 "), std::string::npos) << "nothing focused: " << states[0];
   EXPECT_EQ(states[1].rfind("state url=\\books\\wide.gif kind=3 ", 0), 0u) << states[1];
   EXPECT_NE(out.find("picture zoom=256 shown=400x40 "), std::string::npos) << out;
+}
+
+// A page script asks for the entry of an index that the shown page's
+// start belongs to: an index that holds no such entry (the page's entry
+// is past its end) or no index at all gives nothing, and the command
+// answers false.
+TEST_F(FrameServicesTest, CurrentIndexEntryWithoutAnEntryGivesNothing) {
+  test::BuildLookupBook().WriteTo(run.Root() / "books" / "lookup.pdb");
+  std::vector<bool> answers;
+  const std::string out = Events(
+      "script alert(typeof(window.current_index_entry('anchors')) + ' ' + typeof(window.current_index_entry('none')))\n"
+      "print popups\n",
+      [&](Application& application) {
+        ReaderView* view = application.GetDocumentWindow()->GetView();
+        for (const char16_t* table : {u"anchors", u"none"}) {
+          HostCommand command(static_cast<std::uint32_t>(ScriptNameCode::current_index_entry),
+                              static_cast<std::uint32_t>(ScriptNameCode::window));
+          ASSERT_TRUE(command.Append(StringSlice(std::u16string_view(table)), false));
+          answers.push_back(view->RunHostCommand(command, nullptr, nullptr));
+        }
+      },
+      "books/lookup.pdb");
+  EXPECT_EQ(test::LinesStartingWith(out, "run "), std::vector<std::string>{"run 0 \"undefined undefined\""}) << out;
+  EXPECT_EQ(answers, (std::vector<bool>{false, false}));
 }
 
 }  // namespace
