@@ -10,7 +10,12 @@
 
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "library/ReaderSettings.h"
+#include "pages/list/ListPageView.h"
+#include "pages/pane/ResultPopupWindow.h"
+#include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderFrame.h"
+#include "gui/controls/ItemListControl.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptNameCode.h"
@@ -162,6 +167,30 @@ TEST_F(FrameServicesTest, CurrentIndexEntryWithoutAnEntryGivesNothing) {
       "books/lookup.pdb");
   EXPECT_EQ(test::LinesStartingWith(out, "run "), std::vector<std::string>{"run 0 \"undefined undefined\""}) << out;
   EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+}
+
+// The list pages and the look-up panes take the reader's font: the size
+// of the text's step and the face slot of the font mode.
+TEST_F(FrameServicesTest, ListPagesAndPanesTakeTheReadersFont) {
+  FontDescriptor list;
+  FontDescriptor pane;
+  (void)Events("", [&](Application& application) {
+    ReaderFrame& frame = *application.GetDocumentWindow()->GetFrame();
+    ReaderSettings& settings = *frame.GetSettings();
+    settings.SetFontMode(1);
+    ASSERT_TRUE(settings.SetFontSize(20));
+    frame.ExecuteAction(102);
+    ReaderView& view = *application.GetDocumentWindow()->GetView();
+    ASSERT_EQ(view.GetContentKind(), ContentKind::kSearchHistory);
+    list = static_cast<ListPageView&>(*view.GetCurrentContent()).GetList()->GetFont();
+    frame.ShowTextPopup(StringSlice(std::u16string_view(u"Tip")), nullptr, 2);
+    ASSERT_NE(frame.GetLookupWindows().GetPane(), nullptr);
+    pane = frame.GetLookupWindows().GetPane()->Text().GetFont();
+  });
+  const FontDescriptor expected{20, 0, 4};
+  EXPECT_EQ(list, expected);
+  EXPECT_EQ(pane.size, expected.size);
+  EXPECT_EQ(pane.face, expected.face);
 }
 
 }  // namespace
