@@ -36,6 +36,7 @@ class AnchorMarkerOwner;
 class FormHook;
 class AnnotationFile;
 class ByteStream;
+class Document;
 class DrawingSurface;
 class InlineDrawable;
 class ItemSource;
@@ -119,6 +120,9 @@ class Paginator : public StyleOwner {
   void DetachReader();
   [[nodiscard]] ItemSource* GetReader() const { return m_source; }
   void SetListener(PageListener* listener) { m_listener = listener != nullptr ? listener : &m_defaultListener; }
+  // The document the pages are of (not owned); it learns when its side
+  // file is reset.
+  void SetDocument(Document* document) { m_document = document; }
   // Takes the file's annotations for this document: a file kept for another
   // text is reset and takes the document key.
   void SetAnnotationFile(AnnotationFile* file);
@@ -343,6 +347,8 @@ class Paginator : public StyleOwner {
   // document without one answers kNoPage (or kNoPage - 1) and takes the
   // key of its text.
   [[nodiscard]] virtual std::uint32_t ComputeDocumentKey();
+  // Re-keys the side file for the document key.
+  void KeyAnnotationFile();
   [[nodiscard]] std::uint32_t KeyFromText();
   // Sets record to the page at position (its start as the reader finds it,
   // the states there); false when the reader cannot be placed.
@@ -432,6 +438,7 @@ class Paginator : public StyleOwner {
   AnchorMarkerOwner* m_anchors = nullptr;
   FormHook* m_forms = nullptr;
   AnnotationFile* m_annotations = nullptr;
+  Document* m_document = nullptr;
   PageIconSource* m_icons = nullptr;
   RefPtr<InlineDrawable> m_tableIcons[3];
   PageListener* m_listener;

@@ -90,6 +90,7 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetTheme(&PageTheme());
   m_paginator->SetPictureOpener(m_pictures.get());
   m_paginator->SetListener(this);
+  m_paginator->SetDocument(&m_document);
   PageFormSet& forms = m_owner.GetFormSet();
   forms.SetListener(&m_view);
   m_paginator->SetFormHook(&forms);
