@@ -390,7 +390,8 @@ class Paginator : public StyleOwner {
   [[nodiscard]] PageSlot* LayOutPage(PageRecord& record);
   [[nodiscard]] PageSlot* ChooseSlot();
   [[nodiscard]] bool RestoreStart(const PageRecord& record, OpenTagStack& styles);
-  [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor);
+  // Fills the columns of the page that begins at start.
+  [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start);
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
   [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
   [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);

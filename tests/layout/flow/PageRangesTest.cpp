@@ -3,10 +3,12 @@
 // everywhere.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "book/decode/BookReader.h"
 #include "core/files/OpenFlags.h"
+#include "layout/dump/PageDump.h"
 #include "layout/flow/Paginator.h"
 #include "tests/fixtures/gen/BookLookupFixture.h"
 #include "tests/layout/support/PagedText.h"
@@ -100,6 +102,62 @@ TEST(PageRanges, MovesStopAtTheEndsOfAFlaggedRange) {
   ASSERT_TRUE(paginator.GoToSourcePosition(end));
   EXPECT_EQ(TurnWhilePossible(paginator, -2), 0u);
   EXPECT_EQ(paginator.GetPageStartPosition(), end);
+}
+
+// The shown page's columns: the numbers of the "line NNN" lines each holds.
+std::vector<std::vector<int>> PageColumns(Paginator& paginator) {
+  std::vector<std::vector<int>> columns;
+  const PageSlot* slot = paginator.LayOutCurrentPage();
+  if (slot == nullptr) {
+    return columns;
+  }
+  std::ostringstream dump;
+  WritePage(paginator, *slot, true, dump);
+  std::istringstream lines(dump.str());
+  int lastY = -1;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t text = line.find("\"line ");
+    if (line.rfind("line y=", 0) != 0 || text == std::string::npos) {
+      continue;
+    }
+    const int y = std::stoi(line.substr(7));
+    if (columns.empty() || y < lastY) {
+      columns.emplace_back();
+    }
+    lastY = y;
+    columns.back().push_back(std::stoi(line.substr(text + 6)));
+  }
+  return columns;
+}
+
+// In two columns, a page whose first column already reaches over an end
+// of the flagged range leaves its second column empty.
+TEST(PageRanges, APageTakesNoSecondColumnPastAnEndOfAFlaggedRange) {
+  FlaggedBook book;
+  ASSERT_TRUE(book.Opened());
+  test::PageSetup setup;
+  setup.stream = &book.Reader();
+  test::PagedText paged("", test::ReaderKind::kPlain, setup);
+  Paginator& paginator = paged.GetPaginator();
+  paginator.SetColumnCount(2);
+  ASSERT_TRUE(paginator.ApplyLayout());
+  constexpr std::uint32_t kLineLength = 9;  // "line 000\n"
+  std::uint32_t shortPages = 0;
+  for (const std::uint32_t from : {0u, test::kFlaggedRangeStart, test::kFlaggedRangeEnd}) {
+    ASSERT_TRUE(paginator.GoToSourcePosition(from));
+    do {
+      const std::uint32_t start = paginator.GetPageStartPosition();
+      const std::vector<std::vector<int>> columns = PageColumns(paginator);
+      ASSERT_FALSE(columns.empty()) << start;
+      const std::uint32_t firstEnd = (columns[0].back() + 1) * kLineLength;
+      if (columns.size() > 1) {
+        EXPECT_TRUE(paginator.RangeFitsOnPage(start, firstEnd)) << "page at " << start;
+      } else if (paginator.GetCurrentPageEnd() < paginator.GetSourceLength()) {
+        ++shortPages;
+      }
+    } while (paginator.CanMove(2) && paginator.Move(paginator.GetPageStartPosition(), 2));
+  }
+  EXPECT_GT(shortPages, 0u);
 }
 
 TEST(PageRanges, ATextWithoutEntriesFitsEverywhere) {
