@@ -87,6 +87,7 @@ class DocumentView : public ScriptHostSite {
  public:
   // The navigation history keeps at most this many places.
   static constexpr std::uint32_t kHistoryLimit = 8;
+  static constexpr std::uint32_t kNoNotifiedPage = 0xFFFFFFFF;
 
   DocumentView();
   ~DocumentView() override;
@@ -275,6 +276,11 @@ class DocumentView : public ScriptHostSite {
   // Lets the page content go with its document, keeping its view.
   void RetirePageContent();
   void SaveReadingState(bool closing);
+  // The page's controls hear that their page is shown (form controls run
+  // their ONLOAD): once each time a page comes to be shown, not on a
+  // repaint; a page that a handler shows meanwhile runs none of its own, so
+  // handlers that turn pages cannot chain (DocumentViewForms.cpp).
+  void NotifyPageItems();
   // The page's forms (DocumentViewForms.cpp): their state goes into the
   // stream (true when there is one to keep), with closing the forms go;
   // the state the annotation file keeps comes back when a document opens.
@@ -551,6 +557,10 @@ class DocumentView : public ScriptHostSite {
   // The page's forms and what they ask of the view.
   std::unique_ptr<FormOwner> m_formOwner;
   std::unique_ptr<PageFormSet> m_formSet;
+  // The start of the page whose controls heard it was shown (none: the
+  // page content was made since), and whether they hear it now.
+  std::uint32_t m_notifiedPageStart = kNoNotifiedPage;
+  bool m_notifyingPageItems = false;
 };
 
 }  // namespace nubrio

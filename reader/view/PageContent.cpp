@@ -317,7 +317,10 @@ void PageContent::ShowWordAt(const Point& point) { m_owner.OnPenSelection(point)
 
 void PageContent::RelayOut() { m_owner.Invalidate(true); }
 
-void PageContent::RefreshPage() { m_owner.Invalidate(false); }
+void PageContent::RefreshPage() {
+  m_owner.NotifyPageItems();
+  m_owner.Invalidate(false);
+}
 
 std::int32_t PageContent::GetMetric(std::uint32_t id) { return ReaderTheme::Metric(id); }
 

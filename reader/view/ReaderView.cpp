@@ -263,6 +263,7 @@ void ReaderView::OnFocusCleared() {
 
 void ReaderView::OnPageShown() {
   CheckViewChanged();
+  NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageShown(m_observerContext);
   }
@@ -270,6 +271,7 @@ void ReaderView::OnPageShown() {
 
 void ReaderView::OnPageMoved(bool /*applyFocus*/) {
   CheckViewChanged();
+  NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageMoved(GetCurrentPageNumber() - 1, m_observerContext);
   }

@@ -1,7 +1,7 @@
 // Things a reader meets, through the nubrio program as an events file
 // drives it: a wide table scrolled to its last column, a selection copied
 // to the clipboard (and, in a desktop window, to the desktop's), a server
-// page inside a book, and a page's timers.
+// page inside a book, a page's timers and its controls' load handlers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -144,6 +144,48 @@ TEST_F(ReadingWalkProgramTest, APagesTimersTurnItAtTheirTimesUntilItCloses) {
                                              "\\books\\timers.html 2", "\\books\\timers.html 3",
                                              "\\books\\long.txt 1", "\\books\\timers.html 3"}))
       << run.output;
+}
+
+// A control's ONLOAD runs each time its page comes to be shown (opened,
+// turned to, come back to), not when the page is drawn again (the page
+// opened again from the history starts from its fields' first values); a
+// page that a load handler turns to runs none of its own, so handlers that
+// turn the page stop after one page.
+TEST_F(ReadingWalkProgramTest, LoadHandlersRunOnceEachTimeTheirPageIsShown) {
+  struct Case {
+    const char* name;
+    std::string first;  // the first control's handler
+    std::string rest;   // the handler of every later control
+    std::string events;
+    std::vector<std::string> expected;  // popup runs and pages
+  };
+  const std::string counted = "document.f.a.value = document.f.a.value + 'x'";
+  const std::string turn = "document.goto_page_relative(1)";
+  const std::string show = "script alert(document.f.a.value)\nprint popups\nkey Escape\n";
+  const Case cases[] = {
+      {"counted", counted, "",
+       show + "shot " + Shot("again.png") + "\n" + show + "script document.goto_page(2)\nscript document.goto_page(1)\n" +
+           show + "host window open t:long.txt\nhost history back\n" + show,
+       {"run 0 \"x\"", "run 0 \"x\"", "run 0 \"xx\"", "run 0 \"x\""}},
+      {"turning", turn, turn, "print state\n", {"page=2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body = "<p><input type=text name=a value=\"\" onload=\"" + c.first + "\"></p>";
+    for (int i = 1; i < 80; ++i) {
+      body += "<p>Paragraph " + std::to_string(i) + " <input type=text name=a" + std::to_string(i) + " onload=\"" +
+              c.rest + "\"> of the page, long enough to fill a line or two.</p>";
+    }
+    test::WriteFileText(root / "books" / "load.html", "<html><body><form name=f>" + body + "</form></body></html>");
+    const test::ProgramResult run = Run("load.html", c.events);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> seen = test::LinesStartingWith(run.output, "run ");
+    for (const std::string& state : test::LinesStartingWith(run.output, "state ")) {
+      const std::size_t page = state.find(" page=");
+      seen.push_back(state.substr(page + 1, state.find(' ', page + 1) - page - 1));
+    }
+    EXPECT_EQ(seen, c.expected) << run.output;
+  }
 }
 
 }  // namespace
