@@ -169,6 +169,14 @@ TEST_F(FrameServicesTest, CurrentIndexEntryWithoutAnEntryGivesNothing) {
   EXPECT_EQ(answers, (std::vector<bool>{false, false}));
 }
 
+// A page script asks for the entry of the named index that the shown
+// page's start belongs to: the record set stands on it.
+TEST_F(FrameServicesTest, CurrentIndexEntryStandsOnThePagesEntry) {
+  test::BuildIndexedPageBook().WriteTo(run.Root() / "books" / "fruit.prc");
+  const std::string out = Events("script alert(window.current_index_entry('fruit').orth)\nprint popups\n", {}, "books/fruit.prc");
+  EXPECT_EQ(test::LinesStartingWith(out, "run "), std::vector<std::string>{"run 0 \"banana\""}) << out;
+}
+
 // The list pages and the look-up panes take the reader's font: the size
 // of the text's step and the face slot of the font mode.
 TEST_F(FrameServicesTest, ListPagesAndPanesTakeTheReadersFont) {
