@@ -302,4 +302,16 @@ bool BookReader::GetTreeCursorAt(uint32_t position, StoredTreeCursor& cursor, bo
   return true;
 }
 
+bool BookReader::GetRangeEntryAt(uint32_t position, bool& flagged, std::array<uint32_t, 2>& range) {
+  StoredTreeCursor cursor;
+  bool changed = false;
+  flagged = false;
+  if (!GetTreeCursorAt(position, cursor, changed, position, range)) {
+    range = {kNoPosition, kNoPosition};
+    return false;
+  }
+  flagged = cursor.GetFlag();
+  return true;
+}
+
 }  // namespace nubrio

@@ -128,6 +128,8 @@ class BookReader : public TextStream {
   // pair; changed tells whether the node of `previous` is another.
   [[nodiscard]] bool GetTreeCursorAt(uint32_t position, StoredTreeCursor& cursor, bool& changed, uint32_t previous,
                                      std::array<uint32_t, 2>& range);
+  // The stored-tree node of the position as the page breaking reads it.
+  [[nodiscard]] bool GetRangeEntryAt(uint32_t position, bool& flagged, std::array<uint32_t, 2>& range) override;
   [[nodiscard]] BookError GetError() const { return m_error; }
   [[nodiscard]] int32_t GetBookCodePage() const { return m_header.codePage; }
   [[nodiscard]] PalmDatabase* GetDatabase() const { return m_database; }

@@ -90,6 +90,13 @@ class Document {
   [[nodiscard]] DocumentManager* GetManager() const { return m_manager; }
   void SetManager(DocumentManager* manager) { m_manager = manager; }
 
+  // The minutes by which the last-opened time of the book's side file lay
+  // ahead of the clock when the manager took the file over: the time
+  // written at each opening is the clock plus this lead, so that the stored
+  // time never moves backwards when the clock is set back.
+  [[nodiscard]] uint32_t GetReadingTimeLead() const { return m_readingTimeLead; }
+  void SetReadingTimeLead(uint32_t minutes) { m_readingTimeLead = minutes; }
+
  protected:
   // Leaves the manager's cache.
   virtual ~Document();
@@ -99,6 +106,7 @@ class Document {
   DocumentManager* m_manager = nullptr;
   std::vector<BookResource*> m_openResources;  // no references: each leaves when it dies
   uint32_t m_referenceCount = 1;
+  uint32_t m_readingTimeLead = 0;
 };
 
 }  // namespace nubrio

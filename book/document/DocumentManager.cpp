@@ -10,6 +10,7 @@
 #include "book/document/MessageReporter.h"
 #include "book/serverpage/ServerContext.h"
 #include "core/palm/PalmDatabase.h"
+#include "core/time/FileTimes.h"
 #include "core/text/TextString.h"
 
 namespace nubrio {
@@ -224,7 +225,18 @@ RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> docum
   }
   file->SetOwner(this);
   m_annotationFiles.push_back(file.Get());
+  TakeReadingTime(*document, *file);
   return file;
+}
+
+// A stored time ahead of the clock (the clock was set back since) stays
+// ahead: the document keeps the lead and every opening adds it.
+void DocumentManager::TakeReadingTime(Document& document, AnnotationFile& file) {
+  const uint32_t now = GetUtcMinutesSince1970();
+  const uint32_t stored = file.GetReadingTime();
+  const uint32_t lead = stored > now ? stored - now : 0;
+  document.SetReadingTimeLead(lead);
+  (void)file.SetReadingTime(now + lead);
 }
 
 void DocumentManager::ForgetAnnotationFile(AnnotationFile& file) {

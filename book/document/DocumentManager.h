@@ -113,6 +113,7 @@ class DocumentManager final : public AnnotationFileOwner {
   // The same as the path walk reads it, with '/' taken as '\'.
   [[nodiscard]] static bool GetFilePath(const ParsedUrl& url, std::u16string& path);
   void RememberRecent(const ParsedUrl& url);
+  static void TakeReadingTime(Document& document, AnnotationFile& file);
   [[nodiscard]] bool IsFileInUse(Document& document) const;
 
   // Opening by type (OpenByType.cpp).

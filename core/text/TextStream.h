@@ -89,6 +89,14 @@ class TextStream {
   [[nodiscard]] virtual uint32_t FindMarkedPosition(uint32_t /*from*/, uint32_t /*to*/, bool /*backward*/) {
     return kNoPosition;
   }
+  // The stored entry that covers a position: bit 0 of its flag word (an
+  // entry a page must not run past) and the range it covers; false when
+  // the text keeps none there.
+  [[nodiscard]] virtual bool GetRangeEntryAt(uint32_t /*position*/, bool& flagged, std::array<uint32_t, 2>& range) {
+    flagged = false;
+    range = {kNoPosition, kNoPosition};
+    return false;
+  }
 
   [[nodiscard]] virtual bool HasMetadataKind(uint32_t /*kind*/) { return false; }
   [[nodiscard]] virtual uint32_t GetMetadataCount(uint32_t /*kind*/) { return 0; }

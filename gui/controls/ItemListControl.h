@@ -70,6 +70,7 @@ class ItemListControl final : public ContainerView, private ImageButtonListener 
   void SetListener(ItemListListener* listener) { m_listener = listener; }
   void SetDisplayMode(std::uint32_t mode);
   void SetFont(const FontDescriptor& font) { m_font = font; }
+  [[nodiscard]] const FontDescriptor& GetFont() const { return m_font; }
 
   // Brings a row into view and selects it; with scroll the row is placed
   // near the middle. Hidden without a surface, or not yet given a

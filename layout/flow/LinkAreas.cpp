@@ -6,6 +6,7 @@
 #include <new>
 
 #include "book/sidefile/AnnotationFile.h"
+#include "gui/image/Picture.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
 #include "gui/view/View.h"
@@ -116,6 +117,34 @@ constexpr std::uint32_t kTipGrowthMetric = 11;
 
 bool IsLink(const LinkTarget* target) { return target != nullptr && target->kind != LinkKind::kNone; }
 
+// A picture learns the size it is shown at and whether it leads somewhere;
+// shown smaller and leading nowhere, it gets an area of its own that
+// offers the whole picture.
+bool OfferReducedPicture(ObjectPagedArray<ClickArea>& areas, InlineDrawable* object, const Rect& rect,
+                         LinkTarget* link) {
+  auto* picture = dynamic_cast<Picture*>(object);
+  if (picture == nullptr || !picture->SetDisplaySize(Size{rect.width, rect.height}, link)) {
+    return true;
+  }
+  StringSlice url;
+  if (!picture->GetUrlText(url)) {
+    return true;
+  }
+  RefPtr<LinkTarget> target;
+  target.Adopt(new (std::nothrow) LinkTarget(LinkKind::kUrl, url, 0));
+  const std::uint32_t index = areas.Count();
+  if (!target || !areas.Reserve(std::uint64_t{index} + 1)) {
+    return false;
+  }
+  target->fullPicture = true;
+  ClickArea& area = areas.At(index);
+  area.Reset();
+  area.SetRect(rect);
+  area.target = target;
+  area.object.Reset();
+  return true;
+}
+
 }  // namespace
 
 bool Paginator::BuildLinkAreas(PageSlot& slot) {
@@ -193,6 +222,11 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
             ok = false;
             break;
           }
+        } else if (object.object &&
+                   !OfferReducedPicture(slot.areas, object.object.Get(), PlaceObjectInLine(object, item.x, line),
+                                        IsLink(current.Get()) ? current.Get() : nullptr)) {
+          ok = false;
+          break;
         }
       }
       const bool extends = item.kind == FlowKind::kTextRun || item.kind == FlowKind::kInlineObject ||

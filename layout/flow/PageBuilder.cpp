@@ -165,7 +165,7 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
   FlowCursor cursor;
   bool laidOut = RebuildOpenTable(styles, slot->flow);
   cursor.Init(slot->flow, true);
-  laidOut = laidOut && LayOutRegions(page, cursor);
+  laidOut = laidOut && LayOutRegions(page, cursor, record.start);
   if (laidOut && !page.reachedEnd && !page.tableCut) {
     FinishPageEnd(page, cursor);
   }
@@ -225,7 +225,7 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
   return slot;
 }
 
-bool Paginator::LayOutRegions(PageLayout& page, FlowCursor& cursor) {
+bool Paginator::LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start) {
   for (std::uint32_t i = 0; i < m_columnCount && !page.reachedEnd; ++i) {
     RegionMetrics region;
     region.Init(m_columns[i]);
@@ -239,6 +239,11 @@ bool Paginator::LayOutRegions(PageLayout& page, FlowCursor& cursor) {
     }
     if (page.tableCut) {
       // The next page goes on with the table.
+      break;
+    }
+    // A page that already reaches over an end of a range the book keeps
+    // together takes no further column.
+    if (!page.reachedEnd && !RangeFitsOnPage(start, cursor.Position())) {
       break;
     }
   }

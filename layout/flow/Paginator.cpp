@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "book/document/Document.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/text/DocumentKey.h"
 #include "core/text/TextStream.h"
@@ -59,8 +60,16 @@ void Paginator::DetachReader() {
 
 void Paginator::SetAnnotationFile(AnnotationFile* file) {
   m_annotations = file;
-  if (file != nullptr && m_documentKey != kNoPage) {
-    (void)file->AttachIdentity(m_documentKey);
+  if (m_documentKey != kNoPage) {
+    KeyAnnotationFile();
+  }
+}
+
+// A side file kept for another text loses its annotations and its last
+// opening; the lead of that time that the document keeps goes with it.
+void Paginator::KeyAnnotationFile() {
+  if (m_annotations != nullptr && m_annotations->AttachIdentity(m_documentKey) && m_document != nullptr) {
+    m_document->SetReadingTimeLead(0);
   }
 }
 
@@ -100,9 +109,7 @@ bool Paginator::ApplyLayout() {
   if (m_documentKey >= kNoKeyLimit) {
     m_documentKey = KeyFromText();
   }
-  if (m_annotations != nullptr) {
-    (void)m_annotations->AttachIdentity(m_documentKey);
-  }
+  KeyAnnotationFile();
   if (!m_homeValid && !FindBodyStart()) {
     return false;
   }

@@ -36,6 +36,7 @@ class AnchorMarkerOwner;
 class FormHook;
 class AnnotationFile;
 class ByteStream;
+class Document;
 class DrawingSurface;
 class InlineDrawable;
 class ItemSource;
@@ -119,6 +120,9 @@ class Paginator : public StyleOwner {
   void DetachReader();
   [[nodiscard]] ItemSource* GetReader() const { return m_source; }
   void SetListener(PageListener* listener) { m_listener = listener != nullptr ? listener : &m_defaultListener; }
+  // The document the pages are of (not owned); it learns when its side
+  // file is reset.
+  void SetDocument(Document* document) { m_document = document; }
   // Takes the file's annotations for this document: a file kept for another
   // text is reset and takes the document key.
   void SetAnnotationFile(AnnotationFile* file);
@@ -169,6 +173,10 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
   [[nodiscard]] bool MoveAndNotify(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
   [[nodiscard]] bool CanMove(std::int32_t code);
+  // Whether the text between the two positions may stand on pages one
+  // move apart: the text's flagged entries and marks (the stored entries
+  // of a book) must not lie across it. Texts without them always fit.
+  [[nodiscard]] bool RangeFitsOnPage(std::uint32_t a, std::uint32_t b);
   [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
   // Shows the page that starts at the first line at or below lineOffset
   // (from the page's top) of the page `code` moves reach from the current
@@ -339,6 +347,8 @@ class Paginator : public StyleOwner {
   // document without one answers kNoPage (or kNoPage - 1) and takes the
   // key of its text.
   [[nodiscard]] virtual std::uint32_t ComputeDocumentKey();
+  // Re-keys the side file for the document key.
+  void KeyAnnotationFile();
   [[nodiscard]] std::uint32_t KeyFromText();
   // Sets record to the page at position (its start as the reader finds it,
   // the states there); false when the reader cannot be placed.
@@ -380,7 +390,8 @@ class Paginator : public StyleOwner {
   [[nodiscard]] PageSlot* LayOutPage(PageRecord& record);
   [[nodiscard]] PageSlot* ChooseSlot();
   [[nodiscard]] bool RestoreStart(const PageRecord& record, OpenTagStack& styles);
-  [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor);
+  // Fills the columns of the page that begins at start.
+  [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start);
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
   [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
   [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
@@ -439,6 +450,7 @@ class Paginator : public StyleOwner {
   AnchorMarkerOwner* m_anchors = nullptr;
   FormHook* m_forms = nullptr;
   AnnotationFile* m_annotations = nullptr;
+  Document* m_document = nullptr;
   PageIconSource* m_icons = nullptr;
   RefPtr<InlineDrawable> m_tableIcons[3];
   PageListener* m_listener;

@@ -4,8 +4,10 @@
 // forward from a known start before it, and linked back to S so that the
 // next page after it is S again.
 #include <algorithm>
+#include <array>
 
 #include "layout/flow/Paginator.h"
+#include "core/text/TextStream.h"
 #include "layout/markup/ItemSource.h"
 
 namespace nubrio {
@@ -69,7 +71,11 @@ bool Paginator::CanMove(std::int32_t code) {
     return false;
   }
   if (code < 0) {
-    return !(m_homeValid && m_currentStart <= m_home.start) && m_currentStart != 0;
+    if ((m_homeValid && m_currentStart <= m_home.start) || m_currentStart == 0) {
+      return false;
+    }
+    const std::uint32_t previous = GetRelativePageStart(code);
+    return RangeFitsOnPage(previous != kNoPage ? previous : m_currentStart - 1, m_currentStart);
   }
   const std::uint32_t next = GetRelativePageStart(2);
   const std::uint32_t length = GetSourceLength();
@@ -77,7 +83,29 @@ bool Paginator::CanMove(std::int32_t code) {
     const PageRecord* record = CurrentRecord();
     return record == nullptr || length == kNoPage || record->start < length;
   }
-  return length == kNoPage || next < length;
+  return (length == kNoPage || next < length) && RangeFitsOnPage(next, m_currentStart);
+}
+
+// A move between two places must not cross the end of a flagged entry of
+// the text, nor reach into another flagged entry, nor pass a mark.
+bool Paginator::RangeFitsOnPage(std::uint32_t a, std::uint32_t b) {
+  TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
+  if (stream == nullptr) {
+    return true;
+  }
+  const std::uint32_t low = std::min(a, b);
+  const std::uint32_t high = std::max(a, b);
+  bool flagged = false;
+  std::array<std::uint32_t, 2> first{};
+  const bool hasFirst = stream->GetRangeEntryAt(low, flagged, first);
+  if (hasFirst && flagged && first[1] <= high) {
+    return false;
+  }
+  std::array<std::uint32_t, 2> second{};
+  if (stream->GetRangeEntryAt(high, flagged, second) && flagged && (!hasFirst || second != first)) {
+    return false;
+  }
+  return high == kNoPage || stream->FindMarkedPosition(low + 1, high + 1, false) == TextStream::kNoPosition;
 }
 
 bool Paginator::Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore) {

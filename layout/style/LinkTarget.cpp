@@ -26,6 +26,7 @@ LinkTarget* LinkTarget::Copy() const {
     copy->anchorName = anchorName;
     copy->targetName = targetName;
     copy->items = items;
+    copy->fullPicture = fullPicture;
   }
   return copy;
 }

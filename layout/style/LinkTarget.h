@@ -60,6 +60,9 @@ class LinkTarget : public RefCounted {
   // The sub-entries of kinds 9 and 11; `number` says how many of them
   // count.
   std::vector<LinkEntryItem> items;
+  // The target of a picture shown smaller than it is: its URL, which
+  // shows the whole picture on a page of its own.
+  bool fullPicture = false;
 };
 
 // The target of an A tag's attributes: NAME becomes the anchor name and

@@ -28,10 +28,19 @@ constexpr std::uint32_t kDirectionWords[] = {5215, 5388, 5382, 5216};
 constexpr std::uint32_t kButtonWords[] = {5313, 5314, 5043, 5315};
 constexpr std::uint32_t kNotFoundText = 5392;
 constexpr std::int32_t kNotFoundTitle = 5393;
+constexpr std::uint32_t kNoMatch = 0xFFFFFFFF;
 
 std::u16string& LastSearchText() {
   static std::u16string text;
   return text;
+}
+
+// Where the last search found its text: a new bar searches on after it
+// while it stands on the page shown, so that "Find next" steps from hit to
+// hit even though each menu command closes the bar first.
+std::uint32_t& LastMatchStart() {
+  static std::uint32_t start = kNoMatch;
+  return start;
 }
 
 bool IsPortrait(std::uint32_t orientation) { return orientation == 0 || orientation == 3; }
@@ -63,8 +72,15 @@ void FindInTextDialog::InitBar() {
     Document* document = m_document.Get();
     return std::unique_ptr<TextSearcher>(document != nullptr ? document->CreateTextSearcher() : nullptr);
   });
-  const std::int32_t pageStart = view != nullptr ? view->GetPageStartPosition() : -1;
-  m_finder->SetPosition(pageStart >= 0 ? static_cast<std::uint32_t>(pageStart) + 1 : 0);
+  std::uint32_t pageStart = 0;
+  std::uint32_t pageEnd = 0;
+  if (view == nullptr || !view->GetPageRange(pageStart, pageEnd)) {
+    m_finder->SetPosition(0);
+  } else if (LastMatchStart() != kNoMatch && LastMatchStart() >= pageStart && LastMatchStart() < pageEnd) {
+    m_finder->SetPosition(LastMatchStart() + 1);
+  } else {
+    m_finder->SetPosition(pageStart + 1);
+  }
   for (std::uint32_t word : kDirectionWords) {
     (void)ComboAddString(kDirection, LoadDialogText(word).c_str());
   }
@@ -174,6 +190,7 @@ bool FindInTextDialog::OnOK() {
       m_finder->Find(StringSlice(text), IsItemChecked(kMatchCase), IsItemChecked(kWholeWord), match);
   HWND bar = GetWindow();
   if (result == TextFinder::Result::kFound) {
+    LastMatchStart() = match.start;
     ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
     if (view != nullptr) {
       (void)view->GoToPosition(match.start);

@@ -60,6 +60,9 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   void Reload();
   void Refresh(std::uint32_t categoryMask);
   void SelectByPath(std::u16string_view path);
+  // The properties sheet of the book at path, as the reader's "Properties"
+  // shows it over the open book; false when the library has no such book.
+  bool ShowPropertiesByPath(std::u16string_view path);
 
   // The toggles the options sheet runs.
   void ToggleFileType(std::uint32_t bit);
@@ -98,6 +101,7 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   bool DeleteSelected();
   bool BeamSelected();
   bool ShowProperties();
+  bool RunPropertiesSheet(LibraryListRow& row);
   bool ShowHelp();
   bool OpenStore();
   bool ShowAboutSheet();

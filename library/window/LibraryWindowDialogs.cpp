@@ -55,22 +55,48 @@ bool LibraryWindow::RunMemoryInfo() {
 
 bool LibraryWindow::ShowProperties() {
   LibraryListRow* row = Selected();
+  if (row == nullptr || !RunPropertiesSheet(*row)) {
+    return false;
+  }
+  (void)TakeFocus();
+  return true;
+}
+
+bool LibraryWindow::RunPropertiesSheet(LibraryListRow& row) {
   LibraryModel* model = Model();
-  if (row == nullptr || model == nullptr) {
+  if (model == nullptr) {
     return false;
   }
   EnableWindow(GetList(), FALSE);
   {
-    BookPropertiesSheet sheet(*model, *row);
+    BookPropertiesSheet sheet(*model, row);
     (void)sheet.Run(m_parent, &m_frame);
   }
   EnableWindow(GetList(), TRUE);
   RebuildReadingListItems();
-  model->CheckItemAgain(row->Item());
-  row->UpdateIcon();
+  model->CheckItemAgain(row.Item());
+  row.UpdateIcon();
   Refresh(m_categories);
-  (void)TakeFocus();
   return true;
+}
+
+bool LibraryWindow::ShowPropertiesByPath(std::u16string_view path) {
+  LibraryModel* model = Model();
+  if (model == nullptr) {
+    return false;
+  }
+  if (m_rows.empty()) {
+    // The library has not been shown in this run: its books are found
+    // first.
+    model->Update();
+    Reload();
+  }
+  for (const auto& row : m_rows) {
+    if (row->Item().path == path) {
+      return RunPropertiesSheet(*row);
+    }
+  }
+  return false;
 }
 
 bool LibraryWindow::EditReadingLists() {

@@ -7,6 +7,8 @@
 #include "gui/controls/ItemListControl.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
+#include "library/ReaderSettings.h"
+#include "library/TextPaneFont.h"
 #include "platform/backend/Utf8.h"
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderFrame.h"
@@ -130,7 +132,7 @@ std::int32_t ListPageView::LayoutPane(TextRunBox& pane, const StringSlice& text,
     pane.Place(Rect{});
     return 0;
   }
-  const std::int32_t margin = kDefaultLineHeight / 2;
+  const std::int32_t margin = std::max<std::int32_t>(m_font.size, 0) / 2;
   const std::int32_t width = std::max(0, m_rect.width - 2 * margin);
   pane.SetBounds(Rect{m_rect.x + margin, top, width, m_rect.height / 3});
   if (!pane.AppendRun(text, 0)) {
@@ -142,7 +144,19 @@ std::int32_t ListPageView::LayoutPane(TextRunBox& pane, const StringSlice& text,
   return height;
 }
 
+void ListPageView::ApplyFont() {
+  const ReaderSettings* settings = m_frame != nullptr ? m_frame->GetSettings() : nullptr;
+  if (settings == nullptr) {
+    return;
+  }
+  m_font = TextPaneFont(settings, kDefaultLineHeight);
+  m_list->SetFont(m_font);
+  m_titlePane.SetFont(m_font);
+  m_messagePane.SetFont(m_font);
+}
+
 void ListPageView::Layout() {
+  ApplyFont();
   const std::int32_t titleHeight = LayoutPane(m_titlePane, m_title, m_rect.y, false);
   const std::int32_t messageHeight = LayoutPane(m_messagePane, m_message, m_rect.y, true);
   m_listRect = Rect{m_rect.x, m_rect.y + titleHeight, m_rect.width,

@@ -16,6 +16,7 @@
 #include "core/text/StringSlice.h"
 #include "database/rows/TableSource.h"
 #include "gui/controls/ItemListListener.h"
+#include "gui/surface/FontDescriptor.h"
 #include "gui/view/ContainerView.h"
 #include "pages/wordsearch/TextRunBox.h"
 #include "reader/view/SpecialContent.h"
@@ -95,6 +96,8 @@ class ListPageView : public SpecialContent, public ContainerView, protected Item
   [[nodiscard]] ReaderFrame* Frame() const { return m_frame; }
 
  private:
+  // The list and both panes take the reader's font (size and face slot).
+  void ApplyFont();
   void Layout();
   // Lays a pane's text out in the page's width at most a third of its
   // height high; its height (0 without text).
@@ -113,6 +116,8 @@ class ListPageView : public SpecialContent, public ContainerView, protected Item
   StringSlice m_lastTip;
   TextRunBox m_titlePane;
   TextRunBox m_messagePane;
+  // The reader's font; the margins of the panes are half its size.
+  FontDescriptor m_font{16, 0, 0};
   Rect m_rect;
   Rect m_listRect;
   std::uint32_t m_flags = 0;

@@ -42,6 +42,8 @@ class TwoPaneList {
   virtual void SetOwner(TwoPaneListOwner* /*owner*/) {}
   // The list's views join the window's (null: they leave it).
   virtual void AttachTo(ContainerView* /*parent*/) {}
+  // The rows' font (size and face slot).
+  virtual void SetFont(std::int8_t /*size*/, std::uint8_t /*face*/) {}
 };
 
 }  // namespace nubrio

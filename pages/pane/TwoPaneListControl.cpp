@@ -63,6 +63,12 @@ TwoPaneListControl::TwoPaneListControl(const Theme* theme, TimerList* timers, Dr
 
 TwoPaneListControl::~TwoPaneListControl() = default;
 
+void TwoPaneListControl::SetFont(std::int8_t size, std::uint8_t face) {
+  if (m_itemList) {
+    m_itemList->SetFont(FontDescriptor{size, 0, face});
+  }
+}
+
 void TwoPaneListControl::AttachTo(ContainerView* parent) {
   if (!m_itemList) {
     return;

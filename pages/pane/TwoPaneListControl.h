@@ -50,6 +50,7 @@ class TwoPaneListControl final : public TwoPaneList, private ItemListListener {
   [[nodiscard]] bool RestoreState(ByteStream& stream) override;
   void SetOwner(TwoPaneListOwner* owner) override { m_owner = owner; }
   void AttachTo(ContainerView* parent) override;
+  void SetFont(std::int8_t size, std::uint8_t face) override;
 
  private:
   void OnItemActivated(const RowPosition& row) override;

@@ -80,6 +80,7 @@ void TwoPaneWindow::SetOrigin(const Point& origin, bool atOrigin) {
 void TwoPaneWindow::SetFont(std::int8_t size, std::uint8_t face) {
   m_top.SetFont(size, face);
   m_bottom.SetFont(size, face);
+  m_list->SetFont(size, face);
 }
 
 void TwoPaneWindow::SetPaneText(AreaTextView& pane, std::u16string& stored, std::u16string_view text,

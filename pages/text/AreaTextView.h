@@ -68,6 +68,7 @@ class AreaTextView final : public View {
   ~AreaTextView() override;
 
   void SetFont(std::int8_t size, std::uint8_t face);
+  [[nodiscard]] const FontDescriptor& GetFont() const { return m_font; }
   void Clear();
   // The box offered: its origin and the largest width and height.
   void SetBounds(const Rect& box);

@@ -224,8 +224,19 @@ void CopyToDesktopClipboard(const std::u16string& text) {
   }
 }
 
+std::u16string ReadDesktopClipboard() {
+  if (g_clipboardSdl == nullptr) {
+    return {};
+  }
+  char* text = g_clipboardSdl->SDL_GetClipboardText();
+  std::u16string read = text != nullptr ? Utf8ToUtf16(text) : std::u16string();
+  g_clipboardSdl->SDL_free(text);
+  return read;
+}
+
 SdlBackend::~SdlBackend() {
   SetClipboardTextSink(nullptr);
+  SetDesktopClipboardSource(nullptr);
   EndSession();
   if (Options().resizable && m_window != nullptr && m_placement != m_keptPlacement) {
     SaveDesktopPlacement(m_placement);
@@ -256,6 +267,7 @@ bool SdlBackend::Open(const std::optional<DesktopPlacement>& placement, std::str
   m_scale = ChooseScale();
   g_clipboardSdl = &m_sdl;
   SetClipboardTextSink(&CopyToDesktopClipboard);
+  SetDesktopClipboardSource(&ReadDesktopClipboard);
   int left = SDL_WINDOWPOS_CENTERED;
   int top = SDL_WINDOWPOS_CENTERED;
   Uint32 flags = 0;

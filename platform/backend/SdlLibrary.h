@@ -24,6 +24,8 @@ namespace nubrio::platform {
   X(SDL_DestroyWindow)                                                                                           \
   X(SDL_FreeCursor)                                                                                              \
   X(SDL_FreeSurface)                                                                                             \
+  X(SDL_GetClipboardText)                                                                                        \
+  X(SDL_free)                                                                                                    \
   X(SDL_GetDisplayBounds)                                                                                        \
   X(SDL_GetDisplayDPI)                                                                                           \
   X(SDL_GetCurrentVideoDriver)                                                                                   \

@@ -21,6 +21,7 @@ struct ClipboardStore {
   std::u16string text;
   HLOCAL block = nullptr;  // the last text's block, owned
   void (*sink)(const std::u16string&) = nullptr;
+  std::u16string (*source)() = nullptr;
 };
 
 ClipboardStore& Store() {
@@ -126,6 +127,26 @@ void SetClipboardTextSink(void (*sink)(const std::u16string& text)) {
   ClipboardStore& store = Store();
   std::lock_guard guard(store.lock);
   store.sink = sink;
+}
+
+bool GetDesktopClipboardText(std::u16string& text) {
+  std::u16string (*source)() = nullptr;
+  {
+    ClipboardStore& store = Store();
+    std::lock_guard guard(store.lock);
+    source = store.source;
+  }
+  if (source == nullptr) {
+    return false;
+  }
+  text = source();
+  return true;
+}
+
+void SetDesktopClipboardSource(std::u16string (*source)()) {
+  ClipboardStore& store = Store();
+  std::lock_guard guard(store.lock);
+  store.source = source;
 }
 
 }  // namespace nubrio::platform

@@ -36,5 +36,9 @@ BOOL CloseClipboard();
 [[nodiscard]] std::u16string GetClipboardText();
 // Where the desktop back end wants each new text; null for none.
 void SetClipboardTextSink(void (*sink)(const std::u16string& text));
+// The desktop's own clipboard as the desktop back end reads it; false
+// without a desktop.
+[[nodiscard]] bool GetDesktopClipboardText(std::u16string& text);
+void SetDesktopClipboardSource(std::u16string (*source)());
 
 }  // namespace nubrio::platform

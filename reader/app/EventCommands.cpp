@@ -12,6 +12,7 @@
 #include "reader/frame/FrameAudio.h"
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/frame/WaitNotice.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptName.h"
@@ -139,6 +140,9 @@ bool PrintLookupPopups(std::ostream& out) {
   ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
   if (frame != nullptr) {
     frame->GetLookupWindows().Describe(out);
+    if (frame->GetWaitNotice() != nullptr) {
+      frame->GetWaitNotice()->Describe(out);
+    }
   }
   return true;
 }

@@ -111,7 +111,6 @@ class MainWindow {
   bool m_applicationFlag = false;
   std::unique_ptr<DocumentWindow> m_documentWindow;
   bool m_firstPaintPending = false;
-  bool m_waitShown = false;
   std::vector<TextString> m_pendingVolumes;
 };
 

@@ -24,6 +24,8 @@ bool g_hotKeyToggle = false;
 constexpr std::uint32_t kStopScrollAction = 81;
 constexpr std::uint32_t kStartScrollAction = 79;
 constexpr std::uint32_t kBackAction = 23;
+// "Please wait while loading from memory card", the wait notice's text.
+constexpr std::uint32_t kLoadingFromCardText = 5108;
 // The stylus and mouse button messages run from WM_LBUTTONDOWN to here.
 constexpr UINT kLastStylusButtonMessage = 0x020A;
 
@@ -242,8 +244,16 @@ LRESULT MainWindow::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam)
         view->OnSpeechProgress();
       }
       return 1;
-    case MainWindowMessage::kShowWait: m_waitShown = true; return 1;
-    case MainWindowMessage::kCloseWait: m_waitShown = false; return 1;
+    case MainWindowMessage::kShowWait:
+    case MainWindowMessage::kCloseWait:
+      if (m_documentWindow != nullptr && m_documentWindow->GetFrame() != nullptr) {
+        if (message == MainWindowMessage::kShowWait) {
+          m_documentWindow->GetFrame()->ShowWaitTextById(kLoadingFromCardText);
+        } else {
+          m_documentWindow->GetFrame()->CloseWaitText();
+        }
+      }
+      return 1;
     case MainWindowMessage::kNothing: return 2;
     case MainWindowMessage::kDrainActions: {
       DocumentWindow* window = m_documentWindow.get();
@@ -253,7 +263,8 @@ LRESULT MainWindow::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return 1;
     }
     case MainWindowMessage::kShellChange:
-      // The library model that listens for cards is not built yet.
+      // The platform names no media events (the storage cards are the
+      // folders given at start), so nothing arrives here to act on.
       FreeChangeNotification(reinterpret_cast<FILE_NOTIFY_INFO*>(lParam));
       break;
     default: break;

@@ -95,6 +95,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "scroll") {
     return PrintScrollState(out);
   }
+  if (word == "tables") {
+    return PrintTableState(out);
+  }
   if (word == "content") {
     return PrintContentState(out);
   }
@@ -113,6 +116,15 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   }
   if (word == "clipboard") {
     out << "clipboard \"" << Utf8(platform::GetClipboardText()) << "\"\n";
+    return true;
+  }
+  if (word == "desktop-clipboard") {
+    std::u16string text;
+    if (platform::GetDesktopClipboardText(text)) {
+      out << "desktop-clipboard \"" << Utf8(text) << "\"\n";
+    } else {
+      out << "desktop-clipboard none\n";
+    }
     return true;
   }
   if (word == "listwindow") {

@@ -5,7 +5,9 @@
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "platform/shim/DeviceServices.h"
+#include "layout/flow/Paginator.h"
 #include "reader/picture/PictureView.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -57,6 +59,25 @@ bool PrintScrollState(std::ostream& out) {
       << " interval=" << scroller.GetSpeed().interval << " moved=" << moved << " area=" << area.x << ',' << area.y
       << ',' << area.width << ',' << area.height << " orientation=" << static_cast<unsigned>(scroller.GetOrientation())
       << " idle=" << idle << '\n';
+  return true;
+}
+
+bool PrintTableState(std::ostream& out) {
+  DocumentWindow* window = MainDocumentWindow();
+  ReaderView* view = window != nullptr ? window->GetView() : nullptr;
+  PageContent* page = view != nullptr ? view->GetPageContent() : nullptr;
+  Paginator* paginator =
+      page != nullptr && view->GetCurrentContent() == page ? page->GetLayoutPaginator() : nullptr;
+  const TypedPagedArray<TableScrollEntry>* tables = paginator != nullptr ? paginator->GetTableEntries() : nullptr;
+  if (tables == nullptr) {
+    out << "tables none\n";
+    return true;
+  }
+  for (std::uint32_t i = 0; i < tables->Count(); ++i) {
+    const TableScrollEntry& table = tables->Get(i);
+    out << "table " << table.position << " x=" << table.current.x << '/' << table.maximum.x << " y=" << table.current.y
+        << '/' << table.maximum.y << " selected=" << (table.selected ? 1 : 0) << '\n';
+  }
   return true;
 }
 

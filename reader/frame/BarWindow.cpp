@@ -89,6 +89,19 @@ void BarWindow::Update(std::span<const BarButtonLook> buttons) {
   }
 }
 
+std::u16string BarWindow::GetButtonText(std::uint32_t command) const {
+  if (m_window == nullptr) {
+    return {};
+  }
+  WCHAR text[64] = {};
+  TBBUTTONINFOW info;
+  info.dwMask = TBIF_TEXT;
+  info.pszText = text;
+  info.cchText = 64;
+  return SendMessageW(m_window, TB_GETBUTTONINFOW, command, reinterpret_cast<LPARAM>(&info)) < 0 ? std::u16string()
+                                                                                                 : std::u16string(text);
+}
+
 void BarWindow::SetButtonText(std::uint32_t command, const std::u16string& text) {
   if (m_window == nullptr) {
     return;

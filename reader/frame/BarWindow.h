@@ -36,6 +36,8 @@ class BarWindow {
   // Only what changed is set again, so that a refresh redraws nothing else.
   void Update(std::span<const BarButtonLook> buttons);
   void SetButtonText(std::uint32_t command, const std::u16string& text);
+  // The button's text; empty when the bar has no such button.
+  [[nodiscard]] std::u16string GetButtonText(std::uint32_t command) const;
   // Puts the bar along the bottom of its parent; its height.
   [[nodiscard]] int Place();
   [[nodiscard]] platform::HWND GetWindow() const { return m_window; }

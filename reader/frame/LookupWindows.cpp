@@ -31,6 +31,9 @@ ResultPopupWindow* LookupWindows::NewPane(ContainerView* host, DocumentView* vie
     return nullptr;
   }
   m_pane = std::make_unique<ResultPopupWindow>(host, view, client);
+  if (m_font) {
+    m_pane->SetFont(m_font->size, m_font->face);
+  }
   return m_pane.get();
 }
 
@@ -42,6 +45,9 @@ TwoPaneWindow* LookupWindows::NewList(ContainerView* host, DocumentView* view, c
   }
   auto list = std::make_unique<TwoPaneListControl>(theme, nullptr, view != nullptr ? view->GetSurface() : nullptr);
   m_list = std::make_unique<TwoPaneWindow>(host, view, theme, client, 0, std::move(list));
+  if (m_font) {
+    m_list->SetFont(m_font->size, m_font->face);
+  }
   return m_list.get();
 }
 

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "core/geometry/Rect.h"
+#include "gui/surface/FontDescriptor.h"
 
 namespace nubrio {
 
@@ -31,6 +33,8 @@ class LookupWindows {
   [[nodiscard]] TwoPaneWindow* NewList(ContainerView* host, DocumentView* view, const Theme* theme,
                                        const Rect& client);
   void CloseAll();
+  // The font the pop-ups made from now on take (the reader's).
+  void SetFont(const FontDescriptor& font) { m_font = font; }
   // The open text pane; null when none is.
   [[nodiscard]] ResultPopupWindow* GetPane() const { return m_pane.get(); }
 
@@ -42,6 +46,8 @@ class LookupWindows {
  private:
   std::unique_ptr<ResultPopupWindow> m_pane;
   std::unique_ptr<TwoPaneWindow> m_list;
+  // None: the pop-ups keep their own.
+  std::optional<FontDescriptor> m_font;
 };
 
 }  // namespace nubrio

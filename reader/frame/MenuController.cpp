@@ -57,7 +57,16 @@ bool MenuController::Create() {
   if (m_menu == nullptr) {
     m_menu = platform::LoadMenuW(nullptr, platform::MakeIntResource(static_cast<platform::WORD>(m_menuId)));
   }
-  return m_menu != nullptr;
+  if (m_menu == nullptr) {
+    return false;
+  }
+  // The menu key reads in the system's language, whatever the menu
+  // resource was written in.
+  SetMenuKeyText();
+  if (m_window != nullptr) {
+    m_window->SetButtonText(kMenuButton, LoadString(kMenuText));
+  }
+  return true;
 }
 
 void MenuController::Show(bool shown) {
@@ -161,6 +170,24 @@ void MenuController::SetItemText(std::uint32_t command, std::uint32_t stringId) 
   (void)platform::SetMenuItemInfoW(m_menu, command, platform::FALSE, &info);
 }
 
+// The menu key is a sub-menu of the bar's menu, found by its position.
+void MenuController::SetMenuKeyText() {
+  std::u16string text = LoadString(kMenuText);
+  for (int i = 0; i < platform::GetMenuItemCount(m_menu); ++i) {
+    platform::MENUITEMINFOW info;
+    info.fMask = platform::MIIM_ID;
+    if (platform::GetMenuItemInfoW(m_menu, static_cast<platform::UINT>(i), platform::TRUE, &info) != platform::FALSE &&
+        info.wID == kMenuButton) {
+      platform::MENUITEMINFOW named;
+      named.fMask = platform::MIIM_TYPE;
+      named.fType = platform::MFT_STRING;
+      named.dwTypeData = text.data();
+      (void)platform::SetMenuItemInfoW(m_menu, static_cast<platform::UINT>(i), platform::TRUE, &named);
+      return;
+    }
+  }
+}
+
 void MenuController::SetSoftKeyText(std::uint32_t stringId) {
   SetItemText(kSoftKey, stringId);
   if (m_window != nullptr) {
@@ -205,8 +232,11 @@ void MenuController::PrintCommand(std::ostream& out, std::uint32_t command) cons
   } else {
     out << item;
   }
-  out << " image=" << (button != nullptr ? button->image : 0) << " text=\""
-      << (button != nullptr ? platform::Utf16ToUtf8(LoadString(button->text)) : std::string()) << "\"\n";
+  // A key of the bar that is no tool button (the menu key) shows its own.
+  const std::u16string text = button != nullptr  ? LoadString(button->text)
+                              : m_window != nullptr ? m_window->GetButtonText(command)
+                                                    : std::u16string();
+  out << " image=" << (button != nullptr ? button->image : 0) << " text=\"" << platform::Utf16ToUtf8(text) << "\"\n";
 }
 
 }  // namespace nubrio

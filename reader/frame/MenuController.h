@@ -35,6 +35,8 @@ class MenuController {
  public:
   static constexpr std::uint32_t kMenuButton = 40176;
   static constexpr std::uint32_t kSoftKey = 40167;
+  // "Menu", the text of the key kMenuButton.
+  static constexpr std::uint32_t kMenuText = 5405;
   static constexpr std::uint32_t kNoAction = 0xFFFFFFFF;
 
   struct ButtonState {
@@ -85,6 +87,7 @@ class MenuController {
   // The item's text from the string table.
   void SetItemText(std::uint32_t command, std::uint32_t stringId);
   void SetSoftKeyText(std::uint32_t stringId);
+  void SetMenuKeyText();
   // The sub-menu at a position of the menu button's menu.
   [[nodiscard]] platform::HMENU GetMenuAt(int position) const;
   [[nodiscard]] std::vector<ButtonState>& Buttons() { return m_buttons; }

@@ -7,6 +7,7 @@
 #include "reader/app/AppStrings.h"
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderController.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "reader/view/ViewObserver.h"
 
@@ -201,6 +202,14 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
     case 47:
       LookUpSelection(action);
       return;
+    case 48: {
+      // The whole picture of the reduced one the page has focused.
+      StringSlice url;
+      if (view->GetCurrentContent() == view->GetPageContent() && view->GetFocusedPictureUrl(url)) {
+        (void)view->Navigate(url, false);
+      }
+      return;
+    }
     case 101:
       (void)OpenRequestPage(*view, kWordListUrl, 109, 25);
       return;
@@ -209,10 +218,6 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
       return;
     default:
       break;
-  }
-  // The picture of the focused link (48) comes with its window.
-  if (action == 48) {
-    RecordStandInCall("Action" + std::to_string(action));
   }
 }
 

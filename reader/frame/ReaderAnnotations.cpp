@@ -4,7 +4,9 @@
 // of a link.
 #include <vector>
 
+#include "core/system/ShellApi.h"
 #include "library/ReaderSettings.h"
+#include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/ReaderView.h"
 #include "reader/view/ViewObserver.h"
@@ -27,6 +29,12 @@ constexpr std::uint32_t kNoteSpan = 50;
 constexpr std::uint32_t kHighlightStyle = 15;
 constexpr std::uint32_t kModificationStyle = 111;
 constexpr std::uint32_t kNoteStyle = 32;
+
+// The bubble that asks for a link's target after action 53, its text
+// and its title.
+constexpr std::uint32_t kLinkNotification = 53;
+constexpr std::uint32_t kChooseTargetText = 5151;
+constexpr std::uint32_t kAddLinkTitle = 5093;
 
 // The default selection action's reader action (0 and 9 have none).
 constexpr std::uint32_t kSelectionActions[] = {0, 42, 45, 43, 44, 53, 54, 49, 41, 0};
@@ -97,14 +105,20 @@ void ReaderController::CarryOutAnnotationAction(std::uint32_t action) {
       return;
     case 53:
       view.MarkSelectionAsLinkSource();
-      if (view.HasLinkSource()) {
-        FlashText(StringSlice(), 0);
+      if (view.HasLinkSource() && !NotifyUser(kLinkNotification, kChooseTargetText, kAddLinkTitle)) {
+        // Without the shell's notification bubble the hint shows as a pane.
+        StringSlice text;
+        if (AppStrings::LoadSlice(kChooseTargetText, text)) {
+          ShowTextPopup(text, nullptr);
+        }
       }
       return;
     case 54: {
       view.MarkLinkTarget();
       std::uint32_t index = kNoAnnotation;
-      (void)view.CompleteLink(false, index);
+      if (view.CompleteLink(false, index)) {
+        (void)RemoveNotification(kLinkNotification);
+      }
       return;
     }
     default:
@@ -162,7 +176,7 @@ std::vector<ActionMenuEntry> ReaderController::BuildSelectionMenu(std::uint32_t 
     entries.push_back({54, 5094});
   }
   StringSlice picture;
-  if (view != nullptr && view->GetFocusedAreaUrl(picture)) {
+  if (view != nullptr && view->GetFocusedPictureUrl(picture)) {
     entries.push_back({48, 5089});
   }
   return entries;

@@ -7,12 +7,17 @@
 #include "core/system/ParsedUrl.h"
 #include "gui/surface/DrawingSurface.h"
 #include "reader/app/AppStrings.h"
+#include "pages/pane/ResultPopupWindow.h"
 #include "reader/frame/LookupWindows.h"
+#include "reader/frame/WaitNotice.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
 
 namespace {
+
+// ShowTextPopup's mode that centres the pane whatever the point.
+constexpr std::uint32_t kCentredPopup = 2;
 
 // Codes that travel on into the view tree as commands: the page view (or
 // the document view itself) takes them.
@@ -163,14 +168,47 @@ bool ReaderController::GetLookupWord(StringSlice& text, std::uint16_t& language)
   return !text.IsEmpty();
 }
 
-void ReaderController::ShowTextPopup(const StringSlice& /*text*/, const Point* /*point*/,
-                                     std::uint32_t /*mode*/) {
-  RecordStandInCall("ShowTextPopup");
+void ReaderController::ShowTextPopup(const StringSlice& text, const Point* point, std::uint32_t mode) {
+  ResultPopupWindow* pane = GetLookupWindows().NewPane(m_surface, m_documentView, PopupClient());
+  if (pane == nullptr) {
+    return;
+  }
+  (void)pane->AppendRun(StringSlice(text.View()), 0, nullptr);
+  if (point != nullptr && mode != kCentredPopup) {
+    pane->SetOrigin(*point);
+  } else {
+    pane->SetCentred(true);
+  }
+  (void)pane->Open();
 }
 
-void ReaderController::FlashText(const StringSlice& /*text*/, std::uint32_t /*milliseconds*/) {
-  RecordStandInCall("FlashText");
+void ReaderController::ShowWaitText(const StringSlice& text) {
+  if (!m_waitNotice) {
+    m_waitNotice = std::make_unique<WaitNotice>();
+  }
+  if (m_waitNotice->Show(m_surface, m_documentView, PopupClient(), text) && m_surface != nullptr) {
+    m_surface->Invalidate(nullptr);
+  }
 }
 
+void ReaderController::ShowWaitTextById(std::uint32_t stringId) {
+  StringSlice text;
+  if (AppStrings::LoadSlice(stringId, text)) {
+    ShowWaitText(text);
+  }
+}
+
+void ReaderController::CloseWaitText() {
+  if (m_waitNotice) {
+    m_waitNotice->Close();
+  }
+}
+
+void ReaderController::FlashText(const StringSlice& text, std::uint32_t milliseconds) {
+  if (!m_waitNotice) {
+    m_waitNotice = std::make_unique<WaitNotice>();
+  }
+  (void)m_waitNotice->Flash(m_surface, m_documentView, PopupClient(), text, GetFrameTimers(), milliseconds);
+}
 
 }  // namespace nubrio

@@ -29,6 +29,8 @@ struct LookupResult;
 struct SearchedDictionary;
 class DrawingSurface;
 class LookupWindows;
+class TimerList;
+class WaitNotice;
 struct LinkEntryItem;
 class ParsedUrl;
 class ReaderSettings;
@@ -115,10 +117,16 @@ class ReaderController {
   [[nodiscard]] const StringSlice& GetRememberedText() const { return m_rememberedText; }
   [[nodiscard]] bool GetLookupWord(StringSlice& text, std::uint16_t& language) const;
 
-  // The text windows come with their own windows: until then these record
-  // that they were asked and do nothing else.
+  // A pane of text over the page: at the point, else (and always in mode
+  // 2) in the middle of the reading area; it closes as a look-up's does.
   void ShowTextPopup(const StringSlice& text, const Point* point, std::uint32_t mode = 0);
+  // The wait notice in the middle of the reading area, which a tap does
+  // not close; FlashText closes it again after the milliseconds.
+  void ShowWaitText(const StringSlice& text);
+  void ShowWaitTextById(std::uint32_t stringId);
+  void CloseWaitText();
   void FlashText(const StringSlice& text, std::uint32_t milliseconds);
+  [[nodiscard]] const WaitNotice* GetWaitNotice() const { return m_waitNotice.get(); }
 
   // The selection is made: the settings' default action runs, or the
   // selection menu is offered at the point (ReaderAnnotations.cpp).
@@ -136,7 +144,6 @@ class ReaderController {
   // Whether the current page holds a bookmark.
   [[nodiscard]] bool PageHasBookmark() const;
   static constexpr std::uint32_t kNoAnnotation = 0xFFFFFFFF;
-  [[nodiscard]] const std::vector<std::string>& GetStandInCalls() const { return m_standInCalls; }
 
   // Dictionary look-ups (ReaderLookups.cpp). The dictionaries come from
   // the catalog when one is set, else from a library model made for each
@@ -166,9 +173,8 @@ class ReaderController {
   [[nodiscard]] LookupWindows& GetLookupWindows();
   // The annotation's text with its "Delete" and "Edit" links.
   void ShowAnnotationText(std::uint32_t id);
-  // The annotation text dialog over a copy of text; on OK the text is
-  // replaced. The dialog comes with the reader dialogs: until then it
-  // answers cancelled (false).
+  // The annotation text dialog, titled "Add to Vocabulary List", over a
+  // copy of text; on OK the text is replaced (true).
   [[nodiscard]] bool EditBookmarkText(StringSlice& text, std::uint32_t flags);
   // The carts of command links, named by list: without the frame's cart
   // list every command answers that there is no such list (false).
@@ -221,9 +227,8 @@ class ReaderController {
   virtual void PostActionCommand(std::uint32_t /*action*/) {}
   // Stores the face name of a font slot (the frame's font table).
   virtual void StoreFontName(std::uint32_t /*slot*/, const StringSlice& /*name*/) {}
-
- protected:
-  void RecordStandInCall(std::string name) { m_standInCalls.push_back(std::move(name)); }
+  // The window's timers, which close a flashed notice; none by default.
+  [[nodiscard]] virtual TimerList* GetFrameTimers() { return nullptr; }
 
  private:
   void CarryOut(std::uint32_t action);
@@ -261,10 +266,10 @@ class ReaderController {
   std::vector<std::uint32_t> m_queue;
   std::thread::id m_uiThread = std::this_thread::get_id();
   LifetimeGuardList m_lifetime;
-  std::vector<std::string> m_standInCalls;
   DictionaryCatalog* m_catalog = nullptr;
   CartList* m_cartList = nullptr;
   std::unique_ptr<LookupWindows> m_lookupWindows;
+  std::unique_ptr<WaitNotice> m_waitNotice;
 };
 
 }  // namespace nubrio

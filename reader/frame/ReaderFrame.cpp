@@ -395,7 +395,18 @@ void ReaderFrame::ShowFind() {
   OpenBar(std::make_unique<FindInTextDialog>());
 }
 
-void ReaderFrame::ShowFindPopup(std::uint32_t /*mode*/) { RecordStandInCall("ShowFindPopup"); }
+void ReaderFrame::ShowFindPopup(std::uint32_t /*mode*/) {
+  // The bar has one way of searching, so the mode has nothing to choose.
+  auto* find = dynamic_cast<FindInTextDialog*>(GetOpenBar());
+  if (find == nullptr) {
+    OpenBar(std::make_unique<FindInTextDialog>());
+    find = dynamic_cast<FindInTextDialog*>(GetOpenBar());
+  }
+  // A bar made now searches for the last text at once, from the last hit.
+  if (find != nullptr && !FindInTextDialog::LastSearch().empty()) {
+    find->FindAgain();
+  }
+}
 
 void ReaderFrame::ShowOptions() { (void)RunOptionsSheet(false, m_fullScreen); }
 
@@ -459,7 +470,11 @@ void ReaderFrame::ShowGoToPage() { OpenBar(std::make_unique<GoToPageDialog>()); 
 
 void ReaderFrame::ShowVolume() { OpenBar(std::make_unique<VolumeDialog>()); }
 
-void ReaderFrame::ShowBookProperties(const StringSlice& /*path*/) { RecordStandInCall("ShowBookProperties"); }
+void ReaderFrame::ShowBookProperties(const StringSlice& path) {
+  if (m_library != nullptr) {
+    (void)m_library->ShowPropertiesByPath(path.View());
+  }
+}
 
 void ReaderFrame::ChooseFileAndOpen() {
   StringSlice path;

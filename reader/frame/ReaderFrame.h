@@ -121,6 +121,7 @@ class ReaderFrame final : public ReaderController,
   // The "interactions" list is submitted to its page; false for others.
   bool SubmitCart(const std::u16string& cart, const std::u16string& title);
   [[nodiscard]] TimerList& GetTimers() { return m_timers; }
+  [[nodiscard]] TimerList* GetFrameTimers() override { return &m_timers; }
   [[nodiscard]] platform::HWND GetMainWindow() const;
   [[nodiscard]] bool IsFullScreen() const override { return m_fullScreen; }
 

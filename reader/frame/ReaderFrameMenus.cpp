@@ -1,5 +1,5 @@
-// The frame's popup menu of actions and the annotation text dialog's
-// stand-in.
+// The frame's popup menu of actions and the annotation text dialog it
+// runs over the page.
 #include <ostream>
 #include <string>
 #include <utility>

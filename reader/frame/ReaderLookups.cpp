@@ -12,6 +12,7 @@
 #include "core/encoding/LanguageTable.h"
 #include "core/files/ApplicationPaths.h"
 #include "gui/surface/DrawingSurface.h"
+#include "library/TextPaneFont.h"
 #include "library/Cart.h"
 #include "library/DictionaryCatalog.h"
 #include "library/LibraryModel.h"
@@ -46,6 +47,10 @@ constexpr std::uint32_t kEditText = 5011;
 constexpr std::uint32_t kConfirmation = 5017;
 constexpr std::uint32_t kItemAdded = 5139;
 constexpr std::uint32_t kDrugAdded = 5140;
+// The panes' font size without reader settings.
+constexpr std::int8_t kPaneFontSize = 16;
+// The annotation text dialog's kind titled "Add to Vocabulary List".
+constexpr std::uint32_t kVocabularyKind = 32768;
 constexpr char16_t kInteractionsList[] = u"interactions";
 // A link of kind 8: an entry of a dictionary (its URL and the entry's
 // ordinal).
@@ -102,6 +107,9 @@ class LookupCatalog {
 LookupWindows& ReaderController::GetLookupWindows() {
   if (!m_lookupWindows) {
     m_lookupWindows = std::make_unique<LookupWindows>();
+  }
+  if (m_settings != nullptr) {
+    m_lookupWindows->SetFont(TextPaneFont(m_settings, kPaneFontSize));
   }
   return *m_lookupWindows;
 }
@@ -333,9 +341,13 @@ void ReaderController::ShowAnnotationText(std::uint32_t id) {
   (void)pane->Open();
 }
 
-bool ReaderController::EditBookmarkText(StringSlice& /*text*/, std::uint32_t /*flags*/) {
-  RecordStandInCall("EditBookmarkText");
-  return false;
+bool ReaderController::EditBookmarkText(StringSlice& text, std::uint32_t /*flags*/) {
+  std::u16string edited(text.View());
+  if (!EditAnnotationText(kVocabularyKind, edited)) {
+    return false;
+  }
+  text = StringSlice(std::u16string_view(edited));
+  return true;
 }
 
 void ReaderController::LockLayout() {

@@ -53,16 +53,27 @@ bool RunAudio(DocumentView& view, const HostCommand& command) {
   }
 }
 
+// The number at an argument, 0 when there is none or it is not a number.
+std::uint32_t SpeechSetting(const HostCommand& command, std::uint32_t index) {
+  std::uint32_t value = 0;
+  return command.Count() > index && command.GetUnsigned(index, value) ? value : 0;
+}
+
+// Both answer whether there is a speech plug-in to speak.
 bool RunVoice(DocumentView& view, const HostCommand& command) {
   StringSlice text;
   switch (command.GetMember()) {
-    case Member::kRead: return view.GetViewPart().DoCommand(kReadAloudCommand, 0);
+    case Member::kRead:
+      view.SetSpeechLanguage(SpeechSetting(command, 0));
+      (void)view.GetViewPart().DoCommand(kReadAloudCommand, 0);
+      return view.HasSpeech();
     case Member::kSay:
       if (!command.GetText(0, text)) {
         return false;
       }
+      view.SetSpeechLanguage(SpeechSetting(command, 1));
       view.SpeakText(text);
-      return true;
+      return view.HasSpeech();
     default: return false;
   }
 }

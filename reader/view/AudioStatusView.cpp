@@ -250,6 +250,10 @@ void AudioStatusView::DrawPanel() {
 }
 
 bool AudioStatusView::Part::OnPointerDown(const Point& point) {
+  if (m_owner.m_picture && m_owner.m_pictureRect.ContainsPoint(point)) {
+    m_onPicture = true;
+    return true;
+  }
   if (!m_owner.m_barRect.ContainsPoint(point)) {
     return false;
   }
@@ -267,7 +271,14 @@ bool AudioStatusView::Part::OnPointerMove(bool buttonDown, const Point& point) {
   return true;
 }
 
-bool AudioStatusView::Part::OnPointerUp(const Point& /*point*/) {
+bool AudioStatusView::Part::OnPointerUp(const Point& point) {
+  if (m_onPicture) {
+    m_onPicture = false;
+    if (m_owner.m_pictureRect.ContainsPoint(point)) {
+      m_owner.OnControlNotify(kPictureControl, 0);
+    }
+    return true;
+  }
   if (!m_dragging) {
     return false;
   }
@@ -277,6 +288,16 @@ bool AudioStatusView::Part::OnPointerUp(const Point& /*point*/) {
 }
 
 void AudioStatusView::Part::Draw(const Rect* /*dirty*/) { m_owner.DrawPanel(); }
+
+void AudioStatusView::OnControlNotify(std::uint32_t control, std::uint32_t value) {
+  if (control == kPictureControl) {
+    if (FrameAudio* audio = Audio()) {
+      audio->Player().TogglePause();
+    }
+  } else if (control == kCommandControl && value != kNoCommand) {
+    (void)m_part.DoCommand(value, 0);
+  }
+}
 
 bool AudioStatusView::Part::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
   switch (command) {

@@ -57,6 +57,14 @@ class AudioStatusView final : public SpecialContent {
   [[nodiscard]] static bool ReadRecord(ByteStream& stream, StringSlice& link);
   [[nodiscard]] static bool WriteRecord(const StringSlice& link, ByteStream& stream);
 
+  // What the page's controls report: the picture (kPictureControl), tapped,
+  // pauses or resumes the player; kCommandControl carries a command of the
+  // page (kNoCommand: none).
+  static constexpr std::uint32_t kPictureControl = 23;
+  static constexpr std::uint32_t kCommandControl = 26;
+  static constexpr std::uint32_t kNoCommand = 0xFFFFFF;
+  void OnControlNotify(std::uint32_t control, std::uint32_t value);
+
  private:
   class Part final : public View {
    public:
@@ -76,6 +84,7 @@ class AudioStatusView final : public SpecialContent {
     AudioStatusView& m_owner;
     Rect m_rect;
     bool m_dragging = false;
+    bool m_onPicture = false;
   };
 
   [[nodiscard]] FrameAudio* Audio() const;

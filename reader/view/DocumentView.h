@@ -92,6 +92,7 @@ class DocumentView : public ScriptHostSite {
   // pending focus move (90).
   static constexpr std::uint32_t kFrameFocusCommand = 88;
   static constexpr std::uint32_t kApplyFocusCommand = 90;
+  static constexpr std::uint32_t kNoNotifiedPage = 0xFFFFFFFF;
 
   DocumentView();
   ~DocumentView() override;
@@ -280,10 +281,11 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] const ParsedUrl& GetUrl() const { return m_url; }
   // The open document's URL text; false without one.
   [[nodiscard]] bool GetDocumentUrl(StringSlice& text) const;
-  // The open document's table of entries is read through the book's index
-  // tables, which are not built yet: no entries.
-  [[nodiscard]] std::uint32_t GetDocumentEntryCount() const { return 0; }
-  [[nodiscard]] bool GetEntryText(std::uint32_t /*n*/, StringSlice& /*text*/) const { return false; }
+  // The places the open document's reference table names ("start",
+  // "toc"...), which GoToEntryNumber goes to; an entry's text is its
+  // title, else its type.
+  [[nodiscard]] std::uint32_t GetDocumentEntryCount() const;
+  [[nodiscard]] bool GetEntryText(std::uint32_t n, StringSlice& text) const;
   [[nodiscard]] ContentKind GetContentKind() const;
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
@@ -314,6 +316,11 @@ class DocumentView : public ScriptHostSite {
   // Lets the page content go with its document, keeping its view.
   void RetirePageContent();
   void SaveReadingState(bool closing);
+  // The page's controls hear that their page is shown (form controls run
+  // their ONLOAD): once each time a page comes to be shown, not on a
+  // repaint; a page that a handler shows meanwhile runs none of its own, so
+  // handlers that turn pages cannot chain (DocumentViewForms.cpp).
+  void NotifyPageItems();
   // The page's forms (DocumentViewForms.cpp): their state goes into the
   // stream (true when there is one to keep), with closing the forms go;
   // the state the annotation file keeps comes back when a document opens.
@@ -404,7 +411,6 @@ class DocumentView : public ScriptHostSite {
   // A random entry is drawn from the tick count, or from this seed.
   void SetRandomSeed(std::uint32_t seed) { m_randomSeed = seed; }
   void RelayoutCurrentPage();
-  [[nodiscard]] const std::vector<std::string>& GetStandInCalls() const { return m_standInCalls; }
 
   // Reading aloud (DocumentViewSpeech.cpp). Without the speech plug-in
   // nothing is spoken and nothing else changes.
@@ -416,6 +422,11 @@ class DocumentView : public ScriptHostSite {
   // From position, or (continuing) from where the last sentence ended.
   void ReadAloud(bool continuing, std::uint32_t position);
   void UnloadSpeech();
+  // The plug-in's first setting for what is spoken next (the language);
+  // 0 takes the book's language.
+  void SetSpeechLanguage(std::uint32_t language) { m_speechLanguage = language; }
+  // Whether the speech plug-in is there to speak.
+  [[nodiscard]] bool HasSpeech() const;
   // Links and host commands (DocumentViewLinks.cpp, DocumentViewCommands.cpp).
   // Follows the link by its kind; point is where the tap was (window
   // coordinates), or none. True when the link was handled.
@@ -448,7 +459,9 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] std::int32_t FindPreviousArea(std::int32_t index);
   void FocusArea(std::int32_t index);
   [[nodiscard]] bool ActivateFocusedArea();
-  [[nodiscard]] bool GetFocusedAreaUrl(StringSlice& url);
+  // The URL of the whole picture when the focused area offers it (a
+  // picture shown reduced); false otherwise.
+  [[nodiscard]] bool GetFocusedPictureUrl(StringSlice& url);
   // A script-call area's text "name('text', n)": the unescaped text and n.
   [[nodiscard]] bool GetAreaCall(std::int32_t index, StringSlice& text, std::int32_t& number);
   void ActivateArea(ClickArea& area, const Point* point);
@@ -461,7 +474,6 @@ class DocumentView : public ScriptHostSite {
   virtual void ApplyFontSize();
   // The open document's title, else its file's name; false without one.
   [[nodiscard]] bool GetDocumentTitle(StringSlice& title) const;
-  void RecordHostStandIn(const char* name) { RecordStandInCall(name); }
   // What the tap's point was when the last widget event ran.
   [[nodiscard]] const Point& GetEventPoint() const { return m_eventPoint; }
   // The page scripts' timers (setTimeout and the others); null when the
@@ -476,7 +488,6 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool GetBaseUrl(ParsedUrl& base) const;
 
  protected:
-  void RecordStandInCall(const char* name) { m_standInCalls.emplace_back(name); }
   void SetAttachedFlag(bool attached);
   void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request);
   void ShowContent(SpecialContent* content, bool notify);
@@ -565,7 +576,6 @@ class DocumentView : public ScriptHostSite {
   // The last document's page content, its document released.
   std::unique_ptr<PageContent> m_retiredPageContent;
   bool m_attached = false;
-  std::vector<std::string> m_standInCalls;
   std::unique_ptr<TextToSpeech> m_speech;
   PendingLink m_link;
   std::optional<std::uint32_t> m_randomSeed;
@@ -594,6 +604,10 @@ class DocumentView : public ScriptHostSite {
   // Set for a frame: the reader view that made it, and its frame word.
   ReaderView* m_frameHost = nullptr;
   std::uint32_t m_ownFrameWord = 0;
+  // The start of the page whose controls heard it was shown (none: the
+  // page content was made since), and whether they hear it now.
+  std::uint32_t m_notifiedPageStart = kNoNotifiedPage;
+  bool m_notifyingPageItems = false;
 };
 
 }  // namespace nubrio

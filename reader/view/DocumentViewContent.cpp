@@ -228,6 +228,7 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
     }
     return false;
   }
+  m_notifiedPageStart = kNoNotifiedPage;
   changed = true;
   if (m_annotationFile) {
     m_pageContent->SetAnnotationFile(m_annotationFile.Get());
@@ -241,6 +242,10 @@ void DocumentView::ShowContent(SpecialContent* content, bool notify) {
   }
   if (m_content != nullptr && m_content != content) {
     m_content->GetView().Detach();
+  }
+  if (content != m_pageContent.get()) {
+    // Coming back to the page shows it again.
+    m_notifiedPageStart = kNoNotifiedPage;
   }
   m_content = content;
   content->SetClosing(false);

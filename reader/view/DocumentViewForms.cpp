@@ -4,10 +4,13 @@
 #include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/stream/ByteStream.h"
+#include "layout/flow/Paginator.h"
+#include "layout/forms/FormControl.h"
 #include "layout/forms/FormOwner.h"
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
 
 namespace nubrio {
 namespace {
@@ -42,7 +45,32 @@ class DocumentFormOwner final : public FormOwner {
   DocumentView& m_view;
 };
 
+bool SendLoad(Paginator& /*paginator*/, InlineDrawable& object, void* /*context*/) {
+  if (auto* control = dynamic_cast<FormControl*>(&object)) {
+    control->RaiseEvent(ControlEvent::kLoad);
+  }
+  return true;
+}
+
 }  // namespace
+
+void DocumentView::NotifyPageItems() {
+  Paginator* paginator = m_pageContent != nullptr ? m_pageContent->GetPagePaginator() : nullptr;
+  if (paginator == nullptr || m_content != m_pageContent.get()) {
+    return;
+  }
+  const std::uint32_t start = paginator->GetPageStartPosition();
+  if (start == m_notifiedPageStart) {
+    return;
+  }
+  m_notifiedPageStart = start;
+  if (m_notifyingPageItems) {
+    return;
+  }
+  m_notifyingPageItems = true;
+  (void)paginator->ForEachInlineObject(SendLoad, nullptr);
+  m_notifyingPageItems = false;
+}
 
 PageFormSet& DocumentView::GetFormSet() {
   if (!m_formSet) {

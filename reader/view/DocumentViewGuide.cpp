@@ -66,6 +66,17 @@ bool DocumentView::GoToTableOfContents() {
   return GoToFirstPage();
 }
 
+std::uint32_t DocumentView::GetDocumentEntryCount() const { return CountReferenceEntries(m_document.Get()); }
+
+bool DocumentView::GetEntryText(std::uint32_t n, StringSlice& text) const {
+  EntryInfo entry;
+  if (!GetReferenceEntry(m_document.Get(), n, entry)) {
+    return false;
+  }
+  text = entry.value.IsEmpty() ? entry.name : entry.value;
+  return !text.IsEmpty();
+}
+
 bool DocumentView::GoToEntryNumber(std::uint32_t n) {
   EntryInfo entry;
   return HasDocument() && GetReferenceEntry(m_document.Get(), n, entry) && GoToEntry(entry);

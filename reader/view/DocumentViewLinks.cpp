@@ -140,9 +140,9 @@ bool DocumentView::ActivateFocusedArea() {
   return true;
 }
 
-bool DocumentView::GetFocusedAreaUrl(StringSlice& url) {
+bool DocumentView::GetFocusedPictureUrl(StringSlice& url) {
   ClickArea* area = CountAreas() > 0 ? m_pageContent->AreaAt(m_pageContent->FocusedArea()) : nullptr;
-  if (area == nullptr || !area->target || area->target->kind != LinkKind::kUrl) {
+  if (area == nullptr || !area->target || area->target->kind != LinkKind::kUrl || !area->target->fullPicture) {
     return false;
   }
   url = area->target->text;

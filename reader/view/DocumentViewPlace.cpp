@@ -169,7 +169,7 @@ bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, b
   }
   if (file != nullptr) {
     (void)file->SetWord(AnnotationWord::kOpenCount, file->GetWord(AnnotationWord::kOpenCount) + 1);
-    (void)file->SetReadingTime(GetUtcMinutesSince1970());
+    (void)file->SetReadingTime(GetUtcMinutesSince1970() + m_document->GetReadingTimeLead());
   }
   BeginUpdate();
   RefreshAfterChange(changed || contentChanged, true, true, true);

@@ -82,6 +82,8 @@ bool DocumentView::PrepareSpeech(std::int32_t readMode) {
   return true;
 }
 
+bool DocumentView::HasSpeech() const { return m_speech != nullptr && m_speech->IsLoaded(); }
+
 void DocumentView::SpeakText(const StringSlice& text) {
   if (PrepareSpeech(kSpeakTextMode)) {
     (void)m_speech->Speak(text);

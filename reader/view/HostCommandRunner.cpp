@@ -1,6 +1,10 @@
 #include "reader/view/HostCommandRunner.h"
 
+#include <new>
+#include <utility>
+
 #include "core/system/ParsedUrl.h"
+#include "database/query/RecordSet.h"
 #include "library/Cart.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/AudioHostCommands.h"
@@ -55,6 +59,9 @@ bool HostCommandRunner::Action(std::uint32_t action) {
 bool HostCommandRunner::Run(const HostCommand& command, ScriptValue* result) {
   switch (static_cast<Name>(command.GetObject())) {
     case Name::window:
+      if (command.GetMember() == Code(Name::current_index_entry)) {
+        return CurrentIndexEntry(command, result);
+      }
       return RunWindow(command);
     case Name::document:
       return RunDocument(command);
@@ -175,13 +182,34 @@ bool HostCommandRunner::RunWindow(const HostCommand& command) {
       return OpenDatabasePage(kHistoryUrl, command);
     case Name::move_table:
       return MoveTable(command);
-    case Name::current_index_entry:
-      // Index queries come with their own part of the data side.
-      m_view.RecordHostStandIn("current_index_entry");
-      return false;
     default:
       return RunWindowShell(command);
   }
+}
+
+bool HostCommandRunner::CurrentIndexEntry(const HostCommand& command, ScriptValue* result) {
+  StringSlice table;
+  if (command.Count() > 1 || (command.Count() == 1 && !command.GetText(0, table))) {
+    return false;
+  }
+  QueryCursor cursor;
+  RefPtr<QueryResult> query = m_view.QueryFromCurrentPage(table, cursor);
+  ScriptHeap* heap = m_view.GetScriptHeap();
+  if (!query || result == nullptr || heap == nullptr) {
+    return static_cast<bool>(query);
+  }
+  auto* recordSet = new (std::nothrow) RecordSet(query, std::move(cursor));
+  if (recordSet == nullptr) {
+    return false;
+  }
+  ScriptValue wrapped;
+  if (IsError(heap->NewObject(recordSet, wrapped))) {
+    recordSet->Notify(ScriptNotification::kUnreferenced, *heap);
+    return false;
+  }
+  heap->Release(*result);
+  heap->Move(wrapped, *result);
+  return true;
 }
 
 bool HostCommandRunner::MoveTable(const HostCommand& command) {

@@ -36,6 +36,10 @@ class HostCommandRunner {
   [[nodiscard]] bool Open(const HostCommand& command);
   [[nodiscard]] bool OpenDatabasePage(const char16_t* url, const HostCommand& command);
   [[nodiscard]] bool Action(std::uint32_t action);
+  // "current_index_entry([table])": a record set standing on the entry of
+  // the index (the book's reference index, else the table named) that
+  // holds the start of the shown page; undefined when there is none.
+  [[nodiscard]] bool CurrentIndexEntry(const HostCommand& command, ScriptValue* result);
   // The links of a clipped table's controls: "move_table(N)" selects the
   // table (a non-number: every table), "move_table(N, D)" scrolls it.
   [[nodiscard]] bool MoveTable(const HostCommand& command);

@@ -83,6 +83,7 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetTheme(&PageTheme());
   m_paginator->SetPictureOpener(m_pictures.get());
   m_paginator->SetListener(this);
+  m_paginator->SetDocument(&m_document);
   PageFormSet& forms = m_owner.GetFormSet();
   forms.SetListener(&m_view);
   m_paginator->SetFormHook(&forms);
@@ -309,7 +310,10 @@ void PageContent::ShowWordAt(const Point& point) { m_owner.OnPenSelection(point)
 
 void PageContent::RelayOut() { m_owner.Invalidate(true); }
 
-void PageContent::RefreshPage() { m_owner.Invalidate(false); }
+void PageContent::RefreshPage() {
+  m_owner.NotifyPageItems();
+  m_owner.Invalidate(false);
+}
 
 std::int32_t PageContent::GetMetric(std::uint32_t id) { return ReaderTheme::Metric(id); }
 

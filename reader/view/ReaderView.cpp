@@ -275,6 +275,7 @@ void ReaderView::OnDocumentClosed() { m_frames.Hide(); }
 void ReaderView::OnPageShown() {
   m_frames.Update();
   CheckViewChanged();
+  NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageShown(m_observerContext);
   }
@@ -283,6 +284,7 @@ void ReaderView::OnPageShown() {
 void ReaderView::OnPageMoved(bool /*applyFocus*/) {
   m_frames.Update();
   CheckViewChanged();
+  NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageMoved(GetCurrentPageNumber() - 1, m_observerContext);
   }

@@ -16,4 +16,9 @@ bool GetReferenceEntry(Document* document, std::uint32_t n, EntryInfo& entry) {
   return stream != nullptr && stream->GetMetadataItem(n, ReferenceMode::kNamedPlace, entry);
 }
 
+std::uint32_t CountReferenceEntries(Document* document) {
+  TextStream* stream = document != nullptr ? document->GetReader() : nullptr;
+  return stream != nullptr ? stream->GetMetadataCount(ReferenceMode::kNamedPlace) : 0;
+}
+
 }  // namespace nubrio

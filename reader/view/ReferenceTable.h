@@ -26,5 +26,7 @@ inline constexpr std::uint32_t kSecondTable = 5;
 [[nodiscard]] bool FindReferenceEntry(Document* document, const StringSlice& name, std::uint32_t mode,
                                       EntryInfo& entry);
 [[nodiscard]] bool GetReferenceEntry(Document* document, std::uint32_t n, EntryInfo& entry);
+// How many named places GetReferenceEntry numbers; 0 without a document.
+[[nodiscard]] std::uint32_t CountReferenceEntries(Document* document);
 
 }  // namespace nubrio

@@ -27,7 +27,7 @@ PagedText::PagedText(std::string_view utf8, ReaderKind kind, const PageSetup& se
   } else {
     m_reader = std::make_unique<PlainTextReader>();
   }
-  m_reader->SetSource(&m_stream, 0);
+  m_reader->SetSource(setup.stream != nullptr ? setup.stream : &m_stream, 0);
   (void)m_reader->Restart(0, false);
   m_paginator = std::make_unique<Paginator>();
   m_paginator->AttachReader(m_reader.get());

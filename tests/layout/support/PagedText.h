@@ -30,6 +30,9 @@ struct PageSetup {
   PictureOpener* pictures = nullptr;
   // The icons of clipped tables' controls (not owned); none when null.
   PageIconSource* icons = nullptr;
+  // The text to read in place of the given one (not owned), such as a
+  // book's reader.
+  TextStream* stream = nullptr;
 };
 
 class PagedText {

@@ -203,6 +203,26 @@ TEST_F(SpeechProgramTest, WithoutAPluginNothingChanges) {
   EXPECT_FALSE(fs::exists(log));
 }
 
+// A script's voice.say and voice.read hand their start word to the
+// plug-in as its first setting; without one it is the book's language.
+TEST_F(SpeechProgramTest, SayAndReadHandOnTheirStartWord) {
+  test::ScopedEnvironment program("NUBRIO_PROGRAM_DIR", Plugin("speech-full").c_str());
+  test::ProgramResult run = Run(
+      "host voice say t:Hello n:1036\nwait-speech 20000\nhost voice read n:1033\nwait-speech 20000\n"
+      "host voice say t:Again\nwait-speech 20000\nclose\n",
+      "speak.html");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> firsts;
+  for (const std::string& line : test::LinesStartingWith(LogText(), "set ")) {
+    firsts.push_back(line.substr(0, line.find(' ', 4)));
+  }
+  ASSERT_GE(firsts.size(), 3u) << LogText();
+  EXPECT_EQ(firsts[0], "set 1036");
+  EXPECT_EQ(firsts[1], "set 1033");
+  EXPECT_EQ(firsts.back(), "set 0");
+  EXPECT_EQ(test::LinesStartingWith(LogText(), "speak \"Hello"), std::vector<std::string>{"speak \"Hello\""});
+}
+
 TEST_F(SpeechProgramTest, AnIncompletePluginIsRefusedWithItsBox) {
   test::ScopedEnvironment program("NUBRIO_PROGRAM_DIR", Plugin("speech-incomplete").c_str());
   test::ProgramResult run = Run("action 85\nwait-speech 20000\nprint state\n", "speak.html");

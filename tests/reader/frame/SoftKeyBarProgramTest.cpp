@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "core/text/StringSlice.h"
 #include "platform/backend/PngFile.h"
+#include "platform/backend/Utf8.h"
+#include "reader/app/AppStrings.h"
+#include "reader/frame/MenuController.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ProgramRun.h"
+#include "tests/reader/support/ResourceIcons.h"
 #include "tests/support/TestSupport.h"
 
 namespace nubrio {
@@ -29,81 +34,11 @@ constexpr int kScreenHeight = 320;
 // The menu bar's height at 96 dpi.
 constexpr int kStripTop = kScreenHeight - 26;
 
-// An icon source: rows of colours, nullopt where transparent.
-struct Icon {
-  int size = 0;
-  std::vector<std::optional<std::uint32_t>> pixels;
-  [[nodiscard]] const std::optional<std::uint32_t>& At(int x, int y) const {
-    return pixels[static_cast<size_t>(y * size + x)];
-  }
-};
-
-Icon ReadIcon(int id) {
-  std::ifstream in(fs::path(NUBRIO_SOURCE_DIR) / "resources" / "icons" / (std::to_string(id) + ".xpm"));
-  std::vector<std::string> quoted;
-  for (std::string line; std::getline(in, line);) {
-    const size_t open = line.find('"');
-    const size_t close = line.rfind('"');
-    if (open != std::string::npos && close > open) {
-      quoted.push_back(line.substr(open + 1, close - open - 1));
-    }
-  }
-  Icon icon;
-  int height = 0;
-  int colours = 0;
-  if (quoted.empty() || !(std::istringstream(quoted[0]) >> icon.size >> height >> colours)) {
-    return icon;
-  }
-  std::map<char, std::optional<std::uint32_t>> palette;
-  for (int i = 1; i <= colours && i < static_cast<int>(quoted.size()); ++i) {
-    const std::string& entry = quoted[static_cast<size_t>(i)];
-    const size_t hash = entry.find('#');
-    palette[entry[0]] = hash == std::string::npos ? std::nullopt
-                                                  : std::optional(std::stoul(entry.substr(hash + 1), nullptr, 16));
-  }
-  for (int row = 0; row < height && colours + 1 + row < static_cast<int>(quoted.size()); ++row) {
-    for (char key : quoted[static_cast<size_t>(colours + 1 + row)]) {
-      icon.pixels.push_back(palette[key]);
-    }
-  }
-  return icon;
-}
-
-std::uint32_t Pixel(const platform::XrgbImage& image, int x, int y) {
-  return image.pixels[static_cast<size_t>(y * image.width + x)] & 0xFFFFFF;
-}
-
-bool IsGrey(std::uint32_t colour) {
-  return (colour >> 16 & 0xFF) == (colour >> 8 & 0xFF) && (colour >> 8 & 0xFF) == (colour & 0xFF);
-}
-
-// Where the icon's top-left corner lies: drawn in its own colours, or
-// greyed (its shape in greys other than the background, on it).
-std::optional<std::pair<int, int>> FindIcon(const platform::XrgbImage& image, const Icon& icon, bool greyed) {
-  const std::uint32_t background = Pixel(image, image.width - 1, image.height - 1);
-  for (int top = 0; top + icon.size <= image.height; ++top) {
-    for (int left = 0; left + icon.size <= image.width; ++left) {
-      bool matches = true;
-      for (int y = 0; y < icon.size && matches; ++y) {
-        for (int x = 0; x < icon.size && matches; ++x) {
-          const std::uint32_t shown = Pixel(image, left + x, top + y);
-          const std::optional<std::uint32_t>& own = icon.At(x, y);
-          if (!greyed) {
-            matches = !own || shown == *own;
-          } else if (own) {
-            matches = IsGrey(shown) && shown != background && shown != *own;
-          } else {
-            matches = shown == background;
-          }
-        }
-      }
-      if (matches) {
-        return std::pair{left, top};
-      }
-    }
-  }
-  return std::nullopt;
-}
+using test::FindIcon;
+using test::Icon;
+using test::IsGrey;
+using test::Pixel;
+using test::ReadIcon;
 
 class SoftKeyBarProgramTest : public ::testing::Test {
  protected:
@@ -201,6 +136,17 @@ TEST_F(SoftKeyBarProgramTest, TapsOnTheBarSendTheButtonsCommands) {
     }
   }
   EXPECT_EQ(lowest, kStripTop - 1);
+}
+
+// The bar's menu key reads the string table's "Menu" (French: its own).
+TEST_F(SoftKeyBarProgramTest, TheMenuKeyTakesItsTextFromTheStringTable) {
+  StringSlice menu;
+  ASSERT_TRUE(AppStrings::LoadSlice(MenuController::kMenuText, menu));
+  const test::ProgramResult run = Run("print bar 40176\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(test::LinesStartingWith(run.output, "command "),
+            std::vector<std::string>{"command 40176 shown=0 button=0 item=- image=0 text=\"" +
+                                     platform::Utf16ToUtf8(menu.View()) + "\""});
 }
 
 }  // namespace

@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
+#include "reader/app/Application.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/audio/WaveOutPlayer.h"
+#include "reader/frame/FrameAudio.h"
+#include "reader/frame/ReaderFrame.h"
 #include "reader/view/AudioStatusView.h"
+#include "reader/view/ReaderView.h"
+#include "tests/fixtures/gen/AudioShellFixtures.h"
+#include "tests/reader/audio/AudioFixtures.h"
+#include "tests/reader/support/ReaderRun.h"
+#include "tests/support/TestSupport.h"
 #include "reader/view/DocumentView.h"
 
 namespace nubrio {
@@ -98,6 +109,37 @@ TEST(AudioStatusView, TakesTheActionsOfThePlayer) {
     const bool taken = action != 23 && action != 52 && action != 85 && action != 119;
     EXPECT_EQ(page.GetView().IsCommandEnabled(action), taken) << action;
   }
+}
+
+// The page's controls report to it: the picture's tap pauses and resumes
+// the player; the command control runs its command on the page (none for
+// 0xFFFFFF), here 23, back to the book.
+TEST(AudioStatusView, ItsControlsPauseAndRunCommands) {
+  test::ReaderRun run;
+  const std::filesystem::path books = run.Root() / "books";
+  test::WriteAudioShellFixtures(books, test::ReadFileBytes(test::AudioFixture("tone.ogg")));
+  std::filesystem::copy_file(test::AudioFixture("tone.ogg"), books / "tone.ogg");
+  std::vector<bool> playing;
+  std::vector<ContentKind> kinds;
+  ASSERT_EQ(run.Run({(books / "talk.html").string()}, "host audio show t:tone.ogg\n",
+                    [&](Application& application) {
+                      ReaderView& view = *application.GetDocumentWindow()->GetView();
+                      WaveOutPlayer& player = application.GetDocumentWindow()->GetFrame()->GetAudio().Player();
+                      ASSERT_EQ(view.GetContentKind(), ContentKind::kAudioStatus);
+                      auto& page = static_cast<AudioStatusView&>(*view.GetCurrentContent());
+                      playing.push_back(player.IsPlaying());
+                      page.OnControlNotify(AudioStatusView::kPictureControl, 0);
+                      playing.push_back(player.IsPlaying());
+                      page.OnControlNotify(AudioStatusView::kPictureControl, 0);
+                      playing.push_back(player.IsPlaying());
+                      page.OnControlNotify(AudioStatusView::kCommandControl, AudioStatusView::kNoCommand);
+                      kinds.push_back(view.GetContentKind());
+                      page.OnControlNotify(AudioStatusView::kCommandControl, 23);
+                      kinds.push_back(view.GetContentKind());
+                    }),
+            RunResult::kLoopEnded);
+  EXPECT_EQ(playing, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(kinds, (std::vector<ContentKind>{ContentKind::kAudioStatus, ContentKind::kPage}));
 }
 
 }  // namespace

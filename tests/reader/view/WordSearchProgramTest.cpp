@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/gen/LexiconFixture.h"
 #include "tests/pages/wordsearch/WordSearchFixture.h"
 #include "tests/reader/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -119,6 +120,50 @@ TEST_F(WordSearchProgramTest, AWordThatIsAnEntryOpensTheBookAtIt) {
   // The entry's paragraph starts at 85 in the book text.
   EXPECT_LE(start, 85) << states[0];
   EXPECT_GT(end, 85) << states[0];
+}
+
+// With the similar-word (1) and spelling (4) options of a dictionary that
+// has the spelling tables, a typed word that no entry has and no similar
+// word search finds gets, on Enter, the pane of its spelling corrections,
+// each a link to its entry.
+TEST_F(WordSearchProgramTest, EnterOffersTheSpellingCorrectionsOfATypedWord) {
+  test::DictionaryBookOptions options;
+  options.text = true;
+  options.spelling = true;
+  test::BuildQueryDictionary(test::ParseDictionaryLines("Abbey\napple\nabbey\napply\nbank\ncolour\nzebra\n"),
+                             options)
+      .WriteTo(root / "books" / "d.pdb");
+  const std::string open = "script window.index_search('words','Words','','none','',5)\n";
+  test::WriteFileText(folder / "run.events", open + "char ABBEY\nkey Enter\nprint popups\nkey Escape\n" + open +
+                                                 "char aple\nkey Enter\nprint popups\n");
+  const test::ProgramResult run = test::RunProgram(
+      {"--headless", "--size", "480x640", "--root", root.string(), "--font", "test", "--events",
+       (folder / "run.events").string(), (root / "books" / "d.pdb").string()},
+      folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(test::LinesStartingWith(run.output, {"popup", "run "}),
+            (std::vector<std::string>{"popup pane", "run 2 \"Spell correction:\"", "run 1 \"", "run 1 \"Abbey\" link=8:0",
+                                      "run 1 \"", "run 1 \"abbey\" link=8:1", "popup pane",
+                                      "run 2 \"Spell correction:\"", "run 1 \"", "run 1 \"apple\" link=8:2"}))
+      << run.output;
+}
+
+// With the similar-word option (1) on a dictionary with an inflection
+// table, Enter on a typed inflected form whose base form has several
+// entries lists them.
+TEST_F(WordSearchProgramTest, EnterListsTheSimilarWordsOfATypedForm) {
+  test::BuildLexiconBook(test::LexiconVariant::kBaseForms, true).WriteTo(root / "books" / "lex.pdb");
+  test::WriteFileText(folder / "run.events",
+                      "script window.index_search('','Words','','none','',1)\nchar banks\nkey Enter\nprint popups\n");
+  const test::ProgramResult run = test::RunProgram(
+      {"--headless", "--size", "480x640", "--root", root.string(), "--font", "test", "--events",
+       (folder / "run.events").string(), (root / "books" / "lex.pdb").string()},
+      folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(test::LinesStartingWith(run.output, {"popup", "row "}),
+            (std::vector<std::string>{"popup twopane top=\"Multiple matches:\" bottom=\"\"", "row 0 \"bank\" \"\"",
+                                      "row 1 \"bank\" \"\""}))
+      << run.output;
 }
 
 }  // namespace
