@@ -31,12 +31,15 @@ void View::ReleasePointer(std::uint32_t /*argument*/) {
   if (!m_hasCapture) {
     return;
   }
+  LifetimeGuard self(&m_lifetime);
   if (m_parent != nullptr) {
     m_parent->ReleaseChild(this);
   } else {
     SetPointerCapture(false);
   }
-  m_hasCapture = false;
+  if (self.IsAlive()) {
+    m_hasCapture = false;
+  }
 }
 
 DrawingSurface* View::BeginUpdate(bool keepPending) {
@@ -64,16 +67,26 @@ void View::KillFocus() {
   }
 }
 
+// Leaving the old place calls out of the tree (focus, visibility, capture),
+// and the code called may destroy any view, the new parent or this one
+// among them; the move goes on only while both live.
 bool View::SetParent(ContainerView* parent) {
   if (parent == m_parent) {
     return true;
   }
+  LifetimeGuard self(&m_lifetime);
+  LifetimeGuard target(parent != nullptr ? &parent->Lifetime() : nullptr);
   KillFocus();
-  Detach();
+  if (self.IsAlive()) {
+    Detach();
+  }
+  if (!self.IsAlive()) {
+    return false;
+  }
   if (parent == nullptr) {
     return true;
   }
-  if (!parent->InsertChild(this)) {
+  if (!target.IsAlive() || !parent->InsertChild(this)) {
     return false;
   }
   m_parent = parent;
@@ -81,11 +94,14 @@ bool View::SetParent(ContainerView* parent) {
 }
 
 void View::Detach() {
+  LifetimeGuard self(&m_lifetime);
   if (HasVisibility()) {
     SetVisible(false);
   }
-  ReleasePointer(0);
-  if (m_parent != nullptr) {
+  if (self.IsAlive()) {
+    ReleasePointer(0);
+  }
+  if (self.IsAlive() && m_parent != nullptr) {
     UnregisterKeyHandler();
     m_parent->RemoveChild(this);
     m_parent = nullptr;
