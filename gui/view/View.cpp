@@ -4,6 +4,28 @@
 
 namespace nubrio {
 
+namespace {
+
+// Whether a view lives on after its operation called out. Views release
+// their guards as their destruction begins, so a view whose guards are gone
+// is being destroyed: it cannot die twice, and the steps its destructor
+// takes count it as living.
+class SelfGuard {
+ public:
+  explicit SelfGuard(View& view) : m_dying(view.Lifetime().IsDead()) {
+    if (!m_dying) {
+      m_guard.Attach(&view.Lifetime());
+    }
+  }
+  [[nodiscard]] bool IsAlive() const { return m_dying || m_guard.IsAlive(); }
+
+ private:
+  bool m_dying;
+  LifetimeGuard m_guard;
+};
+
+}  // namespace
+
 View::~View() {
   // The base operations run here: whatever the derived view was, it leaves
   // the tree as a plain view.
@@ -31,7 +53,7 @@ void View::ReleasePointer(std::uint32_t /*argument*/) {
   if (!m_hasCapture) {
     return;
   }
-  LifetimeGuard self(&m_lifetime);
+  SelfGuard self(*this);
   if (m_parent != nullptr) {
     m_parent->ReleaseChild(this);
   } else {
@@ -74,7 +96,7 @@ bool View::SetParent(ContainerView* parent) {
   if (parent == m_parent) {
     return true;
   }
-  LifetimeGuard self(&m_lifetime);
+  SelfGuard self(*this);
   LifetimeGuard target(parent != nullptr ? &parent->Lifetime() : nullptr);
   KillFocus();
   if (self.IsAlive()) {
@@ -94,7 +116,7 @@ bool View::SetParent(ContainerView* parent) {
 }
 
 void View::Detach() {
-  LifetimeGuard self(&m_lifetime);
+  SelfGuard self(*this);
   if (HasVisibility()) {
     SetVisible(false);
   }
