@@ -66,6 +66,7 @@ bool TableLayout::Run(FlowCursor& cursor) {
       break;
     }
     const std::uint32_t row = m_rowsDone++;
+    NoteRowSpans(row);
     const std::int32_t height = FirstPassRowHeight(row);
     const bool fits = (m_firstLine && row == 0) || height <= m_available - used;
     if (fits) {
@@ -119,6 +120,16 @@ bool TableLayout::HasCutAtOrBefore(std::uint32_t row) const {
     }
   }
   return false;
+}
+
+// A cell spanning rows below keeps the table whole down to its last row:
+// no cut before it.
+void TableLayout::NoteRowSpans(std::uint32_t row) {
+  const TableGridRow& record = m_grid.Row(row);
+  for (std::uint32_t i = record.firstCell; i < record.firstCell + record.cellCount; ++i) {
+    const std::uint64_t end = std::uint64_t{row} + m_grid.Cell(i).rowSpan;
+    m_spanEnd = static_cast<std::uint32_t>(std::max<std::uint64_t>(m_spanEnd, std::min<std::uint64_t>(end, UINT32_MAX)));
+  }
 }
 
 // The greatest height of the row's cells of the smallest row span.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "layout/dump/BoxIcons.h"
+#include "layout/dump/TableCells.h"
 #include "tests/layout/support/PagedText.h"
 #include "tests/support/GoldenFile.h"
 
@@ -77,6 +78,43 @@ TEST_P(TableGolden, PagesMatchTheirDump) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TableGolden, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
+
+// No page ends inside a row span, so every cell stands inside its table's
+// content on every page; the spans reach past the rows the page holds.
+TEST(TableLayout, NoPageEndsInsideARowSpan) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int height;
+  };
+  const Case cases[] = {
+      {"a span over six of ten rows",
+       "<html><body><table cellpadding=0><tr><td rowspan=6>tall</td><td>r01</td></tr>" + Rows(9, "") +
+           "</table></body></html>",
+       64},
+      // A span past the table's own rows (a fuzz input, shortened).
+      {"a span past the last row",
+       "<html><body><table cellpadding=0><tr><th rowspan=120>a</th><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
+       "<tr><td>e</td></tr></table></body></html>",
+       40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageSetup setup;
+    setup.height = c.height;
+    PagedText text(c.text, ReaderKind::kMarkup, setup);
+    ASSERT_TRUE(text.IsLaidOut());
+    Paginator& paginator = text.GetPaginator();
+    for (int turned = 0; turned < 20; ++turned) {
+      const PageSlot* slot = paginator.LayOutCurrentPage();
+      ASSERT_NE(slot, nullptr);
+      EXPECT_TRUE(CellsLieInsideTheirTables(slot->flow)) << text.Pages(false, false, true);
+      if (!paginator.CanMove(2) || !paginator.Move(paginator.GetPageStartPosition(), 2)) {
+        break;
+      }
+    }
+  }
+}
 
 // Without icons a table the page clips has no window and no controls.
 TEST(TableLayout, WithoutIconsAWideTableIsNotScrollable) {
