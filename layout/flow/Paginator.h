@@ -382,6 +382,7 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool RestoreStart(const PageRecord& record, OpenTagStack& styles);
   [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor);
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
+  [[nodiscard]] bool OnlyEndFollows(PageLayout& page, FlowCursor at);
   [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
   [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
   [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);

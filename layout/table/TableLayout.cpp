@@ -78,7 +78,9 @@ bool TableLayout::Run(FlowCursor& cursor) {
         return false;
       }
     }
-    if (m_pageLevel && (!fits || used >= m_available) && HasCutAtOrBefore(m_rowsDone)) {
+    // A full page ends at the first row that does not fit: a table that
+    // ends there instead is whole on the page, and no empty page follows.
+    if (m_pageLevel && !fits && HasCutAtOrBefore(m_rowsDone)) {
       break;
     }
   }
@@ -112,10 +114,17 @@ bool TableLayout::PushSnapshot(const FlowCursor& cursor, std::uint32_t row) {
   return m_snapshots.Append(snapshot) != PagedArray::kNoIndex;
 }
 
+// A snapshot where the page may end: not before the table's first row when
+// the table begins the page, and never where the page itself began (a row
+// rebuilt from the open tags reads no text, and a page ending there would
+// be laid out again and again).
+bool TableLayout::IsCut(const TableRowSnapshot& snapshot) const {
+  return (snapshot.row != 0 || !m_firstLine) && snapshot.position > m_page.start;
+}
+
 bool TableLayout::HasCutAtOrBefore(std::uint32_t row) const {
   for (std::uint32_t i = m_snapshots.Count(); i-- > 0;) {
-    const std::uint32_t at = m_snapshots.Get(i).row;
-    if (at <= row && (at != 0 || !m_firstLine)) {
+    if (m_snapshots.Get(i).row <= row && IsCut(m_snapshots.Get(i))) {
       return true;
     }
   }
@@ -302,6 +311,7 @@ bool TableLayout::LayOutCellContent(FlowCursor& cursor, const TableCellStart& st
   cellPage.block = start.block;
   cellPage.framed = start.framed;
   cellPage.background = m_page.background;
+  cellPage.start = m_page.start;
   RegionMetrics region;
   region.Init(Rect{0, 0, width, kCellExtent});
   region.cell = true;
