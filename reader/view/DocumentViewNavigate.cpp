@@ -74,6 +74,9 @@ bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* reques
   if (suppressionSet) {
     m_historySuppression = kRecordOnce;
   }
+  // A link that does not open leaves the history as it was: the place
+  // recorded for it, and the entries ahead that recording dropped, go back.
+  HistoryCopy before = CopyHistory();
   bool recorded = false;
   (void)PushHistoryAndNotify(recorded);
 
@@ -114,6 +117,8 @@ bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* reques
   }
   if (!opened && goBackOnFailure) {
     (void)GoBack(false);
+  } else if (!opened) {
+    RestoreHistory(std::move(before));
   }
   return opened;
 }
