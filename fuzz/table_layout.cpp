@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz/layout/PagingFuzzing.h"
+#include "layout/dump/TableCells.h"
 
 namespace {
 
@@ -36,39 +37,6 @@ std::string Markup(const std::uint8_t* data, std::size_t size) {
   return text + "</body></html>";
 }
 
-// The cells of every table on the page stand inside its content.
-void CheckCells(const nubrio::PageSlot& slot) {
-  using namespace nubrio;
-  const PageFlow& flow = slot.flow;
-  FlowCursor at;
-  at.Init(flow, true);
-  for (; !at.AtEnd(); at.Advance()) {
-    if (at.Kind() != FlowKind::kTable) {
-      continue;
-    }
-    const auto* table = static_cast<const TableRecord*>(flow.RecordAt(FlowKind::kTable, at.records[4]));
-    const Point origin = table->window.IsEmpty() ? Point{table->rect.x, table->rect.y}
-                                                 : Point{table->window.x, table->window.y};
-    FlowCursor cell = at;
-    std::uint32_t depth = 0;
-    for (cell.Advance(); !cell.AtEnd(); cell.Advance()) {
-      const FlowKind kind = cell.Kind();
-      if (kind == FlowKind::kTable) {
-        ++depth;
-      } else if (kind == FlowKind::kBreak) {
-        const auto subtype = static_cast<const BreakRecord*>(flow.RecordAt(kind, cell.records[2]))->subtype;
-        if (subtype == BreakSubtype::kEndOfDocument || (subtype == BreakSubtype::kRegionEnd && depth-- == 0)) {
-          break;
-        }
-      } else if (kind == FlowKind::kCell && depth == 0) {
-        const Rect& rect = static_cast<const CellRecord*>(flow.RecordAt(kind, cell.records[6]))->rect;
-        fuzz::Check(rect.x >= origin.x && rect.Right() <= std::int64_t{origin.x} + table->contentWidth);
-        fuzz::Check(rect.y >= origin.y && rect.Bottom() <= std::int64_t{origin.y} + table->contentHeight);
-      }
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::uint32_t turned = 0; turned < fuzz::kMaxPages; ++turned) {
     const PageSlot* slot = paginator.LayOutCurrentPage();
     fuzz::Check(slot != nullptr);
-    CheckCells(*slot);
+    fuzz::Check(CellsLieInsideTheirTables(slot->flow));
     if (!paginator.CanMove(2) || !paginator.Move(paginator.GetPageStartPosition(), 2)) {
       break;
     }

@@ -1,5 +1,6 @@
 // Any sequence of view tree operations: views made and destroyed (also from
-// inside their own callbacks), moved between containers, focused, capturing,
+// inside their callbacks: pointer, key, focus, broadcast, tracking and
+// capture), moved between containers, focused, capturing,
 // registering key handlers, and pointer, key and broadcast events. After
 // each operation the tree's invariants hold: every child names its parent,
 // children stand in depth order, the focused view knows its scope, and the
@@ -25,9 +26,12 @@ class Tree;
 
 // What a view does inside a callback: nothing, or destroy a slot's view.
 struct Reaction {
-  uint8_t when = 0;  // 1 down, 2 up, 3 key, 4 focus, 5 broadcast
+  // 1 down, 2 up, 3 key, 4 focus gained, 5 broadcast, 6 focus lost,
+  // 7 pointer tracking, 8 pointer capture
+  uint8_t when = 0;
   uint8_t slot = 0;
 };
+constexpr uint8_t kReactionKinds = 9;
 
 template <class Base>
 class FuzzView : public Base {
@@ -56,6 +60,8 @@ class FuzzView : public Base {
   bool HandleKey(const KeyEvent& key) override;
   void OnFocusChanged(bool gained) override;
   void OnBroadcast(uint32_t code) override;
+  bool SetPointerTracking(bool tracking) override;
+  void SetPointerCapture(bool capture) override;
 
  private:
   bool React(uint8_t when);
@@ -184,8 +190,25 @@ bool FuzzView<Base>::HandleKey(const KeyEvent& key) {
 
 template <class Base>
 void FuzzView<Base>::OnFocusChanged(bool gained) {
-  if (gained) {
-    React(4);
+  React(gained ? 4 : 6);
+}
+
+template <class Base>
+bool FuzzView<Base>::SetPointerTracking(bool tracking) {
+  LifetimeGuard self(&this->Lifetime());
+  const bool answer = Base::SetPointerTracking(tracking);
+  if (self.IsAlive()) {
+    React(7);
+  }
+  return answer;
+}
+
+template <class Base>
+void FuzzView<Base>::SetPointerCapture(bool capture) {
+  LifetimeGuard self(&this->Lifetime());
+  Base::SetPointerCapture(capture);
+  if (self.IsAlive()) {
+    React(8);
   }
 }
 
@@ -216,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (op) {
       case 0:
       case 1:
-        tree.Make(a, b, Rect{b & 31, c & 31, (b >> 3) + 1, (c >> 3) + 1}, Reaction{static_cast<uint8_t>(c % 6), b});
+        tree.Make(a, b, Rect{b & 31, c & 31, (b >> 3) + 1, (c >> 3) + 1}, Reaction{static_cast<uint8_t>(c % kReactionKinds), b});
         break;
       case 2:
         if (view != nullptr) {

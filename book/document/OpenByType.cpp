@@ -96,9 +96,18 @@ bool SplitAtSeparator(const StringSlice& text, size_t n, StringSlice& before, St
   return false;
 }
 
-// A database named by a page must stay a file of the database folder.
+// A name that already ends in the database extension names that file.
+bool EndsInDatabaseExtension(std::u16string_view name) {
+  return name.ends_with(std::u16string_view(kDatabaseExtension));
+}
+
+// A database named by a page must stay a file of the database folder, and
+// one with a name: blanks alone name none.
 bool IsSafeDatabaseName(std::u16string_view name) {
-  return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"\\/:") == std::u16string_view::npos &&
+  const std::u16string_view extension(kDatabaseExtension);
+  const std::u16string_view base = EndsInDatabaseExtension(name) ? name.substr(0, name.size() - extension.size()) : name;
+  const bool blank = base.find_first_not_of(u" \t\r\n\f\v\u00A0\u3000") == std::u16string_view::npos;
+  return !blank && name != u"." && name != u".." && name.find_first_of(u"\\/:") == std::u16string_view::npos &&
          name.find(u'\0') == std::u16string_view::npos;
 }
 
@@ -393,7 +402,9 @@ bool DocumentManager::FindNamedPath(ParsedUrl& url, const StringSlice& key, Text
   }
   path.AppendChar(u'\\');
   path.Append(name);
-  path.AppendWideZ(kDatabaseExtension);
+  if (!EndsInDatabaseExtension(key.View())) {
+    path.AppendWideZ(kDatabaseExtension);
+  }
   path.SelectAll();
   return path.IsOk();
 }

@@ -118,7 +118,8 @@ int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
   std::unique_ptr<PalmDatabase> database =
       wide.empty() ? nullptr
                    : PalmDatabase::Open(wide.c_str(), flags, DatabaseCreator{kTagXelo}, kAnnotationKind.type, &error);
-  if (database == nullptr || database->GetRecordCount() == 0 || !IsSideFileOfKind(*database, kAnnotationKind)) {
+  if (database == nullptr || database->GetRecordCount() == 0 || !IsSideFileOfKind(*database, kAnnotationKind) ||
+      !RecordIdsAreUnique(*database)) {
     if (database != nullptr) {
       database->DiscardChanges();
     }
@@ -203,7 +204,8 @@ bool AnnotationFile::Repair() {
   }
   ReleaseRecord();
   PalmDatabase& database = *GetDatabase();
-  bool changed = GrowToLayout(database, 0, kTagBpar, AnnotationHeaderLayout(), kAnnotationHeaderSize);
+  bool changed = GiveRecordsTheirOwnIds(database);
+  changed |= GrowToLayout(database, 0, kTagBpar, AnnotationHeaderLayout(), kAnnotationHeaderSize);
   for (uint32_t index = 1; index < database.GetRecordCount(); ++index) {
     changed |= GrowToLayout(database, static_cast<uint16_t>(index), kTagBkmk, BookmarkLayout(), kBookmarkSize);
   }

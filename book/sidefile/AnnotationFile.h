@@ -119,7 +119,9 @@ class AnnotationFile : public TaggedRecordStore {
   [[nodiscard]] static std::string BuildDatabaseName(std::string_view bookName);
 
   // Opens the existing side file of the book; 0 on success, 1 when it
-  // cannot be opened or has no header.
+  // cannot be opened, has no header or holds a record id twice (a damaged
+  // file that only OpenOrCreate repairs). Read-only, the file is read as it
+  // is: nothing is set aside, made, repaired or written.
   [[nodiscard]] int Open(const TextString& bookPath, bool readOnly);
   // Opens path (the book's path when derivePath) read-write, creating it
   // when missing; a damaged file is set aside first (GetSetAsidePath). With
@@ -132,9 +134,9 @@ class AnnotationFile : public TaggedRecordStore {
   [[nodiscard]] virtual const TextString& GetPath() const { return m_bookPath; }
   // Where the last open put a damaged file; empty when it did not.
   [[nodiscard]] const TextString& GetSetAsidePath() const { return m_setAsidePath; }
-  // Grows older, shorter headers and bookmarks field by field and restores
-  // the sort order that other copies may have broken; true when anything
-  // changed.
+  // Gives records that share an id ids of their own, grows older, shorter
+  // headers and bookmarks field by field and restores the sort order that
+  // other copies may have broken; true when anything changed.
   virtual bool Repair();
   // Reads the file again from disk.
   [[nodiscard]] bool Reload();

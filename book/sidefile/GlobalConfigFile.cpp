@@ -59,38 +59,47 @@ int GlobalConfigFile::Open(const TextString& path, bool readOnly) {
   if (!path.IsOk()) {
     return 1;
   }
+  if (readOnly) {
+    OpenAsItIs(path);
+    m_path = path;
+    return 0;
+  }
   SideFileOpening opening = OpenSideFileForWriting(path, kConfigKind, 0);
   m_setAsidePath = opening.setAsidePath;
   if (opening.database == nullptr) {
-    return readOnly ? 0 : 1;
+    return 1;
   }
   bool headerNeeded = opening.database->GetRecordCount() == 0;
   SetDatabase(std::move(opening.database), true);
   if (headerNeeded && WriteFreshHeader() != kDone) {
     GetDatabase()->DiscardChanges();
     Close();
-    return readOnly ? 0 : 1;
+    return 1;
   }
-  bool changed = Upgrade() || headerNeeded;
+  (void)Upgrade();
   m_path = path;
   // A new database puts nothing on disk before its first write-back: a
   // new file is written at once, whole.
-  if (headerNeeded && !readOnly) {
+  if (headerNeeded) {
     (void)Flush();
   }
-  if (readOnly) {
-    // The read-only file is the one on disk: a new or upgraded one is
-    // written first.
-    if (!changed || Flush()) {
-      GetDatabase()->DiscardChanges();
-    }
-    Close();
-    std::u16string wide = WidePath(path);
-    SetDatabase(PalmDatabase::Open(wide.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting,
-                                   DatabaseCreator{kTagXelo}, kConfigKind.type, nullptr),
-                false);
-  }
   return 0;
+}
+
+// Read-only use reads the file as it is: nothing is set aside, made,
+// upgraded or written. A file that is missing, or that is no configuration
+// file whose records can all be read, leaves the object without a file.
+void GlobalConfigFile::OpenAsItIs(const TextString& path) {
+  std::u16string wide = WidePath(path);
+  if (wide.empty()) {
+    return;
+  }
+  std::unique_ptr<PalmDatabase> database = PalmDatabase::Open(
+      wide.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting, DatabaseCreator{kTagXelo}, kConfigKind.type, nullptr);
+  if (database != nullptr && database->GetRecordCount() > 0 && IsSideFileOfKind(*database, kConfigKind) &&
+      RecordIdsAreUnique(*database)) {
+    SetDatabase(std::move(database), false);
+  }
 }
 
 StoreStatus GlobalConfigFile::WriteFreshHeader() {
@@ -100,13 +109,15 @@ StoreStatus GlobalConfigFile::WriteFreshHeader() {
 }
 
 // Only the header grows: the category and text records have lengths of
-// their own.
+// their own. Records that share an id get ids of their own, so that every
+// category a walk finds can be read by its id.
 bool GlobalConfigFile::Upgrade() {
   if (!CanWrite()) {
     return false;
   }
   ReleaseRecord();
-  return GrowToLayout(*GetDatabase(), 0, kTagGpar, ConfigHeaderLayout(), kConfigHeaderSize);
+  bool changed = GiveRecordsTheirOwnIds(*GetDatabase());
+  return GrowToLayout(*GetDatabase(), 0, kTagGpar, ConfigHeaderLayout(), kConfigHeaderSize) || changed;
 }
 
 StoreStatus GlobalConfigFile::SetHeaderU32(uint32_t offset, uint32_t value) {

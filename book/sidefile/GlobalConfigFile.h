@@ -106,10 +106,13 @@ class GlobalConfigFile : public TaggedRecordStore {
   // The file in the application's folder; 1 when no path can be built.
   [[nodiscard]] int OpenInApplicationFolder(const ApplicationPaths& paths, bool readOnly);
   // Opens the file, making it when missing (a damaged one is set aside
-  // first, see GetSetAsidePath), and upgrades an older header. Read-only
-  // use goes on without a file when none can be made. 0 on success.
+  // first, see GetSetAsidePath), and upgrades an older header. 0 on
+  // success. Read-only, the file is read as it is, and a file that is
+  // missing or damaged leaves the object without one (GetDatabase is null,
+  // every getter gives its default); that open succeeds too.
   [[nodiscard]] int Open(const TextString& path, bool readOnly);
-  // Grows an older, shorter header field by field; true when it grew.
+  // Grows an older, shorter header field by field and gives records that
+  // share an id ids of their own; true when anything changed.
   bool Upgrade();
   [[nodiscard]] const TextString& GetSetAsidePath() const { return m_setAsidePath; }
   [[nodiscard]] const TextString& GetPath() const { return m_path; }
@@ -167,6 +170,7 @@ class GlobalConfigFile : public TaggedRecordStore {
   [[nodiscard]] StoreStatus DeleteCategory(uint32_t id);
 
  private:
+  void OpenAsItIs(const TextString& path);
   [[nodiscard]] bool CanWrite() const { return GetDatabase() != nullptr && !IsReadOnly(); }
   [[nodiscard]] StoreStatus SetHeaderU32(uint32_t offset, uint32_t value);
   [[nodiscard]] StoreStatus SetHeaderU8(uint32_t offset, uint8_t value);

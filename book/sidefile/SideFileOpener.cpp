@@ -1,5 +1,9 @@
 #include "book/sidefile/SideFileOpener.h"
 
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
 #include "book/sidefile/SideFileLayout.h"
 #include "core/files/FileQueries.h"
 #include "core/files/OpenFlags.h"
@@ -62,6 +66,52 @@ bool IsSideFileOfKind(PalmDatabase& database, const SideFileKind& kind) {
   }
   RecordHead head;
   return ReadRecordHead(database, 0, head) && head.tag == kind.headerTag && head.available == head.lengthWord;
+}
+
+namespace {
+
+constexpr uint32_t kRecordIdMask = 0xFFFFFF;
+
+std::vector<uint32_t> RecordIds(PalmDatabase& database) {
+  std::vector<uint32_t> ids(database.GetRecordCount(), 0);
+  for (uint32_t index = 0; index < ids.size(); ++index) {
+    (void)database.GetRecordInfo(static_cast<uint16_t>(index), nullptr, &ids[index]);
+    ids[index] &= kRecordIdMask;
+  }
+  return ids;
+}
+
+}  // namespace
+
+bool RecordIdsAreUnique(PalmDatabase& database) {
+  std::vector<uint32_t> ids = RecordIds(database);
+  std::sort(ids.begin(), ids.end());
+  return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+bool GiveRecordsTheirOwnIds(PalmDatabase& database) {
+  const std::vector<uint32_t> ids = RecordIds(database);
+  std::vector<uint32_t> used = ids;
+  std::sort(used.begin(), used.end());
+  if (std::adjacent_find(used.begin(), used.end()) == used.end()) {
+    return false;
+  }
+  std::unordered_set<uint32_t> seen;
+  uint32_t candidate = used.back();
+  bool changed = false;
+  for (uint32_t index = 0; index < ids.size(); ++index) {
+    if (seen.insert(ids[index]).second) {
+      continue;
+    }
+    // A free id: at most as many steps as there are records, since ids
+    // are 24 bits and a database holds at most 65535 records.
+    do {
+      candidate = (candidate + 1) & kRecordIdMask;
+    } while (std::binary_search(used.begin(), used.end(), candidate) || seen.contains(candidate));
+    seen.insert(candidate);
+    changed |= database.SetRecordInfo(static_cast<uint16_t>(index), nullptr, &candidate);
+  }
+  return changed;
 }
 
 SideFileOpening OpenSideFileForWriting(const TextString& path, const SideFileKind& kind, uint32_t extraFlags) {

@@ -40,4 +40,14 @@ struct SideFileOpening {
 // and, when it has records, record 0 a whole record with the header tag.
 [[nodiscard]] bool IsSideFileOfKind(PalmDatabase& database, const SideFileKind& kind);
 
+// Records of a side file are named by their ids, and a look-up finds the
+// first record holding an id: a second holder could never be read by its
+// id, and walks that read each record found by id would read the first one
+// again. A damaged file may hold one id twice; read-only opens refuse it,
+// opens for writing give the later holders ids of their own (the links to
+// the id keep naming the first holder, as they read before).
+[[nodiscard]] bool RecordIdsAreUnique(PalmDatabase& database);
+// True when an id changed.
+bool GiveRecordsTheirOwnIds(PalmDatabase& database);
+
 }  // namespace nubrio

@@ -128,12 +128,13 @@ void ContainerView::SetFocusedChild(View* view) {
       modal = nullptr;
     }
   }
-  // The views told of the change may destroy any of the three.
+  // The views told of the change may destroy any of the four.
   LifetimeGuard self(&Lifetime());
   LifetimeGuard scopeGuard(scope != nullptr ? &scope->Lifetime() : nullptr);
   LifetimeGuard modalGuard(modal != nullptr ? &modal->Lifetime() : nullptr);
+  LifetimeGuard viewGuard(&view->Lifetime());
   SaveFocus();
-  if (!self.IsAlive()) {
+  if (!self.IsAlive() || !viewGuard.IsAlive()) {
     return;
   }
   SetFocusState(view, true);
@@ -143,8 +144,11 @@ void ContainerView::SetFocusedChild(View* view) {
 }
 
 void ContainerView::ReleaseFocusedChild(View* view) {
+  LifetimeGuard self(&Lifetime());
   SetFocusState(view, false);
-  RestoreFocus(view);
+  if (self.IsAlive()) {
+    RestoreFocus(view);
+  }
 }
 
 void ContainerView::RememberFocus(View* view) {
@@ -157,9 +161,10 @@ void ContainerView::SaveFocus() {
   if (focused == nullptr) {
     return;
   }
+  LifetimeGuard self(&Lifetime());
   LifetimeGuard guard(&focused->Lifetime());
   SetFocusState(focused, false);
-  if (guard.IsAlive() && !(focused->HasVisibility() && !focused->IsVisible())) {
+  if (self.IsAlive() && guard.IsAlive() && !(focused->HasVisibility() && !focused->IsVisible())) {
     RememberFocus(focused);
   }
 }
@@ -191,7 +196,9 @@ void ContainerView::SetFocusState(View* view, bool give) {
         view->m_focusOwner = nullptr;
       }
     }
-    if (scopeGuard.IsAlive()) {
+    // The view told of its loss may have given the focus to another view
+    // (its destruction restores the remembered focus): that one keeps it.
+    if (scopeGuard.IsAlive() && m_focusedChild == view) {
       m_focusedChild = nullptr;
     }
     return;
@@ -204,6 +211,14 @@ void ContainerView::SetFocusState(View* view, bool give) {
   ContainerView* previousOwner = view->m_focusOwner;
   if (previousOwner != nullptr && previousOwner != this && previousOwner->m_focusedChild == view) {
     previousOwner->m_focusedChild = nullptr;
+  }
+  // A scope's focus is one view's. One that holds it here took it back
+  // while it was being saved (a view destroyed in its own loss callback
+  // restores the remembered focus), and lets go unheard.
+  View* holder = m_focusedChild;
+  if (holder != nullptr && holder != view && holder->m_focusOwner == this) {
+    holder->m_hasFocus = false;
+    holder->m_focusOwner = nullptr;
   }
   view->m_focusOwner = this;
   m_focusedChild = view;

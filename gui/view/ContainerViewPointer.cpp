@@ -48,42 +48,58 @@ void ContainerView::SetPointerTarget(View* target) {
   if (target == m_pointerTarget) {
     return;
   }
+  // The old target's callback may destroy the new target or this container.
+  LifetimeGuard self(&Lifetime());
+  LifetimeGuard newTarget(target != nullptr ? &target->Lifetime() : nullptr);
   View* old = m_pointerTarget;
   if (old != nullptr && m_targetTracking) {
     m_targetTracking = false;
     old->SetPointerTracking(false);
+    if (!self.IsAlive()) {
+      return;
+    }
+  }
+  if (!newTarget.IsAlive()) {
+    target = nullptr;
   }
   m_pointerTarget = target;
   m_targetLocked = false;
   m_targetTracking = false;
-  m_targetTracking = target != nullptr && target->SetPointerTracking(true);
+  const bool tracking = target != nullptr && target->SetPointerTracking(true);
+  if (self.IsAlive() && newTarget.IsAlive()) {
+    m_targetTracking = tracking;
+  }
 }
 
-bool ContainerView::OnPointerDown(const Point& point) {
+namespace {
+
+// The target found for a pointer event is told of the event once it is the
+// container's target, unless becoming it cost its life or the container's.
+template <class Deliver>
+bool DispatchToTarget(ContainerView& container, const Point& point, Deliver deliver) {
   View* target = nullptr;
-  if (!FindPointerTarget(point, target, true)) {
+  if (!container.FindPointerTarget(point, target, true)) {
     return false;
   }
-  SetPointerTarget(target);
-  return target->OnPointerDown(point);
+  LifetimeGuard self(&container.Lifetime());
+  LifetimeGuard guard(&target->Lifetime());
+  container.SetPointerTarget(target);
+  return self.IsAlive() && guard.IsAlive() && deliver(*target);
+}
+
+}  // namespace
+
+bool ContainerView::OnPointerDown(const Point& point) {
+  return DispatchToTarget(*this, point, [&point](View& target) { return target.OnPointerDown(point); });
 }
 
 bool ContainerView::OnPointerMove(bool buttonDown, const Point& point) {
-  View* target = nullptr;
-  if (!FindPointerTarget(point, target, true)) {
-    return false;
-  }
-  SetPointerTarget(target);
-  return target->OnPointerMove(buttonDown, point);
+  return DispatchToTarget(*this, point,
+                          [buttonDown, &point](View& target) { return target.OnPointerMove(buttonDown, point); });
 }
 
 bool ContainerView::OnPointerUp(const Point& point) {
-  View* target = nullptr;
-  if (!FindPointerTarget(point, target, true)) {
-    return false;
-  }
-  SetPointerTarget(target);
-  return target->OnPointerUp(point);
+  return DispatchToTarget(*this, point, [&point](View& target) { return target.OnPointerUp(point); });
 }
 
 bool ContainerView::SetPointerTracking(bool tracking) {
@@ -100,6 +116,9 @@ bool ContainerView::SetPointerTracking(bool tracking) {
 }
 
 void ContainerView::CaptureChild(View* child, bool track) {
+  // Letting the old target go calls out; so does taking the new one.
+  LifetimeGuard self(&Lifetime());
+  LifetimeGuard captured(&child->Lifetime());
   View* old = m_pointerTarget;
   if (m_targetLocked && old != nullptr) {
     old->m_hasCapture = false;
@@ -108,24 +127,42 @@ void ContainerView::CaptureChild(View* child, bool track) {
     m_targetTracking = false;
     old->SetPointerTracking(false);
   }
+  if (!self.IsAlive() || !captured.IsAlive()) {
+    return;
+  }
   m_pointerTarget = child;
   m_targetLocked = true;
   m_targetTracking = false;
-  m_targetTracking = track && child->SetPointerTracking(true);
+  const bool tracking = track && child->SetPointerTracking(true);
+  if (!self.IsAlive() || !captured.IsAlive()) {
+    return;
+  }
+  m_targetTracking = tracking;
   child->SetPointerCapture(true);
-  CapturePointer(false);
+  if (self.IsAlive()) {
+    CapturePointer(false);
+  }
 }
 
 void ContainerView::ReleaseChild(View* /*child*/) {
+  LifetimeGuard self(&Lifetime());
   View* target = m_pointerTarget;
   m_targetLocked = false;
   if (target != nullptr) {
+    LifetimeGuard released(&target->Lifetime());
     if (m_targetTracking) {
       m_targetTracking = false;
       target->SetPointerTracking(false);
     }
-    target->SetPointerCapture(false);
-    target->m_hasCapture = false;
+    if (released.IsAlive()) {
+      target->SetPointerCapture(false);
+    }
+    if (released.IsAlive()) {
+      target->m_hasCapture = false;
+    }
+  }
+  if (!self.IsAlive()) {
+    return;
   }
   m_pointerTarget = nullptr;
   m_targetTracking = false;

@@ -4,6 +4,28 @@
 
 namespace nubrio {
 
+namespace {
+
+// Whether a view lives on after its operation called out. Views release
+// their guards as their destruction begins, so a view whose guards are gone
+// is being destroyed: it cannot die twice, and the steps its destructor
+// takes count it as living.
+class SelfGuard {
+ public:
+  explicit SelfGuard(View& view) : m_dying(view.Lifetime().IsDead()) {
+    if (!m_dying) {
+      m_guard.Attach(&view.Lifetime());
+    }
+  }
+  [[nodiscard]] bool IsAlive() const { return m_dying || m_guard.IsAlive(); }
+
+ private:
+  bool m_dying;
+  LifetimeGuard m_guard;
+};
+
+}  // namespace
+
 View::~View() {
   // The base operations run here: whatever the derived view was, it leaves
   // the tree as a plain view.
@@ -31,12 +53,15 @@ void View::ReleasePointer(std::uint32_t /*argument*/) {
   if (!m_hasCapture) {
     return;
   }
+  SelfGuard self(*this);
   if (m_parent != nullptr) {
     m_parent->ReleaseChild(this);
   } else {
     SetPointerCapture(false);
   }
-  m_hasCapture = false;
+  if (self.IsAlive()) {
+    m_hasCapture = false;
+  }
 }
 
 DrawingSurface* View::BeginUpdate(bool keepPending) {
@@ -64,16 +89,26 @@ void View::KillFocus() {
   }
 }
 
+// Leaving the old place calls out of the tree (focus, visibility, capture),
+// and the code called may destroy any view, the new parent or this one
+// among them; the move goes on only while both live.
 bool View::SetParent(ContainerView* parent) {
   if (parent == m_parent) {
     return true;
   }
+  SelfGuard self(*this);
+  LifetimeGuard target(parent != nullptr ? &parent->Lifetime() : nullptr);
   KillFocus();
-  Detach();
+  if (self.IsAlive()) {
+    Detach();
+  }
+  if (!self.IsAlive()) {
+    return false;
+  }
   if (parent == nullptr) {
     return true;
   }
-  if (!parent->InsertChild(this)) {
+  if (!target.IsAlive() || !parent->InsertChild(this)) {
     return false;
   }
   m_parent = parent;
@@ -81,11 +116,14 @@ bool View::SetParent(ContainerView* parent) {
 }
 
 void View::Detach() {
+  SelfGuard self(*this);
   if (HasVisibility()) {
     SetVisible(false);
   }
-  ReleasePointer(0);
-  if (m_parent != nullptr) {
+  if (self.IsAlive()) {
+    ReleasePointer(0);
+  }
+  if (self.IsAlive() && m_parent != nullptr) {
     UnregisterKeyHandler();
     m_parent->RemoveChild(this);
     m_parent = nullptr;

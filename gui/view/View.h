@@ -74,7 +74,8 @@ class View {
   static constexpr std::int32_t kDefaultPointerPriority = -128;
 
   // Moves the view under another container (null detaches it). False when
-  // memory runs out; the view is then detached.
+  // memory runs out, or when code told of the view's leaving destroyed the
+  // new parent or the view itself; a view that lives is then detached.
   [[nodiscard]] bool SetParent(ContainerView* parent);
   void Detach();
   // The last container up the parent chain; null for a view without a

@@ -52,6 +52,9 @@ struct PageLayout {
   // A table was cut at the page's end: the flow ends where the next page
   // begins.
   bool tableCut = false;
+  // Where the page begins: a table is cut only past it, so that paging
+  // always moves on.
+  std::uint32_t start = 0;
 };
 
 // A line state kept at the start of each word, so that a line that

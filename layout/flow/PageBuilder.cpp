@@ -161,6 +161,7 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
   page.text = record.textStyle;
   page.block = record.blockStyle;
   page.background = m_settings.pageColor;
+  page.start = record.start;
   BeginUpdate();
   FlowCursor cursor;
   bool laidOut = RebuildOpenTable(styles, slot->flow);
@@ -168,6 +169,8 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
   laidOut = laidOut && LayOutRegions(page, cursor, record.start);
   if (laidOut && !page.reachedEnd && !page.tableCut) {
     FinishPageEnd(page, cursor);
+    // With nothing left to show, no blank page follows: this one is last.
+    page.reachedEnd = OnlyEndFollows(page, cursor);
   }
   EndUpdate();
   if (!laidOut) {
@@ -270,6 +273,31 @@ bool Paginator::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
     }
   }
   return true;
+}
+
+// Styles and breaks alone, up to the document's end, show nothing: a page
+// that a table closed by the document's end fills (the tag that closes it
+// would open it again on a next page, empty) is the last one.
+bool Paginator::OnlyEndFollows(PageLayout& page, FlowCursor at) {
+  PageFlow& flow = *page.context.flow;
+  for (;;) {
+    if (at.AtEnd()) {
+      const std::uint32_t before = flow.ItemCount();
+      if (!FetchItems(page.context) || flow.ItemCount() == before) {
+        return false;
+      }
+      continue;
+    }
+    const FlowKind kind = at.Kind();
+    if (kind == FlowKind::kBreak &&
+        static_cast<const BreakRecord*>(flow.RecordAt(kind, at.records[2]))->subtype == BreakSubtype::kEndOfDocument) {
+      return true;
+    }
+    if (kind != FlowKind::kBreak && kind != FlowKind::kBlockStyle && kind != FlowKind::kTextStyle) {
+      return false;
+    }
+    at.Advance();
+  }
 }
 
 // What trails the page's last line belongs to it: block ends, paragraph

@@ -393,6 +393,7 @@ class Paginator : public StyleOwner {
   // Fills the columns of the page that begins at start.
   [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start);
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
+  [[nodiscard]] bool OnlyEndFollows(PageLayout& page, FlowCursor at);
   [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
   [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
   // The reader's state where it stands, in place of what the stream held.

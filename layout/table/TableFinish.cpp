@@ -139,7 +139,7 @@ std::uint32_t TableLayout::ChooseCut(std::uint32_t fitting, bool ended) const {
   std::uint32_t best = TableGrid::kNone;
   for (std::uint32_t i = 0; i < m_snapshots.Count(); ++i) {
     const std::uint32_t row = m_snapshots.Get(i).row;
-    if (row <= limit && (row != 0 || !m_firstLine) && (best == TableGrid::kNone || row > best)) {
+    if (row <= limit && IsCut(m_snapshots.Get(i)) && (best == TableGrid::kNone || row > best)) {
       best = row;
     }
   }
@@ -163,8 +163,7 @@ bool TableLayout::Finish(FlowCursor& cursor, bool ended) {
   m_page.framed = framed;
   IntArray breaks;
   for (std::uint32_t i = 0; i < m_snapshots.Count(); ++i) {
-    const std::uint32_t row = m_snapshots.Get(i).row;
-    if ((row != 0 || !m_firstLine) && breaks.Append(row) == PagedArray::kNoIndex) {
+    if (IsCut(m_snapshots.Get(i)) && breaks.Append(m_snapshots.Get(i).row) == PagedArray::kNoIndex) {
       return false;
     }
   }

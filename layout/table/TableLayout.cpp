@@ -66,6 +66,7 @@ bool TableLayout::Run(FlowCursor& cursor) {
       break;
     }
     const std::uint32_t row = m_rowsDone++;
+    NoteRowSpans(row);
     const std::int32_t height = FirstPassRowHeight(row);
     const bool fits = (m_firstLine && row == 0) || height <= m_available - used;
     if (fits) {
@@ -77,7 +78,9 @@ bool TableLayout::Run(FlowCursor& cursor) {
         return false;
       }
     }
-    if (m_pageLevel && (!fits || used >= m_available) && HasCutAtOrBefore(m_rowsDone)) {
+    // A full page ends at the first row that does not fit: a table that
+    // ends there instead is whole on the page, and no empty page follows.
+    if (m_pageLevel && !fits && HasCutAtOrBefore(m_rowsDone)) {
       break;
     }
   }
@@ -111,14 +114,31 @@ bool TableLayout::PushSnapshot(const FlowCursor& cursor, std::uint32_t row) {
   return m_snapshots.Append(snapshot) != PagedArray::kNoIndex;
 }
 
+// A snapshot where the page may end: not before the table's first row when
+// the table begins the page, and never where the page itself began (a row
+// rebuilt from the open tags reads no text, and a page ending there would
+// be laid out again and again).
+bool TableLayout::IsCut(const TableRowSnapshot& snapshot) const {
+  return (snapshot.row != 0 || !m_firstLine) && snapshot.position > m_page.start;
+}
+
 bool TableLayout::HasCutAtOrBefore(std::uint32_t row) const {
   for (std::uint32_t i = m_snapshots.Count(); i-- > 0;) {
-    const std::uint32_t at = m_snapshots.Get(i).row;
-    if (at <= row && (at != 0 || !m_firstLine)) {
+    if (m_snapshots.Get(i).row <= row && IsCut(m_snapshots.Get(i))) {
       return true;
     }
   }
   return false;
+}
+
+// A cell spanning rows below keeps the table whole down to its last row:
+// no cut before it.
+void TableLayout::NoteRowSpans(std::uint32_t row) {
+  const TableGridRow& record = m_grid.Row(row);
+  for (std::uint32_t i = record.firstCell; i < record.firstCell + record.cellCount; ++i) {
+    const std::uint64_t end = std::uint64_t{row} + m_grid.Cell(i).rowSpan;
+    m_spanEnd = static_cast<std::uint32_t>(std::max<std::uint64_t>(m_spanEnd, std::min<std::uint64_t>(end, UINT32_MAX)));
+  }
 }
 
 // The greatest height of the row's cells of the smallest row span.
@@ -291,6 +311,7 @@ bool TableLayout::LayOutCellContent(FlowCursor& cursor, const TableCellStart& st
   cellPage.block = start.block;
   cellPage.framed = start.framed;
   cellPage.background = m_page.background;
+  cellPage.start = m_page.start;
   RegionMetrics region;
   region.Init(Rect{0, 0, width, kCellExtent});
   region.cell = true;

@@ -116,26 +116,16 @@ struct LineParser {
   }
 
   bool Key(EventStep& step) {
-    std::string_view name = NextWord(rest);
-    for (;;) {
-      if (name.size() > 6 && EqualsLower(name.substr(0, 6), "shift+")) {
-        step.shift = true;
-        name.remove_prefix(6);
-      } else if (name.size() > 5 && EqualsLower(name.substr(0, 5), "ctrl+")) {
-        step.control = true;
-        name.remove_prefix(5);
-      } else if (name.size() > 4 && EqualsLower(name.substr(0, 4), "alt+")) {
-        step.alt = true;
-        name.remove_prefix(4);
-      } else {
-        break;
-      }
-    }
-    step.key = KeyFromName(name);
-    if (step.key == 0) {
-      error = "unknown key \"" + std::string(name) + "\"";
+    std::string_view unknown;
+    const std::optional<KeyChord> chord = ParseKeyChord(NextWord(rest), &unknown);
+    if (!chord) {
+      error = "unknown key \"" + std::string(unknown) + "\"";
       return false;
     }
+    step.key = chord->key;
+    step.shift = chord->shift;
+    step.control = chord->control;
+    step.alt = chord->alt;
     return true;
   }
 
@@ -337,6 +327,30 @@ UINT KeyFromName(std::string_view name) {
     }
   }
   return 0;
+}
+
+std::optional<KeyChord> ParseKeyChord(std::string_view name, std::string_view* unknown) {
+  static constexpr std::string_view kPrefixes[] = {"shift+", "ctrl+", "alt+"};
+  KeyChord chord;
+  bool* const held[] = {&chord.shift, &chord.control, &chord.alt};
+  for (bool found = true; found;) {
+    found = false;
+    for (size_t i = 0; i < std::size(kPrefixes) && !found; ++i) {
+      if (name.size() > kPrefixes[i].size() && EqualsLower(name.substr(0, kPrefixes[i].size()), kPrefixes[i])) {
+        *held[i] = true;
+        name.remove_prefix(kPrefixes[i].size());
+        found = true;
+      }
+    }
+  }
+  chord.key = KeyFromName(name);
+  if (chord.key == 0) {
+    if (unknown != nullptr) {
+      *unknown = name;
+    }
+    return std::nullopt;
+  }
+  return chord;
 }
 
 bool ParseEventScript(std::string_view text, EventScript& script, std::string& error) {

@@ -47,6 +47,7 @@
 // Blank lines and lines starting with "#" are skipped.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,5 +112,18 @@ inline constexpr uint32_t kMaxEventWaitMs = 24u * 3600u * 1000u;
 
 // The virtual key of a key name (case ignored), or 0.
 [[nodiscard]] UINT KeyFromName(std::string_view name);
+
+// A key with the modifiers held while it is pressed.
+struct KeyChord {
+  UINT key = 0;
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+};
+
+// A key named as events files name it: a key name (KeyFromName) after any
+// of the prefixes "shift+", "ctrl+" and "alt+", case ignored. Nothing for
+// an unknown key; the key's own name is then in unknown.
+[[nodiscard]] std::optional<KeyChord> ParseKeyChord(std::string_view name, std::string_view* unknown = nullptr);
 
 }  // namespace nubrio::platform

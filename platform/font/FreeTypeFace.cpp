@@ -21,6 +21,9 @@ namespace {
 // The largest pixel size drawn; larger requests are drawn at this size, so
 // a hostile size cannot make glyph bitmaps of unbounded memory.
 constexpr int kMaxPixelSize = 512;
+// The widest and tallest glyph picture drawn: room for slanted and
+// overhanging shapes at the largest size.
+constexpr unsigned kMaxGlyphSide = 4 * kMaxPixelSize;
 
 // A font file mapped into memory: FreeType reads the tables and glyphs it
 // needs straight from the file's pages, and nothing is copied.
@@ -104,6 +107,8 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::Open(const char* path, int height, b
   return face;
 }
 
+void FreeTypeFace::ForgetFile(const char* path) { State().files.erase(path); }
+
 FreeTypeFace::~FreeTypeFace() {
   if (m_face != nullptr) {
     FT_Done_Face(m_face);
@@ -159,6 +164,13 @@ void FreeTypeFace::Render(char32_t codePoint, Glyph& glyph) {
   FT_GlyphSlot slot = m_face->glyph;
   glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
   const FT_Bitmap& bitmap = slot->bitmap;
+  // A damaged face can ask for a picture of any size, or give one in a
+  // pixel format these rows do not read: such a glyph advances and shows
+  // nothing.
+  const bool readable = bitmap.pixel_mode == FT_PIXEL_MODE_MONO || bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+  if (!readable || bitmap.pitch < 0 || bitmap.width > kMaxGlyphSide || bitmap.rows > kMaxGlyphSide) {
+    return;
+  }
   glyph.left = slot->bitmap_left;
   glyph.top = slot->bitmap_top;
   glyph.width = static_cast<int>(bitmap.width);

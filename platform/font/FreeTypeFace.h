@@ -22,6 +22,9 @@ class FreeTypeFace : public GlyphSource {
   // LOGFONT rule: positive is the cell height, negative the em height.
   [[nodiscard]] static std::unique_ptr<FreeTypeFace> Open(const char* path, int height, bool monochrome);
   ~FreeTypeFace() override;
+  // Drops the bytes of a file read before, so that the next Open reads it
+  // again. No face of that file may be open.
+  static void ForgetFile(const char* path);
 
   [[nodiscard]] const Glyph& GetGlyph(char32_t codePoint) override;
 

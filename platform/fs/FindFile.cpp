@@ -63,9 +63,11 @@ void ListFolder(const std::filesystem::path& folder, std::u16string_view pattern
       continue;
     }
     std::optional<std::u16string> name = HostNameToUtf16(it->path().filename().string());
-    // Names too long for the record, or not valid UTF-8, could not be opened
-    // again by the name the listing gives.
-    if (!name || name->size() >= MAX_PATH || !MatchesWildcard(*name, pattern)) {
+    // Names too long for the record, not valid UTF-8, or holding the
+    // device's separator could not be opened again by the name the listing
+    // gives (a path built from the last would name another file).
+    if (!name || name->size() >= MAX_PATH || name->find(u'\\') != std::u16string::npos ||
+        !MatchesWildcard(*name, pattern)) {
       continue;
     }
     if (std::optional<HostFileInfo> info = StatHostFile(it->path())) {

@@ -75,9 +75,11 @@ bool IconvCodec::Decode(std::span<const uint8_t> bytes, OutputSink<char16_t>& ou
       break;
     }
     // An invalid byte becomes U+FFFD and decoding resumes after it; a
-    // sequence cut off by the end of the input becomes one U+FFFD.
+    // sequence cut off by the end of the input becomes one U+FFFD. Some
+    // converters report an invalid sequence after taking the input to its
+    // end: nothing is left to skip then.
     out.Put(kReplacement);
-    if (error == EILSEQ) {
+    if (error == EILSEQ && inLeft > 0) {
       ++in;
       --inLeft;
     } else {

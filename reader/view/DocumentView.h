@@ -348,6 +348,15 @@ class DocumentView : public ScriptHostSite {
   void Invalidate(bool erase);
 
   // The history (DocumentViewHistory.cpp).
+  // The history as it stands, copied; incomplete when memory ran out.
+  struct HistoryCopy {
+    std::vector<std::unique_ptr<HistoryEntry>> entries;
+    std::uint32_t index = 0;
+    bool complete = true;
+  };
+  [[nodiscard]] HistoryCopy CopyHistory() const;
+  // Puts a whole copy back in place of the history.
+  void RestoreHistory(HistoryCopy&& copy);
   [[nodiscard]] bool RecordPlace(bool& recorded);
   [[nodiscard]] bool PushHistoryAndNotify(bool& recorded);
   [[nodiscard]] bool GoBack(bool fallback);

@@ -26,6 +26,27 @@ DocumentView& DocumentView::HistoryView() {
   return m_frameHost != nullptr ? static_cast<DocumentView&>(*m_frameHost) : *this;
 }
 
+DocumentView::HistoryCopy DocumentView::CopyHistory() const {
+  HistoryCopy copy;
+  copy.index = m_historyIndex;
+  for (const std::unique_ptr<HistoryEntry>& entry : m_history) {
+    auto copied = std::unique_ptr<HistoryEntry>(new (std::nothrow) HistoryEntry);
+    copy.complete = copy.complete && copied != nullptr && copied->Assign(*entry);
+    if (!copy.complete) {
+      break;
+    }
+    copy.entries.push_back(std::move(copied));
+  }
+  return copy;
+}
+
+void DocumentView::RestoreHistory(HistoryCopy&& copy) {
+  if (copy.complete) {
+    m_history = std::move(copy.entries);
+    m_historyIndex = copy.index;
+  }
+}
+
 bool DocumentView::RecordPlace(bool& recorded) {
   recorded = false;
   if (m_historySuppression == kSuppressed) {

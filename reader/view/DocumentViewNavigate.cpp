@@ -98,6 +98,9 @@ bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* reques
   if (suppressionSet) {
     m_historySuppression = kRecordOnce;
   }
+  // A link that does not open leaves the history as it was: the place
+  // recorded for it, and the entries ahead that recording dropped, go back.
+  HistoryCopy before = HistoryView().CopyHistory();
   bool recorded = false;
   (void)PushHistoryAndNotify(recorded);
 
@@ -141,6 +144,8 @@ bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* reques
   }
   if (!opened && goBackOnFailure) {
     (void)GoBack(false);
+  } else if (!opened) {
+    HistoryView().RestoreHistory(std::move(before));
   }
   return opened;
 }

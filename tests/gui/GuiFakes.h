@@ -84,8 +84,13 @@ class LogView : public View {
   bool OnPointerMove(bool /*down*/, const Point& /*point*/) override { return Record("move", nullptr); }
   bool OnPointerUp(const Point& /*point*/) override { return Record("up", onUp); }
   bool SetPointerTracking(bool tracking) override {
+    const bool answer = tracks;  // read first: the action may destroy the view
     m_log.push_back(m_name + (tracking ? " track" : " untrack"));
-    return tracks;
+    if (!tracking && onUntrack) {
+      std::function<void()> run = onUntrack;
+      run();
+    }
+    return answer;
   }
   bool HandleKey(const KeyEvent& /*key*/) override {
     const bool handles = handlesKeys;  // read first: the action may destroy the view
@@ -93,8 +98,9 @@ class LogView : public View {
   }
   void OnFocusChanged(bool gained) override {
     m_log.push_back(m_name + (gained ? " focus" : " blur"));
-    if (gained && onFocus) {
-      std::function<void()> run = onFocus;
+    const std::function<void()>& action = gained ? onFocus : onBlur;
+    if (action) {
+      std::function<void()> run = action;
       run();
     }
   }
@@ -113,6 +119,8 @@ class LogView : public View {
   std::function<void()> onUp;
   std::function<void()> onKey;
   std::function<void()> onFocus;
+  std::function<void()> onBlur;
+  std::function<void()> onUntrack;
   std::function<void()> onBroadcast;
   bool tracks = false;
   bool handlesKeys = false;

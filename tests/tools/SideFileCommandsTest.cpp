@@ -61,26 +61,34 @@ TEST(SideFileCommands, AnnotationsOfABook) {
   EXPECT_EQ(RunTool({"annotations", "add", book, "1", "2"}).exitCode, 2);
 }
 
-TEST(SideFileCommands, OlderSideFileIsGrownAndListed) {
+// Listing shows an older side file as it is; it stays as it was.
+TEST(SideFileCommands, OlderSideFileIsListedAsItIs) {
   test::TempDir dir;
   test::WriteFileBytes(dir / "O.vrp", test::StandardSideFile("old-header"));
   EXPECT_EQ(Output({"annotations", "list", (dir / "O.pdb").string()}), "1 10 20 10 0 0 1 -\n");
+  EXPECT_EQ(test::ReadFileBytes(dir / "O.vrp"), test::StandardSideFile("old-header"));
   if (test::HostProgramExists("python3")) {
     EXPECT_EQ(ReadIndependently("annotations", dir / "O.vrp"), "1 10 20 10 0 0 1 -\n");
   }
 }
 
+// A command that changes the side file sets a damaged one aside and starts
+// afresh; one that lists it leaves it alone.
 TEST(SideFileCommands, DamagedSideFileIsKeptBesideAFreshOne) {
   test::TempDir dir;
   std::vector<uint8_t> text = test::StandardSideFile("no-database");
   ASSERT_EQ(text.size(), 40u);
   test::WriteFileBytes(dir / "C.vrp", text);
   ToolResult listed = RunTool({"annotations", "list", (dir / "C.pdb").string()});
-  EXPECT_EQ(listed.exitCode, 0);
-  EXPECT_EQ(listed.out, "");
-  EXPECT_EQ(listed.err, "damaged side file kept as " + (dir / "C.vrp.damaged").string() + "\n");
+  EXPECT_EQ(listed.exitCode, 1);
+  EXPECT_EQ(listed.err, "nubrio-tool: " + (dir / "C.vrp").string() + " is no side file the reader can read as it is\n");
+  EXPECT_EQ(test::ReadFileBytes(dir / "C.vrp"), text);
+  ToolResult added = RunTool({"annotations", "add", (dir / "C.pdb").string(), "1", "2", "1", "0", "0", "0"});
+  EXPECT_EQ(added.exitCode, 0);
+  EXPECT_EQ(added.err, "damaged side file kept as " + (dir / "C.vrp.damaged").string() + "\n");
   EXPECT_EQ(test::ReadFileBytes(dir / "C.vrp.damaged"), text);
-  EXPECT_EQ(FirstLine(Output({"pdb-dump", (dir / "C.vrp").string()})), "name= type=BPAR creator=XELO count=1");
+  EXPECT_EQ(FirstLine(Output({"pdb-dump", (dir / "C.vrp").string()})), "name= type=BPAR creator=XELO count=2");
+  EXPECT_EQ(Output({"annotations", "list", (dir / "C.pdb").string()}), "1 1 2 1 0 0 0 -\n");
 }
 
 // Every line of a dump as offset=value, in the header's order.
@@ -98,11 +106,14 @@ std::string ConfigDumpOfCreationTable() {
   return dump;
 }
 
+// The settings command makes and upgrades the file; the dump shows it.
 TEST(SideFileCommands, ConfigDumpOfANewAndAnOlderFile) {
   test::TempDir dir;
   const std::string fresh = ConfigDumpOfCreationTable();
+  (void)Output({"settings", (dir / "new.vrp").string()});
   EXPECT_EQ(Output({"config", "dump", (dir / "new.vrp").string()}), fresh);
   test::WriteFileBytes(dir / "old.vrp", test::StandardSideFile("config-256"));
+  (void)Output({"settings", (dir / "old.vrp").string()});
   std::string expected = fresh;
   expected.replace(expected.find("96=2099279"), 10, "96=2097153");
   expected.replace(expected.find("32=-"), 4, "32=\"Serif\"");

@@ -1,11 +1,12 @@
-// nubrio-tool annotations: a book's side file opened as the document view
-// opens it (created when missing, read-write, named after the book's
-// database), changed or listed, and flushed before the tool ends.
+// nubrio-tool annotations: a book's side file, listed as it is, or opened as
+// the document view opens it (created when missing, read-write, named after
+// the book's database), changed and flushed before the tool ends.
 #include <ostream>
 
 #include "book/sidefile/AnnotationFile.h"
 #include "book/sidefile/AnnotationListing.h"
 #include "core/containers/RefCounted.h"
+#include "core/files/FileQueries.h"
 #include "core/files/OpenFlags.h"
 #include "reader/sketch/SketchPage.h"
 #include "tools/nubrio-tool/BookText.h"
@@ -28,6 +29,27 @@ std::string BookDatabaseName(const std::u16string& bookPath) {
   return book != nullptr ? std::string(book->GetName()) : std::string();
 }
 
+// The side file as it is, for the commands that only show it.
+RefPtr<AnnotationFile> ReadSideFile(ToolInvocation& call, const std::string& hostBook) {
+  const std::u16string bookPath = DevicePathOfHostFile(hostBook);
+  RefPtr<AnnotationFile> file;
+  file.Adopt(new AnnotationFile);
+  if (!bookPath.empty() && file->Open(TextString(bookPath.c_str()), true) == 0) {
+    return file;
+  }
+  TextString sidePath;
+  AnnotationFile::BuildPath(TextString(bookPath.c_str()), sidePath);
+  const std::string hostSide = HostPathBeside(hostBook, sidePath);
+  if (bookPath.empty() || !FileExists(sidePath)) {
+    call.err << "nubrio-tool: " << hostBook << " has no side file\n";
+  } else {
+    call.err << "nubrio-tool: " << hostSide << " is no side file the reader can read as it is\n";
+  }
+  return {};
+}
+
+// The side file as the document view opens it: made when missing, a
+// damaged one set aside, an older one mended.
 RefPtr<AnnotationFile> OpenSideFile(ToolInvocation& call, const std::string& hostBook) {
   std::u16string bookPath = DevicePathOfHostFile(hostBook);
   RefPtr<AnnotationFile> file;
@@ -134,23 +156,23 @@ int RunAnnotations(ToolInvocation& call) {
     call.err << kUsage;
     return 2;
   }
-  RefPtr<AnnotationFile> file = OpenSideFile(call, call.args[1]);
+  const bool shows = action == "list" || action == "sketch";
+  if (shows && call.args.size() != 2) {
+    call.err << kUsage;
+    return 2;
+  }
+  RefPtr<AnnotationFile> file = shows ? ReadSideFile(call, call.args[1]) : OpenSideFile(call, call.args[1]);
   if (!file) {
     return 1;
   }
-  int status = 0;
-  if (action == "attach") {
-    status = Attach(call, *file);
-  } else if (action == "add") {
-    status = Add(call, *file);
-  } else if (call.args.size() == 2 && action == "sketch") {
-    status = ListSketches(call, *file);
-  } else if (call.args.size() == 2) {
-    ListAnnotations(*file, call.out);
-  } else {
-    call.err << kUsage;
-    status = 2;
+  if (action == "sketch") {
+    return ListSketches(call, *file);
   }
+  if (action == "list") {
+    ListAnnotations(*file, call.out);
+    return 0;
+  }
+  const int status = action == "attach" ? Attach(call, *file) : Add(call, *file);
   if (!file->Flush()) {
     call.err << "nubrio-tool: the side file of " << call.args[1] << " cannot be written\n";
     return 1;

@@ -1,6 +1,6 @@
-// nubrio-tool config dump: the configuration file opened as the reader opens
-// it (made when missing, upgraded, flushed), then every header field by
-// offset and every category in record order.
+// nubrio-tool config dump: the configuration file read as it is, every
+// header field by offset ("?" for a field an older, shorter header does not
+// hold) and every category in record order.
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -8,6 +8,7 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/stream/ByteOrder.h"
 #include "tools/nubrio-tool/BookText.h"
+#include "tools/nubrio-tool/FileArgument.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/SideFileArguments.h"
 #include "tools/nubrio-tool/ToolCommand.h"
@@ -86,15 +87,15 @@ int RunConfig(ToolInvocation& call) {
     call.err << "usage: nubrio-tool config dump FILE\n";
     return 2;
   }
-  std::u16string path = DevicePathOfHostFile(call.args[1]);
-  GlobalConfigFile config;
-  if (path.empty() || config.Open(TextString(path.c_str()), false) != 0 || !config.Flush()) {
-    call.err << "nubrio-tool: cannot open or write " << call.args[1] << " as the configuration file\n";
+  if (!CheckFileArgument(call.args[1], kOpenedFileLimit, call.err)) {
     return 1;
   }
-  if (!config.GetSetAsidePath().IsEmpty()) {
-    call.err << "damaged configuration file kept as " << HostPathBeside(call.args[1], config.GetSetAsidePath())
-             << '\n';
+  // Shown as it is: a dump neither mends, upgrades nor makes the file.
+  std::u16string path = DevicePathOfHostFile(call.args[1]);
+  GlobalConfigFile config;
+  if (path.empty() || config.Open(TextString(path.c_str()), true) != 0 || config.GetDatabase() == nullptr) {
+    call.err << "nubrio-tool: " << call.args[1] << " is no configuration file the reader can read as it is\n";
+    return 1;
   }
   for (const LayoutField& field : ConfigHeaderLayout()) {
     call.out << field.offset << '=' << FieldValue(config, field) << '\n';

@@ -25,11 +25,15 @@ struct Request {
   std::string filter = "All files|*.*";
 };
 
-bool Parse(const std::vector<std::string>& own, Request& request) {
+bool Parse(const std::vector<std::string>& own, const std::optional<std::filesystem::path>& deviceRoot,
+           Request& request) {
   if (own.empty() || (own[0] != "open" && own[0] != "save")) {
     return false;
   }
   request.open = own[0] == "open";
+  if (deviceRoot) {
+    request.root = deviceRoot->string();
+  }
   for (size_t i = 1; i + 1 < own.size(); i += 2) {
     if (own[i] == "--root") {
       request.root = own[i + 1];
@@ -52,7 +56,7 @@ int RunFileDialogCommand(ToolInvocation& call) {
     return 2;
   }
   Request request;
-  if (!Parse(own, request)) {
+  if (!Parse(own, call.deviceRoot, request)) {
     return scene.Usage();
   }
   std::error_code error;
@@ -84,7 +88,7 @@ const CommandRegistrar kFileDialog{
     {"filedialog", "open|save --root R [--folder F] [--filter 'NAME|*.x'] [--size WxH] [--dpi N] [--sdl] "
                    "[--font dejavu] --events FILE",
      "the open or save dialog over a device root played by an events file; prints the file chosen",
-     &RunFileDialogCommand}};
+     &RunFileDialogCommand, true}};
 
 }  // namespace
 }  // namespace nubrio::tool

@@ -19,6 +19,7 @@
 #include "layout/view/PageView.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/Utf8.h"
+#include "tools/nubrio-tool/FileArgument.h"
 #include "tools/nubrio-tool/FormPageOwner.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/LayoutArguments.h"
@@ -214,8 +215,10 @@ bool FormPage::SaveState(const std::string& path, std::ostream& err) {
 }
 
 bool FormPage::RestoreState(const std::string& path, std::ostream& err) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!ReadFileArgument(path, kWholeTextLimit, bytes, err)) {
+    return false;
+  }
   ByteStream stream;
   if (!bytes.empty()) {
     (void)stream.WriteBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
@@ -297,11 +300,15 @@ int RunForm(ToolInvocation& call) {
     call.err << kUsage;
     return 2;
   }
-  std::ifstream script(events);
-  if (!script) {
-    call.err << "nubrio-tool form: " << events << " cannot be read\n";
+  // The device root named before the command holds the log too.
+  if (root.empty() && call.deviceRoot) {
+    root = call.deviceRoot->string();
+  }
+  std::string eventsText;
+  if (!ReadFileArgument(events, kWholeTextLimit, eventsText, call.err)) {
     return 1;
   }
+  std::istringstream script(eventsText);
   std::error_code error;
   std::filesystem::path logFolder = root;
   if (root.empty()) {
@@ -333,7 +340,7 @@ int RunForm(ToolInvocation& call) {
 const CommandRegistrar kForm{{"form", "FILE --page WxH --font test:N|dejavu:N --events FILE [--root DIR]",
                               "a page with forms played by events: tap, down, move, up X Y; key NAME; char TEXT; "
                               "relayout; script TEXT; save-state F; restore-state F; print fields",
-                              &RunForm}};
+                              &RunForm, true}};
 
 }  // namespace
 }  // namespace nubrio::tool

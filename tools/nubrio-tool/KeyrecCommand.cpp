@@ -14,7 +14,8 @@ namespace nubrio::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: nubrio-tool keyrec [--mode N] [--enter] [--links] [--select-action N] key NAME|char C\n";
+    "usage: nubrio-tool keyrec [--mode N] [--enter] [--links] [--select-action N] key [shift+|ctrl+|alt+]NAME|char "
+    "C\n";
 
 bool ParseNumber(const std::string& text, std::uint32_t limit, std::uint32_t& value) {
   auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -56,12 +57,16 @@ int RunKeyrec(ToolInvocation& call) {
   }
   std::optional<KeyEvent> record;
   if (args[i] == "key") {
-    std::uint32_t key = platform::KeyFromName(args[i + 1]);
-    if (key == 0) {
+    // Named as in events files; the main window reads shift and ctrl (alt
+    // picks accelerators, which make no key record).
+    const std::optional<platform::KeyChord> chord = platform::ParseKeyChord(args[i + 1]);
+    if (!chord) {
       call.err << "nubrio-tool keyrec: unknown key \"" << args[i + 1] << "\"\n";
       return 2;
     }
-    record = KeyRecordForKey(key, options);
+    options.shift = chord->shift;
+    options.control = chord->control;
+    record = KeyRecordForKey(chord->key, options);
   } else if (args[i] == "char") {
     std::u16string text = platform::Utf8ToUtf16(args[i + 1]);
     if (text.size() != 1) {
@@ -85,7 +90,7 @@ int RunKeyrec(ToolInvocation& call) {
   return 0;
 }
 
-const CommandRegistrar kKeyrec{{"keyrec", "[--mode N] [--enter] [--links] [--select-action N] key NAME|char C",
+const CommandRegistrar kKeyrec{{"keyrec", "[--mode N] [--enter] [--links] [--select-action N] key [shift+|ctrl+|alt+]NAME|char C",
                                 "the key record the main window makes of a key or a character", &RunKeyrec}};
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 
 #include "tests/fixtures/gen/QueryDictionaryFixture.h"
+#include "tools/nubrio-tool/FileArgument.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 
@@ -66,12 +66,10 @@ int RunMkdict(ToolInvocation& call) {
     }
   }
   if (rest.size() != 2) return Usage(call);
-  std::ifstream in(HostPathOfArgument(rest[1]), std::ios::binary);
-  if (!in) {
-    call.err << "nubrio-tool: cannot read " << rest[1] << '\n';
+  std::string text;
+  if (!ReadFileArgument(rest[1], kWholeTextLimit, text, call.err)) {
     return 1;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::vector<test::DictionaryWord> words = test::ParseDictionaryLines(text);
   const std::filesystem::path out = HostPathOfArgument(rest[0]);
   if (out.empty() || !WriteBook(test::BuildQueryDictionary(words, options), out)) {

@@ -1,8 +1,6 @@
 // nubrio-tool page: a server-side page served as the reader serves a page
 // stored inside a book, one opening per query, in one document manager.
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -18,6 +16,7 @@
 #include "script/values/ScriptHeap.h"
 #include "tools/nubrio-tool/BookText.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
+#include "tools/nubrio-tool/FileArgument.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 #include "tools/nubrio-tool/ToolText.h"
@@ -208,10 +207,8 @@ int RunPage(ToolInvocation& call) {
     call.err << kUsage;
     return 2;
   }
-  std::ifstream file(HostPathOfArgument(options.file), std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file && !file.eof()) {
-    call.err << "nubrio-tool: cannot read " << options.file << "\n";
+  std::string bytes;
+  if (!ReadFileArgument(options.file, kWholeTextLimit, bytes, call.err)) {
     return 1;
   }
   if (options.translate) {

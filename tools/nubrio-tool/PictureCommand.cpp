@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "gui/image/GifImage.h"
+#include "tools/nubrio-tool/FileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 
 namespace nubrio::tool {
@@ -176,14 +176,13 @@ int RunPicture(ToolInvocation& call) {
                 "[--probe X,Y]... [--ppm OUT]\n";
     return 2;
   }
-  std::ifstream file(options.path, std::ios::binary);
-  if (!file) {
-    call.err << "nubrio-tool picture: cannot read " << options.path << '\n';
+  std::string bytes;
+  if (!ReadFileArgument(options.path, kMaxPictureBytes, bytes, call.err)) {
     return 1;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   GifImage image;
-  if (bytes.size() > kMaxPictureBytes || image.Init(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false) != 0 ||
+  if (image.Init(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()),
+                 false) != 0 ||
       !image.IsValid()) {
     call.out << "not a picture\n";
     return 1;

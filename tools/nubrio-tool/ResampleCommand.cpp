@@ -4,8 +4,6 @@
 // output size.
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "reader/audio/Resampler.h"
+#include "tools/nubrio-tool/FileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 
 namespace nubrio::tool {
@@ -126,12 +125,10 @@ int RunResample(ToolInvocation& call) {
     return 2;
   }
   if (!options.rawFile.empty()) {
-    std::ifstream file(options.rawFile, std::ios::binary);
-    if (!file) {
-      call.err << "nubrio-tool: cannot open " << options.rawFile << '\n';
+    std::string bytes;
+    if (!ReadFileArgument(options.rawFile, kWholeTextLimit, bytes, call.err)) {
       return 1;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     options.samples.resize(bytes.size() / 2);
     std::memcpy(options.samples.data(), bytes.data(), options.samples.size() * 2);
   }

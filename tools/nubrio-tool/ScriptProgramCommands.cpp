@@ -4,8 +4,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
 #include "core/stream/ByteStream.h"
@@ -23,6 +21,7 @@
 #include "script/values/ScriptHeap.h"
 #include "tools/nubrio-tool/BookText.h"
 #include "tools/nubrio-tool/DocumentArgument.h"
+#include "tools/nubrio-tool/FileArgument.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ScriptTimerWindow.h"
 #include "tools/nubrio-tool/ScriptToolSite.h"
@@ -126,15 +125,6 @@ bool ParseOptions(const std::vector<std::string>& args, std::string_view allowed
   return haveSource;
 }
 
-bool ReadFileBytes(const std::string& argument, std::string& bytes) {
-  std::ifstream file(HostPathOfArgument(argument), std::ios::binary);
-  if (!file) {
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
-
 StringSlice SliceOfUtf8(const std::string& utf8) {
   StringSlice slice;
   const TextString text = TextFromUtf8(utf8);
@@ -149,8 +139,7 @@ std::string Utf8Of(const StringSlice& text) { return Utf16ToUtf8(text.Data(), te
 // The page's text: the -e argument or a UTF-8 file.
 bool ReadSourceText(const Options& options, ToolInvocation& call, StringSlice& text) {
   std::string utf8 = options.source;
-  if (!options.inlineText && !ReadFileBytes(options.source, utf8)) {
-    call.err << "nubrio-tool: cannot read " << options.source << "\n";
+  if (!options.inlineText && !ReadFileArgument(options.source, kWholeTextLimit, utf8, call.err)) {
     return false;
   }
   text = SliceOfUtf8(utf8);
@@ -347,8 +336,7 @@ int RunScriptLoad(const std::vector<std::string>& args, ToolInvocation& call) {
     return 2;
   }
   std::string bytes;
-  if (!ReadFileBytes(options.source, bytes)) {
-    call.err << "nubrio-tool: cannot read " << options.source << "\n";
+  if (!ReadFileArgument(options.source, kWholeTextLimit, bytes, call.err)) {
     return 1;
   }
   ScriptProgramRef program(ScriptProgram::Create());

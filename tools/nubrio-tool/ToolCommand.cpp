@@ -43,6 +43,41 @@ CommandRegistrar::CommandRegistrar(const ToolCommand& command) { Registry().push
 
 const std::vector<ToolCommand>& AllCommands() { return Registry(); }
 
+namespace {
+
+bool IsRootOption(const std::string& word) {
+  return word == kRootOption || word.starts_with(std::string(kRootOption) + "=");
+}
+
+// Takes "--root DIR" or "--root=DIR" at words[at]; false after saying why
+// it names no folder.
+bool TakeRootOption(const std::vector<std::string>& words, size_t& at, std::optional<std::filesystem::path>& root,
+                    std::ostream& err) {
+  const std::string& option = words[at++];
+  if (option == kRootOption && at == words.size()) {
+    err << "nubrio-tool: " << kRootOption << " needs a folder\n";
+    return false;
+  }
+  root = option == kRootOption ? words[at++] : option.substr(kRootOption.size() + 1);
+  std::error_code error;
+  if (!std::filesystem::is_directory(*root, error)) {
+    err << "nubrio-tool: " << kRootOption << ": " << root->string() << " is not a folder\n";
+    return false;
+  }
+  return true;
+}
+
+const ToolCommand* FindCommand(const std::string& name) {
+  for (const ToolCommand& command : Registry()) {
+    if (name == command.name) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int RunToolCommandLine(const std::vector<std::string>& words, std::istream& in, std::ostream& out,
                        std::ostream& err) {
   InstallLayoutHandlers();
@@ -52,37 +87,33 @@ int RunToolCommandLine(const std::vector<std::string>& words, std::istream& in, 
   std::vector<std::string> options;
   std::optional<std::filesystem::path> deviceRoot;
   while (next < words.size() && words[next].starts_with("--")) {
-    const std::string& option = words[next++];
-    if (option == kRootOption || option.starts_with(std::string(kRootOption) + "=")) {
-      if (option == kRootOption && next == words.size()) {
-        err << "nubrio-tool: " << kRootOption << " needs a folder\n";
-        return 2;
-      }
-      deviceRoot = option == kRootOption ? words[next++] : option.substr(kRootOption.size() + 1);
-      std::error_code error;
-      if (!std::filesystem::is_directory(*deviceRoot, error)) {
-        err << "nubrio-tool: " << kRootOption << ": " << deviceRoot->string() << " is not a folder\n";
-        return 2;
-      }
-    } else {
-      options.push_back(option);
+    if (!IsRootOption(words[next])) {
+      options.push_back(words[next++]);
+    } else if (!TakeRootOption(words, next, deviceRoot, err)) {
+      return 2;
     }
   }
-  SetArgumentRoot(deviceRoot);
   if (next == words.size() || words[next] == "help") {
     PrintHelp(next == words.size() ? err : out);
     return next == words.size() ? 2 : 0;
   }
-  const std::string& name = words[next];
-  for (const ToolCommand& command : Registry()) {
-    if (name == command.name) {
-      ToolInvocation call{{words.begin() + static_cast<long>(next) + 1, words.end()},
-                          std::move(options), in, out, err};
-      return command.run(call);
+  const std::string& name = words[next++];
+  const ToolCommand* command = FindCommand(name);
+  if (command == nullptr) {
+    err << "nubrio-tool: unknown command \"" << name << "\" (try: nubrio-tool help)\n";
+    return 2;
+  }
+  std::vector<std::string> args;
+  while (next < words.size()) {
+    if (command->ownsRootOption || !IsRootOption(words[next])) {
+      args.push_back(words[next++]);
+    } else if (!TakeRootOption(words, next, deviceRoot, err)) {
+      return 2;
     }
   }
-  err << "nubrio-tool: unknown command \"" << name << "\" (try: nubrio-tool help)\n";
-  return 2;
+  SetArgumentRoot(deviceRoot);
+  ToolInvocation call{std::move(args), std::move(options), in, out, err, deviceRoot};
+  return command->run(call);
 }
 
 }  // namespace nubrio::tool

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,8 @@ struct ToolInvocation {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  // The folder "--root" named, before or after the command's name.
+  std::optional<std::filesystem::path> deviceRoot;
 
   [[nodiscard]] bool HasOption(std::string_view name) const;
 };
@@ -26,6 +30,10 @@ struct ToolCommand {
   const char* usage;    // arguments, e.g. "FROM TO"
   const char* summary;  // one line for the help text
   ToolCommandFunction run;
+  // "--root DIR" after the name is the command's own option (its file
+  // arguments stay host files); otherwise it names the device root there
+  // as before the name.
+  bool ownsRootOption = false;
 };
 
 // A file that defines a subcommand registers it with a static registrar:
@@ -38,7 +46,8 @@ class CommandRegistrar {
 [[nodiscard]] const std::vector<ToolCommand>& AllCommands();
 
 // Runs a whole command line (without the program name): leading "--" options,
-// then the command name and its arguments. Returns the process exit code.
+// then the command name and its arguments, among which "--root DIR" may
+// stand too. Returns the process exit code.
 [[nodiscard]] int RunToolCommandLine(const std::vector<std::string>& words, std::istream& in,
                                      std::ostream& out, std::ostream& err);
 

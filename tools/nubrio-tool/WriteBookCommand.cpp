@@ -1,12 +1,11 @@
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
 #include "book/writer/BookWriter.h"
 #include "book/writer/GeneratedBooks.h"
 #include "platform/backend/Utf8.h"
+#include "tools/nubrio-tool/FileArgument.h"
 #include "tools/nubrio-tool/HostFileArgument.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 
@@ -110,10 +109,8 @@ int RunWriteBook(ToolInvocation& call) {
                 "OUT IN\n";
     return 2;
   }
-  std::ifstream in(HostPathOfArgument(options.rest[1]), std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    call.err << "nubrio-tool: cannot read " << options.rest[1] << '\n';
+  std::string text;
+  if (!ReadFileArgument(options.rest[1], kBookTextLimit, text, call.err)) {
     return 1;
   }
   BookWriter writer;

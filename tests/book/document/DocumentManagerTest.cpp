@@ -541,6 +541,11 @@ TEST(DocumentManager, OpensDatabasesByNameInsideTheDatabaseFolder) {
   EXPECT_TRUE(path.EqualsWide(u"\\eBooks\\database\\words.ebase"));
   ParsedUrl twice = Url(u"oeb:database?name=words");
   EXPECT_EQ(f.manager.OpenDatabase(twice).Get(), database.Get());
+  // A name that already ends in the extension names that same file.
+  ParsedUrl named = Url(u"oeb:database?name=words.ebase");
+  EXPECT_EQ(f.manager.OpenDatabase(named).Get(), database.Get());
+  ASSERT_TRUE(named.Format(path));
+  EXPECT_TRUE(path.EqualsWide(u"\\eBooks\\database\\words.ebase"));
 
   // A file that exists but does not open is reported, never replaced.
   test::WriteFileBytes(f.root / "eBooks" / "database" / "kept.ebase", std::vector<uint8_t>(90, 7));
@@ -558,6 +563,8 @@ TEST(DocumentManager, OpensDatabasesByNameInsideTheDatabaseFolder) {
   for (const char16_t* text :
        {u"oeb:database?name=..%5Celsewhere", u"oeb:database?name=..%2Felsewhere", u"oeb:database?name=a/b",
         u"oeb:database?name=..", u"oeb:database?name=.", u"oeb:database?name=c:x", u"oeb:database?name=",
+        u"oeb:database?name=%20", u"oeb:database?name=%20%09%20", u"oeb:database?name=.ebase",
+        u"oeb:database?name=%20.ebase",
         u"oeb:database?name=ok&subpath=..%5C..%5Celsewhere.ebase",
         u"oeb:database?name=ok&subpath=x/../../../elsewhere.ebase", u"oeb:database?title=ok&subpath=..&param=1"}) {
     ParsedUrl url = Url(text);

@@ -341,6 +341,58 @@ TEST(AnnotationFile, WriteBackWhenReleasedWaitsForTheLastHolder) {
   EXPECT_EQ(bookmarksOnDisk(), 4u);
 }
 
+// A damaged file may hold one record id twice, and a walk that reads each
+// bookmark by its id reads the first holder again, out of order. An open
+// for writing gives the later holders ids of their own; a read-only open
+// refuses the file and leaves it as it is. The second case is a fuzz input.
+TEST(AnnotationFile, RecordsSharingAnIdAreRenumberedForWritingAndRefusedReadOnly) {
+  std::vector<uint8_t> header92 = test::BigEndianWords({kNone, 0, 0, kNone, kNone, 127, kNone, 0});
+  header92.resize(92, 0xFF);
+  auto bookmark = [](uint32_t start, uint32_t flags) {
+    return test::TaggedRecord("BKMK", test::BigEndianWords({start, start, start, start, 0, flags, kNone, kNone, kNone,
+                                                            kNone, kNone, kNone, kNone}));
+  };
+  test::PalmDatabaseFixture repeated = test::AnnotationFixture(
+      {test::TaggedRecord("BPAR", header92), bookmark(100, 0), bookmark(200, 0), bookmark(300, 0), bookmark(5, 64),
+       bookmark(9, 64)});
+  repeated.records[3].uniqueId = 2;
+  repeated.records[5].uniqueId = 4;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"a bookmark of each group repeats an id", repeated.Build()},
+      {"a fuzz input", test::ReadFileBytes(std::filesystem::path(NUBRIO_SOURCE_DIR) /
+                                           "fuzz/corpus/annotation_file/repeated-record-id.vrp")},
+  };
+  auto inOrder = [](AnnotationFile& file) {
+    for (uint32_t group : {1u, 2u}) {
+      uint32_t previous = 0;
+      for (const std::vector<uint32_t>& row : Walk(file, group)) {
+        const uint32_t key = group == 1 ? row[0] : row[3];
+        EXPECT_GE(key, previous) << "group " << group;
+        previous = key;
+      }
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDeviceRoot root;
+    test::WriteFileBytes(root / "in.vrp", c.bytes);
+    RefPtr<AnnotationFile> file;
+    file.Adopt(new AnnotationFile);
+    EXPECT_EQ(file->Open(TextString(u"\\in.pdb"), true), 1);
+    EXPECT_EQ(test::ReadFileBytes(root / "in.vrp"), c.bytes);
+    ASSERT_EQ(file->OpenOrCreate(TextString(u"\\in.pdb"), {}, false, true, true), 0);
+    EXPECT_TRUE(file->GetSetAsidePath().IsEmpty());
+    inOrder(*file);
+    ASSERT_TRUE(file->Flush());
+    ASSERT_EQ(file->Open(TextString(u"\\in.pdb"), true), 0);
+    inOrder(*file);
+  }
+}
+
 // The fuzz seeds are the standard side files as the generator writes them;
 // NUBRIO_REWRITE_SEEDS=1 writes them again after the generator changed.
 TEST(AnnotationFile, SeedCorporaAreWhatTheFixtureGeneratorWrites) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/stream/ByteOrder.h"
 #include "tests/fixtures/gen/SideFileFixtures.h"
 #include "tests/support/TempDeviceRoot.h"
@@ -177,6 +179,63 @@ TEST(GlobalConfigFile, ReadOnlyUseGoesOnWithoutAFile) {
   EXPECT_TRUE(config.GetFlag(ConfigWord::kCheckBooksOnEject, true));
   EXPECT_NE(config.SetWord(ConfigWord::kVerticalMargin, 1), kDone);
   EXPECT_EQ(config.AddCategory(u"x"), TaggedRecordStore::kNoRecord);
+}
+
+// A read-only open reads the file as it is: it neither makes a missing one
+// nor sets a damaged one aside nor grows an older one.
+TEST(GlobalConfigFile, ReadOnlyOpenLeavesEveryFileAsItIs) {
+  struct Case {
+    const char* name;
+    std::string file;  // "" for none
+    bool readable;
+  };
+  const Case cases[] = {
+      {"missing", "", false},
+      {"not a database", "no-database", false},
+      {"an annotation file", "old-header", false},
+      {"an older header", "config-256", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDeviceRoot root;
+    const std::vector<uint8_t> bytes = c.file.empty() ? std::vector<uint8_t>{} : test::StandardSideFile(c.file);
+    if (!c.file.empty()) {
+      test::WriteFileBytes(root / "c.vrp", bytes);
+    }
+    GlobalConfigFile config;
+    ASSERT_EQ(config.Open(TextString(u"\\c.vrp"), true), 0);
+    EXPECT_EQ(config.GetDatabase() != nullptr, c.readable);
+    EXPECT_NE(config.SetWord(ConfigWord::kVerticalMargin, 1), kDone);
+    config.Close();
+    EXPECT_EQ(std::filesystem::exists(root / "c.vrp"), !c.file.empty());
+    if (!c.file.empty()) {
+      EXPECT_EQ(test::ReadFileBytes(root / "c.vrp"), bytes);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.Path()), {}), c.file.empty() ? 0 : 1);
+  }
+}
+
+// Records sharing an id (a fuzz input: a category holds the header's id)
+// get ids of their own when the file opens for writing, so that every
+// category a walk finds reads by its id; read-only, the file is refused.
+TEST(GlobalConfigFile, RecordsSharingAnIdAreRenumberedForWriting) {
+  test::TempDeviceRoot root;
+  const std::vector<uint8_t> bytes =
+      test::ReadFileBytes(std::filesystem::path(NUBRIO_SOURCE_DIR) / "fuzz/corpus/config_file/repeated-record-id.vrp");
+  test::WriteFileBytes(root / "c.vrp", bytes);
+  GlobalConfigFile config;
+  ASSERT_EQ(config.Open(TextString(u"\\c.vrp"), true), 0);
+  EXPECT_EQ(config.GetDatabase(), nullptr);
+  ASSERT_EQ(config.Open(TextString(u"\\c.vrp"), false), 0);
+  EXPECT_TRUE(config.GetSetAsidePath().IsEmpty());
+  uint32_t walked = 0;
+  for (uint32_t id = config.FirstCategory(); id != TaggedRecordStore::kNoRecord; id = config.NextCategory()) {
+    std::u16string name;
+    EXPECT_EQ(config.ReadCategory(id, name), kDone);
+    ++walked;
+  }
+  EXPECT_EQ(walked, config.CountCategories());
+  EXPECT_GE(walked, 2u);
 }
 
 TEST(GlobalConfigFile, FlagWordsStoreZeroOrOne) {

@@ -219,6 +219,29 @@ TEST(FileTextStreamTest, WindowEndsAfterTheCharacterAtByte4096) {
   file.stream.ReleaseChunk(second.chunkId);
 }
 
+// A fuzz input: a run of Korean text that the converter refuses only after
+// taking it to its end, repeated past the first window.
+TEST(FileTextStreamTest, KoreanTextRefusedAtItsEndStaysInsideTheFile) {
+  const Bytes run = {0xE8, 0x91, 0x61, 0x82, 0x6E, 0x2F, 0xA2};
+  Bytes bytes;
+  while (bytes.size() < FileTextStream::kWindowUnits + 7) bytes.insert(bytes.end(), run.begin(), run.end());
+  OpenedFile file(bytes, 949);
+  ASSERT_TRUE(file.opened);
+  ASSERT_GT(file.stream.GetTextLength(), 0u);
+  for (uint32_t offset = 0; offset < file.stream.GetTextLength(); offset += FileTextStream::kWindowUnits) {
+    ChunkDescriptor chunk;
+    ASSERT_TRUE(file.stream.GetChunk(offset, chunk, 0, false));
+    uint32_t previous = 0;
+    for (uint32_t unit = 0; unit < chunk.length; ++unit) {
+      const uint32_t at = file.stream.ChunkToSectionOffset(chunk.recordStart, unit, 0);
+      ASSERT_GE(at, previous);
+      ASSERT_LE(at, bytes.size());
+      previous = at;
+    }
+    file.stream.ReleaseChunk(chunk.chunkId);
+  }
+}
+
 TEST(FileTextStreamTest, PartOfAFileAndItsTitle) {
   Bytes bytes = test::Bytes("0123456789");
   struct Case {

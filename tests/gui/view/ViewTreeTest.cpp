@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +181,98 @@ TEST_F(ViewTree, ABroadcastStopsWhenAChildDestroysTheContainer) {
   EXPECT_EQ(log, (std::vector<std::string>{"B broadcast"}));
   // Children that outlive their container are let go, not left dangling.
   EXPECT_EQ(first.GetParent(), nullptr);
+}
+
+// Owners may destroy any view from any callback, so an operation that has
+// called out touches nothing it did not guard: not the container a view
+// moves into, not the view about to take the focus or the pointer. Views
+// A and B stand in the root, group G holds nothing; each case arms one
+// callback to destroy a view and runs one operation.
+struct Destruction {
+  const char* name;
+  // Arms the callback (given the slots) and runs the operation.
+  std::function<void(std::unique_ptr<LogView>& a, std::unique_ptr<LogView>& b,
+                     std::unique_ptr<ContainerView>& group, ScopeView& root)>
+      run;
+  bool aLives;
+  bool bLives;
+  bool groupLives;
+};
+
+TEST_F(ViewTree, AViewDestroyedByACallbackIsNotTouchedByTheOperationThatCalledOut) {
+  const Destruction cases[] = {
+      // B leaves the focus, A (remembered) takes it back and destroys G,
+      // which B was moving into: B stays detached.
+      {"the restored focus destroys the new parent",
+       [](auto& a, auto& b, auto& group, ScopeView&) {
+         a->SetFocus();
+         b->SetFocus();
+         a->onFocus = [&group] { group.reset(); };
+         EXPECT_FALSE(b->SetParent(group.get()));
+         EXPECT_EQ(b->GetParent(), nullptr);
+       },
+       true, true, false},
+      {"the view losing the focus destroys the view taking it",
+       [](auto& a, auto& b, auto&, ScopeView&) {
+         a->SetFocus();
+         a->onBlur = [&b] { b.reset(); };
+         b->SetFocus();
+       },
+       true, false, true},
+      // B's end gives the focus back to A (remembered) while G takes it:
+      // G keeps it, and A lets go.
+      {"the view losing the focus destroys itself while another takes it",
+       [](auto& a, auto& b, auto& group, ScopeView& root) {
+         a->SetFocus();
+         b->SetFocus();
+         b->onBlur = [&b] { b.reset(); };
+         group->SetFocus();
+         EXPECT_EQ(root.GetFocusedChild(), group.get());
+         EXPECT_TRUE(group->HasFocus());
+       },
+       true, false, true},
+      {"the old pointer target destroys the new one",
+       [](auto& a, auto& b, auto&, ScopeView& root) {
+         a->tracks = true;
+         EXPECT_TRUE(root.OnPointerDown(Point{1, 1}));
+         a->onUntrack = [&b] { b.reset(); };
+         EXPECT_FALSE(root.OnPointerDown(Point{11, 1}));
+         EXPECT_EQ(root.GetPointerTarget(), nullptr);
+       },
+       true, false, true},
+      {"the old pointer target destroys the view taking the capture",
+       [](auto& a, auto& b, auto&, ScopeView& root) {
+         a->tracks = true;
+         EXPECT_TRUE(root.OnPointerDown(Point{1, 1}));
+         a->onUntrack = [&b] { b.reset(); };
+         b->CapturePointer(false);
+         EXPECT_FALSE(root.IsTargetLocked());
+       },
+       true, false, true},
+  };
+  for (const Destruction& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = Make("A", Rect{0, 0, 10, 10});
+    auto b = Make("B", Rect{10, 0, 10, 10});
+    auto group = std::make_unique<ContainerView>();
+    ASSERT_TRUE(group->SetParent(&root));
+    c.run(a, b, group, root);
+    EXPECT_EQ(a != nullptr, c.aLives);
+    EXPECT_EQ(b != nullptr, c.bLives);
+    EXPECT_EQ(group != nullptr, c.groupLives);
+    // One view at most holds the root's focus, and the root names it.
+    for (View* view : std::initializer_list<View*>{a.get(), b.get(), group.get()}) {
+      if (view != nullptr) {
+        EXPECT_EQ(view->HasFocus(), root.GetFocusedChild() == view);
+      }
+    }
+    a.reset();
+    b.reset();
+    group.reset();
+    EXPECT_EQ(root.ChildCount(), 0u);
+    EXPECT_EQ(root.GetFocusedChild(), nullptr);
+    Take();
+  }
 }
 
 TEST_F(ViewTree, AValuePassedDownReachesEveryViewOfNestedContainersOnce) {

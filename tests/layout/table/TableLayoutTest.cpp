@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "layout/dump/BoxIcons.h"
+#include "layout/dump/TableCells.h"
 #include "tests/layout/support/PagedText.h"
 #include "tests/support/GoldenFile.h"
 
@@ -77,6 +80,93 @@ TEST_P(TableGolden, PagesMatchTheirDump) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TableGolden, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
+
+// No page ends inside a row span, so every cell stands inside its table's
+// content on every page; the spans reach past the rows the page holds.
+TEST(TableLayout, NoPageEndsInsideARowSpan) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int height;
+  };
+  const Case cases[] = {
+      {"a span over six of ten rows",
+       "<html><body><table cellpadding=0><tr><td rowspan=6>tall</td><td>r01</td></tr>" + Rows(9, "") +
+           "</table></body></html>",
+       64},
+      // A span past the table's own rows (a fuzz input, shortened).
+      {"a span past the last row",
+       "<html><body><table cellpadding=0><tr><th rowspan=120>a</th><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
+       "<tr><td>e</td></tr></table></body></html>",
+       40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageSetup setup;
+    setup.height = c.height;
+    PagedText text(c.text, ReaderKind::kMarkup, setup);
+    ASSERT_TRUE(text.IsLaidOut());
+    Paginator& paginator = text.GetPaginator();
+    for (int turned = 0; turned < 20; ++turned) {
+      const PageSlot* slot = paginator.LayOutCurrentPage();
+      ASSERT_NE(slot, nullptr);
+      EXPECT_TRUE(CellsLieInsideTheirTables(slot->flow)) << text.Pages(false, false, true);
+      if (!paginator.CanMove(2) || !paginator.Move(paginator.GetPageStartPosition(), 2)) {
+        break;
+      }
+    }
+  }
+}
+
+// Paging through a table that fills or overflows its page always moves
+// on: each page starts where the one before ended and holds something, the
+// walk ends on a page marked last, and turning back finds the same starts.
+TEST(TableLayout, PagesThroughAnOverfullTableChainToTheEnd) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int width;
+    int height;
+    int fontSize;
+  };
+  const Case cases[] = {
+      // A border wider than the page around a cell the document's end
+      // closes (a fuzz input).
+      {"a border wider than the page", "<html><body><table><tr><td border=120></body></html>", 88, 48, 12},
+      {"a border wider than the page, then text",
+       "<html><body><table><tr><td border=120>a</td></tr></table>after</body></html>", 88, 48, 12},
+      {"rows taller than the page", "<html><body><table><tr><td height=200>a</td></tr><tr><td height=200>b"
+       "</td></tr></table></body></html>", 88, 48, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageSetup setup;
+    setup.width = c.width;
+    setup.height = c.height;
+    setup.fontSize = c.fontSize;
+    PagedText text(c.text, ReaderKind::kMarkup, setup);
+    ASSERT_TRUE(text.IsLaidOut());
+    Paginator& paginator = text.GetPaginator();
+    std::vector<std::uint32_t> starts;
+    const PageSlot* slot = paginator.LayOutCurrentPage();
+    ASSERT_NE(slot, nullptr);
+    starts.push_back(slot->start);
+    while (!slot->last && starts.size() < 40) {
+      const std::uint32_t end = slot->end;
+      ASSERT_TRUE(paginator.CanMove(2) && paginator.Move(paginator.GetPageStartPosition(), 2));
+      slot = paginator.LayOutCurrentPage();
+      ASSERT_NE(slot, nullptr);
+      ASSERT_EQ(slot->start, end);
+      ASSERT_GT(slot->end, slot->start);
+      starts.push_back(slot->start);
+    }
+    ASSERT_TRUE(slot->last) << "no last page in " << starts.size();
+    for (std::size_t page = starts.size() - 1; page-- > 0;) {
+      ASSERT_TRUE(paginator.Move(paginator.GetPageStartPosition(), -2));
+      EXPECT_EQ(paginator.GetPageStartPosition(), starts[page]);
+    }
+  }
+}
 
 // Without icons a table the page clips has no window and no controls.
 TEST(TableLayout, WithoutIconsAWideTableIsNotScrollable) {

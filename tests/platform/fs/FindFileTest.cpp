@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/backend/Utf8.h"
 #include "platform/fs/DevicePath.h"
+#include "platform/fs/FileInfo.h"
 #include "platform/fs/FindFile.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -80,6 +83,37 @@ TEST(FindFile, LinksBackUpTheTreeAreNotListed) {
   std::vector<Listed> side = List(u"\\books\\a\\side");
   ASSERT_EQ(side.size(), 1u);
   EXPECT_NE(side[0].attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+// A listed name opens again by that name: host names that no device path
+// can name are left out.
+TEST(FindFile, NamesNoDevicePathCanNameAreNotListed) {
+  test::TempDeviceRoot root;
+  fs::create_directories(root / "eBooks");
+  struct Case {
+    const char* host;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"plain.txt", true},
+      {" .txt", true},
+      {"a\\b.txt", false},
+      {"\\", false},
+      {"\xff\xfe.txt", false},
+  };
+  for (const Case& c : cases) {
+    test::WriteFileText(root / "eBooks" / c.host, "text");
+  }
+  std::vector<std::u16string> names = Names(u"\\eBooks\\*");
+  for (const Case& c : cases) {
+    const bool listed = std::find(names.begin(), names.end(), Utf8ToUtf16(c.host)) != names.end();
+    EXPECT_EQ(listed, c.listed) << c.host;
+  }
+  EXPECT_EQ(names.size(), 2u);
+  for (const std::u16string& name : names) {
+    std::u16string path = u"\\eBooks\\" + name;
+    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
 }
 
 TEST(FindFile, ListsInNameOrderWithAttributesAndSizes) {

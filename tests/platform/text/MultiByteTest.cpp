@@ -98,6 +98,8 @@ TEST(MultiByte, InvalidInputBecomesReplacementCharacters) {
       {20105, "a\xE9", u"ai"},
       {50220, "\x1B$B$\"\x1B(Bx", u"\u3042x"},
       {28595, "\xB0", u"\u0410"},
+      // The converter takes this run to its end before it reports it invalid.
+      {949, "\x91\x61\x82\x6E\x2F\xA2\xE8", u"\uBA72\uAD48/\uFFFD"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToWide(c.codePage, c.bytes), c.expected) << c.codePage << " " << c.bytes;

@@ -277,6 +277,47 @@ TEST_F(ProgramTest, LinksAreFollowedWebLinksRecordedAndTheHistoryWalkedBothWays)
   CheckLinkRoad(run.output);
 }
 
+// A link that does not open leaves the history as it was, so that Back
+// still goes where it went before; one that opens records the place left.
+TEST_F(ProgramTest, ALinkThatDoesNotOpenLeavesTheHistoryAsItWas) {
+  fs::create_directories(root / "books" / "folder");
+  struct Case {
+    const char* target;
+    const char* history;
+    // Where Back goes from there.
+    const char* back;
+  };
+  const Case cases[] = {
+      {"missing.html", "history=1/1", "url=\\books\\a.html "},
+      {"folder", "history=1/1", "url=\\books\\a.html "},
+      {"b.html", "history=2/2", "url=\\books\\c.html "},
+  };
+  // From a.html to c.html first, so that the history holds a place.
+  const std::string road =
+      Events("road.events", "tap 120 20\nprint state\ntap 120 20\nprint state\nkey Backspace\nprint state\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    test::WriteFileText(root / "books" / "a.html",
+                        "<html><body><p><a href=\"c.html\">" + std::string(80, 'a') + "</a></p></body></html>");
+    test::WriteFileText(root / "books" / "c.html", "<html><body><p><a href=\"" + std::string(c.target) + "\">" +
+                                                       std::string(80, 'c') + "</a></p></body></html>");
+    test::ProgramResult run = test::RunProgram(
+        {"--headless", "--root", root.string(), "--font", "test", "--events", road, Book("a.html")}, folder.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> states;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("state ")) {
+        states.push_back(line);
+      }
+    }
+    ASSERT_EQ(states.size(), 3u) << run.output;
+    EXPECT_NE(states[0].find(" history=1/1 "), std::string::npos) << states[0];
+    EXPECT_NE(states[1].find(std::string(" ") + c.history + " "), std::string::npos) << states[1];
+    EXPECT_NE(states[2].find(c.back), std::string::npos) << states[2];
+  }
+}
+
 // A place named by its position opens at the page that holds it.
 TEST_F(ProgramTest, APositionAnchorOpensThePageThatHoldsIt) {
   const std::string look = Events("look.events", "print state\n");
