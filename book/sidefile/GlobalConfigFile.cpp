@@ -81,7 +81,7 @@ int GlobalConfigFile::Open(const TextString& path, bool readOnly) {
   if (readOnly) {
     // The read-only file is the one on disk: a new or upgraded one is
     // written first.
-    if (!changed || Flush()) {
+    if (!changed || FlushNow()) {
       GetDatabase()->DiscardChanges();
     }
     Close();
