@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "book/sidefile/AnnotationFile.h"
 #include "core/files/FileQueries.h"
 #include "core/text/StringSlice.h"
 #include "library/LibraryModel.h"
@@ -23,6 +22,9 @@ bool LibraryModel::FindBookPathByTitle(const StringSlice& title, TextString& pat
 }
 
 bool LibraryModel::DeleteBook(LibraryItem& item) {
+  // Found while the book is there to say which file is its own: another
+  // book's of the same base name stays.
+  const TextString annotations(FindAnnotationFile(item).c_str());
   if (m_closeBook) {
     m_closeBook(item.path);
   }
@@ -30,9 +32,7 @@ bool LibraryModel::DeleteBook(LibraryItem& item) {
   if (FileExists(path) && !DeleteFileAtPath(path)) {
     return false;
   }
-  TextString annotations;
-  AnnotationFile::BuildPath(path, annotations);
-  if (FileExists(annotations)) {
+  if (!annotations.IsEmpty() && FileExists(annotations)) {
     (void)DeleteFileAtPath(annotations);
   }
   item.present = false;
@@ -45,7 +45,7 @@ BookMoveResult LibraryModel::MoveBook(LibraryItem& item, uint32_t placeIndex) {
     return BookMoveResult::kFailed;
   }
   std::u16string newPath;
-  BookMoveResult result = MoveBookToPlace(item.path, m_places[placeIndex].path, newPath);
+  BookMoveResult result = MoveBookToPlace(item.path, FindAnnotationFile(item), m_places[placeIndex].path, newPath);
   if (result == BookMoveResult::kMoved) {
     UnfileItem(item);
     item.path = newPath;

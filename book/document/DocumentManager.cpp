@@ -216,6 +216,7 @@ RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> docum
     name = reader->GetDatabaseNameBytes();
   }
   const std::string_view databaseName(reinterpret_cast<const char*>(name.data()), name.size());
+  file->SetBookIdentity(document->GetIdentity());
   if (file->OpenOrCreate(path, databaseName, false, true, true) != 0) {
     return {};
   }

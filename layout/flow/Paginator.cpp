@@ -59,9 +59,20 @@ void Paginator::DetachReader() {
 
 void Paginator::SetAnnotationFile(AnnotationFile* file) {
   m_annotations = file;
-  if (file != nullptr && m_documentKey != kNoPage) {
-    (void)file->AttachIdentity(m_documentKey);
+  AttachAnnotationIdentity();
+}
+
+void Paginator::AttachAnnotationIdentity() {
+  if (m_annotations != nullptr && m_documentKey != kNoPage) {
+    BookIdentity identity = GetIdentity();
+    (void)m_annotations->AttachIdentity(identity);
   }
+}
+
+// Books were keyed by their text before they were keyed by their own id:
+// what was saved under that key is still theirs.
+BookIdentity Paginator::GetIdentity() {
+  return BookIdentity(m_documentKey, [this] { return KeyFromText(); });
 }
 
 std::uint32_t Paginator::GetSourceLength() const {
@@ -100,9 +111,7 @@ bool Paginator::ApplyLayout() {
   if (m_documentKey >= kNoKeyLimit) {
     m_documentKey = KeyFromText();
   }
-  if (m_annotations != nullptr) {
-    (void)m_annotations->AttachIdentity(m_documentKey);
-  }
+  AttachAnnotationIdentity();
   if (!m_homeValid && !FindBodyStart()) {
     return false;
   }

@@ -6,6 +6,8 @@
 #include "layout/LayoutHandlers.h"
 #include "platform/ctl/Console.h"
 #include "platform/process/CommandLine.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Messages.h"
 #include "reader/app/EventCommands.h"
 #include "reader/app/StatePrinter.h"
 
@@ -31,6 +33,10 @@ ReaderRun::~ReaderRun() {
 RunResult ReaderRun::Run(const std::vector<std::string>& arguments, const std::string& events,
                          std::function<void(Application&)> probe) {
   m_probe = std::move(probe);
+  // The application of an earlier run posted its quit as it went: left
+  // there, it would end this run's loop before its script plays.
+  platform::MSG leftover;
+  (void)platform::PeekMessageW(&leftover, nullptr, platform::WM_QUIT, platform::WM_QUIT, platform::PM_REMOVE);
   platform::SetCommandLineArguments(arguments);
   platform::EventScript script;
   std::string error;
