@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "book/document/DocumentManager.h"
 #include "core/files/FileQueries.h"
 #include "core/text/StringSlice.h"
 #include "library/LibraryModel.h"
@@ -29,6 +30,9 @@ bool LibraryModel::DeleteBook(LibraryItem& item) {
     m_closeBook(item.path);
   }
   TextString path = ToTextString(item.path);
+  if (m_manager != nullptr) {
+    m_manager->DropAnnotationFile(path, false);
+  }
   if (FileExists(path) && !DeleteFileAtPath(path)) {
     return false;
   }
@@ -43,6 +47,9 @@ bool LibraryModel::DeleteBook(LibraryItem& item) {
 BookMoveResult LibraryModel::MoveBook(LibraryItem& item, uint32_t placeIndex) {
   if (placeIndex >= m_places.size()) {
     return BookMoveResult::kFailed;
+  }
+  if (m_manager != nullptr) {
+    m_manager->DropAnnotationFile(ToTextString(item.path), true);
   }
   std::u16string newPath;
   BookMoveResult result = MoveBookToPlace(item.path, FindAnnotationFile(item), m_places[placeIndex].path, newPath);
