@@ -25,7 +25,9 @@ for run in $(seq "$runs"); do
   rm -f "$work/first.png"
   strace -f -qq -e trace=fsync,fdatasync,openat -o "$work/trace" \
     "$program" --headless --root "$work/root" --font test --events "$work/shot.events" "$target" > /dev/null
-  before=$(awk -v shot="$work/first.png" 'index($0, shot) { exit } /fsync\(|fdatasync\(/ { n++ } END { print n + 0 }' "$work/trace")
+  # The shot is written to a temporary sibling first: its name is looked
+  # for, not its whole path. Its own sync comes after the first page.
+  before=$(awk 'index($0, "first.png") { exit } /fsync\(|fdatasync\(/ { n++ } END { print n + 0 }' "$work/trace")
   total=$(grep -cE 'fsync\(|fdatasync\(' "$work/trace" || true)
   echo "run $run: syncs before the first page $before, in the whole run $total"
 done
