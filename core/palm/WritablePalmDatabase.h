@@ -93,8 +93,8 @@ class WritablePalmDatabase final : public PalmDatabase {
   // as changed again. A shared file is written back at once. True when
   // nothing needed writing or the image was handed over.
   [[nodiscard]] bool WriteBackInBackground() override;
-  // Compares the header on disk, once the worker's images of the path have
-  // landed, with the one last read or written.
+  // Compares the header on disk with the one last read or written; true
+  // without looking while an image of the path is on its way to the disk.
   [[nodiscard]] bool IsFileAsLastSeen() override;
   // Whether the database differs from what its file held when it was read
   // or last written: records added, removed, resized, reordered, given

@@ -270,7 +270,12 @@ bool WritablePalmDatabase::IsFileAsLastSeen() {
   if (m_memoryOnly || m_mode != RecordMode::kInMemory || m_path.empty()) {
     return true;
   }
-  WriteBackWorker::Shared().WaitFor(m_path);
+  // The image on its way lands over whatever another writer put there:
+  // the file will be as this database last wrote it, and waiting for the
+  // disk to say so would put a sync in the caller's path.
+  if (WriteBackWorker::Shared().IsPending(m_path)) {
+    return true;
+  }
   DiskFile file;
   const bool opened = file.Open(m_path.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting | OpenFlag::kShareRead |
                                                     OpenFlag::kShareWrite,

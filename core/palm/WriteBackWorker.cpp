@@ -102,6 +102,11 @@ void WriteBackWorker::WaitFor(std::u16string_view path) {
   m_changed.wait(lock, [this, path] { return !HasPathLocked(path); });
 }
 
+bool WriteBackWorker::IsPending(std::u16string_view path) const {
+  std::lock_guard hold(m_lock);
+  return HasPathLocked(path);
+}
+
 void WriteBackWorker::TakeOver(std::u16string_view path) {
   std::unique_lock lock(m_lock);
   m_changed.wait(lock, [this, path] { return !HasPathLocked(path); });

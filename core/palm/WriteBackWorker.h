@@ -51,6 +51,9 @@ class WriteBackWorker {
   [[nodiscard]] std::shared_ptr<Ticket> Submit(std::u16string path, std::vector<uint8_t> image);
   // Returns when no image of path is queued or being written.
   void WaitFor(std::u16string_view path);
+  // Whether an image of path is queued or being written: the file will be
+  // that image, whatever the disk holds now.
+  [[nodiscard]] bool IsPending(std::u16string_view path) const;
   // WaitFor, for a caller about to write the path itself with newer data:
   // failed images of the path are dropped, never to land over it.
   void TakeOver(std::u16string_view path);
