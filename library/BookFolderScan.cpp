@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "book/sidefile/AnnotationFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
 #include "core/text/TextStringArray.h"
@@ -180,19 +179,17 @@ void BookFolderScan::WalkFolder(std::u16string_view folder, bool subFolders, con
   walk.Walk(WithoutTrailingSeparators(folder), subFolders, 0);
 }
 
-BookMoveResult MoveBookToPlace(const std::u16string& bookPath, std::u16string_view placePath,
-                               std::u16string& newPath) {
+BookMoveResult MoveBookToPlace(const std::u16string& bookPath, const std::u16string& annotationPath,
+                               std::u16string_view placePath, std::u16string& newPath) {
   std::u16string target = BooksFolderIn(WithoutTrailingSeparators(placePath));
   TextString targetText = ToTextString(target);
   if (!FolderExists(targetText) && !CreateFolder(targetText)) {
     return BookMoveResult::kFailed;
   }
-  TextString annotationText;
-  AnnotationFile::BuildPath(ToTextString(bookPath), annotationText);
-  std::u16string annotationPath = ToUtf16(annotationText);
+  TextString annotationText = ToTextString(annotationPath);
   std::u16string movedAnnotations;
   bool annotationsMoved = false;
-  if (FileExists(annotationText)) {
+  if (!annotationPath.empty() && FileExists(annotationText)) {
     if (!MoveInto(annotationPath, target, movedAnnotations)) {
       return BookMoveResult::kFailed;
     }

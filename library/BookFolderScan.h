@@ -62,11 +62,11 @@ enum class BookMoveResult {
   kAnnotationsStranded,
 };
 
-// Moves the book at bookPath and its annotation file into the "ebooks"
-// folder of the place at placePath (made when missing; an existing folder
-// of that name in any letter case is used). On kMoved newPath is the
-// book's new path.
-[[nodiscard]] BookMoveResult MoveBookToPlace(const std::u16string& bookPath, std::u16string_view placePath,
-                                             std::u16string& newPath);
+// Moves the book at bookPath and its annotation file (at annotationPath;
+// empty for none) into the "ebooks" folder of the place at placePath (made
+// when missing; an existing folder of that name in any letter case is
+// used). On kMoved newPath is the book's new path.
+[[nodiscard]] BookMoveResult MoveBookToPlace(const std::u16string& bookPath, const std::u16string& annotationPath,
+                                             std::u16string_view placePath, std::u16string& newPath);
 
 }  // namespace nubrio

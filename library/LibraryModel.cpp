@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "book/sidefile/AnnotationFile.h"
+#include "book/sidefile/AnnotationFileNames.h"
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/FileQueries.h"
 #include "library/FolderListings.h"
@@ -286,9 +286,9 @@ void LibraryModel::LoadCache(FolderListings& listings) {
       }
     }
     if (item->present) {
-      TextString annotations;
-      AnnotationFile::BuildPath(ToTextString(item->path), annotations);
-      if (listings.WriteTime(ToUtf16(annotations)) != item->annotationTime) {
+      const std::u16string annotations = GuessAnnotationPath(
+          item->path, [&listings](const std::u16string& path) { return listings.FileExists(path); });
+      if (listings.WriteTime(annotations) != item->annotationTime) {
         LoadAnnotationData(*item);
         changed = true;
       }

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "book/document/Document.h"
 #include "book/document/LibraryService.h"
+#include "core/containers/RefCounted.h"
+#include "core/text/DocumentKey.h"
 #include "library/BookFolderScan.h"
 #include "library/BookItemReader.h"
 #include "library/DictionaryCatalog.h"
@@ -129,6 +132,15 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   void ScanPlace(StoragePlace& place, FolderListings& listings);
   [[nodiscard]] std::vector<LibraryItem*> PresentDictionaries() const;
   void EnsureIdentity(LibraryItem& item);
+  // The item's identity, worked out when first asked for; the item must
+  // outlive it.
+  [[nodiscard]] BookIdentity ItemIdentity(LibraryItem& item);
+  // The item's document, opened silently; null when it does not open.
+  [[nodiscard]] RefPtr<Document> OpenItemDocument(const LibraryItem& item);
+  // The path of the item's annotation file; empty when it has none.
+  [[nodiscard]] std::u16string FindAnnotationFile(LibraryItem& item);
+  [[nodiscard]] RefPtr<AnnotationFile> OpenForWriting(LibraryItem& item);
+  [[nodiscard]] RefPtr<AnnotationFile> OpenForReading(LibraryItem& item);
   void ReadAnnotationFile(LibraryItem& item, AnnotationFile& file);
   void AddToConfiguration(const std::u16string& name);
   // Applies change to every item that has name and saves those it changed.

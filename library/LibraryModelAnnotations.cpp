@@ -7,6 +7,7 @@
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
+#include "book/sidefile/AnnotationFileNames.h"
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/FileQueries.h"
 #include "core/containers/RefCounted.h"
@@ -19,10 +20,6 @@ namespace nubrio {
 
 namespace {
 
-uint32_t ByteSwapped(uint32_t value) {
-  return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
-}
-
 std::string BookNameBytes(const std::u16string& name) {
   TextString text = ToTextString(name);
   if (!text.ConvertToCodePage(1252)) {
@@ -31,26 +28,61 @@ std::string BookNameBytes(const std::u16string& name) {
   return std::string(reinterpret_cast<const char*>(text.GetData()), text.GetByteLength());
 }
 
-// The book's annotation file opened for writing (made when missing).
-RefPtr<AnnotationFile> OpenForWriting(const LibraryItem& item) {
+}  // namespace
+
+// The book's annotation file opened for writing (made when missing): the
+// one the open book shares when the reader has it, so that neither copy
+// writes over the other's changes.
+RefPtr<AnnotationFile> LibraryModel::OpenForWriting(LibraryItem& item) {
+  if (RefPtr<Document> document = OpenItemDocument(item); document && !document->IsDatabase()) {
+    if (RefPtr<AnnotationFile> shared = m_manager->GetAnnotationFile(document)) {
+      return shared;
+    }
+  }
   RefPtr<AnnotationFile> file;
   file.Adopt(new AnnotationFile);
+  file->SetBookIdentity(ItemIdentity(item));
   if (file->OpenOrCreate(ToTextString(item.path), BookNameBytes(item.bookName), false, true, false) != 0) {
     return {};
   }
   return file;
 }
 
-RefPtr<AnnotationFile> OpenForReading(const TextString& bookPath) {
+RefPtr<AnnotationFile> LibraryModel::OpenForReading(LibraryItem& item) {
   RefPtr<AnnotationFile> file;
   file.Adopt(new AnnotationFile);
-  if (file->Open(bookPath, true) != 0) {
+  file->SetBookIdentity(ItemIdentity(item));
+  if (file->Open(ToTextString(item.path), true) != 0) {
     return {};
   }
   return file;
 }
 
-}  // namespace
+RefPtr<Document> LibraryModel::OpenItemDocument(const LibraryItem& item) {
+  ParsedUrl url;
+  if (m_manager == nullptr || !url.Parse(StringSlice(item.path), false)) {
+    return {};
+  }
+  bool previous = m_manager->SetReportErrors(false);
+  RefPtr<Document> document = m_manager->GetDocument(url);
+  (void)m_manager->RestoreReportErrors(previous);
+  return document;
+}
+
+// The identity is worked out only when a side file's stamp must be
+// compared with it.
+BookIdentity LibraryModel::ItemIdentity(LibraryItem& item) {
+  return BookIdentity::Deferred([this, &item] {
+    EnsureIdentity(item);
+    return item.identity;
+  });
+}
+
+std::u16string LibraryModel::FindAnnotationFile(LibraryItem& item) {
+  BookIdentity identity = ItemIdentity(item);
+  return FindAnnotationPath(item.path, identity, AnnotationLookup::kReading, &AnnotationFile::FindOpenStamp);
+}
+
 
 void LibraryModel::LoadAnnotationData(LibraryItem& item) {
   TextString path = ToTextString(item.path);
@@ -58,15 +90,14 @@ void LibraryModel::LoadAnnotationData(LibraryItem& item) {
   if (QueryFileSize(path, &size)) {
     item.fileSize = size;
   }
-  TextString annotationPath;
-  AnnotationFile::BuildPath(path, annotationPath);
-  item.annotationTime = GetFileWriteTime(annotationPath);
+  const std::u16string annotationPath = FindAnnotationFile(item);
+  item.annotationTime = annotationPath.empty() ? 0 : GetFileWriteTime(TextString(annotationPath.c_str()));
   item.fileTime = GetFileWriteTime(path);
   item.creationTime = GetFileCreationTime(path);
   if (item.annotationTime == 0) {
     return;
   }
-  if (RefPtr<AnnotationFile> file = OpenForReading(path)) {
+  if (RefPtr<AnnotationFile> file = OpenForReading(item)) {
     ReadAnnotationFile(item, *file);
   }
 }
@@ -75,9 +106,7 @@ void LibraryModel::TakeAnnotationData(AnnotationFile& file) {
   LibraryItem* item = FindItem(ToUtf16(file.GetPath()));
   if (item != nullptr && file.GetDatabase() != nullptr) {
     ReadAnnotationFile(*item, file);
-    TextString annotationPath;
-    AnnotationFile::BuildPath(file.GetPath(), annotationPath);
-    item->annotationTime = GetFileWriteTime(annotationPath);
+    item->annotationTime = GetFileWriteTime(file.GetFilePath());
     m_itemsChanged = true;
   }
 }
@@ -99,7 +128,7 @@ void LibraryModel::ReadAnnotationFile(LibraryItem& item, AnnotationFile& file) {
   uint32_t stamp = file.GetIdentityStamp();
   EnsureIdentity(item);
   item.lastReadTime = file.GetReadingTime() * 60;
-  if (stamp != item.identity && ByteSwapped(stamp) != item.identity) {
+  if (!StampHolds(stamp, item.identity)) {
     item.lastReadTime = 0;
   }
   item.rating = file.GetWord(AnnotationWord::kRating);
@@ -119,15 +148,8 @@ void LibraryModel::EnsureIdentity(LibraryItem& item) {
   if (item.identity != kNoIdentity || m_manager == nullptr) {
     return;
   }
-  ParsedUrl url;
-  if (!url.Parse(StringSlice(item.path), false)) {
-    return;
-  }
-  bool previous = m_manager->SetReportErrors(false);
-  RefPtr<Document> document = m_manager->GetDocument(url);
-  (void)m_manager->RestoreReportErrors(previous);
-  if (document) {
-    item.identity = ComputeDocumentKey(kNoDocumentKey, document->GetReader());
+  if (RefPtr<Document> document = OpenItemDocument(item)) {
+    item.identity = document->GetIdentity().Key();
   }
 }
 
@@ -148,9 +170,9 @@ void LibraryModel::Refresh() {
     if (!item->present) {
       continue;
     }
-    TextString annotationPath;
-    AnnotationFile::BuildPath(ToTextString(item->path), annotationPath);
-    if (GetFileWriteTime(annotationPath) != item->annotationTime) {
+    const std::u16string annotationPath = GuessAnnotationPath(
+        item->path, [](const std::u16string& path) { return FileExists(TextString(path.c_str())); });
+    if (GetFileWriteTime(TextString(annotationPath.c_str())) != item->annotationTime) {
       LoadAnnotationData(*item);
       m_itemsChanged = true;
     }
@@ -212,9 +234,7 @@ bool LibraryModel::SaveCategories(LibraryItem& item) {
   if (status != StoreStatus::kDone || !file->Flush()) {
     return false;
   }
-  TextString annotationPath;
-  AnnotationFile::BuildPath(ToTextString(item.path), annotationPath);
-  item.annotationTime = GetFileWriteTime(annotationPath);
+  item.annotationTime = GetFileWriteTime(file->GetFilePath());
   m_itemsChanged = true;
   return true;
 }

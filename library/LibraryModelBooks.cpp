@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "book/sidefile/AnnotationFile.h"
+#include "book/document/DocumentManager.h"
 #include "core/files/FileQueries.h"
 #include "core/text/StringSlice.h"
 #include "library/LibraryModel.h"
@@ -23,16 +23,20 @@ bool LibraryModel::FindBookPathByTitle(const StringSlice& title, TextString& pat
 }
 
 bool LibraryModel::DeleteBook(LibraryItem& item) {
+  // Found while the book is there to say which file is its own: another
+  // book's of the same base name stays.
+  const TextString annotations(FindAnnotationFile(item).c_str());
   if (m_closeBook) {
     m_closeBook(item.path);
   }
   TextString path = ToTextString(item.path);
+  if (m_manager != nullptr) {
+    m_manager->DropAnnotationFile(path, false);
+  }
   if (FileExists(path) && !DeleteFileAtPath(path)) {
     return false;
   }
-  TextString annotations;
-  AnnotationFile::BuildPath(path, annotations);
-  if (FileExists(annotations)) {
+  if (!annotations.IsEmpty() && FileExists(annotations)) {
     (void)DeleteFileAtPath(annotations);
   }
   item.present = false;
@@ -44,8 +48,11 @@ BookMoveResult LibraryModel::MoveBook(LibraryItem& item, uint32_t placeIndex) {
   if (placeIndex >= m_places.size()) {
     return BookMoveResult::kFailed;
   }
+  if (m_manager != nullptr) {
+    m_manager->DropAnnotationFile(ToTextString(item.path), true);
+  }
   std::u16string newPath;
-  BookMoveResult result = MoveBookToPlace(item.path, m_places[placeIndex].path, newPath);
+  BookMoveResult result = MoveBookToPlace(item.path, FindAnnotationFile(item), m_places[placeIndex].path, newPath);
   if (result == BookMoveResult::kMoved) {
     UnfileItem(item);
     item.path = newPath;

@@ -16,6 +16,8 @@ namespace {
 constexpr uint32_t kPathMetadata = 8;
 // A record run is counted in 16 bits.
 constexpr uint64_t kMaxRunLength = 0xFFFF;
+// Unique ids from here up (all ones, all ones but one) mean the book has none.
+constexpr uint32_t kNoUniqueIdLimit = 0xFFFFFFFE;
 
 enum class TableNameForm { kName, kKeyName, kRecordNumber, kSpecial };
 
@@ -48,6 +50,14 @@ bool StartsWith(const StringSlice& text, std::u16string_view prefix) { return te
 
 bool BookDatabase::GetTitle(StringSlice& title) {
   return m_reader->GetTitle(title) || m_reader->GetDatabaseName(title);
+}
+
+BookIdentity BookDatabase::GetIdentity() {
+  const uint32_t id = m_reader->GetHeader().uniqueId;
+  if (id >= kNoUniqueIdLimit) {
+    return Document::GetIdentity();
+  }
+  return BookIdentity(id, [this] { return ComputeDocumentKey(kNoDocumentKey, m_reader.get()); });
 }
 
 RefPtr<BookResource> BookDatabase::OpenResourceByNumber(uint32_t n) {

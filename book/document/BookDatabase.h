@@ -32,6 +32,9 @@ class BookDatabase final : public Document {
   [[nodiscard]] RefPtr<BookResource> OpenResourceByNumber(uint32_t n) override;
   [[nodiscard]] bool ResolveSubpath(const StringSlice& path, SubpathTarget& target) override;
   [[nodiscard]] TextStream* GetReader() override { return m_reader.get(); }
+  // The book's unique id, with the key of its text as the former key; the
+  // key of its text alone when the id is one of the two that mean none.
+  [[nodiscard]] BookIdentity GetIdentity() override;
   [[nodiscard]] bool CreateItemSource(ItemSource*& source, Paginator** paginator) override;
   [[nodiscard]] bool HasIndex(uint32_t kind) override { return m_reader->HasIndex(kind); }
   [[nodiscard]] bool IsDatabase() override { return false; }

@@ -26,6 +26,10 @@ bool Document::GetTitle(StringSlice& title) {
   return reader != nullptr && reader->GetTitle(title);
 }
 
+BookIdentity Document::GetIdentity() {
+  return BookIdentity::Deferred([this] { return ComputeDocumentKey(kNoDocumentKey, GetReader()); });
+}
+
 void Document::ReleaseItemSource(ItemSource* source, Paginator* paginator) {
   if (source != nullptr && GetDocumentHandlers().releaseItemSource != nullptr) {
     GetDocumentHandlers().releaseItemSource(source, paginator);

@@ -11,6 +11,7 @@
 #include "book/document/BookResource.h"
 #include "core/containers/RefCounted.h"
 #include "core/system/ParsedUrl.h"
+#include "core/text/DocumentKey.h"
 #include "core/text/TextStream.h"
 
 namespace nubrio {
@@ -59,6 +60,10 @@ class Document {
   // The book reader of a book, the text stream of a text file; null for a
   // database.
   [[nodiscard]] virtual TextStream* GetReader() = 0;
+  // The key the document's saved states and side file are stamped with:
+  // the key of its text, unless it has a unique id of its own. The identity
+  // reads the document when asked: it is used while the document lives.
+  [[nodiscard]] virtual BookIdentity GetIdentity();
   // The mark-up or plain-text item source over the content and, when
   // paginator is given, a paginator with the source attached.
   [[nodiscard]] virtual bool CreateItemSource(ItemSource*& source, Paginator** paginator) = 0;

@@ -9,7 +9,10 @@
 #include "book/document/LibraryService.h"
 #include "book/document/MessageReporter.h"
 #include "book/serverpage/ServerContext.h"
+#include "core/files/FileQueries.h"
+#include "core/palm/DeferredWriteBacks.h"
 #include "core/palm/PalmDatabase.h"
+#include "core/palm/WriteBackWorker.h"
 #include "core/time/FileTimes.h"
 #include "core/text/TextString.h"
 
@@ -202,9 +205,18 @@ RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> docum
     return {};
   }
   for (AnnotationFile* file : m_annotationFiles) {
-    if (file->GetPath().Equals(path)) {
+    if (!file->GetPath().Equals(path)) {
+      continue;
+    }
+    // A file only kept since its view let go was not watched meanwhile:
+    // when another writer changed it, it is read again.
+    if (!IsOnlyKept(*file) || file->GetDatabase() == nullptr || file->GetDatabase()->IsFileAsLastSeen()) {
       return RefPtr<AnnotationFile>(file);
     }
+    file->GetDatabase()->DiscardChanges();
+    // The file may go with its last reference here.
+    std::erase_if(m_keptFiles, [file](const RefPtr<AnnotationFile>& kept) { return kept.Get() == file; });
+    break;
   }
   auto create = GetDocumentHandlers().createAnnotationFile;
   RefPtr<AnnotationFile> file;
@@ -217,6 +229,7 @@ RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> docum
     name = reader->GetDatabaseNameBytes();
   }
   const std::string_view databaseName(reinterpret_cast<const char*>(name.data()), name.size());
+  file->SetBookIdentity(document->GetIdentity());
   if (file->OpenOrCreate(path, databaseName, false, true, true) != 0) {
     return {};
   }
@@ -224,6 +237,7 @@ RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> docum
     m_reporter->ShowMessage(DocumentMessage::kDamagedSideFileSetAside, MessageStyle::kWarning);
   }
   file->SetOwner(this);
+  file->SetWriteBackSchedule(m_writeBacks);
   m_annotationFiles.push_back(file.Get());
   TakeReadingTime(*document, *file);
   return file;
@@ -237,6 +251,55 @@ void DocumentManager::TakeReadingTime(Document& document, AnnotationFile& file) 
   const uint32_t lead = stored > now ? stored - now : 0;
   document.SetReadingTimeLead(lead);
   (void)file.SetReadingTime(now + lead);
+}
+
+bool DocumentManager::IsOnlyKept(const AnnotationFile& file) const {
+  return file.ReferenceCount() == 1 &&
+         std::any_of(m_keptFiles.begin(), m_keptFiles.end(),
+                     [&file](const RefPtr<AnnotationFile>& kept) { return kept.Get() == &file; });
+}
+
+void DocumentManager::LetGoOfAnnotationFile(AnnotationFile& file) {
+  if (m_writeBacks == nullptr) {
+    return;
+  }
+  (void)file.Flush();
+  std::erase_if(m_keptFiles, [&file](const RefPtr<AnnotationFile>& kept) { return kept.Get() == &file; });
+  m_keptFiles.insert(m_keptFiles.begin(), RefPtr<AnnotationFile>(&file));
+  if (m_keptFiles.size() > kKeptFileCount) {
+    m_keptFiles.pop_back();
+  }
+  if (m_library) {
+    m_library->TakeAnnotationData(file);
+  }
+  WriteOwed();
+}
+
+void DocumentManager::WriteOwed() {
+  if (m_writeBacks != nullptr) {
+    (void)m_writeBacks->WriteOwed();
+  }
+}
+
+void DocumentManager::DropAnnotationFile(const TextString& bookPath, bool keepChanges) {
+  auto found = std::find_if(m_annotationFiles.begin(), m_annotationFiles.end(), [&bookPath](AnnotationFile* file) {
+    return file->GetPath().Equals(bookPath) && file->GetDatabase() != nullptr;
+  });
+  if (found == m_annotationFiles.end()) {
+    return;
+  }
+  AnnotationFile* file = *found;
+  if (keepChanges) {
+    (void)file->FlushNow();
+  } else {
+    file->GetDatabase()->DiscardChanges();
+  }
+  const std::u16string filePath = WidePath(file->GetFilePath());
+  // The file may go with its last reference here.
+  std::erase_if(m_keptFiles, [file](const RefPtr<AnnotationFile>& kept) { return kept.Get() == file; });
+  if (!filePath.empty()) {
+    WriteBackWorker::Shared().WaitFor(filePath);
+  }
 }
 
 void DocumentManager::ForgetAnnotationFile(AnnotationFile& file) {

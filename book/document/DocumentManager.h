@@ -24,6 +24,7 @@
 namespace nubrio {
 
 class ApplicationPaths;
+class DeferredWriteBacks;
 class GlobalConfigFile;
 class LogDatabase;
 class MessageReporter;
@@ -101,6 +102,23 @@ class DocumentManager final : public AnnotationFileOwner {
   [[nodiscard]] RefPtr<AnnotationFile> GetAnnotationFile(RefPtr<Document> document);
   void ForgetAnnotationFile(AnnotationFile& file) override;
 
+  // Annotation files opened from now on go on the schedule: their flushes
+  // wait for WriteOwed (null: they write at once). It outlives the manager.
+  void SetWriteBacks(DeferredWriteBacks* writeBacks) { m_writeBacks = writeBacks; }
+  // A view is done with the book's file (the book changes or closes): on a
+  // schedule, what the file holds is owed and everything owed goes to the
+  // write-back worker now, and the manager keeps the file open a while, so
+  // that going back to the book finds it in memory rather than waiting on
+  // its write. The library takes the book's data at once. The caller still
+  // drops its reference.
+  void LetGoOfAnnotationFile(AnnotationFile& file);
+  // Hands everything owed on the schedule to the write-back worker.
+  void WriteOwed();
+  // The book's file is about to be moved or deleted: the kept copy is
+  // written back now (keepChanges) or its changes dropped, the manager lets
+  // go of it, and a write on its way to the file has landed.
+  void DropAnnotationFile(const TextString& bookPath, bool keepChanges);
+
   // Called by a document that dies while cached.
   void RemoveDocument(Document& document);
 
@@ -115,6 +133,8 @@ class DocumentManager final : public AnnotationFileOwner {
   void RememberRecent(const ParsedUrl& url);
   static void TakeReadingTime(Document& document, AnnotationFile& file);
   [[nodiscard]] bool IsFileInUse(Document& document) const;
+  // Whether the kept list holds the file's only reference.
+  [[nodiscard]] bool IsOnlyKept(const AnnotationFile& file) const;
 
   // Opening by type (OpenByType.cpp).
   [[nodiscard]] RefPtr<Document> OpenByType(ParsedUrl& url, uint32_t flags, bool& alreadyHandled);
@@ -146,6 +166,11 @@ class DocumentManager final : public AnnotationFileOwner {
   std::vector<Document*> m_documents;  // no references
   std::vector<ParsedUrl> m_recentUrls;
   std::vector<AnnotationFile*> m_annotationFiles;  // no references
+  // How many files a schedule keeps open after their views let go.
+  static constexpr size_t kKeptFileCount = 4;
+  DeferredWriteBacks* m_writeBacks = nullptr;
+  // The files views let go of, the latest first.
+  std::vector<RefPtr<AnnotationFile>> m_keptFiles;
 };
 
 }  // namespace nubrio

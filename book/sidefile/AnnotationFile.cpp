@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "book/sidefile/AnnotationFileNames.h"
 #include "book/sidefile/CategorySet.h"
 #include "book/sidefile/SideFileOpener.h"
 #include "core/files/FileQueries.h"
 #include "core/stream/ByteOrder.h"
+#include "platform/fs/HostName.h"
 
 namespace nubrio {
 
@@ -80,7 +83,8 @@ void AnnotationFile::SetWriteBack(SideFileWriteBack when) {
 }
 
 bool AnnotationFile::Flush() {
-  if (m_writeBack == SideFileWriteBack::kWhenReleased && CanWrite()) {
+  // A schedule defers every flush already.
+  if (m_writeBack == SideFileWriteBack::kWhenReleased && CanWrite() && GetWriteBackSchedule() == nullptr) {
     m_writeBackOwed = true;
     return true;
   }
@@ -89,10 +93,37 @@ bool AnnotationFile::Flush() {
 }
 
 void AnnotationFile::BuildPath(const TextString& bookPath, TextString& path) {
-  path = bookPath;
-  path.SelectExtension(true);
-  path.OverwriteView(TextString(u".vrp"));
-  path.SelectAll();
+  const std::u16string wide = WidePath(bookPath);
+  path = TextString(wide.empty() ? u"" : AnnotationPathOf(wide).c_str());
+}
+
+// Every annotation file of the process, open or not: a new one reaches the
+// disk at its first write-back, and until then only this list shows that
+// its name is taken.
+std::vector<AnnotationFile*>& AnnotationFile::LiveFiles() {
+  static std::vector<AnnotationFile*> files;
+  return files;
+}
+
+AnnotationFile::AnnotationFile() { LiveFiles().push_back(this); }
+
+AnnotationFile::~AnnotationFile() { std::erase(LiveFiles(), this); }
+
+std::optional<uint32_t> AnnotationFile::FindOpenStamp(std::u16string_view path) {
+  for (AnnotationFile* file : LiveFiles()) {
+    if (file->GetDatabase() != nullptr && !file->m_filePath.IsEmpty() &&
+        platform::NamesEqualIgnoringCase(WidePath(file->m_filePath), path)) {
+      return file->GetIdentityStamp();
+    }
+  }
+  return std::nullopt;
+}
+
+TextString AnnotationFile::FindPath(const TextString& bookPath, BookIdentity& identity, AnnotationLookup lookup) {
+  const std::u16string wide = WidePath(bookPath);
+  const std::u16string found =
+      wide.empty() ? std::u16string() : FindAnnotationPath(wide, identity, lookup, &AnnotationFile::FindOpenStamp);
+  return TextString(found.c_str());
 }
 
 std::string AnnotationFile::BuildDatabaseName(std::string_view bookName) {
@@ -104,14 +135,17 @@ std::string AnnotationFile::BuildDatabaseName(std::string_view bookName) {
 }
 
 int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
+  // The identity is the caller's for this opening only: it may read the
+  // book, which need not outlive it.
+  BookIdentity identity = std::exchange(m_identity, BookIdentity());
   Close();
   m_setAsidePath.Clear();
   m_bookPath.Clear();
+  m_filePath.Clear();
   if (!bookPath.IsOk() || bookPath.IsEmpty()) {
     return 1;
   }
-  TextString path;
-  BuildPath(bookPath, path);
+  TextString path = FindPath(bookPath, identity, AnnotationLookup::kReading);
   std::u16string wide = WidePath(path);
   uint32_t flags = OpenFlag::kRead | OpenFlag::kOpenExisting | (readOnly ? 0 : OpenFlag::kWrite);
   PalmOpenError error = PalmOpenError::kNone;
@@ -127,23 +161,21 @@ int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
   }
   SetDatabase(std::move(database), !readOnly);
   m_bookPath = bookPath;
+  m_filePath = path;
   return 0;
 }
 
 int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, bool reopenReadOnly,
                                  bool derivePath, bool extraOption) {
+  BookIdentity identity = std::exchange(m_identity, BookIdentity());
   Close();
   m_setAsidePath.Clear();
   m_bookPath.Clear();
+  m_filePath.Clear();
   if (!path.IsOk()) {
     return 1;
   }
-  TextString filePath;
-  if (derivePath) {
-    BuildPath(path, filePath);
-  } else {
-    filePath = path;
-  }
+  TextString filePath = derivePath ? FindPath(path, identity, AnnotationLookup::kWriting) : path;
   SideFileOpening opening = OpenSideFileForWriting(filePath, kAnnotationKind, extraOption ? kExtraOpenFlags : 0);
   m_setAsidePath = opening.setAsidePath;
   if (opening.database == nullptr) {
@@ -157,13 +189,18 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
     Close();
     return 1;
   }
+  // A new file is the book's from the start, so that a book of the same
+  // base name opened before this one's first page never takes it.
+  if (headerNeeded && derivePath && identity.IsKnown()) {
+    (void)SetIdentityStamp(identity.Key());
+  }
   bool changed = Repair() || headerNeeded || renamed;
   if (reopenReadOnly) {
     // The read-only file is the one on disk: a new or mended one is written
     // first. Otherwise the changes wait in memory for the next flush; until
     // then the file on disk is the old one, or empty when just made, which
     // the next open takes for no file.
-    if (!changed || TaggedRecordStore::Flush()) {
+    if (!changed || FlushNow()) {
       GetDatabase()->DiscardChanges();
     }
     Close();
@@ -178,6 +215,7 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
   if (derivePath) {
     m_bookPath = path;
   }
+  m_filePath = filePath;
   return 0;
 }
 
@@ -349,13 +387,21 @@ StoreStatus AnnotationFile::SaveCategories(const CategorySet& categories) {
 }
 
 bool AnnotationFile::AttachIdentity(uint32_t value) {
-  uint32_t stamp = GetIdentityStamp();
-  if (stamp == value || stamp == ByteSwap32(value)) {
+  if (StampHolds(GetIdentityStamp(), value)) {
     return false;
   }
   (void)Reset();
   (void)SetIdentityStamp(value);
   return true;
+}
+
+bool AnnotationFile::AttachIdentity(BookIdentity& identity) {
+  const uint32_t stamp = GetIdentityStamp();
+  if (!identity.HoldsFormerKey(stamp)) {
+    return AttachIdentity(identity.Key());
+  }
+  (void)SetIdentityStamp(identity.Key());
+  return false;
 }
 
 // Every bookmark goes, found by walking the records rather than the two

@@ -13,16 +13,21 @@
 // "CATE" and the metadata tags), then the bookmarks ("BKMK") sorted by
 // CompareRecords. Changes are made in memory; Flush writes the whole file
 // beside the old one and renames it over, so the file on disk is always the
-// old or the new one.
+// old or the new one. Which file is the book's: AnnotationFileNames.h.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "book/sidefile/AnnotationFileNames.h"
 #include "book/sidefile/SideFileLayout.h"
 #include "core/files/OpenFlags.h"
 #include "core/palm/TaggedRecordStore.h"
 #include "core/stream/ByteStream.h"
+#include "core/text/DocumentKey.h"
 #include "core/text/TextString.h"
 
 namespace nubrio {
@@ -86,10 +91,10 @@ struct BookmarkKey {
   uint32_t upper = 0xFFFFFFFF;
 };
 
-// When changes reach the disk: at once, after each change (the reader's
-// way: a reset of the device loses nothing), or only when the last holder
-// lets the file go (for tools that make many changes in a row and need
-// only their end on disk).
+// When changes reach the disk without a write-back schedule: at once,
+// after each change, or only when the last holder lets the file go (for
+// tools that make many changes in a row and need only their end on disk).
+// On a schedule (the running reader's way) every flush waits for it.
 enum class SideFileWriteBack { kAtOnce, kWhenReleased };
 
 class AnnotationFile : public TaggedRecordStore {
@@ -99,7 +104,7 @@ class AnnotationFile : public TaggedRecordStore {
   // others may read and write the file while it is open.
   static constexpr uint32_t kExtraOpenFlags = OpenFlag::kShareRead | OpenFlag::kShareWrite;
 
-  AnnotationFile() = default;
+  AnnotationFile();
 
   void AddReference() { ++m_referenceCount; }
   // At zero the owner forgets the file, then it is deleted; true then.
@@ -112,8 +117,15 @@ class AnnotationFile : public TaggedRecordStore {
   // owed and answers true.
   [[nodiscard]] bool Flush() override;
 
-  // The side file path of a book: its extension replaced by ".vrp".
+  // The side file path of a book: its extension replaced by ".vrp" (".vrp"
+  // added when it has none). Where the file of a book that shares its base
+  // name with another is, the next opening finds (AnnotationFileNames.h).
   static void BuildPath(const TextString& bookPath, TextString& path);
+  // The book the next Open or OpenOrCreate (deriving the path) is for: its
+  // file is the one stamped for it, and a new file is stamped at once.
+  // Without it, a file stamped for any text is taken unless another book
+  // of the folder could claim it.
+  void SetBookIdentity(BookIdentity identity) { m_identity = std::move(identity); }
   // The database name for a book's: cut to 27 characters when it would not
   // fit with "_PAR" and its terminator, then "_PAR".
   [[nodiscard]] static std::string BuildDatabaseName(std::string_view bookName);
@@ -132,6 +144,11 @@ class AnnotationFile : public TaggedRecordStore {
                                          bool derivePath, bool extraOption);
   // The book path it was opened for.
   [[nodiscard]] virtual const TextString& GetPath() const { return m_bookPath; }
+  // The stamp of the side file open at path in this process, if one is (a
+  // new file is on disk only after its first write-back).
+  [[nodiscard]] static std::optional<uint32_t> FindOpenStamp(std::u16string_view path);
+  // The path of the side file itself; empty when none is open.
+  [[nodiscard]] const TextString& GetFilePath() const { return m_filePath; }
   // Where the last open put a damaged file; empty when it did not.
   [[nodiscard]] const TextString& GetSetAsidePath() const { return m_setAsidePath; }
   // Gives records that share an id ids of their own, grows older, shorter
@@ -177,7 +194,10 @@ class AnnotationFile : public TaggedRecordStore {
   // The book's identity value for its text: kept when the stamp equals it
   // directly or byte-swapped; otherwise the annotations belong to another
   // text, so they are reset and the value stored. True when reset.
-  virtual bool AttachIdentity(uint32_t value);
+  bool AttachIdentity(uint32_t value);
+  // The same, and a stamp of the book's former key is kept too: it is
+  // rewritten once under the present key.
+  virtual bool AttachIdentity(BookIdentity& identity);
   // Clears the first reading position, the last-opened time and every
   // bookmark; true when all of it went.
   [[nodiscard]] virtual bool Reset();
@@ -221,10 +241,13 @@ class AnnotationFile : public TaggedRecordStore {
 
  protected:
   // Deleted through Release only.
-  ~AnnotationFile() override = default;
+  ~AnnotationFile() override;
 
  private:
   [[nodiscard]] bool CanWrite() const { return GetDatabase() != nullptr && !IsReadOnly(); }
+  [[nodiscard]] static std::vector<AnnotationFile*>& LiveFiles();
+  // Where the book's side file is, by the identity given for this opening.
+  [[nodiscard]] TextString FindPath(const TextString& bookPath, BookIdentity& identity, AnnotationLookup lookup);
   [[nodiscard]] StoreStatus SetHeaderWord(uint32_t offset, uint32_t value);
   [[nodiscard]] uint32_t GetHeaderWord(uint32_t offset);
   [[nodiscard]] StoreStatus StoreText(uint32_t id, uint32_t offset, uint32_t recordTag, uint32_t linkedTag,
@@ -248,7 +271,9 @@ class AnnotationFile : public TaggedRecordStore {
   SideFileWriteBack m_writeBack = SideFileWriteBack::kAtOnce;
   bool m_writeBackOwed = false;
   TextString m_bookPath;
+  TextString m_filePath;
   TextString m_setAsidePath;
+  BookIdentity m_identity;
 };
 
 }  // namespace nubrio

@@ -6,6 +6,7 @@
 #include "core/files/OpenFlags.h"
 #include "core/palm/MappedPalmDatabase.h"
 #include "core/palm/WritablePalmDatabase.h"
+#include "core/palm/WriteBackWorker.h"
 #include "core/stream/ByteOrder.h"
 
 namespace nubrio {
@@ -89,6 +90,10 @@ std::unique_ptr<PalmDatabase> PalmDatabase::Open(const char16_t* path, uint32_t 
     std::unique_ptr<PalmDatabase> database = WritablePalmDatabase::CreateInMemory(flags, creator, type);
     status = database != nullptr ? PalmOpenError::kNone : PalmOpenError::kNoMemory;
     return database;
+  }
+  // The file as the last write-back handed to the worker thread left it.
+  if (path != nullptr) {
+    WriteBackWorker::Shared().WaitFor(path);
   }
   std::unique_ptr<PalmDatabase> mapped =
       MappedPalmDatabase::Open(path, flags & ~OpenFlag::kSharedFile, &status);

@@ -126,6 +126,13 @@ class PalmDatabase {
                                                           PalmOpenError* error);
 
   [[nodiscard]] virtual bool Flush() { return false; }
+  // Flush, leaving the writing of the file to another thread where the
+  // database can (WritablePalmDatabase).
+  [[nodiscard]] virtual bool WriteBackInBackground() { return Flush(); }
+  // Whether the file still holds what the database last read from it or
+  // wrote to it (WritablePalmDatabase); false when another writer has
+  // changed it since.
+  [[nodiscard]] virtual bool IsFileAsLastSeen() { return true; }
   virtual void DiscardChanges() {}
   // True for the mapped reader.
   [[nodiscard]] virtual bool IsMemoryMapped() const { return false; }

@@ -40,9 +40,28 @@ void TaggedRecordStore::SetDatabase(std::unique_ptr<PalmDatabase> database, bool
   m_readOnly = !writable;
 }
 
-bool TaggedRecordStore::Flush() { return m_database != nullptr && !m_readOnly && m_database->Flush(); }
+bool TaggedRecordStore::Flush() {
+  if (m_schedule != nullptr && m_database != nullptr && !m_readOnly) {
+    m_schedule->Owe(*this);
+    return true;
+  }
+  return FlushNow();
+}
+
+bool TaggedRecordStore::FlushNow() { return m_database != nullptr && !m_readOnly && m_database->Flush(); }
+
+bool TaggedRecordStore::FlushInBackground() {
+  ReleaseRecord();
+  return m_database != nullptr && !m_readOnly && m_database->WriteBackInBackground();
+}
 
 void TaggedRecordStore::Close() {
+  if (m_schedule != nullptr) {
+    m_schedule->Forget(*this);
+    if (m_database != nullptr && !m_readOnly) {
+      (void)FlushInBackground();
+    }
+  }
   ReleaseRecord();
   m_database.reset();
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/palm/PalmDatabase.h"
+#include "core/palm/WriteBackSchedule.h"
 #include "core/stream/ByteStream.h"
 #include "core/text/TextString.h"
 
@@ -37,8 +38,19 @@ class TaggedRecordStore {
   [[nodiscard]] virtual bool OpenFromPath(const TextString& path) = 0;
   [[nodiscard]] virtual bool Open() = 0;
   [[nodiscard]] virtual bool UpgradeRecords() = 0;
-  // Writes the database back when it is writable.
+  // Writes the database back when it is writable; on a schedule, only
+  // notes that the changes are owed (true then).
   [[nodiscard]] virtual bool Flush();
+  // Writes the database back now, whatever the schedule.
+  [[nodiscard]] bool FlushNow();
+  // Hands the changes to the write-back worker's thread; true when nothing
+  // needed writing or they were handed over.
+  [[nodiscard]] bool FlushInBackground();
+  // The schedule that flushes go to from now on (null: none, flushes write
+  // at once); it must outlive the store. A store on a schedule that closes
+  // hands what it holds to the worker instead of writing it itself.
+  void SetWriteBackSchedule(WriteBackSchedule* schedule) { m_schedule = schedule; }
+  [[nodiscard]] WriteBackSchedule* GetWriteBackSchedule() const { return m_schedule; }
   virtual void Close();
 
   void ReleaseRecord();
@@ -113,6 +125,7 @@ class TaggedRecordStore {
   uint32_t m_currentIndex = kNoRecord;
   uint32_t m_currentTag = kNoRecord;
   std::unique_ptr<PalmDatabase> m_database;
+  WriteBackSchedule* m_schedule = nullptr;
   RecordPtr m_handle;
   std::u16string m_text;
   bool m_readOnly = true;

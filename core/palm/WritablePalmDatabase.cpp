@@ -164,6 +164,7 @@ void WritablePalmDatabase::WatchRecord(Entry& record) {
 
 void WritablePalmDatabase::MarkSaved() {
   m_layoutChanged = false;
+  m_background.reset();
   m_header.Serialize(m_savedHeader);
   for (Entry& record : m_records) {
     record.handedOut = false;
@@ -171,7 +172,7 @@ void WritablePalmDatabase::MarkSaved() {
 }
 
 bool WritablePalmDatabase::HasChanges() const {
-  if (m_layoutChanged) {
+  if (m_layoutChanged || HasBackgroundFailure()) {
     return true;
   }
   uint8_t header[kPalmHeaderFieldsSize];

@@ -9,12 +9,14 @@
 // A write-back with nothing changed since the file was read or last written
 // leaves the file alone: no write, no sync, no new modification date.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/files/DiskFile.h"
 #include "core/palm/PalmDatabase.h"
 #include "core/palm/RecordIdIndex.h"
+#include "core/palm/WriteBackWorker.h"
 
 namespace nubrio {
 
@@ -85,9 +87,19 @@ class WritablePalmDatabase final : public PalmDatabase {
   // error says why (ERROR_DISK_FULL for a full disk). True without writing
   // when the file already holds the database as it is.
   [[nodiscard]] bool WriteBack();
+  // The image of the database as it is now goes to the worker thread
+  // (WriteBackWorker), which writes it back as WriteBack does; the database
+  // counts as saved from here on, unless that write fails, when it counts
+  // as changed again. A shared file is written back at once. True when
+  // nothing needed writing or the image was handed over.
+  [[nodiscard]] bool WriteBackInBackground() override;
+  // Compares the header on disk with the one last read or written; true
+  // without looking while an image of the path is on its way to the disk.
+  [[nodiscard]] bool IsFileAsLastSeen() override;
   // Whether the database differs from what its file held when it was read
   // or last written: records added, removed, resized, reordered, given
-  // other attributes or ids, written through a handle, or a header field.
+  // other attributes or ids, written through a handle, or a header field;
+  // or the last write-back in the background failed.
   [[nodiscard]] bool HasChanges() const;
   // Writes the database into another open file, from its start.
   [[nodiscard]] bool WriteToFile(DiskFile& target);
@@ -125,6 +137,16 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] uint16_t AddEntry(uint16_t index, Entry record);
   [[nodiscard]] uint32_t NextUniqueId();
   [[nodiscard]] bool WriteImage(DiskFile& target);
+  // The header and entry list of the image, and the image's whole size.
+  [[nodiscard]] bool BuildImageHead(std::vector<uint8_t>& head, uint64_t& total) const;
+  // The whole image in memory.
+  [[nodiscard]] bool BuildImage(std::vector<uint8_t>& image);
+  [[nodiscard]] bool HasBackgroundFailure() const;
+  // A file is open, or the first write-back makes one, or an image of the
+  // database is on its way to it.
+  [[nodiscard]] bool HasFileOrWillHave() const {
+    return HasFile() || m_createAtWriteBack || m_background != nullptr;
+  }
   // Writes the image into a new file beside the database's and renames it
   // over the old one; on failure the old file is untouched.
   [[nodiscard]] bool WriteSibling();
@@ -156,6 +178,8 @@ class WritablePalmDatabase final : public PalmDatabase {
   bool m_layoutChanged = true;
   // The header as the file holds it.
   uint8_t m_savedHeader[kPalmHeaderFieldsSize] = {};
+  // How the last write-back handed to the worker thread ended.
+  std::shared_ptr<WriteBackWorker::Ticket> m_background;
 };
 
 }  // namespace nubrio

@@ -6,6 +6,7 @@
 #include "core/files/OpenFlags.h"
 #include "core/palm/WritablePalmDatabase.h"
 #include "core/palm/WriteBackSibling.h"
+#include "core/palm/WriteBackWorker.h"
 #include "core/stream/ByteOrder.h"
 #include "platform/Types.h"
 
@@ -115,16 +116,16 @@ bool WritablePalmDatabase::ReloadIfChanged(bool closeAfter) {
   return reloaded;
 }
 
-bool WritablePalmDatabase::WriteImage(DiskFile& target) {
+bool WritablePalmDatabase::BuildImageHead(std::vector<uint8_t>& head, uint64_t& total) const {
   uint64_t dataStart = kPalmHeaderSize + uint64_t{kPalmEntrySize} * m_count + 2;
-  uint64_t total = dataStart;
+  total = dataStart;
   for (const Entry& record : m_records) {
     total += record.size;
   }
-  if (total > 0xFFFFFFFF || target.Seek(0, 0) != 0) {
+  if (total > 0xFFFFFFFF) {
     return false;
   }
-  std::vector<uint8_t> head(static_cast<size_t>(dataStart), 0);
+  head.assign(static_cast<size_t>(dataStart), 0);
   m_header.Serialize(head.data());
   WriteBigEndian16(head.data() + 76, m_count);
   uint64_t offset = dataStart;
@@ -134,6 +135,15 @@ bool WritablePalmDatabase::WriteImage(DiskFile& target) {
     entry[4] = m_records[i].attributes;
     WriteUniqueId(entry + 5, m_records[i].uniqueId);
     offset += m_records[i].size;
+  }
+  return true;
+}
+
+bool WritablePalmDatabase::WriteImage(DiskFile& target) {
+  std::vector<uint8_t> head;
+  uint64_t total = 0;
+  if (!BuildImageHead(head, total) || target.Seek(0, 0) != 0) {
+    return false;
   }
   BufferedWriter writer(target);
   writer.Put(head.data(), static_cast<uint32_t>(head.size()));
@@ -147,13 +157,63 @@ bool WritablePalmDatabase::WriteImage(DiskFile& target) {
   return writer.Finish() && target.SetSize(static_cast<uint32_t>(total)) && target.Flush();
 }
 
+bool WritablePalmDatabase::BuildImage(std::vector<uint8_t>& image) {
+  uint64_t total = 0;
+  if (!BuildImageHead(image, total)) {
+    return false;
+  }
+  image.reserve(static_cast<size_t>(total));
+  for (const Entry& record : m_records) {
+    const size_t at = image.size();
+    if (record.source != nullptr) {
+      image.resize(at + record.size);
+      if (!record.source->ReadAcrossRecords(record.sourceIndex, 0, record.size, image.data() + at)) {
+        return false;
+      }
+    } else {
+      image.insert(image.end(), record.data.get(), record.data.get() + record.size);
+    }
+  }
+  return true;
+}
+
 bool WritablePalmDatabase::WriteToFile(DiskFile& target) {
   return m_mode == RecordMode::kInMemory && target.IsOpen() && WriteImage(target);
 }
 
 bool WritablePalmDatabase::WriteSibling() {
+  // An image still on its way from an earlier background write-back must
+  // not land over this one.
+  WriteBackWorker::Shared().TakeOver(m_path);
   WriteBackSibling sibling;
   return sibling.Create(m_path) && WriteImage(sibling.File()) && sibling.ReplaceDatabase();
+}
+
+bool WritablePalmDatabase::HasBackgroundFailure() const { return m_background != nullptr && m_background->Failed(); }
+
+bool WritablePalmDatabase::WriteBackInBackground() {
+  if (m_mode != RecordMode::kInMemory || m_discard || (m_flags & OpenFlag::kSharedFile) != 0) {
+    // A shared file's write-back first looks for other writers' changes on
+    // disk: it stays on this thread.
+    return m_discard || WriteBack();
+  }
+  if (m_memoryOnly || !HasFileOrWillHave()) {
+    return false;
+  }
+  if (!m_createAtWriteBack && !HasChanges()) {
+    return true;
+  }
+  const uint32_t heldDate = m_header.modificationDate;
+  m_header.modificationDate = NowInSeconds();
+  std::vector<uint8_t> image;
+  if (!BuildImage(image)) {
+    m_header.modificationDate = heldDate;
+    return false;
+  }
+  m_createAtWriteBack = false;
+  MarkSaved();
+  m_background = WriteBackWorker::Shared().Submit(m_path, std::move(image));
+  return true;
 }
 
 bool WritablePalmDatabase::WriteBack() {
@@ -164,7 +224,7 @@ bool WritablePalmDatabase::WriteBack() {
   if (shared && ReloadIfChanged(false)) {
     return true;
   }
-  if (m_memoryOnly || (!HasFile() && !m_createAtWriteBack)) {
+  if (m_memoryOnly || !HasFileOrWillHave()) {
     if (shared) {
       m_file.reset();
     }
@@ -204,6 +264,29 @@ bool WritablePalmDatabase::WriteBack() {
     platform::SetLastError(cause);
   }
   return written;
+}
+
+bool WritablePalmDatabase::IsFileAsLastSeen() {
+  if (m_memoryOnly || m_mode != RecordMode::kInMemory || m_path.empty()) {
+    return true;
+  }
+  // The image on its way lands over whatever another writer put there:
+  // the file will be as this database last wrote it, and waiting for the
+  // disk to say so would put a sync in the caller's path.
+  if (WriteBackWorker::Shared().IsPending(m_path)) {
+    return true;
+  }
+  DiskFile file;
+  const bool opened = file.Open(m_path.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting | OpenFlag::kShareRead |
+                                                    OpenFlag::kShareWrite,
+                                OpenFlag::kAttributeDefault);
+  if (m_createAtWriteBack && m_background == nullptr) {
+    // Never written: nothing of this database's is on disk yet.
+    return !opened;
+  }
+  uint8_t head[kPalmHeaderFieldsSize];
+  return opened && file.Read(head, kPalmHeaderFieldsSize) == kPalmHeaderFieldsSize &&
+         std::equal(head, head + kPalmHeaderFieldsSize, m_savedHeader);
 }
 
 }  // namespace nubrio

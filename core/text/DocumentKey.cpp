@@ -58,4 +58,30 @@ std::uint32_t ComputeDocumentKey(std::uint32_t uniqueId, TextStream* stream, std
   return key;
 }
 
+BookIdentity BookIdentity::Deferred(KeySource key, KeySource formerKey) {
+  BookIdentity identity;
+  identity.m_keySource = std::move(key);
+  identity.m_formerSource = std::move(formerKey);
+  return identity;
+}
+
+std::uint32_t BookIdentity::Key() {
+  if (!m_key) {
+    m_key = m_keySource ? m_keySource() : kNoDocumentKey;
+  }
+  return *m_key;
+}
+
+bool BookIdentity::HoldsKey(std::uint32_t stamp) { return IsKnown() && StampHolds(stamp, Key()); }
+
+bool BookIdentity::HoldsFormerKey(std::uint32_t stamp) {
+  if (!m_formerSource || HoldsKey(stamp)) {
+    return false;
+  }
+  if (!m_former) {
+    m_former = m_formerSource();
+  }
+  return *m_former != kNoDocumentKey && *m_former != Key() && StampHolds(stamp, *m_former);
+}
+
 }  // namespace nubrio

@@ -60,17 +60,25 @@ void Paginator::DetachReader() {
 
 void Paginator::SetAnnotationFile(AnnotationFile* file) {
   m_annotations = file;
-  if (m_documentKey != kNoPage) {
-    KeyAnnotationFile();
-  }
+  AttachAnnotationIdentity();
 }
 
 // A side file kept for another text loses its annotations and its last
 // opening; the lead of that time that the document keeps goes with it.
-void Paginator::KeyAnnotationFile() {
-  if (m_annotations != nullptr && m_annotations->AttachIdentity(m_documentKey) && m_document != nullptr) {
+void Paginator::AttachAnnotationIdentity() {
+  if (m_annotations == nullptr || m_documentKey == kNoPage) {
+    return;
+  }
+  BookIdentity identity = GetIdentity();
+  if (m_annotations->AttachIdentity(identity) && m_document != nullptr) {
     m_document->SetReadingTimeLead(0);
   }
+}
+
+// Books were keyed by their text before they were keyed by their own id:
+// what was saved under that key is still theirs.
+BookIdentity Paginator::GetIdentity() {
+  return BookIdentity(m_documentKey, [this] { return KeyFromText(); });
 }
 
 std::uint32_t Paginator::GetSourceLength() const {
@@ -109,7 +117,7 @@ bool Paginator::ApplyLayout() {
   if (m_documentKey >= kNoKeyLimit) {
     m_documentKey = KeyFromText();
   }
-  KeyAnnotationFile();
+  AttachAnnotationIdentity();
   if (!m_homeValid && !FindBodyStart()) {
     return false;
   }

@@ -20,6 +20,7 @@
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
 #include "core/containers/RefCounted.h"
+#include "core/text/DocumentKey.h"
 #include "gui/image/InlineDrawable.h"
 #include "core/system/LifetimeGuard.h"
 #include "gui/surface/FontDescriptor.h"
@@ -347,9 +348,11 @@ class Paginator : public StyleOwner {
   // document without one answers kNoPage (or kNoPage - 1) and takes the
   // key of its text.
   [[nodiscard]] virtual std::uint32_t ComputeDocumentKey();
-  // Re-keys the side file for the document key.
-  void KeyAnnotationFile();
   [[nodiscard]] std::uint32_t KeyFromText();
+  // The document's key, with the key of its text as the former one.
+  [[nodiscard]] BookIdentity GetIdentity();
+  // Re-keys the side file for the document key.
+  void AttachAnnotationIdentity();
   // Sets record to the page at position (its start as the reader finds it,
   // the states there); false when the reader cannot be placed.
   [[nodiscard]] virtual bool LayOutPageStart(PagePosition& position, PageRecord& record, bool seek);

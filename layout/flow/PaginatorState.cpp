@@ -18,20 +18,18 @@ constexpr std::uint32_t kHeaderWords = 5;
 constexpr std::uint32_t kAnchorBytes = 12;
 constexpr std::uint32_t kFixedBlockBytes = 8;
 
-std::uint32_t ByteSwap(std::uint32_t value) {
-  return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
-}
-
 // The record's fixed part and anchors; false for a record that must be
-// refused. statesFollow tells whether the reader and style states come.
-bool ReadHeader(ByteStream& stream, std::uint32_t key, PageRecord& record, bool& statesFollow) {
+// refused. statesFollow tells whether the reader and style states come. A
+// record saved under the text's former key is taken: the next save writes
+// it under the present one.
+bool ReadHeader(ByteStream& stream, BookIdentity& identity, PageRecord& record, bool& statesFollow) {
   statesFollow = true;
   if (stream.Remaining() < 12) {
     return true;
   }
   std::uint32_t words[3] = {};
   if (!stream.ReadWordsBigEndian(words, 3) || words[0] != Paginator::kPageStateMagic ||
-      (words[2] != key && words[2] != ByteSwap(key))) {
+      !identity.Matches(words[2])) {
     return false;
   }
   const std::uint32_t version = words[1];
@@ -123,7 +121,8 @@ bool Paginator::RestorePagePosition(const PagePosition& position, ByteStream& st
   }
   PageRecord record;
   bool statesFollow = true;
-  if (!ReadHeader(stream, m_documentKey, record, statesFollow)) {
+  BookIdentity identity = GetIdentity();
+  if (!ReadHeader(stream, identity, record, statesFollow)) {
     return false;
   }
   FreeMemory();

@@ -81,6 +81,7 @@ RunResult Application::Run(HINSTANCE instance, TextString& commandLine, HWND& ma
   if (!start.AssignString(commandLine)) {
     start.Clear();
   }
+  m_core->SetWriteBackWindow(GetWindow());
   (void)Show(&start, true, false);
   mainWindow = GetWindow();
   RunMessageLoop(mainWindow);
@@ -129,6 +130,9 @@ void Application::RunMessageLoop(HWND window) {
 }
 
 void Application::OnDestroy() {
+  if (m_core != nullptr) {
+    m_core->BeginClose();
+  }
   // The windows opened for links close with the program, each saving its
   // place; closing one takes it out of the core's list.
   if (m_core != nullptr) {
@@ -152,6 +156,13 @@ void Application::SaveMainReadingState() {
 }
 
 void Application::OnPageShown(std::uint32_t /*context*/) { SaveMainReadingState(); }
+
+// The place is taken when the idle timer fires, not at every page.
+void Application::OnPageMoved(std::int32_t /*pageIndex*/, std::uint32_t /*context*/) {
+  if (m_core != nullptr) {
+    m_core->NotePlaceMoved();
+  }
+}
 
 void Application::OnAnnotationChanged(std::uint32_t /*index*/, bool /*added*/, std::uint32_t /*context*/) {
   SaveMainReadingState();

@@ -50,7 +50,7 @@ class Application final : public MainWindow, public ViewObserver {
   }
   void OnFocusCleared(std::uint32_t /*context*/) override {}
   void OnPageShown(std::uint32_t context) override;
-  void OnPageMoved(std::int32_t /*pageIndex*/, std::uint32_t /*context*/) override {}
+  void OnPageMoved(std::int32_t pageIndex, std::uint32_t context) override;
   [[nodiscard]] bool OnOpenWindow(std::uint32_t /*context*/) override { return false; }
   [[nodiscard]] bool OnSelectionDone(std::uint32_t /*context*/) override { return true; }
   void OnContentEvent(std::uint32_t /*context*/) override {}

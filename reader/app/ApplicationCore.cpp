@@ -1,6 +1,7 @@
 #include "reader/app/ApplicationCore.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "book/document/DocumentManager.h"
 #include "book/log/LogDatabase.h"
@@ -11,6 +12,7 @@
 #include "core/system/HardwareKeys.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
+#include "platform/TimerHost.h"
 #include "database/services/DatabaseServices.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/MainWindow.h"
@@ -69,6 +71,53 @@ ApplicationCore::~ApplicationCore() {
   m_configFile.reset();
   m_logDatabase.reset();
   m_paths.reset();
+  if (m_writeBackWindow != nullptr) {
+    platform::KillTimer(m_writeBackWindow, kWriteBackTimer);
+  }
+  // The close of the reader, however it came, ends with every file on disk.
+  (void)m_writeBacks.Finish();
+}
+
+void ApplicationCore::SetWriteBackWindow(platform::HWND window) {
+  m_writeBackWindow = window;
+  if (m_writeBacks.OwedCount() > 0) {
+    ArmWriteBackTimer();
+  }
+}
+
+// Armed once for a round of changes: later changes do not put it off, so
+// the first of them waits no longer than the idle time.
+void ApplicationCore::ArmWriteBackTimer() {
+  if (m_writeBackWindow != nullptr && !m_writeBackTimerArmed) {
+    m_writeBackTimerArmed = platform::SetTimer(m_writeBackWindow, kWriteBackTimer, kWriteBackIdleMs) != 0;
+  }
+}
+
+void ApplicationCore::NotePlaceMoved() {
+  m_placeMoved = true;
+  ArmWriteBackTimer();
+}
+
+void ApplicationCore::BeginClose() {
+  if (m_writeBackWindow != nullptr) {
+    platform::KillTimer(m_writeBackWindow, kWriteBackTimer);
+    m_writeBackWindow = nullptr;
+  }
+  m_writeBackTimerArmed = false;
+  if (m_documentManager != nullptr) {
+    m_documentManager->SetWriteBacks(nullptr);
+  }
+}
+
+void ApplicationCore::WriteOwed() {
+  if (m_writeBackWindow != nullptr) {
+    platform::KillTimer(m_writeBackWindow, kWriteBackTimer);
+  }
+  m_writeBackTimerArmed = false;
+  if (std::exchange(m_placeMoved, false) && m_mainWindow != nullptr && m_mainWindow->GetView() != nullptr) {
+    m_mainWindow->GetView()->SaveReadingState(false);
+  }
+  (void)m_writeBacks.WriteOwed();
 }
 
 bool ApplicationCore::SetUp(bool firstInstance) {
@@ -94,6 +143,9 @@ bool ApplicationCore::OpenConfigFile() {
   m_paths->GetConfigFilePath(path);
   m_madeConfigFile = !FileExists(path);
   m_configFile = std::make_unique<GlobalConfigFile>();
+  // A new file too waits for the first write-back: nothing is written
+  // before the first page is shown.
+  m_configFile->SetWriteBackSchedule(&m_writeBacks);
   if (m_configFile->Open(path, false) != 0) {
     m_configFile.reset();
     return false;
@@ -111,6 +163,7 @@ bool ApplicationCore::SetUpView(platform::HWND parent, platform::HINSTANCE strin
     return true;
   }
   m_documentManager->SetParameters(&m_reporter, m_paths.get(), m_configFile.get(), m_logDatabase.get());
+  m_documentManager->SetWriteBacks(&m_writeBacks);
   InstallServerPageServices();
   // Databases named by "oeb:database?name=" (the reading history, the word
   // lists) open through the manager.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "book/document/MessageReporter.h"
+#include "core/palm/DeferredWriteBacks.h"
 #include "core/geometry/Rect.h"
 #include "core/text/StringSlice.h"
 #include "platform/Types.h"
@@ -27,6 +28,14 @@ class ScriptHeap;
 
 class ApplicationCore {
  public:
+  // The timer of the window given to SetWriteBackWindow, and how long the
+  // first change that waits for the disk waits at most: long enough that
+  // the page turns and edits of a moment go out in one write-back, short
+  // enough that an annotation is on disk before one would think of pulling
+  // the plug.
+  static constexpr platform::UINT_PTR kWriteBackTimer = 134;
+  static constexpr platform::UINT kWriteBackIdleMs = 2000;
+
   ApplicationCore();
   ApplicationCore(const ApplicationCore&) = delete;
   ApplicationCore& operator=(const ApplicationCore&) = delete;
@@ -62,6 +71,22 @@ class ApplicationCore {
   // True when this start made the configuration file: a fresh device.
   [[nodiscard]] bool MadeConfigFile() const { return m_madeConfigFile; }
 
+  // Places, settings and annotations reach the disk on the write-back
+  // worker's thread: when the window's idle timer fires (kWriteBackIdleMs
+  // after the first change that waits), when the book changes, and when
+  // the core goes, which waits until every file is written. The window's
+  // timer is armed from now on.
+  void SetWriteBackWindow(platform::HWND window);
+  // The timer fired: the main view's place is taken, and it and what else
+  // waits go to the worker.
+  void WriteOwed();
+  // The main view's page moved: its place is taken when the timer fires.
+  void NotePlaceMoved();
+  // The reader closes: from now on nothing is written until the core goes,
+  // so that what the close changes and changes back is not written at all.
+  void BeginClose();
+  [[nodiscard]] DeferredWriteBacks& GetWriteBacks() { return m_writeBacks; }
+
  private:
   // The document manager's messages go to the main window's frame.
   class Reporter final : public MessageReporter {
@@ -74,8 +99,15 @@ class ApplicationCore {
   };
 
   [[nodiscard]] bool OpenConfigFile();
+  void ArmWriteBackTimer();
   [[nodiscard]] std::unique_ptr<LibraryService> MakeLibrary();
 
+  // First, so that it goes last: every side file writes through it until
+  // it closes.
+  DeferredWriteBacks m_writeBacks{[this] { ArmWriteBackTimer(); }};
+  platform::HWND m_writeBackWindow = nullptr;
+  bool m_writeBackTimerArmed = false;
+  bool m_placeMoved = false;
   std::unique_ptr<ScriptHeap> m_scriptHeap;
   std::unique_ptr<ApplicationPaths> m_paths;
   std::unique_ptr<DocumentManager> m_documentManager;

@@ -8,6 +8,7 @@
 #include "platform/process/CommandLine.h"
 #include "platform/win/Win.h"
 #include "reader/app/AppStrings.h"
+#include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/KeyRecords.h"
 #include "reader/app/ProgramInstance.h"
@@ -223,6 +224,12 @@ void MainWindow::OnKeyDown(UINT key) {
 
 void MainWindow::OnTimer(UINT_PTR timer) {
   DocumentWindow* window = m_documentWindow.get();
+  if (timer == ApplicationCore::kWriteBackTimer) {
+    if (window != nullptr) {
+      window->GetCore().WriteOwed();
+    }
+    return;
+  }
   if (timer == kCardTimer) {
     KillTimer(m_window, kCardTimer);
     ReaderView* view = window != nullptr ? window->GetView() : nullptr;

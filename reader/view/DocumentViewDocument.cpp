@@ -69,7 +69,14 @@ void DocumentView::OpenAnnotationFile() {
   }
 }
 
-void DocumentView::ReleaseAnnotationFile() { m_annotationFile.Reset(); }
+void DocumentView::ReleaseAnnotationFile() {
+  if (m_annotationFile && m_manager != nullptr) {
+    // The book is left: its place and whatever else waits go to the disk
+    // now, behind the next page.
+    m_manager->LetGoOfAnnotationFile(*m_annotationFile);
+  }
+  m_annotationFile.Reset();
+}
 
 void DocumentView::DetachAnnotationFile() {
   // What closing the book keeps in the file is kept.

@@ -2,9 +2,9 @@
 // annotation, or the selection with its place), then a target place; the
 // link is a pair of annotations in the source book's side file, a link
 // target holding the target's place and a source that names it.
-#include <new>
 
 #include "book/document/Document.h"
+#include "book/document/DocumentManager.h"
 #include "core/text/TextStream.h"
 #include "reader/view/DocumentView.h"
 
@@ -106,9 +106,12 @@ bool DocumentView::CompleteLink(bool returnToSource, std::uint32_t& index) {
   AnnotationFile* file = m_annotationFile.Get();
   const bool sourceHere = HasDocument() && ParsedUrl::Compare(m_link.source.url, m_url) == 0;
   if (!sourceHere) {
-    TextString path;
-    opened.Adopt(new (std::nothrow) AnnotationFile);
-    if (!opened || !m_link.source.url.Format(path) || opened->OpenOrCreate(path, {}, false, true, true) != 0) {
+    // The source book's file as the manager shares it: a copy of its own
+    // would write over what the shared one holds, or the other way round.
+    ParsedUrl sourceUrl = m_link.source.url;
+    RefPtr<Document> source = m_manager != nullptr ? m_manager->GetDocument(sourceUrl) : RefPtr<Document>();
+    opened = source && !source->IsDatabase() ? m_manager->GetAnnotationFile(source) : RefPtr<AnnotationFile>();
+    if (!opened) {
       m_link.ClearTarget();
       return false;
     }

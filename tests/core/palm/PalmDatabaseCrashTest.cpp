@@ -14,6 +14,7 @@
 
 #include "core/files/OpenFlags.h"
 #include "core/palm/WritablePalmDatabase.h"
+#include "core/palm/WriteBackWorker.h"
 #include "platform/fs/FaultPoints.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -46,28 +47,34 @@ void FillRecords(PalmDatabase& db, char generation) {
   }
 }
 
+// A write-back on the caller's thread, or handed to the worker's thread
+// and waited for.
+bool WriteBack(WritablePalmDatabase& db, bool background) {
+  return background ? db.WriteBackInBackground() && WriteBackWorker::Shared().Finish() : db.WriteBack();
+}
+
 // Writes the database back once, as the given generation.
-bool WriteGeneration(char generation) {
+bool WriteGeneration(char generation, bool background) {
   std::unique_ptr<WritablePalmDatabase> db = OpenForWriting();
   if (db == nullptr) {
     return false;
   }
   FillRecords(*db, generation);
-  bool written = db->WriteBack();
+  bool written = WriteBack(*db, background);
   db->DiscardChanges();
   return written;
 }
 
 // The child: writes generation 'b' over 'a' and is killed at the given
 // point of the write-back (none when past its end).
-[[noreturn]] void WriteBackKilledAt(unsigned point) {
+[[noreturn]] void WriteBackKilledAt(unsigned point, bool background) {
   std::unique_ptr<WritablePalmDatabase> db = OpenForWriting();
   if (db == nullptr || db->GetRecordCount() != kRecordCount) {
     _exit(2);
   }
   FillRecords(*db, 'b');
   platform::KillAtFilePoint(point);
-  _exit(db->WriteBack() ? 0 : 3);
+  _exit(WriteBack(*db, background) ? 0 : 3);
 }
 
 // The generation of a whole database on disk, or 0 when the file is not
@@ -111,46 +118,59 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 TEST(PalmDatabaseCrash, KilledWriteBackLeavesTheOldOrTheNewDatabase) {
-  test::TempDeviceRoot root;
-  platform::StartFilePointTrace();
-  ASSERT_TRUE(WriteGeneration('a'));
-  // The header with the entries, each record, the sync of the data, the
-  // rename over the old file and the sync of its folder.
-  std::string expected = "write";
-  for (int i = 0; i < kRecordCount; ++i) {
-    expected += " write";
-  }
-  expected += " sync rename sync";
-  std::vector<std::string> points = Words(platform::TakeFilePointTrace());
-  ASSERT_EQ(points, Words(expected));
-  const auto renameAt =
-      static_cast<unsigned>(std::find(points.begin(), points.end(), "rename") - points.begin()) + 1;
+  const struct {
+    bool background;
+    // The points of one write-back. On the caller's thread: the header
+    // with the entries, each record, the sync of the data, the rename over
+    // the old file and the sync of its folder. On the worker's thread the
+    // image is made in memory first and goes out in one write.
+    std::string points;
+  } cases[] = {
+      {false, "write" + [] {
+         std::string records;
+         for (int i = 0; i < kRecordCount; ++i) {
+           records += " write";
+         }
+         return records;
+       }() + " sync rename sync"},
+      {true, "write sync rename sync"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.background ? "on the worker's thread" : "on the caller's thread");
+    test::TempDeviceRoot root;
+    platform::StartFilePointTrace();
+    ASSERT_TRUE(WriteGeneration('a', c.background));
+    std::vector<std::string> points = Words(platform::TakeFilePointTrace());
+    ASSERT_EQ(points, Words(c.points));
+    const auto renameAt =
+        static_cast<unsigned>(std::find(points.begin(), points.end(), "rename") - points.begin()) + 1;
 
-  for (unsigned point = 1; point <= points.size() + 1; ++point) {
-    bool killed = point <= points.size();
-    SCOPED_TRACE(killed ? "killed at point " + std::to_string(point) + ", " + points[point - 1]
-                        : "not killed");
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      WriteBackKilledAt(point);
+    for (unsigned point = 1; point <= points.size() + 1; ++point) {
+      bool killed = point <= points.size();
+      SCOPED_TRACE(killed ? "killed at point " + std::to_string(point) + ", " + points[point - 1]
+                          : "not killed");
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        WriteBackKilledAt(point, c.background);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (killed) {
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+      } else {
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      }
+      EXPECT_EQ(std::filesystem::file_size(root / "crash.pdb"), kFileSize);
+      // Up to the rename the old database stands; from then on the new one.
+      char generation = GenerationOnDisk();
+      EXPECT_EQ(generation, point <= renameAt ? 'a' : 'b');
+      // A write-back killed before its rename leaves its sibling, which the
+      // next writable open of the database removes.
+      EXPECT_EQ(CountSiblings(root.Path()), point <= renameAt ? 1 : 0);
+      ASSERT_TRUE(WriteGeneration('a', c.background));
+      EXPECT_EQ(CountSiblings(root.Path()), 0);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (killed) {
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-    } else {
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    }
-    EXPECT_EQ(std::filesystem::file_size(root / "crash.pdb"), kFileSize);
-    // Up to the rename the old database stands; from then on the new one.
-    char generation = GenerationOnDisk();
-    EXPECT_EQ(generation, point <= renameAt ? 'a' : 'b');
-    // A write-back killed before its rename leaves its sibling, which the
-    // next writable open of the database removes.
-    EXPECT_EQ(CountSiblings(root.Path()), point <= renameAt ? 1 : 0);
-    ASSERT_TRUE(WriteGeneration('a'));
-    EXPECT_EQ(CountSiblings(root.Path()), 0);
   }
 }
 

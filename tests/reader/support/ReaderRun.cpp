@@ -7,6 +7,7 @@
 #include "platform/ctl/Console.h"
 #include "platform/process/CommandLine.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Messages.h"
 #include "reader/app/EventCommands.h"
 #include "reader/app/StatePrinter.h"
 

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
+#include "core/palm/WriteBackWorker.h"
 #include "core/text/TextString.h"
 #include "layout/flow/Paginator.h"
 #include "platform/ctl/MessageBox.h"
@@ -116,6 +118,10 @@ TEST_F(AnnotationLinkTest, ALinkIntoAnotherBookNamesItAndLivesInTheSourceBook) {
     view.MarkLinkTarget();
     std::uint32_t index = 0;
     ASSERT_TRUE(view.CompleteLink(false, index));
+    // Alpha's file, which the reader keeps, is on disk once what waits for
+    // the disk has been written.
+    view.GetDocumentManager()->WriteOwed();
+    WriteBackWorker::Shared().WaitFor(u"\\books\\alpha.vrp");
     RefPtr<AnnotationFile> alpha;
     alpha.Adopt(new AnnotationFile);
     ASSERT_EQ(alpha->Open(TextString(u"\\books\\alpha.pdb"), true), 0);

@@ -1,0 +1,200 @@
+// When the running reader writes its side files: never before the first
+// page is shown nor in the path of a key, but when the idle timer fires,
+// when the book changes and when the reader closes; counted through the
+// file layer's trace of every write, sync and rename.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "book/sidefile/AnnotationFile.h"
+#include "core/containers/RefCounted.h"
+#include "core/palm/WriteBackWorker.h"
+#include "platform/fs/FaultPoints.h"
+#include "platform/win/VirtualKeys.h"
+#include "reader/app/Application.h"
+#include "reader/app/ApplicationCore.h"
+#include "reader/app/DocumentWindow.h"
+#include "reader/view/ReaderView.h"
+#include "tests/fixtures/gen/BookFixture.h"
+#include "tests/fixtures/gen/ShellFixtures.h"
+#include "tests/reader/support/ReaderRun.h"
+
+namespace nubrio {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kNone = 0xFFFFFFFF;
+
+// How many files the trace shows written back (one rename each).
+int WriteBacks(const std::string& trace) {
+  std::istringstream words(trace);
+  return static_cast<int>(std::count(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>(),
+                                     std::string("rename")));
+}
+
+// What the book's side file on disk holds: the page of its place and the
+// starts of its bookmarks.
+struct SideFileOnDisk {
+  bool found = false;
+  uint32_t page = 0;
+  uint32_t stamp = 0;
+  std::vector<uint32_t> marks;
+};
+
+SideFileOnDisk ReadSideFile(const char16_t* bookPath) {
+  SideFileOnDisk seen;
+  RefPtr<AnnotationFile> file;
+  file.Adopt(new AnnotationFile);
+  if (file->Open(TextString(bookPath), true) != 0) {
+    return seen;
+  }
+  seen.found = true;
+  uint32_t position = 0;
+  ByteStream block;
+  (void)file->GetReadingPosition(ReadingPosition::kFirst, seen.page, position, block);
+  seen.stamp = file->GetIdentityStamp();
+  BookmarkKey key;
+  for (uint32_t id = file->FindBookmark(0, kNone, key); id != AnnotationFile::kNotFound;
+       id = file->FindNextBookmark(key)) {
+    BookmarkFields fields;
+    if (file->GetBookmarkFields(id, fields) == StoreStatus::kDone) {
+      seen.marks.push_back(fields.start);
+    }
+  }
+  return seen;
+}
+
+ReaderView& View(Application& application) { return *application.GetDocumentWindow()->GetView(); }
+
+class SideFileProgram : public ::testing::Test {
+ protected:
+  SideFileProgram() { test::WriteShellFixtures(run.Root() / "books"); }
+  ~SideFileProgram() override { (void)platform::TakeFilePointTrace(); }
+
+  std::string Book(const char* name) const { return (run.Root() / "books" / name).string(); }
+
+  test::ReaderRun run;
+};
+
+// A start with the configuration in place and two pages turned writes
+// nothing until the close, which writes the side file once; the
+// configuration did not change and is left alone.
+TEST_F(SideFileProgram, NothingIsWrittenBeforeTheCloseOfAShortRead) {
+  ASSERT_EQ(run.Run({Book("long.txt")}, ""), RunResult::kLoopEnded);
+  const fs::path config = run.Root() / "Windows" / "VRP_global_configuration.vrp";
+  ASSERT_TRUE(fs::exists(config));
+  const fs::file_time_type configTime = fs::last_write_time(config);
+  std::string whileReading;
+  platform::StartFilePointTrace();
+  ASSERT_EQ(run.Run({Book("long.txt")}, "key PgDn\nkey PgDn\n",
+                    [&](Application&) {
+                      whileReading = platform::TakeFilePointTrace();
+                      platform::StartFilePointTrace();
+                    }),
+            RunResult::kLoopEnded);
+  EXPECT_EQ(whileReading, "");
+  EXPECT_EQ(WriteBacks(platform::TakeFilePointTrace()), 1);
+  EXPECT_EQ(ReadSideFile(u"\\books\\long.txt").page, 3u);
+  EXPECT_EQ(fs::last_write_time(config), configTime);
+}
+
+// A page turned or an annotation made waits in memory, and is on disk once
+// the idle time has passed since: no later.
+TEST_F(SideFileProgram, WhatWaitsIsOnDiskWhenTheIdleTimeHasPassed) {
+  const struct {
+    const char* what;
+    void (*change)(Application& application, test::ReaderRun& run);
+    uint32_t page;
+    std::vector<uint32_t> marks;
+  } cases[] = {
+      {"a page turned", [](Application&, test::ReaderRun& run) { run.Backend().Key(platform::VK_NEXT); }, 2, {}},
+      {"an annotation made",
+       [](Application& application, test::ReaderRun&) {
+         EXPECT_NE(View(application).CreateAnnotationFromText(40, 50, 1, 0, u"a note"), kNone);
+       },
+       1,
+       {40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(run.Root() / "books" / "long.vrp");
+    ASSERT_EQ(run.Run({Book("long.txt")}, ""), RunResult::kLoopEnded);
+    std::string beforeIdle;
+    std::string atIdle;
+    SideFileOnDisk before;
+    SideFileOnDisk after;
+    ASSERT_EQ(run.Run({Book("long.txt")}, "",
+                      [&](Application& application) {
+                        platform::StartFilePointTrace();
+                        c.change(application, run);
+                        (void)run.Backend().RunUntilIdle();
+                        run.Backend().Advance(ApplicationCore::kWriteBackIdleMs - 1);
+                        beforeIdle = platform::TakeFilePointTrace();
+                        before = ReadSideFile(u"\\books\\long.txt");
+                        platform::StartFilePointTrace();
+                        run.Backend().Advance(1);
+                        WriteBackWorker::Shared().WaitFor(u"\\books\\long.vrp");
+                        atIdle = platform::TakeFilePointTrace();
+                        after = ReadSideFile(u"\\books\\long.txt");
+                      }),
+              RunResult::kLoopEnded);
+    EXPECT_EQ(beforeIdle, "");
+    EXPECT_EQ(before.page, 1u);
+    EXPECT_TRUE(before.marks.empty());
+    // The side file, and the configuration with the mark this start set
+    // on it (the view is attached).
+    EXPECT_EQ(WriteBacks(atIdle), 2);
+    EXPECT_EQ(after.page, c.page);
+    EXPECT_EQ(after.marks, c.marks);
+  }
+}
+
+// Leaving a book for another writes the book left, with no idle time.
+TEST_F(SideFileProgram, TheBookLeftIsWrittenWhenTheBookChanges) {
+  ASSERT_EQ(run.Run({Book("a.html")}, ""), RunResult::kLoopEnded);
+  fs::remove(run.Root() / "books" / "a.vrp");
+  SideFileOnDisk left;
+  ASSERT_EQ(run.Run({Book("a.html")}, "tap 120 20\nprint state\n",
+                    [&](Application&) {
+                      WriteBackWorker::Shared().WaitFor(u"\\books\\a.vrp");
+                      left = ReadSideFile(u"\\books\\a.html");
+                    }),
+            RunResult::kLoopEnded);
+  EXPECT_NE(run.TakeOutput().find("url=\\books\\b.html "), std::string::npos);
+  EXPECT_TRUE(left.found);
+  EXPECT_EQ(left.page, 1u);
+}
+
+// A book read while it had no unique id keeps its place and bookmarks when
+// it is keyed by its id: both are saved under the key of its text, which is
+// taken once and rewritten under the id.
+TEST_F(SideFileProgram, APlaceSavedUnderTheTextKeyStaysTheBooks) {
+  const std::string html = test::SampleBookHtml(40000);
+  const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(html.data()), html.size());
+  test::BookFixtureOptions keyless;
+  keyless.uniqueId = kNone;
+  test::BuildBook(text, keyless).database.WriteTo(run.Root() / "books" / "novel.pdb");
+  ASSERT_EQ(run.Run({Book("novel.pdb")}, "key PgDn\nkey PgDn\n",
+                    [](Application& application) {
+                      EXPECT_NE(View(application).CreateAnnotationFromText(60, 70, 1, 0, u"mine"), kNone);
+                    }),
+            RunResult::kLoopEnded);
+  ASSERT_EQ(ReadSideFile(u"\\books\\novel.pdb").page, 3u);
+
+  test::BookFixtureOptions keyed;
+  keyed.uniqueId = 0x00C0FFEE;
+  test::BuildBook(text, keyed).database.WriteTo(run.Root() / "books" / "novel.pdb");
+  ASSERT_EQ(run.Run({Book("novel.pdb")}, "print state\n"), RunResult::kLoopEnded);
+  EXPECT_NE(run.TakeOutput().find(" page=3 "), std::string::npos);
+  const SideFileOnDisk kept = ReadSideFile(u"\\books\\novel.pdb");
+  EXPECT_EQ(kept.marks, std::vector<uint32_t>{60});
+  EXPECT_EQ(kept.stamp, 0x00C0FFEEu);
+}
+
+}  // namespace
+}  // namespace nubrio
