@@ -43,18 +43,29 @@ std::uint64_t ReadRecords(nubrio::ByteStream& stream, nubrio::ByteStream& block)
   return sum;
 }
 
+// What ReadRecords sums when every record reads back as written.
+std::uint64_t WrittenSum() {
+  std::uint64_t sum = 0;
+  for (std::uint32_t i = 0; i < kRecords; ++i) {
+    sum += (i & 0x3FFF) + i + i * 7 + 'c';
+  }
+  return sum;
+}
+
 void BM_WriteThenRead(benchmark::State& state) {
   nubrio::ByteStream block;
   block.WriteBytes("a small nested block", 20);
+  const std::uint64_t expected = WrittenSum();
   std::uint64_t bytes = 0;
   for (auto _ : state) {
     nubrio::ByteStream stream;
     WriteRecords(stream, block);
     stream.SetPosition(0);
     nubrio::ByteStream inner;
-    benchmark::DoNotOptimize(ReadRecords(stream, inner));
-    if (!stream.IsOk()) {
+    const std::uint64_t sum = ReadRecords(stream, inner);
+    if (!stream.IsOk() || sum != expected || inner.Size() != block.Size()) {
       state.SkipWithError("the records did not read back");
+      return;
     }
     bytes = stream.Size();
   }

@@ -56,15 +56,28 @@ std::vector<std::u16string> Queries(bool lowerCase) {
   return queries;
 }
 
+// The codes summed when every query finds its name.
+unsigned StoredCodeSum() {
+  unsigned sum = 0;
+  for (const auto& [name, code] : StoredNames()) {
+    sum += code;
+  }
+  return sum;
+}
+
 void BM_KeywordTree(benchmark::State& state) {
   const std::vector<std::u16string> queries = Queries(state.range(0) != 0);
+  const unsigned expected = StoredCodeSum();
   const nubrio::KeywordTree& tree = GetMarkupNameTree();
   for (auto _ : state) {
     unsigned sum = 0;
     for (const std::u16string& query : queries) {
       sum += tree.Lookup(query);
     }
-    benchmark::DoNotOptimize(sum);
+    if (sum != expected) {
+      state.SkipWithError("a name was not found or found with another code");
+      return;
+    }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * queries.size()));
 }
@@ -72,6 +85,7 @@ BENCHMARK(BM_KeywordTree)->Arg(0)->Arg(1)->ArgName("lower");
 
 void BM_UnorderedMap(benchmark::State& state) {
   const std::vector<std::u16string> queries = Queries(state.range(0) != 0);
+  const unsigned expected = StoredCodeSum();
   std::unordered_map<std::u16string, std::uint16_t> map;
   for (auto& [name, code] : StoredNames()) {
     map.emplace(name, code);
@@ -90,7 +104,10 @@ void BM_UnorderedMap(benchmark::State& state) {
       auto found = map.find(folded);
       sum += found == map.end() ? 0 : found->second;
     }
-    benchmark::DoNotOptimize(sum);
+    if (sum != expected) {
+      state.SkipWithError("a name was not found or found with another code");
+      return;
+    }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * queries.size()));
 }

@@ -17,10 +17,13 @@ void BM_WordArrayAppend(benchmark::State& state) {
     for (std::uint32_t i = 0; i < kWords; ++i) {
       if (array.Append(i) == nubrio::PagedArray::kNoIndex) {
         state.SkipWithError("out of memory");
-        break;
+        return;
       }
     }
-    benchmark::DoNotOptimize(array.Get(kWords - 1));
+    if (array.Count() != kWords || array.Get(kWords - 1) != kWords - 1) {
+      state.SkipWithError("the array does not hold what was appended");
+      return;
+    }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWords);
 }

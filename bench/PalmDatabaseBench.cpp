@@ -54,13 +54,25 @@ void OpenMappedAndReadEveryRecord(benchmark::State& state) {
   for (auto _ : state) {
     PalmOpenError error = PalmOpenError::kNone;
     std::unique_ptr<PalmDatabase> db = PalmDatabase::Open(u"\\big.pdb", 41, {}, {}, &error);
+    if (db == nullptr || db->GetRecordCount() != 10000) {
+      state.SkipWithError("the database does not open with its records");
+      return;
+    }
     uint64_t sum = 0;
     for (uint16_t i = 0; i < db->GetRecordCount(); ++i) {
       RecordPtr record = db->GetRecord(i, false);
+      if (record == nullptr || record->GetSize() != 100) {
+        state.SkipWithError("a record cannot be read");
+        return;
+      }
       sum += record->Lock()[record->GetSize() - 1];
       db->ReleaseRecord(std::move(record), false);
     }
-    benchmark::DoNotOptimize(sum);
+    // Every record ends in the 'x' it was written with.
+    if (sum != 10000u * 'x') {
+      state.SkipWithError("the records do not hold what was written");
+      return;
+    }
   }
 }
 BENCHMARK(OpenMappedAndReadEveryRecord)->Unit(benchmark::kMicrosecond);

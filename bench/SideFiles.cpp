@@ -72,16 +72,21 @@ void RestoreSideFile() {
   out.write(SideFileBytes().data(), static_cast<std::streamsize>(SideFileBytes().size()));
 }
 
-void AddOne(AnnotationFile& file) {
-  uint32_t id = file.AddBookmark(123456, 123470, 123456, 0, 0, 1);
-  benchmark::DoNotOptimize(file.SetBookmarkText(id, BookmarkSlot::kNote, std::u16string(40, u'a')));
+// False when the bookmark or its note could not be added.
+bool AddOne(AnnotationFile& file) {
+  const uint32_t id = file.AddBookmark(123456, 123470, 123456, 0, 0, 1);
+  return id != AnnotationFile::kNotFound &&
+         file.SetBookmarkText(id, BookmarkSlot::kNote, std::u16string(40, u'a')) == StoreStatus::kDone;
 }
 
 void OpenAndAddBookmark(benchmark::State& state) {
   RestoreSideFile();
   for (auto _ : state) {
     RefPtr<AnnotationFile> file = OpenBook();
-    AddOne(*file);
+    if (!file || !AddOne(*file)) {
+      state.SkipWithError("the side file does not open or take a bookmark");
+      return;
+    }
     state.PauseTiming();
     file->GetDatabase()->DiscardChanges();
     file.Reset();
@@ -97,8 +102,10 @@ void OpenAddBookmarkAndFlush(benchmark::State& state) {
     RestoreSideFile();
     state.ResumeTiming();
     RefPtr<AnnotationFile> file = OpenBook();
-    AddOne(*file);
-    benchmark::DoNotOptimize(file->Flush());
+    if (!file || !AddOne(*file) || !file->Flush()) {
+      state.SkipWithError("the side file does not take and keep a bookmark");
+      return;
+    }
     state.PauseTiming();
     file->GetDatabase()->DiscardChanges();
     file.Reset();

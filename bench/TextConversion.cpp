@@ -42,14 +42,54 @@ const std::string& Cp1252Text() {
   return text;
 }
 
-void ThroughTextString(benchmark::State& state, const std::string& input, int32_t codePage) {
+// The text as glibc's iconv converts it; empty when it cannot.
+std::u16string IconvUtf16(const std::string& input, const char* from) {
+  iconv_t descriptor = iconv_open("UTF-16LE", from);
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+    return {};
+  }
+  std::u16string output(input.size() + 1, u'\0');
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
+  char* out = reinterpret_cast<char*>(output.data());
+  size_t outLeft = output.size() * sizeof(char16_t);
+  const size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
+  iconv_close(descriptor);
+  if (result == static_cast<size_t>(-1)) {
+    return {};
+  }
+  output.resize(output.size() - outLeft / sizeof(char16_t));
+  return output;
+}
+
+// The text as TextString converts it; empty when it cannot.
+std::u16string TextStringUtf16(const std::string& input, int32_t codePage) {
+  nubrio::TextString text;
+  text.AssignBytes(input.data(), input.size(), codePage);
+  if (!text.ConvertToUtf16() || text.GetWide() == nullptr) {
+    return {};
+  }
+  return std::u16string(text.GetWide(), text.GetViewCharCount());
+}
+
+void ThroughTextString(benchmark::State& state, const std::string& input, int32_t codePage,
+                       const char* from) {
+  // Both ways must give the same characters, or the figures compare unlike
+  // work.
+  const std::u16string expected = IconvUtf16(input, from);
+  if (expected.empty() || TextStringUtf16(input, codePage) != expected) {
+    state.SkipWithError("TextString and iconv convert the text differently");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     nubrio::TextString text;
     text.AssignBytes(input.data(), input.size(), codePage);
     state.ResumeTiming();
-    bool converted = text.ConvertToUtf16();
-    benchmark::DoNotOptimize(converted);
+    if (!text.ConvertToUtf16()) {
+      state.SkipWithError("the text did not convert");
+      return;
+    }
     benchmark::DoNotOptimize(text.GetData());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
@@ -69,7 +109,7 @@ void ThroughIconv(benchmark::State& state, const std::string& input, const char*
     size_t outLeft = output.size() * sizeof(char16_t);
     iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
     size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
-    if (result == static_cast<size_t>(-1)) {
+    if (result == static_cast<size_t>(-1) || inLeft != 0) {
       state.SkipWithError("iconv stopped before the end of the text");
       break;
     }
@@ -79,10 +119,12 @@ void ThroughIconv(benchmark::State& state, const std::string& input, const char*
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
-void Utf8ToUtf16_TextString(benchmark::State& state) { ThroughTextString(state, Utf8Text(), nubrio::kCodePageUtf8); }
+void Utf8ToUtf16_TextString(benchmark::State& state) {
+  ThroughTextString(state, Utf8Text(), nubrio::kCodePageUtf8, "UTF-8");
+}
 void Utf8ToUtf16_Iconv(benchmark::State& state) { ThroughIconv(state, Utf8Text(), "UTF-8"); }
 void Cp1252ToUtf16_TextString(benchmark::State& state) {
-  ThroughTextString(state, Cp1252Text(), nubrio::kCodePageWindows1252);
+  ThroughTextString(state, Cp1252Text(), nubrio::kCodePageWindows1252, "CP1252");
 }
 void Cp1252ToUtf16_Iconv(benchmark::State& state) { ThroughIconv(state, Cp1252Text(), "CP1252"); }
 

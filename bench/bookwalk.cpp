@@ -81,6 +81,10 @@ void WalkBook(benchmark::State& state, int32_t codePage) {
       book.ReleaseChunk(chunk.chunkId);
       offset = chunk.recordStart + chunk.decodedLength;
     }
+    if (length == 0 || offset < length) {
+      state.SkipWithError("the walk stopped before the end of the text");
+      return;
+    }
     total += length;
   }
   state.SetBytesProcessed(static_cast<int64_t>(total));

@@ -109,19 +109,30 @@ class FormPage {
 
 void BM_FormLayout(benchmark::State& state) {
   FormPage page(state.range(0) != 0);
-  for (auto _ : state) {
-    page.Clear();
-    benchmark::DoNotOptimize(page.LayOut());
-  }
   if (!page.Ready()) {
     state.SkipWithError("the page cannot be laid out");
+    return;
+  }
+  for (auto _ : state) {
+    page.Clear();
+    if (!page.LayOut()) {
+      state.SkipWithError("the page cannot be laid out again");
+      return;
+    }
   }
 }
 
 void BM_FormRelayout(benchmark::State& state) {
   FormPage page(state.range(0) != 0);
+  if (!page.Ready()) {
+    state.SkipWithError("the page cannot be laid out");
+    return;
+  }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(page.LayOut());
+    if (!page.LayOut()) {
+      state.SkipWithError("the page cannot be laid out again");
+      return;
+    }
   }
 }
 
@@ -147,8 +158,15 @@ void BM_FormTyping(benchmark::State& state) {
 
 void BM_FormSendNavigate(benchmark::State& state) {
   FormPage page(state.range(0) != 0);
+  if (!page.Ready()) {
+    state.SkipWithError("the page cannot be laid out");
+    return;
+  }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(page.Ready() && page.Form().Send());
+    if (!page.Form().Send()) {
+      state.SkipWithError("the form was not sent");
+      return;
+    }
   }
 }
 

@@ -105,7 +105,10 @@ void BM_CacheWrite(benchmark::State& state) {
   LibraryModel model(nullptr, Device::CachePath());
   model.Update();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(model.WriteCache());
+    if (!model.WriteCache()) {
+      state.SkipWithError("the cache was not written");
+      return;
+    }
   }
 }
 BENCHMARK(BM_CacheWrite)->Unit(benchmark::kMillisecond);

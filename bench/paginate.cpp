@@ -55,22 +55,38 @@ constexpr int kWidth = 240;
 constexpr int kHeight = 320;
 constexpr int kTurns = 400;
 
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path made =
+struct Novels {
+  std::filesystem::path folder;
+  bool written = false;
+};
+
+// The novels, written once; every benchmark asks for them before it times
+// anything, so that no figure holds the writing of 27 MB of files.
+const Novels& PreparedNovels() {
+  static const Novels novels = [] {
+    Novels made;
+    made.folder =
         std::filesystem::temp_directory_path() / ("nubrio-bench-paginate-" + std::to_string(getpid()));
-    std::filesystem::create_directories(made);
+    std::filesystem::create_directories(made.folder);
+    nubrio::bench::RemoveAtExit(made.folder);
     // The novels are read by device path under this root.
-    setenv("NUBRIO_ROOT", made.c_str(), 1);
+    setenv("NUBRIO_ROOT", made.folder.c_str(), 1);
     nubrio::InstallLayoutHandlers();
-    if (!nubrio::test::WriteNovel(made, "small", kSmallBytes) ||
-        !nubrio::test::WriteNovel(made, "medium", kMediumBytes) || !nubrio::test::WriteNovel(made, "big", kBigBytes)) {
-      std::fprintf(stderr, "cannot write the novels into %s\n", made.c_str());
-    }
-    nubrio::bench::RemoveAtExit(made);
+    made.written = nubrio::test::WriteNovel(made.folder, "small", kSmallBytes) &&
+                   nubrio::test::WriteNovel(made.folder, "medium", kMediumBytes) &&
+                   nubrio::test::WriteNovel(made.folder, "big", kBigBytes);
     return made;
   }();
-  return folder;
+  return novels;
+}
+
+// False, with the benchmark skipped, when the novels could not be written.
+bool NovelsReady(benchmark::State& state) {
+  if (!PreparedNovels().written) {
+    state.SkipWithError("the novels cannot be written");
+    return false;
+  }
+  return true;
 }
 
 // A document opened as the reader opens it, with its item source and
@@ -79,7 +95,6 @@ class OpenedNovel {
  public:
   OpenedNovel(const std::string& file, MeasuringSurface::Faces faces, int fontSize)
       : m_surface(faces, kWidth, kHeight) {
-    (void)Folder();
     nubrio::ParsedUrl url;
     const std::string device = "\\" + file;
     if (!url.Parse(nubrio::StringSlice(std::u16string(device.begin(), device.end())), false)) {
@@ -109,6 +124,7 @@ class OpenedNovel {
     return m_paginator->CanMove(code) && m_paginator->Move(m_paginator->GetPageStartPosition(), code);
   }
   [[nodiscard]] bool Paint() { return m_paginator->PaintSlot(true, nubrio::kNoPage); }
+  [[nodiscard]] bool AtLastPage() { return !m_paginator->CanMove(2); }
 
  private:
   MeasuringSurface m_surface;
@@ -143,6 +159,9 @@ const char* FirstPageFile(std::int64_t which) {
 
 void BM_FirstPage(benchmark::State& state) {
   const char* file = FirstPageFile(state.range(0));
+  if (!NovelsReady(state)) {
+    return;
+  }
   for (auto _ : state) {
     OpenedNovel novel(file, MeasuringSurface::Faces::kDejaVu, 12);
     if (!novel.IsReady() || novel.Pages().LayOutCurrentPage() == nullptr || !novel.Paint()) {
@@ -158,6 +177,9 @@ void BM_ForwardWalk(benchmark::State& state) {
   const bool dejavu = state.range(0) == 1;
   std::size_t pages = 0;
   std::size_t characters = 0;
+  if (!NovelsReady(state)) {
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     OpenedNovel novel("big.html", dejavu ? MeasuringSurface::Faces::kDejaVu : MeasuringSurface::Faces::kTest,
@@ -175,6 +197,10 @@ void BM_ForwardWalk(benchmark::State& state) {
       }
       slot = novel.Pages().LayOutCurrentPage();
     }
+    if (!novel.AtLastPage()) {
+      state.SkipWithError("the walk stopped before the last page");
+      return;
+    }
   }
   state.counters["pages_per_second"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
   state.counters["pages"] = static_cast<double>(pages) / static_cast<double>(state.iterations());
@@ -186,19 +212,26 @@ BENCHMARK(BM_ForwardWalk)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMil
 void BM_PageTurn(benchmark::State& state) {
   std::vector<double> forward;
   std::vector<double> back;
+  if (!NovelsReady(state)) {
+    return;
+  }
   for (auto _ : state) {
     OpenedNovel novel("big.pdb", MeasuringSurface::Faces::kDejaVu, 12);
     if (!novel.IsReady() || !novel.Pages().GoToPage(novel.Pages().GetPageCount() / 2)) {
       state.SkipWithError("the novel cannot be laid out");
       return;
     }
-    (void)novel.Paint();
+    if (!novel.Paint()) {
+      state.SkipWithError("the middle page cannot be painted");
+      return;
+    }
     for (std::int32_t code : {2, -2}) {
       std::vector<double>& times = code > 0 ? forward : back;
       for (int i = 0; i < (code > 0 ? kTurns : 2 * kTurns); ++i) {
         const Clock::time_point start = Clock::now();
         if (!novel.Turn(code) || !novel.Paint()) {
-          break;
+          state.SkipWithError("a page cannot be turned to or painted");
+          return;
         }
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       }
@@ -214,6 +247,9 @@ BENCHMARK(BM_PageTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_PeakHeap(benchmark::State& state) {
   const char* file = state.range(0) == 0 ? "medium.html" : "big.html";
   std::size_t peak = 0;
+  if (!NovelsReady(state)) {
+    return;
+  }
   for (auto _ : state) {
     OpenedNovel novel(file, MeasuringSurface::Faces::kDejaVu, 12);
     if (!novel.IsReady() || novel.Pages().LayOutCurrentPage() == nullptr) {
@@ -224,6 +260,10 @@ void BM_PeakHeap(benchmark::State& state) {
     while (novel.Turn(2) && novel.Pages().LayOutCurrentPage() != nullptr) {
       const std::size_t now = mallinfo2().uordblks;
       peak = std::max(peak, now > atPageOne ? now - atPageOne : 0);
+    }
+    if (!novel.AtLastPage()) {
+      state.SkipWithError("the walk stopped before the last page");
+      return;
     }
   }
   state.counters["peak_heap_bytes"] = static_cast<double>(peak);
@@ -265,8 +305,11 @@ void BM_MutoolDraw(benchmark::State& state) {
     state.SkipWithError("mutool is not on PATH");
     return;
   }
-  const std::string html = (Folder() / "big.html").string();
-  const std::string text = (Folder() / "big.txt").string();
+  if (!NovelsReady(state)) {
+    return;
+  }
+  const std::string html = (PreparedNovels().folder / "big.html").string();
+  const std::string text = (PreparedNovels().folder / "big.txt").string();
   const std::string draw = "mutool draw -W 240 -H 320 -S 10 -F txt ";
   double firstPage = 0.0;
   double allPages = 0.0;

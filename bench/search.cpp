@@ -3,6 +3,7 @@
 // (the same text as HTML) at least 50 MB/s. "grep -c -F -i" of the same
 // text is timed beside them, for reference.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,7 +56,11 @@ void Run(benchmark::State& state, bool html, uint32_t flags) {
     SearchDirection direction = SearchDirection::kFirst;
     uint32_t position = 0;
     SearchMatch match;
-    benchmark::DoNotOptimize(searcher.FindNext(StringSlice(u"absentia"), position, match, flags, direction));
+    // The word is in no generated text: the search reads it all.
+    if (searcher.FindNext(StringSlice(u"absentia"), position, match, flags, direction)) {
+      state.SkipWithError("a word the text does not hold was found");
+      return;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
@@ -78,7 +83,12 @@ void BM_GrepFixedIgnoreCase(benchmark::State& state) {
   std::ofstream(path, std::ios::binary) << GeneratedText(false);
   const std::string command = std::string("grep -c -F -i absentia ") + path + " > /dev/null";
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::system(command.c_str()));
+    // grep answers 1 when it read everything and found nothing.
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 1) {
+      state.SkipWithError("grep failed or found the absent word");
+      return;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTextBytes));
   std::remove(path);

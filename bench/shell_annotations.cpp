@@ -165,13 +165,23 @@ void BM_SideFileAddAndFlush(benchmark::State& state) {
   const std::u16string text(40, u'n');
   for (std::uint32_t i = 0; i < kAnnotations; ++i) {
     const std::uint32_t id = file->AddBookmark(i * 3, i * 3 + 2, i * 3, 0, 0xFFFF0F, 4);
-    (void)file->SetBookmarkText(id, BookmarkSlot::kNote, text);
+    if (id == AnnotationFile::kNotFound ||
+        file->SetBookmarkText(id, BookmarkSlot::kNote, text) != StoreStatus::kDone) {
+      state.SkipWithError("the side file does not take its annotations");
+      return;
+    }
   }
-  (void)file->Flush();
+  if (!file->Flush()) {
+    state.SkipWithError("the side file is not written");
+    return;
+  }
   for (auto _ : state) {
     const std::uint32_t id = file->AddBookmark(123, 140, 123, 0, 0, 1);
-    benchmark::DoNotOptimize(file->SetBookmarkText(id, BookmarkSlot::kNote, text));
-    benchmark::DoNotOptimize(file->Flush());
+    if (id == AnnotationFile::kNotFound ||
+        file->SetBookmarkText(id, BookmarkSlot::kNote, text) != StoreStatus::kDone || !file->Flush()) {
+      state.SkipWithError("the side file does not take and keep a note");
+      return;
+    }
     state.PauseTiming();
     (void)file->DeleteBookmark(id);
     state.ResumeTiming();

@@ -14,6 +14,7 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzPieces.h"
 #include "fuzz/FuzzSchedule.h"
 #include "fuzz/ShellFuzzing.h"
 #include "platform/fs/FaultPoints.h"
@@ -28,26 +29,11 @@ constexpr char16_t kBook[] = u"\\books\\long.txt";
 constexpr char16_t kSideFile[] = u"\\books\\long.vrp";
 constexpr std::size_t kMaxOperations = 64;
 
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t at = 0;
-  [[nodiscard]] bool More() const { return at < size; }
-  std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-  std::uint32_t Word() {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-      value = value << 8 | Byte();
-    }
-    return value;
-  }
-};
-
-std::uint32_t AnyAnnotation(ReaderView& view, Reader& in) {
+std::uint32_t AnyAnnotation(ReaderView& view, fuzz::ByteReader& in) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   if (!view.GetPageRange(start, end)) {
-    return in.Word();
+    return in.WordBigEndian();
   }
   const std::uint32_t found = view.FindAnnotationAt(0, 0xFFFFFFFF, in.Byte() | 0x100);
   return found != AnnotationFile::kNotFound ? found : view.FindAnnotationAt(start, end, 0xFFFFFFFF);
@@ -62,7 +48,7 @@ std::uint32_t PageStart(ReaderView& view, std::uint32_t& end) {
   return start;
 }
 
-void RunOperation(ReaderView& view, Reader& in) {
+void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
   std::uint32_t end = 0;
   switch (in.Byte() % 12) {
     case 0:
@@ -71,7 +57,8 @@ void RunOperation(ReaderView& view, Reader& in) {
     case 1: {
       std::uint32_t index = 0;
       const std::uint32_t from = PageStart(view, end) + in.Byte();
-      (void)view.CreateAnnotation(from, from + in.Byte(), u"text", u"note", in.Word(), in.Word(), in.Word(),
+      (void)view.CreateAnnotation(from, from + in.Byte(), u"text", u"note", in.WordBigEndian(),
+                                  in.WordBigEndian(), in.WordBigEndian(),
                                   in.Byte() % 2 != 0 ? u"oeb:redirect?title=x#y" : u"", index);
       break;
     }
@@ -80,7 +67,7 @@ void RunOperation(ReaderView& view, Reader& in) {
       break;
     case 3: {
       const std::uint32_t start = PageStart(view, end);
-      view.DeleteAnnotationsAt(in.Word(), start, end, AnnotationFile::kNotFound);
+      view.DeleteAnnotationsAt(in.WordBigEndian(), start, end, AnnotationFile::kNotFound);
       break;
     }
     case 4:
@@ -178,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReaderView& view = ShowBook();
   view.DetachAnnotationFile();
   view.ClearHistory();
-  Reader in{data, size};
+  fuzz::ByteReader in(data, size);
   const std::size_t fileSize = std::min<std::size_t>(size, std::size_t{in.Byte()} << 8 | in.Byte());
   // The device root stays for the process, and the file is made under this
   // very name: it is looked up once.
@@ -186,9 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(sideFile.has_value());
   {
     std::ofstream out(*sideFile, std::ios::binary | std::ios::trunc);
-    const std::size_t taken = std::min(fileSize, size - in.at);
-    out.write(reinterpret_cast<const char*>(data + in.at), static_cast<std::streamsize>(taken));
-    in.at += taken;
+    const std::size_t taken = std::min(fileSize, size - in.Position());
+    out.write(reinterpret_cast<const char*>(data + in.Position()), static_cast<std::streamsize>(taken));
+    in.Skip(taken);
   }
   StringSlice shown;
   if (view.GetDocumentUrl(shown) && shown.View() == kBook) {
@@ -200,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       file->SetWriteBack(SideFileWriteBack::kWhenReleased);
     }
     view.Reload();
-    for (std::size_t n = 0; n < kMaxOperations && in.More(); ++n) {
+    for (std::size_t n = 0; n < kMaxOperations && !in.AtEnd(); ++n) {
       RunOperation(view, in);
     }
   }

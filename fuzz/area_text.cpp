@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzPieces.h"
 #include "gui/view/ContainerView.h"
 #include "gui/view/KeyEvent.h"
 #include "pages/text/AreaTextView.h"
@@ -23,18 +24,6 @@ constexpr std::size_t kMaxRunLength = 48;
 // Characters that steer the line breaking, and a few CJK ones.
 constexpr char16_t kAlphabet[] = {u'a', u'b', u' ', u'\t', u'\r', u'\n', u',', u'.', u'-', u'!',
                                   0x3002, 0x4E00, 0xAC00, 0xFF21, u'W', u'i'};
-
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-  std::uint8_t Next() { return m_at < m_size ? m_data[m_at++] : 0; }
-  [[nodiscard]] bool Done() const { return m_at >= m_size; }
-
- private:
-  const std::uint8_t* m_data;
-  std::size_t m_size;
-  std::size_t m_at = 0;
-};
 
 class Follower final : public AreaTextLinkFollower {
  public:
@@ -56,27 +45,27 @@ struct Scene {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Scene* scene = new Scene();
-  Bytes in(data, size);
-  const std::uint8_t shape = in.Next();
+  fuzz::ByteReader in(data, size);
+  const std::uint8_t shape = in.Byte();
   AreaTextView view(nullptr, (shape & 1) != 0);
   Follower follower;
   view.SetLinkFollower(&follower);
   (void)view.SetParent(&scene->holder);
-  view.SetFont(static_cast<std::int8_t>(4 + in.Next() % 20), test::kTestFace);
+  view.SetFont(static_cast<std::int8_t>(4 + in.Byte() % 20), test::kTestFace);
   view.SetFrameMode((shape >> 1) & 3);
-  const std::int32_t marginX = in.Next() % 8;
-  const std::int32_t marginY = in.Next() % 8;
+  const std::int32_t marginX = in.Byte() % 8;
+  const std::int32_t marginY = in.Byte() % 8;
   view.SetMargins(marginX, marginY);
-  const Rect box{0, 0, in.Next() % 80, in.Next() % 80};
+  const Rect box{0, 0, in.Byte() % 80, in.Byte() % 80};
   view.SetBounds(box);
   RefPtr<LinkTarget> link;
   link.Adopt(new LinkTarget(LinkKind::kUrl, StringSlice(std::u16string_view(u"x")), 0));
-  for (std::size_t r = 0; r < kMaxRuns && !in.Done(); ++r) {
-    const std::uint8_t style = in.Next();
-    const std::size_t length = in.Next() % kMaxRunLength;
+  for (std::size_t r = 0; r < kMaxRuns && !in.AtEnd(); ++r) {
+    const std::uint8_t style = in.Byte();
+    const std::size_t length = in.Byte() % kMaxRunLength;
     std::u16string text;
     for (std::size_t i = 0; i < length; ++i) {
-      text += kAlphabet[in.Next() % std::size(kAlphabet)];
+      text += kAlphabet[in.Byte() % std::size(kAlphabet)];
     }
     if (view.AppendRun(StringSlice(text), style, (style & 8) != 0 ? link.Get() : nullptr)) {
       break;
@@ -90,12 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Rect rest;
   (void)view.Arrange(rest, Rect{0, 0, std::max(measured.width, box.width), std::max(measured.height, box.height)});
   view.Draw(nullptr);
-  for (int k = 0; k < 4 && !in.Done(); ++k) {
-    const std::uint8_t key = in.Next();
+  for (int k = 0; k < 4 && !in.AtEnd(); ++k) {
+    const std::uint8_t key = in.Byte();
     KeyEvent event;
     event.code = (key & 3) == 0 ? 11 : (key & 3) == 1 ? 12 : (key & 3) == 2 ? 23 : key;
     (void)view.HandleKey(event);
-    const Point point{in.Next() % 80, in.Next() % 80};
+    const Point point{in.Byte() % 80, in.Byte() % 80};
     (void)view.OnPointerDown(point);
     (void)view.OnPointerUp(point);
   }

@@ -15,34 +15,18 @@
 #include "book/index/KeyPattern.h"
 #include "book/index/LigatureTable.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzPieces.h"
 
 namespace {
 
 using nubrio::fuzz::Check;
-
-class Pieces {
- public:
-  explicit Pieces(std::span<const uint8_t> input) : m_input(input) {}
-  std::span<const uint8_t> Next() {
-    if (m_at + 2 > m_input.size()) return {};
-    const size_t length = std::min<size_t>(static_cast<size_t>(m_input[m_at] << 8 | m_input[m_at + 1]),
-                                           m_input.size() - m_at - 2);
-    std::span<const uint8_t> piece = m_input.subspan(m_at + 2, length);
-    m_at += 2 + length;
-    return piece;
-  }
-
- private:
-  std::span<const uint8_t> m_input;
-  size_t m_at = 0;
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t flags = data[0];
-  Pieces pieces({data + 1, size - 1});
+  nubrio::fuzz::FramedPieces pieces({data + 1, size - 1});
   const std::span<const uint8_t> ordt = pieces.Next();
   const std::span<const uint8_t> chars = pieces.Next();
   const std::span<const uint8_t> weights = pieces.Next();

@@ -14,6 +14,7 @@
 #include "database/file/DatabaseImageWriter.h"
 #include "database/rows/DatabaseRecordSet.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzPieces.h"
 
 namespace {
 
@@ -27,24 +28,11 @@ const std::u16string kTexts[] = {
     u"", u"a", u"A", u"ab", u"\u00e9", u"\U0001D11E", std::u16string(1, u'\xD800')};
 const std::uint32_t kTypes[] = {0, 2, 5, 6, 1};
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-  [[nodiscard]] bool More() const { return m_at < m_size; }
-  [[nodiscard]] uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-  [[nodiscard]] uint32_t Word() { return Byte() << 24 | Byte() << 16 | Byte() << 8 | Byte(); }
-
- private:
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_at = 0;
-};
-
 std::u16string Name(uint32_t byte) { return std::u16string(1, static_cast<char16_t>(u'a' + byte % 6)); }
 
 class Session {
  public:
-  explicit Session(Input& input) : m_in(input) { m_database.Adopt(new Database); }
+  explicit Session(fuzz::ByteReader& input) : m_in(input) { m_database.Adopt(new Database); }
   ~Session() {
     for (DatabaseRecordSet* recordSet : m_recordSets) {
       recordSet->Release();
@@ -158,7 +146,7 @@ class Session {
         (void)table->SetString(r, column, kTexts[(what >> 2) % std::size(kTexts)]);
         break;
       case 1:
-        (void)table->SetNumber(r, column, m_in.Word());
+        (void)table->SetNumber(r, column, m_in.WordBigEndian());
         break;
       case 2:
         (void)table->SetPooledIndex(r, column, (what >> 2) % (m_database->Pool().Count() + 1));
@@ -206,7 +194,7 @@ class Session {
         rs.MoveLast();
         break;
       case 4:
-        rs.SeedRandom(m_in.Word());
+        rs.SeedRandom(m_in.WordBigEndian());
         rs.MoveRandom();
         break;
       case 5:
@@ -273,7 +261,7 @@ class Session {
     }
   }
 
-  Input& m_in;
+  fuzz::ByteReader& m_in;
   RefPtr<Database> m_database;
   std::vector<DatabaseRecordSet*> m_recordSets;
 };
@@ -284,9 +272,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 2048) {
     return 0;
   }
-  Input input(data, size);
+  fuzz::ByteReader input(data, size);
   Session session(input);
-  while (input.More()) {
+  while (!input.AtEnd()) {
     session.Step();
   }
   session.CheckImage(true);

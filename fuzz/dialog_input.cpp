@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzPieces.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/ctl/Dialogs.h"
 #include "platform/res/ResourceSet.h"
@@ -29,18 +30,6 @@ constexpr int kControls[] = {1091, 1001, 1002, 1003, 1004};
 constexpr UINT kKeys[] = {VK_TAB, VK_SPACE, VK_RETURN, VK_ESCAPE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT,
                           VK_HOME, VK_END, VK_BACK, VK_DELETE, VK_F4, VK_PRIOR, VK_NEXT, 'A'};
 constexpr const char16_t* kTexts[] = {u"a", u"hello", u"\u00e9t\u00e9", u" ", u"0123456789"};
-
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-  std::uint8_t Next() { return m_at < m_size ? m_data[m_at++] : 0; }
-  [[nodiscard]] bool Done() const { return m_at >= m_size; }
-
- private:
-  const std::uint8_t* m_data;
-  std::size_t m_size;
-  std::size_t m_at = 0;
-};
 
 INT_PTR DemoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   if (message == WM_INITDIALOG) {
@@ -92,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   HWND dialog = CreateDialogParamW(nullptr, MakeIntResource(kDemoDialog), nullptr, &DemoProc, 0);
   Check(dialog != nullptr);
-  Bytes bytes(data, size);
-  for (std::size_t step = 0; step < kMaxSteps && !bytes.Done() && IsWindow(dialog); ++step) {
-    const std::uint8_t action = bytes.Next();
-    const std::uint8_t argument = bytes.Next();
+  nubrio::fuzz::ByteReader bytes(data, size);
+  for (std::size_t step = 0; step < kMaxSteps && !bytes.AtEnd() && IsWindow(dialog); ++step) {
+    const std::uint8_t action = bytes.Byte();
+    const std::uint8_t argument = bytes.Byte();
     switch (action % 6) {
       case 0: {
         const bool shift = (argument & 0x80) != 0;
@@ -109,11 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1: backend.Type(kTexts[argument % std::size(kTexts)]); break;
-      case 2: backend.Tap(argument % kWidth, bytes.Next() % kHeight); break;
+      case 2:
+        backend.Tap(argument % kWidth, bytes.Byte() % kHeight);
+        break;
       case 3:
-        backend.PointerDown(argument % kWidth, bytes.Next() % kHeight);
-        backend.PointerMove(bytes.Next() % kWidth, bytes.Next() % kHeight);
-        backend.PointerUp(bytes.Next() % kWidth, bytes.Next() % kHeight);
+        backend.PointerDown(argument % kWidth, bytes.Byte() % kHeight);
+        backend.PointerMove(bytes.Byte() % kWidth, bytes.Byte() % kHeight);
+        backend.PointerUp(bytes.Byte() % kWidth, bytes.Byte() % kHeight);
         break;
       case 4: EnableWindow(GetDlgItem(dialog, kControls[argument % std::size(kControls)]), (argument & 0x80) != 0); break;
       default:

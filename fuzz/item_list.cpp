@@ -9,6 +9,7 @@
 
 #include "core/stream/ByteStream.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzPieces.h"
 #include "gui/controls/ItemListControl.h"
 #include "gui/view/KeyEvent.h"
 #include "platform/backend/HeadlessBackend.h"
@@ -33,18 +34,6 @@ constexpr std::uint32_t kKeys[] = {11, 12, 13, 14, 15, 16, 23, 1035, 1036, 1037,
 constexpr std::uint32_t kCommands[] = {66, 67, 68, 69, 70, 71, 106, 3};
 
 // Reads the input a byte at a time; 0 past its end.
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-  std::uint8_t Next() { return m_at < m_size ? m_data[m_at++] : 0; }
-  [[nodiscard]] bool Done() const { return m_at >= m_size; }
-
- private:
-  const std::uint8_t* m_data;
-  std::size_t m_size;
-  std::size_t m_at = 0;
-};
-
 class Parent final : public ContainerView {
  public:
   bool DoCommand(std::uint32_t command, std::uint32_t argument) override {
@@ -96,21 +85,21 @@ void CheckHits(const ItemListControl& list) {
   Check(list.GetPressed().IsNone() || list.GetPressed().index < count);
 }
 
-Point PointFrom(Bytes& in) {
+Point PointFrom(fuzz::ByteReader& in) {
   // A little beyond the screen on every side.
-  return Point{in.Next() * (kWidth + 20) / 256 - 10, in.Next() * (kHeight + 20) / 256 - 10};
+  return Point{in.Byte() * (kWidth + 20) / 256 - 10, in.Byte() * (kHeight + 20) / 256 - 10};
 }
 
 // One step; false once the list is gone.
-bool Step(Scene& scene, Owner& owner, Bytes& in) {
+bool Step(Scene& scene, Owner& owner, fuzz::ByteReader& in) {
   ItemListControl& list = *owner.list;
   platform::HeadlessBackend& backend = scene.backend;
-  const std::uint8_t op = in.Next();
+  const std::uint8_t op = in.Byte();
   switch (op % 12) {
     case 0:
     case 1: {
       KeyEvent key;
-      key.code = kKeys[in.Next() % std::size(kKeys)];
+      key.code = kKeys[in.Byte() % std::size(kKeys)];
       (void)list.HandleKey(key);
       break;
     }
@@ -134,11 +123,17 @@ bool Step(Scene& scene, Owner& owner, Bytes& in) {
       backend.PointerUp(at.x, at.y);
       break;
     }
-    case 6: backend.Advance((in.Next() % 64) * 10u); break;
-    case 7: (void)list.DoCommand(kCommands[in.Next() % std::size(kCommands)], 0); break;
-    case 8: (void)list.ScrollBy(static_cast<std::int8_t>(in.Next()), (op & 0x80) != 0); break;
+    case 6:
+      backend.Advance((in.Byte() % 64) * 10u);
+      break;
+    case 7:
+      (void)list.DoCommand(kCommands[in.Byte() % std::size(kCommands)], 0);
+      break;
+    case 8:
+      (void)list.ScrollBy(static_cast<std::int8_t>(in.Byte()), (op & 0x80) != 0);
+      break;
     case 9: {
-      const std::uint8_t row = in.Next();
+      const std::uint8_t row = in.Byte();
       const RowPosition position = row == 255 ? RowPosition::AtEnd() : RowPosition::At(row * 2u);
       list.ShowPosition(nullptr, position, (op & 0x80) != 0);
       break;
@@ -155,7 +150,7 @@ bool Step(Scene& scene, Owner& owner, Bytes& in) {
         (void)list.SetVisible(!list.IsVisible());
       } else {
         Rect rest;
-        (void)list.Arrange(rest, Rect{0, 0, in.Next() % (kWidth + 1), in.Next() % (kHeight + 1)});
+        (void)list.Arrange(rest, Rect{0, 0, in.Byte() % (kWidth + 1), in.Byte() % (kHeight + 1)});
       }
       (void)list.EnsureSelection();
       break;
@@ -172,10 +167,10 @@ bool Step(Scene& scene, Owner& owner, Bytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Scene* scene = new Scene();
-  Bytes in(data, size);
-  const std::uint32_t rows = (in.Next() | (in.Next() << 8)) % (kMaxRows + 1);
-  const std::uint8_t mode = in.Next();
-  const std::uint8_t dress = in.Next();
+  fuzz::ByteReader in(data, size);
+  const std::uint32_t rows = (in.Byte() | (in.Byte() << 8)) % (kMaxRows + 1);
+  const std::uint8_t mode = in.Byte();
+  const std::uint8_t dress = in.Byte();
   RefPtr<test::TestRowSource> source;
   source.Adopt(test::TestRowSource::Make(rows));
   source->SetCountKnown((dress & 1) == 0);
@@ -207,9 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // is hidden (it lays its rows out without painting them); taking the
   // focus then paints it.
   ByteStream state;
-  const std::uint8_t length = in.Next() % 16;
+  const std::uint8_t length = in.Byte() % 16;
   for (std::uint8_t i = 0; i < length; ++i) {
-    const std::uint8_t byte = in.Next();
+    const std::uint8_t byte = in.Byte();
     (void)state.WriteBytes(&byte, 1);
   }
   state.SetPosition(0);
@@ -220,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckHits(list);
 
   bool alive = true;
-  for (std::size_t i = 0; alive && i < kMaxSteps && !in.Done(); ++i) {
+  for (std::size_t i = 0; alive && i < kMaxSteps && !in.AtEnd(); ++i) {
     alive = Step(*scene, owner, in);
   }
   // Whatever the pen and the timers were doing ends with the list.

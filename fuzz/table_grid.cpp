@@ -9,6 +9,7 @@
 
 #include "core/table/TableGrid.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzPieces.h"
 
 namespace {
 
@@ -27,20 +28,7 @@ std::int32_t Resolve(std::uint32_t length, std::int32_t base, std::int32_t refer
   }
 }
 
-class Bytes {
- public:
-  Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-  [[nodiscard]] bool More() const { return m_at < m_size; }
-  std::uint32_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-  std::uint32_t Word() { return Byte() | Byte() << 8 | Byte() << 16 | Byte() << 24; }
-
- private:
-  const std::uint8_t* m_data;
-  std::size_t m_size;
-  std::size_t m_at = 0;
-};
-
-std::uint32_t Spec(Bytes& bytes) {
+std::uint32_t Spec(nubrio::fuzz::ByteReader& bytes) {
   const std::uint32_t kind = bytes.Byte();
   const std::uint32_t value = bytes.Byte() | bytes.Byte() << 8;
   switch (kind % 4) {
@@ -59,14 +47,14 @@ std::uint32_t Spec(Bytes& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace nubrio;
-  Bytes bytes(data, size);
+  nubrio::fuzz::ByteReader bytes(data, size);
   TableGrid grid(&Resolve);
   grid.SetTableSpecs(Spec(bytes), Spec(bytes));
-  std::int32_t width = static_cast<std::int32_t>(bytes.Word() % 5000);
-  std::int32_t height = static_cast<std::int32_t>(bytes.Word() % 5000);
+  std::int32_t width = static_cast<std::int32_t>(bytes.WordLittleEndian() % 5000);
+  std::int32_t height = static_cast<std::int32_t>(bytes.WordLittleEndian() % 5000);
   const std::int32_t base = static_cast<std::int32_t>(bytes.Byte() % 64);
   std::uint32_t cells = 0;
-  while (bytes.More() && cells < 400) {
+  while (!bytes.AtEnd() && cells < 400) {
     const std::uint32_t op = bytes.Byte();
     if (op % 4 == 0) {
       TableGridRow row;
@@ -85,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cell.gapRight = static_cast<std::int32_t>(bytes.Byte() % 64);
     cell.minimumWidth = static_cast<std::int32_t>(bytes.Byte() * 4);
     cell.contentHeight = static_cast<std::int32_t>(bytes.Byte() * 4);
-    cell.columnSpan = (op & 0x10) != 0 ? bytes.Word() : 1 + bytes.Byte() % 4;
+    cell.columnSpan = (op & 0x10) != 0 ? bytes.WordLittleEndian() : 1 + bytes.Byte() % 4;
     // Long row spans pad the grid with rows; a few thousand show it.
-    cell.rowSpan = (op & 0x20) != 0 ? bytes.Word() % 4000 : 1 + bytes.Byte() % 3;
+    cell.rowSpan = (op & 0x20) != 0 ? bytes.WordLittleEndian() % 4000 : 1 + bytes.Byte() % 3;
     fuzz::Check(grid.AddCell(cell) != TableGrid::kNone);
     ++cells;
   }

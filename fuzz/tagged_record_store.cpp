@@ -7,6 +7,7 @@
 #include "core/files/OpenFlags.h"
 #include "core/palm/TaggedRecordStore.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzPieces.h"
 
 namespace {
 
@@ -21,44 +22,30 @@ class FuzzStore : public TaggedRecordStore {
   bool UpgradeRecords() override { return false; }
 };
 
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  uint32_t Take(size_t n) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < n; ++i) {
-      value = value << 8 | (at < size ? data[at++] : 0);
-    }
-    return value;
-  }
-  bool Done() const { return at >= size; }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStore store;
-  Input in{data, size};
+  fuzz::ByteReader in(data, size);
   PalmDatabase& db = *store.GetDatabase();
-  for (uint32_t records = in.Take(1) % 6; records > 0; --records) {
-    uint32_t length = in.Take(1);
+  for (uint32_t records = in.BigEndian(1) % 6; records > 0; --records) {
+    uint32_t length = in.BigEndian(1);
     // A record of under 256 bytes in a memory-only database is always made
     // and takes every byte written inside it.
     RecordPtr record = db.InsertRecord(db.GetRecordCount(), length);
     Check(record != nullptr);
     for (uint32_t i = 0; i < length; ++i) {
-      uint8_t byte = static_cast<uint8_t>(in.Take(1));
+      uint8_t byte = static_cast<uint8_t>(in.BigEndian(1));
       Check(record->Write(i, &byte, 1));
     }
     db.ReleaseRecord(std::move(record), true);
   }
   constexpr uint32_t kTags[] = {FourCc("BPAR"), FourCc("DATA"), 0};
-  while (!in.Done()) {
-    uint32_t op = in.Take(1) % 8;
-    uint32_t id = in.Take(1) % 3 == 0 ? TaggedRecordStore::kRecordZero : in.Take(1);
-    uint32_t offset = in.Take(1) % 3 == 0 ? in.Take(4) : in.Take(1);
-    uint32_t tag = kTags[in.Take(1) % 3];
+  while (!in.AtEnd()) {
+    uint32_t op = in.BigEndian(1) % 8;
+    uint32_t id = in.BigEndian(1) % 3 == 0 ? TaggedRecordStore::kRecordZero : in.BigEndian(1);
+    uint32_t offset = in.BigEndian(1) % 3 == 0 ? in.BigEndian(4) : in.BigEndian(1);
+    uint32_t tag = kTags[in.BigEndian(1) % 3];
     uint32_t value = 0;
     uint32_t length = 0;
     uint8_t block[32] = {};
@@ -84,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)store.GrowRecord(static_cast<uint16_t>(id), offset & 0xFFFF, &value, &length, tag);
         break;
       case 6:
-        store.WriteRecord(&id, block, offset % 33, tag, static_cast<uint16_t>(in.Take(2)));
+        store.WriteRecord(&id, block, offset % 33, tag, static_cast<uint16_t>(in.BigEndian(2)));
         break;
       default:
         store.DeleteRecord(id, tag);

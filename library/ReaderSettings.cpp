@@ -27,6 +27,14 @@ void ReaderSettings::SetDefaults() {
   m_justification = kJustified;
   m_currentBookUrl.Release();
   m_options = ReaderOptions{};
+  // Without a configuration file the options are those a new file is made
+  // with: links underlined and reachable by keys, the progress bar shown.
+  m_options.jogWheelLinks = 1;
+  m_options.underlineLinks = 1;
+  m_options.progressBar = 1;
+  m_options.singleTapOpens = 1;
+  m_options.actionButtonFullScreen = 1;
+  m_options.checkBooksOnEject = 1;
   m_keys.fill(kNoAction);
   m_fontQuality = 1;
   m_colors = ConfigColors{};

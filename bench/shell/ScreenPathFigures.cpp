@@ -192,6 +192,7 @@ void ReportImages(benchmark::State& state, const Figures& figures) {
 
 void BM_ScrollTick(benchmark::State& state) {
   Figures figures;
+  (void)Folder();  // the books are written before the timing starts
   for (auto _ : state) {
     figures = Figures{};
     RunReader("long.txt", figures, &TickScroller);
@@ -248,6 +249,7 @@ void FlushTurned(nubrio::platform::HWND window, void* data) {
 
 void BM_TurnedFlush(benchmark::State& state) {
   Figures figures;
+  (void)Folder();  // the books are written before the timing starts
   for (auto _ : state) {
     figures = Figures{};
     RunReader("long.txt", figures, &FlushTurned);
@@ -291,6 +293,7 @@ void FitPicture(nubrio::platform::HWND /*window*/, void* data) {
 
 void BM_FitLargePicture(benchmark::State& state) {
   Figures figures;
+  (void)Folder();  // the books are written before the timing starts
   for (auto _ : state) {
     figures = Figures{};
     RunReader("big.gif", figures, &FitPicture);
@@ -339,6 +342,7 @@ void PanPicture(nubrio::platform::HWND /*window*/, void* data) {
 
 void BM_PanStep(benchmark::State& state) {
   Figures figures;
+  (void)Folder();  // the books are written before the timing starts
   for (auto _ : state) {
     figures = Figures{};
     RunReader("big.gif", figures, &PanPicture);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "book/document/BookFactory.h"
 #include "book/document/DocumentManager.h"
 #include "book/document/InteractionsDocument.h"
+#include "book/document/WrittenBookDocument.h"
 #include "book/log/LogDatabase.h"
 #include "book/writer/BookWriter.h"
 #include "book/writer/GeneratedBooks.h"
@@ -30,18 +30,10 @@ Document* OpenCartDocument(DocumentManager& manager, ParsedUrl& url, uint32_t /*
   const std::vector<std::u16string>* list = log != nullptr ? log->GetNamedList().Find(name) : nullptr;
   BookWriter writer;
   if (!writer.Create(nullptr, kCodePageUtf8) ||
-      !WriteCartBook(writer, name, title, list != nullptr ? *list : std::vector<std::u16string>()) || !writer.Close()) {
+      !WriteCartBook(writer, name, title, list != nullptr ? *list : std::vector<std::u16string>())) {
     return nullptr;
   }
-  RefPtr<Document> document;
-  if (CreateBookDocument(writer.TakeDatabase(), manager.GetReporter(), DocumentManager::kDefaultCodePage,
-                         DocumentManager::kSecondCodePage, document) != BookError::kNone ||
-      !document) {
-    return nullptr;
-  }
-  Document* opened = document.Get();
-  opened->AddReference();
-  return opened;
+  return OpenWrittenBook(manager, writer);
 }
 
 }  // namespace nubrio

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "book/document/BookDatabase.h"
-#include "book/document/BookFactory.h"
 #include "book/document/DocumentManager.h"
+#include "book/document/WrittenBookDocument.h"
 #include "book/index/IndexEntryReader.h"
 #include "book/index/InteractionChecker.h"
 #include "book/log/LogDatabase.h"
@@ -57,19 +57,10 @@ std::vector<InteractionRow> RowsOf(InteractionChecker& checker, std::u16string_v
 Document* OpenWritten(DocumentManager& manager, std::u16string_view title,
                       const std::vector<InteractionRow>& rows) {
   BookWriter writer;
-  if (!writer.Create(nullptr, kCodePageUtf8) || !WriteInteractionsBook(writer, title, rows) ||
-      !writer.Close()) {
+  if (!writer.Create(nullptr, kCodePageUtf8) || !WriteInteractionsBook(writer, title, rows)) {
     return nullptr;
   }
-  RefPtr<Document> document;
-  if (CreateBookDocument(writer.TakeDatabase(), manager.GetReporter(), DocumentManager::kDefaultCodePage,
-                         DocumentManager::kSecondCodePage, document) != BookError::kNone ||
-      !document) {
-    return nullptr;
-  }
-  Document* opened = document.Get();
-  opened->AddReference();
-  return opened;
+  return OpenWrittenBook(manager, writer);
 }
 
 }  // namespace

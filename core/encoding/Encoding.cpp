@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/encoding/MultiByteIndex.h"
+#include "platform/AsciiDigits.h"
 #include "platform/Types.h"
 #include "platform/shell/Modules.h"
 #include "platform/text/AnsiCodePage.h"
@@ -651,19 +652,11 @@ char16_t HexDigitChar(uint32_t value) {
   return 0;
 }
 
-namespace {
-
-uint8_t HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return static_cast<uint8_t>(c - u'0');
-  if (c >= u'a' && c <= u'f') return static_cast<uint8_t>(c - u'a' + 10);
-  if (c >= u'A' && c <= u'F') return static_cast<uint8_t>(c - u'A' + 10);
-  return 0;
-}
-
-}  // namespace
-
 uint8_t HexPairValue(char16_t high, char16_t low) {
-  return static_cast<uint8_t>((HexValue(high) << 4) | HexValue(low));
+  // A unit that is no digit counts as 0.
+  const int highValue = std::max(0, platform::HexDigitValue(high));
+  const int lowValue = std::max(0, platform::HexDigitValue(low));
+  return static_cast<uint8_t>((highValue << 4) | lowValue);
 }
 
 }  // namespace nubrio

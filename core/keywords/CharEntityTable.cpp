@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/keywords/EntityName.h"
+#include "platform/AsciiDigits.h"
 
 namespace nubrio {
 namespace {
@@ -18,19 +19,6 @@ bool IsAsciiLetterOrDigit(std::uint32_t c) {
 
 bool IsSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-bool DigitValue(std::uint32_t c, std::uint32_t base, std::uint32_t& value) {
-  if (c >= '0' && c <= '9') {
-    value = c - '0';
-  } else if (base == 16 && c >= 'A' && c <= 'F') {
-    value = c - 'A' + 10;
-  } else if (base == 16 && c >= 'a' && c <= 'f') {
-    value = c - 'a' + 10;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 // The number of digits in [from, end), all of base; 0 when one is not a
 // digit, there is none, or the value passes the last code point.
 std::uint32_t ParseNumber(const auto& text, std::uint32_t from, std::uint32_t end, std::uint32_t base) {
@@ -39,11 +27,11 @@ std::uint32_t ParseNumber(const auto& text, std::uint32_t from, std::uint32_t en
   }
   std::uint32_t value = 0;
   for (std::uint32_t i = from; i < end; ++i) {
-    std::uint32_t digit = 0;
-    if (!DigitValue(static_cast<std::uint32_t>(text[i]), base, digit)) {
+    const int digit = platform::AsciiDigitValue(static_cast<std::uint32_t>(text[i]));
+    if (digit < 0 || static_cast<std::uint32_t>(digit) >= base) {
       return 0;
     }
-    value = value * base + digit;
+    value = value * base + static_cast<std::uint32_t>(digit);
     if (value > kMaxCodePoint) {
       return 0;
     }

@@ -5,6 +5,7 @@
 
 #include "core/system/RegistrySettings.h"
 #include "core/system/ShellApi.h"
+#include "platform/AsciiDigits.h"
 
 namespace nubrio {
 
@@ -16,23 +17,13 @@ constexpr const char16_t* kKeysPath = u"SOFTWARE\\Microsoft\\Shell\\Keys";
 
 bool IsApplicationKey(uint8_t code) { return code >= 0xC0 && code <= 0xCF; }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') {
-    return c - u'0';
-  }
-  if ((c | 0x20) >= u'a' && (c | 0x20) <= u'f') {
-    return (c | 0x20) - u'a' + 10;
-  }
-  return -1;
-}
-
 // The button a subkey describes, when it is one.
 bool ReadKey(HKEY keys, const char16_t* subKeyName, DWORD nameLength, HardwareKey* key) {
   if (nameLength != 4 || subKeyName[0] != u'4' || subKeyName[1] != u'0') {
     return false;
   }
-  int high = HexDigit(subKeyName[2]);
-  int low = HexDigit(subKeyName[3]);
+  int high = platform::HexDigitValue(subKeyName[2]);
+  int low = platform::HexDigitValue(subKeyName[3]);
   if (high < 0 || low < 0 || (high == 0 && low == 0)) {
     return false;
   }

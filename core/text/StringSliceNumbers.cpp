@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/text/StringSlice.h"
+#include "platform/AsciiDigits.h"
 
 namespace nubrio {
 
@@ -23,19 +24,6 @@ std::uint32_t OverflowLimit(std::uint32_t base) {
   }
 }
 
-int DigitValue(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9') {
-    return unit - u'0';
-  }
-  if (unit >= u'a' && unit <= u'z') {
-    return unit - u'a' + 10;
-  }
-  if (unit >= u'A' && unit <= u'Z') {
-    return unit - u'A' + 10;
-  }
-  return -1;
-}
-
 bool IsBlank(char16_t unit) {
   return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n' || unit == u'\u00A0';
 }
@@ -45,7 +33,7 @@ bool ParseDigits(std::u16string_view text, std::uint32_t base, std::uint32_t& va
   const std::uint32_t limit = OverflowLimit(base);
   std::uint32_t result = 0;
   for (char16_t unit : text) {
-    const int digit = DigitValue(unit);
+    const int digit = platform::AsciiDigitValue(unit);
     if (digit < 0 || static_cast<std::uint32_t>(digit) >= base || result >= limit) {
       return false;
     }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/text/StringSlice.h"
+#include "platform/AsciiDigits.h"
 
 namespace nubrio {
 
@@ -71,20 +72,6 @@ class LazyCopy {
   bool m_changed = false;
 };
 
-// The value of a hexadecimal digit; -1 for any other unit.
-int HexValue(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9') {
-    return unit - u'0';
-  }
-  if (unit >= u'A' && unit <= u'F') {
-    return unit - u'A' + 10;
-  }
-  if (unit >= u'a' && unit <= u'f') {
-    return unit - u'a' + 10;
-  }
-  return -1;
-}
-
 bool Encode(const StringSlice& text, bool component, LazyCopy& copy) {
   const std::u16string_view units = text.View();
   for (std::uint32_t i = 0; i < units.size(); ++i) {
@@ -122,8 +109,8 @@ bool Decode(const StringSlice& text, bool component, LazyCopy& copy) {
       continue;
     }
     // Exactly two hexadecimal digits: no sign, no blank.
-    const int high = HexValue(units[i + 1]);
-    const int low = HexValue(units[i + 2]);
+    const int high = platform::HexDigitValue(units[i + 1]);
+    const int low = platform::HexDigitValue(units[i + 2]);
     if (high < 0 || low < 0) {
       return false;
     }

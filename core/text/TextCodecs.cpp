@@ -4,6 +4,7 @@
 
 #include "core/encoding/Encoding.h"
 #include "core/keywords/CharEntityTable.h"
+#include "platform/AsciiDigits.h"
 
 namespace nubrio {
 namespace {
@@ -56,19 +57,6 @@ bool StartsWith(std::u16string_view text, std::size_t at, std::u16string_view pr
   return text.substr(at, prefix.size()) == prefix;
 }
 
-bool UnitHexValue(char16_t c, uint32_t& value) {
-  if (c >= u'0' && c <= u'9') {
-    value = c - u'0';
-  } else if (c >= u'A' && c <= u'F') {
-    value = c - u'A' + 10;
-  } else if (c >= u'a' && c <= u'f') {
-    value = c - u'a' + 10;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 bool KeepsInUrl(uint8_t byte) {
   return byte == '-' || byte == '.' || byte == '/' || byte == '_' || (byte >= '0' && byte <= '9') ||
          (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
@@ -104,13 +92,13 @@ bool PercentDecode(const TextString& source, TextString& result) {
   TextString bytes;
   bytes.SetCodePage(kCodePageUtf8);
   for (std::size_t i = 0; i < in.size(); ++i) {
-    uint32_t high = 0;
-    uint32_t low = 0;
     if (in[i] == '%') {
       if (in.size() - i < 3) {
         break;
       }
-      if (UnitHexValue(in[i + 1], high) && UnitHexValue(in[i + 2], low)) {
+      const int high = platform::HexDigitValue(static_cast<unsigned char>(in[i + 1]));
+      const int low = platform::HexDigitValue(static_cast<unsigned char>(in[i + 2]));
+      if (high >= 0 && low >= 0) {
         const uint8_t byte = static_cast<uint8_t>(high << 4 | low);
         bytes.AppendEncoded(&byte, 1, kCodePageUtf8);
         i += 2;

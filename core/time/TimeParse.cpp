@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "core/text/TextString.h"
 #include "core/time/Calendar.h"
 #include "core/time/TimeValue.h"
 
@@ -17,7 +18,6 @@ constexpr std::size_t kMaxDigits = 9;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
@@ -35,10 +35,10 @@ std::optional<int> FindName(std::u16string_view word, std::span<const std::u16st
 }
 
 std::u16string_view TrimBlanks(std::u16string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
+  while (!text.empty() && IsBlankChar(text.front())) {
     text.remove_prefix(1);
   }
-  while (!text.empty() && IsBlank(text.back())) {
+  while (!text.empty() && IsBlankChar(text.back())) {
     text.remove_suffix(1);
   }
   return text;
@@ -120,7 +120,7 @@ class DateReader {
 
  private:
   void SkipBlanks() {
-    while (m_skipBlanks && m_at < m_text.size() && IsBlank(m_text[m_at])) {
+    while (m_skipBlanks && m_at < m_text.size() && IsBlankChar(m_text[m_at])) {
       ++m_at;
     }
   }

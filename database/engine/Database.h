@@ -18,6 +18,7 @@
 #include "database/engine/DatabaseError.h"
 #include "database/engine/DatabaseStringPool.h"
 #include "database/engine/DatabaseTable.h"
+#include "script/objects/ScriptHeldReference.h"
 #include "script/objects/ScriptObject.h"
 
 namespace nubrio {
@@ -93,7 +94,7 @@ class Database final : public Document, public DatabaseEngine, public ScriptObje
   DatabaseStringPool m_pool;
   StringSlice m_name;
   StringSlice m_title;
-  bool m_attachedToScript = false;
+  ScriptHeldReference m_scriptHold;
   std::u16string m_path;
 };
 

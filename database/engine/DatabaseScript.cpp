@@ -148,14 +148,6 @@ ScriptErrorCode Database::OpenTableValue(std::uint32_t argumentCount, ScriptValu
 
 // The first value that holds the database takes a reference to it and the
 // last one to let go drops it.
-void Database::Notify(ScriptNotification event, ScriptHeap& /*heap*/) {
-  if (event == ScriptNotification::kReferenced && !m_attachedToScript) {
-    m_attachedToScript = true;
-    AddReference();
-  } else if (event == ScriptNotification::kUnreferenced && m_attachedToScript) {
-    m_attachedToScript = false;
-    Release();
-  }
-}
+void Database::Notify(ScriptNotification event, ScriptHeap& /*heap*/) { m_scriptHold.Follow(event, *this); }
 
 }  // namespace nubrio

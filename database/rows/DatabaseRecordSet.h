@@ -15,6 +15,7 @@
 #include "core/system/RandomGenerator.h"
 #include "database/engine/Database.h"
 #include "database/rows/TableSource.h"
+#include "script/objects/ScriptHeldReference.h"
 #include "script/objects/ScriptObject.h"
 
 namespace nubrio {
@@ -88,7 +89,7 @@ class DatabaseRecordSet final : public TableSource, public ScriptObject {
   std::int32_t m_tableIndex;
   RefPtr<Database> m_database;
   std::uint32_t m_position = RowPosition::kBeforeStart;
-  bool m_attachedToScript = false;
+  ScriptHeldReference m_scriptHold;
   std::int32_t m_findColumn = TableAccess::kNoColumn;
   StringSlice m_findText;
   std::uint32_t m_findNumber = 0;

@@ -172,13 +172,7 @@ ScriptErrorCode DatabaseRecordSet::RunFindFirst(std::uint32_t argumentCount, Scr
 // The first value that holds the record set takes a reference to it and
 // the last one to let go drops it.
 void DatabaseRecordSet::Notify(ScriptNotification event, ScriptHeap& /*heap*/) {
-  if (event == ScriptNotification::kReferenced && !m_attachedToScript) {
-    m_attachedToScript = true;
-    AddReference();
-  } else if (event == ScriptNotification::kUnreferenced && m_attachedToScript) {
-    m_attachedToScript = false;
-    Release();
-  }
+  m_scriptHold.Follow(event, *this);
 }
 
 }  // namespace nubrio

@@ -1,6 +1,7 @@
 // ListWindow: rows, selection, the details column, sorting, showing.
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "gui/controls/ListRow.h"
 #include "gui/controls/ListWindow.h"
@@ -31,6 +32,16 @@ void SetText(HWND list, int index, int column, const ListRow& row, int kind) {
   item.iSubItem = column;
   item.pszText = wide.data();
   SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+// Whether the focus is in one of the windows or in a child of one.
+bool HoldsFocus(std::initializer_list<HWND> windows) {
+  for (HWND window = GetFocus(); window != nullptr; window = GetParent(window)) {
+    if (std::find(windows.begin(), windows.end(), window) != windows.end()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -187,6 +198,9 @@ bool ListWindow::TakeFocus() {
 void ListWindow::Show(bool show) {
   m_shown = show;
   ListRow* selected = GetSelectedItem();
+  // Hiding the window that has the focus leaves it with no window at all,
+  // and the keys would go nowhere: the owner takes it back.
+  const bool giveFocusBack = !show && HoldsFocus({m_fake, m_toolbar, m_list});
   for (HWND window : {m_fake, m_toolbar, m_list}) {
     if (window != nullptr) {
       ShowWindow(window, show ? SW_SHOW : SW_HIDE);
@@ -200,6 +214,8 @@ void ListWindow::Show(bool show) {
   }
   if (show) {
     SetFocus(m_list);
+  } else if (giveFocusBack && m_owner != nullptr) {
+    SetFocus(m_owner);
   }
 }
 

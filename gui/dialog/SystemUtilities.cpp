@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/text/TextString.h"
 #include "core/text/TextStringArray.h"
 #include "gui/dialog/TextHelpers.h"
 #include "platform/shell/ShellExecute.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr std::uint64_t kSecondsFrom1601To1970 = 11644473600ULL;
 constexpr std::uint64_t kTicksPerSecond = 10000000ULL;
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 void AppendWord(TextStringArray& out, const std::u16string& word) {
   TextString text;
@@ -106,7 +105,7 @@ int SplitArguments(const TextString& text, TextStringArray& out) {
   int count = 0;
   size_t i = 0;
   while (i < line.size()) {
-    if (IsBlank(line[i])) {
+    if (IsBlankChar(line[i])) {
       ++i;
       continue;
     }
@@ -122,7 +121,7 @@ int SplitArguments(const TextString& text, TextStringArray& out) {
       }
       ++i;
     } else {
-      while (i < line.size() && !IsBlank(line[i])) {
+      while (i < line.size() && !IsBlankChar(line[i])) {
         word.push_back(line[i++]);
       }
     }

@@ -6,8 +6,10 @@
 #include "core/encoding/LanguageTable.h"
 #include "core/keywords/AttributeKeyword.h"
 #include "core/keywords/MarkupName.h"
+#include "core/text/TextString.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/style/StyleLength.h"
+#include "platform/AsciiDigits.h"
 
 namespace nubrio {
 namespace {
@@ -27,8 +29,6 @@ RgbColor FromHex(std::uint32_t rrggbb) {
             static_cast<std::uint8_t>(rrggbb));
   return color;
 }
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 std::uint32_t Keyword(Text text) { return static_cast<std::uint32_t>(LookupAttributeKeyword(text)); }
 
@@ -103,10 +103,11 @@ bool ParseColor(Text text, std::uint32_t& value) {
   if (!text.empty() && text[0] == u'#' && (text.size() == 4 || text.size() == 7)) {
     std::uint32_t rgb = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
-      std::uint32_t digit = 0;
-      if (!HexDigitValue(text[i], digit)) {
+      const int value = platform::HexDigitValue(text[i]);
+      if (value < 0) {
         return false;
       }
+      const auto digit = static_cast<std::uint32_t>(value);
       rgb = text.size() == 4 ? (rgb << 8) | (digit * 17) : (rgb << 4) | digit;
     }
     value = FromHex(rgb).value;
@@ -250,19 +251,6 @@ RgbColor GetNamedColor(std::int32_t index) {
                                                                             : FromHex(0);
 }
 
-bool HexDigitValue(char16_t c, std::uint32_t& value) {
-  if (c >= u'0' && c <= u'9') {
-    value = c - u'0';
-  } else if (c >= u'A' && c <= u'F') {
-    value = c - u'A' + 10;
-  } else if (c >= u'a' && c <= u'f') {
-    value = c - u'a' + 10;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 bool ParseDecimal(const char16_t* text, std::uint32_t count, std::uint32_t& value) {
   if (count == 0) {
     return false;
@@ -282,11 +270,11 @@ bool ParseDecimal(const char16_t* text, std::uint32_t count, std::uint32_t& valu
 }
 
 void TrimWhiteSpace(const char16_t*& text, std::uint32_t& length, bool front, bool back) {
-  while (front && length > 0 && IsBlank(text[0])) {
+  while (front && length > 0 && IsBlankChar(text[0])) {
     ++text;
     --length;
   }
-  while (back && length > 0 && IsBlank(text[length - 1])) {
+  while (back && length > 0 && IsBlankChar(text[length - 1])) {
     --length;
   }
 }

@@ -25,8 +25,6 @@ inline constexpr std::uint32_t kUnresolvedFilePosition = 0xFFFFFFFF;
 // Black outside 0..15.
 [[nodiscard]] RgbColor GetNamedColor(std::int32_t index);
 
-// 0-9, A-F, a-f.
-[[nodiscard]] bool HexDigitValue(char16_t c, std::uint32_t& value);
 // Digits only; an empty text or an overflow fails.
 [[nodiscard]] bool ParseDecimal(const char16_t* text, std::uint32_t count, std::uint32_t& value);
 // Space, tab, line feed and carriage return off the chosen ends.

@@ -10,6 +10,7 @@
 #include "core/system/ParsedUrl.h"
 #include "database/engine/Database.h"
 #include "database/rows/DatabaseRecordSet.h"
+#include "gui/controls/ItemListControl.h"
 #include "gui/view/KeyEvent.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
@@ -267,6 +268,11 @@ void WordListPageView::DeleteWord() {
   // the first row deleted leaves nothing selected.
   const RowPosition before = rows->Previous(row);
   table.DeleteRow(row.index);
+  if (!before.IsRow()) {
+    // The first row was the list's top, and the list lays its rows out from
+    // its top even when that row is gone: it starts again from the first.
+    (void)GetList()->DoCommand(static_cast<std::uint32_t>(ItemListCommand::kToFirstRow), 0);
+  }
   SelectRow(before.IsRow() ? before : RowPosition::AtEnd());
   SetMessage(kDeleted);
   RefreshPage();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/AsciiDigits.h"
 #include "platform/fs/HostName.h"
 
 namespace nubrio::platform {
@@ -115,10 +116,7 @@ std::optional<uint32_t> ParseHex(std::string_view digits) {
   }
   uint32_t value = 0;
   for (char c : digits) {
-    int digit = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
+    const int digit = HexDigitValue(static_cast<unsigned char>(c));
     if (digit < 0) {
       return std::nullopt;
     }

@@ -50,6 +50,9 @@ LRESULT MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     auto* object = static_cast<MainWindow*>(create->lpCreateParams);
     if (object != nullptr) {
       object->m_window = window;
+      // A new main window starts a new pair: half a pair left by an earlier
+      // window would make this one ignore its first hot key.
+      g_hotKeyToggle = false;
       SetWindowLongW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(object));
       object->OnCreate();
     }

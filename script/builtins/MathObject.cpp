@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/AsciiDigits.h"
 #include "script/values/ScriptHeap.h"
 #include "script/values/ScriptNumberReader.h"
 #include "script/values/ScriptValueStack.h"
@@ -43,19 +44,6 @@ std::uint32_t NeededArguments(ScriptNameCode code) {
 }
 
 bool IsParseBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0xA0; }
-
-int DigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') {
-    return c - u'0';
-  }
-  if (c >= u'a' && c <= u'z') {
-    return c - u'a' + 10;
-  }
-  if (c >= u'A' && c <= u'Z') {
-    return c - u'A' + 10;
-  }
-  return 99;
-}
 
 std::u16string_view SkipBlanks(std::u16string_view text) {
   while (!text.empty() && IsParseBlank(text.front())) {
@@ -128,7 +116,7 @@ double ParseScriptInt(std::u16string_view text, std::uint32_t radix) {
     text.remove_prefix(2);
   }
   std::size_t run = 0;
-  while (run < text.size() && static_cast<std::uint32_t>(DigitValue(text[run])) < radix) {
+  while (run < text.size() && static_cast<std::uint32_t>(platform::AsciiDigitValue(text[run])) < radix) {
     ++run;
   }
   ScriptIntegerReading reading;

@@ -1,5 +1,6 @@
 #include "script/server/ServerPageTranslator.h"
 
+#include "core/text/TextString.h"
 #include "script/server/ServerPageLexer.h"
 
 namespace nubrio {
@@ -15,8 +16,6 @@ constexpr std::uint32_t kDelimiterLength = 2;
 // Script pieces are handed on at about this size, so that the compiler
 // reads blocks of a useful length.
 constexpr std::uint32_t kPieceSize = 4096;
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
@@ -68,8 +67,8 @@ PageTranslation ServerPageTranslator::TakeBlock() {
   }
   if (!m_directiveSeen) {
     std::u16string_view view = text.View();
-    while (!view.empty() && IsBlank(view.front())) view.remove_prefix(1);
-    while (!view.empty() && IsBlank(view.back())) view.remove_suffix(1);
+    while (!view.empty() && IsBlankChar(view.front())) view.remove_prefix(1);
+    while (!view.empty() && IsBlankChar(view.back())) view.remove_suffix(1);
     if (view != kDirective) {
       return PageTranslation::kNoDirective;
     }
@@ -78,7 +77,7 @@ PageTranslation ServerPageTranslator::TakeBlock() {
     return EmitLineBreaks(text) ? PageTranslation::kDone : PageTranslation::kNoMemory;
   }
   std::uint32_t first = 0;
-  while (first < text.Length() && IsBlank(text[first])) ++first;
+  while (first < text.Length() && IsBlankChar(text[first])) ++first;
   if (first == text.Length() || text[first] != u'=') {
     return Emit(text) ? PageTranslation::kDone : PageTranslation::kNoMemory;
   }

@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/AsciiDigits.h"
+
 namespace nubrio {
 
 namespace {
@@ -17,19 +19,6 @@ constexpr std::size_t kFractionDigitsKept = 40;
 // Exponents are read up to this; anything larger overflows or vanishes anyway.
 constexpr std::int32_t kExponentCap = 100000;
 constexpr std::size_t kShortText = 64;
-
-int DigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') {
-    return c - u'0';
-  }
-  if (c >= u'a' && c <= u'z') {
-    return c - u'a' + 10;
-  }
-  if (c >= u'A' && c <= u'Z') {
-    return c - u'A' + 10;
-  }
-  return 99;
-}
 
 // The most digits whose every value fits a signed 32-bit integer.
 std::uint32_t SafeDigitCount(std::uint32_t base) {
@@ -116,7 +105,7 @@ bool ReadScriptInteger(std::u16string_view text, std::uint32_t base, ScriptInteg
     text.remove_prefix(1);
   }
   for (char16_t c : text) {
-    if (static_cast<std::uint32_t>(DigitValue(c)) >= base) {
+    if (static_cast<std::uint32_t>(platform::AsciiDigitValue(c)) >= base) {
       return false;
     }
   }
@@ -127,7 +116,7 @@ bool ReadScriptInteger(std::u16string_view text, std::uint32_t base, ScriptInteg
     }
     std::uint32_t value = 0;
     for (char16_t c : text) {
-      value = value * base + static_cast<std::uint32_t>(DigitValue(c));
+      value = value * base + static_cast<std::uint32_t>(platform::AsciiDigitValue(c));
     }
     reading.isInteger = true;
     reading.integer = static_cast<std::int32_t>(value);
@@ -140,7 +129,7 @@ bool ReadScriptInteger(std::u16string_view text, std::uint32_t base, ScriptInteg
     std::uint32_t value = 0;
     double scale = 1;
     for (char16_t c : digits) {
-      value = value * base + static_cast<std::uint32_t>(DigitValue(c));
+      value = value * base + static_cast<std::uint32_t>(platform::AsciiDigitValue(c));
       scale *= base;
     }
     result = result * scale + value;

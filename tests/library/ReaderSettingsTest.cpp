@@ -78,6 +78,30 @@ TEST(ReaderSettings, WithoutAFileOnlyTheThemeDefaultsLoad) {
   EXPECT_EQ(settings.GetColor45(), 0xFFFFFFu);
 }
 
+// Without a configuration file the options hold what a new file starts
+// with, so links stay underlined and the progress bar shown.
+TEST(ReaderSettings, WithoutAFileTheOptionsAreThoseOfANewFile) {
+  Fixture f;
+  ASSERT_TRUE(f.settings.LoadFromConfig(false));
+  FakeHost host;
+  ReaderSettings unbound;
+  unbound.SetHost(&host);
+  EXPECT_FALSE(unbound.LoadFromConfig(false));
+  const std::pair<const char*, uint8_t ReaderOptions::*> cases[] = {
+      {"jog wheel links", &ReaderOptions::jogWheelLinks},
+      {"underline links", &ReaderOptions::underlineLinks},
+      {"progress bar", &ReaderOptions::progressBar},
+      {"single tap opens", &ReaderOptions::singleTapOpens},
+      {"action button full screen", &ReaderOptions::actionButtonFullScreen},
+      {"check books on eject", &ReaderOptions::checkBooksOnEject},
+      {"caption bar", &ReaderOptions::captionBar},
+  };
+  for (const auto& [name, option] : cases) {
+    EXPECT_EQ(f.settings.Options().*option, 1) << name << " in a new file";
+    EXPECT_EQ(unbound.Options().*option, f.settings.Options().*option) << name;
+  }
+}
+
 TEST(ReaderSettings, LoadTakesTheFileOverTheTheme) {
   Fixture f;
   ASSERT_EQ(f.config.SetWord(ConfigWord::kHorizontalMargin, 4), kDone);

@@ -12,6 +12,7 @@
 #include "book/document/BookRecordResource.h"
 #include "book/document/DocumentHandlers.h"
 #include "core/files/OpenFlags.h"
+#include "tests/book/document/ScopedDocumentHandlers.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -128,9 +129,10 @@ TEST(BookResource, OpensAudioSourcesOnlyOverOggData) {
   test::WriteFileText(root / "clip.ogg", "OggS....");
   test::WriteFileText(root / "wave.ogg", "RIFF....");
   test::WriteFileText(root / "tiny.ogg", "Ogg");
-  DocumentHandlers handlers;
+  DocumentHandlers handlers = GetDocumentHandlers();
   handlers.createAudioSource = [](BookResource& resource) -> AudioSource* { return new FakeAudio(resource); };
-  InstallDocumentHandlers(handlers);
+  test::ScopedDocumentHandlers withAudio(handlers);
+  FakeAudio::s_made = 0;
 
   RefPtr<AudioSource> source;
   for (const char16_t* path : {u"\\wave.ogg", u"\\tiny.ogg"}) {
@@ -147,7 +149,8 @@ TEST(BookResource, OpensAudioSourcesOnlyOverOggData) {
   ASSERT_TRUE(OpenAudioSource(*ogg, source));
   EXPECT_NE(source.Get(), first);
   EXPECT_EQ(ogg->ReferenceCount(), 2u) << "the previous source was released";
-  InstallDocumentHandlers({});
+  handlers.createAudioSource = nullptr;
+  test::ScopedDocumentHandlers withoutAudio(handlers);
   EXPECT_FALSE(OpenAudioSource(*ogg, source)) << "without the shell's audio there is no source";
 }
 

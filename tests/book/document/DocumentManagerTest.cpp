@@ -10,6 +10,7 @@
 #include "book/document/MessageReporter.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/text/TextString.h"
+#include "tests/book/document/ScopedDocumentHandlers.h"
 #include "tests/core/text/TextTestUtil.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/fixtures/gen/SideFileFixtures.h"
@@ -121,10 +122,17 @@ class FakeAnnotationFile final : public AnnotationFile {
   TextString m_path;
 };
 
-// Installs the handlers of the subsystems above for one test.
-class ScopedHandlers {
+// The fakes above in place of the higher subsystems' handlers, for one test.
+class ScopedHandlers : public test::ScopedDocumentHandlers {
  public:
-  ScopedHandlers() {
+  ScopedHandlers() : ScopedDocumentHandlers(MakeFakes()) {}
+
+  // What the last server-side page was run on.
+  static inline Document* s_pageContainer = nullptr;
+  static inline ParsedUrl s_pageUrl;
+
+ private:
+  static DocumentHandlers MakeFakes() {
     DocumentHandlers handlers;
     handlers.createDatabase = [](const ParsedUrl&) -> Document* {
       ++FakeDatabase::s_created;
@@ -141,13 +149,8 @@ class ScopedHandlers {
       s_pageUrl = url;
       return new FakeDatabase;
     };
-    InstallDocumentHandlers(handlers);
+    return handlers;
   }
-  ~ScopedHandlers() { InstallDocumentHandlers({}); }
-
-  // What the last server-side page was run on.
-  static inline Document* s_pageContainer = nullptr;
-  static inline ParsedUrl s_pageUrl;
 };
 
 void WriteDump(const std::filesystem::path& path) {

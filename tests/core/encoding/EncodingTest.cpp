@@ -121,12 +121,17 @@ TEST(ConvertToWide, ConvertsByCodePage) {
   EXPECT_EQ(size, 0u);
 }
 
+// Whether the stand-in below is registered. The converter, once found, is
+// kept for the life of the process, so when the test runs again the
+// stand-in refuses everything while it is not registered.
+bool g_converterRegistered = false;
+
 // A stand-in for the device's language-conversion library: it knows one
 // code page, 54321, in which every byte is the character of that value + 1.
 platform::LONG FakeLanguageConverter(platform::DWORD* /*mode*/, platform::DWORD codePage, const char* source,
                                      platform::INT* sourceLength, platform::WCHAR* destination,
                                      platform::INT* destinationLength) {
-  if (codePage != 54321) {
+  if (!g_converterRegistered || codePage != 54321) {
     return 1;
   }
   if (destination == nullptr || *destinationLength < *sourceLength) {
@@ -147,6 +152,7 @@ TEST(ConvertToWide, AsksTheLanguageLibraryForCodePagesThePlatformRefuses) {
   EXPECT_FALSE(ConvertToWide(bytes, 54321, out, size));  // no library yet
   platform::RegisterModule(u"Mlang.dll", {{"ConvertINetMultiByteToUnicode",
                                            reinterpret_cast<platform::FARPROC>(&FakeLanguageConverter)}});
+  g_converterRegistered = true;
   size = 0;
   EXPECT_FALSE(ConvertToWide(bytes, 54321, out, size));
   EXPECT_EQ(size, 6u);
@@ -155,6 +161,7 @@ TEST(ConvertToWide, AsksTheLanguageLibraryForCodePagesThePlatformRefuses) {
   size = sizeof out;
   EXPECT_FALSE(ConvertToWide(bytes, 12345, out, size));
   platform::UnregisterModule(u"Mlang.dll");
+  g_converterRegistered = false;
 }
 
 TEST(ConvertFromWide, ReportsReplacedCharacters) {

@@ -70,6 +70,7 @@ TEST(HardwareKeys, AssignedKeysBindAndCommandsResolveThroughTheTable) {
   settings.commands = {7, kNoKeyCommand};
   settings.rows = {{3, 30}, {7, 70}};
   auto* window = reinterpret_cast<HWND>(uintptr_t{0x1000});
+  g_associations.clear();
   RegisterHardwareKeys(window, settings, true);
   // No hot keys here: the application key falls back to an association.
   EXPECT_EQ(g_associations, (std::vector<std::pair<BYTE, HWND>>{{0xC1, window}, {0x26, nullptr}}));

@@ -77,6 +77,7 @@ TEST(ShellApi, OrientationAndHotKeysThroughTheDisplayLibrary) {
   EXPECT_TRUE(SetScreenOrientation(3));
   EXPECT_EQ(GetScreenOrientation(), 3u);
   EXPECT_TRUE(IsOrientationSupported());
+  g_unregistered.clear();
   EXPECT_TRUE(ShellApi::RegisterAppHotKey(nullptr, 0xC2));
   EXPECT_EQ(g_unregistered, (std::vector<std::pair<UINT, UINT>>{{8, 0xC2}}));
   UnregisterModule(u"coredll.dll");

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
-#include <vector>
-
-#include "core/containers/ArraySort.h"
 #include "core/text/TextScanner.h"
 #include "tests/core/text/TextTestUtil.h"
 
@@ -152,59 +147,6 @@ TEST(TextScanner, ExtractsCommentsAndKeepsMarks) {
   EXPECT_EQ(ViewWide(marks), u"ab");
   marks.SelectFromCursor();
   EXPECT_EQ(ViewWide(marks), u"cdef");
-}
-
-int CompareInts(const void* a, const void* b, void*) {
-  int x = *static_cast<const int*>(a);
-  int y = *static_cast<const int*>(b);
-  return x < y ? -1 : x > y ? 1 : 0;
-}
-
-// Pairs sorted by their first value only, to see stability.
-int CompareFirst(const void* a, const void* b, void*) { return CompareInts(a, b, nullptr); }
-
-TEST(ArraySort, SortsLikeTheStandardLibrary) {
-  std::mt19937 random(7);
-  for (size_t count : {0u, 1u, 2u, 3u, 17u, 1000u}) {
-    for (int range : {3, 1000000}) {
-      std::vector<int> values(count);
-      for (int& v : values) {
-        v = static_cast<int>(random() % static_cast<unsigned>(range));
-      }
-      std::vector<int> expected = values;
-      std::sort(expected.begin(), expected.end());
-      std::vector<int> quick = values;
-      ASSERT_TRUE(SortArray(quick.data(), quick.size(), sizeof(int), CompareInts, nullptr));
-      EXPECT_EQ(quick, expected);
-      std::vector<int> insertion = values;
-      ASSERT_TRUE(InsertionSort(insertion.data(), insertion.size(), sizeof(int), CompareInts, nullptr));
-      EXPECT_EQ(insertion, expected);
-    }
-  }
-  std::vector<std::pair<int, int>> pairs = {{2, 0}, {1, 1}, {2, 2}, {1, 3}, {0, 4}};
-  ASSERT_TRUE(InsertionSort(pairs.data(), pairs.size(), sizeof(pairs[0]), CompareFirst, nullptr));
-  EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{0, 4}, {1, 1}, {1, 3}, {2, 0}, {2, 2}}));
-}
-
-TEST(ArraySort, BinarySearchGivesTheInsertionIndex) {
-  const int values[] = {10, 20, 30, 40};
-  struct Case {
-    int key;
-    bool found;
-    size_t index;
-  };
-  const Case cases[] = {{5, false, 0}, {10, true, 0}, {25, false, 2}, {40, true, 3}, {50, false, 4}, {15, false, 1}};
-  for (const Case& c : cases) {
-    size_t index = 99;
-    EXPECT_EQ(BinarySearch(index, &c.key, values, 4, sizeof(int), CompareInts, nullptr), c.found) << c.key;
-    EXPECT_EQ(index, c.index) << c.key;
-  }
-  size_t index = 99;
-  int key = 1;
-  EXPECT_FALSE(BinarySearch(index, &key, values, 0, sizeof(int), CompareInts, nullptr));
-  EXPECT_EQ(index, 0u);
-  EXPECT_FALSE(BinarySearch(index, &key, values, 1, sizeof(int), CompareInts, nullptr));  // hi would step to -1
-  EXPECT_EQ(index, 0u);
 }
 
 }  // namespace

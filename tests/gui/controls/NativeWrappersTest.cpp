@@ -122,6 +122,33 @@ TEST_F(Wrappers, AFilterMenuAloneMakesOneButton) {
   EXPECT_FALSE(list.CheckViewModeItem(7199));
 }
 
+// Hiding the list gives the focus back to its owner when the list had it,
+// and leaves it where it was otherwise.
+TEST_F(Wrappers, HidingTheListGivesItsFocusBackToTheOwner) {
+  HWND other = CreateWindowExW(0, u"wrapperOwner", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_owner, nullptr,
+                               nullptr, nullptr);
+  ListWindow list;
+  list.SetOwner(m_owner, m_owner);
+  list.SetControlId(300);
+  ASSERT_TRUE(list.Create());
+  ASSERT_TRUE(list.CreateToolbar(7100, 0));
+  const struct {
+    const char* name;
+    HWND focused;
+    HWND expected;
+  } cases[] = {
+      {"the list", list.GetList(), m_owner},
+      {"its strip", list.GetToolbar(), m_owner},
+      {"another window", other, other},
+  };
+  for (const auto& c : cases) {
+    list.Show(true);
+    SetFocus(c.focused);
+    list.Show(false);
+    EXPECT_EQ(GetFocus(), c.expected) << c.name;
+  }
+}
+
 class Frame final : public ReaderFrameFace {
  public:
   bool IsFullScreen() const override { return false; }

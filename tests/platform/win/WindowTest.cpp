@@ -130,6 +130,7 @@ TEST_F(WindowTest, SubclassingChainsToTheSavedProcedure) {
   g_previous = reinterpret_cast<WNDPROC>(SetWindowLongW(top, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass)));
   EXPECT_EQ(g_previous, &MessageLog::Procedure);
   log.Clear();
+  g_subclassed = 0;
   SendMessageW(top, WM_USER, 1, 2);
   EXPECT_EQ(g_subclassed, 1);
   EXPECT_EQ(log.Only({WM_USER}).size(), 1u);

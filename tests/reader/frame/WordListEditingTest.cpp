@@ -10,10 +10,12 @@
 #include <string>
 
 #include "database/rows/DatabaseRecordSet.h"
+#include "gui/controls/ItemListControl.h"
 #include "gui/view/KeyEvent.h"
 #include "pages/list/ListPageView.h"
 #include "pages/pane/ResultPopupWindow.h"
 #include "pages/text/AreaTextView.h"
+#include "platform/backend/Utf8.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/frame/LookupWindows.h"
@@ -24,7 +26,6 @@
 #include "tests/fixtures/gen/QueryDictionaryFixture.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ReaderRun.h"
-#include "platform/backend/Utf8.h"
 
 namespace nubrio {
 namespace {
@@ -132,19 +133,34 @@ TEST(WordListEditing, NoWordTypedAddsNothing) {
   }
 }
 
+// The words of the rows the list shows, after a paint.
+std::string ShownWords(ListPageView& page) {
+  page.Draw(nullptr);
+  const ItemListControl& list = *page.GetList();
+  std::string out;
+  for (std::uint32_t i = 0; i < list.GetEntryCount(); ++i) {
+    StringSlice text;
+    page.GetRecords()->GetText(list.GetEntry(i).position, text);
+    out += (i > 0 ? " " : "") + platform::Utf16ToUtf8(text.View());
+  }
+  return out;
+}
+
 // Deleting the selected word selects the word shown before it; deleting
-// the first selects nothing.
+// the first selects nothing. The deleted word leaves the list at once.
 TEST(WordListEditing, DeletingAWordStepsTheSelectionBack) {
   const struct {
     std::uint32_t deleted;
     std::string selected;
-  } cases[] = {{1, "cat"}, {2, "dog"}, {0, "none"}};
+    std::string shown;
+  } cases[] = {{1, "cat", "cat rat"}, {2, "dog", "cat dog"}, {0, "none", "dog rat"}};
   for (const auto& c : cases) {
     test::ReaderRun run;
     test::WriteShellFixtures(run.Root() / "books");
     WriteDictionary(run.Root(), "d.pdb", 1033, test::kExampleWords);
     std::string selected;
     std::string rows;
+    std::string shown;
     std::string events = "script window.display_wordlist('en')\n";
     for (const char* word : {"cat", "dog", "rat"}) {
       events += std::string("answer text ") + word + "\naction 98\n";
@@ -162,10 +178,12 @@ TEST(WordListEditing, DeletingAWordStepsTheSelectionBack) {
                         }
                         selected = row.IsRow() ? platform::Utf16ToUtf8(text.View()) : "none";
                         rows = DescribeRows(*page);
+                        shown = ShownWords(*page);
                       }),
               RunResult::kLoopEnded);
     EXPECT_EQ(selected, c.selected) << c.deleted;
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2) << rows;
+    EXPECT_EQ(shown, c.shown) << c.deleted;
   }
 }
 
