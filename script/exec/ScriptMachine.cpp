@@ -20,11 +20,17 @@ ScriptMachine::ScriptMachine(ScriptContext& context)
     : m_context(context), m_heap(context.Heap()), m_stack(context.Stack()) {}
 
 // After every instruction but a return the stop callback may suspend the
-// run; the frame keeps its position, so running again goes on from there.
+// run, and a spent step budget stops it; the frame keeps its position, so
+// running again goes on from there. Two instructions taken as one step
+// cost two steps.
 ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* argument) {
   (void)m_context.Engine().GetTypeofText();
   done = false;
   m_unstoppable = stop == nullptr;
+  const bool limited = m_context.HasStepLimit();
+  if (m_context.StepsSpent()) {
+    return ScriptErrorCode::kNone;
+  }
   while (!m_context.HasError()) {
     ScriptFrame& frame = m_context.Current();
     if (frame.pc >= frame.end) {
@@ -39,9 +45,13 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
     m_returning = false;
+    m_jumpTaken = false;
     if (m_unstoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && frame.pc + 1 < frame.end &&
         CodeWord(frame, frame.pc) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
         CodeWord(frame, frame.pc + 1) == static_cast<std::uint32_t>(ScriptToken::kDot) && MemberOfPushedName(pc)) {
+      if (limited && !m_context.HasError() && !m_context.SpendSteps(2)) {
+        return ScriptErrorCode::kNone;
+      }
       continue;
     }
     if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) ||
@@ -51,7 +61,8 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
         return ScriptErrorCode::kNone;
       }
       if (fused != Fused::kNo) {
-        if (!m_context.HasError() && stop != nullptr && stop(argument)) {
+        if (!m_context.HasError() &&
+            ((limited && !m_context.SpendSteps(2)) || (stop != nullptr && stop(argument)))) {
           return ScriptErrorCode::kNone;
         }
         continue;
@@ -76,7 +87,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
         done = true;
         return ScriptErrorCode::kNone;
       }
-    } else if (stop != nullptr && stop(argument)) {
+    } else if ((limited && !m_context.SpendSteps(m_jumpTaken ? 2 : 1)) || (stop != nullptr && stop(argument))) {
       return ScriptErrorCode::kNone;
     }
   }
@@ -605,6 +616,7 @@ bool ScriptMachine::JumpOn(bool truth) {
     return false;
   }
   frame.pc = truth != ifFalse ? CodeWord(frame, at + 1) : at + 2;
+  m_jumpTaken = true;
   return true;
 }
 

@@ -153,6 +153,8 @@ class ScriptMachine {
   ScriptHeap& m_heap;
   ScriptValueStack& m_stack;
   bool m_returning = false;
+  // The instruction just run took the jump after it as well.
+  bool m_jumpTaken = false;
   // No stop callback: nobody sees a run between two instructions.
   bool m_unstoppable = false;
 };

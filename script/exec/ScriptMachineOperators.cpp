@@ -4,6 +4,7 @@
 // place on cells that ScriptHeap::Coerce made private, so no variable that
 // shares a cell sees it change.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -106,6 +107,7 @@ ScriptErrorCode ScriptMachine::MemberName(ScriptValue key, ScriptName& name) {
           text.Length() == m_lastName.length && text.Data() != nullptr) {
         name.Set(text, m_lastName.code);
       } else {
+        m_heap.ChargeWork(text.Length());
         name.SetText(text);
       }
       return ScriptErrorCode::kNone;
@@ -317,6 +319,7 @@ void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
       if (!Check(m_heap.ToText(a, left)) || !Check(m_heap.ToText(b, right))) {
         return;
       }
+      m_heap.ChargeWork(std::min(left.Length(), right.Length()));
       order = left.CompareTo(right, false);
     } else {
       if (!numbers && (!Check(m_heap.ToNumber(a, x)) || !Check(m_heap.ToNumber(b, y)))) {
