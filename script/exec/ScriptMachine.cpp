@@ -190,7 +190,8 @@ void ScriptMachine::ExecReturn(std::uint32_t pc, std::uint32_t /*operands*/) {
 
 void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
   const std::uint32_t code = Operand(pc, 0);
-  const ScriptOperatorAction action = GetScriptOperatorInfo(code).action;
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(code);
+  const ScriptOperatorAction action = info.action;
   if (action == ScriptOperatorAction::kCall || action == ScriptOperatorAction::kNew) {
     if (operands < 2) {
       Fail(ScriptErrorCode::kBadOperator);
@@ -199,7 +200,34 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
     Call(Operand(pc, 1), action == ScriptOperatorAction::kNew);
     return;
   }
+  if (info.operands == 2 &&
+      (action == ScriptOperatorAction::kArithmetic || action == ScriptOperatorAction::kAdd ||
+       action == ScriptOperatorAction::kCompare) &&
+      OnTwoNumbers(code, action)) {
+    return;
+  }
   RunOperator(code);
+}
+
+bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action) {
+  const std::uint32_t count = m_stack.Count();
+  if (count < m_context.Current().stackBase + 2) {
+    return false;
+  }
+  if (!m_heap.IsNumeric(m_stack.At(count - 2)) || !m_heap.IsNumeric(m_stack.At(count - 1))) {
+    return false;
+  }
+  ScriptValue operands[2];
+  operands[1] = m_stack.Take();
+  operands[0] = m_stack.Take();
+  if (action == ScriptOperatorAction::kCompare) {
+    Compare(code, operands);
+  } else {
+    (void)NumericArithmetic(code, action, operands);
+  }
+  m_heap.Release(operands[0]);
+  m_heap.Release(operands[1]);
+  return true;
 }
 
 ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument) {

@@ -103,6 +103,10 @@ class ScriptMachine {
 
   // Operators (ScriptMachineOperators.cpp).
   void RunOperator(std::uint32_t code);
+  // Arithmetic and comparisons of two numbers or integers on top of the
+  // stack, which "value of" would leave as they are: done on them at once.
+  // False (nothing done) for other operands.
+  [[nodiscard]] bool OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action);
   void Member(ScriptValue* operands, bool indexed);
   // "." with the member named, on the object (or reference) given.
   void MemberNamed(ScriptValue& object, const ScriptName& name);

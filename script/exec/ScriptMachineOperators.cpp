@@ -244,6 +244,13 @@ bool ScriptMachine::NumericArithmetic(std::uint32_t code, ScriptOperatorAction a
   } else {
     result = a - b;
   }
+  // A number cell only the operand holds takes the result in place.
+  if (NumberCell* cell = m_heap.GetNumberCell(operands[0]); cell != nullptr && cell->count == 1) {
+    cell->value = result;
+    (void)Push(operands[0]);
+    operands[0] = ScriptValue::Empty();
+    return true;
+  }
   ScriptValue made;
   if (Check(m_heap.NewNumber(result, made))) {
     (void)Push(made);

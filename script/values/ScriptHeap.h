@@ -150,6 +150,9 @@ class ScriptHeap {
   }
 
   // The number a number or an integer holds; false for other values.
+  [[nodiscard]] bool IsNumeric(ScriptValue value) {
+    return GetNumberCell(value) != nullptr || GetIntegerCell(value) != nullptr;
+  }
   [[nodiscard]] bool NumericValue(ScriptValue value, double& result) {
     if (const NumberCell* number = GetNumberCell(value)) {
       result = number->value;
