@@ -27,10 +27,16 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   (void)m_context.Engine().GetTypeofText();
   done = false;
   m_unstoppable = stop == nullptr;
-  const bool limited = m_context.HasStepLimit();
   if (m_context.StepsSpent()) {
     return ScriptErrorCode::kNone;
   }
+  // A loop of its own for runs without a budget keeps their steps free of
+  // its accounts.
+  return m_context.HasStepLimit() ? RunLoop<true>(done, stop, argument) : RunLoop<false>(done, stop, argument);
+}
+
+template <bool limited>
+ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void* argument) {
   while (!m_context.HasError()) {
     ScriptFrame& frame = m_context.Current();
     if (frame.pc >= frame.end) {
@@ -45,12 +51,13 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
     m_returning = false;
-    m_jumpTaken = false;
     if (m_unstoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && frame.pc + 1 < frame.end &&
         CodeWord(frame, frame.pc) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
         CodeWord(frame, frame.pc + 1) == static_cast<std::uint32_t>(ScriptToken::kDot) && MemberOfPushedName(pc)) {
-      if (limited && !m_context.HasError() && !m_context.SpendSteps(2)) {
-        return ScriptErrorCode::kNone;
+      if constexpr (limited) {
+        if (!m_context.HasError() && !m_context.SpendSteps(2)) {
+          return ScriptErrorCode::kNone;
+        }
       }
       continue;
     }
@@ -61,8 +68,15 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
         return ScriptErrorCode::kNone;
       }
       if (fused != Fused::kNo) {
-        if (!m_context.HasError() &&
-            ((limited && !m_context.SpendSteps(2)) || (stop != nullptr && stop(argument)))) {
+        if (m_context.HasError()) {
+          continue;
+        }
+        if constexpr (limited) {
+          if (!m_context.SpendSteps(2)) {
+            return ScriptErrorCode::kNone;
+          }
+        }
+        if (stop != nullptr && stop(argument)) {
           return ScriptErrorCode::kNone;
         }
         continue;
@@ -87,8 +101,15 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
         done = true;
         return ScriptErrorCode::kNone;
       }
-    } else if ((limited && !m_context.SpendSteps(m_jumpTaken ? 2 : 1)) || (stop != nullptr && stop(argument))) {
-      return ScriptErrorCode::kNone;
+    } else {
+      if constexpr (limited) {
+        if (!SpendInstructionSteps()) {
+          return ScriptErrorCode::kNone;
+        }
+      }
+      if (stop != nullptr && stop(argument)) {
+        return ScriptErrorCode::kNone;
+      }
     }
   }
   done = true;
@@ -214,7 +235,8 @@ bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action
   if (count < m_context.Current().stackBase + 2) {
     return false;
   }
-  if (!m_heap.IsNumeric(m_stack.At(count - 2)) || !m_heap.IsNumeric(m_stack.At(count - 1))) {
+  // The second operand is the one more often a reference (a member read).
+  if (!m_heap.IsNumeric(m_stack.At(count - 1)) || !m_heap.IsNumeric(m_stack.At(count - 2))) {
     return false;
   }
   ScriptValue operands[2];

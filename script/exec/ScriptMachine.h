@@ -101,6 +101,9 @@ class ScriptMachine {
   enum class Fused : std::uint8_t { kNo, kYes, kStopped };
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
 
+  template <bool limited>
+  ScriptErrorCode RunLoop(bool& done, ScriptStopCallback stop, void* argument);
+
   // Operators (ScriptMachineOperators.cpp).
   void RunOperator(std::uint32_t code);
   // Arithmetic and comparisons of two numbers or integers on top of the
@@ -157,8 +160,14 @@ class ScriptMachine {
   ScriptHeap& m_heap;
   ScriptValueStack& m_stack;
   bool m_returning = false;
-  // The instruction just run took the jump after it as well.
+  // The instruction just run took the jump after it as well (read and
+  // cleared only by runs with a step budget).
   bool m_jumpTaken = false;
+  [[nodiscard]] bool SpendInstructionSteps() {
+    const std::uint64_t steps = m_jumpTaken ? 2 : 1;
+    m_jumpTaken = false;
+    return m_context.SpendSteps(steps);
+  }
   // No stop callback: nobody sees a run between two instructions.
   bool m_unstoppable = false;
 };
