@@ -2,7 +2,7 @@
 
 // What the script fuzz targets share: text from bytes, and a run of a
 // program over a fresh global that stops after a bounded number of
-// instructions, as a host stops a run with its stop callback.
+// steps, as a host bounds a run.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,17 +25,8 @@ inline std::u16string ScriptTextOf(const std::uint8_t* data, std::size_t size) {
   return std::u16string(data, data + size);
 }
 
-struct StepBudget {
-  std::uint32_t left;
-};
-
-inline bool StopWhenSpent(void* argument) {
-  auto& budget = *static_cast<StepBudget*>(argument);
-  return budget.left == 0 || --budget.left == 0;
-}
-
-// Runs the program's main code for at most steps instructions (as a host
-// stops runs), with a global whose member named globalName (if any) holds
+// Runs the program's main code for at most steps steps (as a host bounds
+// runs), with a global whose member named globalName (if any) holds
 // globalText. Afterwards every cell of the heap must be free again, unless
 // the program built objects that hold each other.
 inline void RunBounded(ScriptProgram& program, std::uint32_t steps, const char16_t* globalName = nullptr,
@@ -58,10 +49,9 @@ inline void RunBounded(ScriptProgram& program, std::uint32_t steps, const char16
       heap.Release(text);
     }
     ScriptContext* context = ScriptExecutor::Start(engine, program, scope, heap, global, nullptr);
-    StepBudget budget{steps};
     bool done = context == nullptr;
     if (!done) {
-      (void)ScriptExecutor::Run(*context, done, &StopWhenSpent, &budget);
+      (void)ScriptExecutor::RunWithin(*context, steps, done);
     }
     (void)ScriptExecutor::Finish(context, nullptr);
     heap.Release(global);

@@ -121,10 +121,9 @@ class Page : public ScriptHostSite, public ScriptTimerHost {
     }
     ScriptContext* context =
         ScriptExecutor::Start(m_engine, *program.Get(), m_scope, m_heap, m_global, nullptr);
-    fuzz::StepBudget budget{kStepsPerText};
     bool done = context == nullptr;
     if (!done) {
-      (void)ScriptExecutor::Run(*context, done, &fuzz::StopWhenSpent, &budget);
+      (void)ScriptExecutor::RunWithin(*context, kStepsPerText, done);
     }
     return ScriptExecutor::Finish(context, nullptr).code == 0 && done;
   }

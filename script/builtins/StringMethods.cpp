@@ -50,6 +50,7 @@ ScriptErrorCode MapUnits(ScriptHeap& heap, const StringSlice& text, StringSlice&
   if (!heap.HasRoomForText(text.Length())) {
     return ScriptErrorCode::kNoMemory;
   }
+  heap.ChargeWork(text.Length());
   StringSlice mapped;
   char16_t* units = text.IsEmpty() ? nullptr : mapped.GetWritable(0, text.Length());
   if (!text.IsEmpty() && units == nullptr) {
@@ -78,6 +79,7 @@ ScriptErrorCode SetSubstring(ScriptHeap& heap, const StringSlice& text, std::int
   if (!heap.HasRoomForText(length) || !out.AppendRange(text, start, length)) {
     return ScriptErrorCode::kNoMemory;
   }
+  heap.ChargeWork(length);
   return ScriptErrorCode::kNone;
 }
 
@@ -112,6 +114,7 @@ ScriptErrorCode IndexOf(const Call& call, Units text, double& result) {
     result = start == text.size() ? -1.0 : static_cast<double>(start);
     return ScriptErrorCode::kNone;
   }
+  call.heap.ChargeWork(text.size() - start + pattern.Length());
   const std::size_t found = text.find(pattern.View(), start);
   result = found == Units::npos ? -1.0 : static_cast<double>(found);
   return ScriptErrorCode::kNone;
@@ -140,6 +143,7 @@ ScriptErrorCode LastIndexOf(const Call& call, Units text, double& result) {
     result = static_cast<double>(from);
     return ScriptErrorCode::kNone;
   }
+  call.heap.ChargeWork(text.size() + pattern.Length());
   std::int64_t best = -1;
   for (std::size_t at = text.find(pattern.View()); at != Units::npos && static_cast<std::int64_t>(at) <= from;
        at = text.find(pattern.View(), at + 1)) {
@@ -226,6 +230,7 @@ ScriptErrorCode Replace(const Call& call, const StringSlice& text, StringSlice& 
       !call.heap.HasRoomForText(ReplacedLength(text.View(), pattern.View(), replacement.View(), limit))) {
     return ScriptErrorCode::kNoMemory;
   }
+  call.heap.ChargeWork(std::uint64_t{text.Length()} * 2 + pattern.Length() + replacement.Length());
   auto wide = [](const StringSlice& slice) {
     TextString string;
     string.AssignRaw(slice.Data(), std::size_t{slice.Length()} * sizeof(char16_t), WidthClass::kUtf16,

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "script/exec/ScriptExecutor.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
@@ -22,6 +23,20 @@ ScriptContext::~ScriptContext() {
   for (std::uint32_t i = 0; i < m_spares.Count(); ++i) {
     delete m_spares.Get(i);
   }
+}
+
+void ScriptContext::LimitSteps(std::uint64_t steps) {
+  m_limited = steps > 0;
+  m_stepsLeft = steps;
+  m_workCharged = m_heap.GetWorkDone();
+}
+
+bool ScriptContext::SpendSteps(std::uint64_t instructions) {
+  const std::uint64_t workSteps = (m_heap.GetWorkDone() - m_workCharged) / kScriptUnitsPerStep;
+  m_workCharged += workSteps * kScriptUnitsPerStep;
+  const std::uint64_t cost = instructions + workSteps;
+  m_stepsLeft = cost < m_stepsLeft ? m_stepsLeft - cost : 0;
+  return m_stepsLeft > 0;
 }
 
 ScriptErrorCode ScriptContext::PushFrame() {

@@ -66,6 +66,17 @@ class ScriptContext {
   // A run started on a named entry: Finish takes its result from the stack.
   bool entryRun = false;
 
+  // The run's step budget (0: none), counted from now. Each instruction
+  // costs a step, and the characters the heap copies, compares or scans
+  // cost a step per kScriptUnitsPerStep, so a run that holds long texts
+  // still ends in bounded time.
+  void LimitSteps(std::uint64_t steps);
+  [[nodiscard]] bool HasStepLimit() const { return m_limited; }
+  // Charges instructions and the work done since the last charge; false
+  // once the budget is spent (and from then on).
+  [[nodiscard]] bool SpendSteps(std::uint64_t instructions);
+  [[nodiscard]] bool StepsSpent() const { return m_limited && m_stepsLeft == 0; }
+
  private:
   void Record(ScriptErrorCode code, const StringSlice& detail);
 
@@ -78,6 +89,10 @@ class ScriptContext {
   TypedPagedArray<ScriptFrame*> m_callers;
   TypedPagedArray<ScriptFrame*> m_spares;
   ScriptErrorReport m_error;
+  bool m_limited = false;
+  std::uint64_t m_stepsLeft = 0;
+  // The heap's work already charged.
+  std::uint64_t m_workCharged = 0;
 };
 
 }  // namespace nubrio

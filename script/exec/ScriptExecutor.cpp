@@ -87,21 +87,9 @@ ScriptErrorCode ScriptExecutor::Run(ScriptContext& context, bool& done, ScriptSt
   return ScriptMachine(context).Run(done, stop, argument);
 }
 
-namespace {
-
-bool StepsSpent(void* argument) {
-  auto& left = *static_cast<std::uint64_t*>(argument);
-  return left == 0 || --left == 0;
-}
-
-}  // namespace
-
 ScriptErrorCode ScriptExecutor::RunWithin(ScriptContext& context, std::uint64_t steps, bool& done) {
-  if (steps == 0) {
-    return Run(context, done);
-  }
-  std::uint64_t left = steps;
-  return Run(context, done, &StepsSpent, &left);
+  context.LimitSteps(steps);
+  return Run(context, done);
 }
 
 ScriptErrorReport ScriptExecutor::Finish(ScriptContext* context, ScriptValue* result, bool showError) {

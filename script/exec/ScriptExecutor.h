@@ -31,6 +31,10 @@ using ScriptStopCallback = bool (*)(void* argument);
 // Instructions a page's script run may take before its host abandons it,
 // so that a page cannot hold the reader in a loop.
 inline constexpr std::uint64_t kPageScriptSteps = 1'000'000;
+// Characters copied, compared or scanned that cost one step: a step that
+// works on a long text costs as much as the steps a loop would take to do
+// that work, so a budget bounds a run's time as well as its instructions.
+inline constexpr std::uint64_t kScriptUnitsPerStep = 64;
 
 // How a text compiled and run in one step ended: a compile failure, or the
 // run's report (code 0 when the text ran to its end).
@@ -71,8 +75,9 @@ class ScriptExecutor {
   // run ended (at its end or by an error); the error, if any, is answered.
   static ScriptErrorCode Run(ScriptContext& context, bool& done, ScriptStopCallback stop = nullptr,
                              void* argument = nullptr);
-  // Runs until the end, an error, or steps instructions (0: no limit);
-  // done is left unset when the steps ran out first.
+  // Runs until the end, an error, or steps steps (0: no limit; see
+  // ScriptContext::LimitSteps for what a step is); done is left unset when
+  // the steps ran out first.
   static ScriptErrorCode RunWithin(ScriptContext& context, std::uint64_t steps, bool& done);
 
   // Ends a run: its result goes to the caller's value (or is released), the

@@ -20,11 +20,23 @@ ScriptMachine::ScriptMachine(ScriptContext& context)
     : m_context(context), m_heap(context.Heap()), m_stack(context.Stack()) {}
 
 // After every instruction but a return the stop callback may suspend the
-// run; the frame keeps its position, so running again goes on from there.
+// run, and a spent step budget stops it; the frame keeps its position, so
+// running again goes on from there. Two instructions taken as one step
+// cost two steps.
 ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* argument) {
   (void)m_context.Engine().GetTypeofText();
   done = false;
   m_unstoppable = stop == nullptr;
+  if (m_context.StepsSpent()) {
+    return ScriptErrorCode::kNone;
+  }
+  // A loop of its own for runs without a budget keeps their steps free of
+  // its accounts.
+  return m_context.HasStepLimit() ? RunLoop<true>(done, stop, argument) : RunLoop<false>(done, stop, argument);
+}
+
+template <bool limited>
+ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void* argument) {
   while (!m_context.HasError()) {
     ScriptFrame& frame = m_context.Current();
     if (frame.pc >= frame.end) {
@@ -42,6 +54,11 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     if (m_unstoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && frame.pc + 1 < frame.end &&
         CodeWord(frame, frame.pc) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
         CodeWord(frame, frame.pc + 1) == static_cast<std::uint32_t>(ScriptToken::kDot) && MemberOfPushedName(pc)) {
+      if constexpr (limited) {
+        if (!m_context.HasError() && !m_context.SpendSteps(2)) {
+          return ScriptErrorCode::kNone;
+        }
+      }
       continue;
     }
     if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) ||
@@ -51,7 +68,15 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
         return ScriptErrorCode::kNone;
       }
       if (fused != Fused::kNo) {
-        if (!m_context.HasError() && stop != nullptr && stop(argument)) {
+        if (m_context.HasError()) {
+          continue;
+        }
+        if constexpr (limited) {
+          if (!m_context.SpendSteps(2)) {
+            return ScriptErrorCode::kNone;
+          }
+        }
+        if (stop != nullptr && stop(argument)) {
           return ScriptErrorCode::kNone;
         }
         continue;
@@ -76,8 +101,15 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
         done = true;
         return ScriptErrorCode::kNone;
       }
-    } else if (stop != nullptr && stop(argument)) {
-      return ScriptErrorCode::kNone;
+    } else {
+      if constexpr (limited) {
+        if (!SpendInstructionSteps()) {
+          return ScriptErrorCode::kNone;
+        }
+      }
+      if (stop != nullptr && stop(argument)) {
+        return ScriptErrorCode::kNone;
+      }
     }
   }
   done = true;
@@ -179,7 +211,8 @@ void ScriptMachine::ExecReturn(std::uint32_t pc, std::uint32_t /*operands*/) {
 
 void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
   const std::uint32_t code = Operand(pc, 0);
-  const ScriptOperatorAction action = GetScriptOperatorInfo(code).action;
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(code);
+  const ScriptOperatorAction action = info.action;
   if (action == ScriptOperatorAction::kCall || action == ScriptOperatorAction::kNew) {
     if (operands < 2) {
       Fail(ScriptErrorCode::kBadOperator);
@@ -188,7 +221,35 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
     Call(Operand(pc, 1), action == ScriptOperatorAction::kNew);
     return;
   }
+  if (info.operands == 2 &&
+      (action == ScriptOperatorAction::kArithmetic || action == ScriptOperatorAction::kAdd ||
+       action == ScriptOperatorAction::kCompare) &&
+      OnTwoNumbers(code, action)) {
+    return;
+  }
   RunOperator(code);
+}
+
+bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action) {
+  const std::uint32_t count = m_stack.Count();
+  if (count < m_context.Current().stackBase + 2) {
+    return false;
+  }
+  // The second operand is the one more often a reference (a member read).
+  if (!m_heap.IsNumeric(m_stack.At(count - 1)) || !m_heap.IsNumeric(m_stack.At(count - 2))) {
+    return false;
+  }
+  ScriptValue operands[2];
+  operands[1] = m_stack.Take();
+  operands[0] = m_stack.Take();
+  if (action == ScriptOperatorAction::kCompare) {
+    Compare(code, operands);
+  } else {
+    (void)NumericArithmetic(code, action, operands);
+  }
+  m_heap.Release(operands[0]);
+  m_heap.Release(operands[1]);
+  return true;
 }
 
 ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument) {
@@ -605,6 +666,7 @@ bool ScriptMachine::JumpOn(bool truth) {
     return false;
   }
   frame.pc = truth != ifFalse ? CodeWord(frame, at + 1) : at + 2;
+  m_jumpTaken = true;
   return true;
 }
 

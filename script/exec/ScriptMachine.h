@@ -101,8 +101,15 @@ class ScriptMachine {
   enum class Fused : std::uint8_t { kNo, kYes, kStopped };
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
 
+  template <bool limited>
+  ScriptErrorCode RunLoop(bool& done, ScriptStopCallback stop, void* argument);
+
   // Operators (ScriptMachineOperators.cpp).
   void RunOperator(std::uint32_t code);
+  // Arithmetic and comparisons of two numbers or integers on top of the
+  // stack, which "value of" would leave as they are: done on them at once.
+  // False (nothing done) for other operands.
+  [[nodiscard]] bool OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action);
   void Member(ScriptValue* operands, bool indexed);
   // "." with the member named, on the object (or reference) given.
   void MemberNamed(ScriptValue& object, const ScriptName& name);
@@ -153,6 +160,14 @@ class ScriptMachine {
   ScriptHeap& m_heap;
   ScriptValueStack& m_stack;
   bool m_returning = false;
+  // The instruction just run took the jump after it as well (read and
+  // cleared only by runs with a step budget).
+  bool m_jumpTaken = false;
+  [[nodiscard]] bool SpendInstructionSteps() {
+    const std::uint64_t steps = m_jumpTaken ? 2 : 1;
+    m_jumpTaken = false;
+    return m_context.SpendSteps(steps);
+  }
   // No stop callback: nobody sees a run between two instructions.
   bool m_unstoppable = false;
 };

@@ -224,6 +224,9 @@ void ScriptMachine::Eval(std::uint32_t argumentCount) {
     // is not compiled at all.
     const StringSlice text = m_heap.GetStringCell(argument)->text;
     ScriptCompileError compileError;
+    // Compiling costs more than copying the text: each character is charged
+    // as the room its program may take.
+    m_heap.ChargeWork(std::uint64_t{text.Length()} * kEvalProgramUnitsPerCharacter);
     if (!m_heap.HasRoomForText(std::uint64_t{text.Length()} * kEvalProgramUnitsPerCharacter)) {
       error = ScriptErrorCode::kNoMemory;
     } else if (!m_context.Engine().CompileText(text, *program.Get(), compileError)) {

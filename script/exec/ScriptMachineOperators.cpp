@@ -4,6 +4,7 @@
 // place on cells that ScriptHeap::Coerce made private, so no variable that
 // shares a cell sees it change.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -106,6 +107,7 @@ ScriptErrorCode ScriptMachine::MemberName(ScriptValue key, ScriptName& name) {
           text.Length() == m_lastName.length && text.Data() != nullptr) {
         name.Set(text, m_lastName.code);
       } else {
+        m_heap.ChargeWork(text.Length());
         name.SetText(text);
       }
       return ScriptErrorCode::kNone;
@@ -242,6 +244,13 @@ bool ScriptMachine::NumericArithmetic(std::uint32_t code, ScriptOperatorAction a
   } else {
     result = a - b;
   }
+  // A number cell only the operand holds takes the result in place.
+  if (NumberCell* cell = m_heap.GetNumberCell(operands[0]); cell != nullptr && cell->count == 1) {
+    cell->value = result;
+    (void)Push(operands[0]);
+    operands[0] = ScriptValue::Empty();
+    return true;
+  }
   ScriptValue made;
   if (Check(m_heap.NewNumber(result, made))) {
     (void)Push(made);
@@ -317,6 +326,7 @@ void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
       if (!Check(m_heap.ToText(a, left)) || !Check(m_heap.ToText(b, right))) {
         return;
       }
+      m_heap.ChargeWork(std::min(left.Length(), right.Length()));
       order = left.CompareTo(right, false);
     } else {
       if (!numbers && (!Check(m_heap.ToNumber(a, x)) || !Check(m_heap.ToNumber(b, y)))) {

@@ -65,7 +65,7 @@ ScriptErrorCode StringResult(ScriptHeap& heap, const StringSlice& text, ScriptVa
 }  // namespace
 
 ServerObject::ServerObject(ScriptHeap& heap, ScriptCompiler& engine, platform::HINSTANCE strings)
-    : m_heap(heap), m_engine(engine), m_strings(strings), m_scope(heap) {}
+    : m_heap(heap), m_engine(engine), m_strings(strings), m_scope(heap), m_workCharged(heap.GetWorkDone()) {}
 
 ServerObject::~ServerObject() {
   if (m_run != nullptr) {
@@ -124,10 +124,14 @@ bool ServerObject::Start() {
 }
 
 // Called after every instruction: the budget is counted over the whole
-// opening, re-runs included.
+// opening, re-runs included, in steps as a page's run counts them (the
+// characters the heap worked on count too).
 bool ServerObject::Poll(void* self) {
   auto& server = *static_cast<ServerObject*>(self);
-  if (++server.m_instructions > server.m_instructionBudget) {
+  const std::uint64_t workSteps = (server.m_heap.GetWorkDone() - server.m_workCharged) / kScriptUnitsPerStep;
+  server.m_workCharged += workSteps * kScriptUnitsPerStep;
+  server.m_instructions += 1 + workSteps;
+  if (server.m_instructions > server.m_instructionBudget) {
     server.m_budgetSpent = true;
     return true;
   }

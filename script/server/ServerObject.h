@@ -126,6 +126,8 @@ class ServerObject : public ScriptHostSite {
   std::uint32_t m_piecesAtYield = 0;
   bool m_flushRequested = false;
   std::uint64_t m_instructions = 0;
+  // The heap's work already counted in m_instructions.
+  std::uint64_t m_workCharged = 0;
   std::uint64_t m_instructionBudget = kDefaultInstructionBudget;
   bool m_budgetSpent = false;
 };

@@ -110,9 +110,13 @@ ScriptErrorCode ScriptHeap::AppendText(ScriptValue value, const StringSlice& tex
   if (cell == nullptr) {
     return ScriptErrorCode::kBadHeapState;
   }
+  const std::uint32_t before = cell->text.Length();
+  const char16_t* const data = cell->text.Data();
   if (!HasRoomForText(text.Length()) || !cell->text.AppendGrowing(text)) {
     return ScriptErrorCode::kNoMemory;
   }
+  // A text that had to move was copied whole.
+  ChargeWork(text.Length() + (cell->text.Data() != data ? before : 0));
   m_textUnits += text.Length();
   return ScriptErrorCode::kNone;
 }

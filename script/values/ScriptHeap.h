@@ -125,6 +125,12 @@ class ScriptHeap {
   // Where holders outside the cells charge what they hold.
   [[nodiscard]] ScriptMemoryAccount& GetAccount() { return *m_account; }
 
+  // Characters copied, compared or scanned so far by the heap's values and
+  // the operations on them: a run's step budget charges this work, so that
+  // a step over a long text costs in proportion to it.
+  void ChargeWork(std::uint64_t units) { m_work += units; }
+  [[nodiscard]] std::uint64_t GetWorkDone() const { return m_work; }
+
   // The text of a string value is only changed through these, so that its
   // characters stay counted. The value's cell must be the caller's alone
   // (Coerce). AppendText checks the budget before it builds anything.
@@ -144,6 +150,9 @@ class ScriptHeap {
   }
 
   // The number a number or an integer holds; false for other values.
+  [[nodiscard]] bool IsNumeric(ScriptValue value) {
+    return GetNumberCell(value) != nullptr || GetIntegerCell(value) != nullptr;
+  }
   [[nodiscard]] bool NumericValue(ScriptValue value, double& result) {
     if (const NumberCell* number = GetNumberCell(value)) {
       result = number->value;
@@ -295,6 +304,7 @@ class ScriptHeap {
   std::uint64_t m_cellBytes = 0;
   // Characters of the strings the string cells hold.
   std::uint64_t m_textUnits = 0;
+  std::uint64_t m_work = 0;
   RefPtr<ScriptMemoryAccount> m_account;
   StringSlice m_constants;  // "truefalseundefinednull0NaNInfinity"
 };

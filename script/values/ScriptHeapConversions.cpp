@@ -136,6 +136,7 @@ ScriptErrorCode ScriptHeap::ToNumberAt(ScriptValue value, double& result, std::u
   } else if (const IntegerCell* integer = GetIntegerCell(value)) {
     result = integer->value;
   } else if (const StringCell* text = GetStringCell(value)) {
+    ChargeWork(text->text.Length());
     result = ScriptTextToNumber(text->text.View());
   } else {
     result = std::numeric_limits<double>::quiet_NaN();
@@ -181,6 +182,7 @@ ScriptErrorCode ScriptHeap::ToTextAt(ScriptValue value, StringSlice& result, boo
       return ScriptErrorCode::kNoMemory;
     }
     if (quote) {
+      ChargeWork(std::uint64_t{text.Length()} * 2);
       StringSlice escaped;
       StringSlice quoted;
       made = ScriptEscapeStringLiteral(text, escaped) && quoted.Reserve(escaped.Length() + 2) &&

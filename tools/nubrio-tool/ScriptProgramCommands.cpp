@@ -37,7 +37,8 @@ constexpr const char* kUsage =
     "       nubrio-tool script save [--cp N] (-e TEXT | FILE)\n"
     "       nubrio-tool script load [--bytewise] [--time] [--steps N] [--stop-every N] [--screen WxH]\n"
     "                               [--advance MS] FILE\n"
-    "--steps N: a run (and each timer's) ends after N instructions, as the reader's do; 0: no limit\n";
+    "--steps N: a run (and each timer's) ends after N steps, as the reader's do (a step: an instruction,\n"
+    "          or 64 characters copied, compared or scanned); 0: no limit\n";
 
 struct Options {
   bool time = false;
@@ -169,23 +170,16 @@ bool Compile(ScriptCompiler& engine, const Options& options, ToolInvocation& cal
   return compiled;
 }
 
-// Suspends the run every so many instructions (0: never), and stops it for
-// good once its steps are spent (0: no limit).
+// Suspends the run every so many instructions.
 struct StopCounter {
   std::uint32_t every = 0;
-  std::uint64_t stepsLeft = 0;
   std::uint64_t count = 0;
-  bool spent = false;
 };
 
 bool StopEvery(void* argument) {
   auto& counter = *static_cast<StopCounter*>(argument);
   ++counter.count;
-  if (counter.stepsLeft > 0 && --counter.stepsLeft == 0) {
-    counter.spent = true;
-    return true;
-  }
-  return counter.every > 0 && counter.count % counter.every == 0;
+  return counter.count % counter.every == 0;
 }
 
 // Runs the main text with a fresh heap and a host-site global on a headless
@@ -229,11 +223,13 @@ int RunCompiled(ScriptProgram& program, const Options& options, ToolInvocation& 
     report.code = static_cast<std::uint32_t>(error);
   } else {
     ScriptContext* context = ScriptExecutor::Start(engine, program, scope, heap, global, nullptr);
-    StopCounter counter{options.stopEvery, options.steps};
-    const bool counted = options.stopEvery > 0 || options.steps > 0;
+    StopCounter counter{options.stopEvery, 0};
     bool done = context == nullptr;
-    while (!done && !counter.spent) {
-      (void)ScriptExecutor::Run(*context, done, counted ? &StopEvery : nullptr, &counter);
+    if (!done) {
+      context->LimitSteps(options.steps);
+    }
+    while (!done && !context->StepsSpent()) {
+      (void)ScriptExecutor::Run(*context, done, options.stopEvery > 0 ? &StopEvery : nullptr, &counter);
     }
     report = ScriptExecutor::Finish(context, nullptr);
     unfinished = !done;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,46 @@ TEST(ScriptExecutorTest, SuspendedRunsEndAlike) {
       EXPECT_EQ(pieces.result, whole.result) << script;
       EXPECT_EQ(pieces.runCode, whole.runCode) << script;
       EXPECT_EQ(pieces.line, whole.line) << script;
+    }
+  }
+}
+
+// A step that copies, compares or scans a long text costs the steps its
+// characters are worth, so a budget bounds a run's time: each round of
+// these endless loops works on a text of 65 536 characters (1024 steps'
+// worth), so 20 000 steps end them within 20 rounds, where counting
+// instructions alone would allow some 800. Small texts cost no more than
+// their instructions.
+TEST(ScriptExecutorTest, AStepBudgetChargesTheCharactersEachStepWorksOn) {
+  constexpr std::uint64_t kSteps = 20000;
+  const std::string prefix =
+      "var s = 'x'; while (s.length < 65536) { s = s + s; } var u = s.toLowerCase(); var d = ' '; "
+      "while (d.length < 65536) { d = d + d; } d = d + '0'; var o = new Object(); "
+      "var n = 0; while (1) { ";
+  const struct {
+    const char* round;
+    bool longText;
+  } cases[] = {
+      {"t = s.toUpperCase();", true},
+      {"t = s + 'y';", true},
+      {"t = s == u;", true},
+      {"t = s.indexOf('y');", true},
+      {"o[s] = 1;", true},
+      {"t = eval(d);", true},
+      {"t = 'y' + 'z';", false},
+  };
+  for (const auto& c : cases) {
+    const std::string script = prefix + c.round + " n++; result = n; }";
+    const ScriptRunOutcome outcome = RunScript(script, 0, kSteps);
+    EXPECT_FALSE(outcome.ended) << c.round;
+    EXPECT_EQ(outcome.runCode, 0u) << c.round << ": " << outcome.detail;
+    EXPECT_EQ(outcome.liveCells, 0u) << c.round;
+    const int rounds = std::atoi(outcome.result.c_str());
+    if (c.longText) {
+      EXPECT_GE(rounds, 1) << c.round;
+      EXPECT_LE(rounds, 20) << c.round;
+    } else {
+      EXPECT_GE(rounds, 500) << c.round;
     }
   }
 }

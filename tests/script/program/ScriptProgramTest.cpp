@@ -209,15 +209,23 @@ TEST(ScriptProgramTest, JumpsAndFunctionsMustLandOnInstructions) {
 }
 
 // Stored programs the fuzz target found, loaded as it loads them (the first
-// byte chooses the piece size) and run to their end: each stops with its
-// error and leaves no cell behind.
+// byte chooses the piece size) and run as it runs them (within its step
+// budget, or to their end): each stops with its error, or at its budget,
+// and leaves no cell behind.
 TEST(ScriptProgramTest, FoundStoredProgramsEndWithTheirErrors) {
+  constexpr std::uint64_t kTargetSteps = 2000;
   const struct {
     const char* seed;
+    std::uint64_t steps;
     std::uint32_t code;
+    bool ended;
   } cases[] = {
       // Appends a text to itself until the memory budget stops it.
-      {"doubling_text", 1},
+      {"doubling_text", 0, 1, true},
+      // Each step works on texts near the memory budget's size: the
+      // characters they copy spend the steps long before 2000 instructions.
+      {"long_text_steps_1", kTargetSteps, 0, false},
+      {"long_text_steps_2", kTargetSteps, 0, false},
   };
   for (const auto& c : cases) {
     const std::filesystem::path path =
@@ -228,8 +236,9 @@ TEST(ScriptProgramTest, FoundStoredProgramsEndWithTheirErrors) {
     const Loaded loaded = Load(Bytes(bytes.begin() + 1, bytes.end()), bytes[0] % 16 + 1);
     ASSERT_FALSE(IsError(loaded.error)) << c.seed;
     ASSERT_TRUE(loaded.complete) << c.seed;
-    const test::ScriptRunOutcome outcome = test::RunProgramText(*loaded.program.Get());
+    const test::ScriptRunOutcome outcome = test::RunProgramText(*loaded.program.Get(), 0, c.steps);
     EXPECT_EQ(outcome.runCode, c.code) << c.seed;
+    EXPECT_EQ(outcome.ended, c.ended) << c.seed;
     EXPECT_EQ(outcome.liveCells, 0u) << c.seed;
   }
 }

@@ -118,7 +118,7 @@ std::uint32_t LiveCells(const ScriptHeap& heap) {
 
 }  // namespace
 
-ScriptRunOutcome RunProgramText(ScriptProgram& program, std::uint32_t stopEvery) {
+ScriptRunOutcome RunProgramText(ScriptProgram& program, std::uint32_t stopEvery, std::uint64_t steps) {
   ScriptRunOutcome outcome;
   ScriptHeap heap;
   ScriptCompiler engine;
@@ -137,9 +137,13 @@ ScriptRunOutcome RunProgramText(ScriptProgram& program, std::uint32_t stopEvery)
       ScriptContext* context = ScriptExecutor::Start(engine, program, scope, heap, global, nullptr);
       std::uint32_t counter[2] = {0, stopEvery};
       bool done = context == nullptr;
-      while (!done) {
+      if (!done) {
+        context->LimitSteps(steps);
+      }
+      while (!done && !context->StepsSpent()) {
         (void)ScriptExecutor::Run(*context, done, stopEvery > 0 ? &StopCounterCallback : nullptr, counter);
       }
+      outcome.ended = done;
       report = ScriptExecutor::Finish(context, nullptr);
     }
     outcome.runCode = report.code;
@@ -159,7 +163,7 @@ ScriptRunOutcome RunProgramText(ScriptProgram& program, std::uint32_t stopEvery)
   return outcome;
 }
 
-ScriptRunOutcome RunScript(std::string_view utf8, std::uint32_t stopEvery) {
+ScriptRunOutcome RunScript(std::string_view utf8, std::uint32_t stopEvery, std::uint64_t steps) {
   ScriptCompiler engine;
   ScriptProgramRef program(ScriptProgram::Create());
   ScriptCompileError error;
@@ -171,7 +175,7 @@ ScriptRunOutcome RunScript(std::string_view utf8, std::uint32_t stopEvery) {
     outcome.detail = Utf8(error.text.View());
     return outcome;
   }
-  return RunProgramText(*program.Get(), stopEvery);
+  return RunProgramText(*program.Get(), stopEvery, steps);
 }
 
 }  // namespace nubrio::test

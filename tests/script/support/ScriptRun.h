@@ -43,13 +43,16 @@ struct ScriptRunOutcome {
   std::string result;   // the text of the global "result", when it holds a value
   // Heap cells still in use once the run, its global and its scope are gone.
   std::uint32_t liveCells = 0;
+  // False when the run was abandoned at its step budget.
+  bool ended = true;
 };
 
 // With stopEvery > 0 the run is suspended after every stopEvery
-// instructions and resumed.
-ScriptRunOutcome RunScript(std::string_view utf8, std::uint32_t stopEvery = 0);
+// instructions and resumed; with steps > 0 it is abandoned once that step
+// budget is spent.
+ScriptRunOutcome RunScript(std::string_view utf8, std::uint32_t stopEvery = 0, std::uint64_t steps = 0);
 // The same for a program compiled or loaded before.
-ScriptRunOutcome RunProgramText(ScriptProgram& program, std::uint32_t stopEvery = 0);
+ScriptRunOutcome RunProgramText(ScriptProgram& program, std::uint32_t stopEvery = 0, std::uint64_t steps = 0);
 
 std::u16string Utf16(std::string_view utf8);
 std::string Utf8(std::u16string_view text);
