@@ -55,13 +55,13 @@ RefPtr<AnnotationFile> OpenForReading(const TextString& bookPath) {
 void LibraryModel::LoadAnnotationData(LibraryItem& item) {
   TextString path = ToTextString(item.path);
   uint32_t size = 0;
-  if (QueryFileSize(path, &size)) {
+  if (SizeOf(path, size)) {
     item.fileSize = size;
   }
   TextString annotationPath;
   AnnotationFile::BuildPath(path, annotationPath);
-  item.annotationTime = GetFileWriteTime(annotationPath);
-  item.fileTime = GetFileWriteTime(path);
+  item.annotationTime = WriteTimeOf(annotationPath);
+  item.fileTime = WriteTimeOf(path);
   item.creationTime = GetFileCreationTime(path);
   if (item.annotationTime == 0) {
     return;
