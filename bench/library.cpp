@@ -1,6 +1,9 @@
 // The library's start: 5 000 generated books (2 000 of this system's own
 // format, 2 000 text files, 1 000 HTML files in 100 folders, a quarter with
-// side files; half on main memory, half on a storage card). Measured: the
+// side files; half on main memory, half on a storage card), and 20 000 small
+// books in one folder (the flat case: a scan must stay linear in the size of
+// a folder, as a person with thousands of books in one folder has them).
+// Measured: the
 // first update that scans everything (beside a plain walk of the same
 // folders that only lists them), the second start from the cache (which
 // opens no book: counted), the cache's write, and the items' heap; and the
@@ -47,12 +50,16 @@ struct Device {
     std::filesystem::create_directories(root / "Windows");
     test::WriteGeneratedLibrary(root, {1000, 1000, 500, 50});
     test::WriteGeneratedLibrary(card, {1000, 1000, 500, 50});
-    platform::SetDeviceRoot(root);
-    platform::SetStorageCards({card});
+    Use();
     AddSideFiles(u"\\eBooks");
     AddSideFiles(u"\\Storage Card\\eBooks");
   }
   ~Device() { std::filesystem::remove_all(folder); }
+
+  void Use() const {
+    platform::SetDeviceRoot(root);
+    platform::SetStorageCards({card});
+  }
 
   // A side file with a rating beside every fourth book.
   static void AddSideFiles(const std::u16string& folder) {
@@ -75,6 +82,36 @@ struct Device {
 
 Device& TheDevice() {
   static Device device;
+  device.Use();
+  return device;
+}
+
+// 20 000 books in main memory's eBooks/f0 (4 000 of this system's own
+// format, 8 000 text files, 8 000 HTML files, a quarter with side files),
+// no storage card.
+struct FlatDevice {
+  std::filesystem::path folder;
+  std::filesystem::path root;
+
+  FlatDevice() {
+    folder = std::filesystem::temp_directory_path() / ("nubrio-bench-library-flat-" + std::to_string(::getpid()));
+    root = folder / "root";
+    std::filesystem::create_directories(root / "Windows");
+    test::WriteGeneratedLibrary(root, {4000, 8000, 8000, 1});
+    Use();
+    Device::AddSideFiles(u"\\eBooks");
+  }
+  ~FlatDevice() { std::filesystem::remove_all(folder); }
+
+  void Use() const {
+    platform::SetDeviceRoot(root);
+    platform::SetStorageCards({});
+  }
+};
+
+FlatDevice& TheFlatDevice() {
+  static FlatDevice device;
+  device.Use();
   return device;
 }
 
@@ -128,6 +165,33 @@ void BM_SecondStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond);
+
+void BM_FlatFirstUpdate(benchmark::State& state) {
+  (void)TheFlatDevice();
+  for (auto _ : state) {
+    LibraryModel model(nullptr, {});
+    model.Update();
+    state.counters["items"] = static_cast<double>(model.GetItemCount());
+    state.counters["books_read"] = static_cast<double>(model.GetBooksRead());
+  }
+}
+BENCHMARK(BM_FlatFirstUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_FlatSecondStart(benchmark::State& state) {
+  (void)TheFlatDevice();
+  {
+    LibraryModel first(nullptr, Device::CachePath());
+    first.Update();
+    (void)first.WriteCache();
+  }
+  for (auto _ : state) {
+    LibraryModel model(nullptr, Device::CachePath());
+    model.Update();
+    state.counters["items"] = static_cast<double>(model.GetItemCount());
+    state.counters["books_read"] = static_cast<double>(model.GetBooksRead());
+  }
+}
+BENCHMARK(BM_FlatSecondStart)->Unit(benchmark::kMillisecond);
 
 // The heap the items hold: each item with its texts.
 void BM_ItemHeap(benchmark::State& state) {

@@ -22,6 +22,7 @@ struct ListedEntry {
   bool hidden = false;
   // Seconds since 1970, as the file's write time reads.
   std::uint32_t writeTime = 0;
+  std::uint64_t size = 0;
 };
 
 class FolderListings {
@@ -36,6 +37,8 @@ class FolderListings {
   [[nodiscard]] bool FileExists(std::u16string_view path);
   // 0 when there is no file.
   [[nodiscard]] std::uint32_t WriteTime(std::u16string_view path);
+  // False when there is no file.
+  [[nodiscard]] bool FileSize(std::u16string_view path, std::uint64_t& size);
   // How many folders were listed.
   [[nodiscard]] std::size_t GetListedCount() const { return m_folders.size(); }
 

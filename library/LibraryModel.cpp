@@ -12,6 +12,22 @@
 
 namespace nubrio {
 
+namespace {
+
+// Lends the listings of one cache load or scan for as long as it runs.
+class ListingsInUse {
+ public:
+  ListingsInUse(FolderListings*& slot, FolderListings& listings) : m_slot(slot) { m_slot = &listings; }
+  ~ListingsInUse() { m_slot = nullptr; }
+  ListingsInUse(const ListingsInUse&) = delete;
+  ListingsInUse& operator=(const ListingsInUse&) = delete;
+
+ private:
+  FolderListings*& m_slot;
+};
+
+}  // namespace
+
 LibraryModel::LibraryModel(GlobalConfigFile* configuration, std::u16string cachePath)
     : m_configuration(configuration), m_cachePath(std::move(cachePath)) {}
 
@@ -203,6 +219,22 @@ void LibraryModel::FolderChanged(const std::u16string& path) {
   TellListeners([&path](LibraryListener& listener) { listener.OnFolderToRescan(path); });
 }
 
+uint32_t LibraryModel::WriteTimeOf(const TextString& path) const {
+  return m_listings != nullptr ? m_listings->WriteTime(ToUtf16(path)) : GetFileWriteTime(path);
+}
+
+bool LibraryModel::SizeOf(const TextString& path, uint32_t& size) const {
+  if (m_listings == nullptr) {
+    return QueryFileSize(path, &size);
+  }
+  std::uint64_t listed = 0;
+  if (!m_listings->FileSize(ToUtf16(path), listed) || listed > 0xFFFFFFFF) {
+    return false;
+  }
+  size = static_cast<uint32_t>(listed);
+  return true;
+}
+
 void LibraryModel::Update() {
   EnsureStorageList();
   // Each folder is listed once for the whole update: the cache's checks
@@ -231,6 +263,7 @@ void LibraryModel::RescanAll() {
 // Main memory is searched in its document folder; a card from its root.
 // The items of the place that the scan does not find are no longer there.
 void LibraryModel::ScanPlace(StoragePlace& place, FolderListings& listings) {
+  const ListingsInUse inUse(m_listings, listings);
   std::vector<LibraryItem*> found;
   FoundBookFile add = [this, &found](const std::u16string& path) {
     if (LibraryItem* item = GetOrAddItem(path, false)) {
@@ -253,6 +286,7 @@ void LibraryModel::ScanPlace(StoragePlace& place, FolderListings& listings) {
 }
 
 void LibraryModel::LoadCache(FolderListings& listings) {
+  const ListingsInUse inUse(m_listings, listings);
   m_cacheState = CacheLoadState::kMissing;
   if (m_cachePath.empty()) {
     return;

@@ -127,9 +127,15 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   void FileItem(LibraryItem& item);
   void UnfileItem(LibraryItem& item);
   void EnsureStorageList();
-  // Both read file times from the update's folder listings.
+  // Both read file times from the update's folder listings, and so does
+  // every item they read meanwhile.
   void LoadCache(FolderListings& listings);
   void ScanPlace(StoragePlace& place, FolderListings& listings);
+  // A file's write time: from the listings of the scan under way, else
+  // from the file.
+  [[nodiscard]] uint32_t WriteTimeOf(const TextString& path) const;
+  // The size of a file below 4 GiB, the same way.
+  [[nodiscard]] bool SizeOf(const TextString& path, uint32_t& size) const;
   [[nodiscard]] std::vector<LibraryItem*> PresentDictionaries() const;
   void EnsureIdentity(LibraryItem& item);
   // The item's identity, worked out when first asked for; the item must
@@ -161,6 +167,9 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   CacheLoadState m_cacheState = CacheLoadState::kNotLoaded;
   size_t m_cachedCount = 0;
   bool m_itemsChanged = false;
+  // The listings of the cache load or scan under way (null between them):
+  // a missing side file is then no search of its folder per book.
+  FolderListings* m_listings = nullptr;
 };
 
 }  // namespace nubrio

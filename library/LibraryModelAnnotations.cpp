@@ -87,12 +87,12 @@ std::u16string LibraryModel::FindAnnotationFile(LibraryItem& item) {
 void LibraryModel::LoadAnnotationData(LibraryItem& item) {
   TextString path = ToTextString(item.path);
   uint32_t size = 0;
-  if (QueryFileSize(path, &size)) {
+  if (SizeOf(path, size)) {
     item.fileSize = size;
   }
   const std::u16string annotationPath = FindAnnotationFile(item);
-  item.annotationTime = annotationPath.empty() ? 0 : GetFileWriteTime(TextString(annotationPath.c_str()));
-  item.fileTime = GetFileWriteTime(path);
+  item.annotationTime = annotationPath.empty() ? 0 : WriteTimeOf(TextString(annotationPath.c_str()));
+  item.fileTime = WriteTimeOf(path);
   item.creationTime = GetFileCreationTime(path);
   if (item.annotationTime == 0) {
     return;

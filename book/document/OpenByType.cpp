@@ -18,6 +18,7 @@
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
 #include "core/files/OpenFlags.h"
+#include "core/text/QueryValue.h"
 
 namespace nubrio {
 
@@ -361,7 +362,7 @@ bool DocumentManager::ResolveNamedUrl(ParsedUrl& url) {
   StringSlice name = *key;
   TextString path;
   ParsedUrl resolved;
-  bool ok = name.EscapeUri(false, true) && FindNamedPath(url, name, path) && resolved.ParseTextString(path);
+  bool ok = DecodeQueryValue(name) && FindNamedPath(url, name, path) && resolved.ParseTextString(path);
   if (ok && url.GetKind() == UrlKind::kDatabase) {
     resolved.SetKind(UrlKind::kDocument);
   }

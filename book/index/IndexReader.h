@@ -24,6 +24,9 @@ struct IndexSearchOptions {
   bool raw = false;        // the key is in index form already
   bool noTieWalk = false;  // stay where the binary search landed
   uint32_t limit = 0;      // compare only this many bytes of the stored keys (0: all)
+  // Keys equal by weight count as equal even where the collation orders
+  // them by their bytes: a prefix range holds them all.
+  bool byWeight = false;
 };
 
 // What MatchEntry says of one entry against a pattern.
@@ -155,8 +158,12 @@ class IndexReader {
   void ReleaseStringRecord();
   [[nodiscard]] bool LoadStringRecord(uint32_t number);
   [[nodiscard]] TransformedKey TransformKey(std::span<const uint8_t> key, const IndexSearchOptions& options);
-  [[nodiscard]] bool SearchRecord(const IndexRecordView& view, KeyBytes key, uint32_t limit, uint32_t& index) const;
-  void WalkTies(IndexPosition& position, bool firstOfRun);
+  [[nodiscard]] bool SearchRecord(const IndexRecordView& view, KeyBytes key, uint32_t limit,
+                                  const IndexCollation& collation, uint32_t& index) const;
+  // The collation a search with these options compares by.
+  [[nodiscard]] IndexCollation SearchCollation(const IndexSearchOptions& options) const;
+  [[nodiscard]] bool StepToEqual(IndexPosition& position, bool forward, const IndexCollation& collation);
+  void WalkTies(IndexPosition& position, bool firstOfRun, const IndexCollation& collation);
   void PreferExact(IndexPosition& position, KeyBytes key);
   [[nodiscard]] bool BuildOrdinals();
   [[nodiscard]] bool ConvertKeyBytes(KeyBytes bytes, StringSlice& text) const;

@@ -66,10 +66,10 @@ IndexReader::TransformedKey IndexReader::TransformKey(std::span<const uint8_t> k
 // The binary search of one record's entries; true when an entry equals the
 // key. index is the entry found or where the key belongs, kNotFound for an
 // empty view.
-bool IndexReader::SearchRecord(const IndexRecordView& view, KeyBytes key, uint32_t limit, uint32_t& index) const {
+bool IndexReader::SearchRecord(const IndexRecordView& view, KeyBytes key, uint32_t limit,
+                               const IndexCollation& collation, uint32_t& index) const {
   index = kNotFound;
   if (view.entryCount == 0) return false;
-  const IndexCollation& collation = m_header.collation;
   auto compare = [&](uint32_t entry) { return CompareKeys(key, view.KeyOf(entry), collation, limit); };
   uint32_t lo = 0;
   uint32_t hi = view.entryCount - 1;
@@ -94,22 +94,29 @@ bool IndexReader::SearchRecord(const IndexRecordView& view, KeyBytes key, uint32
   return atHi == 0;
 }
 
+IndexCollation IndexReader::SearchCollation(const IndexSearchOptions& options) const {
+  IndexCollation collation = m_header.collation;
+  if (options.byWeight) collation.keepBinaryOrder = false;
+  return collation;
+}
+
 bool IndexReader::Search(std::span<const uint8_t> key, IndexPosition& position, const IndexSearchOptions& options) {
   position = IndexPosition::None();
   if (!IsOpen()) return false;
   const TransformedKey transformed = TransformKey(key, options);
   if (!transformed.found) return false;
+  const IndexCollation collation = SearchCollation(options);
   uint32_t headerIndex = 0;
-  (void)SearchRecord(m_header, transformed.bytes, options.limit, headerIndex);
+  (void)SearchRecord(m_header, transformed.bytes, options.limit, collation, headerIndex);
   if (headerIndex == kNotFound) return false;
   const uint32_t record = headerIndex == m_header.entryCount ? headerIndex : headerIndex + 1;
   if (!LoadDataRecord(record)) return false;
   uint32_t entry = 0;
-  const bool found = SearchRecord(m_data, transformed.bytes, options.limit, entry);
+  const bool found = SearchRecord(m_data, transformed.bytes, options.limit, collation, entry);
   if (entry == kNotFound) return false;
   position = {record, entry};
   if (found && !options.noTieWalk) {
-    WalkTies(position, options.firstOfRun);
+    WalkTies(position, options.firstOfRun, collation);
   }
   if (!found) return false;
   if (!options.noTieWalk && options.preferExact && options.firstOfRun) {
@@ -118,8 +125,8 @@ bool IndexReader::Search(std::span<const uint8_t> key, IndexPosition& position, 
   return !transformed.unmappable;
 }
 
-void IndexReader::WalkTies(IndexPosition& position, bool firstOfRun) {
-  while (NextMatch(position, !firstOfRun)) {
+void IndexReader::WalkTies(IndexPosition& position, bool firstOfRun, const IndexCollation& collation) {
+  while (StepToEqual(position, !firstOfRun, collation)) {
   }
 }
 
@@ -137,6 +144,10 @@ void IndexReader::PreferExact(IndexPosition& position, KeyBytes key) {
 }
 
 bool IndexReader::NextMatch(IndexPosition& position, bool forward) {
+  return StepToEqual(position, forward, m_header.collation);
+}
+
+bool IndexReader::StepToEqual(IndexPosition& position, bool forward, const IndexCollation& collation) {
   KeyBytes current = KeyAt(position.record, position.entry);
   if (current.data() == nullptr) return false;
   IndexPosition next = position;
@@ -147,7 +158,7 @@ bool IndexReader::NextMatch(IndexPosition& position, bool forward) {
     current = KeyBytes(m_keyCopy.data(), m_keyCopy.size());
   }
   KeyBytes neighbour = KeyAt(next.record, next.entry);
-  if (neighbour.data() == nullptr || CompareKeys(current, neighbour, m_header.collation, 0) != 0) return false;
+  if (neighbour.data() == nullptr || CompareKeys(current, neighbour, collation, 0) != 0) return false;
   position = next;
   return true;
 }
@@ -155,8 +166,10 @@ bool IndexReader::NextMatch(IndexPosition& position, bool forward) {
 PatternMatch IndexReader::MatchEntry(const SearchPattern& pattern, const IndexPosition& position) {
   const IndexCollation& collation = m_header.collation;
   if (!pattern.prefix.empty()) {
-    const int order = CompareKeys(pattern.prefix, KeyAt(position.record, position.entry), collation,
-                                  static_cast<uint32_t>(pattern.prefix.size()));
+    // The range of a prefix holds every key that weighs as it does, as the
+    // pattern's characters match by weight.
+    const int order = CompareKeyWeights(pattern.prefix, KeyAt(position.record, position.entry), collation,
+                                        static_cast<uint32_t>(pattern.prefix.size()));
     if (order > 0) return PatternMatch::kBeforeRange;
     if (order < 0) return PatternMatch::kAfterRange;
   }

@@ -105,17 +105,21 @@ int CompareCodes(KeyBytes a, KeyBytes b, const uint8_t* table, uint32_t n, uint3
   return CompareByWeight(CodeKey{a, table, n}, CodeKey{b, table, n}, limit);
 }
 
-int CompareKeys(KeyBytes a, KeyBytes b, const IndexCollation& collation, uint32_t limit) {
-  int result = 0;
+int CompareKeyWeights(KeyBytes a, KeyBytes b, const IndexCollation& collation, uint32_t limit) {
   if (collation.codeForm && collation.oneByteCodes) {
-    result = CompareWeighted(a, b, collation.codeWeights, collation.CodeWeightCount(), limit);
-  } else if (collation.codeForm) {
-    result = CompareCodes(a, b, collation.codeWeights, collation.CodeWeightCount(), limit / 2);
-  } else if (collation.byteWeights != nullptr) {
-    result = CompareWeighted(a, b, collation.byteWeights, 256, limit);
-  } else {
-    result = CompareBytes(a, b, limit);
+    return CompareWeighted(a, b, collation.codeWeights, collation.CodeWeightCount(), limit);
   }
+  if (collation.codeForm) {
+    return CompareCodes(a, b, collation.codeWeights, collation.CodeWeightCount(), limit / 2);
+  }
+  if (collation.byteWeights != nullptr) {
+    return CompareWeighted(a, b, collation.byteWeights, 256, limit);
+  }
+  return CompareBytes(a, b, limit);
+}
+
+int CompareKeys(KeyBytes a, KeyBytes b, const IndexCollation& collation, uint32_t limit) {
+  int result = CompareKeyWeights(a, b, collation, limit);
   if (result == 0 && collation.keepBinaryOrder) {
     result = CompareBytes(a, b, limit);
   }

@@ -40,6 +40,8 @@ using KeyBytes = std::span<const uint8_t>;
 // The index's own order (limit in bytes); keys equal by weight are then
 // ordered by their bytes when the collation keeps binary order.
 [[nodiscard]] int CompareKeys(KeyBytes a, KeyBytes b, const IndexCollation& collation, uint32_t limit);
+// The same without the order by bytes of keys equal by weight.
+[[nodiscard]] int CompareKeyWeights(KeyBytes a, KeyBytes b, const IndexCollation& collation, uint32_t limit);
 
 // Bytes from the first to the last byte whose table value is not 0 (0 when
 // there is none; the whole length without a table).

@@ -92,27 +92,6 @@ uint32_t FindAnchorMark(const StringSlice& text, uint32_t from) {
   return std::min(text.FindCharOrEnd('$', from, StringSlice::kToEnd), text.FindCharOrEnd('#', from, StringSlice::kToEnd));
 }
 
-// Decodes the path part of a link. A '+' stands for a blank only in a
-// query: in a path it names itself, so it is escaped before decoding.
-bool DecodePath(StringSlice& path) {
-  StringSlice kept;
-  uint32_t from = 0;
-  for (uint32_t plus = path.FindCharOrEnd('+', 0, StringSlice::kToEnd); plus < path.Length();
-       plus = path.FindCharOrEnd('+', from, StringSlice::kToEnd)) {
-    if (!kept.AppendRange(path, from, plus - from) || !kept.AppendChars(u"%2B")) {
-      return false;
-    }
-    from = plus + 1;
-  }
-  if (from > 0) {
-    if (!kept.AppendRange(path, from, path.Length() - from)) {
-      return false;
-    }
-    path = std::move(kept);
-  }
-  return path.EscapeUri(false, true);
-}
-
 // A link whose decoded text is an absolute device path.
 bool IsAbsoluteLink(const StringSlice& linkText) {
   StringSlice decoded = linkText;
@@ -241,7 +220,7 @@ bool ParsedUrl::JoinRelative(const ParsedUrl& link) {
   StripUrlQuery(linkPath);
   // The base path decodes as Format reads it, so that the folder is the
   // one the base document was opened from.
-  if (!basePath.EscapeUri(false, true) || !DecodePath(linkPath)) {
+  if (!basePath.EscapeUri(false, true) || !linkPath.EscapeUri(false, true)) {
     return false;
   }
   const StringSlice bookExtension(u".prc");

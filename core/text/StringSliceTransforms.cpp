@@ -91,21 +91,11 @@ bool Decode(const StringSlice& text, bool component, LazyCopy& copy) {
   const std::u16string_view units = text.View();
   const auto length = static_cast<std::uint32_t>(units.size());
   for (std::uint32_t i = 0; i < length; ++i) {
-    const char16_t unit = units[i];
-    if (unit == u'+') {
-      if (!copy.Replace(i, 1, u" ")) {
-        return false;
-      }
-      continue;
-    }
-    if (unit != u'%') {
-      continue;
-    }
-    if (length - i < 3) {
-      // A percent sign too close to the end to start an escape is dropped.
-      if (!copy.Replace(i, 1, u"")) {
-        return false;
-      }
+    // A '+' names itself (the encoding writes a blank as %20, and a file
+    // name or a title may hold a '+'). A percent sign too close to the end
+    // to start an escape is text too: dropping it would lose it and the
+    // digit after it.
+    if (units[i] != u'%' || length - i < 3) {
       continue;
     }
     // Exactly two hexadecimal digits: no sign, no blank.
@@ -129,9 +119,10 @@ bool Decode(const StringSlice& text, bool component, LazyCopy& copy) {
 
 // Encoding escapes every unit below 256 except the unreserved ones (and, in
 // URI mode, the URI separators) as %XX; units from 256 up stay as they are.
-// Decoding turns '+' into a blank and %XX (two hexadecimal digits, anything
-// else fails the call) into the unit of that value; in URI mode the escapes
-// of separators stay escaped. On failure the slice is untouched.
+// Decoding turns %XX (two hexadecimal digits, anything else fails the call)
+// into the unit of that value; in URI mode the escapes of separators stay
+// escaped. '+' and a '%' with less than two units after it stay as they
+// are. On failure the slice is untouched.
 bool StringSlice::EscapeUri(bool encode, bool component) {
   LazyCopy copy(*this);
   const bool done = encode ? Encode(*this, component, copy) : Decode(*this, component, copy);

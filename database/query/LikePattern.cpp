@@ -8,7 +8,11 @@ void LikePattern::Compile(std::span<const PatternChar> chars, std::uint32_t oneM
   m_chars.clear();
   m_prefixChars = 0;
   m_longPrefix = false;
-  bool inPrefix = true;
+  // A prefix narrows the scan to the keys between two weight sequences,
+  // which are neighbours only where the index orders its keys by weight.
+  // Elsewhere (keys in byte order) the first letters are tested as the
+  // rest of the pattern is: by weight, whatever their letter case.
+  bool inPrefix = regime.weightOrdered;
   bool anyWildcard = false;
   std::uint32_t segment = 0;
   std::vector<std::uint32_t> segments;

@@ -3,7 +3,8 @@
 // LikePattern: a "like" text compiled for one index, or (for key
 // equality) a key in the index's stored form. A like pattern keeps the
 // search pattern that MatchEntry tests keys with: the prefix its matches
-// share (the significant characters before the first wildcard), the body
+// share (the significant characters before the first wildcard, where the
+// index orders its keys by weight; none in an index of byte order), the body
 // without ignorable characters, and the lengths of the segments that "%"
 // separates. The characters it was made of stay for the n-gram look-ups.
 

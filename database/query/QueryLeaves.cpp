@@ -55,6 +55,9 @@ std::uint32_t QueryEvaluator::ScanLike(const QueryNode& node, std::uint32_t star
   const LikePattern& like = *node.pattern;
   IndexSearchOptions raw;
   raw.raw = true;
+  // The range of the prefix: keys that weigh as it does, in any letter
+  // case, even where the index then orders them by their bytes.
+  raw.byWeight = true;
   EntryWalk walk(m_table, start, forward);
   for (;;) {
     const PatternMatch match = m_table.MatchEntry(like.Search(), walk.position);

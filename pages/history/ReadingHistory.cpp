@@ -20,6 +20,25 @@ constexpr char16_t kUnknownEntry[] = u"?";
 // The tag that holds an entry's text position.
 constexpr std::uint32_t kPositionTag = 1;
 
+// The text a row keeps of a book: its URL, the device path encoded as a
+// URL's path is, so that a '#' or '$' in a file name is not taken for an
+// anchor when the row's URL is read back.
+bool BookUrlOf(const StringSlice& path, StringSlice& url) {
+  url = path;
+  return url.EscapeUri(true, true);
+}
+
+// Whether a stored book is the book of that path. Rows may hold the path
+// itself: the history kept paths from look-ups and URLs from the word-search
+// page before it kept one form.
+bool IsBookOf(const StringSlice& stored, const StringSlice& path) {
+  if (stored.View() == path.View()) {
+    return true;
+  }
+  StringSlice decoded = stored;
+  return decoded.EscapeUri(false, true) && decoded.View() == path.View();
+}
+
 bool MakeColumns(DatabaseTable& table) {
   return table.AddField(StringSlice(kEntryColumn), static_cast<std::uint32_t>(CellType::kUInt)) >= 0 &&
          table.AddField(StringSlice(kTableColumn), static_cast<std::uint32_t>(CellType::kUInt)) >= 0 &&
@@ -78,9 +97,10 @@ bool ReadingHistory::FindColumns(Columns& columns) const {
          table->IsNumberColumn(columns.table) && table->IsStringColumn(columns.book);
 }
 
-void ReadingHistory::AddEntry(const StringSlice& book, std::uint32_t tableNumber, std::uint32_t entry) {
+void ReadingHistory::AddEntry(const StringSlice& bookPath, std::uint32_t tableNumber, std::uint32_t entry) {
   Columns columns;
-  if (Open() != 0 || !FindColumns(columns)) {
+  StringSlice book;
+  if (Open() != 0 || !FindColumns(columns) || !BookUrlOf(bookPath, book)) {
     return;
   }
   DatabaseTable& table = *GetTable();
@@ -91,7 +111,7 @@ void ReadingHistory::AddEntry(const StringSlice& book, std::uint32_t tableNumber
     ++count;
     last = row;
     if (table.GetNumber(row, columns.entry) == entry && table.GetNumber(row, columns.table) == tableNumber &&
-        table.GetString(row, columns.book).View() == book.View()) {
+        IsBookOf(table.GetString(row, columns.book), bookPath)) {
       same = row;
     }
   }

@@ -3,13 +3,14 @@
 // ReadingHistory: the index entries the reader has looked up, kept in the
 // table "nubrio_history" of the database "oeb:database?name=nubrio_history"
 // (columns "ent", the entry's ordinal in its index, "tab", the index's
-// "tableid=" number, and "book", the book's URL), oldest first, at most
-// 100 rows; a repeated visit moves its row to the end. As a table source
-// it shows the rows with their display index counting from the newest
-// (1), and each row yields the entry's headword, its formatted text, the
-// index's title and the URL of its place in the book. The database opens
-// on first use and is saved by Close; every failure leaves the history as
-// it was and yields empty texts.
+// "tableid=" number, and "book", the book's URL: its device path
+// percent-encoded, one form whichever way the entry was opened), oldest
+// first, at most 100 rows; a repeated visit moves its row to the end. As a
+// table source it shows the rows with their display index counting from
+// the newest (1), and each row yields the entry's headword, its formatted
+// text, the index's title and the URL of its place in the book. The
+// database opens on first use and is saved by Close; every failure leaves
+// the history as it was and yields empty texts.
 
 #include <array>
 #include <cstdint>
@@ -43,7 +44,9 @@ class ReadingHistory final : public TableSource {
   // Keeps the history in this database (loaded elsewhere) in place of the
   // one its URL names; 0 when the table is ready.
   [[nodiscard]] std::uint32_t OpenIn(RefPtr<Document> database);
-  void AddEntry(const StringSlice& book, std::uint32_t table, std::uint32_t entry);
+  // The entry of the book at that device path (decoded, as the look-ups
+  // and Format give it).
+  void AddEntry(const StringSlice& bookPath, std::uint32_t table, std::uint32_t entry);
   // Drops the table and makes it again, empty.
   void Clear();
   // Saves the database when it was opened.

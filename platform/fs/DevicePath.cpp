@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/Types.h"
+#include "platform/fs/FolderReads.h"
 #include "platform/fs/HostName.h"
 
 namespace nubrio::platform {
@@ -88,6 +89,7 @@ std::vector<std::u16string> SplitComponents(std::u16string_view path) {
 std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder, std::u16string_view name) {
   std::error_code error;
   std::optional<std::string> best;
+  CountFolderRead();
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::string entry = it->path().filename().string();
     std::optional<std::u16string> wide = HostNameToUtf16(entry);

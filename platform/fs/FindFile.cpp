@@ -5,6 +5,7 @@
 
 #include "platform/fs/DevicePath.h"
 #include "platform/fs/FileInfo.h"
+#include "platform/fs/FolderReads.h"
 #include "platform/fs/HostName.h"
 
 namespace nubrio::platform {
@@ -58,6 +59,7 @@ bool LinksBackUp(const std::filesystem::directory_entry& entry, const std::files
 void ListFolder(const std::filesystem::path& folder, std::u16string_view pattern,
                 std::vector<FoundEntry>& out) {
   std::error_code error;
+  CountFolderRead();
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     if (LinksBackUp(*it, folder)) {
       continue;

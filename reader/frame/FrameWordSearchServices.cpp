@@ -82,12 +82,13 @@ void FrameWordSearchServices::ShowMatchList(const std::vector<WordMatch>& matche
   (void)window->SetWindowOpen(true);
 }
 
-// Kept under the table's book URL, as the look-ups keep theirs.
+// Kept under the book's path, as the look-ups give theirs.
 void FrameWordSearchServices::RecordOpenedEntry(BookIndexTable& table, const IndexPosition& position) {
   ReaderView* reader = m_controller.GetDocumentView();
   Document* document = table.GetDocument();
   StringSlice book;
-  if (reader == nullptr || static_cast<DocumentView*>(reader) != &m_view || document == nullptr || !document->GetUrl().BuildText(book, true)) {
+  if (reader == nullptr || static_cast<DocumentView*>(reader) != &m_view || document == nullptr ||
+      !document->GetUrl().BuildText(book, false)) {
     return;
   }
   reader->GetReadingHistory().AddEntry(book, table.GetFirstRecord(), table.OrdinalFromPosition(position));

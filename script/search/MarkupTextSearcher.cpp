@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/encoding/CharacterTables.h"
+#include "core/keywords/MarkupName.h"
 #include "script/search/MarkupSearchLexer.h"
 
 namespace nubrio {
@@ -13,6 +14,60 @@ namespace {
 constexpr std::uint32_t kTokensBetweenProgress = 200;
 // How far back a window start looks for a tag boundary.
 constexpr std::uint32_t kAlignReach = 4096;
+
+// Tags a reader sees as a break between words, as white space: a table's
+// cells and rows, a block and a line break. The others (type styles, links,
+// spans, pictures) may stand inside a word.
+bool SeparatesWords(MarkupName name) {
+  switch (name) {
+    case MarkupName::Br:
+    case MarkupName::P:
+    case MarkupName::Div:
+    case MarkupName::H1:
+    case MarkupName::H2:
+    case MarkupName::H3:
+    case MarkupName::H4:
+    case MarkupName::H5:
+    case MarkupName::H6:
+    case MarkupName::Blockquote:
+    case MarkupName::Center:
+    case MarkupName::Hr:
+    case MarkupName::Ul:
+    case MarkupName::Ol:
+    case MarkupName::Li:
+    case MarkupName::Dl:
+    case MarkupName::Dt:
+    case MarkupName::Dd:
+    case MarkupName::Table:
+    case MarkupName::Thead:
+    case MarkupName::Tbody:
+    case MarkupName::Tfoot:
+    case MarkupName::Tr:
+    case MarkupName::Td:
+    case MarkupName::Th:
+    case MarkupName::Title:
+    case MarkupName::Head:
+    case MarkupName::Body:
+    case MarkupName::Html:
+    case MarkupName::VrpPagebreak:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The name of a tag's text ("<td class=x>", "</TD>", "<br/>").
+std::u16string_view TagName(std::u16string_view tag) {
+  std::size_t begin = 1;
+  if (begin < tag.size() && tag[begin] == u'/') {
+    ++begin;
+  }
+  std::size_t end = begin;
+  while (end < tag.size() && tag[end] != u'>' && tag[end] != u'/' && GetCharClass(tag[end]) != CharClass::kSpace) {
+    ++end;
+  }
+  return tag.substr(begin, end - begin);
+}
 
 }  // namespace
 
@@ -96,6 +151,24 @@ MarkupTextSearcher::TokenResult MarkupTextSearcher::FeedText(std::uint32_t start
   return TokenResult::kGoOn;
 }
 
+// White space, and the tags that separate words as it does, read as one
+// blank however many follow one another.
+MarkupTextSearcher::TokenResult MarkupTextSearcher::FeedBlank(std::uint32_t start, std::uint32_t end) {
+  if (m_blankFed) {
+    return TokenResult::kGoOn;
+  }
+  m_blankFed = true;
+  return m_matcher.FeedChar(u' ', start, end) ? TokenResult::kMatch : TokenResult::kGoOn;
+}
+
+MarkupTextSearcher::TokenResult MarkupTextSearcher::ReadTag(std::uint32_t start, std::uint32_t end) {
+  m_text.Release();
+  if (!m_source.JoinPieces(m_text)) {
+    return TokenResult::kFailed;
+  }
+  return SeparatesWords(LookupMarkupName(TagName(m_text.View()))) ? FeedBlank(start, end) : TokenResult::kGoOn;
+}
+
 MarkupTextSearcher::TokenResult MarkupTextSearcher::ReadToken(std::uint32_t end) {
   const std::uint32_t start = m_source.GetPosition();
   if (start >= end) {
@@ -111,13 +184,20 @@ MarkupTextSearcher::TokenResult MarkupTextSearcher::ReadToken(std::uint32_t end)
   }
   std::uint32_t code = 0;
   bool valueKind = false;
-  if (read == ReadTextResult::kNoToken || !m_source.GetTokenCode(row, code, valueKind)) {
-    return TokenResult::kGoOn;  // a tag, control characters
+  if (read == ReadTextResult::kNoToken) {
+    return TokenResult::kGoOn;
   }
   const std::uint32_t after = m_source.GetPosition();
+  if (!m_source.GetTokenCode(row, code, valueKind)) {
+    // A tag, control characters.
+    return static_cast<MarkupSearchToken>(row) == MarkupSearchToken::Tag ? ReadTag(start, after) : TokenResult::kGoOn;
+  }
+  if (static_cast<MarkupSearchToken>(row) != MarkupSearchToken::Space) {
+    m_blankFed = false;
+  }
   switch (static_cast<MarkupSearchToken>(row)) {
     case MarkupSearchToken::Space:
-      return m_matcher.FeedChar(u' ', start, after) ? TokenResult::kMatch : TokenResult::kGoOn;
+      return FeedBlank(start, after);
     case MarkupSearchToken::Reference: {
       m_text.Release();
       if (m_source.ReadCharacterReference(m_text, false) != EntityDecodeResult::kAppended) {
@@ -148,6 +228,7 @@ bool MarkupTextSearcher::Search(const StringSlice& pattern, std::uint32_t start,
   if (wholeWord && !StartsWord(start)) {
     m_matcher.SkipWord();
   }
+  m_blankFed = false;
   m_source.Rewind(start);
   TokenResult result = TokenResult::kGoOn;
   for (std::uint32_t tokens = 0; result == TokenResult::kGoOn; ++tokens) {

@@ -1,9 +1,11 @@
 #pragma once
 
 // MarkupTextSearcher: find in the text of a mark-up page as a reader sees
-// it. Tags and control characters are passed over, a character reference
-// is matched as its character and a run of white space as one blank, so
-// a match may run across tags; it is placed by the positions of the
+// it. Control characters and most tags are passed over, a character
+// reference is matched as its character, and a run of white space, with
+// the tags that break a line of text (table cells and rows, blocks, line
+// breaks), as one blank: a match may run across the tags inside a word but
+// never joins the words of two cells. It is placed by the positions of the
 // tokens it was found in.
 
 #include <cstdint>
@@ -34,6 +36,8 @@ class MarkupTextSearcher final : public TextSearcher {
   enum class TokenResult : std::uint8_t { kGoOn, kMatch, kEnd, kFailed };
 
   [[nodiscard]] TokenResult ReadToken(std::uint32_t end);
+  [[nodiscard]] TokenResult ReadTag(std::uint32_t start, std::uint32_t end);
+  [[nodiscard]] TokenResult FeedBlank(std::uint32_t start, std::uint32_t end);
   [[nodiscard]] TokenResult FeedText(std::uint32_t start, std::uint32_t end);
   [[nodiscard]] bool CharAt(std::uint32_t position, char16_t& c);
   [[nodiscard]] bool StartsWord(std::uint32_t position);
@@ -42,6 +46,8 @@ class MarkupTextSearcher final : public TextSearcher {
   QuoteScanner m_source;
   SearchMatcher m_matcher;
   StringSlice m_text;
+  // The last character fed was a blank.
+  bool m_blankFed = false;
 };
 
 }  // namespace nubrio

@@ -1,5 +1,6 @@
 #include "script/server/ServerObject.h"
 
+#include "core/text/QueryValue.h"
 #include "core/text/TextCodecs.h"
 #include "core/text/TextString.h"
 #include "script/exec/ScriptBuiltins.h"
@@ -391,7 +392,7 @@ ScriptErrorCode ServerObject::QueryString(std::uint32_t argumentCount, ScriptVal
                     static_cast<std::uint32_t>((end == std::u16string_view::npos ? query.size() : end) - start));
   StringSlice decoded = value;
   // A value that is no valid escape is given as it stands.
-  return StringResult(heap, decoded.EscapeUri(false, true) ? decoded : value, result);
+  return StringResult(heap, DecodeQueryValue(decoded) ? decoded : value, result);
 }
 
 // Session(name): a reference to the shared object's member, which the

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "book/sidefile/AnnotationFile.h"
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/containers/RefCounted.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
+#include "platform/backend/Utf8.h"
 #include "platform/fs/DevicePath.h"
+#include "platform/fs/FolderReads.h"
 #include "tests/fixtures/gen/LibraryFixtures.h"
 #include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"
@@ -127,6 +132,52 @@ TEST_F(LibraryModelTest, ReadingListChangesReachTheSideFiles) {
   LibraryModel last(&config, {});
   last.Update();
   EXPECT_TRUE(last.FindItem(u"\\eBooks\\a.txt")->categories.empty());
+}
+
+// An update reads each folder once, however many books it holds (most
+// without a side file) and whether it scans or starts from its cache; the
+// side files it reads still give their books' data.
+TEST_F(LibraryModelTest, AnUpdateReadsEachFolderOnceWhateverItHolds) {
+  const std::u16string cache = u"\\cache.vrp";
+  struct Reads {
+    std::uint64_t scan;
+    std::uint64_t cached;
+  };
+  std::vector<Reads> reads;
+  std::uint32_t written = 0;
+  for (const std::uint32_t books : {10u, 300u}) {
+    for (; written < books; ++written) {
+      const std::u16string name = u"b" + platform::Utf8ToUtf16(std::to_string(written)) + u".txt";
+      WriteText(m_root / "eBooks" / "flat" / std::filesystem::path(name));
+      if (written % 5 == 0) {
+        RefPtr<AnnotationFile> file;
+        file.Adopt(new AnnotationFile);
+        ASSERT_EQ(file->OpenOrCreate(ToTextString(u"\\eBooks\\flat\\" + name), "book", false, true, false), 0);
+        (void)file->SetWord(AnnotationWord::kRating, 4);
+        ASSERT_TRUE(file->Flush());
+      }
+    }
+    std::filesystem::remove(m_root / "cache.vrp");
+    Reads counted{};
+    for (std::uint64_t* count : {&counted.scan, &counted.cached}) {
+      const std::uint64_t before = platform::FolderReadsSoFar();
+      LibraryModel model(nullptr, cache);
+      model.Update();
+      *count = platform::FolderReadsSoFar() - before;
+      ASSERT_EQ(model.GetItemCount(), books);
+      for (std::uint32_t i : {0u, 1u, books - 5}) {
+        const LibraryItem* item =
+            model.FindItem(u"\\eBooks\\flat\\b" + platform::Utf8ToUtf16(std::to_string(i)) + u".txt");
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->rating, i % 5 == 0 ? 4u : 0u) << i;
+        EXPECT_EQ(item->annotationTime != 0, i % 5 == 0) << i;
+      }
+      ASSERT_TRUE(model.WriteCache());
+    }
+    reads.push_back(counted);
+  }
+  EXPECT_EQ(reads[1].scan, reads[0].scan);
+  EXPECT_EQ(reads[1].cached, reads[0].cached);
 }
 
 TEST_F(LibraryModelTest, MoveAndDeleteABook) {

@@ -72,6 +72,30 @@ TEST_F(QueryCommands, WalksMatchesBothWaysWithAndWithoutTheCompanion) {
   }
 }
 
+// A dictionary of words in either letter case: its keys are in the order
+// its lookups compare them by, so that a word is found in any case and
+// the first letters of a like narrow to the words of either case.
+TEST_F(QueryCommands, MkdictOrdersKeysAsItsLookupsCompareThem) {
+  std::ofstream(m_root / "M", std::ios::binary) << "bad\nBat\nabc\nBack\nzoo\nAbbot\n";
+  ASSERT_EQ(RunTool({"mkdict", Path("m.pdb"), Path("M")}).exitCode, 0);
+  struct Case {
+    std::vector<std::string> command;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"query", Path("m.pdb"), std::string(kWhere) + "orth like 'b%'"}, "2 Back|3 bad|4 Bat|count=3"},
+      {{"query", Path("m.pdb"), std::string(kWhere) + "orth like 'A%'"}, "0 Abbot|1 abc|count=2"},
+      {{"query", "--back", Path("m.pdb"), std::string(kWhere) + "orth like 'B%t'"}, "4 Bat|count=1"},
+      {{"index-find", Path("m.pdb"), "BAT"}, "4 1:4 Bat"},
+      {{"index-find", Path("m.pdb"), "abbot"}, "0 1:0 Abbot"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = RunTool(c.command);
+    EXPECT_EQ(result.exitCode, 0) << c.command.back();
+    EXPECT_EQ(result.out, Lines(c.out)) << c.command.back();
+  }
+}
+
 TEST_F(QueryCommands, BadQueriesPrintTheirErrorCodes) {
   struct Case {
     std::string query;

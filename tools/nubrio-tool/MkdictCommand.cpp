@@ -1,5 +1,6 @@
 // mkdict: a dictionary book to query, from a file of lines
-// "KEY[<tab>KIND[<tab>GLOSS]]": an index "words" of the keys, an index
+// "KEY[<tab>KIND[<tab>GLOSS]]": an index "words" of the keys (in the
+// order of its weight table, which folds letter case and accents), an index
 // "kind" of each kind's words, the string field "gloss" in the naming
 // index and, with --companion, the n-gram index that speeds up "like";
 // --lang IN:OUT declares the dictionary's languages and --text gives each
@@ -52,6 +53,7 @@ int Usage(ToolInvocation& call) {
 
 int RunMkdict(ToolInvocation& call) {
   test::DictionaryBookOptions options;
+  options.foldedOrder = true;
   std::vector<std::string> rest;
   for (size_t i = 0; i < call.args.size(); ++i) {
     const std::string& arg = call.args[i];

@@ -104,17 +104,18 @@ TEST_F(ServerPageBook, ShowsALongPageWhileItsScriptRuns) {
   EXPECT_TRUE(text.ends_with(u"<tr><td>499</td></tr></table>"));
   EXPECT_EQ(page->GetReader()->GetTextLength(), text.size());
 
-  // The page's text is searched as mark-up: tags are passed over (and
-  // separate no words).
+  // The page's text is searched as mark-up: tags are passed over, and a
+  // table cell's tags end its words.
   std::unique_ptr<TextSearcher> searcher(page->CreateTextSearcher());
   ASSERT_TRUE(searcher);
-  uint32_t position = 0;
-  SearchMatch match;
-  SearchDirection direction = SearchDirection::kLast;
-  EXPECT_FALSE(searcher->FindNext(StringSlice(u"499"), position, match, SearchFlag::kWholeWord, direction));
-  ASSERT_TRUE(searcher->FindNext(StringSlice(u"499"), position, match, 0, direction));
-  EXPECT_EQ(direction, SearchDirection::kPrevious);
-  EXPECT_EQ(text.substr(match.start, match.end - match.start), u"499");
+  for (const uint32_t flags : {SearchFlag::kWholeWord, 0u}) {
+    uint32_t position = 0;
+    SearchMatch match;
+    SearchDirection direction = SearchDirection::kLast;
+    ASSERT_TRUE(searcher->FindNext(StringSlice(u"499"), position, match, flags, direction)) << flags;
+    EXPECT_EQ(direction, SearchDirection::kPrevious);
+    EXPECT_EQ(text.substr(match.start, match.end - match.start), u"499");
+  }
 }
 
 TEST_F(ServerPageBook, AClosedPageDropsItsPendingRun) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/QueryValue.h"
 #include "core/text/TextString.h"
 #include "tests/core/text/TextTestUtil.h"
 #include "tests/support/TestSupport.h"
@@ -158,7 +159,7 @@ TEST(ParsedUrl, ResolvesLinksAgainstBases) {
   std::vector<UrlQueryItem> items;
   ASSERT_TRUE(plus.ParseQuery(items));
   StringSlice value = items.at(0).value;
-  ASSERT_TRUE(value.EscapeUri(false, true));
+  ASSERT_TRUE(DecodeQueryValue(value));
   EXPECT_EQ(value.View(), u"e f");
 
   // A relative link keeps the base's book number and extra word.

@@ -99,6 +99,70 @@ TEST(QueryPatterns, TheExampleWords) {
   }
 }
 
+// A like text over 1252 keys the way the reader weighs them: letters
+// folded, "_" any one character, "%" any run.
+bool LikeMatches(std::string_view key, std::string_view pattern) {
+  if (pattern.empty()) return key.empty();
+  if (pattern[0] == '%') {
+    for (std::size_t skip = 0; skip <= key.size(); ++skip) {
+      if (LikeMatches(key.substr(skip), pattern.substr(1))) return true;
+    }
+    return false;
+  }
+  if (key.empty()) return false;
+  const auto fold = [](char c) { return test::FoldDictionaryByte(static_cast<std::uint8_t>(c)); };
+  return (pattern[0] == '_' || fold(pattern[0]) == fold(key[0])) && LikeMatches(key.substr(1), pattern.substr(1));
+}
+
+TEST(QueryPatterns, LettersOfEitherCaseMatchAlikeInTheFirstLettersAndTheRest) {
+  // Keys in byte order (no weight table), in the order of a folding weight
+  // table, and in that order with equal weights ordered by bytes.
+  struct Order {
+    const char* name;
+    bool folded;
+    bool tieBreak;
+  };
+  const Order orders[] = {{"bytes", false, false}, {"weights", true, false}, {"weights, then bytes", true, true}};
+  const char* patterns[] = {"b%",  "B%",  "%A%", "_a%", "ba_",        "%B",  "b%d", "bA%",
+                            "c%",  "\xC9%", "e%",  "%",   "ab%", "zz%", "B", "%e"};
+  const std::vector<test::DictionaryWord> words = test::ParseDictionaryLines(
+      "Bad\nbad\nbAd\nBat\nbath\nAbba\nable\nCab\ncab\n\xC3\x89" "clair\neclat\nebb\nZebra\nzoo\nBB\nb\nB\nba\n"
+      "\xC3\x87" "a\n\xC3\xA7" "a\ncA\nbEd\n");
+  for (const Order& order : orders) {
+    for (bool companion : {false, true}) {
+      test::DictionaryBookOptions options{companion, 4096};
+      options.foldedOrder = order.folded;
+      options.tieBreak = order.tieBreak;
+      test::QueryBook book(words, options);
+      ASSERT_TRUE(book.Opened());
+      RefPtr<QueryResult> all = book.Run(u"select * from words");
+      ASSERT_TRUE(all);
+      std::vector<std::string> keys;
+      for (std::uint32_t i = 0; i < words.size(); ++i) {
+        StringSlice text;
+        ASSERT_TRUE(all->GetTable()->GetKeyText(all->GetTable()->PositionFromOrdinal(i), text, false));
+        keys.emplace_back(text.View().begin(), text.View().end());
+      }
+      for (const char* pattern : patterns) {
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t i = 0; i < keys.size(); ++i) {
+          if (LikeMatches(keys[i], pattern)) expected.push_back(i);
+        }
+        std::u16string condition = u"orth like '";
+        for (const char* c = pattern; *c != 0; ++c) condition += static_cast<char16_t>(static_cast<std::uint8_t>(*c));
+        condition += u"'";
+        const std::string where = std::string(order.name) + (companion ? " +companion: " : ": ") + pattern;
+        EXPECT_EQ(Matches(book, condition), expected) << where;
+        RefPtr<QueryResult> result = book.Run(u"select * from words where " + condition);
+        ASSERT_TRUE(result);
+        std::vector<std::uint32_t> backward = test::Walk(*result, true);
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, expected) << where << " backward";
+      }
+    }
+  }
+}
+
 TEST(QueryPatterns, CodeFormKeysMatchByTheirCodesWeights) {
   // The dictionary fixture's "names": Æsop (placeholder 3 and E s o p),
   // aesop and Zeno, in codes whose letters weigh alike in either case.

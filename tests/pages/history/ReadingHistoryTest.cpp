@@ -10,6 +10,9 @@
 #include "book/document/DocumentManager.h"
 #include "book/document/MessageReporter.h"
 #include "core/files/ApplicationPaths.h"
+#include "core/system/ParsedUrl.h"
+#include "database/engine/Database.h"
+#include "database/engine/DatabaseTable.h"
 #include "database/services/DatabaseServices.h"
 #include "tests/database/query/QueryBook.h"
 #include "tests/fixtures/gen/QueryDictionaryFixture.h"
@@ -121,7 +124,7 @@ TEST_F(ReadingHistoryTest, ARowNamesItsEntryInItsBook) {
   history->GetRowText(cat, text, ReadingHistory::TextMode::kTableTitle);
   EXPECT_EQ(text.View(), u"words");
   history->GetEntryUrl(cat, text);
-  EXPECT_EQ(text.View(), u"\\d.pdb##-pos111");
+  EXPECT_EQ(text.View(), u"%5Cd.pdb##-pos111");
   // A row whose book is gone yields nothing but the unknown entry's "?".
   for (auto [mode, expected] : {std::pair{ReadingHistory::TextMode::kHeadword, u""},
                                 std::pair{ReadingHistory::TextMode::kFormatted, u"?"},
@@ -131,6 +134,57 @@ TEST_F(ReadingHistoryTest, ARowNamesItsEntryInItsBook) {
   }
   history->GetEntryUrl(gone, text);
   EXPECT_TRUE(text.IsEmpty());
+}
+
+// A row keeps its book's URL: a book whose name holds what a URL reads as
+// an anchor or an escape still yields its entry.
+TEST_F(ReadingHistoryTest, ARowKeepsItsBookAsAUrl) {
+  test::DictionaryBookOptions options;
+  options.text = true;
+  struct Case {
+    const char* file;
+    const char16_t* path;
+    const char16_t* url;
+  };
+  const Case cases[] = {
+      {"d #2.pdb", u"\\d #2.pdb", u"%5Cd%20%232.pdb"},
+      {"d$1.pdb", u"\\d$1.pdb", u"%5Cd%241.pdb"},
+      {"100%.pdb", u"\\100%.pdb", u"%5C100%25.pdb"},
+      {"c++.pdb", u"\\c++.pdb", u"%5Cc%2B%2B.pdb"},
+  };
+  for (const Case& c : cases) {
+    BuildQueryDictionary(test::ParseDictionaryLines(test::kExampleWords), options).WriteTo(root / c.file);
+    history->Clear();
+    history->AddEntry(Text(c.path), 2, 9);
+    const RowPosition row = history->Previous(RowPosition::AtEnd());
+    std::uint32_t entry = 0;
+    std::uint32_t table = 0;
+    StringSlice book;
+    ASSERT_TRUE(history->GetRowValues(row, entry, table, book)) << c.file;
+    EXPECT_EQ(book.View(), std::u16string_view(c.url)) << c.file;
+    StringSlice text;
+    history->GetRowText(row, text, ReadingHistory::TextMode::kHeadword);
+    EXPECT_EQ(text.View(), u"cat") << c.file;
+    history->GetEntryUrl(row, text);
+    EXPECT_EQ(text.View(), std::u16string(c.url) + u"##-pos111") << c.file;
+    history->AddEntry(Text(c.path), 2, 9);
+    EXPECT_EQ(history->GetRowCount(), 1u) << c.file;
+  }
+  // A row kept as a path, as look-ups once kept theirs, is the same book.
+  history->Clear();
+  ParsedUrl url;
+  ASSERT_TRUE(url.Parse(StringSlice(ReadingHistory::kDatabaseUrl), false));
+  RefPtr<Document> document = manager.OpenDatabase(url);
+  ASSERT_TRUE(document && document->IsDatabase());
+  auto& database = static_cast<Database&>(*document);
+  DatabaseTable& table = *database.GetTable(database.FindTable(ReadingHistory::kTableName));
+  const std::uint32_t old = table.AddNew();
+  ASSERT_TRUE(table.SetString(old, table.FindColumn(u"book"), u"\\c++.pdb") &&
+              table.SetNumber(old, table.FindColumn(u"tab"), 2) &&
+              table.SetNumber(old, table.FindColumn(u"ent"), 9));
+  history->AddEntry(Text(u"\\d$1.pdb"), 2, 9);
+  history->AddEntry(Text(u"\\c++.pdb"), 2, 9);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"%5Cd%241.pdb:2:9", "%5Cc%2B%2B.pdb:2:9"}));
 }
 
 }  // namespace

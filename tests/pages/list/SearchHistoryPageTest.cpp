@@ -91,7 +91,7 @@ TEST_F(SearchHistoryPageTest, ShowsTheNewestFirstAndOpensARowAtItsPlace) {
   EXPECT_EQ(number.View(), u"2");
 
   page->OpenEntry(newest);
-  EXPECT_EQ(owner.urls, std::vector<std::u16string>{u"\\d.pdb##-pos111"});
+  EXPECT_EQ(owner.urls, std::vector<std::u16string>{u"%5Cd.pdb##-pos111"});
 }
 
 TEST_F(SearchHistoryPageTest, ActionOneHundredAndFourEmptiesTheHistory) {

@@ -31,7 +31,8 @@ TEST(WordSearchView, TypedWildcardsListFromTheirPrefixWithTheHint) {
 }
 
 // The result page of "ab*" lists what like 'ab%' finds in a byte-order
-// index: the characters before the wildcard compare as bytes.
+// index: the characters before the wildcard match by weight as the rest
+// do, so "Abbey" (first in byte order) is one of them.
 TEST(WordSearchView, TheResultPageListsWhatLikeFinds) {
   WordSearchFixture f;
   const std::string query =
@@ -39,8 +40,8 @@ TEST(WordSearchView, TheResultPageListsWhatLikeFinds) {
   WordSearchView& view = f.MakeQueryPage(platform::Utf8ToUtf16(query), 0x100);
   EXPECT_EQ(view.DescribePage(),
             "page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=0\n"
-            "row 0 \"ab\"\nrow 1 \"aback\"\nrow 2 \"abacus\"\nrow 3 \"abbey\"\nrow 4 \"abb\xC3\xA9\"\n"
-            "row 5 \"able\"\nrow 6 \"about\"\n");
+            "row 0 \"Abbey\"\nrow 1 \"ab\"\nrow 2 \"aback\"\nrow 3 \"abacus\"\nrow 4 \"abbey\"\n"
+            "row 5 \"abb\xC3\xA9\"\nrow 6 \"able\"\nrow 7 \"about\"\n");
 }
 
 TEST(WordSearchView, AnEmptyResultShowsNoMatchAndAnyActionGoesBack) {

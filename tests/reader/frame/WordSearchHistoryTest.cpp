@@ -60,5 +60,42 @@ TEST_F(WordSearchHistoryTest, AWordNothingFindsAddsNoRow) {
   EXPECT_EQ(EntriesAfter("char zzq\nkey Enter\n"), (std::vector<std::uint32_t>{}));
 }
 
+// A look-up of a word and the word-search page's Enter on it open one
+// entry: one row, under the book's URL, that still names the entry (the
+// book's name holds blanks).
+TEST_F(WordSearchHistoryTest, AnEntryOpenedEitherWayHasOneRowThatNamesIt) {
+  std::filesystem::create_directories(run.Root() / "eBooks");
+  test::DictionaryBookOptions options;
+  options.text = true;
+  options.inputLanguage = 1033;
+  options.outputLanguage = 1033;
+  const std::filesystem::path book = run.Root() / "eBooks" / "my dict 2.pdb";
+  test::BuildQueryDictionary(test::ParseDictionaryLines(test::kWordSearchWords), options).WriteTo(book);
+  struct Row {
+    std::u16string book;
+    std::u16string headword;
+  };
+  std::vector<Row> rows;
+  const RunResult result = run.Run(
+      {book.string()},
+      "lookup-word aback 1033\nscript window.index_search('words','Words','','none','',8)\nchar aback\nkey Enter\n",
+      [&](Application& application) {
+        ReadingHistory& history = application.GetDocumentWindow()->GetView()->GetReadingHistory();
+        for (RowPosition row = history.Next(RowPosition::BeforeStart()); row.IsRow(); row = history.Next(row)) {
+          std::uint32_t entry = 0;
+          std::uint32_t table = 0;
+          StringSlice text;
+          EXPECT_TRUE(history.GetRowValues(row, entry, table, text));
+          StringSlice headword;
+          history.GetRowText(row, headword, ReadingHistory::TextMode::kHeadword);
+          rows.push_back({std::u16string(text.View()), std::u16string(headword.View())});
+        }
+      });
+  EXPECT_EQ(result, RunResult::kLoopEnded);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].book, u"%5CeBooks%5Cmy%20dict%202.pdb");
+  EXPECT_EQ(rows[0].headword, u"aback");
+}
+
 }  // namespace
 }  // namespace nubrio

@@ -76,16 +76,17 @@ TEST_F(SpecialPagesProgramTest, AWildcardOnTheWordSearchPageOpensItsResultPage) 
             "text=\"ab*\" empty=0");
   EXPECT_EQ(pages[1], "page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=0");
   const std::vector<std::string> rows = test::LinesStartingWith(output, "row ");
-  ASSERT_EQ(rows.size(), 19u) << output;
+  ASSERT_EQ(rows.size(), 20u) << output;
   EXPECT_EQ(rows[0], "row 0 \"ab\"");
   EXPECT_EQ(rows[11], "row 11 \"zebra\"");
-  EXPECT_EQ(rows[12], "row 0 \"ab\"");
-  EXPECT_EQ(rows[18], "row 6 \"about\"");
+  // like folds letter case in the first letters as in the rest.
+  EXPECT_EQ(rows[12], "row 0 \"Abbey\"");
+  EXPECT_EQ(rows[19], "row 7 \"about\"");
   const std::vector<std::string> content = test::LinesStartingWith(output, "content ");
   ASSERT_EQ(content.size(), 1u);
   EXPECT_EQ(content[0].rfind("content kind=2 anchor=\"$vrpsql&0&0&SELECT%20*%20FROM%20'%24tableid%3D", 0), 0u);
   EXPECT_NE(content[0].find("'%20AS%20tab%20WHERE%20tab%20LIKE%20'ab%25'\" title=\"Findara list:\" start=-1 "
-                            "count=7 recordset=\"\" options=256"),
+                            "count=8 recordset=\"\" options=256"),
             std::string::npos)
       << content[0];
 

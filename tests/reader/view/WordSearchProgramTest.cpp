@@ -75,14 +75,14 @@ TEST_F(WordSearchProgramTest, AWildcardOpensThePageOfWhatLikeFinds) {
       "text=\"ab*\" empty=0";
   const std::string content = "content kind=2 anchor=\"$vrpsql&0&0&SELECT%20*%20FROM%20'%24tableid%3D" + firstRecord +
                               "'%20AS%20tab%20WHERE%20tab%20LIKE%20'ab%25'\" title=\"Findara list:\" start=-1 "
-                              "count=7 recordset=\"\" options=256";
+                              "count=8 recordset=\"\" options=256";
   const std::string result = "page kind=2 title=\"Findara list:\" message=\"\" level=0/1 selected=-1 text=\"\" empty=0";
   EXPECT_EQ(test::LinesStartingWith(output, {"page ", "row ", "content "}),
             Joined({{typed},
                     Rows({"ab", "aback", "abacus", "abbey", "abb\xC3\xA9", "able", "about", "crab", "drab", "rabbit",
                           "slab", "zebra"}),
                     {content, result},
-                    Rows({"ab", "aback", "abacus", "abbey", "abb\xC3\xA9", "able", "about"})}))
+                    Rows({"Abbey", "ab", "aback", "abacus", "abbey", "abb\xC3\xA9", "able", "about"})}))
       << output;
 }
 

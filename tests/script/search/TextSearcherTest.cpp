@@ -105,6 +105,15 @@ TEST(TextSearcher, PlacesEveryMatchExactly) {
       {true, "a&nbsp;cat", "cat", kWord, "7-10 "},
       {true, "x&#65;&#x42;", "ab", kFold, "1-12 "},
       {true, "unclosed <b cat", "cat", 0, ""},
+      // Cells, blocks and line breaks end words as white space does; the
+      // tags of type styles do not.
+      {true, "<table><tr><td>cat</td><td>dog</td></tr></table>", "cat", kWord, "15-18 "},
+      {true, "<table><tr><td>cat</td><td>dog</td></tr></table>", "dog", kWord, "27-30 "},
+      {true, "<td>cat</td><td>dog</td>", "catdog", 0, ""},
+      {true, "<td>cat</td>\n<td>dog</td>", "cat dog", 0, "4-20 "},
+      {true, "one<br/>two<BR>three", "two", kWord, "8-11 "},
+      {true, "<P>cat</P><H1 class=x>dog</H1>", "dog", kFold | kWord, "22-25 "},
+      {true, "<p>c<b>a</b>t</p>", "cat", kWord, "3-13 "},
   };
   for (const Case& c : cases) {
     for (uint32_t chunk : {1u, 3u, 64u}) {
