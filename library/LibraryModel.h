@@ -16,6 +16,7 @@
 
 #include "book/document/Document.h"
 #include "book/document/LibraryService.h"
+#include "book/sidefile/AnnotationFileNames.h"
 #include "core/containers/RefCounted.h"
 #include "core/text/DocumentKey.h"
 #include "library/BookFolderScan.h"
@@ -145,6 +146,7 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   [[nodiscard]] RefPtr<Document> OpenItemDocument(const LibraryItem& item);
   // The path of the item's annotation file; empty when it has none.
   [[nodiscard]] std::u16string FindAnnotationFile(LibraryItem& item);
+  [[nodiscard]] AnnotationFileExists ListedFileExists() const;
   [[nodiscard]] RefPtr<AnnotationFile> OpenForWriting(LibraryItem& item);
   [[nodiscard]] RefPtr<AnnotationFile> OpenForReading(LibraryItem& item);
   void ReadAnnotationFile(LibraryItem& item, AnnotationFile& file);

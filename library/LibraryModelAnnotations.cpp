@@ -13,6 +13,7 @@
 #include "core/containers/RefCounted.h"
 #include "core/system/ParsedUrl.h"
 #include "core/text/DocumentKey.h"
+#include "library/FolderListings.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
 
@@ -52,6 +53,7 @@ RefPtr<AnnotationFile> LibraryModel::OpenForReading(LibraryItem& item) {
   RefPtr<AnnotationFile> file;
   file.Adopt(new AnnotationFile);
   file->SetBookIdentity(ItemIdentity(item));
+  file->SetFileExistsCheck(ListedFileExists());
   if (file->Open(ToTextString(item.path), true) != 0) {
     return {};
   }
@@ -80,7 +82,18 @@ BookIdentity LibraryModel::ItemIdentity(LibraryItem& item) {
 
 std::u16string LibraryModel::FindAnnotationFile(LibraryItem& item) {
   BookIdentity identity = ItemIdentity(item);
-  return FindAnnotationPath(item.path, identity, AnnotationLookup::kReading, &AnnotationFile::FindOpenStamp);
+  return FindAnnotationPath(item.path, identity, AnnotationLookup::kReading, &AnnotationFile::FindOpenStamp,
+                            ListedFileExists());
+}
+
+// While an update lends its folder listings, whether a side file is there
+// is read from them: a name that misses would otherwise read its folder
+// again, once for every book that has a side file.
+AnnotationFileExists LibraryModel::ListedFileExists() const {
+  if (m_listings == nullptr) {
+    return {};
+  }
+  return [listings = m_listings](const std::u16string& path) { return listings->FileExists(path); };
 }
 
 

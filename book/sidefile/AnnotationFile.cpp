@@ -119,10 +119,12 @@ std::optional<uint32_t> AnnotationFile::FindOpenStamp(std::u16string_view path) 
   return std::nullopt;
 }
 
-TextString AnnotationFile::FindPath(const TextString& bookPath, BookIdentity& identity, AnnotationLookup lookup) {
+TextString AnnotationFile::FindPath(const TextString& bookPath, BookIdentity& identity, AnnotationLookup lookup,
+                                    const AnnotationFileExists& exists) {
   const std::u16string wide = WidePath(bookPath);
   const std::u16string found =
-      wide.empty() ? std::u16string() : FindAnnotationPath(wide, identity, lookup, &AnnotationFile::FindOpenStamp);
+      wide.empty() ? std::u16string()
+                   : FindAnnotationPath(wide, identity, lookup, &AnnotationFile::FindOpenStamp, exists);
   return TextString(found.c_str());
 }
 
@@ -138,6 +140,7 @@ int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
   // The identity is the caller's for this opening only: it may read the
   // book, which need not outlive it.
   BookIdentity identity = std::exchange(m_identity, BookIdentity());
+  const AnnotationFileExists exists = std::exchange(m_exists, AnnotationFileExists());
   Close();
   m_setAsidePath.Clear();
   m_bookPath.Clear();
@@ -145,7 +148,7 @@ int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
   if (!bookPath.IsOk() || bookPath.IsEmpty()) {
     return 1;
   }
-  TextString path = FindPath(bookPath, identity, AnnotationLookup::kReading);
+  TextString path = FindPath(bookPath, identity, AnnotationLookup::kReading, exists);
   std::u16string wide = WidePath(path);
   uint32_t flags = OpenFlag::kRead | OpenFlag::kOpenExisting | (readOnly ? 0 : OpenFlag::kWrite);
   PalmOpenError error = PalmOpenError::kNone;
@@ -168,6 +171,7 @@ int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
 int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, bool reopenReadOnly,
                                  bool derivePath, bool extraOption) {
   BookIdentity identity = std::exchange(m_identity, BookIdentity());
+  const AnnotationFileExists exists = std::exchange(m_exists, AnnotationFileExists());
   Close();
   m_setAsidePath.Clear();
   m_bookPath.Clear();
@@ -175,7 +179,7 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
   if (!path.IsOk()) {
     return 1;
   }
-  TextString filePath = derivePath ? FindPath(path, identity, AnnotationLookup::kWriting) : path;
+  TextString filePath = derivePath ? FindPath(path, identity, AnnotationLookup::kWriting, exists) : path;
   SideFileOpening opening = OpenSideFileForWriting(filePath, kAnnotationKind, extraOption ? kExtraOpenFlags : 0);
   m_setAsidePath = opening.setAsidePath;
   if (opening.database == nullptr) {

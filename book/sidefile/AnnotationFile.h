@@ -126,6 +126,10 @@ class AnnotationFile : public TaggedRecordStore {
   // Without it, a file stamped for any text is taken unless another book
   // of the folder could claim it.
   void SetBookIdentity(BookIdentity identity) { m_identity = std::move(identity); }
+  // How the next Open or OpenOrCreate (deriving the path) tells that a file
+  // is there: the library, which listed the folder already, answers from
+  // its listing.
+  void SetFileExistsCheck(AnnotationFileExists exists) { m_exists = std::move(exists); }
   // The database name for a book's: cut to 27 characters when it would not
   // fit with "_PAR" and its terminator, then "_PAR".
   [[nodiscard]] static std::string BuildDatabaseName(std::string_view bookName);
@@ -247,7 +251,8 @@ class AnnotationFile : public TaggedRecordStore {
   [[nodiscard]] bool CanWrite() const { return GetDatabase() != nullptr && !IsReadOnly(); }
   [[nodiscard]] static std::vector<AnnotationFile*>& LiveFiles();
   // Where the book's side file is, by the identity given for this opening.
-  [[nodiscard]] TextString FindPath(const TextString& bookPath, BookIdentity& identity, AnnotationLookup lookup);
+  [[nodiscard]] TextString FindPath(const TextString& bookPath, BookIdentity& identity, AnnotationLookup lookup,
+                                    const AnnotationFileExists& exists);
   [[nodiscard]] StoreStatus SetHeaderWord(uint32_t offset, uint32_t value);
   [[nodiscard]] uint32_t GetHeaderWord(uint32_t offset);
   [[nodiscard]] StoreStatus StoreText(uint32_t id, uint32_t offset, uint32_t recordTag, uint32_t linkedTag,
@@ -274,6 +279,7 @@ class AnnotationFile : public TaggedRecordStore {
   TextString m_filePath;
   TextString m_setAsidePath;
   BookIdentity m_identity;
+  AnnotationFileExists m_exists;
 };
 
 }  // namespace nubrio

@@ -134,12 +134,12 @@ struct ExistingFile {
 // The file at path, as this process has it open or else as the disk holds
 // it; none when there is none.
 std::optional<ExistingFile> FindFile(const BookName& book, const std::u16string& name,
-                                     const OpenAnnotationStamp& openStamp) {
+                                     const OpenAnnotationStamp& openStamp, const AnnotationFileExists& exists) {
   const std::u16string path = book.folder + name;
   if (std::optional<uint32_t> stamp = openStamp ? openStamp(path) : std::nullopt) {
     return ExistingFile{name, stamp};
   }
-  if (!FileExists(TextString(path.c_str()))) {
+  if (exists ? !exists(path) : !FileExists(TextString(path.c_str()))) {
     return std::nullopt;
   }
   return ExistingFile{name, ReadStamp(path)};
@@ -147,9 +147,9 @@ std::optional<ExistingFile> FindFile(const BookName& book, const std::u16string&
 
 // The first name of the list free in the folder; empty when none is.
 std::u16string FirstFreeName(const BookName& book, const std::vector<std::u16string>& names,
-                             const OpenAnnotationStamp& openStamp) {
+                             const OpenAnnotationStamp& openStamp, const AnnotationFileExists& exists) {
   for (const std::u16string& name : names) {
-    if (!FindFile(book, name, openStamp)) {
+    if (!FindFile(book, name, openStamp, exists)) {
       return name;
     }
   }
@@ -174,7 +174,7 @@ std::u16string GuessAnnotationPath(std::u16string_view bookPath,
 }
 
 std::u16string FindAnnotationPath(std::u16string_view bookPath, BookIdentity& identity, AnnotationLookup lookup,
-                                  const OpenAnnotationStamp& openStamp) {
+                                  const OpenAnnotationStamp& openStamp, const AnnotationFileExists& exists) {
   const BookName book = SplitBookPath(bookPath);
   if (book.name.empty()) {
     return {};
@@ -189,7 +189,7 @@ std::u16string FindAnnotationPath(std::u16string_view bookPath, BookIdentity& id
   std::vector<ExistingFile> existing;
   std::u16string chosen;
   for (const std::u16string& name : searched) {
-    std::optional<ExistingFile> file = FindFile(book, name, openStamp);
+    std::optional<ExistingFile> file = FindFile(book, name, openStamp, exists);
     if (!file) {
       continue;
     }
@@ -216,11 +216,12 @@ std::u16string FindAnnotationPath(std::u16string_view bookPath, BookIdentity& id
     }
   }
   if (chosen.empty()) {
-    const std::u16string free = lookup == AnnotationLookup::kWriting ? FirstFreeName(book, names, openStamp) : std::u16string();
+    const std::u16string free =
+        lookup == AnnotationLookup::kWriting ? FirstFreeName(book, names, openStamp, exists) : std::u16string();
     return free.empty() ? std::u16string() : book.folder + free;
   }
   if (lookup == AnnotationLookup::kWriting && padded && chosen == *padded) {
-    const std::u16string renamed = FirstFreeName(book, names, openStamp);
+    const std::u16string renamed = FirstFreeName(book, names, openStamp, exists);
     if (!renamed.empty() &&
         RenameFile(TextString((book.folder + chosen).c_str()), TextString((book.folder + renamed).c_str()))) {
       chosen = renamed;

@@ -47,11 +47,17 @@ enum class AnnotationLookup {
 // which may not have reached the disk yet; none when no file is open there.
 using OpenAnnotationStamp = std::function<std::optional<uint32_t>(std::u16string_view path)>;
 
+// Whether a file is at a path; a caller that already listed the folder
+// answers from its listing, so that looking for a book's file reads no
+// folder again. Empty: the file system is asked.
+using AnnotationFileExists = std::function<bool(const std::u16string& path)>;
+
 // Where the book's annotation file is; identity says which stamps are the
 // book's. Without an identity (a tool that has only the book's path), a
 // file under the book's whole name is taken first, else the one under its
 // name.
 [[nodiscard]] std::u16string FindAnnotationPath(std::u16string_view bookPath, BookIdentity& identity,
-                                                AnnotationLookup lookup, const OpenAnnotationStamp& openStamp);
+                                                AnnotationLookup lookup, const OpenAnnotationStamp& openStamp,
+                                                const AnnotationFileExists& exists = {});
 
 }  // namespace nubrio

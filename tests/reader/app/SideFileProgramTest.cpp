@@ -82,8 +82,9 @@ class SideFileProgram : public ::testing::Test {
 };
 
 // A start with the configuration in place and two pages turned writes
-// nothing until the close, which writes the side file once; the
-// configuration did not change and is left alone.
+// nothing until the close, which writes the side file once and the
+// library's cache once (the library lists the book, and its row took the
+// new place); the configuration did not change and is left alone.
 TEST_F(SideFileProgram, NothingIsWrittenBeforeTheCloseOfAShortRead) {
   ASSERT_EQ(run.Run({Book("long.txt")}, ""), RunResult::kLoopEnded);
   const fs::path config = run.Root() / "Windows" / "VRP_global_configuration.vrp";
@@ -98,7 +99,7 @@ TEST_F(SideFileProgram, NothingIsWrittenBeforeTheCloseOfAShortRead) {
                     }),
             RunResult::kLoopEnded);
   EXPECT_EQ(whileReading, "");
-  EXPECT_EQ(WriteBacks(platform::TakeFilePointTrace()), 1);
+  EXPECT_EQ(WriteBacks(platform::TakeFilePointTrace()), 2);
   EXPECT_EQ(ReadSideFile(u"\\books\\long.txt").page, 3u);
   EXPECT_EQ(fs::last_write_time(config), configTime);
 }
