@@ -93,7 +93,7 @@ TEST_F(FrameSetProgramTest, FramesStandSideBySideOrStackedAsTheirSizesSay) {
 // Forward ch2.html.
 TEST_F(FrameSetProgramTest, ALinkWithATargetOpensInThatFrameAndTheHistoryCrossesFrames) {
   const std::string state = "state url=\\books\\frames.html kind=1 page=1 start=0 end=148 history=";
-  const std::string title = " bar=0 title=\"frames.html - Nubrio Reader\"";
+  const std::string title = " bar=0 title=\"Frames - Nubrio Reader\"";
   EXPECT_EQ(Run(TapLink(0) + "print frames\nprint state\nkey Backspace\nprint frames\nprint state\n"
                              "key shift+Backspace\nprint frames\nprint state\n"),
             (std::vector<std::string>{"frames count=2 focus=1 truncated=0", kToc + "area=-1",
