@@ -34,9 +34,10 @@ RunResult ReaderRun::Run(const std::vector<std::string>& arguments, const std::s
                          std::function<void(Application&)> probe) {
   m_probe = std::move(probe);
   // The quit the last run's window posted as it closed would end this run
-  // before its script plays.
+  // before its script plays. Only quits are taken: a timer still due gives
+  // a new message at every look, so taking everything might never end.
   platform::MSG stale;
-  while (platform::PeekMessageW(&stale, nullptr, 0, 0, platform::PM_REMOVE)) {
+  while (platform::PeekMessageW(&stale, nullptr, platform::WM_QUIT, platform::WM_QUIT, platform::PM_REMOVE)) {
   }
   platform::SetCommandLineArguments(arguments);
   platform::EventScript script;
