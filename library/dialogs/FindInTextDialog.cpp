@@ -55,6 +55,11 @@ FindInTextDialog::FindInTextDialog() : DockedBar(kTemplate) {
 
 const std::u16string& FindInTextDialog::LastSearch() { return LastSearchText(); }
 
+void FindInTextDialog::ForgetLastSearch() {
+  LastSearchText().clear();
+  LastMatchStart() = kNoMatch;
+}
+
 bool FindInTextDialog::OrientationsFit(std::uint32_t recorded, std::uint32_t current) {
   return recorded == kNoRotation || IsPortrait(recorded) == IsPortrait(current);
 }

@@ -37,6 +37,9 @@ class FindInTextDialog final : public DockedBar {
   [[nodiscard]] static bool OrientationsFit(std::uint32_t recorded, std::uint32_t current);
   // The text searched last, kept while the program runs.
   [[nodiscard]] static const std::u16string& LastSearch();
+  // Forgets the last search and its hit, as a new process starts without
+  // them (a test that runs readers one after another in one process).
+  static void ForgetLastSearch();
   // "Find next" of the menus: the bar's search runs again from where the
   // last one left off.
   void FindAgain() { (void)OnOK(); }

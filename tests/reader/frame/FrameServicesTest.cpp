@@ -11,6 +11,7 @@
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "library/ReaderSettings.h"
+#include "library/dialogs/FindInTextDialog.h"
 #include "pages/list/ListPageView.h"
 #include "pages/pane/ResultPopupWindow.h"
 #include "reader/frame/LookupWindows.h"
@@ -102,6 +103,8 @@ TEST_F(FrameServicesTest, TheVocabularyDialogReplacesTheTextOnlyWhenAccepted) {
 // though each menu command closes the find bar first: "Line 30" at 223,
 // then "Line 300" and "Line 301".
 TEST_F(FrameServicesTest, FindNextStepsFromHitToHit) {
+  // The bar keeps the last search for the process: start from none.
+  FindInTextDialog::ForgetLastSearch();
   const std::string out =
       Events("action 113\nprint dialog\nchar Line 30\nkey Enter\nprint state\naction 113\nprint state\n"
              "action 113\nprint state\n");
