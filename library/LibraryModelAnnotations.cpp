@@ -183,8 +183,7 @@ void LibraryModel::Refresh() {
     if (!item->present) {
       continue;
     }
-    const std::u16string annotationPath = GuessAnnotationPath(
-        item->path, [](const std::u16string& path) { return FileExists(TextString(path.c_str())); });
+    const std::u16string annotationPath = GuessAnnotationPath(item->path);
     if (GetFileWriteTime(TextString(annotationPath.c_str())) != item->annotationTime) {
       LoadAnnotationData(*item);
       m_itemsChanged = true;

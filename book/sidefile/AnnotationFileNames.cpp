@@ -126,6 +126,10 @@ std::optional<uint32_t> ReadStamp(const std::u16string& path) {
   return ReadBigEndian32(bytes.data() + kStampOffset);
 }
 
+bool FileIsThere(const std::u16string& path, const AnnotationFileExists& exists) {
+  return exists ? exists(path) : FileExists(TextString(path.c_str()));
+}
+
 struct ExistingFile {
   std::u16string name;
   std::optional<uint32_t> stamp;
@@ -139,7 +143,7 @@ std::optional<ExistingFile> FindFile(const BookName& book, const std::u16string&
   if (std::optional<uint32_t> stamp = openStamp ? openStamp(path) : std::nullopt) {
     return ExistingFile{name, stamp};
   }
-  if (exists ? !exists(path) : !FileExists(TextString(path.c_str()))) {
+  if (!FileIsThere(path, exists)) {
     return std::nullopt;
   }
   return ExistingFile{name, ReadStamp(path)};
@@ -163,11 +167,10 @@ std::u16string AnnotationPathOf(std::u16string_view bookPath) {
   return book.folder + CandidateNames(book).front();
 }
 
-std::u16string GuessAnnotationPath(std::u16string_view bookPath,
-                                  const std::function<bool(const std::u16string&)>& exists) {
+std::u16string GuessAnnotationPath(std::u16string_view bookPath, const AnnotationFileExists& exists) {
   const BookName book = SplitBookPath(bookPath);
   const std::vector<std::u16string> names = CandidateNames(book);
-  if (names.size() > 1 && exists(book.folder + names[1])) {
+  if (names.size() > 1 && FileIsThere(book.folder + names[1], exists)) {
     return book.folder + names[1];
   }
   return book.folder + names.front();

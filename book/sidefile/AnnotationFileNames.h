@@ -37,20 +37,20 @@ enum class AnnotationLookup {
 // it has none.
 [[nodiscard]] std::u16string AnnotationPathOf(std::u16string_view bookPath);
 
-// Where the book's file most likely is, without reading one: under the
-// book's whole file name when exists says a file is there, else under the
-// book's name. For checks of change times that must stay cheap.
-[[nodiscard]] std::u16string GuessAnnotationPath(std::u16string_view bookPath,
-                                                 const std::function<bool(const std::u16string&)>& exists);
-
-// The stamp of the annotation file at a path that is open in this process,
-// which may not have reached the disk yet; none when no file is open there.
-using OpenAnnotationStamp = std::function<std::optional<uint32_t>(std::u16string_view path)>;
-
 // Whether a file is at a path; a caller that already listed the folder
 // answers from its listing, so that looking for a book's file reads no
 // folder again. Empty: the file system is asked.
 using AnnotationFileExists = std::function<bool(const std::u16string& path)>;
+
+// Where the book's file most likely is, without reading one: under the
+// book's whole file name when exists says a file is there, else under the
+// book's name. For checks of change times that must stay cheap.
+[[nodiscard]] std::u16string GuessAnnotationPath(std::u16string_view bookPath,
+                                                 const AnnotationFileExists& exists = {});
+
+// The stamp of the annotation file at a path that is open in this process,
+// which may not have reached the disk yet; none when no file is open there.
+using OpenAnnotationStamp = std::function<std::optional<uint32_t>(std::u16string_view path)>;
 
 // Where the book's annotation file is; identity says which stamps are the
 // book's. Without an identity (a tool that has only the book's path), a
