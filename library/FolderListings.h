@@ -22,6 +22,7 @@ struct ListedEntry {
   bool hidden = false;
   // Seconds since 1970, as the file's write time reads.
   std::uint32_t writeTime = 0;
+  std::uint32_t creationTime = 0;
   std::uint64_t size = 0;
 };
 
@@ -37,6 +38,7 @@ class FolderListings {
   [[nodiscard]] bool FileExists(std::u16string_view path);
   // 0 when there is no file.
   [[nodiscard]] std::uint32_t WriteTime(std::u16string_view path);
+  [[nodiscard]] std::uint32_t CreationTime(std::u16string_view path);
   // False when there is no file.
   [[nodiscard]] bool FileSize(std::u16string_view path, std::uint64_t& size);
   // How many folders were listed.

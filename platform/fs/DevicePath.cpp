@@ -17,6 +17,8 @@ namespace {
 struct DeviceFolders {
   std::mutex lock;
   std::optional<std::filesystem::path> root;
+  // The root whose folder was made: made once, not at every path.
+  std::optional<std::filesystem::path> rootMade;
   std::optional<std::vector<std::filesystem::path>> cards;
   std::optional<std::filesystem::path> program;
 };
@@ -105,11 +107,48 @@ bool ComponentsStartWith(const std::vector<std::u16string>& components, size_t i
   return components.size() > index && NamesEqualIgnoringCase(components[index], name);
 }
 
+void MakeRootFolder(const std::filesystem::path& root) {
+  DeviceFolders& folders = Folders();
+  {
+    std::lock_guard guard(folders.lock);
+    if (folders.rootMade == root) {
+      return;
+    }
+  }
+  std::error_code error;
+  std::filesystem::create_directories(root, error);
+  if (!error) {
+    std::lock_guard guard(folders.lock);
+    folders.rootMade = root;
+  }
+}
+
+// The host path of the components as spelled, when it names something: then
+// every folder on the way exists as spelled too, and no letter case need be
+// looked for.
+std::optional<std::filesystem::path> ExactHostPath(const std::filesystem::path& host,
+                                                   const std::vector<std::u16string>& components, size_t from) {
+  std::filesystem::path exact = host;
+  for (size_t i = from; i < components.size(); ++i) {
+    std::optional<std::string> name = Utf16ToHostName(components[i]);
+    if (!name) {
+      return std::nullopt;
+    }
+    exact /= *name;
+  }
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(exact, error))) {
+    return std::nullopt;
+  }
+  return exact;
+}
+
 }  // namespace
 
 void SetDeviceRoot(const std::filesystem::path& hostFolder) {
   std::lock_guard guard(Folders().lock);
   Folders().root = hostFolder;
+  Folders().rootMade.reset();
 }
 
 std::filesystem::path GetDeviceRoot() {
@@ -183,8 +222,13 @@ std::optional<ResolvedPath> ResolveDevicePath(std::u16string_view devicePath) {
   }
   if (consumed == 0) {
     resolved.host = GetDeviceRoot();
-    std::error_code ignored;
-    std::filesystem::create_directories(resolved.host, ignored);
+    MakeRootFolder(resolved.host);
+  }
+  if (consumed < components.size()) {
+    if (std::optional<std::filesystem::path> exact = ExactHostPath(resolved.host, components, consumed)) {
+      resolved.host = std::move(*exact);
+      return resolved;
+    }
   }
   bool parentExists = true;
   for (size_t i = consumed; i < components.size(); ++i) {
