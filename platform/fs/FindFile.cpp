@@ -1,5 +1,8 @@
 #include "platform/fs/FindFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -60,11 +63,13 @@ void ListFolder(const std::filesystem::path& folder, std::u16string_view pattern
                 std::vector<FoundEntry>& out) {
   std::error_code error;
   CountFolderRead();
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     if (LinksBackUp(*it, folder)) {
       continue;
     }
-    std::optional<std::u16string> name = HostNameToUtf16(it->path().filename().string());
+    const std::string hostName = it->path().filename().string();
+    std::optional<std::u16string> name = HostNameToUtf16(hostName);
     // Names too long for the record, not valid UTF-8, or holding the
     // device's separator could not be opened again by the name the listing
     // gives (a path built from the last would name another file).
@@ -72,9 +77,14 @@ void ListFolder(const std::filesystem::path& folder, std::u16string_view pattern
         !MatchesWildcard(*name, pattern)) {
       continue;
     }
-    if (std::optional<HostFileInfo> info = StatHostFile(it->path())) {
+    std::optional<HostFileInfo> info = folderFd >= 0 ? StatHostFileIn(folderFd, hostName.c_str(), it->path())
+                                                     : StatHostFile(it->path());
+    if (info) {
       out.push_back({std::move(*name), *info});
     }
+  }
+  if (folderFd >= 0) {
+    ::close(folderFd);
   }
 }
 
