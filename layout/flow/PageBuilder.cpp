@@ -2,6 +2,7 @@
 // page slot region by region, what trails a page, and the reader and style
 // states where the next page starts.
 #include <algorithm>
+#include <memory>
 
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
@@ -373,7 +374,7 @@ bool Paginator::ReplayStart(const PageRecord& from, std::uint32_t target, PageRe
   TextStyle text;
   BlockStyle block;
   std::uint32_t reached = 0;
-  if (!ReplayStyles(from, target, styles, text, block) || !m_source->GetPosition(reached) ||
+  if (!ReplayStyles(from, target, styles, text, block, true) || !m_source->GetPosition(reached) ||
       !SaveReaderState(out.readerState)) {
     return false;
   }
@@ -394,7 +395,7 @@ bool Paginator::ReplayStart(const PageRecord& from, std::uint32_t target, PageRe
 // them. A text run that straddles the end is entered at the end; a tag
 // that straddles it is taken whole.
 bool Paginator::ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles, TextStyle& text,
-                             BlockStyle& block) {
+                             BlockStyle& block, bool keepCheckpoints) {
   if (!RestoreStart(from, styles)) {
     return false;
   }
@@ -411,6 +412,9 @@ bool Paginator::ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagS
     (void)m_source->GetPosition(position);
     if (position >= end) {
       break;
+    }
+    if (keepCheckpoints && m_checkpoints.Wants(position, from.start)) {
+      KeepCheckpoint(position, styles, text, block);
     }
     const ItemResult result = NextResult(*m_source);
     std::uint32_t after = 0;
@@ -435,6 +439,19 @@ bool Paginator::ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagS
   }
   m_replaying = false;
   return ok;
+}
+
+void Paginator::KeepCheckpoint(std::uint32_t position, const OpenTagStack& styles, const TextStyle& text,
+                               const BlockStyle& block) {
+  auto kept = std::make_unique<PageRecord>();
+  if (!SaveReaderState(kept->readerState) || !kept->elementState.CopyFrom(styles)) {
+    return;
+  }
+  kept->start = position;
+  kept->reference = position;
+  kept->textStyle = text;
+  kept->blockStyle = block;
+  m_checkpoints.Keep(std::move(kept));
 }
 
 void Paginator::TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block) {

@@ -39,6 +39,7 @@ void Paginator::AttachReader(ItemSource* source) {
   m_useCounter = 0;
   m_currentStart = kNoPage;
   ResetList();
+  m_checkpoints.Clear();
   for (PageSlot& slot : m_slots) {
     slot.Empty();
   }
@@ -53,6 +54,7 @@ void Paginator::DetachReader() {
   m_homeValid = false;
   m_currentStart = kNoPage;
   ResetList();
+  m_checkpoints.Clear();
   for (PageSlot& slot : m_slots) {
     slot.Empty();
   }

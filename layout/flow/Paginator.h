@@ -27,6 +27,7 @@
 #include "layout/flow/FlowRecords.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
+#include "layout/flow/ReplayCheckpoints.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
@@ -404,12 +405,20 @@ class Paginator : public StyleOwner {
   // Sets out to the page that starts at target (or just after a tag that
   // straddles it): the states there, read again from the start of from.
   [[nodiscard]] bool ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out);
+  // With keepCheckpoints, the states passed on the way are kept for later
+  // replays (see m_checkpoints).
   [[nodiscard]] bool ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles, TextStyle& text,
-                                  BlockStyle& block);
+                                  BlockStyle& block, bool keepCheckpoints = false);
+  void KeepCheckpoint(std::uint32_t position, const OpenTagStack& styles, const TextStyle& text,
+                      const BlockStyle& block);
   static void TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block);
   // The known page start nearest at or before position: its states are
   // where reading to the position begins.
   [[nodiscard]] const PageRecord* NearestStartBefore(std::uint32_t position) const;
+  // The same, or a state a replay kept nearer: where reading the states at
+  // a position begins (a kept state is no page start: pages are never laid
+  // out from it).
+  [[nodiscard]] const PageRecord* NearestStateBefore(std::uint32_t position) const;
   [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
   [[nodiscard]] PageRecord* FindPageHolding(std::uint32_t position, std::uint32_t linkTo, std::uint32_t linkNumber);
@@ -482,6 +491,7 @@ class Paginator : public StyleOwner {
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;
   PageRecord m_list[kListSize];
+  ReplayCheckpoints m_checkpoints;
   std::uint32_t m_listCount = 0;
   std::uint32_t m_useCounter = 0;
   PageSlot m_slots[2];

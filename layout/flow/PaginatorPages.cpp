@@ -189,6 +189,12 @@ const PageRecord* Paginator::NearestStartBefore(std::uint32_t position) const {
   return base;
 }
 
+const PageRecord* Paginator::NearestStateBefore(std::uint32_t position) const {
+  const PageRecord* start = NearestStartBefore(position);
+  const PageRecord* kept = m_checkpoints.NearestAtOrBefore(position);
+  return kept != nullptr && kept->start > start->start ? kept : start;
+}
+
 // Everything in force where the page starts (the open elements with their
 // list counters, the text and block styles) is what reading the text from
 // a known page start up to there leaves: a page gone to looks as it does
@@ -210,7 +216,7 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
     const bool placed = actual <= m_home.start ? record.CopyFrom(m_home)
-                                               : ReplayStart(*NearestStartBefore(actual), actual, record);
+                                               : ReplayStart(*NearestStateBefore(actual), actual, record);
     if (placed && length != kNoPage && record.start >= length && record.start > m_home.start) {
       // A tag that straddles the position ran to the end of the text.
       return false;
@@ -264,6 +270,7 @@ void Paginator::ResetList() {
 }
 
 void Paginator::Invalidate(std::uint32_t level) {
+  m_checkpoints.Clear();
   if ((level & 3) != 0) {
     for (PageSlot& slot : m_slots) {
       slot.Empty();
