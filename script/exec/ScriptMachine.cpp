@@ -27,6 +27,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   (void)m_context.Engine().GetTypeofText();
   done = false;
   m_unstoppable = stop == nullptr;
+  m_fusedSteps = 0;
   if (m_context.StepsSpent()) {
     return ScriptErrorCode::kNone;
   }
@@ -72,7 +73,10 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
           continue;
         }
         if constexpr (limited) {
-          if (!m_context.SpendSteps(2)) {
+          // Instructions taken with the pair (OperateWithLiteral) count too.
+          const std::uint64_t steps = 2 + m_fusedSteps;
+          m_fusedSteps = 0;
+          if (!m_context.SpendSteps(steps)) {
             return ScriptErrorCode::kNone;
           }
         }
@@ -236,16 +240,42 @@ bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action
     return false;
   }
   // The second operand is the one more often a reference (a member read).
-  if (!m_heap.IsNumeric(m_stack.At(count - 1)) || !m_heap.IsNumeric(m_stack.At(count - 2))) {
+  double y = 0;
+  double x = 0;
+  const ScriptValue b = m_stack.At(count - 1);
+  const ScriptValue a = m_stack.At(count - 2);
+  if (!m_heap.NumericValue(b, y) || !m_heap.NumericValue(a, x)) {
     return false;
   }
   ScriptValue operands[2];
   operands[1] = m_stack.Take();
   operands[0] = m_stack.Take();
   if (action == ScriptOperatorAction::kCompare) {
-    Compare(code, operands);
+    const bool truth = CompareNumbers(code, a, x, b, y);
+    if (!JumpOn(truth)) {
+      ScriptValue made;
+      if (Check(m_heap.NewBoolean(truth, made))) {
+        (void)Push(made);
+      }
+    }
   } else {
-    (void)NumericArithmetic(code, action, operands);
+    const double result = action == ScriptOperatorAction::kAdd ? x + y : NumberArithmetic(code, x, y);
+    // A number cell only an operand holds takes the result in place.
+    int own = -1;
+    for (int i = 0; i < 2 && own < 0; ++i) {
+      if (NumberCell* cell = m_heap.GetNumberCell(operands[i]); cell != nullptr && cell->count == 1) {
+        cell->value = result;
+        own = i;
+      }
+    }
+    ScriptValue made;
+    if (own >= 0) {
+      made = operands[own];
+      operands[own] = ScriptValue::Empty();
+      (void)Push(made);
+    } else if (Check(m_heap.NewNumber(result, made))) {
+      (void)Push(made);
+    }
   }
   m_heap.Release(operands[0]);
   m_heap.Release(operands[1]);
@@ -314,11 +344,59 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
     m_heap.Release(value);
     loaded = false;
   }
+  if (loaded && OperateWithLiteral(value)) {
+    return Fused::kYes;
+  }
   if (!loaded && !Check(m_heap.NewReference(reference, value))) {
     return Fused::kYes;
   }
   (void)Push(value);
   return Fused::kYes;
+}
+
+// A number just read, then an integer literal and a two-operand operator
+// of numbers ("i + 1", "n < 2"): done without pushing either. Only asked
+// for a run without a stop callback; takes over the value when it returns
+// true.
+bool ScriptMachine::OperateWithLiteral(ScriptValue& value) {
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t at = frame.pc;
+  double x = 0;
+  if (at + 4 > frame.end || CodeWord(frame, at) != MakeCodeWord(ScriptOpcode::kPushInteger, 1) ||
+      CodeWord(frame, at + 2) != MakeCodeWord(ScriptOpcode::kOperator, 1) || !m_heap.NumericValue(value, x)) {
+    return false;
+  }
+  const std::uint32_t code = CodeWord(frame, at + 3);
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(code);
+  const ScriptOperatorAction action = info.action;
+  if (info.operands != 2 || (action != ScriptOperatorAction::kArithmetic && action != ScriptOperatorAction::kAdd &&
+                             action != ScriptOperatorAction::kCompare)) {
+    return false;
+  }
+  const double y = static_cast<std::int32_t>(CodeWord(frame, at + 1));
+  frame.pc = at + 4;
+  m_jumpTaken = false;
+  ScriptValue made;
+  if (action == ScriptOperatorAction::kCompare) {
+    const bool truth = CompareNumbers(code, value, x, ScriptValue::Make(ScriptTag::kInteger, 0), y);
+    if (!JumpOn(truth) && Check(m_heap.NewBoolean(truth, made))) {
+      (void)Push(made);
+    }
+  } else {
+    const double result = action == ScriptOperatorAction::kAdd ? x + y : NumberArithmetic(code, x, y);
+    if (NumberCell* cell = m_heap.GetNumberCell(value); cell != nullptr && cell->count == 1) {
+      cell->value = result;
+      made = value;
+      value = ScriptValue::Empty();
+      (void)Push(made);
+    } else if (Check(m_heap.NewNumber(result, made))) {
+      (void)Push(made);
+    }
+  }
+  m_heap.Release(value);
+  m_fusedSteps = m_jumpTaken ? 3 : 2;
+  m_jumpTaken = false;
+  return true;
 }
 
 bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {

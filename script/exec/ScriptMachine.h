@@ -100,6 +100,9 @@ class ScriptMachine {
   // as if they ran apart; when it stops the run, only the push is done.
   enum class Fused : std::uint8_t { kNo, kYes, kStopped };
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
+  [[nodiscard]] bool OperateWithLiteral(ScriptValue& value);
+  // Instructions the last fused step took beyond its push and resolve.
+  std::uint32_t m_fusedSteps = 0;
 
   template <bool limited>
   ScriptErrorCode RunLoop(bool& done, ScriptStopCallback stop, void* argument);
@@ -122,6 +125,12 @@ class ScriptMachine {
   void Assign(ScriptValue* operands);
   void Arithmetic(std::uint32_t code, ScriptValue* operands);
   [[nodiscard]] bool NumericArithmetic(std::uint32_t code, ScriptOperatorAction action, ScriptValue* operands);
+  // "-", "*", "/" or "%" of two numbers.
+  [[nodiscard]] static double NumberArithmetic(std::uint32_t code, double a, double b);
+  // Whether the comparison holds for operands in that order (-1, 0, 1),
+  // or unordered (a NaN).
+  [[nodiscard]] static bool OrderHolds(std::uint32_t code, int order, bool unordered);
+  [[nodiscard]] static bool CompareNumbers(std::uint32_t code, ScriptValue a, double x, ScriptValue b, double y);
   void Add(ScriptValue* operands);
   void Compare(std::uint32_t code, ScriptValue* operands);
   // Takes the conditional jump that follows the current instruction on the

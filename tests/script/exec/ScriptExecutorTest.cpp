@@ -209,6 +209,54 @@ TEST(ScriptExecutorTest, SuspendedRunsEndAlike) {
   }
 }
 
+// A variable read and an integer literal under an operator are taken at
+// once by runs nobody stops; they answer as the operator does on the two
+// pushed values (which a run stopped after every instruction computes), an
+// integer told from a number by === included.
+TEST(ScriptExecutorTest, AVariableAndALiteralAnswerAsTheOperator) {
+  const struct {
+    const char* script;
+    const char* output;
+  } cases[] = {
+      {"function f(n) { print(n < 2, n <= 2, n > 2, n >= 2, n == 2, n != 2, n === 2, n !== 2); } "
+       "f(2); f(2.5 - 0.5); f(1.5); f(0 / 0);",
+       "false true false true true false true false\n"
+       "false true false true true false false true\n"
+       "true true false false false true false true\n"
+       "false false false false false true false true\n"},
+      {"function g(n) { print(n + 1, n - 1, n * 3, n / 4, n % 3, n % -3); } g(7); g(-7); g(0.5);",
+       "8 6 21 1.75 1 1\n-6 -8 -21 -1.75 -1 -1\n1.5 -0.5 1.5 0.125 0.5 0.5\n"},
+      {"i = 5; j = i + 1; print(i < 5, i + 1 === j, j === 6, i % 2, i - 2147483647);",
+       "false true false 1 -2147483642\n"},
+      {"s = '7'; var u; t = true; print(s + 1, s - 1, s < 10, u + 1, u < 1, t + 1);",
+       "71 6 true NaN false 2\n"},
+      {"n = 0; for (k = 0; k < 4; k++) { n = n + 2; } print(k, n);", "4 8\n"},
+  };
+  for (const auto& c : cases) {
+    const ScriptRunOutcome fast = RunScript(c.script);
+    EXPECT_EQ(fast.runCode, 0u) << c.script << ": " << fast.detail;
+    EXPECT_EQ(fast.output, c.output) << c.script;
+    EXPECT_EQ(fast.liveCells, 0u) << c.script;
+    const ScriptRunOutcome stepwise = RunScript(c.script, 1);
+    EXPECT_EQ(stepwise.output, fast.output) << c.script;
+    const ScriptRunOutcome budgeted = RunScript(c.script, 0, 100000);
+    EXPECT_EQ(budgeted.output, fast.output) << c.script;
+  }
+}
+
+// Instructions taken together still cost a step each: a budget buys as
+// many rounds of a loop as when every instruction is a step of its own.
+TEST(ScriptExecutorTest, InstructionsTakenTogetherCostTheirSteps) {
+  const char* script = "result = 0; while (1) { result = result + 1; if (result > 1 + 0) { result = result - 0; } }";
+  for (std::uint64_t steps : {1000u, 5000u}) {
+    const ScriptRunOutcome together = RunScript(script, 0, steps);
+    const ScriptRunOutcome apart = RunScript(script, 1u << 30, steps);
+    EXPECT_FALSE(together.ended);
+    EXPECT_FALSE(apart.ended);
+    EXPECT_NEAR(std::atof(together.result.c_str()), std::atof(apart.result.c_str()), 1.0) << steps;
+  }
+}
+
 // A step that copies, compares or scans a long text costs the steps its
 // characters are worth, so a budget bounds a run's time: each round of
 // these endless loops works on a text of 65 536 characters (1024 steps'
