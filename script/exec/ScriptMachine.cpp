@@ -303,6 +303,17 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   }
   frame.pc = next + 1;
   ScriptNameSite* site = program.GetNameSite(pc);
+  // A call's own variable read for its value: taken from its place.
+  if (site != nullptr && site->declared >= 0 && site->declaredFor == frame.function && site->valueLoad &&
+      !site->memberBase && stop == nullptr && frame.KeepsLocals()) {
+    ScriptValue local;
+    if (LocalValue(frame, site->declared, local)) {
+      if (!OperateWithLiteral(local)) {
+        (void)Push(local);
+      }
+      return Fused::kYes;
+    }
+  }
   MemberRef reference;
   ScriptErrorCode error = site != nullptr ? KnownAtSite(*site, frame, reference) : ScriptErrorCode::kMemberUnknown;
   if (error == ScriptErrorCode::kMemberUnknown) {
