@@ -145,6 +145,7 @@ class ScriptMachine {
   void Negate(ScriptValue* operands);
 
   // Calls (ScriptMachineCalls.cpp).
+  [[nodiscard]] ScriptErrorCode CalleeValue(ScriptValue& callee);
   [[nodiscard]] ScriptErrorCode CallThis(ScriptValue callee, bool construct, ScriptValue& thisValue);
   // The frame's "this", made now from its callee if not made yet.
   [[nodiscard]] ScriptErrorCode MakeThis(ScriptFrame& frame);

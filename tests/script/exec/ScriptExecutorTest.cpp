@@ -244,6 +244,30 @@ TEST(ScriptExecutorTest, AVariableAndALiteralAnswerAsTheOperator) {
   }
 }
 
+// A global function is called by the value its variable holds at the call.
+TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
+  const struct {
+    const char* script;
+    const char* result;
+    std::uint32_t runCode;
+  } cases[] = {
+      {"function f(n) { return n + 1; } function g(n) { return n * 10; } "
+       "result = f(1); f = g; result = result + ' ' + f(2);",
+       "2 20", 0},
+      {"function f() { return this.k; } k = 'global'; h = f; result = f() + ' ' + h();", "global global", 0},
+      {"function f() { return 1; } f = 3; result = f();", "", 9},
+      {"var u; result = u();", "", 9},
+  };
+  for (const auto& c : cases) {
+    for (std::uint32_t every : {0u, 1u}) {
+      const ScriptRunOutcome outcome = RunScript(c.script, every);
+      EXPECT_EQ(outcome.result, c.result) << c.script << " every " << every;
+      EXPECT_EQ(outcome.runCode, c.runCode) << c.script << " every " << every;
+      EXPECT_EQ(outcome.liveCells, 0u) << c.script;
+    }
+  }
+}
+
 // Instructions taken together still cost a step each: a budget buys as
 // many rounds of a loop as when every instruction is a step of its own.
 TEST(ScriptExecutorTest, InstructionsTakenTogetherCostTheirSteps) {
