@@ -420,9 +420,34 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   }
   frame.pc = next + 2;
   ScriptValue object = m_stack.Take();
+  const StringSlice& text = program.GetLiteral(literal);
+  const MemberRef* held = m_heap.GetReference(object);
+  DynamicScriptObject* plain =
+      held != nullptr && held->NamesObjectItself() ? DynamicScriptObject::AsPlain(held->object) : nullptr;
+  KnownMember& known = m_knownMembers[pc % kKnownMembers];
+  std::int32_t index = -1;
+  if (plain != nullptr && known.serial == plain->GetSerial()) {
+    index = plain->FindMemberAt(known.index, text.View());
+  }
+  if (index >= 0) {
+    ScriptValue made;
+    if (Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
+      (void)Push(made);
+    }
+    m_heap.Release(object);
+    return true;
+  }
   ScriptName name;
-  name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
+  name.Set(text, program.GetLiteralNameCode(literal));
   MemberNamed(object, name);
+  // What a plain object answered for a name stays its answer: it only
+  // ever adds members.
+  const MemberRef* found = plain != nullptr && !m_context.HasError() && m_stack.Count() > 0
+                               ? m_heap.GetReference(m_stack.At(m_stack.Count() - 1))
+                               : nullptr;
+  if (found != nullptr && found->object == plain && found->index >= 0 && found->code == 0 && found->flag == 1) {
+    known = {plain->GetSerial(), found->index};
+  }
   m_heap.Release(object);
   return true;
 }

@@ -166,6 +166,15 @@ class ScriptMachine {
   };
   PushedName m_lastName;
 
+  // The member a "." of a pushed name found last, by the pushed name's
+  // place in the code: the object (by serial) and the member's index.
+  struct KnownMember {
+    std::uint64_t serial = 0;
+    std::int32_t index = -1;
+  };
+  static constexpr std::uint32_t kKnownMembers = 64;
+  KnownMember m_knownMembers[kKnownMembers];
+
   ScriptContext& m_context;
   ScriptHeap& m_heap;
   ScriptValueStack& m_stack;

@@ -268,6 +268,34 @@ TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
   }
 }
 
+// A "." remembers the member it found on an object; the same code on
+// another object, another kind of value or a later member finds its own.
+TEST(ScriptExecutorTest, AMemberAccessFindsTheMemberOfEachObject) {
+  const struct {
+    const char* script;
+    const char* output;
+  } cases[] = {
+      {"function get(o) { return o.x; } a = new Object(); a.x = 1; a.y = 2; b = new Object(); b.y = 3; b.x = 4; "
+       "s = ''; for (k = 0; k < 3; k++) { s = s + get(a) + get(b); } print(s);",
+       "141414\n"},
+      {"function len(v) { return v.length; } o = new Object(); o.length = 7; "
+       "print(len('abc'), len(o), len('z'), len(o));",
+       "3 7 1 7\n"},
+      {"o = new Object(); for (k = 0; k < 3; k++) { o.n = k; o.m = o.n + 10; } print(o.n, o.m); "
+       "p = new Object(); p.m = 5; print(p.m);",
+       "2 12\n5\n"},
+      {"o = new Object(); o.x = 1; for (k = 0; k < 2; k++) { o = new Object(); o.x = k + 5; print(o.x); }",
+       "5\n6\n"},
+  };
+  for (const auto& c : cases) {
+    const ScriptRunOutcome fast = RunScript(c.script);
+    EXPECT_EQ(fast.runCode, 0u) << c.script << ": " << fast.detail;
+    EXPECT_EQ(fast.output, c.output) << c.script;
+    EXPECT_EQ(fast.liveCells, 0u) << c.script;
+    EXPECT_EQ(RunScript(c.script, 1).output, fast.output) << c.script;
+  }
+}
+
 // Instructions taken together still cost a step each: a budget buys as
 // many rounds of a loop as when every instruction is a step of its own.
 TEST(ScriptExecutorTest, InstructionsTakenTogetherCostTheirSteps) {
