@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,25 @@ std::string ResultOf(std::string_view text) {
 }
 
 std::uint32_t ErrorOf(std::string_view text) { return RunScript(text).runCode; }
+
+struct ScriptOutput {
+  const char* script;
+  const char* output;
+};
+
+// Each script prints what is expected, leaves no cell, and prints the same
+// when stopped after every instruction (which takes no two as one) and
+// under a step budget it stays within.
+void ExpectOutputsAlike(std::span<const ScriptOutput> cases) {
+  for (const ScriptOutput& c : cases) {
+    const ScriptRunOutcome fast = RunScript(c.script);
+    EXPECT_EQ(fast.runCode, 0u) << c.script << ": " << fast.detail;
+    EXPECT_EQ(fast.output, c.output) << c.script;
+    EXPECT_EQ(fast.liveCells, 0u) << c.script;
+    EXPECT_EQ(RunScript(c.script, 1).output, fast.output) << c.script;
+    EXPECT_EQ(RunScript(c.script, 0, 100000).output, fast.output) << c.script;
+  }
+}
 
 // The language's departures from JavaScript are its own rules.
 TEST(ScriptExecutorTest, TheLanguagesOwnRules) {
@@ -214,10 +234,7 @@ TEST(ScriptExecutorTest, SuspendedRunsEndAlike) {
 // pushed values (which a run stopped after every instruction computes), an
 // integer told from a number by === included.
 TEST(ScriptExecutorTest, AVariableAndALiteralAnswerAsTheOperator) {
-  const struct {
-    const char* script;
-    const char* output;
-  } cases[] = {
+  const ScriptOutput cases[] = {
       {"function f(n) { print(n < 2, n <= 2, n > 2, n >= 2, n == 2, n != 2, n === 2, n !== 2); } "
        "f(2); f(2.5 - 0.5); f(1.5); f(0 / 0);",
        "false true false true true false true false\n"
@@ -232,16 +249,7 @@ TEST(ScriptExecutorTest, AVariableAndALiteralAnswerAsTheOperator) {
        "71 6 true NaN false 2\n"},
       {"n = 0; for (k = 0; k < 4; k++) { n = n + 2; } print(k, n);", "4 8\n"},
   };
-  for (const auto& c : cases) {
-    const ScriptRunOutcome fast = RunScript(c.script);
-    EXPECT_EQ(fast.runCode, 0u) << c.script << ": " << fast.detail;
-    EXPECT_EQ(fast.output, c.output) << c.script;
-    EXPECT_EQ(fast.liveCells, 0u) << c.script;
-    const ScriptRunOutcome stepwise = RunScript(c.script, 1);
-    EXPECT_EQ(stepwise.output, fast.output) << c.script;
-    const ScriptRunOutcome budgeted = RunScript(c.script, 0, 100000);
-    EXPECT_EQ(budgeted.output, fast.output) << c.script;
-  }
+  ExpectOutputsAlike(cases);
 }
 
 // A global function is called by the value its variable holds at the call.
@@ -271,10 +279,7 @@ TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
 // A "." remembers the member it found on an object; the same code on
 // another object, another kind of value or a later member finds its own.
 TEST(ScriptExecutorTest, AMemberAccessFindsTheMemberOfEachObject) {
-  const struct {
-    const char* script;
-    const char* output;
-  } cases[] = {
+  const ScriptOutput cases[] = {
       {"function get(o) { return o.x; } a = new Object(); a.x = 1; a.y = 2; b = new Object(); b.y = 3; b.x = 4; "
        "s = ''; for (k = 0; k < 3; k++) { s = s + get(a) + get(b); } print(s);",
        "141414\n"},
@@ -287,13 +292,7 @@ TEST(ScriptExecutorTest, AMemberAccessFindsTheMemberOfEachObject) {
       {"o = new Object(); o.x = 1; for (k = 0; k < 2; k++) { o = new Object(); o.x = k + 5; print(o.x); }",
        "5\n6\n"},
   };
-  for (const auto& c : cases) {
-    const ScriptRunOutcome fast = RunScript(c.script);
-    EXPECT_EQ(fast.runCode, 0u) << c.script << ": " << fast.detail;
-    EXPECT_EQ(fast.output, c.output) << c.script;
-    EXPECT_EQ(fast.liveCells, 0u) << c.script;
-    EXPECT_EQ(RunScript(c.script, 1).output, fast.output) << c.script;
-  }
+  ExpectOutputsAlike(cases);
 }
 
 // Instructions taken together still cost a step each: a budget buys as
