@@ -1,6 +1,8 @@
 #include "script/exec/ScriptMachine.h"
 
 #include <bit>
+#include <string_view>
+#include <typeinfo>
 
 #include "script/compiler/ScriptCompiler.h"
 #include "script/objects/DynamicScriptObject.h"
@@ -13,6 +15,22 @@ namespace nubrio {
 namespace {
 
 constexpr std::uint32_t kThisCode = static_cast<std::uint32_t>(ScriptNameCode::This);
+
+// The object when it is a dynamic object of that class itself: names
+// resolve to its own members, which are only ever added, each name once.
+// (Its callable form answers no name with a member, so none is remembered.)
+DynamicScriptObject* AsPlainObject(ScriptObject* object) {
+  return object != nullptr && typeid(*object) == typeid(DynamicScriptObject) ? static_cast<DynamicScriptObject*>(object)
+                                                                             : nullptr;
+}
+
+// The index when the object's member there has that name, else -1.
+std::int32_t MemberAt(const DynamicScriptObject& object, std::int32_t index, std::u16string_view name) {
+  return index >= 0 && static_cast<std::uint32_t>(index) < object.GetMemberCount() &&
+                 object.GetMemberName(static_cast<std::uint32_t>(index)).View() == name
+             ? index
+             : -1;
+}
 
 }  // namespace
 
@@ -423,11 +441,11 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   const StringSlice& text = program.GetLiteral(literal);
   const MemberRef* held = m_heap.GetReference(object);
   DynamicScriptObject* plain =
-      held != nullptr && held->NamesObjectItself() ? DynamicScriptObject::AsPlain(held->object) : nullptr;
+      held != nullptr && held->NamesObjectItself() ? AsPlainObject(held->object) : nullptr;
   KnownMember& known = m_knownMembers[pc % kKnownMembers];
   std::int32_t index = -1;
   if (plain != nullptr && known.serial == plain->GetSerial()) {
-    index = plain->FindMemberAt(known.index, text.View());
+    index = MemberAt(*plain, known.index, text.View());
   }
   if (index >= 0) {
     ScriptValue made;

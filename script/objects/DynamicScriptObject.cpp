@@ -68,14 +68,6 @@ void DynamicScriptObject::RefundMembers() {
   m_chargedBytes = 0;
 }
 
-DynamicScriptObject* DynamicScriptObject::AsPlain(ScriptObject* object) {
-  if (object == nullptr || typeid(*object) != typeid(DynamicScriptObject)) {
-    return nullptr;
-  }
-  auto* plain = static_cast<DynamicScriptObject*>(object);
-  return plain->m_callable ? nullptr : plain;
-}
-
 bool DynamicScriptObject::HasStableResolution() const { return typeid(*this) == typeid(DynamicScriptObject); }
 
 std::int32_t DynamicScriptObject::GetPlainMemberIndex(const MemberRef& reference) const {

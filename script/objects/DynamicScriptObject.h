@@ -58,15 +58,6 @@ class DynamicScriptObject : public ScriptObject {
   [[nodiscard]] bool AddNewMember(const StringSlice& name, ScriptValue value);
   // The member's index, -1 when there is none.
   [[nodiscard]] std::int32_t FindMember(std::u16string_view name) const;
-  // The index when the member there has that name, else -1.
-  [[nodiscard]] std::int32_t FindMemberAt(std::int32_t index, std::u16string_view name) const {
-    return index >= 0 && static_cast<std::uint32_t>(index) < m_names.Count() && m_names.Get(index).View() == name
-               ? index
-               : -1;
-  }
-  // The object when it is of this class itself and not the callable form:
-  // names resolve to its own members, which are only ever added.
-  [[nodiscard]] static DynamicScriptObject* AsPlain(ScriptObject* object);
   [[nodiscard]] std::uint32_t GetMemberCount() const { return m_values.Count(); }
   [[nodiscard]] const StringSlice& GetMemberName(std::uint32_t index) const { return m_names.Get(index); }
   [[nodiscard]] ScriptValue GetMemberValue(std::uint32_t index) const { return m_values.Get(index); }
