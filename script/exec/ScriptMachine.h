@@ -100,6 +100,9 @@ class ScriptMachine {
   // as if they ran apart; when it stops the run, only the push is done.
   enum class Fused : std::uint8_t { kNo, kYes, kStopped };
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
+  [[nodiscard]] bool OperateWithLiteral(ScriptValue& value);
+  // Instructions the last fused step took beyond its push and resolve.
+  std::uint32_t m_fusedSteps = 0;
 
   template <bool limited>
   ScriptErrorCode RunLoop(bool& done, ScriptStopCallback stop, void* argument);
@@ -122,6 +125,12 @@ class ScriptMachine {
   void Assign(ScriptValue* operands);
   void Arithmetic(std::uint32_t code, ScriptValue* operands);
   [[nodiscard]] bool NumericArithmetic(std::uint32_t code, ScriptOperatorAction action, ScriptValue* operands);
+  // "-", "*", "/" or "%" of two numbers.
+  [[nodiscard]] static double NumberArithmetic(std::uint32_t code, double a, double b);
+  // Whether the comparison holds for operands in that order (-1, 0, 1),
+  // or unordered (a NaN).
+  [[nodiscard]] static bool OrderHolds(std::uint32_t code, int order, bool unordered);
+  [[nodiscard]] static bool CompareNumbers(std::uint32_t code, ScriptValue a, double x, ScriptValue b, double y);
   void Add(ScriptValue* operands);
   void Compare(std::uint32_t code, ScriptValue* operands);
   // Takes the conditional jump that follows the current instruction on the
@@ -136,6 +145,7 @@ class ScriptMachine {
   void Negate(ScriptValue* operands);
 
   // Calls (ScriptMachineCalls.cpp).
+  [[nodiscard]] ScriptErrorCode CalleeValue(ScriptValue& callee);
   [[nodiscard]] ScriptErrorCode CallThis(ScriptValue callee, bool construct, ScriptValue& thisValue);
   // The frame's "this", made now from its callee if not made yet.
   [[nodiscard]] ScriptErrorCode MakeThis(ScriptFrame& frame);
@@ -155,6 +165,15 @@ class ScriptMachine {
     std::uint32_t code = 0;
   };
   PushedName m_lastName;
+
+  // The member a "." of a pushed name found last, by the pushed name's
+  // place in the code: the object (by serial) and the member's index.
+  struct KnownMember {
+    std::uint64_t serial = 0;
+    std::int32_t index = -1;
+  };
+  static constexpr std::uint32_t kKnownMembers = 64;
+  KnownMember m_knownMembers[kKnownMembers];
 
   ScriptContext& m_context;
   ScriptHeap& m_heap;

@@ -74,6 +74,21 @@ ScriptErrorCode ScriptMachine::MakeThis(ScriptFrame& frame) {
   return error;
 }
 
+// ValueOf on the callee; a function held in a plain member of a dynamic
+// object (a global function) is read from its place, as a name's value is.
+ScriptErrorCode ScriptMachine::CalleeValue(ScriptValue& callee) {
+  const MemberRef* held = m_heap.GetReference(callee);
+  if (held != nullptr && held->object != nullptr && held->flag != 0) {
+    const std::int32_t index = held->object->GetPlainMemberIndex(*held);
+    ScriptValue value;
+    if (index >= 0 && PlainValue(*static_cast<DynamicScriptObject*>(held->object), index, value)) {
+      m_heap.Move(value, callee);
+      return ScriptErrorCode::kNone;
+    }
+  }
+  return ValueOf(callee);
+}
+
 void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
   if (argumentCount >= UINT32_MAX - 1 || !Has(argumentCount + 1)) {
     return;
@@ -90,7 +105,7 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
   ScriptValue pushed;
   m_heap.AddRef(m_stack.At(calleeIndex), pushed);
   ScriptValue thisValue;
-  ScriptErrorCode error = ValueOf(m_stack.At(calleeIndex));
+  ScriptErrorCode error = CalleeValue(m_stack.At(calleeIndex));
   if (!IsError(error) && construct) {
     const MemberRef* held = m_heap.GetReference(m_stack.At(calleeIndex));
     MemberRef constructor = held != nullptr ? *held : MemberRef();
