@@ -6,7 +6,9 @@
 //   nubrio-tool play --device wav:F.wav      the player on the wav device
 // Each figure is the median (and the 90th percentile) of the rounds; the
 // ratio is of the medians (below 1: ours is faster).
-//   bench_wave_file   (NUBRIO_WAVE_ROUNDS rounds, 7 by default)
+//   bench_wave_file   (NUBRIO_WAVE_ROUNDS rounds, 7 by default;
+//                      NUBRIO_WAVE_OTHER_TOOL=PATH times another build's
+//                      nubrio-tool too, as other_wav_ms)
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -63,14 +65,24 @@ void BM_WavFileSideBySide(benchmark::State& state) {
   const std::vector<std::string> tool{std::string(NUBRIO_BINARY_DIR) + "/tools/nubrio-tool", "play", "--device",
                                       "wav:" + ours, ogg};
   const std::vector<std::string> peer{"oggdec", "-Q", "-o", theirs, ogg};
+  const char* otherPath = std::getenv("NUBRIO_WAVE_OTHER_TOOL");
+  std::vector<std::string> other;
+  if (otherPath != nullptr && *otherPath != '\0') {
+    other = {otherPath, "play", "--device", "wav:" + (folder / "other.wav").string(), ogg};
+  }
   std::vector<double> toolMs;
   std::vector<double> peerMs;
+  std::vector<double> otherMs;
   bool ok = true;
   for (auto _ : state) {
     for (int round = 0; round < Rounds(); ++round) {
       peerMs.push_back(TimeProcess(peer, folder));
       toolMs.push_back(TimeProcess(tool, folder));
       ok = ok && peerMs.back() >= 0 && toolMs.back() >= 0;
+      if (!other.empty()) {
+        otherMs.push_back(TimeProcess(other, folder));
+        ok = ok && otherMs.back() >= 0;
+      }
     }
   }
   if (!ok) {
@@ -81,6 +93,10 @@ void BM_WavFileSideBySide(benchmark::State& state) {
   state.counters["oggdec_ms_p90"] = Percentile(peerMs, 0.9);
   state.counters["tool_wav_ms"] = Percentile(toolMs, 0.5);
   state.counters["tool_wav_ms_p90"] = Percentile(toolMs, 0.9);
+  if (!otherMs.empty()) {
+    state.counters["other_wav_ms"] = Percentile(otherMs, 0.5);
+    state.counters["other_wav_ms_p90"] = Percentile(otherMs, 0.9);
+  }
   state.counters["tool_per_oggdec"] = Percentile(toolMs, 0.5) / Percentile(peerMs, 0.5);
 }
 
