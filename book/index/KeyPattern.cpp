@@ -11,18 +11,31 @@ namespace nubrio {
 namespace {
 
 struct ByteUnits {
+  using WeightType = uint16_t;
+
+  ByteUnits(std::span<const uint8_t> unitBytes, const uint8_t* weightTable, uint32_t tableSize)
+      : bytes(unitBytes),
+        table(weightTable),
+        n(tableSize),
+        // A table of every byte, or none at all, needs no test per byte.
+        whole(tableSize >= 256 ? weightTable : tableSize == 0 ? SearchFoldedBytes().data() : nullptr) {}
+
   std::span<const uint8_t> bytes;
   const uint8_t* table;
   uint32_t n;
-  // ByteWeight's folded bytes, looked up once per match.
-  const uint8_t* folded = SearchFoldedBytes().data();
+  const uint8_t* whole;
 
   [[nodiscard]] size_t Count() const { return bytes.size(); }
   [[nodiscard]] uint32_t Char(size_t i) const { return bytes[i]; }
-  [[nodiscard]] uint32_t Weight(size_t i) const { return bytes[i] < n ? table[bytes[i]] : folded[bytes[i]]; }
+  [[nodiscard]] uint32_t Weight(size_t i) const {
+    if (whole != nullptr) return whole[bytes[i]];
+    return bytes[i] < n ? table[bytes[i]] : SearchFoldedBytes()[bytes[i]];
+  }
 };
 
 struct CodeUnits {
+  using WeightType = uint32_t;
+
   std::span<const uint8_t> bytes;
   const uint8_t* table;
   uint32_t n;
@@ -43,14 +56,18 @@ struct Segment {
 // everywhere, and a middle segment is tried at every place of the key.
 template <class Units>
 class PatternMatcher {
+  // Byte weights fit in 16 bits with room for the wildcard's mark, which
+  // halves what a key's weights take beside a code's.
+  using WeightType = typename Units::WeightType;
+
  public:
   PatternMatcher(const Units& pattern, uint32_t wildcard, const Units& key) : m_patternCount(pattern.Count()) {
     const size_t count = key.Count();
     if (count + m_patternCount > m_inline.size()) m_more.resize(count + m_patternCount);
-    uint32_t* weights = count + m_patternCount > m_inline.size() ? m_more.data() : m_inline.data();
+    WeightType* weights = count + m_patternCount > m_inline.size() ? m_more.data() : m_inline.data();
     size_t significant = 0;
     for (size_t i = 0; i < count; ++i) {
-      const uint32_t weight = key.Weight(i);
+      const auto weight = static_cast<WeightType>(key.Weight(i));
       weights[significant] = weight;
       significant += weight != 0 ? 1 : 0;
     }
@@ -58,7 +75,7 @@ class PatternMatcher {
     m_count = significant;
     m_pattern = weights + significant;
     for (size_t p = 0; p < m_patternCount; ++p) {
-      m_pattern[p] = pattern.Char(p) == wildcard ? kAnyWeight : pattern.Weight(p);
+      m_pattern[p] = pattern.Char(p) == wildcard ? kAnyWeight : static_cast<WeightType>(pattern.Weight(p));
     }
   }
 
@@ -122,14 +139,14 @@ class PatternMatcher {
 
   static constexpr size_t kInlineUnits = 512;
   // The wildcard's place: no character weighs this much.
-  static constexpr uint32_t kAnyWeight = 0xFFFFFFFF;
+  static constexpr WeightType kAnyWeight = static_cast<WeightType>(~WeightType{0});
 
   // The key's significant weights, then the pattern's.
-  std::array<uint32_t, kInlineUnits> m_inline;  // the first m_count + m_patternCount are set
-  std::vector<uint32_t> m_more;
-  uint32_t* m_key = nullptr;
+  std::array<WeightType, kInlineUnits> m_inline;  // the first m_count + m_patternCount are set
+  std::vector<WeightType> m_more;
+  WeightType* m_key = nullptr;
   size_t m_count = 0;
-  uint32_t* m_pattern = nullptr;
+  WeightType* m_pattern = nullptr;
   size_t m_patternCount = 0;
 };
 

@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint32_t kHeaderBytes = 44;
 constexpr uint32_t kMaxDataBytes = 0xFFFFFFFFu - kHeaderBytes;
+// Devices play in small buffers; the file is written in large blocks.
+constexpr size_t kWriteBlockBytes = 1u << 20;
 
 void PutLittle(std::array<uint8_t, kHeaderBytes>& header, size_t at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) {
@@ -37,7 +39,12 @@ bool WavFileWriter::Open(const std::string& path, const WAVEFORMATEX& format) {
   m_temporaryPath = path + ".part";
   m_format = format;
   m_file = std::fopen(m_temporaryPath.c_str(), "wb");
-  return m_file != nullptr && WriteHeader();
+  if (m_file == nullptr) {
+    return false;
+  }
+  m_buffer.resize(kWriteBlockBytes);
+  (void)std::setvbuf(m_file, m_buffer.data(), _IOFBF, m_buffer.size());
+  return WriteHeader();
 }
 
 bool WavFileWriter::WriteHeader() {

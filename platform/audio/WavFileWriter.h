@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/audio/WaveTypes.h"
 
@@ -30,6 +31,7 @@ class WavFileWriter {
   [[nodiscard]] bool WriteHeader();
 
   std::FILE* m_file = nullptr;
+  std::vector<char> m_buffer;
   std::string m_path;
   std::string m_temporaryPath;
   WAVEFORMATEX m_format;
