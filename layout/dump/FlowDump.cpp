@@ -326,7 +326,7 @@ bool DumpFlow(Paginator& paginator, std::ostream& out) {
     while (result == ItemResult::kNothing) {
       result = source->Next();
     }
-    if (!paginator.BuildFlowItems(context, position)) {
+    if (!paginator.GetFlowBuilder().BuildFlowItems(context, position)) {
       return false;
     }
     // Items are written as they come and dropped, so that a long book

@@ -140,8 +140,8 @@ TEST(FlowBuilder, EndOfDocumentEachTimeItIsAsked) {
   LayoutContext context{&styles, &flow, false};
   while (source.Reader().Next() != ItemResult::kEnd) {
   }
-  ASSERT_TRUE(paginator.BuildFlowItems(context, 27));
-  ASSERT_TRUE(paginator.BuildFlowItems(context, 27));
+  ASSERT_TRUE(paginator.GetFlowBuilder().BuildFlowItems(context, 27));
+  ASSERT_TRUE(paginator.GetFlowBuilder().BuildFlowItems(context, 27));
   ASSERT_EQ(flow.ItemCount(), 2u);
   EXPECT_EQ(static_cast<const BreakRecord*>(flow.RecordAt(FlowKind::kBreak, 1))->subtype,
             BreakSubtype::kEndOfDocument);
@@ -155,7 +155,7 @@ TEST(FlowBuilder, SelfClosingTablePartAddsNothing) {
   OpenTagStack styles;
   PageFlow flow;
   LayoutContext context{&styles, &flow, false};
-  EXPECT_TRUE(paginator.AddTablePart(context, 0, static_cast<std::uint32_t>(MarkupName::Td), false, true));
+  EXPECT_TRUE(paginator.GetFlowBuilder().AddTablePart(context, 0, static_cast<std::uint32_t>(MarkupName::Td), false, true));
   EXPECT_EQ(flow.ItemCount(), 0u);
 }
 
