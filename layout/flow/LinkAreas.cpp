@@ -247,8 +247,8 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
     slot.areas.SetCount(0);
     return false;
   }
-  if (m_forms != nullptr) {
-    m_forms->OrderAreas(slot.areas);
+  if (FormHook* forms = GetFormHook(); forms != nullptr) {
+    forms->OrderAreas(slot.areas);
   }
   slot.areasBuilt = true;
   // The controls of a page already shown show from now on.

@@ -137,7 +137,7 @@ PageSlot* Paginator::ChooseSlot() {
 }
 
 bool Paginator::RestoreStart(const PageRecord& record, OpenTagStack& styles) {
-  m_lastTagPosition = kNoPage;
+  m_flowBuilder.ForgetLastTag();
   ByteStream state;
   if (!state.CopyFrom(record.readerState)) {
     return false;
@@ -269,7 +269,7 @@ bool Paginator::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
       continue;
     }
     StoredTagView tag(styles, record);
-    if (!AddTablePartItem(tag, flow, code, styles.RecordPosition(record), true)) {
+    if (!m_flowBuilder.AddTablePartItem(tag, flow, code, styles.RecordPosition(record), true)) {
       return false;
     }
   }
@@ -339,7 +339,8 @@ void Paginator::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
 // reader read no tag from there on, both stand as they do now and only the
 // reader's position goes back; otherwise they are read again.
 bool Paginator::SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot) {
-  if (m_lastTagPosition != kNoPage && m_lastTagPosition >= slot.end) {
+  const std::uint32_t lastTag = m_flowBuilder.GetLastTagPosition();
+  if (lastTag != FlowBuilder::kNoTag && lastTag >= slot.end) {
     return ReplayTo(record, slot.end, slot);
   }
   m_source->Seek(slot.end);
@@ -405,7 +406,7 @@ bool Paginator::ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagS
   LayoutContext context;
   context.styles = &styles;
   context.flow = &scratch;
-  m_replaying = true;
+  m_flowBuilder.SetReplaying(true);
   bool ok = true;
   for (;;) {
     std::uint32_t position = 0;
@@ -430,14 +431,14 @@ bool Paginator::ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagS
       }
       continue;
     }
-    if (!BuildFlowItems(context, position)) {
+    if (!m_flowBuilder.BuildFlowItems(context, position)) {
       ok = false;
       break;
     }
     TakeStyleSteps(scratch, text, block);
     scratch.Clear();
   }
-  m_replaying = false;
+  m_flowBuilder.SetReplaying(false);
   return ok;
 }
 

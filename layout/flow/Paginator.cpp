@@ -33,6 +33,7 @@ Paginator::~Paginator() { m_lifetime.ReleaseAll(); }
 
 void Paginator::AttachReader(ItemSource* source) {
   m_source = source;
+  m_flowBuilder.SetSource(source);
   m_homeValid = false;
   m_bodyFound = false;
   m_home.Reset();
@@ -49,6 +50,7 @@ void Paginator::AttachReader(ItemSource* source) {
 
 void Paginator::DetachReader() {
   m_source = nullptr;
+  m_flowBuilder.SetSource(nullptr);
   m_annotations = nullptr;
   m_home.Reset();
   m_homeValid = false;
