@@ -108,7 +108,7 @@ void Measure(platform::HWND /*window*/, void* data) {
   AnnotationFile* file = view->GetAnnotationStore();
   for (auto _ : state) {
     std::uint32_t index = 0;
-    if (!view->CreateAnnotation(start + 10, start + 30, u"Line 30\r\nLine 31", {}, 0xFFFF0F, 4,
+    if (!view->Annotations().Create(start + 10, start + 30, u"Line 30\r\nLine 31", {}, 0xFFFF0F, 4,
                                 AnnotationFile::kNotFound, {}, index)) {
       state.SkipWithError("no highlight was made");
       return;

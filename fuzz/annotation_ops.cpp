@@ -35,8 +35,8 @@ std::uint32_t AnyAnnotation(ReaderView& view, fuzz::ByteReader& in) {
   if (!view.GetPageRange(start, end)) {
     return in.WordBigEndian();
   }
-  const std::uint32_t found = view.FindAnnotationAt(0, 0xFFFFFFFF, in.Byte() | 0x100);
-  return found != AnnotationFile::kNotFound ? found : view.FindAnnotationAt(start, end, 0xFFFFFFFF);
+  const std::uint32_t found = view.Annotations().FindAt(0, 0xFFFFFFFF, in.Byte() | 0x100);
+  return found != AnnotationFile::kNotFound ? found : view.Annotations().FindAt(start, end, 0xFFFFFFFF);
 }
 
 // The page's range is asked for only by the operations that use it: asking
@@ -57,7 +57,7 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
     case 1: {
       std::uint32_t index = 0;
       const std::uint32_t from = PageStart(view, end) + in.Byte();
-      (void)view.CreateAnnotation(from, from + in.Byte(), u"text", u"note", in.WordBigEndian(),
+      (void)view.Annotations().Create(from, from + in.Byte(), u"text", u"note", in.WordBigEndian(),
                                   in.WordBigEndian(), in.WordBigEndian(),
                                   in.Byte() % 2 != 0 ? u"oeb:redirect?title=x#y" : u"", index);
       break;
@@ -67,20 +67,20 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
       break;
     case 3: {
       const std::uint32_t start = PageStart(view, end);
-      view.DeleteAnnotationsAt(in.WordBigEndian(), start, end, AnnotationFile::kNotFound);
+      view.Annotations().DeleteAt(in.WordBigEndian(), start, end, AnnotationFile::kNotFound);
       break;
     }
     case 4:
       if (in.Byte() % 2 != 0) {
-        view.MarkSelectionAsLinkSource();
+        view.Annotations().MarkSelectionAsLinkSource();
       } else {
-        view.MarkAnnotationAsLinkSource(AnyAnnotation(view, in));
+        view.Annotations().MarkAnnotationAsLinkSource(AnyAnnotation(view, in));
       }
       break;
     case 5: {
-      view.MarkLinkTarget();
+      view.Annotations().MarkLinkTarget();
       std::uint32_t index = 0;
-      (void)view.CompleteLink(in.Byte() % 2 != 0, index);
+      (void)view.Annotations().CompleteLink(in.Byte() % 2 != 0, index);
       break;
     }
     case 6:

@@ -118,7 +118,7 @@ bool PrintAnnotations(std::ostream& out) {
 
 bool IsReaderSpeaking() {
   DocumentWindow* window = MainDocumentWindow();
-  return window != nullptr && window->GetView() != nullptr && window->GetView()->IsSpeaking();
+  return window != nullptr && window->GetView() != nullptr && window->GetView()->Speech().IsSpeaking();
 }
 
 bool PrintAudioState(std::ostream& out) {

@@ -78,8 +78,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   // Any key or stylus press only stops the speech.
   const bool input = (message >= WM_KEYDOWN && message <= WM_KEYLAST) ||
                      (message >= WM_LBUTTONDOWN && message <= kLastStylusButtonMessage);
-  if (input && window != nullptr && window->GetView() != nullptr && window->GetView()->IsSpeaking()) {
-    window->GetView()->StopSpeaking();
+  if (input && window != nullptr && window->GetView() != nullptr && window->GetView()->Speech().IsSpeaking()) {
+    window->GetView()->Speech().Stop();
     return 1;
   }
   switch (message) {
@@ -244,7 +244,7 @@ LRESULT MainWindow::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case MainWindowMessage::kAction86: ExecuteAction(86); return 1;
     case MainWindowMessage::kSpeechProgress:
       if (ReaderView* view = m_documentWindow != nullptr ? m_documentWindow->GetView() : nullptr) {
-        view->OnSpeechProgress();
+        view->Speech().OnProgress();
       }
       return 1;
     case MainWindowMessage::kShowWait:

@@ -164,7 +164,7 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
     case 22: {
       // The observer is asked as for any navigation, with the place ahead.
       ViewObserver* observer = view->GetObserver();
-      const HistoryEntry* ahead = view->GetHistoryEntry(view->GetHistoryIndex() + 1);
+      const HistoryEntry* ahead = view->History().At(view->History().Index() + 1);
       StringSlice url;
       if (ahead != nullptr && !ahead->url.GetFullText(url)) {
         url.Clear();

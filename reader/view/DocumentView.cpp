@@ -12,7 +12,6 @@
 #include "pages/pane/TwoPaneWindow.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/sketch/SketchOverlay.h"
-#include "reader/speech/TextToSpeech.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "script/compiler/ScriptCompiler.h"
@@ -37,7 +36,7 @@ DocumentView::~DocumentView() {
   m_paneWindow.reset();
   CloseDocument();
   DestroySpecialContent();
-  m_history.clear();
+  m_history.Clear();
   m_pageContent.reset();
   m_retiredPageContent.reset();
   ReleaseAnnotationFile();
@@ -161,14 +160,14 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
   SpecialContent* content = view.m_content;
   bool needsAnnotations = command == 15 || command == 16 || (command >= 41 && command <= 44) ||
                           (command >= 50 && command <= 54);
-  const DocumentView& history = view.HistoryView();
+  const NavigationHistory& history = view.HistoryView().History();
   bool enabled = false;
   if (command != 22 && command != 23 && view.IsFrameCommandEnabled(command, enabled)) {
     return enabled;
   }
   switch (command) {
-    case 22: return history.m_historyIndex != history.m_history.size();
-    case 23: return history.m_historyIndex != 0;
+    case 22: return history.Index() != history.Count();
+    case 23: return history.Index() != 0;
     // No dictionary matches a word yet: the library's dictionaries come
     // with the library.
     case 45:

@@ -30,12 +30,15 @@
 #include "gui/view/ContainerView.h"
 #include "layout/forms/FormOwner.h"
 #include "layout/forms/PageFormSet.h"
+#include "reader/view/AnnotationController.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/PendingLink.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
+#include "reader/view/NavigationHistory.h"
 #include "reader/view/SpecialContent.h"
 #include "reader/view/SpecialPageRequests.h"
+#include "reader/view/SpeechReader.h"
 #include "script/host/ScriptHostSite.h"
 
 namespace nubrio {
@@ -45,7 +48,6 @@ class DocumentManager;
 class DocumentView;
 class DrawingSurface;
 class GlobalConfigFile;
-class ItemSource;
 class PageContent;
 class ReaderFrame;
 class ReaderView;
@@ -57,7 +59,6 @@ class ScriptHeap;
 class ScriptTimers;
 class SketchOverlay;
 class TextString;
-class TextToSpeech;
 class TwoPaneWindow;
 class BookIndexTable;
 class ListPageView;
@@ -86,8 +87,6 @@ class DocumentViewPart final : public ContainerView {
 
 class DocumentView : public ScriptHostSite {
  public:
-  // The navigation history keeps at most this many places.
-  static constexpr std::uint32_t kHistoryLimit = 8;
   // The commands that move the focus to the next frame (88) and apply a
   // pending focus move (90).
   static constexpr std::uint32_t kFrameFocusCommand = 88;
@@ -155,9 +154,7 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t id);
   [[nodiscard]] virtual bool GoBackInHistory() { return HistoryView().GoBack(true); }
   [[nodiscard]] virtual bool GoForward();
-  virtual void MarkNextHistoryEntry();
   [[nodiscard]] virtual bool ReturnToMarkedEntry();
-  [[nodiscard]] virtual std::uint32_t GetHistoryCount() const { return static_cast<std::uint32_t>(m_history.size()); }
   virtual void ClearHistory();
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
   [[nodiscard]] virtual bool SelectAtPlace(std::uint32_t /*first*/, std::uint32_t /*second*/) { return false; }
@@ -171,7 +168,6 @@ class DocumentView : public ScriptHostSite {
   // Part `part` of `count` equal parts of the document, from 0.
   [[nodiscard]] virtual bool GoToPagePart(std::uint32_t part, std::uint32_t count);
   [[nodiscard]] virtual bool GoToHistoryIndex(std::int32_t index);
-  [[nodiscard]] virtual std::uint32_t GetHistoryIndex() const { return m_historyIndex; }
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
   // Wires the view and opens its start state: unless mustNotRestore, the
@@ -223,27 +219,9 @@ class DocumentView : public ScriptHostSite {
   virtual void OnPageMoved(bool /*applyFocus*/) {}
   virtual void OnContentEvent(bool /*changed*/, bool /*relayout*/) {}
 
-  // The annotation half (DocumentViewAnnotations.cpp). Ranges are text
-  // positions, start to end; an empty range stands for the current place.
-  // The new annotation's id goes to index; the observer hears of it.
-  [[nodiscard]] bool CreateAnnotation(std::uint32_t start, std::uint32_t end, std::u16string_view text,
-                                      std::u16string_view note, std::uint32_t kind, std::uint32_t flags,
-                                      std::uint32_t linkWord, std::u16string_view linkUrl, std::uint32_t& index);
-  // kNotFound when none was made.
-  [[nodiscard]] std::uint32_t CreateAnnotationFromText(std::uint32_t start, std::uint32_t end, std::uint32_t flags,
-                                                       std::uint32_t kind, std::u16string_view text);
-  // Every annotation at the range whose flags share a bit with mask, but
-  // except; then the selection goes and the page is repainted.
-  void DeleteAnnotationsAt(std::uint32_t mask, std::uint32_t start, std::uint32_t end, std::uint32_t except);
-  [[nodiscard]] bool DeleteAnnotation(std::uint32_t id);
-  // The first annotation at the range whose flags share a bit with mask.
-  [[nodiscard]] std::uint32_t FindAnnotationAt(std::uint32_t start, std::uint32_t end, std::uint32_t mask);
-  [[nodiscard]] std::uint32_t GetAnnotationTypesAt(std::uint32_t start, std::uint32_t end);
-  // The texts of the annotations of exactly these flags at the range, each
-  // followed by CR LF, with the first one's link word and URL; false when
-  // there are none.
-  [[nodiscard]] bool GetAnnotationTextAt(std::uint32_t flags, std::uint32_t start, std::uint32_t end,
-                                         std::u16string& text, std::uint32_t& linkWord, std::u16string& linkUrl);
+  // Annotations made, found and removed at a range, and links between
+  // places.
+  [[nodiscard]] AnnotationController& Annotations() { return m_annotations; }
   // Opens the n-th sketch page of the current page.
   [[nodiscard]] bool GoToSketch(std::uint32_t n);
   // The page's selection: false without page content; an empty range and
@@ -265,13 +243,6 @@ class DocumentView : public ScriptHostSite {
   // The overlay takes the shown page's range and the side file.
   void UpdateSketchPage();
   [[nodiscard]] SketchOverlay* GetSketchOverlay() const { return m_sketch.get(); }
-  // Links between two places (DocumentViewLinking.cpp).
-  void MarkSelectionAsLinkSource();
-  void MarkAnnotationAsLinkSource(std::uint32_t index);
-  void MarkLinkTarget();
-  [[nodiscard]] bool CompleteLink(bool returnToSource, std::uint32_t& index);
-  [[nodiscard]] bool HasLinkSource() const { return m_link.sourceMode != 0; }
-  [[nodiscard]] bool HasLinkTarget() const { return m_link.hasTarget; }
   // The observer's way to hear of an annotation made, changed or removed.
   virtual void NotifyAnnotationChanged(std::uint32_t /*id*/, bool /*added*/) {}
 
@@ -347,22 +318,15 @@ class DocumentView : public ScriptHostSite {
   void EndUpdate();
   void Invalidate(bool erase);
 
-  // The history (DocumentViewHistory.cpp).
-  // The history as it stands, copied; incomplete when memory ran out.
-  struct HistoryCopy {
-    std::vector<std::unique_ptr<HistoryEntry>> entries;
-    std::uint32_t index = 0;
-    bool complete = true;
-  };
-  [[nodiscard]] HistoryCopy CopyHistory() const;
-  // Puts a whole copy back in place of the history.
-  void RestoreHistory(HistoryCopy&& copy);
+  // The history (DocumentViewHistory.cpp). A frame's places go into its
+  // host's history; its own keeps whether its moves record places.
+  [[nodiscard]] NavigationHistory& History() { return m_history; }
+  [[nodiscard]] const NavigationHistory& History() const { return m_history; }
   [[nodiscard]] bool RecordPlace(bool& recorded);
   [[nodiscard]] bool PushHistoryAndNotify(bool& recorded);
   [[nodiscard]] bool GoBack(bool fallback);
   [[nodiscard]] bool CanLeaveCurrentEntry();
   [[nodiscard]] bool EnsureCurrentPlaceRecorded();
-  [[nodiscard]] const HistoryEntry* GetHistoryEntry(std::uint32_t index) const;
   // Opens the view's own URL again.
   [[nodiscard]] bool ReloadUrl();
 
@@ -412,7 +376,6 @@ class DocumentView : public ScriptHostSite {
 
   // The guide (DocumentViewGuide.cpp): the reference table's places and
   // the index tables.
-  [[nodiscard]] std::int32_t FindHistoryDistance(const ParsedUrl& url);
   [[nodiscard]] std::int32_t FindReferencePosition(const StringSlice& name);
   // A result over the index table "table=" + name, advanced to the entry
   // the current page's start belongs to; null when the book cannot tell.
@@ -421,21 +384,8 @@ class DocumentView : public ScriptHostSite {
   void SetRandomSeed(std::uint32_t seed) { m_randomSeed = seed; }
   void RelayoutCurrentPage();
 
-  // Reading aloud (DocumentViewSpeech.cpp). Without the speech plug-in
-  // nothing is spoken and nothing else changes.
-  [[nodiscard]] bool IsSpeaking();
-  void StopSpeaking();
-  // The plug-in's progress message: a word starts.
-  void OnSpeechProgress();
-  void SpeakText(const StringSlice& text);
-  // From position, or (continuing) from where the last sentence ended.
-  void ReadAloud(bool continuing, std::uint32_t position);
-  void UnloadSpeech();
-  // The plug-in's first setting for what is spoken next (the language);
-  // 0 takes the book's language.
-  void SetSpeechLanguage(std::uint32_t language) { m_speechLanguage = language; }
-  // Whether the speech plug-in is there to speak.
-  [[nodiscard]] bool HasSpeech() const;
+  // Reading aloud.
+  [[nodiscard]] SpeechReader& Speech() { return m_speechReader; }
   // Links and host commands (DocumentViewLinks.cpp, DocumentViewCommands.cpp).
   // Follows the link by its kind; point is where the tap was (window
   // coordinates), or none. True when the link was handled.
@@ -505,11 +455,6 @@ class DocumentView : public ScriptHostSite {
   void ClearCurrentContent();
   void PaintEmpty(const Rect& rect);
 
-  // The history's recording state: 0 records, 1 suppresses, 2 records the
-  // next place and then suppresses.
-  std::uint32_t m_historySuppression = 0;
-  // The history mark: the next place saved takes it as its origin word.
-  std::uint32_t m_pendingOrigin = 0;
   std::int32_t m_focusedArea = -1;
   Point m_eventPoint;
 
@@ -535,7 +480,6 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool ShowPictureFile();
   [[nodiscard]] bool ShowCover();
   [[nodiscard]] bool ShowAudioPage();
-  [[nodiscard]] bool PrepareSpeech(std::int32_t readMode);
   // One per kind of content a name after "$" or a request asks for
   // (DocumentViewContent.cpp, DocumentViewRequest.cpp); each leaves the
   // made page in m_specialContent and its anchor in anchor.
@@ -579,14 +523,13 @@ class DocumentView : public ScriptHostSite {
   std::uint32_t m_updateCount = 0;
   bool m_repaintPending = false;
   bool m_erasePending = false;
-  std::vector<std::unique_ptr<HistoryEntry>> m_history;
-  std::uint32_t m_historyIndex = 0;
+  NavigationHistory m_history;
   std::unique_ptr<PageContent> m_pageContent;
   // The last document's page content, its document released.
   std::unique_ptr<PageContent> m_retiredPageContent;
   bool m_attached = false;
-  std::unique_ptr<TextToSpeech> m_speech;
-  PendingLink m_link;
+  SpeechReader m_speechReader{*this};
+  AnnotationController m_annotations{*this};
   std::optional<std::uint32_t> m_randomSeed;
   PendingSearchState m_pendingSearch;
   WordSearchServices* m_wordSearchServices = nullptr;
@@ -597,10 +540,6 @@ class DocumentView : public ScriptHostSite {
   std::uint32_t m_globalRecordOrdinal = 0;
   // The two-pane window reopened from a saved place.
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
-  // The document's item source that reading aloud walks; the document's.
-  ItemSource* m_speechSource = nullptr;
-  // The language speech is read in; 0 takes the book's.
-  std::uint32_t m_speechLanguage = 0;
   std::unique_ptr<ScriptCompiler> m_engine;
   ScriptValue m_global;
   bool m_globalStale = false;

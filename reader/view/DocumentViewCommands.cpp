@@ -20,7 +20,6 @@ namespace {
 
 // The theme metric of one font size tick.
 constexpr std::uint32_t kFontTickMetric = 5;
-constexpr std::uint32_t kSuppressed = 1;
 // The reader's link keys (the page view's actions 1035 to 1038).
 constexpr std::uint32_t kNextLink = 1035;
 constexpr std::uint32_t kPreviousLink = 1036;
@@ -37,11 +36,11 @@ bool DocumentView::RunHostCommand(const HostCommand& command, const Point* point
 
 bool DocumentView::NavigateReplacing(const StringSlice& url) {
   LifetimeGuard guard(&m_lifetime);
-  const std::uint32_t saved = m_historySuppression;
-  m_historySuppression = kSuppressed;
+  const NavigationHistory::Recording saved = m_history.GetRecording();
+  m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
   const bool done = Navigate(url, false);
   if (guard.IsAlive()) {
-    m_historySuppression = saved;
+    m_history.SetRecording(saved);
   }
   return done;
 }

@@ -105,7 +105,7 @@ bool DocumentView::ReattachAnnotationFile() {
 }
 
 void DocumentView::CloseDocument() {
-  UnloadSpeech();
+  m_speechReader.Unload();
   OnDocumentReplaced();
   if (!HasDocument()) {
     ReleaseAnnotationFile();

@@ -10,7 +10,6 @@ namespace nubrio {
 
 namespace {
 
-constexpr std::uint32_t kSuppressed = 1;
 
 }  // namespace
 
@@ -29,8 +28,8 @@ bool DocumentView::OpenFrameSource(const StringSlice& url) {
     return false;
   }
   LifetimeGuard guard(&m_lifetime);
-  const std::uint32_t saved = m_historySuppression;
-  m_historySuppression = kSuppressed;
+  const NavigationHistory::Recording saved = m_history.GetRecording();
+  m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
   // A page may name any number of missing frames: none of them shows a
   // message.
   const bool reported = m_manager->SetReportErrors(false);
@@ -38,7 +37,7 @@ bool DocumentView::OpenFrameSource(const StringSlice& url) {
   const bool opened = guard.IsAlive() && document && ShowDocument(document.Get(), parsed.GetAnchor(), true);
   m_manager->RestoreReportErrors(reported);
   if (guard.IsAlive()) {
-    m_historySuppression = saved;
+    m_history.SetRecording(saved);
   }
   return opened;
 }
@@ -48,13 +47,13 @@ bool DocumentView::RestoreFramePlace(HistoryEntry& entry) {
     return false;
   }
   LifetimeGuard guard(&m_lifetime);
-  const std::uint32_t saved = m_historySuppression;
-  m_historySuppression = kSuppressed;
+  const NavigationHistory::Recording saved = m_history.GetRecording();
+  m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
   const bool reported = m_manager->SetReportErrors(false);
   const bool restored = RestoreLocation(entry, true);
   m_manager->RestoreReportErrors(reported);
   if (guard.IsAlive()) {
-    m_historySuppression = saved;
+    m_history.SetRecording(saved);
   }
   return restored;
 }

@@ -1,7 +1,5 @@
-// The navigation history: at most eight places, the current index, and
-// the moves back and forward through them.
-#include <new>
-
+// The view's moves through its navigation history: recording the place it
+// leaves, and going back and forward to the places kept.
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
@@ -11,49 +9,19 @@ namespace nubrio {
 
 namespace {
 
-constexpr std::uint32_t kSuppressed = 1;
-constexpr std::uint32_t kRecordOnce = 2;
 constexpr char16_t kLibraryUrl[] = u"oeb:library";
 constexpr char16_t kBookmarksUrl[] = u"oeb:bookmarks";
 
 }  // namespace
 
-const HistoryEntry* DocumentView::GetHistoryEntry(std::uint32_t index) const {
-  return index < m_history.size() ? m_history[index].get() : nullptr;
-}
-
 DocumentView& DocumentView::HistoryView() {
   return m_frameHost != nullptr ? static_cast<DocumentView&>(*m_frameHost) : *this;
 }
 
-DocumentView::HistoryCopy DocumentView::CopyHistory() const {
-  HistoryCopy copy;
-  copy.index = m_historyIndex;
-  for (const std::unique_ptr<HistoryEntry>& entry : m_history) {
-    auto copied = std::unique_ptr<HistoryEntry>(new (std::nothrow) HistoryEntry);
-    copy.complete = copy.complete && copied != nullptr && copied->Assign(*entry);
-    if (!copy.complete) {
-      break;
-    }
-    copy.entries.push_back(std::move(copied));
-  }
-  return copy;
-}
-
-void DocumentView::RestoreHistory(HistoryCopy&& copy) {
-  if (copy.complete) {
-    m_history = std::move(copy.entries);
-    m_historyIndex = copy.index;
-  }
-}
-
 bool DocumentView::RecordPlace(bool& recorded) {
   recorded = false;
-  if (m_historySuppression == kSuppressed) {
+  if (!m_history.TakeRecordingTurn()) {
     return false;
-  }
-  if (m_historySuppression == kRecordOnce) {
-    m_historySuppression = kSuppressed;
   }
   if (m_frameHost != nullptr) {
     // A frame's move is a move of the whole frame set: the host keeps the
@@ -77,65 +45,36 @@ bool DocumentView::RecordPlace(bool& recorded) {
       return false;
     }
   }
-  m_history.resize(m_historyIndex);
-  if (!m_history.empty()) {
-    const HistoryEntry& last = *m_history.back();
-    // Places of one frame set differ in their frames, which the state holds.
-    if (ParsedUrl::Equals(last.url, entry->url, entry->url.GetAnchor()) == 0 && last.flags == entry->flags &&
-        (!ShowsFrames() || last.state.HasSameBytes(entry->state))) {
-      return true;
-    }
-  }
-  if (m_history.size() < kHistoryLimit) {
-    m_history.push_back(std::move(entry));
-    ++m_historyIndex;
-    recorded = true;
-    return true;
-  }
-  // Full: the oldest place that no one marked goes (the first when all
-  // are marked); the index stays.
-  std::size_t dropped = 0;
-  for (std::size_t i = 0; i < m_history.size(); ++i) {
-    if ((m_history[i]->origin & 0xFF) == 0) {
-      dropped = i;
-      break;
-    }
-  }
-  m_history.erase(m_history.begin() + static_cast<std::ptrdiff_t>(dropped));
-  m_history.push_back(std::move(entry));
-  recorded = true;
-  return false;
+  // Places of one frame set differ in their frames, which the state holds.
+  return m_history.Add(std::move(entry), ShowsFrames(), recorded);
 }
 
 bool DocumentView::PushHistoryAndNotify(bool& recorded) {
   if (m_frameHost != nullptr) {
     recorded = false;
-    if (m_historySuppression == kSuppressed) {
+    if (!m_history.TakeRecordingTurn()) {
       return false;
-    }
-    if (m_historySuppression == kRecordOnce) {
-      m_historySuppression = kSuppressed;
     }
     return m_frameHost->PushHistoryAndNotify(recorded);
   }
   bool result = RecordPlace(recorded);
   if (result && recorded && m_frame != nullptr && m_frame->GetDocumentView() != nullptr) {
-    m_frame->GetDocumentView()->NotifyHistoryRecorded(m_historyIndex - 1, m_historyIndex);
+    m_frame->GetDocumentView()->NotifyHistoryRecorded(m_history.Index() - 1, m_history.Index());
   }
   return result;
 }
 
 bool DocumentView::EnsureCurrentPlaceRecorded() {
-  if (m_historySuppression != 0) {
+  if (m_history.GetRecording() != NavigationHistory::Recording::kOn) {
     return true;
   }
-  if (m_historyIndex == m_history.size()) {
+  if (m_history.Index() == m_history.Count()) {
     bool recorded = false;
     if (!RecordPlace(recorded)) {
       return false;
     }
     if (recorded) {
-      --m_historyIndex;
+      m_history.SetIndex(m_history.Index() - 1);
     }
     return true;
   }
@@ -143,12 +82,12 @@ bool DocumentView::EnsureCurrentPlaceRecorded() {
 }
 
 bool DocumentView::GoBack(bool fallback) {
-  if (m_historyIndex > 0) {
+  if (m_history.Index() > 0) {
     if (!EnsureCurrentPlaceRecorded()) {
       return false;
     }
-    --m_historyIndex;
-    return RestoreLocation(*m_history[m_historyIndex], true);
+    m_history.SetIndex(m_history.Index() - 1);
+    return RestoreLocation(*m_history.At(m_history.Index()), true);
   }
   if (!fallback || !HasDocument()) {
     return false;
@@ -169,33 +108,33 @@ bool DocumentView::GoForward() {
   if (m_frameHost != nullptr) {
     return m_frameHost->GoForward();
   }
-  if (m_historyIndex + 1 >= m_history.size() || !CanLeaveCurrentEntry()) {
+  if (m_history.Index() + 1 >= m_history.Count() || !CanLeaveCurrentEntry()) {
     return false;
   }
-  ++m_historyIndex;
-  return RestoreLocation(*m_history[m_historyIndex], true);
+  m_history.SetIndex(m_history.Index() + 1);
+  return RestoreLocation(*m_history.At(m_history.Index()), true);
 }
 
 bool DocumentView::CanLeaveCurrentEntry() {
-  if (m_historyIndex >= m_history.size() || (m_frame != nullptr && m_frame->GetVisibleBar() != 0)) {
+  if (m_history.Index() >= m_history.Count() || (m_frame != nullptr && m_frame->GetVisibleBar() != 0)) {
     return true;
   }
   if (!HasDocument()) {
     return false;
   }
-  return SaveLocation(*m_history[m_historyIndex], false);
+  return SaveLocation(*m_history.At(m_history.Index()), false);
 }
 
 bool DocumentView::GoToHistoryIndex(std::int32_t index) {
-  if (index < 0 || static_cast<std::uint32_t>(index) > m_history.size()) {
+  if (index < 0 || static_cast<std::uint32_t>(index) > m_history.Count()) {
     return false;
   }
-  while (static_cast<std::uint32_t>(index) < m_historyIndex) {
+  while (static_cast<std::uint32_t>(index) < m_history.Index()) {
     if (!GoBackInHistory()) {
       return false;
     }
   }
-  while (static_cast<std::uint32_t>(index) > m_historyIndex) {
+  while (static_cast<std::uint32_t>(index) > m_history.Index()) {
     if (!GoForward()) {
       return false;
     }
@@ -203,41 +142,24 @@ bool DocumentView::GoToHistoryIndex(std::int32_t index) {
   return true;
 }
 
-namespace {
-
-// Two places of the library, or of the bookmarks, are one place whatever
-// their query; others compare as URLs do.
-bool SameDocument(const ParsedUrl& a, const ParsedUrl& b) {
-  const bool aList = a.GetHost() == UrlHost::kLibrary || a.GetHost() == UrlHost::kBookmarks;
-  if (aList && a.GetHost() == b.GetHost()) {
-    return a.GetText().CompareTo(b.GetText(), false) == 0;
-  }
-  return ParsedUrl::Compare(a, b) == 0;
-}
-
-}  // namespace
-
 bool DocumentView::GoBackToPreviousDocument() {
   if (m_frameHost != nullptr) {
     return m_frameHost->GoBackToPreviousDocument();
   }
-  if (m_historyIndex > 0 && HasDocument()) {
+  if (m_history.Index() > 0 && HasDocument()) {
     if (!EnsureCurrentPlaceRecorded()) {
       return false;
     }
-    std::uint32_t index = m_historyIndex;
-    while (index > 0 && SameDocument(m_history[index - 1]->url, m_url)) {
-      --index;
-    }
+    const std::uint32_t index = m_history.FindStartOfDocument(m_url);
     if (index > 0) {
       // One past the other document's place, then back until a step holds.
-      m_historyIndex = index;
-      while (m_historyIndex > 0) {
-        const std::uint32_t before = m_historyIndex;
+      m_history.SetIndex(index);
+      while (m_history.Index() > 0) {
+        const std::uint32_t before = m_history.Index();
         if (GoBack(false)) {
           return true;
         }
-        if (m_historyIndex == before) {
+        if (m_history.Index() == before) {
           break;
         }
       }
@@ -269,31 +191,15 @@ bool DocumentView::ReloadUrl() {
   return OpenParsedUrl(url, nullptr, false);
 }
 
-std::int32_t DocumentView::FindHistoryDistance(const ParsedUrl& url) {
-  for (std::size_t i = 0; i < m_history.size(); ++i) {
-    if (ParsedUrl::Equals(m_history[i]->url, url, url.GetAnchor()) == 0) {
-      return static_cast<std::int32_t>(m_history.size() - i - 1);
-    }
-  }
-  return -1;
-}
-
-void DocumentView::MarkNextHistoryEntry() { m_pendingOrigin = 1; }
-
 bool DocumentView::ReturnToMarkedEntry() {
-  for (std::size_t i = m_history.size(); i > 0; --i) {
-    if (m_history[i - 1]->origin != 0) {
-      m_historyIndex = static_cast<std::uint32_t>(i - 1);
-      return RestoreLocation(*m_history[i - 1], true);
-    }
+  const std::optional<std::uint32_t> marked = m_history.FindLastMarked();
+  if (!marked) {
+    return false;
   }
-  return false;
+  m_history.SetIndex(*marked);
+  return RestoreLocation(*m_history.At(*marked), true);
 }
 
-void DocumentView::ClearHistory() {
-  m_history.clear();
-  m_historyIndex = 0;
-  m_pendingOrigin = 0;
-}
+void DocumentView::ClearHistory() { m_history.Clear(); }
 
 }  // namespace nubrio

@@ -18,7 +18,6 @@ namespace {
 
 constexpr char16_t kLibraryUrl[] = u"oeb:library";
 // The history is being recorded for a navigation that runs.
-constexpr std::uint32_t kRecordOnce = 2;
 
 bool HasBookmark(AnnotationFile* file) {
   if (file == nullptr) {
@@ -94,13 +93,13 @@ bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* reques
     return OpenInternalPage(url, HostCommand(115, 25));
   }
   LifetimeGuard guard(&m_lifetime);
-  bool suppressionSet = m_historySuppression == 0;
+  bool suppressionSet = m_history.GetRecording() == NavigationHistory::Recording::kOn;
   if (suppressionSet) {
-    m_historySuppression = kRecordOnce;
+    m_history.SetRecording(NavigationHistory::Recording::kOnce);
   }
   // A link that does not open leaves the history as it was: the place
   // recorded for it, and the entries ahead that recording dropped, go back.
-  HistoryCopy before = HistoryView().CopyHistory();
+  NavigationHistory::Copy before = HistoryView().History().MakeCopy();
   bool recorded = false;
   (void)PushHistoryAndNotify(recorded);
 
@@ -137,7 +136,7 @@ bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* reques
     return opened;
   }
   if (suppressionSet) {
-    m_historySuppression = 0;
+    m_history.SetRecording(NavigationHistory::Recording::kOn);
   }
   if (!opened && !reported) {
     ReportOpenFailure(url, request);
@@ -145,7 +144,7 @@ bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* reques
   if (!opened && goBackOnFailure) {
     (void)GoBack(false);
   } else if (!opened) {
-    HistoryView().RestoreHistory(std::move(before));
+    HistoryView().History().Restore(std::move(before));
   }
   return opened;
 }

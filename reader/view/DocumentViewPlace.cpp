@@ -33,8 +33,7 @@ bool DocumentView::WriteFramePath(HistoryEntry& entry) {
 
 bool DocumentView::SaveLocation(HistoryEntry& entry, bool fromPaginator) {
   entry.Clear();
-  entry.origin = m_pendingOrigin;
-  m_pendingOrigin = 0;
+  entry.origin = m_history.TakePendingOrigin();
   entry.url = m_url;
   entry.url.SetAnchor(m_contentAnchor);
   // The frames' places go ahead of the content's state, which a content
@@ -221,10 +220,10 @@ void DocumentView::Reload() {
   }
   (void)m_pageContent->GoToPage(1);
   if (IsActiveView()) {
-    std::uint32_t saved = m_historySuppression;
-    m_historySuppression = 1;
+    NavigationHistory::Recording saved = m_history.GetRecording();
+    m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
     (void)GoToStartEntry();
-    m_historySuppression = saved;
+    m_history.SetRecording(saved);
   }
   Invalidate(true);
 }

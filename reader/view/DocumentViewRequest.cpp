@@ -30,7 +30,6 @@ constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name
 // The command a link to a position of a book makes; it has no script name.
 constexpr std::uint32_t kPositionRequest = 75;
 // The history is being recorded for a navigation that runs.
-constexpr std::uint32_t kRecordOnce = 2;
 constexpr char16_t kTocName[] = u"toc";
 
 bool IsAudioPageRequest(const HostCommand& request) {
@@ -41,9 +40,9 @@ bool IsAudioPageRequest(const HostCommand& request) {
 
 bool DocumentView::OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
   LifetimeGuard guard(&m_lifetime);
-  const bool suppressionSet = m_historySuppression == 0;
+  const bool suppressionSet = m_history.GetRecording() == NavigationHistory::Recording::kOn;
   if (suppressionSet) {
-    m_historySuppression = kRecordOnce;
+    m_history.SetRecording(NavigationHistory::Recording::kOnce);
   }
   bool recorded = false;
   (void)PushHistoryAndNotify(recorded);
@@ -51,7 +50,7 @@ bool DocumentView::OpenInternalPage(const ParsedUrl& url, const HostCommand& req
     return false;
   }
   if (suppressionSet) {
-    m_historySuppression = 0;
+    m_history.SetRecording(NavigationHistory::Recording::kOn);
   }
   if (!HasDocument() || ParsedUrl::Compare(url, m_url) != 0) {
     ParsedUrl opening = url;

@@ -31,7 +31,6 @@ constexpr std::uint32_t kFirstHostMember = 45;
 constexpr std::uint32_t kLastHostMember = 267;
 constexpr std::uint32_t kShowAnnotationMember = 80;
 constexpr std::uint32_t kParseError = 5037;
-constexpr std::uint32_t kRecordOnce = 2;
 
 constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
 
@@ -226,7 +225,7 @@ ScriptErrorCode DocumentView::GetValue(const MemberRef& reference, ScriptHeap& h
   }
   if (reference.code != 0 && object == Code(Name::history) && reference.code == Code(Name::length)) {
     heap.Release(value);
-    return heap.NewInteger(static_cast<std::int32_t>(GetHistoryCount()), value);
+    return heap.NewInteger(static_cast<std::int32_t>(m_history.Count()), value);
   }
   if (reference.code != 0 && object == Code(Name::selection)) {
     // Nothing is selected until the page selection comes.
@@ -295,9 +294,9 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
       (source != nullptr && IsError(scope.PushObject(source, false)))) {
     return false;
   }
-  const std::uint32_t saved = view.m_historySuppression;
-  if (saved == 0) {
-    view.m_historySuppression = kRecordOnce;
+  const NavigationHistory::Recording saved = view.m_history.GetRecording();
+  if (saved == NavigationHistory::Recording::kOn) {
+    view.m_history.SetRecording(NavigationHistory::Recording::kOnce);
   }
   ScriptCompileError compileError;
   bool ok = view.m_engine->CompileText(script, *program.Get(), compileError);
@@ -326,8 +325,8 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
     heap->Release(value);
   }
   scope.Clear();
-  if (guard.IsAlive() && saved != kRecordOnce) {
-    view.m_historySuppression = saved;
+  if (guard.IsAlive() && saved != NavigationHistory::Recording::kOnce) {
+    view.m_history.SetRecording(saved);
   }
   return ok;
 }

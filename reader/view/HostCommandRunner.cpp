@@ -354,7 +354,7 @@ bool HostCommandRunner::RunHistory(const HostCommand& command, ScriptValue* resu
     case Name::forward:
       return m_view.GoForward();
     case Name::set_checkpoint:
-      m_view.MarkNextHistoryEntry();
+      m_view.History().MarkNext();
       return true;
     case Name::goto_checkpoint: {
       const bool returned = m_view.ReturnToMarkedEntry();

@@ -294,9 +294,9 @@ void PageContent::GoToLastPage() { (void)GoToPage(-1); }
 // start), mode 1 reads on from the last sentence.
 void PageContent::GoTo(std::uint32_t mode, std::uint32_t position) {
   if (mode == 0) {
-    m_owner.ReadAloud(false, position);
+    m_owner.Speech().ReadAloud(false, position);
   } else if (mode == 1) {
-    m_owner.ReadAloud(true, 0);
+    m_owner.Speech().ReadAloud(true, 0);
   }
 }
 

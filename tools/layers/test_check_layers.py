@@ -16,7 +16,7 @@ TABLE = """\
 # kind  | layer      | folders        | may use
 library | low        | low            |
 library | mid        | mid extra      | low
-library | high       | high           | mid
+library | high       | high low/up    | mid
 own     | support    | tests/support  | low
 tests   | low_tests  | tests/low      | low support
 tests   | high_tests | tests/high     | high low_tests
@@ -35,6 +35,7 @@ CLEAN_TREE = {
     "tests/low/BaseTest.cpp": '#include "low/Base.h"\n#include "tests/support/Helper.h"\n',
     "tests/high/TopTest.cpp": '#include "high/Top.h"\n#include "tests/support/Helper.h"\n',
     "high/Top.h": "#pragma once\n",
+    "low/up/Raised.h": '#pragma once\n#include "high/Top.h"\n#include "low/Base.h"\n',
     "tool/Main.cpp": '// #include "tests/low/Nothing.h" is a comment, not an include\n#include "high/Top.h"\n',
     "build/rel/CMakeCache.txt": "",
     "build/rel/generated/Stray.cpp": '#include "nowhere.h"\n',
@@ -79,6 +80,10 @@ class LayerChecker(unittest.TestCase):
             "a library's second folder reaches up": (
                 {"extra/Other.cpp": '#include "high/Top.h"\n'},
                 'extra/Other.cpp:1: #include "high/Top.h": mid is below high and may not include it',
+            ),
+            "a folder below reaches the deeper folder a higher layer holds": (
+                {"low/Base.cpp": '#include "low/up/Raised.h"\n'},
+                'low/Base.cpp:1: #include "low/up/Raised.h": low is below high and may not include it',
             ),
             "a library includes test support": (
                 {"low/Base.cpp": '#include "tests/support/Helper.h"\n'},

@@ -84,13 +84,13 @@ TEST_F(AnnotationLinkTest, ALinkNeedsBothEndsAndJoinsPlacesOfOneBook) {
     std::uint32_t index = 0;
     // Only a source: nothing is made.
     ASSERT_TRUE(Select(view, Point{30, 40}, Point{60, 60}));
-    view.MarkSelectionAsLinkSource();
-    EXPECT_TRUE(view.HasLinkSource());
-    EXPECT_FALSE(view.CompleteLink(false, index));
+    view.Annotations().MarkSelectionAsLinkSource();
+    EXPECT_TRUE(view.Annotations().HasLinkSource());
+    EXPECT_FALSE(view.Annotations().CompleteLink(false, index));
     EXPECT_EQ(index, kNone);
     ASSERT_TRUE(view.GoToPage(3));
-    view.MarkLinkTarget();
-    ASSERT_TRUE(view.CompleteLink(true, index));
+    view.Annotations().MarkLinkTarget();
+    ASSERT_TRUE(view.Annotations().CompleteLink(true, index));
     EXPECT_EQ(view.GetCurrentPageNumber(), 1);
     AnnotationFile& file = *view.GetAnnotationStore();
     EXPECT_EQ(file.GetBookmarkFlags(index), 32u);
@@ -112,12 +112,12 @@ TEST_F(AnnotationLinkTest, ALinkNeedsBothEndsAndJoinsPlacesOfOneBook) {
 TEST_F(AnnotationLinkTest, ALinkIntoAnotherBookNamesItAndLivesInTheSourceBook) {
   Probe("alpha.pdb", [](ReaderView& view, ReaderFrame& /*frame*/) {
     ASSERT_TRUE(Select(view, Point{20, 20}, Point{60, 40}));
-    view.MarkSelectionAsLinkSource();
+    view.Annotations().MarkSelectionAsLinkSource();
     ASSERT_TRUE(view.Navigate(Text(u"\\books\\beta.pdb"), true));
     ASSERT_TRUE(view.GoToPage(2));
-    view.MarkLinkTarget();
+    view.Annotations().MarkLinkTarget();
     std::uint32_t index = 0;
-    ASSERT_TRUE(view.CompleteLink(false, index));
+    ASSERT_TRUE(view.Annotations().CompleteLink(false, index));
     // Alpha's file, which the reader keeps, is on disk once what waits for
     // the disk has been written.
     view.GetDocumentManager()->WriteOwed();

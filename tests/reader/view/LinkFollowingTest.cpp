@@ -231,11 +231,11 @@ TEST_F(ReaderViewTest, AScriptThatDoesNotCompileIsReportedAndTheHistoryStaysAsIt
     // not; location.replace records none.
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"location.replace('one.txt')"), nullptr, nullptr));
     EXPECT_EQ(UrlOf(view), "\\books\\one.txt");
-    EXPECT_EQ(view.GetHistoryCount(), 0u);
+    EXPECT_EQ(view.History().Count(), 0u);
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"window.open('long.txt'); window.open('a.html')"), nullptr,
                                    nullptr));
     EXPECT_EQ(UrlOf(view), "\\books\\a.html");
-    EXPECT_EQ(view.GetHistoryCount(), 1u);
+    EXPECT_EQ(view.History().Count(), 1u);
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"history.back()"), nullptr, nullptr));
     EXPECT_EQ(UrlOf(view), "\\books\\one.txt");
   });
@@ -250,23 +250,23 @@ TEST_F(ReaderViewTest, TheHistoryKeepsEightPlacesAndItsMark) {
     const ParsedUrl one = view.GetUrl();
     ASSERT_TRUE(view.Navigate(Text(u"long.txt"), false));
     view.ClearHistory();
-    view.MarkNextHistoryEntry();
+    view.History().MarkNext();
     for (int i = 0; i < 9; ++i) {
       ASSERT_TRUE(view.Navigate(Text(i % 2 == 0 ? u"one.txt" : u"long.txt"), false));
     }
-    EXPECT_EQ(view.GetHistoryCount(), 8u);
-    EXPECT_EQ(view.GetHistoryIndex(), 8u);
-    EXPECT_NE(view.GetHistoryEntry(0)->origin, 0u);
+    EXPECT_EQ(view.History().Count(), 8u);
+    EXPECT_EQ(view.History().Index(), 8u);
+    EXPECT_NE(view.History().At(0)->origin, 0u);
     // The marked first place stays; the oldest unmarked one went.
-    EXPECT_EQ(view.FindHistoryDistance(one), 5);
+    EXPECT_EQ(view.History().FindDistance(one), 5);
     ParsedUrl missing = one;
     missing.SetAnchor(Text(u"##-pos1"));
-    EXPECT_EQ(view.FindHistoryDistance(missing), -1);
+    EXPECT_EQ(view.History().FindDistance(missing), -1);
     ASSERT_TRUE(view.ReturnToMarkedEntry());
     EXPECT_EQ(UrlOf(view), "\\books\\long.txt");
-    EXPECT_EQ(view.GetHistoryIndex(), 0u);
+    EXPECT_EQ(view.History().Index(), 0u);
     view.ClearHistory();
-    EXPECT_EQ(view.GetHistoryCount(), 0u);
+    EXPECT_EQ(view.History().Count(), 0u);
     EXPECT_FALSE(view.ReturnToMarkedEntry());
   });
 }
