@@ -274,11 +274,11 @@ bool PageContent::DoAction(std::uint32_t command) {
 
 void PageContent::Invalidate() { m_owner.Invalidate(false); }
 
-bool PageContent::MovePage(std::int32_t code, std::uint32_t /*second*/, std::uint32_t third) {
+bool PageContent::MovePage(std::int32_t code, std::uint32_t /*unused*/, std::uint32_t stepsToStore) {
   if (m_paginator == nullptr) {
     return false;
   }
-  const std::uint8_t steps = third > kKeepSteps ? kKeepSteps : static_cast<std::uint8_t>(third);
+  const std::uint8_t steps = stepsToStore > kKeepSteps ? kKeepSteps : static_cast<std::uint8_t>(stepsToStore);
   const bool moved = m_paginator->MoveAndNotify(m_paginator->GetPageStartPosition(), code, steps);
   if (moved) {
     PageMoved();

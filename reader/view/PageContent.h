@@ -100,7 +100,7 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   [[nodiscard]] bool IsActiveView() override;
   void ActivateArea(ClickArea& area, const Point& point) override;
   void Invalidate() override;
-  bool MovePage(std::int32_t code, std::uint32_t second, std::uint32_t third) override;
+  bool MovePage(std::int32_t code, std::uint32_t unused, std::uint32_t stepsToStore) override;
   void GoToFirstPage() override;
   void GoToLastPage() override;
   void GoTo(std::uint32_t mode, std::uint32_t position) override;
