@@ -4,7 +4,6 @@
 
 #include "book/document/Document.h"
 #include "gui/surface/DrawingSurface.h"
-#include "gui/view/KeyTables.h"
 #include "layout/flow/DocumentPictures.h"
 #include "layout/flow/SurfaceTextMeasurer.h"
 #include "layout/markup/ClickArea.h"
@@ -316,10 +315,6 @@ void PageContent::RefreshPage() {
 }
 
 std::int32_t PageContent::GetMetric(std::uint32_t id) { return ReaderTheme::Metric(id); }
-
-std::uint32_t PageContent::ResolveKey(const KeyEvent& key, std::uint32_t mode, bool action) {
-  return action ? ResolveKeyAction(key, mode) : ResolveKeyCode(key, mode);
-}
 
 std::uint32_t PageContent::GetLayoutValue() {
   const ReaderSettings* settings = m_owner.GetSettings();
