@@ -174,11 +174,15 @@ int Main(const std::vector<std::string>& args) {
     }
   }
   static int programModule = 0;
-  (void)ReaderMain(&programModule, ReaderMainHooks{&SaveScreen, &shot});
+  const Result<RunResult> run = ReaderMain(&programModule, ReaderMainHooks{&SaveScreen, &shot});
   if (!backend->ScriptError().empty()) {
     std::cerr << "nubrio: " << backend->ScriptError() << '\n';
   }
   platform::EnableInstanceLink(false);
+  if (!run) {
+    std::cerr << "nubrio: cannot start: " << run.GetError().message << '\n';
+    return 1;
+  }
   return 0;
 }
 

@@ -100,7 +100,7 @@ class ShellFuzzReader {
     InstallLayoutHandlers();
     platform::SetCommandLineArguments({});
     m_application = new Application();
-    Check(m_application->Initialize(true));
+    Check(m_application->Initialize(true).IsOk());
     StringSlice title{std::u16string_view(u"Nubrio Reader")};
     Check(m_application->Create(nullptr, &title, true, false, nullptr));
     StringSlice start{std::u16string_view(kStartBook)};

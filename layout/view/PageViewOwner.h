@@ -17,7 +17,6 @@ class ClickArea;
 class DrawingSurface;
 class Paginator;
 class View;
-struct KeyEvent;
 
 class PageViewOwner {
  public:
@@ -79,9 +78,6 @@ class PageViewOwner {
   virtual void RefreshPage() {}
   // A metric of the reader's theme (24: the tap tolerance).
   [[nodiscard]] virtual std::int32_t GetMetric(std::uint32_t /*id*/) { return 0; }
-  // A key record's code (or action) word as a view of the input mode reads
-  // it: by default the word itself.
-  [[nodiscard]] virtual std::uint32_t ResolveKey(const KeyEvent& key, std::uint32_t mode, bool action);
 
   // The reader settings the page view consults.
   [[nodiscard]] virtual bool TwoPageLayout() { return false; }

@@ -84,6 +84,8 @@ void FrameAnnotationBinding::KeepStatusBarChoice(bool shown) {
   }
 }
 
-void FrameAnnotationBinding::ToggleFullScreenFromList() { m_frame.ToggleFullScreen(false, true); }
+void FrameAnnotationBinding::ToggleFullScreenFromList() {
+  m_frame.ToggleFullScreen({.storeInSettings = false, .activate = true});
+}
 
 }  // namespace nubrio

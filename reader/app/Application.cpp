@@ -13,6 +13,7 @@
 #include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/ProgramInstance.h"
+#include "reader/app/StartFailure.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -54,7 +55,7 @@ Application::~Application() {
 
 Application* Application::Current() { return g_application; }
 
-RunResult Application::Run(HINSTANCE instance, TextString& commandLine, HWND& mainWindow) {
+Result<RunResult> Application::Run(HINSTANCE instance, TextString& commandLine, HWND& mainWindow) {
   m_instance = instance;
   if (HWND other = FindWindowW(kClassName, nullptr)) {
     if (commandLine.IsEmpty()) {
@@ -70,12 +71,12 @@ RunResult Application::Run(HINSTANCE instance, TextString& commandLine, HWND& ma
   if (LineEquals(commandLine, u"/restart")) {
     commandLine.Clear();
   }
-  if (!Initialize(true)) {
-    return RunResult::kStartFailed;
+  if (Result<void> initialized = Initialize(true); !initialized) {
+    return initialized.GetError();
   }
   StringSlice title = StringSlice(std::u16string_view(kTitle));
   if (!Create(nullptr, &title, true, false, nullptr)) {
-    return RunResult::kStartFailed;
+    return Error{static_cast<int>(StartFailure::kMainWindow), "cannot create the main window"};
   }
   StringSlice start;
   if (!start.AssignString(commandLine)) {
@@ -88,18 +89,24 @@ RunResult Application::Run(HINSTANCE instance, TextString& commandLine, HWND& ma
   return RunResult::kLoopEnded;
 }
 
-bool Application::Initialize(bool firstInstance) {
+Result<void> Application::Initialize(bool firstInstance) {
   m_core = std::make_unique<ApplicationCore>();
-  if (m_core->SetUp(firstInstance) || m_core->SetUpView(nullptr, m_instance)) {
-    return false;
+  if (Result<void> core = m_core->SetUp(firstInstance); !core) {
+    return core;
+  }
+  if (Result<void> view = m_core->SetUpView(nullptr, m_instance); !view) {
+    return view;
   }
   TakeDocumentWindow(std::unique_ptr<DocumentWindow>(m_core->GetMainWindow()));
   if (GetDocumentWindow() == nullptr || GetDocumentWindow()->GetView() == nullptr) {
-    return false;
+    return Error{static_cast<int>(StartFailure::kNoView), "the main window has no view"};
   }
   GetDocumentWindow()->GetView()->SetObserver(this, 0);
   SetStyle(WS_VISIBLE);
-  return RegisterWindowClass();
+  if (!RegisterWindowClass()) {
+    return Error{static_cast<int>(StartFailure::kWindowClass), "cannot register the main window's class"};
+  }
+  return {};
 }
 
 bool Application::RegisterWindowClass() {
@@ -184,14 +191,14 @@ void ReadCommandLine(TextString& line) {
   }
 }
 
-RunResult ReaderMain(HINSTANCE instance, const ReaderMainHooks& hooks) {
+Result<RunResult> ReaderMain(HINSTANCE instance, const ReaderMainHooks& hooks) {
   TextString commandLine;
   ReadCommandLine(commandLine);
   SetProgramInstance(instance);
   auto* application = new Application();
   HWND mainWindow = nullptr;
-  RunResult result = application->Run(instance, commandLine, mainWindow);
-  if (result != RunResult::kLoopEnded) {
+  Result<RunResult> result = application->Run(instance, commandLine, mainWindow);
+  if (!result || result.Value() != RunResult::kLoopEnded) {
     delete application;
     return result;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/system/Result.h"
 #include "platform/Types.h"
 #include "reader/app/MainWindow.h"
 #include "reader/view/ViewObserver.h"
@@ -16,6 +17,9 @@ namespace nubrio {
 class ApplicationCore;
 class TextString;
 
+// How a run ended. A start that failed is an Error of the run's Result (its
+// code a StartFailure, its message what failed); kStartFailed is that error
+// for a caller that keeps a run's end as one code.
 enum class RunResult : int {
   kLoopEnded = 0,
   kOtherInstanceShown = 2,
@@ -31,8 +35,9 @@ class Application final : public MainWindow, public ViewObserver {
 
   // The main window's handle goes to mainWindow once it exists. After the
   // loop, Run touches nothing of this object: WM_CLOSE may have deleted it.
-  [[nodiscard]] RunResult Run(platform::HINSTANCE instance, TextString& commandLine, platform::HWND& mainWindow);
-  [[nodiscard]] bool Initialize(bool firstInstance);
+  [[nodiscard]] Result<RunResult> Run(platform::HINSTANCE instance, TextString& commandLine,
+                                      platform::HWND& mainWindow);
+  [[nodiscard]] Result<void> Initialize(bool firstInstance);
   [[nodiscard]] bool RegisterWindowClass();
   // GetMessage, TranslateAccelerator (table 211) and DispatchMessage until
   // WM_QUIT; it holds the window and the table in locals only.
@@ -80,7 +85,7 @@ struct ReaderMainHooks {
   void (*beforeClose)(platform::HWND window, void* context) = nullptr;
   void* context = nullptr;
 };
-RunResult ReaderMain(platform::HINSTANCE instance, const ReaderMainHooks& hooks);
+[[nodiscard]] Result<RunResult> ReaderMain(platform::HINSTANCE instance, const ReaderMainHooks& hooks);
 void ReadCommandLine(TextString& line);
 
 }  // namespace nubrio

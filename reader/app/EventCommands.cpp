@@ -77,7 +77,7 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
     const std::u16string word = platform::Utf8ToUtf16(words[0]);
     window->GetFrame()->SetRememberedText(StringSlice(std::u16string_view(word)),
                                           static_cast<std::uint16_t>(language));
-    window->GetFrame()->ExecuteAction(45);
+    window->GetFrame()->ExecuteAction(ReaderAction::kLookUp);
     return true;
   }
  if (verb == "command") {

@@ -2,6 +2,7 @@
 
 #include "gui/view/KeyTables.h"
 #include "platform/win/VirtualKeys.h"
+#include "reader/frame/ReaderAction.h"
 
 namespace nubrio {
 
@@ -90,12 +91,18 @@ KeyEvent ArrowRecord(KeyDirection direction, const KeyRecordOptions& options) {
 // and 7 keep theirs, any other value becomes 0.
 std::uint32_t SelectionStoreAction(std::uint32_t selectionAction) {
   switch (selectionAction) {
-    case 1: return 57;
-    case 2: return 59;
-    case 3: return 58;
-    case 4: return 60;
-    case 7: return 63;
-    default: return 56;
+    case 1:
+      return ReaderAction::kSelectionChoiceHighlight;
+    case 2:
+      return ReaderAction::kSelectionChoiceLookUp;
+    case 3:
+      return ReaderAction::kSelectionChoiceNote;
+    case 4:
+      return ReaderAction::kSelectionChoiceModify;
+    case 7:
+      return ReaderAction::kSelectionChoiceCopy;
+    default:
+      return ReaderAction::kSelectionChoiceMenu;
   }
 }
 

@@ -172,7 +172,7 @@ void MainWindow::OnSize() {
   m_documentWindow->GetFrame()->Layout(client);
   DrawingSurface* surface = m_documentWindow->GetSurface();
   if (surface != nullptr) {
-    surface->ScrollerAction(80);
+    surface->ScrollerAction(ReaderAction::kStopScrolling);
     Size size;
     surface->GetClientSize(size, true);
     m_documentWindow->GetScroller().Resize(size.width, size.height);

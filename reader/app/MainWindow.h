@@ -26,7 +26,7 @@ namespace MainWindowMessage {
 inline constexpr platform::UINT kNotify = 0x8001;
 inline constexpr platform::UINT kNotifyFlagged = 0x8002;
 inline constexpr platform::UINT kToggleAutoScroll = 0x8004;
-inline constexpr platform::UINT kAction86 = 0x8005;
+inline constexpr platform::UINT kGoToLastPage = 0x8005;
 inline constexpr platform::UINT kSpeechProgress = 0x8006;
 inline constexpr platform::UINT kShowWait = 0x8007;
 inline constexpr platform::UINT kCloseWait = 0x8008;

@@ -74,7 +74,7 @@ void ReaderController::ToggleBookmark() {
 void ReaderController::CarryOutAnnotationAction(std::uint32_t action) {
   ReaderView& view = *m_documentView;
   switch (action) {
-    case 41: {
+    case ReaderAction::kDeleteHighlight: {
       std::uint32_t start = 0;
       std::uint32_t end = 0;
       std::u16string text;
@@ -83,27 +83,27 @@ void ReaderController::CarryOutAnnotationAction(std::uint32_t action) {
       }
       return;
     }
-    case 42:
+    case ReaderAction::kHighlight:
       EditAnnotationAtSelection(kHighlight);
       return;
-    case 43:
+    case ReaderAction::kAddNote:
       EditAnnotationAtSelection(kNote);
       return;
-    case 44:
+    case ReaderAction::kModify:
       EditAnnotationAtSelection(kModification);
       return;
-    case 50:
+    case ReaderAction::kEditNote:
       EditAnnotationAtPosition(kNote);
       return;
-    case 51:
+    case ReaderAction::kEditModification:
       EditAnnotationAtPosition(kModification);
       return;
-    case 52:
+    case ReaderAction::kAddDrawing:
       if (view.AddSketchPage()) {
         UpdateBars();
       }
       return;
-    case 53:
+    case ReaderAction::kAddLink:
       view.Annotations().MarkSelectionAsLinkSource();
       if (view.Annotations().HasLinkSource() && !NotifyUser(kLinkNotification, kChooseTargetText, kAddLinkTitle)) {
         // Without the shell's notification bubble the hint shows as a pane.
@@ -113,7 +113,7 @@ void ReaderController::CarryOutAnnotationAction(std::uint32_t action) {
         }
       }
       return;
-    case 54: {
+    case ReaderAction::kSetLinkTarget: {
       view.Annotations().MarkLinkTarget();
       std::uint32_t index = kNoAnnotation;
       if (view.Annotations().CompleteLink(false, index)) {

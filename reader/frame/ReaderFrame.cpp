@@ -267,7 +267,7 @@ void ReaderFrame::OnViewChanged() {
   ReaderView* view = GetDocumentView();
   const ContentKind kind = view != nullptr ? view->GetContentKind() : ContentKind::kNone;
   if (m_fullScreen != wanted || (kind == ContentKind::kCover && !m_fullScreen)) {
-    ToggleFullScreen(false, false);
+    ToggleFullScreen({.storeInSettings = false, .activate = false});
   }
   StringSlice title;
   if (view != nullptr) {
@@ -342,7 +342,9 @@ void ReaderFrame::OpenBar(std::unique_ptr<DockedBar> bar) {
   }
 }
 
-void ReaderFrame::ToggleFullScreen(bool store, bool activate) {
+void ReaderFrame::ToggleFullScreen(FullScreenToggle toggle) {
+  const bool store = toggle.storeInSettings;
+  const bool activate = toggle.activate;
   platform::HWND window = GetMainWindow();
   if (window == nullptr) {
     return;

@@ -149,7 +149,7 @@ void ReadingBar::Refresh() {
       EnableItem(command, true);
     }
   }
-  const bool canGoBack = view != nullptr && view->GetViewPart().IsCommandEnabled(23);
+  const bool canGoBack = view != nullptr && view->GetViewPart().IsCommandEnabled(ReaderAction::kBack);
   SetSoftKeyText(canGoBack ? 5005 : 5063);
   ShowButtons();
 }
@@ -191,14 +191,14 @@ bool ReadingBar::HandleOwnCommand(std::uint32_t command) {
     return true;
   }
   if (command == kFirstPageCommand) {
-    controller.ExecuteAction(21);
+    controller.ExecuteAction(ReaderAction::kFirstPage);
     return true;
   }
   if (command == kContentsCommand) {
     if (entries > 1) {
       ShowEntriesPopup();
     } else {
-      controller.ExecuteAction(24);
+      controller.ExecuteAction(ReaderAction::kTableOfContents);
     }
     return true;
   }
@@ -231,7 +231,7 @@ void ReadingBar::ShowEntriesPopup() {
   ReaderController& controller = Controller();
   const ButtonState* contents = FindButton(kContentsCommand);
   if (contents == nullptr || !contents->shown) {
-    controller.ExecuteAction(24);
+    controller.ExecuteAction(ReaderAction::kTableOfContents);
   }
   if (m_entriesPopup != nullptr) {
     (void)platform::DestroyMenu(m_entriesPopup);

@@ -14,11 +14,16 @@ std::uint8_t NextOrientation(std::uint8_t orientation) {
 
 std::optional<std::uint8_t> OrientationForAction(std::uint32_t action, std::uint8_t current) {
   switch (action) {
-    case kRotateNextAction: return NextOrientation(current);
-    case 75: return std::uint8_t{0};
-    case 76: return std::uint8_t{3};
-    case 77: return std::uint8_t{2};
-    case kLastOrientationAction: return std::uint8_t{1};
+    case ReaderAction::kRotateNext:
+      return NextOrientation(current);
+    case ReaderAction::kOrientNormal:
+      return std::uint8_t{0};
+    case ReaderAction::kOrientHalfTurn:
+      return std::uint8_t{3};
+    case ReaderAction::kOrientTopAtRight:
+      return std::uint8_t{2};
+    case ReaderAction::kOrientTopAtLeft:
+      return std::uint8_t{1};
     default: return std::nullopt;
   }
 }

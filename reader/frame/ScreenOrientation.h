@@ -7,15 +7,12 @@
 #include <optional>
 
 #include "core/geometry/Transform.h"
+#include "reader/frame/ReaderAction.h"
 
 namespace nubrio {
 
 inline constexpr std::uint8_t kOrientationNormal = 0;
 inline constexpr std::uint8_t kOrientationOff = 255;
-
-// The reader actions that turn the screen.
-inline constexpr std::uint32_t kRotateNextAction = 74;
-inline constexpr std::uint32_t kLastOrientationAction = 78;
 
 // The next orientation of the rotate action's cycle 0, 2, 3, 1; 255 stays.
 [[nodiscard]] std::uint8_t NextOrientation(std::uint8_t orientation);

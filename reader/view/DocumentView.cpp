@@ -1,15 +1,16 @@
 #include "reader/view/DocumentView.h"
 
+#include "book/document/BookIndexTable.h"
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "book/sidefile/GlobalConfigFile.h"
-#include "book/document/BookIndexTable.h"
 #include "database/query/QueryResult.h"
-#include "pages/wordsearch/WordSearchServices.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "pages/pane/TwoPaneWindow.h"
+#include "pages/wordsearch/WordSearchServices.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/sketch/SketchOverlay.h"
 #include "reader/view/PageContent.h"
@@ -94,7 +95,7 @@ bool DocumentView::Navigate(const StringSlice& url, bool absolute) {
 
 void DocumentView::CloseWindow() {
   if (m_frame != nullptr) {
-    m_frame->ExecuteAction(10);
+    m_frame->ExecuteAction(ReaderAction::kExit);
   }
 }
 
@@ -158,23 +159,28 @@ void DocumentView::PaintEmpty(const Rect& rect) {
 bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
   DocumentView& view = m_owner;
   SpecialContent* content = view.m_content;
-  bool needsAnnotations = command == 15 || command == 16 || (command >= 41 && command <= 44) ||
-                          (command >= 50 && command <= 54);
+  bool needsAnnotations = command == ReaderAction::kAnnotations || command == ReaderAction::kToggleBookmark ||
+                          (command >= ReaderAction::kDeleteHighlight && command <= ReaderAction::kModify) ||
+                          (command >= ReaderAction::kEditNote && command <= ReaderAction::kSetLinkTarget);
   const NavigationHistory& history = view.HistoryView().History();
   bool enabled = false;
-  if (command != 22 && command != 23 && view.IsFrameCommandEnabled(command, enabled)) {
+  if (command != ReaderAction::kForward && command != ReaderAction::kBack &&
+      view.IsFrameCommandEnabled(command, enabled)) {
     return enabled;
   }
   switch (command) {
-    case 22: return history.Index() != history.Count();
-    case 23: return history.Index() != 0;
+    case ReaderAction::kForward:
+      return history.Index() != history.Count();
+    case ReaderAction::kBack:
+      return history.Index() != 0;
     // No dictionary matches a word yet: the library's dictionaries come
     // with the library.
-    case 45:
-    case 46:
-    case 47:
-    case 108:
-    case 113: return false;
+    case ReaderAction::kLookUp:
+    case ReaderAction::kTranslate:
+    case ReaderAction::kDictionaryLookUp:
+    case ReaderAction::kNeverAvailable:
+    case ReaderAction::kFindNext:
+      return false;
     default: break;
   }
   if (needsAnnotations) {

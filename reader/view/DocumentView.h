@@ -131,7 +131,8 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool ReopenWithRequest(const HostCommand& request);
   virtual void TileWindows(bool /*vertical*/, bool /*skipEmpty*/) {}
   [[nodiscard]] virtual bool GoToPage(std::int32_t page);
-  [[nodiscard]] virtual bool StepPages(std::int32_t direction, std::uint32_t a, std::uint32_t b);
+  [[nodiscard]] virtual bool StepPages(std::int32_t direction, std::uint32_t unused,
+                                       std::uint32_t stepsToStore);
   [[nodiscard]] virtual bool GoToFirstPage();
   [[nodiscard]] virtual bool GoToLastPage();
   [[nodiscard]] virtual bool GoToTableOfContents();
@@ -157,7 +158,7 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool ReturnToMarkedEntry();
   virtual void ClearHistory();
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
-  [[nodiscard]] virtual bool SelectAtPlace(std::uint32_t /*first*/, std::uint32_t /*second*/) { return false; }
+  [[nodiscard]] virtual bool SelectAtPlace(std::uint32_t /*start*/, std::uint32_t /*end*/) { return false; }
   [[nodiscard]] virtual bool PaginatorCommand(std::uint32_t /*value*/) { return false; }
   [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
   // The table host comes with the script pages (and the form holder,

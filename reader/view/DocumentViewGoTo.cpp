@@ -5,8 +5,10 @@
 #include "book/document/Document.h"
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
+#include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/style/LinkTarget.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 
@@ -65,25 +67,26 @@ bool DocumentView::GoToPage(std::int32_t page) {
   return done;
 }
 
-bool DocumentView::StepPages(std::int32_t direction, std::uint32_t /*a*/, std::uint32_t /*b*/) {
+bool DocumentView::StepPages(std::int32_t direction, std::uint32_t /*unused*/,
+                             std::uint32_t /*stepsToStore*/) {
   ContentKind kind = GetContentKind();
   if (kind == ContentKind::kIndexPage || kind == ContentKind::kWordList) {
-    std::uint32_t command = 66;
-    switch (direction) {
-      case -3:
-        command = 71;
+    std::uint32_t command = ReaderAction::kNextPage;
+    switch (static_cast<MoveCode>(direction)) {
+      case MoveCode::kBackThree:
+        command = ReaderAction::kThreeBack;
         break;
-      case -2:
-        command = 67;
+      case MoveCode::kBackTurn:
+        command = ReaderAction::kPreviousPage;
         break;
-      case -1:
-        command = 69;
+      case MoveCode::kBackStep:
+        command = ReaderAction::kStepBack;
         break;
-      case 1:
-        command = 68;
+      case MoveCode::kStep:
+        command = ReaderAction::kStepForward;
         break;
-      case 3:
-        command = 70;
+      case MoveCode::kThree:
+        command = ReaderAction::kThreeForward;
         break;
       default:
         break;

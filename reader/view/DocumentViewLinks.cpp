@@ -20,6 +20,12 @@ namespace {
 // The member code of the request a position link (kind 2) makes: it has
 // no script name.
 constexpr std::uint32_t kPositionRequest = 75;
+// A link to one entry of a book's index, a kind the link table names only
+// by its number.
+constexpr std::uint32_t kIndexEntryKind = 8;
+
+constexpr std::uint32_t KindCode(LinkKind kind) { return static_cast<std::uint32_t>(kind); }
+
 constexpr char16_t kRedirectTitle[] = u"oeb:redirect?title=";
 // The primary language of a language id.
 constexpr std::uint32_t kPrimaryLanguageMask = 0x3FF;
@@ -49,14 +55,14 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
   if (link == nullptr) {
     return false;
   }
-  const auto kind = static_cast<std::uint32_t>(link->kind);
+  const std::uint32_t kind = KindCode(link->kind);
   switch (kind) {
-    case 1:
+    case KindCode(LinkKind::kUrl):
       if (!link->targetName.IsEmpty()) {
         return NavigateTarget(link->text, link->targetName, nullptr, 1);
       }
       return Navigate(link->text, false);
-    case 3: {
+    case KindCode(LinkKind::kFilePosition): {
       // A position in this document, shown in the target when that frame
       // shows the document too.
       DocumentView* target = link->targetName.IsEmpty() ? this : FindTargetFrame(link->targetName);
@@ -65,12 +71,12 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
       }
       return target->GoToPosition(link->number);
     }
-    case 4:
+    case KindCode(LinkKind::kScript):
       return OnWidgetEvent(source, link->text, point, result);
-    case 8:
+    case kIndexEntryKind:
       return m_frame != nullptr && m_frame->ShowIndexEntry(link->number, point, link->text, link->secondText);
-    case 9:
-    case 11: {
+    case KindCode(LinkKind::kEntryList):
+    case KindCode(LinkKind::kEntryListAlt): {
       if (m_frame == nullptr) {
         return false;
       }
@@ -78,9 +84,10 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
       const std::size_t count = std::min<std::size_t>(link->number, link->items.size());
       const std::vector<LinkEntryItem> items(link->items.begin(),
                                              link->items.begin() + static_cast<std::ptrdiff_t>(count));
-      return m_frame->FollowIndexLink(items, link->text, link->secondText, point, kind == 11);
+      return m_frame->FollowIndexLink(items, link->text, link->secondText, point,
+                                      kind == KindCode(LinkKind::kEntryListAlt));
     }
-    case 10: {
+    case KindCode(LinkKind::kKey): {
       LookupRequest request;
       return BuildLookupRequest(*link, request) && ShowLookupResult(request);
     }
@@ -89,16 +96,16 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
   }
   HostCommand command(link->values[1], link->values[0]);
   bool built = true;
-  if (kind == 2) {
+  if (kind == KindCode(LinkKind::kBookPosition)) {
     command = HostCommand(kPositionRequest, 0);
     StringSlice number;
     built = number.AppendUnsigned(link->number, 10) && command.Append(number, true);
     ParsedUrl url;
     return built && url.Parse(link->text, true) && OpenInternalPage(url, command);
   }
-  if (kind == 6) {
+  if (kind == KindCode(LinkKind::kPairWithNumber)) {
     built = command.AppendNumber(static_cast<std::int32_t>(link->number));
-  } else if (kind == 7) {
+  } else if (kind == KindCode(LinkKind::kPairWithText)) {
     built = command.Append(link->text, false);
   }
   const bool done = built && RunHostCommand(command, point, nullptr);

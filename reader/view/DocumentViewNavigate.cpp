@@ -87,10 +87,10 @@ bool DocumentView::NavigateInternal(const StringSlice& text, bool absolute) {
 
 bool DocumentView::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure) {
   if (url.GetHost() == UrlHost::kWordList) {
-    return OpenInternalPage(url, HostCommand(109, 25));
+    return OpenInternalPage(url, HostCommand(ScriptNameCode::display_wordlist, ScriptNameCode::window));
   }
   if (url.GetHost() == UrlHost::kHistory) {
-    return OpenInternalPage(url, HostCommand(115, 25));
+    return OpenInternalPage(url, HostCommand(ScriptNameCode::display_search_history, ScriptNameCode::window));
   }
   LifetimeGuard guard(&m_lifetime);
   bool suppressionSet = m_history.GetRecording() == NavigationHistory::Recording::kOn;

@@ -58,42 +58,43 @@ bool IsObjectAllowed(std::uint32_t parent, std::uint32_t object) {
 
 bool IsWindowMember(std::uint32_t member) {
   switch (member) {
-    case 46:
-    case 47:
-    case 48:
-    case 49:
-    case 64:
-    case 65:
-    case 66:
-    case 67:
-    case 68:
-    case 69:
-    case 70:
-    case 71:
-    case 72:
-    case 76:
-    case 79:
-    case 85:
-    case 86:
-    case 87:
-    case 89:
-    case 90:
-    case 93:
-    case 95:
-    case 96:
-    case 97:
-    case 100:
-    case 107:
-    case 109:
-    case 110:
-    case 111:
-    case 112:
-    case 115:
-    case 130:
-    case 131:
+    case Code(Name::open):
+    case Code(Name::close):
+    case Code(Name::increase_font):
+    case Code(Name::decrease_font):
+    case Code(Name::browse):
+    case Code(Name::display_tip):
+    case Code(Name::play_music):
+    case Code(Name::start_recorder):
+    case Code(Name::play_music_ex):
+    case Code(Name::index_search):
+    case Code(Name::move_table):
+    case Code(Name::display_bookmark_tip):
+    case Code(Name::filtered_index_search):
+    case Code(Name::dial):
+    case Code(Name::cond_index_search):
+    case Code(Name::start_popup_viewer):
+    case Code(Name::start_external_app):
+    case Code(Name::open_sync):
+    case Code(Name::send_to_pda):
+    case Code(Name::start_web_browser):
+    case Code(Name::rearrange):
+    case Code(Name::alert):
+    case Code(Name::sql_search):
+    case Code(Name::sql_bullet_search):
+    case Code(Name::scroll):
+    case Code(Name::current_index_entry):
+    case Code(Name::display_wordlist):
+    case Code(Name::flash_message):
+    case Code(Name::add_to_wordlist):
+    case Code(Name::add_entry_to_wordlist):
+    case Code(Name::display_search_history):
+    case Code(Name::ideogram_search):
+    case Code(Name::debug_alert):
       return true;
     default:
-      return (member >= 246 && member <= 249) || (member >= 253 && member <= 256);
+      return (member >= Code(Name::parseInt) && member <= Code(Name::isFinite)) ||
+             (member >= Code(Name::setTimeout) && member <= Code(Name::clearInterval));
   }
 }
 
@@ -103,32 +104,40 @@ bool IsMemberOf(std::uint32_t object, std::uint32_t member) {
     case Code(Name::window):
       return IsWindowMember(member);
     case Code(Name::document):
-      return member == 47 || (member >= 50 && member <= 56) || member == 88;
+      return member == Code(Name::close) ||
+             (member >= Code(Name::goto_page) && member <= Code(Name::search)) ||
+             member == Code(Name::goto_random_entry);
     case Code(Name::bookmarks):
-      return (member >= 57 && member <= 60) || member == 63 || member == 73 || member == 74 ||
-             member == kShowAnnotationMember;
+      return (member >= Code(Name::add) && member <= Code(Name::next)) || member == Code(Name::Goto) ||
+             member == Code(Name::edit) || member == Code(Name::Remove) || member == kShowAnnotationMember;
     case Code(Name::history):
-      return member == 61 || member == 62 || member == 91 || member == 92 || member == 113 ||
-             member == Code(Name::length);
+      return member == Code(Name::back) || member == Code(Name::forward) ||
+             member == Code(Name::set_checkpoint) || member == Code(Name::goto_checkpoint) ||
+             member == Code(Name::clear) || member == Code(Name::length);
     case Code(Name::cart):
-      return member == 57 || member == 74 || member == 77 || member == 78 || member == 99;
+      return member == Code(Name::add) || member == Code(Name::Remove) || member == Code(Name::reset) ||
+             member == Code(Name::submit) || member == Code(Name::Export);
     case Code(Name::selection):
-      return (member >= 81 && member <= 84) || member == 158 || member == 105;
+      return (member >= Code(Name::copy) && member <= Code(Name::lookup)) || member == Code(Name::text) ||
+             member == Code(Name::language);
     case Code(Name::location):
-      return member == 114 || member == 159 || member == 56;
+      return member == Code(Name::replace) || member == Code(Name::href) || member == Code(Name::search);
     case Code(Name::voice):
-      return member >= 101 && member <= 103;
+      return member >= Code(Name::read) && member <= Code(Name::system_play);
     case Code(Name::index):
-      return member == 106;
+      return member == Code(Name::seek);
     case Code(Name::audio):
-      return member == 116 || member == 117 || member == 118 || member == 132 || member == 133 ||
-             member == 134 || member == 135;
+      return member == Code(Name::play) || member == Code(Name::stop) || member == Code(Name::set_volume) ||
+             member == Code(Name::pause) || member == Code(Name::resume) || member == Code(Name::show) ||
+             member == Code(Name::goto_track);
     default:
       return false;
   }
 }
 
-bool IsTimerMember(std::uint32_t member) { return member >= 253 && member <= 256; }
+bool IsTimerMember(std::uint32_t member) {
+  return member >= Code(Name::setTimeout) && member <= Code(Name::clearInterval);
+}
 
 }  // namespace
 

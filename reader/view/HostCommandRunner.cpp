@@ -141,9 +141,9 @@ bool HostCommandRunner::RunWindow(const HostCommand& command) {
     case Name::decrease_font:
       return m_view.ChangeFontSize(-1);
     case Name::browse:
-      return Action(25);
+      return Action(ReaderAction::kChooseFile);
     case Name::scroll:
-      return Action(79);
+      return Action(ReaderAction::kStartScrolling);
     case Name::rearrange:
       if (!command.GetInteger(0, number)) {
         return false;
@@ -279,7 +279,7 @@ bool HostCommandRunner::RunDocument(const HostCommand& command) {
       return m_view.GoBackToPreviousDocument();
     case Name::goto_page:
       if (command.Count() == 0) {
-        return Action(20);
+        return Action(ReaderAction::kGoToPage);
       }
       return command.GetInteger(0, number) && m_view.GoToPage(number);
     case Name::goto_page_relative:
@@ -294,7 +294,7 @@ bool HostCommandRunner::RunDocument(const HostCommand& command) {
       return command.GetInteger(0, number) && number >= 0 &&
              m_view.GoToEntryNumber(static_cast<std::uint32_t>(number));
     case Name::search:
-      return Action(4);
+      return Action(ReaderAction::kFind);
     case Name::goto_random_entry:
       if (command.Count() == 0) {
         return m_view.GoToRandomEntry(nullptr);
@@ -315,7 +315,7 @@ bool HostCommandRunner::RunBookmarks(const HostCommand& command) {
   switch (static_cast<Name>(member)) {
     case Name::add:
       if (command.Count() == 0) {
-        return Action(16);
+        return Action(ReaderAction::kToggleBookmark);
       }
       return command.Count() == 1 && m_view.AddNoteAtSelection(command.At(0).text);
     case Name::display_list:
@@ -421,13 +421,13 @@ bool HostCommandRunner::RunCart(const HostCommand& command) {
 bool HostCommandRunner::RunSelection(const HostCommand& command) {
   switch (static_cast<Name>(command.GetMember())) {
     case Name::copy:
-      return Action(49);
+      return Action(ReaderAction::kCopy);
     case Name::highlight:
-      return Action(42);
+      return Action(ReaderAction::kHighlight);
     case Name::annotate:
-      return Action(43);
+      return Action(ReaderAction::kAddNote);
     case Name::lookup:
-      return Action(45);
+      return Action(ReaderAction::kLookUp);
     default:
       return false;
   }

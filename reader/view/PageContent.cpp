@@ -4,7 +4,6 @@
 
 #include "book/document/Document.h"
 #include "gui/surface/DrawingSurface.h"
-#include "gui/view/KeyTables.h"
 #include "layout/flow/DocumentPictures.h"
 #include "layout/flow/SurfaceTextMeasurer.h"
 #include "layout/markup/ClickArea.h"
@@ -274,11 +273,11 @@ bool PageContent::DoAction(std::uint32_t command) {
 
 void PageContent::Invalidate() { m_owner.Invalidate(false); }
 
-bool PageContent::MovePage(std::int32_t code, std::uint32_t /*second*/, std::uint32_t third) {
+bool PageContent::MovePage(std::int32_t code, std::uint32_t /*unused*/, std::uint32_t stepsToStore) {
   if (m_paginator == nullptr) {
     return false;
   }
-  const std::uint8_t steps = third > kKeepSteps ? kKeepSteps : static_cast<std::uint8_t>(third);
+  const std::uint8_t steps = stepsToStore > kKeepSteps ? kKeepSteps : static_cast<std::uint8_t>(stepsToStore);
   const bool moved = m_paginator->MoveAndNotify(m_paginator->GetPageStartPosition(), code, steps);
   if (moved) {
     PageMoved();
@@ -316,10 +315,6 @@ void PageContent::RefreshPage() {
 }
 
 std::int32_t PageContent::GetMetric(std::uint32_t id) { return ReaderTheme::Metric(id); }
-
-std::uint32_t PageContent::ResolveKey(const KeyEvent& key, std::uint32_t mode, bool action) {
-  return action ? ResolveKeyAction(key, mode) : ResolveKeyCode(key, mode);
-}
 
 std::uint32_t PageContent::GetLayoutValue() {
   const ReaderSettings* settings = m_owner.GetSettings();

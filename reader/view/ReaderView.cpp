@@ -11,6 +11,7 @@
 #include "platform/shell/ShellExecute.h"
 #include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/LinkStrings.h"
 #include "reader/view/PageContent.h"
@@ -28,10 +29,14 @@ constexpr std::u16string_view kAccessKeyNames[] = {u"key0",     u"key1",    u"ke
 // The reader action that turns the screen to the stored orientation.
 std::uint32_t OrientationAction(std::uint32_t orientation) {
   switch (orientation) {
-    case 1: return 78;
-    case 2: return 77;
-    case 3: return 76;
-    default: return 75;
+    case 1:
+      return ReaderAction::kOrientTopAtLeft;
+    case 2:
+      return ReaderAction::kOrientTopAtRight;
+    case 3:
+      return ReaderAction::kOrientHalfTurn;
+    default:
+      return ReaderAction::kOrientNormal;
   }
 }
 

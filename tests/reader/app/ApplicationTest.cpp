@@ -54,7 +54,7 @@ TEST(Application, AFreshRootGetsTheSampleBooksAsItsLastDocument) {
 TEST(Application, OneInstanceRunsPerDevice) {
   test::ReaderRun run;
   auto* first = new Application();
-  ASSERT_TRUE(first->Initialize(true));
+  ASSERT_TRUE(first->Initialize(true).IsOk());
   StringSlice title(std::u16string_view(u"Nubrio Reader"));
   ASSERT_TRUE(first->Create(nullptr, &title, true, false, nullptr));
   (void)first->Show(nullptr, true, false);

@@ -53,7 +53,13 @@ RunResult ReaderRun::Run(const std::vector<std::string>& arguments, const std::s
       run->m_probe(*Application::Current());
     }
   };
-  return ReaderMain(&module, ReaderMainHooks{beforeClose, this});
+  Result<RunResult> result = ReaderMain(&module, ReaderMainHooks{beforeClose, this});
+  if (!result) {
+    m_startError = result.GetError();
+    return RunResult::kStartFailed;
+  }
+  m_startError.reset();
+  return result.Value();
 }
 
 std::string ReaderRun::TakeOutput() {
