@@ -123,24 +123,23 @@ void MakeRootFolder(const std::filesystem::path& root) {
   }
 }
 
-// The host path of the components as spelled, when it names something: then
-// every folder on the way exists as spelled too, and no letter case need be
-// looked for.
-std::optional<std::filesystem::path> ExactHostPath(const std::filesystem::path& host,
-                                                   const std::vector<std::u16string>& components, size_t from) {
-  std::filesystem::path exact = host;
-  for (size_t i = from; i < components.size(); ++i) {
+// The host names of the components from the first one on; none when one
+// cannot be a host name.
+std::optional<std::vector<std::string>> HostNames(const std::vector<std::u16string>& components, size_t first) {
+  std::vector<std::string> names;
+  for (size_t i = first; i < components.size(); ++i) {
     std::optional<std::string> name = Utf16ToHostName(components[i]);
     if (!name) {
       return std::nullopt;
     }
-    exact /= *name;
+    names.push_back(std::move(*name));
   }
+  return names;
+}
+
+bool HostEntryExists(const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(exact, error))) {
-    return std::nullopt;
-  }
-  return exact;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 }  // namespace
@@ -224,22 +223,25 @@ std::optional<ResolvedPath> ResolveDevicePath(std::u16string_view devicePath) {
     resolved.host = GetDeviceRoot();
     MakeRootFolder(resolved.host);
   }
-  if (consumed < components.size()) {
-    if (std::optional<std::filesystem::path> exact = ExactHostPath(resolved.host, components, consumed)) {
-      resolved.host = std::move(*exact);
-      return resolved;
-    }
+  std::optional<std::vector<std::string>> names = HostNames(components, consumed);
+  if (!names) {
+    SetLastError(ERROR_INVALID_NAME);
+    return std::nullopt;
+  }
+  // The path as spelled, when it names something: then every folder on the
+  // way exists as spelled too, and no letter case need be looked for.
+  std::filesystem::path spelled = resolved.host;
+  for (const std::string& name : *names) {
+    spelled /= name;
+  }
+  if (!names->empty() && HostEntryExists(spelled)) {
+    resolved.host = std::move(spelled);
+    return resolved;
   }
   bool parentExists = true;
   for (size_t i = consumed; i < components.size(); ++i) {
-    std::optional<std::string> name = Utf16ToHostName(components[i]);
-    if (!name) {
-      SetLastError(ERROR_INVALID_NAME);
-      return std::nullopt;
-    }
-    std::filesystem::path exact = resolved.host / *name;
-    std::error_code error;
-    if (parentExists && !std::filesystem::exists(std::filesystem::symlink_status(exact, error))) {
+    std::filesystem::path exact = resolved.host / (*names)[i - consumed];
+    if (parentExists && !HostEntryExists(exact)) {
       std::optional<std::string> found = FindIgnoringCase(resolved.host, components[i]);
       if (found) {
         exact = resolved.host / *found;
