@@ -104,24 +104,26 @@ const ListedEntry* FolderListings::Find(std::u16string_view path) {
   return folded != listing.folded.end() ? &listing.entries[folded->second] : nullptr;
 }
 
-bool FolderListings::FileExists(std::u16string_view path) {
+const ListedEntry* FolderListings::FindFile(std::u16string_view path) {
   const ListedEntry* entry = Find(path);
-  return entry != nullptr && !entry->folder;
+  return entry != nullptr && !entry->folder ? entry : nullptr;
 }
 
+bool FolderListings::FileExists(std::u16string_view path) { return FindFile(path) != nullptr; }
+
 std::uint32_t FolderListings::WriteTime(std::u16string_view path) {
-  const ListedEntry* entry = Find(path);
-  return entry != nullptr && !entry->folder ? entry->writeTime : 0;
+  const ListedEntry* entry = FindFile(path);
+  return entry != nullptr ? entry->writeTime : 0;
 }
 
 std::uint32_t FolderListings::CreationTime(std::u16string_view path) {
-  const ListedEntry* entry = Find(path);
-  return entry != nullptr && !entry->folder ? entry->creationTime : 0;
+  const ListedEntry* entry = FindFile(path);
+  return entry != nullptr ? entry->creationTime : 0;
 }
 
 bool FolderListings::FileSize(std::u16string_view path, std::uint64_t& size) {
-  const ListedEntry* entry = Find(path);
-  if (entry == nullptr || entry->folder) {
+  const ListedEntry* entry = FindFile(path);
+  if (entry == nullptr) {
     return false;
   }
   size = entry->size;

@@ -54,6 +54,8 @@ class FolderListings {
   };
 
   [[nodiscard]] const Listing& Get(std::u16string_view folder);
+  // The entry a path names when it is a file, not a folder.
+  [[nodiscard]] const ListedEntry* FindFile(std::u16string_view path);
 
   std::unordered_map<std::u16string, Listing> m_folders;
 };
