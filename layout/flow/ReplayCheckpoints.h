@@ -29,7 +29,6 @@ class ReplayCheckpoints {
   // is room.
   [[nodiscard]] bool Wants(std::uint32_t position, std::uint32_t base) const;
   void Keep(std::unique_ptr<PageRecord> record);
-  [[nodiscard]] std::size_t Count() const { return m_kept.size(); }
 
  private:
   [[nodiscard]] std::vector<std::unique_ptr<PageRecord>>::const_iterator FirstAfter(std::uint32_t position) const;
