@@ -496,7 +496,13 @@ PageSlot* Paginator::LayOutCurrentPage() {
     return slot;
   }
   PageRecord* record = CurrentRecord();
-  return record != nullptr ? LayOutPage(*record) : nullptr;
+  PageSlot* slot = record != nullptr ? LayOutPage(*record) : nullptr;
+  if (slot != nullptr && m_currentShown) {
+    // Shown before it was laid out (a place restored, a far move): its
+    // controls and page events are those of a shown page.
+    (void)SetSlotState(slot->start, SlotDisplay::kShown);
+  }
+  return slot;
 }
 
 }  // namespace nubrio

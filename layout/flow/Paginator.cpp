@@ -39,6 +39,7 @@ void Paginator::AttachReader(ItemSource* source) {
   m_home.Reset();
   m_useCounter = 0;
   m_currentStart = kNoPage;
+  m_currentShown = false;
   ResetList();
   m_checkpoints.Clear();
   for (PageSlot& slot : m_slots) {
@@ -55,6 +56,7 @@ void Paginator::DetachReader() {
   m_home.Reset();
   m_homeValid = false;
   m_currentStart = kNoPage;
+  m_currentShown = false;
   ResetList();
   m_checkpoints.Clear();
   for (PageSlot& slot : m_slots) {

@@ -448,6 +448,9 @@ class Paginator : public FlowStyleSite {
   MarginMode m_marginMode = MarginMode::kNone;
 
   std::uint32_t m_currentStart = kNoPage;
+  // The view shows the current page (not hidden): a slot made for it
+  // later, after a move to a page not yet laid out, is shown as it is made.
+  bool m_currentShown = false;
   std::uint32_t m_documentKey = kNoPage;
   std::uint32_t m_rememberedFocus = kNoPage;
   PageRecord m_home;

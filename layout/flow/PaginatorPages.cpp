@@ -296,6 +296,7 @@ void Paginator::Invalidate(std::uint32_t level) {
 
 void Paginator::ShowRecord(PageRecord& record) {
   m_currentStart = record.start;
+  m_currentShown = true;
   Stamp(record);
   (void)SetSlotState(record.start, SlotDisplay::kShown);
   m_listener->OnPageShown(record);
@@ -327,6 +328,7 @@ std::uint8_t Paginator::SetSlotState(std::uint32_t start, SlotDisplay state) {
 }
 
 void Paginator::HideCurrentPage() {
+  m_currentShown = false;
   if (m_currentStart != kNoPage) {
     (void)SetSlotState(m_currentStart, SlotDisplay::kHidden);
   }
@@ -334,6 +336,7 @@ void Paginator::HideCurrentPage() {
 
 void Paginator::Reshow() {
   if (m_currentStart != kNoPage) {
+    m_currentShown = true;
     (void)SetSlotState(m_currentStart, SlotDisplay::kShown);
   }
 }
