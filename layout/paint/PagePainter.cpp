@@ -29,6 +29,7 @@ RgbColor Colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 PagePainter::PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot& slot)
     : m_paginator(paginator), m_surface(surface), m_slot(slot) {
   m_pageColor = slot.background.IsNone() ? paginator.GetDisplaySettings().pageColor : slot.background;
+  m_cellColour = m_pageColor;
 }
 
 bool PagePainter::Paint() {
@@ -94,6 +95,13 @@ bool PagePainter::Paint() {
 
 RgbColor PagePainter::BackgroundOf(const TextStyle& style) const { return style.background; }
 
+RgbColor PagePainter::ColourUnder(const TextStyle& style, const LineRecord& line) const {
+  if (!style.background.IsNone()) {
+    return style.background;
+  }
+  return !line.block.background.IsNone() ? line.block.background : m_cellColour;
+}
+
 // A table shown through a window paints inside it only.
 void PagePainter::BeginTable(const TableRecord& table) {
   if (m_tableDepth < kMaxClippedDepth) {
@@ -101,6 +109,11 @@ void PagePainter::BeginTable(const TableRecord& table) {
     if (m_clipped[m_tableDepth]) {
       m_surface.IntersectClip(table.window);
     }
+  }
+  if (m_tableDepth < kMaxClippedDepth) {
+    m_outerColour[m_tableDepth] = m_cellColour;
+    m_tableColour[m_tableDepth] = table.box.background.IsNone() ? m_cellColour : table.box.background;
+    m_cellColour = m_tableColour[m_tableDepth];
   }
   ++m_tableDepth;
   if (!table.box.background.IsNone() && table.box.background != m_pageColor) {
@@ -113,6 +126,9 @@ void PagePainter::BeginTable(const TableRecord& table) {
 void PagePainter::EndTables(std::uint32_t depth) {
   while (m_tableDepth > depth) {
     --m_tableDepth;
+    if (m_tableDepth < kMaxClippedDepth) {
+      m_cellColour = m_outerColour[m_tableDepth];
+    }
     if (m_tableDepth < kMaxClippedDepth && m_clipped[m_tableDepth]) {
       m_surface.PopState();
     }
@@ -127,6 +143,8 @@ void PagePainter::PaintCell(const CellRecord& cell) {
     return;
   }
   const RgbColor background = cell.box.background;
+  const std::uint32_t table = std::min(m_tableDepth, kMaxClippedDepth);
+  m_cellColour = !background.IsNone() ? background : table > 0 ? m_tableColour[table - 1] : m_pageColor;
   if (!background.IsNone() && background != m_pageColor) {
     m_surface.SetForeColor(background);
     m_surface.SetBackColor(background);
@@ -208,6 +226,9 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
   const bool drawText = (line.flags & kLineNoText) == 0;
   m_surface.SetPageBackColor(line.block.background.IsNone() ? m_pageColor : line.block.background);
   ApplyStyle(style);
+  // Text is drawn in boxes of the back colour: the colour under it, not
+  // whatever the last frame or fill of the page set.
+  m_surface.SetBackColor(ColourUnder(style, line));
   const std::int32_t lineTop = line.y + line.spaceAbove;
   std::int32_t textTop = lineTop + line.baseline - m_ascent;
   PaintMarkers(walker, textTop);
@@ -229,6 +250,7 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
         TextStyle styled;
         TrackAnnotations(item.at.Position(), style, styled);
         const bool annotated = m_slot.tracker && m_slot.tracker->HasAny();
+        m_surface.SetBackColor(ColourUnder(style, line));
         if (annotated) {
           ApplyStyle(styled);
           if (!styled.background.IsNone() && styled.background != style.background) {

@@ -42,6 +42,9 @@ class PagePainter {
   void DrawBookmarkCorner();
   void ApplyStyle(const TextStyle& style);
   [[nodiscard]] RgbColor BackgroundOf(const TextStyle& style) const;
+  // The colour the text of a line stands on: its style's background, else
+  // its block's, else the cell's or table's it is in, else the page's.
+  [[nodiscard]] RgbColor ColourUnder(const TextStyle& style, const LineRecord& line) const;
   void FillSpan(RgbColor colour, std::int32_t left, std::int32_t right, const LineRecord& line);
   [[nodiscard]] Rect ObjectRect(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line) const;
   void MarkNote(const Rect& rect);
@@ -55,6 +58,12 @@ class PagePainter {
   // Tables open in the walk, and whether each clipped the surface.
   std::uint32_t m_tableDepth = 0;
   bool m_clipped[kMaxClippedDepth] = {};
+  // What the current cell, table or page shows under its lines; for each
+  // open table, what its cells show where they have no colour of their own
+  // and what showed before it began.
+  RgbColor m_cellColour;
+  RgbColor m_tableColour[kMaxClippedDepth];
+  RgbColor m_outerColour[kMaxClippedDepth];
 };
 
 }  // namespace nubrio

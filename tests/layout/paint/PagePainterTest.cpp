@@ -114,6 +114,55 @@ TEST(PagePainter, StylesBackgroundsListsAndRules) {
   EXPECT_EQ(areas->Get(0).CountRects(), 2u);
 }
 
+// Text is drawn over what lies under it: in a framed cell, after a table
+// and in a list after one, each run's box keeps mostly the page's colour
+// (a frame's colour left behind once filled every run's box with black).
+TEST(PagePainter, TextInAndAfterFramedTablesIsGlyphsNotBoxes) {
+  PageSetup setup;
+  setup.faces = MeasuringSurface::Faces::kDejaVu;
+  PagedText text(
+      "<html><body><p>before</p><table border=1><tr><th>Name</th><td bgcolor=#ffe0a0>alpha</td></tr></table>"
+      "<p>after the table</p><ul><li>an item</ul></body></html>",
+      ReaderKind::kMarkup, setup);
+  Shown(text);
+  ASSERT_TRUE(text.GetPaginator().PaintSlot(true, kNoPage));
+  std::vector<std::uint32_t> pixels;
+  std::string error;
+  ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
+  const int width = text.GetPaginator().GetPageRect().width;
+  PageSlot* slot = text.GetPaginator().GetCurrentSlot();
+  ASSERT_NE(slot, nullptr);
+  int runs = 0;
+  FlowCursor at;
+  for (at.Init(slot->flow, true); !at.AtEnd(); at.Advance()) {
+    if (at.Kind() != FlowKind::kLine) {
+      continue;
+    }
+    LineItemWalker walker(slot->flow, at, text.GetPaginator().GetDisplaySettings().defaultAlignment);
+    LineItem item;
+    while (walker.Next(item)) {
+      if (item.kind != FlowKind::kTextRun) {
+        continue;
+      }
+      const TextRunRecord& run = slot->flow.GetTextRun(item.at.records[7]);
+      SCOPED_TRACE(std::string(run.text.View().begin(), run.text.View().end()));
+      ++runs;
+      std::uint32_t black = 0;
+      std::uint32_t all = 0;
+      for (int y = run.y; y < run.y + walker.Line().height; ++y) {
+        for (int x = item.x; x < item.x + item.width; ++x) {
+          ++all;
+          black += (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)] & 0xFFFFFF) == 0;
+        }
+      }
+      ASSERT_GT(all, 0u);
+      EXPECT_LT(black * 2, all);
+    }
+  }
+  EXPECT_GE(runs, 5);
+}
+
 TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
   PagedText text(kStyles, ReaderKind::kMarkup);
   MemoryAnnotations* annotations = new MemoryAnnotations({{kAnnotationBookmark, 40, 41, 0},
