@@ -54,6 +54,7 @@ void ScriptFrame::Clear() {
     heap->Release(thisCallee);
   }
   thisValue = ScriptValue::Empty();
+  thisHolder = nullptr;
   scope.Clear();
   name.Release();
   programRef.Assign(nullptr);

@@ -30,6 +30,9 @@ struct ScriptFrame {
   // A call's "this" is made from its callee as pushed only when something
   // asks for it (MakeThis): until then the callee is held here.
   ScriptValue thisCallee;
+  // Or, for a global function called by its name, the object holding it,
+  // which the caller's scope keeps alive for the call.
+  ScriptObject* thisHolder = nullptr;
   ScriptScopeChain scope;
   std::uint32_t stackBase = 0;  // the value-stack count when the frame was entered
   StringSlice name;             // the function's, "__eval_text", or empty for the main text

@@ -189,6 +189,7 @@ ScriptErrorCode ScriptMachine::ValueOfReference(ScriptValue& value) {
 // A frame that ends gives its result, made a value, to its caller's stack
 // in place of the callee and its arguments.
 bool ScriptMachine::EndFrame(bool returning) {
+  m_directCallee = {};
   ScriptFrame& frame = m_context.Current();
   if (!returning && !frame.keepResult) {
     m_heap.Release(m_context.Result());
@@ -351,6 +352,9 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   if (!Check(error)) {
     return Fused::kYes;
   }
+  if (stop == nullptr && site != nullptr && site->callee && PushDirectCallee(*site, reference)) {
+    return Fused::kYes;
+  }
   // A run that may stop between two instructions lets its host run other
   // scripts, which may change the variable before its value is taken.
   const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
@@ -381,6 +385,25 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   }
   (void)Push(value);
   return Fused::kYes;
+}
+
+bool ScriptMachine::PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference) {
+  ScriptObject* holder = reference.object;
+  ScriptValue value;
+  if (site.plainIndex < 0 || holder == nullptr || holder->GetSerial() != site.foundOn ||
+      !PlainValue(*static_cast<DynamicScriptObject*>(holder), site.plainIndex, value)) {
+    return false;
+  }
+  const MemberRef* function = m_heap.GetReference(value);
+  if (function == nullptr || function->object == nullptr || !function->NamesObjectItself() ||
+      function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
+      holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
+    m_heap.Release(value);
+    return false;
+  }
+  m_directCallee = {m_stack.Count(), value, holder};
+  (void)Push(value);
+  return true;
 }
 
 // A number just read, then an integer literal and a two-operand operator
@@ -449,7 +472,8 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   }
   if (index >= 0) {
     ScriptValue made;
-    if (Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
+    if ((NextTakesValue() && PlainValue(*plain, index, made)) ||
+        Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
       (void)Push(made);
     }
     m_heap.Release(object);
@@ -468,6 +492,29 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   }
   m_heap.Release(object);
   return true;
+}
+
+// The instruction at the frame's position takes the top of the stack only
+// for its value, at once: the second operand of an operator that reads
+// values, the value "=" stores, or a conditional jump's condition.
+bool ScriptMachine::NextTakesValue() {
+  const ScriptFrame& frame = m_context.Current();
+  const std::uint32_t at = frame.pc;
+  if (at + 1 >= frame.end) {
+    return false;
+  }
+  const std::uint32_t word = CodeWord(frame, at);
+  if (word == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1) || word == MakeCodeWord(ScriptOpcode::kJumpIfTrue, 1)) {
+    return true;
+  }
+  if (word != MakeCodeWord(ScriptOpcode::kOperator, 1)) {
+    return false;
+  }
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(CodeWord(frame, at + 1));
+  return info.operands == 2 &&
+         (info.action == ScriptOperatorAction::kArithmetic || info.action == ScriptOperatorAction::kAdd ||
+          info.action == ScriptOperatorAction::kCompare || info.action == ScriptOperatorAction::kLogical ||
+          info.action == ScriptOperatorAction::kAssign);
 }
 
 // The answer the site knows for this frame; kMemberUnknown when it must be
