@@ -54,7 +54,8 @@ struct ScriptFrame {
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.
   [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function);
-  // Lets go of this, the scope chain, the name and the program, so the
+  // Lets go of this, the scope chain and the locals (and, unless the frame
+  // was a call of a script function, the name and the program), so the
   // record can serve another call.
   void Clear();
   // For a call that keeps locals: makes its activation object from them and

@@ -322,14 +322,19 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   }
   frame.pc = next + 1;
   ScriptNameSite* site = program.GetNameSite(pc);
-  // A call's own variable read for its value: taken from its place.
+  // A call's own variable read for its value: taken from its place, and
+  // a number there only read when an operator with a literal takes it.
   if (site != nullptr && site->declared >= 0 && site->declaredFor == frame.function && site->valueLoad &&
       !site->memberBase && stop == nullptr && frame.KeepsLocals()) {
     ScriptValue local;
-    if (LocalValue(frame, site->declared, local)) {
-      if (!OperateWithLiteral(local)) {
-        (void)Push(local);
+    if (static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
+      local = frame.locals.Get(static_cast<std::uint32_t>(site->declared));
+      if (OperateWithLiteral(local, false)) {
+        return Fused::kYes;
       }
+    }
+    if (LocalValue(frame, site->declared, local)) {
+      (void)Push(local);
       return Fused::kYes;
     }
   }
@@ -409,8 +414,8 @@ bool ScriptMachine::PushDirectCallee(const ScriptNameSite& site, const MemberRef
 // A number just read, then an integer literal and a two-operand operator
 // of numbers ("i + 1", "n < 2"): done without pushing either. Only asked
 // for a run without a stop callback; takes over the value when it returns
-// true.
-bool ScriptMachine::OperateWithLiteral(ScriptValue& value) {
+// true and it is owned (else the value is only read where it is held).
+bool ScriptMachine::OperateWithLiteral(ScriptValue& value, bool owned) {
   ScriptFrame& frame = m_context.Current();
   const std::uint32_t at = frame.pc;
   double x = 0;
@@ -436,7 +441,7 @@ bool ScriptMachine::OperateWithLiteral(ScriptValue& value) {
     }
   } else {
     const double result = action == ScriptOperatorAction::kAdd ? x + y : NumberArithmetic(code, x, y);
-    if (NumberCell* cell = m_heap.GetNumberCell(value); cell != nullptr && cell->count == 1) {
+    if (NumberCell* cell = m_heap.GetNumberCell(value); owned && cell != nullptr && cell->count == 1) {
       cell->value = result;
       made = value;
       value = ScriptValue::Empty();
@@ -445,7 +450,9 @@ bool ScriptMachine::OperateWithLiteral(ScriptValue& value) {
       (void)Push(made);
     }
   }
-  m_heap.Release(value);
+  if (owned) {
+    m_heap.Release(value);
+  }
   m_fusedSteps = m_jumpTaken ? 3 : 2;
   m_jumpTaken = false;
   return true;

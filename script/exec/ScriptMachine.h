@@ -100,7 +100,7 @@ class ScriptMachine {
   // as if they ran apart; when it stops the run, only the push is done.
   enum class Fused : std::uint8_t { kNo, kYes, kStopped };
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
-  [[nodiscard]] bool OperateWithLiteral(ScriptValue& value);
+  [[nodiscard]] bool OperateWithLiteral(ScriptValue& value, bool owned = true);
   // A script function held in a plain member of a dynamic object, named
   // at a callee site: its value is pushed in place of a reference, and the
   // call that takes it makes "this" the object holding it, as from the

@@ -216,7 +216,9 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
   frame.argumentCount = argumentCount;
   frame.construct = construct;
   frame.stackBase = m_stack.Count();
-  frame.name = function->GetName();
+  if (frame.name.Data() != function->GetName().Data() || frame.name.Length() != function->GetName().Length()) {
+    frame.name = function->GetName();
+  }
   error = function->Enter(frame);
   const ScriptLocalLayout* layout = IsError(error) ? nullptr : function->GetLocalLayout();
   if (layout != nullptr) {
