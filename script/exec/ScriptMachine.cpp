@@ -250,6 +250,21 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
       OnTwoNumbers(code, action)) {
     return;
   }
+  if (action == ScriptOperatorAction::kAssign && info.operands == 2) {
+    // RunOperator's work for "=", without looking its operands' rules up.
+    if (!Has(2)) {
+      return;
+    }
+    ScriptValue operands[2];
+    operands[1] = m_stack.Take();
+    operands[0] = m_stack.Take();
+    if (Check(ValueOf(operands[1]))) {
+      Assign(operands);
+    }
+    m_heap.Release(operands[0]);
+    m_heap.Release(operands[1]);
+    return;
+  }
   RunOperator(code);
 }
 
@@ -365,8 +380,9 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
   ScriptValue value;
   bool loaded = false;
-  if (valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
-      reference.object->GetSerial() == site->foundOn) {
+  const bool plain = valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
+                     reference.object->GetSerial() == site->foundOn;
+  if (plain) {
     loaded = PlainValue(*static_cast<DynamicScriptObject*>(reference.object), site->plainIndex, value);
   } else if (valueLoad) {
     loaded = LoadValue(reference, value);
@@ -377,7 +393,7 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   // access answers as it does for the variable).
   if (loaded && site->memberBase &&
       ((!value.Is(ScriptTag::kObject) && !value.Is(ScriptTag::kString)) ||
-       (reference.object != frame.activation && reference.object != &frame.locals &&
+       (reference.object != frame.activation && reference.object != &frame.locals && !plain &&
         reference.object->GetPlainMemberIndex(reference) < 0))) {
     m_heap.Release(value);
     loaded = false;
