@@ -307,6 +307,10 @@ TEST(ScriptExecutorTest, AMemberAccessFindsTheMemberOfEachObject) {
       {"o = new Object(); o.p = 0; o.q = 1; "
        "for (k = 0; k < 2; k++) { o.b = k; o.a = o.b = 5; print(o.a, o.b, o.p || o.q, o.p && o.q, o.q < o.p); }",
        "5 0 true false false\n5 1 true false false\n"},
+      // A member taken by another ".", or called, stays a reference.
+      {"function get() { return this.k; } o = new Object(); o.in = new Object(); o.in.v = 3; o.k = 5; o.f = get; "
+       "for (k = 0; k < 2; k++) { print(o.in.v + o.f(), o.in.v); }",
+       "8 3\n8 3\n"},
   };
   ExpectOutputsAlike(cases);
 }
