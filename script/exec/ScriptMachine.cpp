@@ -408,20 +408,24 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   return Fused::kYes;
 }
 
+// The member is looked at before it is held: most callees that are no
+// script function (built-ins, the eval marker) are told apart at once.
 bool ScriptMachine::PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference) {
   ScriptObject* holder = reference.object;
-  ScriptValue value;
-  if (site.plainIndex < 0 || holder == nullptr || holder->GetSerial() != site.foundOn ||
-      !PlainValue(*static_cast<DynamicScriptObject*>(holder), site.plainIndex, value)) {
+  if (site.plainIndex < 0 || holder == nullptr || holder->GetSerial() != site.foundOn) {
     return false;
   }
-  const MemberRef* function = m_heap.GetReference(value);
+  const auto& object = *static_cast<DynamicScriptObject*>(holder);
+  const auto index = static_cast<std::uint32_t>(site.plainIndex);
+  const ScriptValue member = index < object.GetMemberCount() ? object.GetMemberValue(index) : ScriptValue::Empty();
+  const MemberRef* function = m_heap.GetReference(member);
   if (function == nullptr || function->object == nullptr || !function->NamesObjectItself() ||
       function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
       holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
-    m_heap.Release(value);
     return false;
   }
+  ScriptValue value;
+  m_heap.AddRef(member, value);
   m_directCallee = {m_stack.Count(), value, holder};
   (void)Push(value);
   return true;
