@@ -189,6 +189,7 @@ ScriptErrorCode ScriptMachine::ValueOfReference(ScriptValue& value) {
 // A frame that ends gives its result, made a value, to its caller's stack
 // in place of the callee and its arguments.
 bool ScriptMachine::EndFrame(bool returning) {
+  m_directCallee = {};
   ScriptFrame& frame = m_context.Current();
   if (!returning && !frame.keepResult) {
     m_heap.Release(m_context.Result());
@@ -247,6 +248,21 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
       (action == ScriptOperatorAction::kArithmetic || action == ScriptOperatorAction::kAdd ||
        action == ScriptOperatorAction::kCompare) &&
       OnTwoNumbers(code, action)) {
+    return;
+  }
+  if (action == ScriptOperatorAction::kAssign && info.operands == 2) {
+    // RunOperator's work for "=", without looking its operands' rules up.
+    if (!Has(2)) {
+      return;
+    }
+    ScriptValue operands[2];
+    operands[1] = m_stack.Take();
+    operands[0] = m_stack.Take();
+    if (Check(ValueOf(operands[1]))) {
+      Assign(operands);
+    }
+    m_heap.Release(operands[0]);
+    m_heap.Release(operands[1]);
     return;
   }
   RunOperator(code);
@@ -321,14 +337,19 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   }
   frame.pc = next + 1;
   ScriptNameSite* site = program.GetNameSite(pc);
-  // A call's own variable read for its value: taken from its place.
+  // A call's own variable read for its value: taken from its place, and
+  // a number there only read when an operator with a literal takes it.
   if (site != nullptr && site->declared >= 0 && site->declaredFor == frame.function && site->valueLoad &&
       !site->memberBase && stop == nullptr && frame.KeepsLocals()) {
     ScriptValue local;
-    if (LocalValue(frame, site->declared, local)) {
-      if (!OperateWithLiteral(local)) {
-        (void)Push(local);
+    if (static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
+      local = frame.locals.Get(static_cast<std::uint32_t>(site->declared));
+      if (OperateWithLiteral(local, false)) {
+        return Fused::kYes;
       }
+    }
+    if (LocalValue(frame, site->declared, local)) {
+      (void)Push(local);
       return Fused::kYes;
     }
   }
@@ -351,13 +372,17 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   if (!Check(error)) {
     return Fused::kYes;
   }
+  if (stop == nullptr && site != nullptr && site->callee && PushDirectCallee(*site, reference)) {
+    return Fused::kYes;
+  }
   // A run that may stop between two instructions lets its host run other
   // scripts, which may change the variable before its value is taken.
   const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
   ScriptValue value;
   bool loaded = false;
-  if (valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
-      reference.object->GetSerial() == site->foundOn) {
+  const bool plain = valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
+                     reference.object->GetSerial() == site->foundOn;
+  if (plain) {
     loaded = PlainValue(*static_cast<DynamicScriptObject*>(reference.object), site->plainIndex, value);
   } else if (valueLoad) {
     loaded = LoadValue(reference, value);
@@ -368,7 +393,7 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   // access answers as it does for the variable).
   if (loaded && site->memberBase &&
       ((!value.Is(ScriptTag::kObject) && !value.Is(ScriptTag::kString)) ||
-       (reference.object != frame.activation && reference.object != &frame.locals &&
+       (reference.object != frame.activation && reference.object != &frame.locals && !plain &&
         reference.object->GetPlainMemberIndex(reference) < 0))) {
     m_heap.Release(value);
     loaded = false;
@@ -383,11 +408,34 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   return Fused::kYes;
 }
 
+// The member is looked at before it is held: most callees that are no
+// script function (built-ins, the eval marker) are told apart at once.
+bool ScriptMachine::PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference) {
+  ScriptObject* holder = reference.object;
+  if (site.plainIndex < 0 || holder == nullptr || holder->GetSerial() != site.foundOn) {
+    return false;
+  }
+  const auto& object = *static_cast<DynamicScriptObject*>(holder);
+  const auto index = static_cast<std::uint32_t>(site.plainIndex);
+  const ScriptValue member = index < object.GetMemberCount() ? object.GetMemberValue(index) : ScriptValue::Empty();
+  const MemberRef* function = m_heap.GetReference(member);
+  if (function == nullptr || function->object == nullptr || !function->NamesObjectItself() ||
+      function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
+      holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
+    return false;
+  }
+  ScriptValue value;
+  m_heap.AddRef(member, value);
+  m_directCallee = {m_stack.Count(), value, holder};
+  (void)Push(value);
+  return true;
+}
+
 // A number just read, then an integer literal and a two-operand operator
 // of numbers ("i + 1", "n < 2"): done without pushing either. Only asked
 // for a run without a stop callback; takes over the value when it returns
-// true.
-bool ScriptMachine::OperateWithLiteral(ScriptValue& value) {
+// true and it is owned (else the value is only read where it is held).
+bool ScriptMachine::OperateWithLiteral(ScriptValue& value, bool owned) {
   ScriptFrame& frame = m_context.Current();
   const std::uint32_t at = frame.pc;
   double x = 0;
@@ -413,7 +461,7 @@ bool ScriptMachine::OperateWithLiteral(ScriptValue& value) {
     }
   } else {
     const double result = action == ScriptOperatorAction::kAdd ? x + y : NumberArithmetic(code, x, y);
-    if (NumberCell* cell = m_heap.GetNumberCell(value); cell != nullptr && cell->count == 1) {
+    if (NumberCell* cell = m_heap.GetNumberCell(value); owned && cell != nullptr && cell->count == 1) {
       cell->value = result;
       made = value;
       value = ScriptValue::Empty();
@@ -422,7 +470,9 @@ bool ScriptMachine::OperateWithLiteral(ScriptValue& value) {
       (void)Push(made);
     }
   }
-  m_heap.Release(value);
+  if (owned) {
+    m_heap.Release(value);
+  }
   m_fusedSteps = m_jumpTaken ? 3 : 2;
   m_jumpTaken = false;
   return true;
@@ -449,7 +499,8 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   }
   if (index >= 0) {
     ScriptValue made;
-    if (Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
+    if ((NextTakesValue() && PlainValue(*plain, index, made)) ||
+        Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
       (void)Push(made);
     }
     m_heap.Release(object);
@@ -468,6 +519,29 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   }
   m_heap.Release(object);
   return true;
+}
+
+// The instruction at the frame's position takes the top of the stack only
+// for its value, at once: the second operand of an operator that reads
+// values, the value "=" stores, or a conditional jump's condition.
+bool ScriptMachine::NextTakesValue() {
+  const ScriptFrame& frame = m_context.Current();
+  const std::uint32_t at = frame.pc;
+  if (at + 1 >= frame.end) {
+    return false;
+  }
+  const std::uint32_t word = CodeWord(frame, at);
+  if (word == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1) || word == MakeCodeWord(ScriptOpcode::kJumpIfTrue, 1)) {
+    return true;
+  }
+  if (word != MakeCodeWord(ScriptOpcode::kOperator, 1)) {
+    return false;
+  }
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(CodeWord(frame, at + 1));
+  return info.operands == 2 &&
+         (info.action == ScriptOperatorAction::kArithmetic || info.action == ScriptOperatorAction::kAdd ||
+          info.action == ScriptOperatorAction::kCompare || info.action == ScriptOperatorAction::kLogical ||
+          info.action == ScriptOperatorAction::kAssign);
 }
 
 // The answer the site knows for this frame; kMemberUnknown when it must be

@@ -100,7 +100,18 @@ class ScriptMachine {
   // as if they ran apart; when it stops the run, only the push is done.
   enum class Fused : std::uint8_t { kNo, kYes, kStopped };
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
-  [[nodiscard]] bool OperateWithLiteral(ScriptValue& value);
+  [[nodiscard]] bool OperateWithLiteral(ScriptValue& value, bool owned = true);
+  // A script function held in a plain member of a dynamic object, named
+  // at a callee site: its value is pushed in place of a reference, and the
+  // call that takes it makes "this" the object holding it, as from the
+  // reference. False (nothing pushed) for any other callee.
+  [[nodiscard]] bool PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference);
+  struct DirectCallee {
+    std::uint32_t at = UINT32_MAX;  // its place on the stack
+    ScriptValue value;
+    ScriptObject* holder = nullptr;
+  };
+  DirectCallee m_directCallee;
   // Instructions the last fused step took beyond its push and resolve.
   std::uint32_t m_fusedSteps = 0;
 
@@ -120,6 +131,9 @@ class ScriptMachine {
   // loop has seen it is one), as one step: no text value is made of it.
   // False when it cannot be taken so (nothing is done then).
   [[nodiscard]] bool MemberOfPushedName(std::uint32_t pc);
+  // Whether the next instruction only reads the top value, at once (so a
+  // member may be pushed as its value rather than a reference to it).
+  [[nodiscard]] bool NextTakesValue();
   [[nodiscard]] ScriptErrorCode MemberName(ScriptValue key, ScriptName& name);
   [[nodiscard]] ScriptErrorCode AsObject(ScriptValue& value);
   void Assign(ScriptValue* operands);
@@ -150,7 +164,7 @@ class ScriptMachine {
   // The frame's "this", made now from its callee if not made yet.
   [[nodiscard]] ScriptErrorCode MakeThis(ScriptFrame& frame);
   void CallScriptFunction(ScriptObject& function, std::uint32_t argumentCount, bool construct,
-                          ScriptValue& thisValue, ScriptValue& thisCallee);
+                          ScriptValue& thisValue, ScriptValue& thisCallee, ScriptObject* thisHolder = nullptr);
   void CallNative(const MemberRef& reference, std::uint32_t argumentCount);
   void Eval(std::uint32_t argumentCount);
   void DropCall(std::uint32_t argumentCount, ScriptValue result);

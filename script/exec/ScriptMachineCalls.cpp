@@ -64,6 +64,13 @@ ScriptErrorCode ScriptMachine::CallThis(ScriptValue callee, bool construct, Scri
 }
 
 ScriptErrorCode ScriptMachine::MakeThis(ScriptFrame& frame) {
+  if (frame.thisHolder != nullptr) {
+    ScriptValue made;
+    const ScriptErrorCode error = m_heap.NewObject(frame.thisHolder, made);
+    frame.thisHolder = nullptr;
+    m_heap.Move(made, frame.thisValue);
+    return error;
+  }
   if (frame.thisCallee.IsEmpty()) {
     return ScriptErrorCode::kNone;
   }
@@ -94,6 +101,19 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
     return;
   }
   const std::uint32_t calleeIndex = m_stack.Count() - argumentCount - 1;
+  const DirectCallee direct = m_directCallee;
+  m_directCallee = {};
+  // A global function pushed as its value for this call (PushDirectCallee).
+  const MemberRef* function =
+      direct.at == calleeIndex && direct.value == m_stack.At(calleeIndex) && !construct
+          ? m_heap.GetReference(direct.value)
+          : nullptr;
+  if (function != nullptr && function->object != nullptr) {
+    ScriptValue thisValue;
+    ScriptValue thisCallee;
+    CallScriptFunction(*function->object, argumentCount, false, thisValue, thisCallee, direct.holder);
+    return;
+  }
   if (!m_stack.At(calleeIndex).Is(ScriptTag::kObject)) {
     Fail(ScriptErrorCode::kInvalidType);
     DropCall(argumentCount, ScriptValue::Empty());
@@ -170,7 +190,7 @@ void ScriptMachine::CallNative(const MemberRef& reference, std::uint32_t argumen
 // Arguments are bound by value: a parameter never aliases the variable an
 // argument was read from.
 void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argumentCount, bool construct,
-                                       ScriptValue& thisValue, ScriptValue& thisCallee) {
+                                       ScriptValue& thisValue, ScriptValue& thisCallee, ScriptObject* thisHolder) {
   ScriptFunctionObject* function = ScriptFunctionObject::From(callee);
   ScriptErrorCode error = function != nullptr ? ScriptErrorCode::kNone : ScriptErrorCode::kInvalidType;
   const std::uint32_t first = m_stack.Count() - argumentCount;
@@ -192,10 +212,13 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
   thisValue = ScriptValue::Empty();
   frame.thisCallee = thisCallee;
   thisCallee = ScriptValue::Empty();
+  frame.thisHolder = thisHolder;
   frame.argumentCount = argumentCount;
   frame.construct = construct;
   frame.stackBase = m_stack.Count();
-  frame.name = function->GetName();
+  if (frame.name.Data() != function->GetName().Data() || frame.name.Length() != function->GetName().Length()) {
+    frame.name = function->GetName();
+  }
   error = function->Enter(frame);
   const ScriptLocalLayout* layout = IsError(error) ? nullptr : function->GetLocalLayout();
   if (layout != nullptr) {

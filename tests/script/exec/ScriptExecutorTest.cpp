@@ -264,6 +264,14 @@ TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
        "2 20", 0},
       {"function f() { return this.k; } k = 'global'; h = f; result = f() + ' ' + h();", "global global", 0},
       {"function f() { return 1; } f = 3; result = f();", "", 9},
+      // Called by its name, deep in a recursion: "this" is the global.
+      {"function r(n) { if (n < 1) return this.k + eval('this.k'); return r(n - 1); } k = 7; result = r(5);", "14",
+       0},
+      // A call in the arguments, or an assignment, may change the callee.
+      {"function f(n) { return n; } function h(n) { return n * 10; } function g() { f = h; return 2; } "
+       "result = f(g()) + ' ' + f(3);",
+       "20 30", 0},
+      {"function f(n) { return typeof n; } function h(n) { return 'h'; } result = f(f = h);", "h", 0},
       {"var u; result = u();", "", 9},
   };
   for (const auto& c : cases) {
@@ -291,6 +299,18 @@ TEST(ScriptExecutorTest, AMemberAccessFindsTheMemberOfEachObject) {
        "2 12\n5\n"},
       {"o = new Object(); o.x = 1; for (k = 0; k < 2; k++) { o = new Object(); o.x = k + 5; print(o.x); }",
        "5\n6\n"},
+      // Members read for their values by an operator, "=" or a jump.
+      {"o = new Object(); o.a = 1; o.b = 'x'; t = 0; s = ''; "
+       "for (k = 0; k < 3; k++) { t = t + o.a; s = s + o.b; if (o.a) t = t * 2; o.a = o.a - 1 + k; u = o.b; } "
+       "print(t, s, u, o.a);",
+       "2 xxx x 1\n"},
+      {"o = new Object(); o.p = 0; o.q = 1; "
+       "for (k = 0; k < 2; k++) { o.b = k; o.a = o.b = 5; print(o.a, o.b, o.p || o.q, o.p && o.q, o.q < o.p); }",
+       "5 0 true false false\n5 1 true false false\n"},
+      // A member taken by another ".", or called, stays a reference.
+      {"function get() { return this.k; } o = new Object(); o.in = new Object(); o.in.v = 3; o.k = 5; o.f = get; "
+       "for (k = 0; k < 2; k++) { print(o.in.v + o.f(), o.in.v); }",
+       "8 3\n8 3\n"},
   };
   ExpectOutputsAlike(cases);
 }
