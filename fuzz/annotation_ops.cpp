@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzPieces.h"
 #include "fuzz/FuzzSchedule.h"
 #include "fuzz/ShellFuzzing.h"
@@ -172,9 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::optional<std::filesystem::path> sideFile = platform::HostPathOf(kSideFile);
   Check(sideFile.has_value());
   {
-    std::ofstream out(*sideFile, std::ios::binary | std::ios::trunc);
     const std::size_t taken = std::min(fileSize, size - in.Position());
-    out.write(reinterpret_cast<const char*>(data + in.Position()), static_cast<std::streamsize>(taken));
+    (void)fuzz::WriteWholeFile(*sideFile, data + in.Position(), taken);
     in.Skip(taken);
   }
   StringSlice shown;

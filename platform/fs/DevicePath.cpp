@@ -1,5 +1,6 @@
 #include "platform/fs/DevicePath.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,17 +89,26 @@ std::vector<std::u16string> SplitComponents(std::u16string_view path) {
 
 // The entry of folder whose name equals name ignoring case; the first in
 // byte order when several do, so the answer does not depend on the listing.
-std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder, std::u16string_view name) {
-  std::error_code error;
+// hostName is name as a host name: the letters that fold are ASCII or
+// Latin-1 ones whose other case is as long in UTF-8, so only an entry of
+// the same length can match and no other is converted.
+std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder, std::u16string_view name,
+                                            std::string_view hostName) {
   std::optional<std::string> best;
-  CountFolderRead();
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    std::optional<std::u16string> wide = HostNameToUtf16(entry);
-    if (wide && NamesEqualIgnoringCase(*wide, name) && (!best || entry < *best)) {
-      best = entry;
-    }
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    return best;
   }
+  (void)ForEachFolderEntry(folderFd, [&](std::string_view entry, unsigned char /*type*/) {
+    if (entry.size() != hostName.size() || (best && entry >= *best)) {
+      return;
+    }
+    std::optional<std::u16string> wide = HostNameToUtf16(entry);
+    if (wide && NamesEqualIgnoringCase(*wide, name)) {
+      best = std::string(entry);
+    }
+  });
+  ::close(folderFd);
   return best;
 }
 
@@ -242,7 +252,7 @@ std::optional<ResolvedPath> ResolveDevicePath(std::u16string_view devicePath) {
   for (size_t i = consumed; i < components.size(); ++i) {
     std::filesystem::path exact = resolved.host / (*names)[i - consumed];
     if (parentExists && !HostEntryExists(exact)) {
-      std::optional<std::string> found = FindIgnoringCase(resolved.host, components[i]);
+      std::optional<std::string> found = FindIgnoringCase(resolved.host, components[i], (*names)[i - consumed]);
       if (found) {
         exact = resolved.host / *found;
       } else {
