@@ -28,9 +28,9 @@
 #include "layout/LayoutHandlers.h"
 #include "library/window/LibraryWindow.h"
 #include "platform/backend/HeadlessBackend.h"
-#include "platform/process/CommandLine.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/app/StartRequest.h"
 #include "reader/frame/ReaderFrame.h"
 #include "tests/fixtures/gen/LibraryFixtures.h"
 
@@ -262,11 +262,10 @@ void RunOnLibrary(WindowRun& run) {
   platform::HeadlessBackend backend(screen);
   run.backend = &backend;
   backend.SetScript(platform::EventScript{}, true);
-  platform::SetCommandLineArguments({"oeb:library"});
+  const StartRequest start = StartRequest::ForArgument("oeb:library");
   static int module = 0;
   run.start = Clock::now();
-  (void)ReaderMain(&module, ReaderMainHooks{&TakeFirstFrame, &run});
-  platform::SetCommandLineArguments({});
+  (void)ReaderMain(&module, start, ReaderMainHooks{&TakeFirstFrame, &run});
   run.backend = nullptr;
 }
 

@@ -34,10 +34,10 @@
 #include "layout/LayoutHandlers.h"
 #include "layout/style/LinkTarget.h"
 #include "platform/backend/HeadlessBackend.h"
-#include "platform/process/CommandLine.h"
 #include "platform/win/VirtualKeys.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/app/StartRequest.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/BookFixture.h"
@@ -99,11 +99,10 @@ void RunReader(const std::string& book, RunContext& context, void (*hook)(nubrio
   nubrio::platform::HeadlessBackend backend(DenseScreen());
   context.backend = &backend;
   backend.SetScript(nubrio::platform::EventScript{}, true);
-  nubrio::platform::SetCommandLineArguments({(Folder() / "books" / book).string()});
+  const nubrio::StartRequest start = nubrio::StartRequest::ForArgument((Folder() / "books" / book).string());
   static int module = 0;
   context.start = Clock::now();
-  (void)nubrio::ReaderMain(&module, nubrio::ReaderMainHooks{hook, &context});
-  nubrio::platform::SetCommandLineArguments({});
+  (void)nubrio::ReaderMain(&module, start, nubrio::ReaderMainHooks{hook, &context});
   context.backend = nullptr;
 }
 

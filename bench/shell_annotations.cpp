@@ -24,9 +24,9 @@
 #include "core/stream/ByteStream.h"
 #include "layout/LayoutHandlers.h"
 #include "platform/backend/HeadlessBackend.h"
-#include "platform/process/CommandLine.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/app/StartRequest.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/frame/ReadingBar.h"
 #include "reader/sketch/SketchPage.h"
@@ -124,11 +124,10 @@ void RunReader(RunContext& context) {
   options.testFont = true;
   platform::HeadlessBackend backend(options);
   backend.SetScript(platform::EventScript{}, true);
-  platform::SetCommandLineArguments({(Folder() / "books" / "long.txt").string()});
+  const StartRequest start = StartRequest::ForArgument((Folder() / "books" / "long.txt").string());
   std::filesystem::remove(Folder() / "books" / "long.vrp");
   static int module = 0;
-  (void)ReaderMain(&module, ReaderMainHooks{&Measure, &context});
-  platform::SetCommandLineArguments({});
+  (void)ReaderMain(&module, start, ReaderMainHooks{&Measure, &context});
 }
 
 void BM_HighlightAddAndFlush(benchmark::State& state) {

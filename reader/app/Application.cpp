@@ -6,7 +6,6 @@
 #include "core/text/TextString.h"
 #include "library/dialogs/DockedBar.h"
 #include "platform/ctl/Dialogs.h"
-#include "platform/process/CommandLine.h"
 #include "platform/res/Accelerators.h"
 #include "platform/res/ResourceIcons.h"
 #include "platform/win/Win.h"
@@ -55,8 +54,10 @@ Application::~Application() {
 
 Application* Application::Current() { return g_application; }
 
-Result<RunResult> Application::Run(HINSTANCE instance, TextString& commandLine, HWND& mainWindow) {
+Result<RunResult> Application::Run(HINSTANCE instance, const StartRequest& start, HWND& mainWindow) {
   m_instance = instance;
+  TextString commandLine;
+  commandLine.AssignWide(start.text.c_str());
   if (HWND other = FindWindowW(kClassName, nullptr)) {
     if (commandLine.IsEmpty()) {
       SetForegroundWindow(other);
@@ -78,12 +79,12 @@ Result<RunResult> Application::Run(HINSTANCE instance, TextString& commandLine, 
   if (!Create(nullptr, &title, true, false, nullptr)) {
     return Error{static_cast<int>(StartFailure::kMainWindow), "cannot create the main window"};
   }
-  StringSlice start;
-  if (!start.AssignString(commandLine)) {
-    start.Clear();
+  StringSlice startText;
+  if (!startText.AssignString(commandLine)) {
+    startText.Clear();
   }
   m_core->SetWriteBackWindow(GetWindow());
-  (void)Show(&start, true, false);
+  (void)Show(&startText, true, false, start.file);
   mainWindow = GetWindow();
   RunMessageLoop(mainWindow);
   return RunResult::kLoopEnded;
@@ -175,29 +176,11 @@ void Application::OnAnnotationChanged(std::uint32_t /*index*/, bool /*added*/, s
   SaveMainReadingState();
 }
 
-void ReadCommandLine(TextString& line) {
-  line.AssignWide(GetCommandLineW());
-  TextString copy(line);
-  if (!copy.ConvertToUtf16()) {
-    return;
-  }
-  const char16_t* wide = copy.GetWide();
-  std::u16string_view text = wide != nullptr ? std::u16string_view(wide) : std::u16string_view();
-  if (!text.empty() && text.front() == u'"') {
-    // The first and the last character go, whatever the last is; a lone
-    // quote leaves nothing.
-    std::u16string inner(text.size() >= 2 ? text.substr(1, text.size() - 2) : std::u16string_view());
-    line.AssignWide(inner.c_str());
-  }
-}
-
-Result<RunResult> ReaderMain(HINSTANCE instance, const ReaderMainHooks& hooks) {
-  TextString commandLine;
-  ReadCommandLine(commandLine);
+Result<RunResult> ReaderMain(HINSTANCE instance, const StartRequest& start, const ReaderMainHooks& hooks) {
   SetProgramInstance(instance);
   auto* application = new Application();
   HWND mainWindow = nullptr;
-  Result<RunResult> result = application->Run(instance, commandLine, mainWindow);
+  Result<RunResult> result = application->Run(instance, start, mainWindow);
   if (!result || result.Value() != RunResult::kLoopEnded) {
     delete application;
     return result;

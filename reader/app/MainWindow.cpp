@@ -102,12 +102,12 @@ bool MainWindow::Create(const Rect* rect, const StringSlice* title, bool layoutO
   return true;
 }
 
-bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow) {
+bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow,
+                      const CommandLineFile& startFile) {
   bool hasStartText = startText != nullptr && !startText->IsEmpty();
   bool mayRestore = !hasStartText && !newWindow;
   ReaderView* view = m_documentWindow != nullptr ? m_documentWindow->GetView() : nullptr;
   bool result = view != nullptr && view->Attach(!mayRestore);
-  const CommandLineFile startFile = hasStartText ? GetCommandLineFileProblem() : CommandLineFile{};
   if (hasStartText && result) {
     result = startFile.problem == CommandLineFileProblem::kNone && view->Navigate(*startText, true);
     // Only a folder the document actually opened from stays a card.
@@ -120,7 +120,9 @@ bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow) {
     ShowWindow(m_window, SW_SHOW);
     UpdateWindow(m_window);
   }
-  ReportStartFileProblem(m_documentWindow.get(), startFile);
+  if (hasStartText) {
+    ReportStartFileProblem(m_documentWindow.get(), startFile);
+  }
   return true;
 }
 

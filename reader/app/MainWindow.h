@@ -14,6 +14,7 @@
 #include "core/geometry/Rect.h"
 #include "core/text/TextString.h"
 #include "platform/Types.h"
+#include "platform/process/CommandLine.h"
 #include "platform/win/WindowTypes.h"
 
 namespace nubrio {
@@ -58,8 +59,10 @@ class MainWindow {
                             platform::HWND parent);
   // Starts the view (an empty start text may restore the last reading
   // state), navigates to a start text, falling back to the library, and
-  // shows the window. Always true.
-  bool Show(const StringSlice* startText, bool show, bool newWindow);
+  // shows the window; a start file that is missing or a folder is not
+  // opened but told over the library. Always true.
+  bool Show(const StringSlice* startText, bool show, bool newWindow,
+            const platform::CommandLineFile& startFile = {});
   void SetTitle(const StringSlice& title);
   static platform::LRESULT WindowProc(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                                       platform::LPARAM lParam);

@@ -309,9 +309,9 @@ void ReaderScroller::Step() {
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     switch (m_orientation) {
-      case 1: dx = -amount; break;
-      case 2: dx = amount; break;
-      case 3: dy = amount; break;
+      case kOrientationTopAtLeft: dx = -amount; break;
+      case kOrientationTopAtRight: dx = amount; break;
+      case kOrientationHalfTurn: dy = amount; break;
       default: dy = -amount; break;
     }
     platform::HWND window = m_surface->GetWindowHandle();

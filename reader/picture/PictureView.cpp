@@ -1,5 +1,6 @@
 #include "reader/picture/PictureView.h"
 
+#include "book/document/DocumentPicture.h"
 #include "core/containers/RefCounted.h"
 #include "gui/image/Picture.h"
 #include "gui/surface/DibBitmap.h"
@@ -59,7 +60,7 @@ PictureView::~PictureView() { m_part.Detach(); }
 
 std::unique_ptr<PictureView> PictureView::Open(DocumentView& owner, Document& document, std::uint32_t record) {
   RefPtr<Picture> picture;
-  picture.Adopt(Picture::OpenRecord(document, record, 0));
+  picture.Adopt(DocumentPicture::OpenRecord(document, record, 0));
   if (!picture) {
     return nullptr;
   }

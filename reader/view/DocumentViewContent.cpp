@@ -3,6 +3,7 @@
 // page, a word list, the search history, the audio page and the cover
 // ("$cover"); and the page moves over the book text.
 #include "book/document/Document.h"
+#include "book/document/DocumentPicture.h"
 #include "gui/image/Picture.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
@@ -177,7 +178,7 @@ bool DocumentView::ShowCover() {
     return false;
   }
   RefPtr<Picture> picture;
-  picture.Adopt(Picture::OpenRecord(*m_document, record, 0));
+  picture.Adopt(DocumentPicture::OpenRecord(*m_document, record, 0));
   auto cover = std::make_unique<CoverView>(*this);
   // A cover that cannot be decoded is passed over for the text: the book
   // reads as well without it.

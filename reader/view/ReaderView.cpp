@@ -13,6 +13,7 @@
 #include "reader/app/DocumentWindow.h"
 #include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/frame/ScreenOrientation.h"
 #include "reader/view/LinkStrings.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ViewObserver.h"
@@ -29,11 +30,11 @@ constexpr std::u16string_view kAccessKeyNames[] = {u"key0",     u"key1",    u"ke
 // The reader action that turns the screen to the stored orientation.
 std::uint32_t OrientationAction(std::uint32_t orientation) {
   switch (orientation) {
-    case 1:
+    case kOrientationTopAtLeft:
       return ReaderAction::kOrientTopAtLeft;
-    case 2:
+    case kOrientationTopAtRight:
       return ReaderAction::kOrientTopAtRight;
-    case 3:
+    case kOrientationHalfTurn:
       return ReaderAction::kOrientHalfTurn;
     default:
       return ReaderAction::kOrientNormal;
