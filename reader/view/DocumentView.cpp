@@ -15,7 +15,6 @@
 #include "reader/sketch/SketchOverlay.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
-#include "script/compiler/ScriptCompiler.h"
 
 namespace nubrio {
 
@@ -41,7 +40,7 @@ DocumentView::~DocumentView() {
   m_pageContent.reset();
   m_retiredPageContent.reset();
   ReleaseAnnotationFile();
-  ReleaseScriptGlobal();
+  m_scripts.ReleaseGlobal();
   m_lifetime.ReleaseAll();
 }
 
@@ -97,6 +96,11 @@ void DocumentView::CloseWindow() {
   if (m_frame != nullptr) {
     m_frame->ExecuteAction(ReaderAction::kExit);
   }
+}
+
+bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+                                 StringSlice* result) {
+  return m_scripts.RunWidgetEvent(source, script, point, result);
 }
 
 std::uint32_t DocumentView::CompileNamedScript(const StringSlice& /*name*/) {

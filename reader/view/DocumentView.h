@@ -3,8 +3,8 @@
 // DocumentView: what shows one document inside a reading window. It holds
 // the open document, its URL, the content that shows it (the book's page
 // content or a special content named by the URL's anchor), the book's
-// annotation file and the navigation history, and it is a script host
-// site through which the page's scripts reach the reader. Its view part
+// annotation file and the navigation history, and the host site through
+// which the page's scripts reach the reader (PageScriptHost). Its view part
 // sits in the drawing surface's view tree and hands painting, keys, taps
 // and commands to the current content. ReaderView derives from it.
 //
@@ -32,6 +32,7 @@
 #include "layout/forms/PageFormSet.h"
 #include "reader/view/AnnotationController.h"
 #include "reader/view/HistoryEntry.h"
+#include "reader/view/PageScriptHost.h"
 #include "reader/view/PendingLink.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
@@ -39,7 +40,6 @@
 #include "reader/view/SpecialContent.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/SpeechReader.h"
-#include "script/host/ScriptHostSite.h"
 
 namespace nubrio {
 
@@ -54,7 +54,6 @@ class ReaderView;
 class ReaderSettings;
 class ClickArea;
 class LinkTarget;
-class ScriptCompiler;
 class ScriptHeap;
 class ScriptTimers;
 class SketchOverlay;
@@ -85,7 +84,7 @@ class DocumentViewPart final : public ContainerView {
   Rect m_rect;
 };
 
-class DocumentView : public ScriptHostSite {
+class DocumentView {
  public:
   // The commands that move the focus to the next frame (88) and apply a
   // pending focus move (90).
@@ -94,7 +93,7 @@ class DocumentView : public ScriptHostSite {
   static constexpr std::uint32_t kNoNotifiedPage = 0xFFFFFFFF;
 
   DocumentView();
-  ~DocumentView() override;
+  virtual ~DocumentView();
 
   // The window's objects the view works with (none owned).
   void SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager, DrawingSurface* surface,
@@ -368,12 +367,6 @@ class DocumentView : public ScriptHostSite {
   // the view's own (ViewWordSearchServices).
   void SetWordSearchServices(WordSearchServices* services) { m_wordSearchServices = services; }
   [[nodiscard]] WordSearchServices* GetWordSearchServices();
-  // The page scripts' "__global_recordset": the result (or every entry of
-  // the table) standing at the entry, replacing the binding before; false
-  // when the page's scripts cannot be reached or memory runs out.
-  [[nodiscard]] bool BindGlobalRecordSet(BookIndexTable& table, QueryResult* result, const IndexPosition& position);
-  // The binding made last, bound again (a fresh global scope lost it).
-  [[nodiscard]] bool RebindGlobalRecordSet();
 
   // The guide (DocumentViewGuide.cpp): the reference table's places and
   // the index tables.
@@ -392,9 +385,6 @@ class DocumentView : public ScriptHostSite {
   // coordinates), or none. True when the link was handled.
   [[nodiscard]] bool FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point,
                                 StringSlice* result);
-  [[nodiscard]] bool RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result);
-  [[nodiscard]] bool RunWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
-                                    StringSlice* result);
   // Goes where a document entry leads: its text position, else its URL or
   // script.
   [[nodiscard]] bool GoToEntry(const EntryInfo& entry);
@@ -402,14 +392,9 @@ class DocumentView : public ScriptHostSite {
   // document names none so.
   [[nodiscard]] bool FindNamedAnchor(const StringSlice& name, std::uint32_t& position);
 
-  // Script members (DocumentViewScript.cpp).
-  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
-  ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
-                             ScriptValue& result) override;
-  ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) override;
-  ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
-                           std::uint32_t wantedTag) override;
-  [[nodiscard]] Document* GetCurrentDocument() override { return m_document.Get(); }
+  // The page's scripts: their host objects, widget events, host commands
+  // and the global scope.
+  [[nodiscard]] PageScriptHost& Scripts() { return m_scripts; }
   [[nodiscard]] ScriptHeap* GetScriptHeap() const { return m_heap; }
 
   // The page's clickable areas (while the page content shows).
@@ -434,8 +419,6 @@ class DocumentView : public ScriptHostSite {
   virtual void ApplyFontSize();
   // The open document's title, else its file's name; false without one.
   [[nodiscard]] bool GetDocumentTitle(StringSlice& title) const;
-  // What the tap's point was when the last widget event ran.
-  [[nodiscard]] const Point& GetEventPoint() const { return m_eventPoint; }
   // The page scripts' timers (setTimeout and the others); null when the
   // view keeps none.
   [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
@@ -457,7 +440,6 @@ class DocumentView : public ScriptHostSite {
   void PaintEmpty(const Rect& rect);
 
   std::int32_t m_focusedArea = -1;
-  Point m_eventPoint;
 
  private:
   friend class DocumentViewPart;
@@ -466,11 +448,6 @@ class DocumentView : public ScriptHostSite {
   // The view whose history the view's moves go through: the host of a
   // frame, else the view itself.
   [[nodiscard]] DocumentView& HistoryView();
-  // The controller's current view, which every host object stands for.
-  [[nodiscard]] DocumentView& ScriptTarget();
-  // The page's global scope: the built-in objects on the view.
-  [[nodiscard]] bool EnsureScriptGlobal();
-  void ReleaseScriptGlobal();
   [[nodiscard]] bool SaveLocationFromPaginator(HistoryEntry& entry);
   [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
   void OpenAnnotationFile();
@@ -501,6 +478,9 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
   void PrepareWordSearchPage(WordSearchView& page);
 
+  // Values of the page's scripts may hold it until the view's last member
+  // goes, so it goes last.
+  PageScriptHost m_scripts{*this};
   LifetimeGuardList m_lifetime;
   DocumentViewPart m_viewPart;
   // Lies in the view part, so it goes first.
@@ -535,18 +515,8 @@ class DocumentView : public ScriptHostSite {
   PendingSearchState m_pendingSearch;
   WordSearchServices* m_wordSearchServices = nullptr;
   std::unique_ptr<WordSearchServices> m_viewServices;
-  // The entry "__global_recordset" stood at last.
-  RefPtr<BookIndexTable> m_globalRecordTable;
-  RefPtr<QueryResult> m_globalRecordResult;
-  std::uint32_t m_globalRecordOrdinal = 0;
   // The two-pane window reopened from a saved place.
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
-  std::unique_ptr<ScriptCompiler> m_engine;
-  ScriptValue m_global;
-  bool m_globalStale = false;
-  // Widget scripts of this view that run now (a script may navigate and
-  // run another).
-  std::uint32_t m_scriptDepth = 0;
   // The page's forms and what they ask of the view.
   std::unique_ptr<FormOwner> m_formOwner;
   std::unique_ptr<PageFormSet> m_formSet;

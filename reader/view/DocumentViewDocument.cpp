@@ -119,8 +119,7 @@ void DocumentView::CloseDocument() {
     }
     if (topLevel) {
       // The next page starts with a fresh global scope.
-      ReleaseMembers();
-      m_globalStale = true;
+      m_scripts.LeaveDocument();
     }
     SaveReadingState(true);
   }

@@ -26,7 +26,7 @@ class DocumentFormOwner final : public FormOwner {
 
   bool RunFormScript(ScriptObject* thisObject, const StringSlice& script, const Point* point,
                      StringSlice* result) override {
-    return m_view.RunWidgetEvent(thisObject, script, point, result);
+    return m_view.Scripts().RunWidgetEvent(thisObject, script, point, result);
   }
   bool NavigateTo(const StringSlice& url) override { return m_view.Navigate(url, false); }
   void ShowFormMessage(std::uint32_t titleId, std::uint32_t textId) override {

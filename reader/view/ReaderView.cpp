@@ -266,7 +266,9 @@ void ReaderView::OnDocumentReplaced() {
   m_shownAnchor.Clear();
 }
 
-bool ReaderView::RunScriptText(const StringSlice& text) { return RunWidgetEvent(nullptr, text, nullptr, nullptr); }
+bool ReaderView::RunScriptText(const StringSlice& text) {
+  return Scripts().RunWidgetEvent(nullptr, text, nullptr, nullptr);
+}
 
 void ReaderView::OnFocusCleared() {
   DocumentView::OnFocusCleared();
