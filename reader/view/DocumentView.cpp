@@ -227,8 +227,8 @@ void DocumentViewPart::Draw(const Rect* dirty) {
   }
   m_owner.m_content->Paint(dirty);
   if (m_owner.m_content == m_owner.m_pageContent.get()) {
-    m_owner.UpdateSketchPage();
-    if (SketchOverlay* sketch = m_owner.m_sketch.get()) {
+    m_owner.m_sketches.Update();
+    if (SketchOverlay* sketch = m_owner.m_sketches.GetOverlay()) {
       sketch->Draw(dirty);
     }
   }
@@ -243,9 +243,10 @@ Rect& DocumentViewPart::Arrange(Rect& out, const Rect& available) {
     Rect rest;
     (void)content->GetView().Arrange(rest, available);
   }
-  if (changed && m_owner.m_sketch != nullptr) {
+  SketchOverlay* sketch = m_owner.m_sketches.GetOverlay();
+  if (changed && sketch != nullptr) {
     Rect rest;
-    (void)m_owner.m_sketch->Arrange(rest, available);
+    (void)sketch->Arrange(rest, available);
   }
   out = Rect{available.x, available.y + available.height, available.width, 0};
   return out;

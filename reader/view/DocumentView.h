@@ -28,16 +28,16 @@
 #include "core/system/LifetimeGuard.h"
 #include "core/system/ParsedUrl.h"
 #include "gui/view/ContainerView.h"
-#include "layout/forms/FormOwner.h"
-#include "layout/forms/PageFormSet.h"
 #include "reader/view/AnnotationController.h"
 #include "reader/view/HistoryEntry.h"
+#include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
 #include "reader/view/PendingLink.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
 #include "reader/view/NavigationHistory.h"
 #include "reader/view/SpecialContent.h"
+#include "reader/view/SketchPages.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/SpeechReader.h"
 
@@ -90,7 +90,6 @@ class DocumentView {
   // pending focus move (90).
   static constexpr std::uint32_t kFrameFocusCommand = 88;
   static constexpr std::uint32_t kApplyFocusCommand = 90;
-  static constexpr std::uint32_t kNoNotifiedPage = 0xFFFFFFFF;
 
   DocumentView();
   virtual ~DocumentView();
@@ -222,8 +221,6 @@ class DocumentView {
   // Annotations made, found and removed at a range, and links between
   // places.
   [[nodiscard]] AnnotationController& Annotations() { return m_annotations; }
-  // Opens the n-th sketch page of the current page.
-  [[nodiscard]] bool GoToSketch(std::uint32_t n);
   // The page's selection: false without page content; an empty range and
   // text when nothing is selected.
   [[nodiscard]] bool GetSelection(std::uint32_t& start, std::uint32_t& end, std::u16string& text);
@@ -235,14 +232,8 @@ class DocumentView {
   // The page view's pen selection is done: the controller offers what can
   // be done with it.
   void OnPenSelection(const Point& point);
-  // The sketch pages over the book page (DocumentViewSketch.cpp).
-  [[nodiscard]] bool OpenSketch(std::uint32_t id);
-  // A new opaque sketch page of the shown page, opened; false when none
-  // could be made.
-  [[nodiscard]] bool AddSketchPage();
-  // The overlay takes the shown page's range and the side file.
-  void UpdateSketchPage();
-  [[nodiscard]] SketchOverlay* GetSketchOverlay() const { return m_sketch.get(); }
+  // The sketch pages over the book page.
+  [[nodiscard]] SketchPages& Sketches() { return m_sketches; }
   // The observer's way to hear of an annotation made, changed or removed.
   virtual void NotifyAnnotationChanged(std::uint32_t /*id*/, bool /*added*/) {}
 
@@ -287,19 +278,8 @@ class DocumentView {
   // Lets the page content go with its document, keeping its view.
   void RetirePageContent();
   void SaveReadingState(bool closing);
-  // The page's controls hear that their page is shown (form controls run
-  // their ONLOAD): once each time a page comes to be shown, not on a
-  // repaint; a page that a handler shows meanwhile runs none of its own, so
-  // handlers that turn pages cannot chain (DocumentViewForms.cpp).
-  void NotifyPageItems();
-  // The page's forms (DocumentViewForms.cpp): their state goes into the
-  // stream (true when there is one to keep), with closing the forms go;
-  // the state the annotation file keeps comes back when a document opens.
-  [[nodiscard]] bool SaveFormState(ByteStream& stream, bool closing);
-  [[nodiscard]] bool RestoreFormState();
-  // The set of the shown document's forms, which scripts reach as
-  // "document"; the page content's layout makes their controls.
-  [[nodiscard]] PageFormSet& GetFormSet();
+  // The shown document's forms, their state and the page's controls.
+  [[nodiscard]] PageForms& Forms() { return m_forms; }
   void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
 
   // Places (DocumentViewPlace.cpp).
@@ -484,7 +464,7 @@ class DocumentView {
   LifetimeGuardList m_lifetime;
   DocumentViewPart m_viewPart;
   // Lies in the view part, so it goes first.
-  std::unique_ptr<SketchOverlay> m_sketch;
+  SketchPages m_sketches{*this};
   ReaderSettings* m_settings = nullptr;
   ReaderFrame* m_frame = nullptr;
   ScriptHeap* m_heap = nullptr;
@@ -517,16 +497,10 @@ class DocumentView {
   std::unique_ptr<WordSearchServices> m_viewServices;
   // The two-pane window reopened from a saved place.
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
-  // The page's forms and what they ask of the view.
-  std::unique_ptr<FormOwner> m_formOwner;
-  std::unique_ptr<PageFormSet> m_formSet;
+  PageForms m_forms{*this};
   // Set for a frame: the reader view that made it, and its frame word.
   ReaderView* m_frameHost = nullptr;
   std::uint32_t m_ownFrameWord = 0;
-  // The start of the page whose controls heard it was shown (none: the
-  // page content was made since), and whether they hear it now.
-  std::uint32_t m_notifiedPageStart = kNoNotifiedPage;
-  bool m_notifyingPageItems = false;
 };
 
 }  // namespace nubrio

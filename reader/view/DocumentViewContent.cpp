@@ -228,7 +228,7 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
     }
     return false;
   }
-  m_notifiedPageStart = kNoNotifiedPage;
+  m_forms.ForgetNotifiedPage();
   changed = true;
   if (m_annotationFile) {
     m_pageContent->SetAnnotationFile(m_annotationFile.Get());
@@ -245,7 +245,7 @@ void DocumentView::ShowContent(SpecialContent* content, bool notify) {
   }
   if (content != m_pageContent.get()) {
     // Coming back to the page shows it again.
-    m_notifiedPageStart = kNoNotifiedPage;
+    m_forms.ForgetNotifiedPage();
   }
   m_content = content;
   content->SetClosing(false);

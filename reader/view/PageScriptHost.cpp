@@ -6,6 +6,7 @@
 #include "book/document/BookIndexTable.h"
 #include "core/system/ParsedUrl.h"
 #include "database/query/QueryResult.h"
+#include "layout/forms/PageFormSet.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
@@ -179,7 +180,7 @@ ScriptErrorCode PageScriptHost::ResolveMember(const ScriptName& name, MemberRef&
   }
   // The page's forms are members of "document", by their names.
   if (parent == Code(Name::document) && reference.code == 0 && !IsMemberOf(parent, code)) {
-    return Target().m_view.GetFormSet().ResolveMember(name, reference, create);
+    return Target().m_view.Forms().Set().ResolveMember(name, reference, create);
   }
   // The objects below "window" and "document" hold no further names; a
   // host member that is not the object's own is no member at all.

@@ -282,7 +282,7 @@ void ReaderView::OnDocumentClosed() { m_frames.Hide(); }
 void ReaderView::OnPageShown() {
   m_frames.Update();
   CheckViewChanged();
-  NotifyPageItems();
+  Forms().NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageShown(m_observerContext);
   }
@@ -291,7 +291,7 @@ void ReaderView::OnPageShown() {
 void ReaderView::OnPageMoved(bool /*applyFocus*/) {
   m_frames.Update();
   CheckViewChanged();
-  NotifyPageItems();
+  Forms().NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageMoved(GetCurrentPageNumber() - 1, m_observerContext);
   }
