@@ -248,10 +248,6 @@ std::uint32_t PageContent::GetDocumentLength() {
 
 Rect PageContent::GetPageRect() { return m_paginator != nullptr ? m_paginator->GetPageRect() : Rect{}; }
 
-DrawingSurface* PageContent::GetSurface() { return m_owner.GetSurface(); }
-
-bool PageContent::IsActiveView() { return m_owner.IsActiveView(); }
-
 void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.ActivateArea(area, &point); }
 
 ClickArea* PageContent::AreaAt(std::int32_t index) {
