@@ -323,6 +323,8 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
     }
   } else {
     ScriptValue value;
+    // While it runs, a new document keeps the global scope it runs in.
+    ++host.m_scriptDepth;
     // The event's last value is its result text, when the caller wants one.
     ScriptContext* context = ScriptExecutor::Start(*host.m_engine, *program.Get(), scope, *heap,
                                                    host.m_global, nullptr, result != nullptr);
