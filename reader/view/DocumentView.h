@@ -37,6 +37,7 @@
 #include "reader/view/LookupRequest.h"
 #include "reader/view/NavigationHistory.h"
 #include "reader/view/SpecialContent.h"
+#include "reader/view/SpecialPagePresenter.h"
 #include "reader/view/SketchPages.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/SpeechReader.h"
@@ -322,31 +323,17 @@ class DocumentView {
   void SyncContentState();
   void ClearFocus();
 
-  // The special pages (DocumentViewPages.cpp). Each writes the anchor that
-  // opens it again ("$vrpsql&...", "$vrpindex&...", "$vrpwordlist&L",
-  // "$vrpsearchhistory") into anchor; null when it cannot be made.
-  [[nodiscard]] std::unique_ptr<WordSearchView> CreateSqlPage(RefPtr<QueryResult> result,
-                                                              const QueryPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<WordSearchView> OpenQueryPage(const QueryPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<WordSearchView> CreateIndexPage(const IndexPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<ListPageView> CreateListPage(const ListPageRequest& request, StringSlice& anchor);
-  // The pending text goes into the page when it was kept for a page of the
-  // same input mode over a table of the same language; otherwise it is
-  // dropped.
-  [[nodiscard]] bool RestorePendingSearchState(WordSearchView& view, std::uint32_t viewFlags,
-                                               std::uint32_t sourceFlags);
-  void KeepPendingSearchState(const PendingSearchState& state) { m_pendingSearch = state; }
-  [[nodiscard]] const PendingSearchState& GetPendingSearchState() const { return m_pendingSearch; }
+  // The special pages: query, index and list pages made from their
+  // anchors and from requests, and the search text they keep.
+  [[nodiscard]] SpecialPagePresenter& SpecialPages() { return m_specialPages; }
   // For a word list page: whether its record set names its table; else 0.
   [[nodiscard]] std::uint32_t GetWordListPageValue() const;
   // The shown content as a word-search page or a list page; null for any
   // other.
   [[nodiscard]] WordSearchView* GetWordSearchPage() const;
   [[nodiscard]] ListPageView* GetListPage() const;
-  // What the word-search pages ask of the look-ups and pop-ups; by default
-  // the view's own (ViewWordSearchServices).
-  void SetWordSearchServices(WordSearchServices* services) { m_wordSearchServices = services; }
-  [[nodiscard]] WordSearchServices* GetWordSearchServices();
+  // The reading history's rows, newest first; none without a history.
+  [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
 
   // The guide (DocumentViewGuide.cpp): the reference table's places and
   // the index tables.
@@ -442,21 +429,7 @@ class DocumentView {
   // (DocumentViewContent.cpp, DocumentViewRequest.cpp); each leaves the
   // made page in m_specialContent and its anchor in anchor.
   [[nodiscard]] bool ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed);
-  [[nodiscard]] bool ShowIndexAnchor(const IndexPageName& name);
-  [[nodiscard]] bool ShowQueryAnchor(const SqlPageName& name);
-  [[nodiscard]] bool ShowWordListAnchor(const StringSlice& name, StringSlice& anchor);
-  [[nodiscard]] bool ShowSearchHistoryAnchor(StringSlice& anchor);
-  [[nodiscard]] bool ShowWordListRequest(const HostCommand& request, StringSlice& anchor);
-  [[nodiscard]] bool ShowSearchHistoryRequest(StringSlice& anchor);
-  [[nodiscard]] bool ShowQueryRequest(const HostCommand& request, StringSlice& anchor);
-  [[nodiscard]] bool ShowIndexRequest(const HostCommand& request, StringSlice& anchor);
   [[nodiscard]] bool ShowAudioRequest(const HostCommand& request, bool notify);
-  // The word list table "wl_" + the language's name of the open database,
-  // made when missing, with its six columns; null when there is none.
-  [[nodiscard]] RefPtr<TableSource> OpenWordListRecords(std::uint32_t language, std::uint32_t& primary);
-  // The reading history's rows, newest first; none without a history.
-  [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
-  void PrepareWordSearchPage(WordSearchView& page);
 
   // Values of the page's scripts may hold it until the view's last member
   // goes, so it goes last.
@@ -492,9 +465,7 @@ class DocumentView {
   SpeechReader m_speechReader{*this};
   AnnotationController m_annotations{*this};
   std::optional<std::uint32_t> m_randomSeed;
-  PendingSearchState m_pendingSearch;
-  WordSearchServices* m_wordSearchServices = nullptr;
-  std::unique_ptr<WordSearchServices> m_viewServices;
+  SpecialPagePresenter m_specialPages{*this};
   // The two-pane window reopened from a saved place.
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
   PageForms m_forms{*this};

@@ -66,16 +66,20 @@ bool DocumentView::ShowNamedAnchor(const StringSlice& name, StringSlice& anchor,
   IndexPageName index;
   SqlPageName query;
   if (ParseIndexPageName(name, index)) {
-    return ShowIndexAnchor(index);
+    m_specialContent = m_specialPages.OpenIndexAnchor(index);
+    return m_specialContent != nullptr;
   }
   if (ParseSqlPageName(name, query)) {
-    return ShowQueryAnchor(query);
+    m_specialContent = m_specialPages.OpenQueryAnchor(query);
+    return m_specialContent != nullptr;
   }
   if (IsWordListAnchorName(name.View())) {
-    return ShowWordListAnchor(name, anchor);
+    m_specialContent = m_specialPages.OpenWordListAnchor(name, anchor);
+    return m_specialContent != nullptr;
   }
   if (IsSearchHistoryAnchorName(name.View())) {
-    return ShowSearchHistoryAnchor(anchor);
+    m_specialContent = m_specialPages.OpenSearchHistoryAnchor(anchor);
+    return m_specialContent != nullptr;
   }
   if (IsAudioAnchorName(name.View())) {
     const bool shown = ShowAudioPage();
@@ -94,56 +98,6 @@ bool DocumentView::ShowNamedAnchor(const StringSlice& name, StringSlice& anchor,
     anchor.Clear();
   }
   return shown;
-}
-
-// A page opened from its anchor alone has options 0 and no texts: its
-// saved state brings them back when a place reopens it.
-bool DocumentView::ShowIndexAnchor(const IndexPageName& name) {
-  IndexPageRequest request;
-  request.name = name;
-  StringSlice written;
-  m_specialContent = CreateIndexPage(request, written);
-  return m_specialContent != nullptr;
-}
-
-bool DocumentView::ShowQueryAnchor(const SqlPageName& name) {
-  QueryPageRequest request;
-  request.query = name.query;
-  request.iconNumber = name.iconNumber;
-  request.iconFlag = name.iconFlag;
-  request.recordSetName = name.recordSetName;
-  StringSlice written;
-  m_specialContent = OpenQueryPage(request, written);
-  return m_specialContent != nullptr;
-}
-
-bool DocumentView::ShowWordListAnchor(const StringSlice& name, StringSlice& anchor) {
-  const std::int64_t language = ParseWordListLanguage(name);
-  if (language < 0 || !HasDocument() || !m_document->IsDatabase()) {
-    return false;
-  }
-  ListPageRequest request;
-  request.kind = ContentKind::kWordList;
-  request.records = OpenWordListRecords(static_cast<std::uint32_t>(language), request.language);
-  if (!request.records) {
-    return false;
-  }
-  m_specialContent = CreateListPage(request, anchor);
-  return m_specialContent != nullptr;
-}
-
-bool DocumentView::ShowSearchHistoryAnchor(StringSlice& anchor) {
-  if (!HasDocument() || !m_document->IsDatabase()) {
-    return false;
-  }
-  ListPageRequest request;
-  request.kind = ContentKind::kSearchHistory;
-  request.records = GetSearchHistoryRecords();
-  if (!request.records) {
-    return false;
-  }
-  m_specialContent = CreateListPage(request, anchor);
-  return m_specialContent != nullptr;
 }
 
 bool DocumentView::ShowPicture(std::int64_t record) {
@@ -320,6 +274,26 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
   }
   contentChanged = true;
   return ShowAnchorContent(StringSlice(), false, moved, false);
+}
+
+std::uint32_t DocumentView::GetWordListPageValue() const {
+  ListPageView* page = GetListPage();
+  return page != nullptr && page->GetKind() == ContentKind::kWordList && page->HasRecordSetName() ? 1 : 0;
+}
+
+WordSearchView* DocumentView::GetWordSearchPage() const {
+  if (m_content == nullptr || m_content != m_specialContent.get() || m_content->GetKind() != ContentKind::kIndexPage) {
+    return nullptr;
+  }
+  return static_cast<WordSearchView*>(m_content);
+}
+
+ListPageView* DocumentView::GetListPage() const {
+  if (m_content == nullptr || m_content != m_specialContent.get() ||
+      (m_content->GetKind() != ContentKind::kWordList && m_content->GetKind() != ContentKind::kSearchHistory)) {
+    return nullptr;
+  }
+  return static_cast<ListPageView*>(m_content);
 }
 
 void DocumentView::SyncContentState() {}

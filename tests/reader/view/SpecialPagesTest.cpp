@@ -200,13 +200,13 @@ TEST_F(SpecialPagesTest, APendingSearchTextReturnsToAMatchingPage) {
       pending.text = StringSlice(std::u16string_view(u"ca"));
       pending.kind = c.kind;
       pending.source = (c.sameLanguage ? language : language ^ 1) | c.sourceAbove;
-      view.KeepPendingSearchState(pending);
+      view.SpecialPages().KeepPendingSearchState(pending);
       const std::u16string options = platform::Utf8ToUtf16(std::to_string(c.options));
       ASSERT_TRUE(view.ShowRequestContent(
           Request(Code(Name::index_search), {{u""}, {u"T"}, {u""}, {u""}, {u""}, {options, true}}), false, changed,
           relayout, false));
       EXPECT_EQ(Utf8(view.GetWordSearchPage()->GetTypedText()), c.restored ? "ca" : "") << c.kind << " " << c.options;
-      EXPECT_EQ(view.GetPendingSearchState().text.IsEmpty(), !c.restored);
+      EXPECT_EQ(view.SpecialPages().GetPendingSearchState().text.IsEmpty(), !c.restored);
     }
   });
 }
