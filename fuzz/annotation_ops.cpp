@@ -96,8 +96,8 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
       (void)view.GoToAnnotation(nullptr, AnyAnnotation(view, in), in.Byte() % 2 != 0);
       break;
     case 10:
-      if (view.AddSketchPage()) {
-        if (SketchOverlay* overlay = view.GetSketchOverlay()) {
+      if (view.Sketches().Add()) {
+        if (SketchOverlay* overlay = view.Sketches().GetOverlay()) {
           const Point from{static_cast<std::int32_t>(in.Byte()), static_cast<std::int32_t>(in.Byte())};
           const Point to{static_cast<std::int32_t>(in.Byte()), static_cast<std::int32_t>(in.Byte())};
           (void)overlay->OnPointerDown(from);
@@ -106,7 +106,7 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
           overlay->ClosePage();
         }
       } else {
-        (void)view.GoToSketch(in.Byte() % 4);
+        (void)view.Sketches().GoTo(in.Byte() % 4);
       }
       break;
     default:

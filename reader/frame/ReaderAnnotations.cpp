@@ -99,7 +99,7 @@ void ReaderController::CarryOutAnnotationAction(std::uint32_t action) {
       EditAnnotationAtPosition(kModification);
       return;
     case ReaderAction::kAddDrawing:
-      if (view.AddSketchPage()) {
+      if (view.Sketches().Add()) {
         UpdateBars();
       }
       return;

@@ -78,7 +78,7 @@ ReaderFrame::ReaderFrame() : m_audio(std::make_unique<FrameAudio>(*this)) {
 
 ReaderFrame::~ReaderFrame() {
   if (GetDocumentView() != nullptr) {
-    GetDocumentView()->SetWordSearchServices(nullptr);
+    GetDocumentView()->SpecialPages().SetWordSearchServices(nullptr);
   }
   m_bar.reset();
   m_library.reset();
@@ -111,13 +111,13 @@ void ReaderFrame::AttachView(ReaderView* view, DrawingSurface* surface) {
   SetSurface(surface);
   if (view != nullptr) {
     m_wordSearch = std::make_unique<FrameWordSearchServices>(*view, *this);
-    view->SetWordSearchServices(m_wordSearch.get());
+    view->SpecialPages().SetWordSearchServices(m_wordSearch.get());
   }
 }
 
 void ReaderFrame::DetachView() {
   if (GetDocumentView() != nullptr) {
-    GetDocumentView()->SetWordSearchServices(nullptr);
+    GetDocumentView()->SpecialPages().SetWordSearchServices(nullptr);
   }
   SetDocumentView(nullptr);
 }

@@ -15,7 +15,6 @@
 #include "reader/sketch/SketchOverlay.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
-#include "script/compiler/ScriptCompiler.h"
 
 namespace nubrio {
 
@@ -41,7 +40,7 @@ DocumentView::~DocumentView() {
   m_pageContent.reset();
   m_retiredPageContent.reset();
   ReleaseAnnotationFile();
-  ReleaseScriptGlobal();
+  m_scripts.ReleaseGlobal();
   m_lifetime.ReleaseAll();
 }
 
@@ -97,6 +96,11 @@ void DocumentView::CloseWindow() {
   if (m_frame != nullptr) {
     m_frame->ExecuteAction(ReaderAction::kExit);
   }
+}
+
+bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+                                 StringSlice* result) {
+  return m_scripts.RunWidgetEvent(source, script, point, result);
 }
 
 std::uint32_t DocumentView::CompileNamedScript(const StringSlice& /*name*/) {
@@ -223,8 +227,8 @@ void DocumentViewPart::Draw(const Rect* dirty) {
   }
   m_owner.m_content->Paint(dirty);
   if (m_owner.m_content == m_owner.m_pageContent.get()) {
-    m_owner.UpdateSketchPage();
-    if (SketchOverlay* sketch = m_owner.m_sketch.get()) {
+    m_owner.m_sketches.Update();
+    if (SketchOverlay* sketch = m_owner.m_sketches.GetOverlay()) {
       sketch->Draw(dirty);
     }
   }
@@ -239,9 +243,10 @@ Rect& DocumentViewPart::Arrange(Rect& out, const Rect& available) {
     Rect rest;
     (void)content->GetView().Arrange(rest, available);
   }
-  if (changed && m_owner.m_sketch != nullptr) {
+  SketchOverlay* sketch = m_owner.m_sketches.GetOverlay();
+  if (changed && sketch != nullptr) {
     Rect rest;
-    (void)m_owner.m_sketch->Arrange(rest, available);
+    (void)sketch->Arrange(rest, available);
   }
   out = Rect{available.x, available.y + available.height, available.width, 0};
   return out;

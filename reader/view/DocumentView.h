@@ -3,8 +3,8 @@
 // DocumentView: what shows one document inside a reading window. It holds
 // the open document, its URL, the content that shows it (the book's page
 // content or a special content named by the URL's anchor), the book's
-// annotation file and the navigation history, and it is a script host
-// site through which the page's scripts reach the reader. Its view part
+// annotation file and the navigation history, and the host site through
+// which the page's scripts reach the reader (PageScriptHost). Its view part
 // sits in the drawing surface's view tree and hands painting, keys, taps
 // and commands to the current content. ReaderView derives from it.
 //
@@ -28,18 +28,19 @@
 #include "core/system/LifetimeGuard.h"
 #include "core/system/ParsedUrl.h"
 #include "gui/view/ContainerView.h"
-#include "layout/forms/FormOwner.h"
-#include "layout/forms/PageFormSet.h"
 #include "reader/view/AnnotationController.h"
 #include "reader/view/HistoryEntry.h"
+#include "reader/view/PageForms.h"
+#include "reader/view/PageScriptHost.h"
 #include "reader/view/PendingLink.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
 #include "reader/view/NavigationHistory.h"
 #include "reader/view/SpecialContent.h"
+#include "reader/view/SpecialPagePresenter.h"
+#include "reader/view/SketchPages.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/SpeechReader.h"
-#include "script/host/ScriptHostSite.h"
 
 namespace nubrio {
 
@@ -54,7 +55,6 @@ class ReaderView;
 class ReaderSettings;
 class ClickArea;
 class LinkTarget;
-class ScriptCompiler;
 class ScriptHeap;
 class ScriptTimers;
 class SketchOverlay;
@@ -85,16 +85,15 @@ class DocumentViewPart final : public ContainerView {
   Rect m_rect;
 };
 
-class DocumentView : public ScriptHostSite {
+class DocumentView {
  public:
   // The commands that move the focus to the next frame (88) and apply a
   // pending focus move (90).
   static constexpr std::uint32_t kFrameFocusCommand = 88;
   static constexpr std::uint32_t kApplyFocusCommand = 90;
-  static constexpr std::uint32_t kNoNotifiedPage = 0xFFFFFFFF;
 
   DocumentView();
-  ~DocumentView() override;
+  virtual ~DocumentView();
 
   // The window's objects the view works with (none owned).
   void SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager, DrawingSurface* surface,
@@ -223,8 +222,6 @@ class DocumentView : public ScriptHostSite {
   // Annotations made, found and removed at a range, and links between
   // places.
   [[nodiscard]] AnnotationController& Annotations() { return m_annotations; }
-  // Opens the n-th sketch page of the current page.
-  [[nodiscard]] bool GoToSketch(std::uint32_t n);
   // The page's selection: false without page content; an empty range and
   // text when nothing is selected.
   [[nodiscard]] bool GetSelection(std::uint32_t& start, std::uint32_t& end, std::u16string& text);
@@ -236,14 +233,8 @@ class DocumentView : public ScriptHostSite {
   // The page view's pen selection is done: the controller offers what can
   // be done with it.
   void OnPenSelection(const Point& point);
-  // The sketch pages over the book page (DocumentViewSketch.cpp).
-  [[nodiscard]] bool OpenSketch(std::uint32_t id);
-  // A new opaque sketch page of the shown page, opened; false when none
-  // could be made.
-  [[nodiscard]] bool AddSketchPage();
-  // The overlay takes the shown page's range and the side file.
-  void UpdateSketchPage();
-  [[nodiscard]] SketchOverlay* GetSketchOverlay() const { return m_sketch.get(); }
+  // The sketch pages over the book page.
+  [[nodiscard]] SketchPages& Sketches() { return m_sketches; }
   // The observer's way to hear of an annotation made, changed or removed.
   virtual void NotifyAnnotationChanged(std::uint32_t /*id*/, bool /*added*/) {}
 
@@ -288,19 +279,8 @@ class DocumentView : public ScriptHostSite {
   // Lets the page content go with its document, keeping its view.
   void RetirePageContent();
   void SaveReadingState(bool closing);
-  // The page's controls hear that their page is shown (form controls run
-  // their ONLOAD): once each time a page comes to be shown, not on a
-  // repaint; a page that a handler shows meanwhile runs none of its own, so
-  // handlers that turn pages cannot chain (DocumentViewForms.cpp).
-  void NotifyPageItems();
-  // The page's forms (DocumentViewForms.cpp): their state goes into the
-  // stream (true when there is one to keep), with closing the forms go;
-  // the state the annotation file keeps comes back when a document opens.
-  [[nodiscard]] bool SaveFormState(ByteStream& stream, bool closing);
-  [[nodiscard]] bool RestoreFormState();
-  // The set of the shown document's forms, which scripts reach as
-  // "document"; the page content's layout makes their controls.
-  [[nodiscard]] PageFormSet& GetFormSet();
+  // The shown document's forms, their state and the page's controls.
+  [[nodiscard]] PageForms& Forms() { return m_forms; }
   void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
 
   // Places (DocumentViewPlace.cpp).
@@ -343,37 +323,17 @@ class DocumentView : public ScriptHostSite {
   void SyncContentState();
   void ClearFocus();
 
-  // The special pages (DocumentViewPages.cpp). Each writes the anchor that
-  // opens it again ("$vrpsql&...", "$vrpindex&...", "$vrpwordlist&L",
-  // "$vrpsearchhistory") into anchor; null when it cannot be made.
-  [[nodiscard]] std::unique_ptr<WordSearchView> CreateSqlPage(RefPtr<QueryResult> result,
-                                                              const QueryPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<WordSearchView> OpenQueryPage(const QueryPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<WordSearchView> CreateIndexPage(const IndexPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<ListPageView> CreateListPage(const ListPageRequest& request, StringSlice& anchor);
-  // The pending text goes into the page when it was kept for a page of the
-  // same input mode over a table of the same language; otherwise it is
-  // dropped.
-  [[nodiscard]] bool RestorePendingSearchState(WordSearchView& view, std::uint32_t viewFlags,
-                                               std::uint32_t sourceFlags);
-  void KeepPendingSearchState(const PendingSearchState& state) { m_pendingSearch = state; }
-  [[nodiscard]] const PendingSearchState& GetPendingSearchState() const { return m_pendingSearch; }
+  // The special pages: query, index and list pages made from their
+  // anchors and from requests, and the search text they keep.
+  [[nodiscard]] SpecialPagePresenter& SpecialPages() { return m_specialPages; }
   // For a word list page: whether its record set names its table; else 0.
   [[nodiscard]] std::uint32_t GetWordListPageValue() const;
   // The shown content as a word-search page or a list page; null for any
   // other.
   [[nodiscard]] WordSearchView* GetWordSearchPage() const;
   [[nodiscard]] ListPageView* GetListPage() const;
-  // What the word-search pages ask of the look-ups and pop-ups; by default
-  // the view's own (ViewWordSearchServices).
-  void SetWordSearchServices(WordSearchServices* services) { m_wordSearchServices = services; }
-  [[nodiscard]] WordSearchServices* GetWordSearchServices();
-  // The page scripts' "__global_recordset": the result (or every entry of
-  // the table) standing at the entry, replacing the binding before; false
-  // when the page's scripts cannot be reached or memory runs out.
-  [[nodiscard]] bool BindGlobalRecordSet(BookIndexTable& table, QueryResult* result, const IndexPosition& position);
-  // The binding made last, bound again (a fresh global scope lost it).
-  [[nodiscard]] bool RebindGlobalRecordSet();
+  // The reading history's rows, newest first; none without a history.
+  [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
 
   // The guide (DocumentViewGuide.cpp): the reference table's places and
   // the index tables.
@@ -392,9 +352,6 @@ class DocumentView : public ScriptHostSite {
   // coordinates), or none. True when the link was handled.
   [[nodiscard]] bool FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point,
                                 StringSlice* result);
-  [[nodiscard]] bool RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result);
-  [[nodiscard]] bool RunWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
-                                    StringSlice* result);
   // Goes where a document entry leads: its text position, else its URL or
   // script.
   [[nodiscard]] bool GoToEntry(const EntryInfo& entry);
@@ -402,14 +359,9 @@ class DocumentView : public ScriptHostSite {
   // document names none so.
   [[nodiscard]] bool FindNamedAnchor(const StringSlice& name, std::uint32_t& position);
 
-  // Script members (DocumentViewScript.cpp).
-  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
-  ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
-                             ScriptValue& result) override;
-  ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) override;
-  ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
-                           std::uint32_t wantedTag) override;
-  [[nodiscard]] Document* GetCurrentDocument() override { return m_document.Get(); }
+  // The page's scripts: their host objects, widget events, host commands
+  // and the global scope.
+  [[nodiscard]] PageScriptHost& Scripts() { return m_scripts; }
   [[nodiscard]] ScriptHeap* GetScriptHeap() const { return m_heap; }
 
   // The page's clickable areas (while the page content shows).
@@ -434,8 +386,6 @@ class DocumentView : public ScriptHostSite {
   virtual void ApplyFontSize();
   // The open document's title, else its file's name; false without one.
   [[nodiscard]] bool GetDocumentTitle(StringSlice& title) const;
-  // What the tap's point was when the last widget event ran.
-  [[nodiscard]] const Point& GetEventPoint() const { return m_eventPoint; }
   // The page scripts' timers (setTimeout and the others); null when the
   // view keeps none.
   [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
@@ -457,7 +407,6 @@ class DocumentView : public ScriptHostSite {
   void PaintEmpty(const Rect& rect);
 
   std::int32_t m_focusedArea = -1;
-  Point m_eventPoint;
 
  private:
   friend class DocumentViewPart;
@@ -466,11 +415,6 @@ class DocumentView : public ScriptHostSite {
   // The view whose history the view's moves go through: the host of a
   // frame, else the view itself.
   [[nodiscard]] DocumentView& HistoryView();
-  // The controller's current view, which every host object stands for.
-  [[nodiscard]] DocumentView& ScriptTarget();
-  // The page's global scope: the built-in objects on the view.
-  [[nodiscard]] bool EnsureScriptGlobal();
-  void ReleaseScriptGlobal();
   [[nodiscard]] bool SaveLocationFromPaginator(HistoryEntry& entry);
   [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
   void OpenAnnotationFile();
@@ -485,26 +429,15 @@ class DocumentView : public ScriptHostSite {
   // (DocumentViewContent.cpp, DocumentViewRequest.cpp); each leaves the
   // made page in m_specialContent and its anchor in anchor.
   [[nodiscard]] bool ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed);
-  [[nodiscard]] bool ShowIndexAnchor(const IndexPageName& name);
-  [[nodiscard]] bool ShowQueryAnchor(const SqlPageName& name);
-  [[nodiscard]] bool ShowWordListAnchor(const StringSlice& name, StringSlice& anchor);
-  [[nodiscard]] bool ShowSearchHistoryAnchor(StringSlice& anchor);
-  [[nodiscard]] bool ShowWordListRequest(const HostCommand& request, StringSlice& anchor);
-  [[nodiscard]] bool ShowSearchHistoryRequest(StringSlice& anchor);
-  [[nodiscard]] bool ShowQueryRequest(const HostCommand& request, StringSlice& anchor);
-  [[nodiscard]] bool ShowIndexRequest(const HostCommand& request, StringSlice& anchor);
   [[nodiscard]] bool ShowAudioRequest(const HostCommand& request, bool notify);
-  // The word list table "wl_" + the language's name of the open database,
-  // made when missing, with its six columns; null when there is none.
-  [[nodiscard]] RefPtr<TableSource> OpenWordListRecords(std::uint32_t language, std::uint32_t& primary);
-  // The reading history's rows, newest first; none without a history.
-  [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
-  void PrepareWordSearchPage(WordSearchView& page);
 
+  // Values of the page's scripts may hold it until the view's last member
+  // goes, so it goes last.
+  PageScriptHost m_scripts{*this};
   LifetimeGuardList m_lifetime;
   DocumentViewPart m_viewPart;
   // Lies in the view part, so it goes first.
-  std::unique_ptr<SketchOverlay> m_sketch;
+  SketchPages m_sketches{*this};
   ReaderSettings* m_settings = nullptr;
   ReaderFrame* m_frame = nullptr;
   ScriptHeap* m_heap = nullptr;
@@ -532,31 +465,13 @@ class DocumentView : public ScriptHostSite {
   SpeechReader m_speechReader{*this};
   AnnotationController m_annotations{*this};
   std::optional<std::uint32_t> m_randomSeed;
-  PendingSearchState m_pendingSearch;
-  WordSearchServices* m_wordSearchServices = nullptr;
-  std::unique_ptr<WordSearchServices> m_viewServices;
-  // The entry "__global_recordset" stood at last.
-  RefPtr<BookIndexTable> m_globalRecordTable;
-  RefPtr<QueryResult> m_globalRecordResult;
-  std::uint32_t m_globalRecordOrdinal = 0;
+  SpecialPagePresenter m_specialPages{*this};
   // The two-pane window reopened from a saved place.
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
-  std::unique_ptr<ScriptCompiler> m_engine;
-  ScriptValue m_global;
-  bool m_globalStale = false;
-  // Widget scripts of this view that run now (a script may navigate and
-  // run another).
-  std::uint32_t m_scriptDepth = 0;
-  // The page's forms and what they ask of the view.
-  std::unique_ptr<FormOwner> m_formOwner;
-  std::unique_ptr<PageFormSet> m_formSet;
+  PageForms m_forms{*this};
   // Set for a frame: the reader view that made it, and its frame word.
   ReaderView* m_frameHost = nullptr;
   std::uint32_t m_ownFrameWord = 0;
-  // The start of the page whose controls heard it was shown (none: the
-  // page content was made since), and whether they hear it now.
-  std::uint32_t m_notifiedPageStart = kNoNotifiedPage;
-  bool m_notifyingPageItems = false;
 };
 
 }  // namespace nubrio

@@ -145,7 +145,7 @@ bool DocumentView::ShowAnnotation(std::uint32_t id) {
   }
   const std::uint32_t flags = file->GetBookmarkFlags(id);
   if (flags == kSketchFlags) {
-    return OpenSketch(id);
+    return m_sketches.Open(id);
   }
   if ((flags & kLinkingFlags) == 0) {
     return false;

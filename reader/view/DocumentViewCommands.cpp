@@ -1,7 +1,6 @@
-// The view's side of the host commands and reader actions: running one
-// command, the font size, programs started with a text, the title, the
-// link keys' page steps, and the annotation and look-up operations that
-// wait for their windows.
+// The view's side of the host commands and reader actions: the font size,
+// programs started with a text, the title, the link keys' page steps, and
+// the annotation and look-up operations that wait for their windows.
 #include <algorithm>
 
 #include "book/document/Document.h"
@@ -10,7 +9,6 @@
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
-#include "reader/view/HostCommandRunner.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
@@ -26,13 +24,6 @@ constexpr std::uint32_t kPreviousLink = 1036;
 constexpr std::uint32_t kNextLinkAlt = 1037;
 
 }  // namespace
-
-bool DocumentView::RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result) {
-  if (point != nullptr) {
-    m_eventPoint = *point;
-  }
-  return HostCommandRunner(*this).Run(command, result);
-}
 
 bool DocumentView::NavigateReplacing(const StringSlice& url) {
   LifetimeGuard guard(&m_lifetime);

@@ -108,7 +108,7 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
   } else if (kind == KindCode(LinkKind::kPairWithText)) {
     built = command.Append(link->text, false);
   }
-  const bool done = built && RunHostCommand(command, point, nullptr);
+  const bool done = built && m_scripts.RunHostCommand(command, point, nullptr);
   if (result != nullptr) {
     result->Release();
   }

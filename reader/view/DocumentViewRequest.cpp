@@ -97,14 +97,26 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
   switch (static_cast<Name>(request.GetMember())) {
     case Name::display_wordlist:
     case Name::add_to_wordlist:
-    case Name::add_entry_to_wordlist: shown = ShowWordListRequest(request, anchor); break;
-    case Name::display_search_history: shown = ShowSearchHistoryRequest(anchor); break;
+    case Name::add_entry_to_wordlist:
+      m_specialContent = m_specialPages.OpenWordListRequest(request, anchor);
+      shown = m_specialContent != nullptr;
+      break;
+    case Name::display_search_history:
+      m_specialContent = m_specialPages.OpenSearchHistoryRequest(anchor);
+      shown = m_specialContent != nullptr;
+      break;
     case Name::sql_search:
-    case Name::sql_bullet_search: shown = ShowQueryRequest(request, anchor); break;
+    case Name::sql_bullet_search:
+      m_specialContent = m_specialPages.OpenQueryRequest(request, anchor);
+      shown = m_specialContent != nullptr;
+      break;
     case Name::index_search:
     case Name::filtered_index_search:
     case Name::cond_index_search:
-    case Name::ideogram_search: shown = ShowIndexRequest(request, anchor); break;
+    case Name::ideogram_search:
+      m_specialContent = m_specialPages.OpenIndexRequest(request, anchor);
+      shown = m_specialContent != nullptr;
+      break;
     case Name::goto_toc: {
       relayout = false;
       bool made = false;
@@ -167,16 +179,5 @@ bool DocumentView::ShowAudioRequest(const HostCommand& request, bool notify) {
 
 // A plain document view keeps no reading history; the reader's view does.
 RefPtr<TableSource> DocumentView::GetSearchHistoryRecords() { return {}; }
-
-bool DocumentView::ShowSearchHistoryRequest(StringSlice& anchor) {
-  ListPageRequest page;
-  page.kind = ContentKind::kSearchHistory;
-  page.records = GetSearchHistoryRecords();
-  if (!page.records) {
-    return false;
-  }
-  m_specialContent = CreateListPage(page, anchor);
-  return m_specialContent != nullptr;
-}
 
 }  // namespace nubrio

@@ -6,6 +6,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "layout/flow/DocumentPictures.h"
 #include "layout/flow/SurfaceTextMeasurer.h"
+#include "layout/forms/PageFormSet.h"
 #include "layout/markup/ClickArea.h"
 #include "library/ReaderSettings.h"
 #include "reader/app/ReaderTheme.h"
@@ -58,7 +59,7 @@ void PageContent::Release() {
   m_view.Detach();
   if (m_paginator != nullptr) {
     if (m_paginator->GetFormHook() != nullptr) {
-      m_owner.GetFormSet().SetListener(nullptr);
+      m_owner.Forms().Set().SetListener(nullptr);
     }
     m_paginator->SetFormHook(nullptr);
     m_paginator->SetListener(nullptr);
@@ -83,7 +84,7 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetPictureOpener(m_pictures.get());
   m_paginator->SetListener(this);
   m_paginator->SetDocument(&m_document);
-  PageFormSet& forms = m_owner.GetFormSet();
+  PageFormSet& forms = m_owner.Forms().Set();
   forms.SetListener(&m_view);
   m_paginator->SetFormHook(&forms);
   ApplySettings();
@@ -247,10 +248,6 @@ std::uint32_t PageContent::GetDocumentLength() {
 
 Rect PageContent::GetPageRect() { return m_paginator != nullptr ? m_paginator->GetPageRect() : Rect{}; }
 
-DrawingSurface* PageContent::GetSurface() { return m_owner.GetSurface(); }
-
-bool PageContent::IsActiveView() { return m_owner.IsActiveView(); }
-
 void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.ActivateArea(area, &point); }
 
 ClickArea* PageContent::AreaAt(std::int32_t index) {
@@ -310,7 +307,7 @@ void PageContent::ShowWordAt(const Point& point) { m_owner.OnPenSelection(point)
 void PageContent::RelayOut() { m_owner.Invalidate(true); }
 
 void PageContent::RefreshPage() {
-  m_owner.NotifyPageItems();
+  m_owner.Forms().NotifyPageItems();
   m_owner.Invalidate(false);
 }
 

@@ -96,8 +96,6 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   [[nodiscard]] bool HasDocument() override;
   [[nodiscard]] std::uint32_t GetDocumentLength() override;
   [[nodiscard]] Rect GetPageRect() override;
-  [[nodiscard]] DrawingSurface* GetSurface() override;
-  [[nodiscard]] bool IsActiveView() override;
   void ActivateArea(ClickArea& area, const Point& point) override;
   void Invalidate() override;
   bool MovePage(std::int32_t code, std::uint32_t unused, std::uint32_t stepsToStore) override;

@@ -267,7 +267,9 @@ void ReaderView::OnDocumentReplaced() {
   m_shownAnchor.Clear();
 }
 
-bool ReaderView::RunScriptText(const StringSlice& text) { return RunWidgetEvent(nullptr, text, nullptr, nullptr); }
+bool ReaderView::RunScriptText(const StringSlice& text) {
+  return Scripts().RunWidgetEvent(nullptr, text, nullptr, nullptr);
+}
 
 void ReaderView::OnFocusCleared() {
   DocumentView::OnFocusCleared();
@@ -281,7 +283,7 @@ void ReaderView::OnDocumentClosed() { m_frames.Hide(); }
 void ReaderView::OnPageShown() {
   m_frames.Update();
   CheckViewChanged();
-  NotifyPageItems();
+  Forms().NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageShown(m_observerContext);
   }
@@ -290,7 +292,7 @@ void ReaderView::OnPageShown() {
 void ReaderView::OnPageMoved(bool /*applyFocus*/) {
   m_frames.Update();
   CheckViewChanged();
-  NotifyPageItems();
+  Forms().NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageMoved(GetCurrentPageNumber() - 1, m_observerContext);
   }

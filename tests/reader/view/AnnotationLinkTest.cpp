@@ -164,8 +164,8 @@ TEST_F(AnnotationLinkTest, NextAndPreviousWrapRoundTheBook) {
 
 TEST_F(AnnotationLinkTest, ADeclinedDeletionKeepsTheSketchPageOpen) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
-    ASSERT_TRUE(view.AddSketchPage());
-    SketchOverlay* overlay = view.GetSketchOverlay();
+    ASSERT_TRUE(view.Sketches().Add());
+    SketchOverlay* overlay = view.Sketches().GetOverlay();
     ASSERT_NE(overlay, nullptr);
     ASSERT_TRUE(overlay->IsActive());
     const std::uint32_t record = overlay->GetOpenRecord();

@@ -242,6 +242,31 @@ TEST_F(ReaderViewTest, AScriptThatDoesNotCompileIsReportedAndTheHistoryStaysAsIt
   EXPECT_NE(run.TakeOutput().find("message \"\" \"Error while parsing script\" -> ok"), std::string::npos);
 }
 
+// A new document's scripts start over a fresh global scope, with the
+// built-in objects, however many events ran on the document before.
+TEST_F(ReaderViewTest, ANewDocumentsScriptsStartOverAFreshGlobalScope) {
+  Probe("long.txt", [](ReaderView& view, ReaderFrame& /*frame*/) {
+    const struct {
+      const char* name;
+      int events;  // run on the document before the next one opens
+    } cases[] = {{"one event", 1}, {"several events", 3}};
+    const char16_t* next = u"one.txt";
+    for (const auto& c : cases) {
+      for (int i = 0; i < c.events; ++i) {
+        ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"kept = Math.floor(7.5)"), nullptr, nullptr)) << c.name;
+      }
+      StringSlice kept;
+      ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"kept"), nullptr, &kept)) << c.name;
+      EXPECT_EQ(kept.View(), u"7") << c.name;
+      ASSERT_TRUE(view.Navigate(Text(next), false)) << c.name;
+      StringSlice fresh;
+      EXPECT_TRUE(view.OnWidgetEvent(nullptr, Text(u"Math.floor(2.5)"), nullptr, &fresh)) << c.name;
+      EXPECT_EQ(fresh.View(), u"2") << c.name;
+      next = u"long.txt";
+    }
+  });
+}
+
 // Nine places in a row leave eight; the mark keeps an entry from being
 // dropped and brings the view back to it.
 TEST_F(ReaderViewTest, TheHistoryKeepsEightPlacesAndItsMark) {
