@@ -34,17 +34,6 @@ bool DocumentView::RunHostCommand(const HostCommand& command, const Point* point
   return HostCommandRunner(*this).Run(command, result);
 }
 
-bool DocumentView::NavigateReplacing(const StringSlice& url) {
-  LifetimeGuard guard(&m_lifetime);
-  const NavigationHistory::Recording saved = m_history.GetRecording();
-  m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
-  const bool done = Navigate(url, false);
-  if (guard.IsAlive()) {
-    m_history.SetRecording(saved);
-  }
-  return done;
-}
-
 bool DocumentView::ChangeFontSize(std::int32_t steps) {
   if (m_settings == nullptr) {
     return false;
@@ -126,7 +115,7 @@ void DocumentView::NavigateLinks(std::uint32_t action, bool pageEndsWithBreak) {
     default:
       break;
   }
-  if (StepPages(direction, 1, action == kNextLinkAlt ? 1 : 255)) {
+  if (m_navigator.StepPages(direction, 1, action == kNextLinkAlt ? 1 : 255)) {
     return;
   }
   if (m_frame != nullptr) {

@@ -306,7 +306,7 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
   if (m_content != nullptr && m_content == m_pageContent.get()) {
     if (record) {
       bool recorded = false;
-      (void)RecordPlace(recorded);
+      (void)m_navigator.RecordPlace(recorded);
     }
     return true;
   }
@@ -316,7 +316,7 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
   ClearContentState();
   if (record) {
     bool recorded = false;
-    (void)RecordPlace(recorded);
+    (void)m_navigator.RecordPlace(recorded);
   }
   contentChanged = true;
   return ShowAnchorContent(StringSlice(), false, moved, false);

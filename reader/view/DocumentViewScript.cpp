@@ -234,7 +234,7 @@ ScriptErrorCode DocumentView::GetValue(const MemberRef& reference, ScriptHeap& h
   }
   if (reference.code != 0 && object == Code(Name::history) && reference.code == Code(Name::length)) {
     heap.Release(value);
-    return heap.NewInteger(static_cast<std::int32_t>(m_history.Count()), value);
+    return heap.NewInteger(static_cast<std::int32_t>(m_navigator.History().Count()), value);
   }
   if (reference.code != 0 && object == Code(Name::selection)) {
     // Nothing is selected until the page selection comes.
@@ -272,7 +272,7 @@ ScriptErrorCode DocumentView::SetValue(const MemberRef& reference, ScriptHeap& h
     if (IsError(error)) {
       return error;
     }
-    (void)GoToAnchor(anchor);
+    (void)m_navigator.GoToAnchor(anchor);
     return ScriptErrorCode::kNone;
   }
   return ScriptHostSite::SetValue(reference, heap, value);
@@ -303,9 +303,9 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
       (source != nullptr && IsError(scope.PushObject(source, false)))) {
     return false;
   }
-  const NavigationHistory::Recording saved = view.m_history.GetRecording();
+  const NavigationHistory::Recording saved = view.m_navigator.History().GetRecording();
   if (saved == NavigationHistory::Recording::kOn) {
-    view.m_history.SetRecording(NavigationHistory::Recording::kOnce);
+    view.m_navigator.History().SetRecording(NavigationHistory::Recording::kOnce);
   }
   ScriptCompileError compileError;
   bool ok = view.m_engine->CompileText(script, *program.Get(), compileError);
@@ -335,7 +335,7 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
   }
   scope.Clear();
   if (guard.IsAlive() && saved != NavigationHistory::Recording::kOnce) {
-    view.m_history.SetRecording(saved);
+    view.m_navigator.History().SetRecording(saved);
   }
   return ok;
 }

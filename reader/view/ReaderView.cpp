@@ -59,7 +59,7 @@ bool ReaderView::Navigate(const StringSlice& url, bool absolute) {
   }
   // A frame set navigated to again opens its frames afresh.
   m_frames.Forget();
-  return NavigateInternal(url, absolute);
+  return Navigation().NavigateInternal(url, absolute);
 }
 
 bool ReaderView::Attach(bool mustNotRestore) {
@@ -127,7 +127,7 @@ bool ReaderView::NavigateTargetFrom(DocumentView& from, const StringSlice& url, 
     ParsedUrl parsed;
     StringSlice full;
     ParsedUrl base;
-    if (from.GetBaseUrl(base) && parsed.Normalize(url, &base, full)) {
+    if (from.Navigation().GetBaseUrl(base) && parsed.Normalize(url, &base, full)) {
       text = full;
       absolute = true;
     }

@@ -286,7 +286,7 @@ void ViewFrames::OpenSources() {
     StringSlice full;
     ParsedUrl url;
     if (frame->source.IsEmpty() || !m_owner.ResolveFrameSource(frame->source, url) || !url.GetFullText(full) ||
-        !frame->view.OpenFrameSource(full)) {
+        !frame->view.Navigation().OpenFrameSource(full)) {
       continue;
     }
     // A frame that shows the frame set's own page shows nothing: the page
@@ -483,7 +483,7 @@ void ViewFrames::ApplyPending() {
     if (place.url.GetKind() == UrlKind::kEmpty) {
       continue;
     }
-    (void)m_frames[i]->view.RestoreFramePlace(place);
+    (void)m_frames[i]->view.Navigation().RestoreFramePlace(place);
   }
   const std::uint32_t focused = std::exchange(m_pendingFocus, kNoSavedFocus);
   if (m_pendingPath.empty() && focused < m_frames.size()) {
