@@ -209,7 +209,7 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
     case ReaderAction::kImageMode: {
       // The whole picture of the reduced one the page has focused.
       StringSlice url;
-      if (view->GetCurrentContent() == view->GetPageContent() && view->GetFocusedPictureUrl(url)) {
+      if (view->GetCurrentContent() == view->GetPageContent() && view->Areas().GetFocusedPictureUrl(url)) {
         (void)view->Navigate(url, false);
       }
       return;

@@ -30,6 +30,7 @@
 #include "layout/forms/FormOwner.h"
 #include "layout/forms/PageFormSet.h"
 #include "reader/view/AnnotationController.h"
+#include "reader/view/AreaFocus.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/PendingLink.h"
 #include "reader/view/HostCommand.h"
@@ -181,7 +182,7 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool IsFrameCommandEnabled(std::uint32_t /*command*/, bool& /*enabled*/) { return false; }
 
   // The content events back to the view (its notification interface).
-  virtual void OnFocusCleared() { m_focusedArea = -1; }
+  virtual void OnFocusCleared() { m_areas.Clear(); }
   virtual void OnDocumentReplaced() {}
   // The document is closed, with what closing it keeps saved.
   virtual void OnDocumentClosed() {}
@@ -302,7 +303,6 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool IsReadableContent() const;
   [[nodiscard]] bool ReturnToPageContent(bool record, bool& contentChanged, bool& moved);
   void SyncContentState();
-  void ClearFocus();
 
   // The special pages (DocumentViewPages.cpp). Each writes the anchor that
   // opens it again ("$vrpsql&...", "$vrpindex&...", "$vrpwordlist&L",
@@ -365,21 +365,9 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] Document* GetCurrentDocument() override { return m_document.Get(); }
   [[nodiscard]] ScriptHeap* GetScriptHeap() const { return m_heap; }
 
-  // The page's clickable areas (while the page content shows).
-  [[nodiscard]] std::int32_t GetFocusedArea() const { return m_focusedArea; }
-  [[nodiscard]] std::int32_t CountAreas();
-  [[nodiscard]] std::int32_t FindNextArea(std::int32_t index);
-  [[nodiscard]] std::int32_t FindPreviousArea(std::int32_t index);
-  void FocusArea(std::int32_t index);
-  [[nodiscard]] bool ActivateFocusedArea();
-  // The URL of the whole picture when the focused area offers it (a
-  // picture shown reduced); false otherwise.
-  [[nodiscard]] bool GetFocusedPictureUrl(StringSlice& url);
-  // A script-call area's text "name('text', n)": the unescaped text and n.
-  [[nodiscard]] bool GetAreaCall(std::int32_t index, StringSlice& text, std::int32_t& number);
-  void ActivateArea(ClickArea& area, const Point* point);
-  // The link keys' way on when no area is left to focus (1035 to 1038).
-  virtual void NavigateLinks(std::uint32_t action, bool pageEndsWithBreak);
+  // The page's clickable areas under the keys (while the page content
+  // shows).
+  [[nodiscard]] AreaFocus& Areas() { return m_areas; }
   // Lays the page out again at the settings' font size, keeping its place
   // (and the pages of the frames shown in its place).
   virtual void ApplyFontSize();
@@ -399,7 +387,6 @@ class DocumentView : public ScriptHostSite {
   void ClearCurrentContent();
   void PaintEmpty(const Rect& rect);
 
-  std::int32_t m_focusedArea = -1;
   Point m_eventPoint;
 
  private:
@@ -470,6 +457,7 @@ class DocumentView : public ScriptHostSite {
   bool m_attached = false;
   SpeechReader m_speechReader{*this};
   AnnotationController m_annotations{*this};
+  AreaFocus m_areas{*this};
   PendingSearchState m_pendingSearch;
   WordSearchServices* m_wordSearchServices = nullptr;
   std::unique_ptr<WordSearchServices> m_viewServices;

@@ -324,6 +324,4 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
 
 void DocumentView::SyncContentState() {}
 
-void DocumentView::ClearFocus() { m_focusedArea = -1; }
-
 }  // namespace nubrio

@@ -18,11 +18,11 @@ namespace nubrio {
 
 void DocumentView::GetFocusPath(std::vector<std::uint32_t>& path) {
   // Without frames the path is the view's own focused area.
-  path.assign(1, static_cast<std::uint32_t>(m_focusedArea));
+  path.assign(1, static_cast<std::uint32_t>(m_areas.Focused()));
 }
 
 void DocumentView::RestoreFocusPath(const std::vector<std::uint32_t>& path) {
-  m_focusedArea = static_cast<std::int32_t>(path.back());
+  m_areas.SetFocused(static_cast<std::int32_t>(path.back()));
 }
 
 bool DocumentView::WriteFramePath(HistoryEntry& entry) {

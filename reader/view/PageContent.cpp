@@ -251,7 +251,7 @@ DrawingSurface* PageContent::GetSurface() { return m_owner.GetSurface(); }
 
 bool PageContent::IsActiveView() { return m_owner.IsActiveView(); }
 
-void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.ActivateArea(area, &point); }
+void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.Areas().Activate(area, &point); }
 
 ClickArea* PageContent::AreaAt(std::int32_t index) {
   ObjectPagedArray<ClickArea>* areas = m_paginator != nullptr ? m_paginator->GetLinkAreas() : nullptr;
@@ -262,7 +262,7 @@ ClickArea* PageContent::AreaAt(std::int32_t index) {
 }
 
 void PageContent::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool pageEndsWithBreak) {
-  m_owner.NavigateLinks(action, pageEndsWithBreak);
+  m_owner.Areas().NavigateLinks(action, pageEndsWithBreak);
 }
 
 bool PageContent::DoAction(std::uint32_t command) {

@@ -228,14 +228,14 @@ bool ReaderView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, 
 }
 
 bool ReaderView::ActivateAccessKey(std::uint32_t n) {
-  if (n >= std::size(kAccessKeyNames) || CountAreas() == 0) {
+  if (n >= std::size(kAccessKeyNames) || Areas().Count() == 0) {
     return false;
   }
-  for (std::int32_t i = 0; i < CountAreas(); ++i) {
+  for (std::int32_t i = 0; i < Areas().Count(); ++i) {
     ClickArea* area = GetPageContent()->AreaAt(i);
     StringSlice name;
     if (area != nullptr && area->GetAnchorName(name) && name.View() == kAccessKeyNames[n]) {
-      ActivateArea(*area, nullptr);
+      Areas().Activate(*area, nullptr);
       return true;
     }
   }
