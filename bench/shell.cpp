@@ -113,7 +113,7 @@ void TakeFirstPageTime(nubrio::platform::HWND /*window*/, void* data) {
   if (context.lastPage) {
     nubrio::Application* application = nubrio::Application::Current();
     nubrio::ReaderView* view = application != nullptr ? application->GetDocumentWindow()->GetView() : nullptr;
-    if (view == nullptr || !view->GoToLastPage()) {
+    if (view == nullptr || !view->Navigation().GoToLastPage()) {
       context.firstPageMs = -1.0;
     }
   }
@@ -166,7 +166,7 @@ void TurnPages(nubrio::platform::HWND /*window*/, void* data) {
   // An earlier run may have left the book's place anywhere.
   nubrio::Application* application = nubrio::Application::Current();
   nubrio::ReaderView* view = application != nullptr ? application->GetDocumentWindow()->GetView() : nullptr;
-  if (view == nullptr || !view->GoToFirstPage()) {
+  if (view == nullptr || !view->Navigation().GoToFirstPage()) {
     return;
   }
   (void)backend.RunUntilIdle();
@@ -238,7 +238,7 @@ void TapPages(nubrio::platform::HWND /*window*/, void* data) {
   auto& context = *static_cast<RunContext*>(data);
   nubrio::platform::HeadlessBackend& backend = *context.backend;
   nubrio::ReaderView* view = MainView();
-  if (view == nullptr || !view->GoToFirstPage()) {
+  if (view == nullptr || !view->Navigation().GoToFirstPage()) {
     return;
   }
   (void)backend.RunUntilIdle();
@@ -269,7 +269,7 @@ void FollowLinksAndBack(nubrio::platform::HWND /*window*/, void* data) {
       context.forward.clear();
       return;
     }
-    MainView()->ClearHistory();
+    MainView()->Navigation().ClearHistory();
   }
 }
 

@@ -90,7 +90,7 @@ bool FillSideFile(ReaderView& view) {
 void Measure(platform::HWND /*window*/, void* data) {
   auto& context = *static_cast<RunContext*>(data);
   ReaderView* view = CurrentView();
-  if (view == nullptr || !view->GoToPage(2) || !FillSideFile(*view)) {
+  if (view == nullptr || !view->Navigation().GoToPage(2) || !FillSideFile(*view)) {
     context.error = "the book's side file cannot be filled";
     return;
   }

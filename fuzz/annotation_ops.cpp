@@ -84,16 +84,16 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
       break;
     }
     case 6:
-      (void)view.GoToNextAnnotation();
+      (void)view.Navigation().GoToNextAnnotation();
       break;
     case 7:
-      (void)view.GoToPreviousAnnotation();
+      (void)view.Navigation().GoToPreviousAnnotation();
       break;
     case 8:
       (void)view.ShowAnnotation(AnyAnnotation(view, in));
       break;
     case 9:
-      (void)view.GoToAnnotation(nullptr, AnyAnnotation(view, in), in.Byte() % 2 != 0);
+      (void)view.Navigation().GoToAnnotation(nullptr, AnyAnnotation(view, in), in.Byte() % 2 != 0);
       break;
     case 10:
       if (view.Sketches().Add()) {
@@ -110,7 +110,7 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
       }
       break;
     default:
-      (void)view.StepPages(in.Byte() % 2 != 0 ? 2 : -2, 1, 1);
+      (void)view.Navigation().StepPages(in.Byte() % 2 != 0 ? 2 : -2, 1, 1);
       break;
   }
 }
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #endif
   ReaderView& view = ShowBook();
   view.DetachAnnotationFile();
-  view.ClearHistory();
+  view.Navigation().ClearHistory();
   fuzz::ByteReader in(data, size);
   const std::size_t fileSize = std::min<std::size_t>(size, std::size_t{in.Byte()} << 8 | in.Byte());
   // The device root stays for the process, and the file is made under this

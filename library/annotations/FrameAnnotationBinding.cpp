@@ -54,7 +54,7 @@ bool FrameAnnotationBinding::SetAnnotationText(std::uint32_t key, std::u16string
 
 void FrameAnnotationBinding::GoToAnnotation(std::uint32_t key) {
   if (ReaderView* view = m_frame.GetDocumentView()) {
-    (void)view->GoToAnnotation(nullptr, key, true);
+    (void)view->Navigation().GoToAnnotation(nullptr, key, true);
   }
 }
 

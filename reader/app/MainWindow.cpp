@@ -237,7 +237,7 @@ void MainWindow::OnTimer(UINT_PTR timer) {
     ReaderView* view = window != nullptr ? window->GetView() : nullptr;
     if (view != nullptr && window->GetSettings()->Options().checkBooksOnEject != 0) {
       for (const TextString& path : m_pendingVolumes) {
-        (void)view->CloseBookAndShowLibrary(path, false);
+        (void)view->Navigation().CloseBookAndShowLibrary(path, false);
       }
     }
     m_pendingVolumes.clear();

@@ -120,10 +120,10 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
       return;
     }
     case ReaderAction::kReopenIndexSearch:
-      (void)view->ReopenWithRequest(HostCommand(ScriptNameCode::index_search, ScriptNameCode::document));
+      (void)view->Navigation().ReopenWithRequest(HostCommand(ScriptNameCode::index_search, ScriptNameCode::document));
       return;
     case ReaderAction::kBackToPreviousDocument:
-      (void)view->GoBackToPreviousDocument();
+      (void)view->Navigation().GoBackToPreviousDocument();
       return;
     case ReaderAction::kHelp:
       (void)view->Navigate(Text(kHelpUrl), false);
@@ -156,31 +156,31 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
       CarryOutAnnotationAction(action);
       return;
     case ReaderAction::kGoToCover:
-      (void)view->GoToCover();
+      (void)view->Navigation().GoToCover();
       return;
     case ReaderAction::kGoToStart:
-      (void)view->GoToStartEntry();
+      (void)view->Navigation().GoToStartEntry();
       return;
     case ReaderAction::kFirstPage:
-      (void)view->GoToFirstPage();
+      (void)view->Navigation().GoToFirstPage();
       return;
     case ReaderAction::kForward: {
       // The observer is asked as for any navigation, with the place ahead.
       ViewObserver* observer = view->GetObserver();
-      const HistoryEntry* ahead = view->History().At(view->History().Index() + 1);
+      const HistoryEntry* ahead = view->Navigation().History().At(view->Navigation().History().Index() + 1);
       StringSlice url;
       if (ahead != nullptr && !ahead->url.GetFullText(url)) {
         url.Clear();
       }
       if (observer == nullptr || observer->OnNavigate(*view, url, view->GetObserverContext())) {
-        (void)view->GoForward();
+        (void)view->Navigation().GoForward();
       }
       return;
     }
     case ReaderAction::kTableOfContents: {
       const ParsedUrl* url = GetCurrentUrl();
       if (url != nullptr && !url->IsPageOrBookKind()) {
-        (void)view->GoToTableOfContents();
+        (void)view->Navigation().GoToTableOfContents();
         return;
       }
       ParsedUrl book;
@@ -209,7 +209,7 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
     case ReaderAction::kImageMode: {
       // The whole picture of the reduced one the page has focused.
       StringSlice url;
-      if (view->GetCurrentContent() == view->GetPageContent() && view->GetFocusedPictureUrl(url)) {
+      if (view->GetCurrentContent() == view->GetPageContent() && view->Areas().GetFocusedPictureUrl(url)) {
         (void)view->Navigate(url, false);
       }
       return;

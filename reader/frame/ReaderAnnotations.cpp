@@ -176,7 +176,7 @@ std::vector<ActionMenuEntry> ReaderController::BuildSelectionMenu(std::uint32_t 
     entries.push_back({54, 5094});
   }
   StringSlice picture;
-  if (view != nullptr && view->GetFocusedPictureUrl(picture)) {
+  if (view != nullptr && view->Areas().GetFocusedPictureUrl(picture)) {
     entries.push_back({48, 5089});
   }
   return entries;

@@ -189,7 +189,7 @@ bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
   if (LibraryModel* model = GetLibraryModel()) {
     model->SetBookCloser([this](const std::u16string& path) {
       if (GetDocumentView() != nullptr) {
-        (void)GetDocumentView()->CloseBookAndShowLibrary(TextString(path.c_str()), false);
+        (void)GetDocumentView()->Navigation().CloseBookAndShowLibrary(TextString(path.c_str()), false);
       }
     });
   }

@@ -166,7 +166,7 @@ bool ReadingBar::HandleOwnCommand(std::uint32_t command) {
   ReaderView* view = controller.GetDocumentView();
   if (command == kLastPageCommand) {
     if (view != nullptr) {
-      (void)view->GoToLastPage();
+      (void)view->Navigation().GoToLastPage();
     }
     return true;
   }
@@ -181,13 +181,13 @@ bool ReadingBar::HandleOwnCommand(std::uint32_t command) {
   }
   const std::uint32_t entries = view != nullptr ? view->GetDocumentEntryCount() : 0;
   if (command >= kFirstEntryCommand && command - kFirstEntryCommand < entries) {
-    (void)view->GoToEntryNumber(command - kFirstEntryCommand);
+    (void)view->Navigation().GoToEntryNumber(command - kFirstEntryCommand);
     return true;
   }
   DocumentManager* manager = view != nullptr ? view->GetDocumentManager() : nullptr;
   if (manager != nullptr && command >= kFirstRecentCommand &&
       command - kFirstRecentCommand < manager->GetRecentList().size()) {
-    (void)view->OpenParsedUrl(manager->GetRecentList()[command - kFirstRecentCommand], nullptr, false);
+    (void)view->Navigation().OpenParsedUrl(manager->GetRecentList()[command - kFirstRecentCommand], nullptr, false);
     return true;
   }
   if (command == kFirstPageCommand) {

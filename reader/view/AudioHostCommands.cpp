@@ -27,7 +27,7 @@ constexpr std::uint32_t kReadAloudCommand = 85;
 bool RunAudio(DocumentView& view, const HostCommand& command) {
   ReaderFrame* frame = view.GetReaderFrame();
   if (command.GetMember() == Member::kShow) {
-    return view.ReopenWithRequest(command);
+    return view.Navigation().ReopenWithRequest(command);
   }
   if (frame == nullptr) {
     return false;

@@ -36,7 +36,7 @@ DocumentView::~DocumentView() {
   m_paneWindow.reset();
   CloseDocument();
   DestroySpecialContent();
-  m_history.Clear();
+  m_navigator.ClearHistory();
   m_pageContent.reset();
   m_retiredPageContent.reset();
   ReleaseAnnotationFile();
@@ -89,7 +89,7 @@ bool DocumentView::Navigate(const StringSlice& url, bool absolute) {
   if (m_frameHost != nullptr) {
     return m_frameHost->NavigateFrame(*this, url, absolute);
   }
-  return NavigateInternal(url, absolute);
+  return m_navigator.NavigateInternal(url, absolute);
 }
 
 void DocumentView::CloseWindow() {
@@ -166,7 +166,7 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
   bool needsAnnotations = command == ReaderAction::kAnnotations || command == ReaderAction::kToggleBookmark ||
                           (command >= ReaderAction::kDeleteHighlight && command <= ReaderAction::kModify) ||
                           (command >= ReaderAction::kEditNote && command <= ReaderAction::kSetLinkTarget);
-  const NavigationHistory& history = view.HistoryView().History();
+  const NavigationHistory& history = view.m_navigator.HostHistory();
   bool enabled = false;
   if (command != ReaderAction::kForward && command != ReaderAction::kBack &&
       view.IsFrameCommandEnabled(command, enabled)) {

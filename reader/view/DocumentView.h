@@ -9,15 +9,14 @@
 // and commands to the current content. ReaderView derives from it.
 //
 // The operations live in files of their own: construction, accessors and
-// the view part here (DocumentView.cpp); navigation (DocumentViewNavigate);
-// opening and closing a document and the reading state
-// (DocumentViewDocument); saved places, showing a document and the
-// deferred repaint (DocumentViewPlace); the history (DocumentViewHistory);
-// the contents and page moves (DocumentViewContent).
+// the view part here (DocumentView.cpp); opening and closing a document
+// and the reading state (DocumentViewDocument); saved places, showing a
+// document and the deferred repaint (DocumentViewPlace); the contents
+// (DocumentViewContent). The moves between places are the navigator's
+// (Navigator), which keeps the history.
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,13 +28,14 @@
 #include "core/system/ParsedUrl.h"
 #include "gui/view/ContainerView.h"
 #include "reader/view/AnnotationController.h"
+#include "reader/view/AreaFocus.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
 #include "reader/view/PendingLink.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
-#include "reader/view/NavigationHistory.h"
+#include "reader/view/Navigator.h"
 #include "reader/view/SpecialContent.h"
 #include "reader/view/SpecialPagePresenter.h"
 #include "reader/view/SketchPages.h"
@@ -58,7 +58,6 @@ class LinkTarget;
 class ScriptHeap;
 class ScriptTimers;
 class SketchOverlay;
-class TextString;
 class TwoPaneWindow;
 class BookIndexTable;
 class ListPageView;
@@ -66,7 +65,6 @@ class QueryCursor;
 class QueryResult;
 class WordSearchServices;
 class WordSearchView;
-struct EntryInfo;
 struct IndexPosition;
 
 // The view's place in the drawing surface's view tree.
@@ -114,7 +112,9 @@ class DocumentView {
   // goes to result when given.
   [[nodiscard]] virtual bool OnWidgetEvent(ScriptObject* source, const StringSlice& script,
                                            const Point* point, StringSlice* result);
-  [[nodiscard]] virtual bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request);
+  [[nodiscard]] virtual bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
+    return m_navigator.OpenInternalPage(url, request);
+  }
   [[nodiscard]] virtual bool NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
                                             std::uint32_t flags);
   [[nodiscard]] virtual bool Navigate(const StringSlice& url, bool absolute);
@@ -127,35 +127,16 @@ class DocumentView {
     return nullptr;
   }
   [[nodiscard]] virtual bool RunProgramWithText(const StringSlice& program, const StringSlice& text);
-  [[nodiscard]] virtual bool ReopenWithRequest(const HostCommand& request);
   virtual void TileWindows(bool /*vertical*/, bool /*skipEmpty*/) {}
-  [[nodiscard]] virtual bool GoToPage(std::int32_t page);
-  [[nodiscard]] virtual bool StepPages(std::int32_t direction, std::uint32_t unused,
-                                       std::uint32_t stepsToStore);
-  [[nodiscard]] virtual bool GoToFirstPage();
-  [[nodiscard]] virtual bool GoToLastPage();
-  [[nodiscard]] virtual bool GoToTableOfContents();
-  [[nodiscard]] virtual bool GoToStart();
-  [[nodiscard]] virtual bool GoToEntryNumber(std::uint32_t n);
-  [[nodiscard]] virtual bool GoBackToPreviousDocument();
-  [[nodiscard]] virtual bool GoToRandomEntry(const StringSlice* table);
-  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position);
-  [[nodiscard]] virtual bool GoToAnchor(const StringSlice& anchor);
+  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position) { return m_navigator.GoToPosition(position); }
   // While a word list page is shown: the entry found for a dictionary link
   // joins it, or the page says it is there already; false otherwise.
   [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
-  // Annotations, links between places (DocumentViewAnnotations.cpp,
-  // DocumentViewLinking.cpp).
+  // Annotations (DocumentViewAnnotations.cpp).
   [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t id);
   [[nodiscard]] virtual bool AddNoteAtSelection(const StringSlice& text);
-  [[nodiscard]] virtual bool GoToPreviousAnnotation();
-  [[nodiscard]] virtual bool GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, bool record);
-  [[nodiscard]] virtual bool GoToNextAnnotation();
   [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t id);
-  [[nodiscard]] virtual bool GoBackInHistory() { return HistoryView().GoBack(true); }
-  [[nodiscard]] virtual bool GoForward();
-  [[nodiscard]] virtual bool ReturnToMarkedEntry();
-  virtual void ClearHistory();
+  [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
   [[nodiscard]] virtual bool SelectAtPlace(std::uint32_t /*start*/, std::uint32_t /*end*/) { return false; }
   [[nodiscard]] virtual bool PaginatorCommand(std::uint32_t /*value*/) { return false; }
@@ -163,11 +144,6 @@ class DocumentView {
   // The table host comes with the script pages (and the form holder,
   // which has no type yet, with the page's forms).
   [[nodiscard]] virtual ScriptObject* GetTableHost() { return nullptr; }
-  [[nodiscard]] virtual bool GoToCover();
-  [[nodiscard]] virtual bool GoToStartEntry();
-  // Part `part` of `count` equal parts of the document, from 0.
-  [[nodiscard]] virtual bool GoToPagePart(std::uint32_t part, std::uint32_t count);
-  [[nodiscard]] virtual bool GoToHistoryIndex(std::int32_t index);
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
   // Wires the view and opens its start state: unless mustNotRestore, the
@@ -186,12 +162,6 @@ class DocumentView {
   void SetFrameHost(ReaderView* host, std::uint32_t frameWord);
   [[nodiscard]] ReaderView* GetFrameHost() const { return m_frameHost; }
   [[nodiscard]] std::uint32_t GetOwnFrameWord() const { return m_ownFrameWord; }
-  // A frame's source opened as a document, quietly (no message when it
-  // cannot be) and without history; web links and the reader's own pages
-  // are not opened in a frame.
-  [[nodiscard]] bool OpenFrameSource(const StringSlice& url);
-  // A frame returned to a saved place, without history.
-  [[nodiscard]] bool RestoreFramePlace(HistoryEntry& entry);
   // The shown content takes the keyboard focus.
   void TakeFocus();
   // Whether the view shows a frame set in place of its own content.
@@ -211,7 +181,7 @@ class DocumentView {
   [[nodiscard]] virtual bool IsFrameCommandEnabled(std::uint32_t /*command*/, bool& /*enabled*/) { return false; }
 
   // The content events back to the view (its notification interface).
-  virtual void OnFocusCleared() { m_focusedArea = -1; }
+  virtual void OnFocusCleared() { m_areas.Clear(); }
   virtual void OnDocumentReplaced() {}
   // The document is closed, with what closing it keeps saved.
   virtual void OnDocumentClosed() {}
@@ -299,17 +269,9 @@ class DocumentView {
   void EndUpdate();
   void Invalidate(bool erase);
 
-  // The history (DocumentViewHistory.cpp). A frame's places go into its
-  // host's history; its own keeps whether its moves record places.
-  [[nodiscard]] NavigationHistory& History() { return m_history; }
-  [[nodiscard]] const NavigationHistory& History() const { return m_history; }
-  [[nodiscard]] bool RecordPlace(bool& recorded);
-  [[nodiscard]] bool PushHistoryAndNotify(bool& recorded);
-  [[nodiscard]] bool GoBack(bool fallback);
-  [[nodiscard]] bool CanLeaveCurrentEntry();
-  [[nodiscard]] bool EnsureCurrentPlaceRecorded();
-  // Opens the view's own URL again.
-  [[nodiscard]] bool ReloadUrl();
+  // The moves between places, with the history.
+  [[nodiscard]] Navigator& Navigation() { return m_navigator; }
+  [[nodiscard]] const Navigator& Navigation() const { return m_navigator; }
 
   // Contents (DocumentViewContent.cpp).
   [[nodiscard]] bool ShowAnchorContent(const StringSlice& anchor, bool keep, bool& changed, bool notify);
@@ -321,7 +283,6 @@ class DocumentView {
   [[nodiscard]] bool IsReadableContent() const;
   [[nodiscard]] bool ReturnToPageContent(bool record, bool& contentChanged, bool& moved);
   void SyncContentState();
-  void ClearFocus();
 
   // The special pages: query, index and list pages made from their
   // anchors and from requests, and the search text they keep.
@@ -341,8 +302,6 @@ class DocumentView {
   // A result over the index table "table=" + name, advanced to the entry
   // the current page's start belongs to; null when the book cannot tell.
   [[nodiscard]] RefPtr<QueryResult> QueryFromCurrentPage(const StringSlice& table, QueryCursor& cursor);
-  // A random entry is drawn from the tick count, or from this seed.
-  void SetRandomSeed(std::uint32_t seed) { m_randomSeed = seed; }
   void RelayoutCurrentPage();
 
   // Reading aloud.
@@ -352,35 +311,15 @@ class DocumentView {
   // coordinates), or none. True when the link was handled.
   [[nodiscard]] bool FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point,
                                 StringSlice* result);
-  // Goes where a document entry leads: its text position, else its URL or
-  // script.
-  [[nodiscard]] bool GoToEntry(const EntryInfo& entry);
-  // The position of a named anchor in the document's text; false when the
-  // document names none so.
-  [[nodiscard]] bool FindNamedAnchor(const StringSlice& name, std::uint32_t& position);
 
   // The page's scripts: their host objects, widget events, host commands
   // and the global scope.
   [[nodiscard]] PageScriptHost& Scripts() { return m_scripts; }
   [[nodiscard]] ScriptHeap* GetScriptHeap() const { return m_heap; }
 
-  // The page's clickable areas (while the page content shows).
-  [[nodiscard]] std::int32_t GetFocusedArea() const { return m_focusedArea; }
-  [[nodiscard]] std::int32_t CountAreas();
-  [[nodiscard]] std::int32_t FindNextArea(std::int32_t index);
-  [[nodiscard]] std::int32_t FindPreviousArea(std::int32_t index);
-  void FocusArea(std::int32_t index);
-  [[nodiscard]] bool ActivateFocusedArea();
-  // The URL of the whole picture when the focused area offers it (a
-  // picture shown reduced); false otherwise.
-  [[nodiscard]] bool GetFocusedPictureUrl(StringSlice& url);
-  // A script-call area's text "name('text', n)": the unescaped text and n.
-  [[nodiscard]] bool GetAreaCall(std::int32_t index, StringSlice& text, std::int32_t& number);
-  void ActivateArea(ClickArea& area, const Point* point);
-  // The link keys' way on when no area is left to focus (1035 to 1038).
-  virtual void NavigateLinks(std::uint32_t action, bool pageEndsWithBreak);
-  // Navigates without recording a place in the history (location.replace).
-  [[nodiscard]] bool NavigateReplacing(const StringSlice& url);
+  // The page's clickable areas under the keys (while the page content
+  // shows).
+  [[nodiscard]] AreaFocus& Areas() { return m_areas; }
   // Lays the page out again at the settings' font size, keeping its place
   // (and the pages of the frames shown in its place).
   virtual void ApplyFontSize();
@@ -390,37 +329,24 @@ class DocumentView {
   // view keeps none.
   [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
 
-  // Navigation (DocumentViewNavigate.cpp).
-  [[nodiscard]] bool NavigateInternal(const StringSlice& url, bool absolute);
-  [[nodiscard]] bool OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure);
-  [[nodiscard]] bool CloseBookAndShowLibrary(const TextString& path, bool force);
-  // The URL relative links of the shown content resolve against.
-  [[nodiscard]] bool GetBaseUrl(ParsedUrl& base) const;
-
  protected:
   void SetAttachedFlag(bool attached);
-  void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request);
   void ShowContent(SpecialContent* content, bool notify);
   void DestroySpecialContent();
   // Nothing is shown: the shown content's view leaves the container.
   void ClearCurrentContent();
   void PaintEmpty(const Rect& rect);
 
-  std::int32_t m_focusedArea = -1;
 
  private:
   friend class DocumentViewPart;
 
   [[nodiscard]] bool OpenLastDocument();
-  // The view whose history the view's moves go through: the host of a
-  // frame, else the view itself.
-  [[nodiscard]] DocumentView& HistoryView();
   [[nodiscard]] bool SaveLocationFromPaginator(HistoryEntry& entry);
   [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
   void OpenAnnotationFile();
   void ReleaseAnnotationFile();
   [[nodiscard]] bool FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio);
-  [[nodiscard]] bool FollowAnnotationLink(std::uint32_t target, const std::u16string& linkUrl);
   [[nodiscard]] bool ShowPicture(std::int64_t record);
   [[nodiscard]] bool ShowPictureFile();
   [[nodiscard]] bool ShowCover();
@@ -457,15 +383,15 @@ class DocumentView {
   std::uint32_t m_updateCount = 0;
   bool m_repaintPending = false;
   bool m_erasePending = false;
-  NavigationHistory m_history;
+  Navigator m_navigator{*this};
   std::unique_ptr<PageContent> m_pageContent;
   // The last document's page content, its document released.
   std::unique_ptr<PageContent> m_retiredPageContent;
   bool m_attached = false;
   SpeechReader m_speechReader{*this};
   AnnotationController m_annotations{*this};
-  std::optional<std::uint32_t> m_randomSeed;
   SpecialPagePresenter m_specialPages{*this};
+  AreaFocus m_areas{*this};
   // The two-pane window reopened from a saved place.
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
   PageForms m_forms{*this};

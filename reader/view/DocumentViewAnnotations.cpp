@@ -1,9 +1,6 @@
 // The document view's side of the annotations: a note made at the
-// selection, the selection itself and the text a bookmark takes, and
-// moving between the annotations of the book's side file.
-#include <algorithm>
-#include <vector>
-
+// selection, an annotation shown, the selection itself and the text a
+// bookmark takes.
 #include "book/document/Document.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
@@ -55,89 +52,6 @@ bool DocumentView::DeleteAnnotationAndLink(std::uint32_t id) {
   return true;
 }
 
-bool DocumentView::GoToNextAnnotation() {
-  AnnotationFile* file = m_annotationFile.Get();
-  Paginator* paginator = m_pageContent != nullptr ? m_pageContent->GetPagePaginator() : nullptr;
-  if (file == nullptr || paginator == nullptr) {
-    return false;
-  }
-  // A page not laid out yet knows no end: laying it out tells it.
-  std::uint32_t from = paginator->GetRelativePageStart(2);
-  std::uint32_t pageStart = 0;
-  if (from == kNoPage && !GetPageRange(pageStart, from)) {
-    return false;
-  }
-  const std::vector<FoundAnnotation> all = AnnotationController::ListAll(*file);
-  if (all.empty()) {
-    return false;
-  }
-  auto next = std::find_if(all.begin(), all.end(),
-                           [from](const FoundAnnotation& a) { return a.fields.position >= from; });
-  return GoToAnnotation(nullptr, (next != all.end() ? *next : all.front()).id, true);
-}
-
-bool DocumentView::GoToPreviousAnnotation() {
-  AnnotationFile* file = m_annotationFile.Get();
-  Paginator* paginator = m_pageContent != nullptr ? m_pageContent->GetPagePaginator() : nullptr;
-  if (file == nullptr || paginator == nullptr) {
-    return false;
-  }
-  const std::uint32_t pageStart = paginator->GetPageStartPosition();
-  const std::vector<FoundAnnotation> all = AnnotationController::ListAll(*file);
-  if (all.empty()) {
-    return false;
-  }
-  auto previous = std::find_if(all.rbegin(), all.rend(),
-                               [pageStart](const FoundAnnotation& a) { return a.fields.position < pageStart; });
-  return GoToAnnotation(nullptr, (previous != all.rend() ? *previous : all.back()).id, true);
-}
-
-bool DocumentView::GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, bool record) {
-  RefPtr<AnnotationFile> other;
-  AnnotationFile* file = m_annotationFile.Get();
-  ParsedUrl url;
-  url.Assign(m_url);
-  if (bookUrl != nullptr && !bookUrl->IsEmpty()) {
-    TextString path;
-    if (!url.Parse(*bookUrl, false) || !url.Format(path)) {
-      return false;
-    }
-    other.Adopt(new (std::nothrow) AnnotationFile);
-    if (!other || other->Open(path, true) != 0) {
-      return false;
-    }
-    file = other.Get();
-  }
-  BookmarkFields fields;
-  if (file == nullptr || file->GetBookmarkFields(id, fields) != StoreStatus::kDone) {
-    return false;
-  }
-  const std::uint32_t flags = file->GetBookmarkFlags(id);
-  HistoryEntry entry;
-  entry.url.Assign(url);
-  entry.url.SetAnchor((flags & kAudioPlaceFlag) != 0 ? StringSlice(kAudioMarker) : StringSlice());
-  entry.position = static_cast<std::int32_t>(fields.position);
-  entry.flags = RestoredFlagWord(fields.secondPosition, (flags & kAudioPlaceFlag) != 0);
-  ByteStream block;
-  if (file->GetBookmarkBlock(id, BookmarkSlot::kBlock32, block) == StoreStatus::kDone && block.Size() % 4 == 0) {
-    (void)entry.state.CopyFrom(block);
-  }
-  other.Reset();
-  if (record) {
-    bool recorded = false;
-    (void)PushHistoryAndNotify(recorded);
-  }
-  if (!RestoreLocation(entry, true)) {
-    return false;
-  }
-  if (flags == kSketchFlags) {
-    (void)ShowAnnotation(id);
-  } else if ((flags & kAudioPlaceFlag) == 0) {
-    SelectRange(fields.start, fields.end);
-  }
-  return true;
-}
-
 bool DocumentView::ShowAnnotation(std::uint32_t id) {
   AnnotationFile* file = m_annotationFile.Get();
   if (file == nullptr) {
@@ -159,9 +73,9 @@ bool DocumentView::ShowAnnotation(std::uint32_t id) {
   }
   std::u16string linkUrl;
   if (file->GetBookmarkTarget(id, linkUrl) != StoreStatus::kDone || linkUrl.empty()) {
-    return GoToAnnotation(nullptr, partner, true);
+    return m_navigator.GoToAnnotation(nullptr, partner, true);
   }
-  return FollowAnnotationLink(partner, linkUrl);
+  return m_navigator.FollowAnnotationLink(partner, linkUrl);
 }
 
 bool DocumentView::GetSelection(std::uint32_t& start, std::uint32_t& end, std::u16string& text) {

@@ -261,7 +261,7 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
   if (m_content != nullptr && m_content == m_pageContent.get()) {
     if (record) {
       bool recorded = false;
-      (void)RecordPlace(recorded);
+      (void)m_navigator.RecordPlace(recorded);
     }
     return true;
   }
@@ -271,7 +271,7 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
   ClearContentState();
   if (record) {
     bool recorded = false;
-    (void)RecordPlace(recorded);
+    (void)m_navigator.RecordPlace(recorded);
   }
   contentChanged = true;
   return ShowAnchorContent(StringSlice(), false, moved, false);
@@ -298,7 +298,5 @@ ListPageView* DocumentView::GetListPage() const {
 }
 
 void DocumentView::SyncContentState() {}
-
-void DocumentView::ClearFocus() { m_focusedArea = -1; }
 
 }  // namespace nubrio

@@ -188,7 +188,7 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
   }
   bool reload = true;
   if (keepAnchor && ParsedUrl::HasHash(m_url.GetAnchor())) {
-    reload = !GoToAnchor(m_url.GetAnchor());
+    reload = !m_navigator.GoToAnchor(m_url.GetAnchor());
   }
   bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
   if (!pageShown && !IsAudioMarker(m_contentAnchor.View())) {

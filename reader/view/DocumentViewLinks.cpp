@@ -1,17 +1,12 @@
 // Following links: every active thing on a page ends in a link record, and
 // its kind says what happens — a URL navigated, a text position reached,
 // a widget's script run, a dictionary entry shown, or a host command run.
-// Also the page's clickable areas, which hold those links.
 #include <algorithm>
 #include <vector>
 
-#include "layout/markup/ClickArea.h"
 #include "layout/style/LinkTarget.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
-#include "reader/view/LinkStrings.h"
-#include "reader/view/PageContent.h"
-#include "script/names/ScriptStringLiteral.h"
 
 namespace nubrio {
 
@@ -113,97 +108,6 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
     result->Release();
   }
   return done;
-}
-
-std::int32_t DocumentView::CountAreas() {
-  return m_content != nullptr && m_content == m_pageContent.get() ? m_pageContent->AreaCount() : 0;
-}
-
-std::int32_t DocumentView::FindNextArea(std::int32_t index) {
-  const std::int32_t next = index < 0 ? 0 : index + 1;
-  return next < CountAreas() ? next : -1;
-}
-
-std::int32_t DocumentView::FindPreviousArea(std::int32_t index) {
-  const std::int32_t count = CountAreas();
-  const std::int32_t previous = (index < 0 || index > count ? count : index) - 1;
-  return previous >= 0 ? previous : -1;
-}
-
-void DocumentView::FocusArea(std::int32_t index) {
-  if (CountAreas() == 0) {
-    return;
-  }
-  m_pageContent->FocusAreaAt(index);
-  m_focusedArea = m_pageContent->FocusedArea();
-}
-
-bool DocumentView::ActivateFocusedArea() {
-  ClickArea* area = CountAreas() > 0 ? m_pageContent->AreaAt(m_pageContent->FocusedArea()) : nullptr;
-  if (area == nullptr) {
-    return false;
-  }
-  ActivateArea(*area, nullptr);
-  return true;
-}
-
-bool DocumentView::GetFocusedPictureUrl(StringSlice& url) {
-  ClickArea* area = CountAreas() > 0 ? m_pageContent->AreaAt(m_pageContent->FocusedArea()) : nullptr;
-  if (area == nullptr || !area->target || area->target->kind != LinkKind::kUrl || !area->target->fullPicture) {
-    return false;
-  }
-  url = area->target->text;
-  return true;
-}
-
-bool DocumentView::GetAreaCall(std::int32_t index, StringSlice& text, std::int32_t& number) {
-  ClickArea* area = CountAreas() > 0 ? m_pageContent->AreaAt(index) : nullptr;
-  if (area == nullptr || !area->target || area->target->kind != LinkKind::kScript) {
-    return false;
-  }
-  const StringSlice& call = area->target->text;
-  StringSlice open(std::u16string_view(u"('"));
-  StringSlice middle(std::u16string_view(u"',"));
-  StringSlice close(std::u16string_view(u")"));
-  const std::uint32_t first = call.Find(open, 0);
-  if (first >= call.Length()) {
-    return false;
-  }
-  const std::uint32_t second = call.Find(middle, first + 2);
-  if (second >= call.Length()) {
-    return false;
-  }
-  const std::uint32_t third = call.Find(close, second + 2);
-  if (third >= call.Length()) {
-    return false;
-  }
-  StringSlice quoted;
-  quoted.AssignBetween(call, first + 2, second);
-  StringSlice digits;
-  digits.AssignBetween(call, second + 2, third);
-  digits.Trim(true, true);
-  return ScriptUnescapeStringLiteral(quoted, text) && digits.ParseInteger(10, number);
-}
-
-void DocumentView::ActivateArea(ClickArea& area, const Point* point) {
-  if (area.object) {
-    (void)area.ActivateObject();
-    return;
-  }
-  if (!area.target) {
-    return;
-  }
-  // Following the link may replace the page that made it.
-  RefPtr<LinkTarget> link;
-  link.Adopt(area.target->Copy());
-  if (!link || !DetachLinkStrings(*link)) {
-    return;
-  }
-  if (link->kind != LinkKind::kNone) {
-    (void)FollowLink(nullptr, link.Get(), point, nullptr);
-  } else if (!link->secondText.IsEmpty() && m_frame != nullptr) {
-    m_frame->ShowTextPopup(link->secondText, point);
-  }
 }
 
 }  // namespace nubrio

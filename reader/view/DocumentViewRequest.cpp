@@ -29,7 +29,6 @@ constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name
 
 // The command a link to a position of a book makes; it has no script name.
 constexpr std::uint32_t kPositionRequest = 75;
-// The history is being recorded for a navigation that runs.
 constexpr char16_t kTocName[] = u"toc";
 
 bool IsAudioPageRequest(const HostCommand& request) {
@@ -37,46 +36,6 @@ bool IsAudioPageRequest(const HostCommand& request) {
 }
 
 }  // namespace
-
-bool DocumentView::OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
-  LifetimeGuard guard(&m_lifetime);
-  const bool suppressionSet = m_history.GetRecording() == NavigationHistory::Recording::kOn;
-  if (suppressionSet) {
-    m_history.SetRecording(NavigationHistory::Recording::kOnce);
-  }
-  bool recorded = false;
-  (void)PushHistoryAndNotify(recorded);
-  if (!guard.IsAlive()) {
-    return false;
-  }
-  if (suppressionSet) {
-    m_history.SetRecording(NavigationHistory::Recording::kOn);
-  }
-  if (!HasDocument() || ParsedUrl::Compare(url, m_url) != 0) {
-    ParsedUrl opening = url;
-    RefPtr<Document> document = m_manager != nullptr ? m_manager->GetDocument(opening) : RefPtr<Document>();
-    bool changed = false;
-    if (!guard.IsAlive() || !document || !OpenDocumentUrl(document.Get(), changed, 0)) {
-      if (guard.IsAlive()) {
-        ReportOpenFailure(url, &request);
-      }
-      return false;
-    }
-  }
-  bool changed = false;
-  bool relayout = true;
-  if (!ShowRequestContent(request, false, changed, relayout, false)) {
-    ReportOpenFailure(url, &request);
-    return false;
-  }
-  OnContentEvent(changed, relayout);
-  Invalidate(true);
-  return true;
-}
-
-bool DocumentView::ReopenWithRequest(const HostCommand& request) {
-  return HasDocument() && OpenInternalPage(m_url, request);
-}
 
 bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, bool& changed, bool& relayout,
                                       bool notify) {

@@ -248,7 +248,7 @@ std::uint32_t PageContent::GetDocumentLength() {
 
 Rect PageContent::GetPageRect() { return m_paginator != nullptr ? m_paginator->GetPageRect() : Rect{}; }
 
-void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.ActivateArea(area, &point); }
+void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.Areas().Activate(area, &point); }
 
 ClickArea* PageContent::AreaAt(std::int32_t index) {
   ObjectPagedArray<ClickArea>* areas = m_paginator != nullptr ? m_paginator->GetLinkAreas() : nullptr;
@@ -259,7 +259,7 @@ ClickArea* PageContent::AreaAt(std::int32_t index) {
 }
 
 void PageContent::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool pageEndsWithBreak) {
-  m_owner.NavigateLinks(action, pageEndsWithBreak);
+  m_owner.Areas().NavigateLinks(action, pageEndsWithBreak);
 }
 
 bool PageContent::DoAction(std::uint32_t command) {

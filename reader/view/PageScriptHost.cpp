@@ -246,7 +246,7 @@ ScriptErrorCode PageScriptHost::GetValue(const MemberRef& reference, ScriptHeap&
   }
   if (reference.code != 0 && object == Code(Name::history) && reference.code == Code(Name::length)) {
     heap.Release(value);
-    return heap.NewInteger(static_cast<std::int32_t>(m_view.History().Count()), value);
+    return heap.NewInteger(static_cast<std::int32_t>(m_view.Navigation().History().Count()), value);
   }
   if (reference.code != 0 && object == Code(Name::selection)) {
     // Nothing is selected until the page selection comes.
@@ -284,7 +284,7 @@ ScriptErrorCode PageScriptHost::SetValue(const MemberRef& reference, ScriptHeap&
     if (IsError(error)) {
       return error;
     }
-    (void)m_view.GoToAnchor(anchor);
+    (void)m_view.Navigation().GoToAnchor(anchor);
     return ScriptErrorCode::kNone;
   }
   return ScriptHostSite::SetValue(reference, heap, value);
@@ -311,9 +311,9 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
       (source != nullptr && IsError(scope.PushObject(source, false)))) {
     return false;
   }
-  const NavigationHistory::Recording saved = view.History().GetRecording();
+  const NavigationHistory::Recording saved = view.Navigation().History().GetRecording();
   if (saved == NavigationHistory::Recording::kOn) {
-    view.History().SetRecording(NavigationHistory::Recording::kOnce);
+    view.Navigation().History().SetRecording(NavigationHistory::Recording::kOnce);
   }
   ScriptCompileError compileError;
   bool ok = host.m_engine->CompileText(script, *program.Get(), compileError);
@@ -345,7 +345,7 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
   }
   scope.Clear();
   if (guard.IsAlive() && saved != NavigationHistory::Recording::kOnce) {
-    view.History().SetRecording(saved);
+    view.Navigation().History().SetRecording(saved);
   }
   return ok;
 }

@@ -60,7 +60,7 @@ bool ReaderView::Navigate(const StringSlice& url, bool absolute) {
   }
   // A frame set navigated to again opens its frames afresh.
   m_frames.Forget();
-  return NavigateInternal(url, absolute);
+  return Navigation().NavigateInternal(url, absolute);
 }
 
 bool ReaderView::Attach(bool mustNotRestore) {
@@ -128,7 +128,7 @@ bool ReaderView::NavigateTargetFrom(DocumentView& from, const StringSlice& url, 
     ParsedUrl parsed;
     StringSlice full;
     ParsedUrl base;
-    if (from.GetBaseUrl(base) && parsed.Normalize(url, &base, full)) {
+    if (from.Navigation().GetBaseUrl(base) && parsed.Normalize(url, &base, full)) {
       text = full;
       absolute = true;
     }
@@ -229,14 +229,14 @@ bool ReaderView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, 
 }
 
 bool ReaderView::ActivateAccessKey(std::uint32_t n) {
-  if (n >= std::size(kAccessKeyNames) || CountAreas() == 0) {
+  if (n >= std::size(kAccessKeyNames) || Areas().Count() == 0) {
     return false;
   }
-  for (std::int32_t i = 0; i < CountAreas(); ++i) {
+  for (std::int32_t i = 0; i < Areas().Count(); ++i) {
     ClickArea* area = GetPageContent()->AreaAt(i);
     StringSlice name;
     if (area != nullptr && area->GetAnchorName(name) && name.View() == kAccessKeyNames[n]) {
-      ActivateArea(*area, nullptr);
+      Areas().Activate(*area, nullptr);
       return true;
     }
   }

@@ -88,7 +88,7 @@ TEST_F(AnnotationLinkTest, ALinkNeedsBothEndsAndJoinsPlacesOfOneBook) {
     EXPECT_TRUE(view.Annotations().HasLinkSource());
     EXPECT_FALSE(view.Annotations().CompleteLink(false, index));
     EXPECT_EQ(index, kNone);
-    ASSERT_TRUE(view.GoToPage(3));
+    ASSERT_TRUE(view.Navigation().GoToPage(3));
     view.Annotations().MarkLinkTarget();
     ASSERT_TRUE(view.Annotations().CompleteLink(true, index));
     EXPECT_EQ(view.GetCurrentPageNumber(), 1);
@@ -114,7 +114,7 @@ TEST_F(AnnotationLinkTest, ALinkIntoAnotherBookNamesItAndLivesInTheSourceBook) {
     ASSERT_TRUE(Select(view, Point{20, 20}, Point{60, 40}));
     view.Annotations().MarkSelectionAsLinkSource();
     ASSERT_TRUE(view.Navigate(Text(u"\\books\\beta.pdb"), true));
-    ASSERT_TRUE(view.GoToPage(2));
+    ASSERT_TRUE(view.Navigation().GoToPage(2));
     view.Annotations().MarkLinkTarget();
     std::uint32_t index = 0;
     ASSERT_TRUE(view.Annotations().CompleteLink(false, index));
@@ -139,25 +139,25 @@ TEST_F(AnnotationLinkTest, NextAndPreviousWrapRoundTheBook) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& /*frame*/) {
     std::uint32_t starts[3] = {};
     for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(view.GoToPage(2 + 3 * i));
+      ASSERT_TRUE(view.Navigation().GoToPage(2 + 3 * i));
       std::uint32_t end = 0;
       ASSERT_TRUE(view.GetPageRange(starts[i], end));
       ASSERT_TRUE(view.AddNoteAtSelection(Text(u"mark")));
     }
-    ASSERT_TRUE(view.GoToPage(3));
+    ASSERT_TRUE(view.Navigation().GoToPage(3));
     const auto pageStart = [&view] {
       std::uint32_t start = 0;
       std::uint32_t end = 0;
       (void)view.GetPageRange(start, end);
       return start;
     };
-    EXPECT_TRUE(view.GoToNextAnnotation());
+    EXPECT_TRUE(view.Navigation().GoToNextAnnotation());
     EXPECT_EQ(pageStart(), starts[1]);
-    EXPECT_TRUE(view.GoToNextAnnotation());
+    EXPECT_TRUE(view.Navigation().GoToNextAnnotation());
     EXPECT_EQ(pageStart(), starts[2]);
-    EXPECT_TRUE(view.GoToNextAnnotation());
+    EXPECT_TRUE(view.Navigation().GoToNextAnnotation());
     EXPECT_EQ(pageStart(), starts[0]);
-    EXPECT_TRUE(view.GoToPreviousAnnotation());
+    EXPECT_TRUE(view.Navigation().GoToPreviousAnnotation());
     EXPECT_EQ(pageStart(), starts[2]);
   });
 }

@@ -2,6 +2,7 @@
 // leaves, and going back and forward to the places kept.
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
@@ -14,57 +15,62 @@ constexpr char16_t kBookmarksUrl[] = u"oeb:bookmarks";
 
 }  // namespace
 
-DocumentView& DocumentView::HistoryView() {
-  return m_frameHost != nullptr ? static_cast<DocumentView&>(*m_frameHost) : *this;
+Navigator& Navigator::HostNavigator() {
+  ReaderView* host = m_view.GetFrameHost();
+  return host != nullptr ? host->Navigation() : *this;
 }
 
-bool DocumentView::RecordPlace(bool& recorded) {
+NavigationHistory& Navigator::HostHistory() { return HostNavigator().History(); }
+
+bool Navigator::RecordPlace(bool& recorded) {
   recorded = false;
   if (!m_history.TakeRecordingTurn()) {
     return false;
   }
-  if (m_frameHost != nullptr) {
+  if (ReaderView* host = m_view.GetFrameHost()) {
     // A frame's move is a move of the whole frame set: the host keeps the
     // place, with every frame's.
-    return m_frameHost->RecordPlace(recorded);
+    return host->Navigation().RecordPlace(recorded);
   }
   auto entry = std::unique_ptr<HistoryEntry>(new (std::nothrow) HistoryEntry);
   if (entry == nullptr) {
     return false;
   }
-  std::uint32_t bar = m_frame != nullptr ? m_frame->GetVisibleBar() : 0;
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  std::uint32_t bar = frame != nullptr ? frame->GetVisibleBar() : 0;
   if (bar == ReaderFrame::kLibraryBar) {
     (void)entry->url.Parse(StringSlice(std::u16string_view(kLibraryUrl)), true);
   } else if (bar == ReaderFrame::kAnnotationsBar) {
     (void)entry->url.Parse(StringSlice(std::u16string_view(kBookmarksUrl)), true);
   } else if (bar == 0) {
-    if (!HasDocument()) {
+    if (!m_view.HasDocument()) {
       return true;
     }
-    if (!SaveLocation(*entry, false)) {
+    if (!m_view.SaveLocation(*entry, false)) {
       return false;
     }
   }
   // Places of one frame set differ in their frames, which the state holds.
-  return m_history.Add(std::move(entry), ShowsFrames(), recorded);
+  return m_history.Add(std::move(entry), m_view.ShowsFrames(), recorded);
 }
 
-bool DocumentView::PushHistoryAndNotify(bool& recorded) {
-  if (m_frameHost != nullptr) {
+bool Navigator::PushHistoryAndNotify(bool& recorded) {
+  if (ReaderView* host = m_view.GetFrameHost()) {
     recorded = false;
     if (!m_history.TakeRecordingTurn()) {
       return false;
     }
-    return m_frameHost->PushHistoryAndNotify(recorded);
+    return host->Navigation().PushHistoryAndNotify(recorded);
   }
   bool result = RecordPlace(recorded);
-  if (result && recorded && m_frame != nullptr && m_frame->GetDocumentView() != nullptr) {
-    m_frame->GetDocumentView()->NotifyHistoryRecorded(m_history.Index() - 1, m_history.Index());
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  if (result && recorded && frame != nullptr && frame->GetDocumentView() != nullptr) {
+    frame->GetDocumentView()->NotifyHistoryRecorded(m_history.Index() - 1, m_history.Index());
   }
   return result;
 }
 
-bool DocumentView::EnsureCurrentPlaceRecorded() {
+bool Navigator::EnsureCurrentPlaceRecorded() {
   if (m_history.GetRecording() != NavigationHistory::Recording::kOn) {
     return true;
   }
@@ -81,56 +87,60 @@ bool DocumentView::EnsureCurrentPlaceRecorded() {
   return CanLeaveCurrentEntry();
 }
 
-bool DocumentView::GoBack(bool fallback) {
+bool Navigator::GoBack(bool fallback) {
   if (m_history.Index() > 0) {
     if (!EnsureCurrentPlaceRecorded()) {
       return false;
     }
     m_history.SetIndex(m_history.Index() - 1);
-    return RestoreLocation(*m_history.At(m_history.Index()), true);
+    return m_view.RestoreLocation(*m_history.At(m_history.Index()), true);
   }
-  if (!fallback || !HasDocument()) {
+  if (!fallback || !m_view.HasDocument()) {
     return false;
   }
-  ContentKind kind = GetContentKind();
-  const bool listPage = m_url.GetHost() == UrlHost::kLibrary || m_url.GetHost() == UrlHost::kBookmarks;
+  ContentKind kind = m_view.GetContentKind();
+  const UrlHost host = m_view.GetUrl().GetHost();
+  const bool listPage = host == UrlHost::kLibrary || host == UrlHost::kBookmarks;
   if (kind == ContentKind::kPage && listPage) {
     (void)ReloadUrl();
   } else if (kind == ContentKind::kPage || kind == ContentKind::kIndexPage || kind == ContentKind::kPicture) {
-    if (m_frame != nullptr) {
-      m_frame->ExecuteAction(ReaderAction::kLibrary);
+    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
+      frame->ExecuteAction(ReaderAction::kLibrary);
     }
   }
   return true;
 }
 
-bool DocumentView::GoForward() {
-  if (m_frameHost != nullptr) {
-    return m_frameHost->GoForward();
+bool Navigator::GoBackInHistory() { return HostNavigator().GoBack(true); }
+
+bool Navigator::GoForward() {
+  if (ReaderView* host = m_view.GetFrameHost()) {
+    return host->Navigation().GoForward();
   }
   if (m_history.Index() + 1 >= m_history.Count() || !CanLeaveCurrentEntry()) {
     return false;
   }
   m_history.SetIndex(m_history.Index() + 1);
-  return RestoreLocation(*m_history.At(m_history.Index()), true);
+  return m_view.RestoreLocation(*m_history.At(m_history.Index()), true);
 }
 
-bool DocumentView::CanLeaveCurrentEntry() {
-  if (m_history.Index() >= m_history.Count() || (m_frame != nullptr && m_frame->GetVisibleBar() != 0)) {
+bool Navigator::CanLeaveCurrentEntry() {
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  if (m_history.Index() >= m_history.Count() || (frame != nullptr && frame->GetVisibleBar() != 0)) {
     return true;
   }
-  if (!HasDocument()) {
+  if (!m_view.HasDocument()) {
     return false;
   }
-  return SaveLocation(*m_history.At(m_history.Index()), false);
+  return m_view.SaveLocation(*m_history.At(m_history.Index()), false);
 }
 
-bool DocumentView::GoToHistoryIndex(std::int32_t index) {
+bool Navigator::GoToHistoryIndex(std::int32_t index) {
   if (index < 0 || static_cast<std::uint32_t>(index) > m_history.Count()) {
     return false;
   }
   while (static_cast<std::uint32_t>(index) < m_history.Index()) {
-    if (!GoBackInHistory()) {
+    if (!m_view.GoBackInHistory()) {
       return false;
     }
   }
@@ -142,15 +152,15 @@ bool DocumentView::GoToHistoryIndex(std::int32_t index) {
   return true;
 }
 
-bool DocumentView::GoBackToPreviousDocument() {
-  if (m_frameHost != nullptr) {
-    return m_frameHost->GoBackToPreviousDocument();
+bool Navigator::GoBackToPreviousDocument() {
+  if (ReaderView* host = m_view.GetFrameHost()) {
+    return host->Navigation().GoBackToPreviousDocument();
   }
-  if (m_history.Index() > 0 && HasDocument()) {
+  if (m_history.Index() > 0 && m_view.HasDocument()) {
     if (!EnsureCurrentPlaceRecorded()) {
       return false;
     }
-    const std::uint32_t index = m_history.FindStartOfDocument(m_url);
+    const std::uint32_t index = m_history.FindStartOfDocument(m_view.GetUrl());
     if (index > 0) {
       // One past the other document's place, then back until a step holds.
       m_history.SetIndex(index);
@@ -166,40 +176,41 @@ bool DocumentView::GoBackToPreviousDocument() {
       return false;
     }
   }
-  if (m_content != nullptr && m_content != m_pageContent.get()) {
+  SpecialContent* content = m_view.GetCurrentContent();
+  if (content != nullptr && content != m_view.GetPageContent()) {
     bool changed = false;
-    if (!ShowAnchorContent(StringSlice(), false, changed, true)) {
+    if (!m_view.ShowAnchorContent(StringSlice(), false, changed, true)) {
       return false;
     }
-    Invalidate(changed);
+    m_view.Invalidate(changed);
     return true;
   }
-  if (HasDocument() && m_url.GetHost() == UrlHost::kLibrary && ReloadUrl()) {
+  if (m_view.HasDocument() && m_view.GetUrl().GetHost() == UrlHost::kLibrary && ReloadUrl()) {
     return true;
   }
-  if (m_frame != nullptr) {
-    m_frame->ExecuteAction(ReaderAction::kLibrary);
+  if (ReaderFrame* frame = m_view.GetReaderFrame()) {
+    frame->ExecuteAction(ReaderAction::kLibrary);
   }
   return true;
 }
 
-bool DocumentView::ReloadUrl() {
-  if (!HasDocument()) {
+bool Navigator::ReloadUrl() {
+  if (!m_view.HasDocument()) {
     return false;
   }
-  ParsedUrl url = m_url;
+  ParsedUrl url = m_view.GetUrl();
   return OpenParsedUrl(url, nullptr, false);
 }
 
-bool DocumentView::ReturnToMarkedEntry() {
+bool Navigator::ReturnToMarkedEntry() {
   const std::optional<std::uint32_t> marked = m_history.FindLastMarked();
   if (!marked) {
     return false;
   }
   m_history.SetIndex(*marked);
-  return RestoreLocation(*m_history.At(*marked), true);
+  return m_view.RestoreLocation(*m_history.At(*marked), true);
 }
 
-void DocumentView::ClearHistory() { m_history.Clear(); }
+void Navigator::ClearHistory() { m_history.Clear(); }
 
 }  // namespace nubrio
