@@ -160,7 +160,7 @@ bool MatchSegments(const ByteUnits& pattern, std::span<const uint8_t> segmentLen
 }
 
 // A pattern of one segment between two multi-character wildcards (the
-// commonest search, for a piece of a word), tried at each place of the key
+// commonest search, for a part of a word), tried at each place of the key
 // straight from its bytes and the table of every byte's weight: most keys
 // fail at their first bytes, before any weight of the rest is looked up.
 bool ContainsSegment(std::span<const uint8_t> segment, uint8_t wildcard, std::span<const uint8_t> key,

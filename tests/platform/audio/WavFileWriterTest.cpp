@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/audio/WaveFormats.h"
 #include "tests/support/TestSupport.h"
 
 namespace nubrio::platform {
@@ -27,13 +28,7 @@ TEST(WavFileWriter, WritesEveryAppendedByteInOrderAfterTheHeader) {
       {"odd sizes across block ends", {1, 4093, 524287, 65537, 7}, (5u << 20) + 12345},
       {"one append of many blocks", {9u << 20}, 9u << 20},
   };
-  WAVEFORMATEX format{};
-  format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = 2;
-  format.nSamplesPerSec = 44100;
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = 4;
-  format.nAvgBytesPerSec = 176400;
+  const WAVEFORMATEX format = test::Pcm16(2, 44100);
   for (const Case& c : cases) {
     test::TempDir dir;
     const std::string path = (dir / "out.wav").string();
