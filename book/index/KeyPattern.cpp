@@ -150,6 +150,41 @@ class PatternMatcher {
   size_t m_patternCount = 0;
 };
 
+// Any pattern of byte keys, through their weights worked out first (a
+// function of its own, so that the segment search above sets up no room
+// for them).
+bool MatchSegments(const ByteUnits& pattern, std::span<const uint8_t> segmentLengths, uint8_t wildcard,
+                   const ByteUnits& key) {
+  PatternMatcher<ByteUnits> matcher(pattern, wildcard, key);
+  return matcher.Match(segmentLengths);
+}
+
+// A pattern of one segment between two multi-character wildcards (the
+// commonest search, for a part of a word), tried at each place of the key
+// straight from its bytes and the table of every byte's weight: most keys
+// fail at their first bytes, before any weight of the rest is looked up.
+bool ContainsSegment(std::span<const uint8_t> segment, uint8_t wildcard, std::span<const uint8_t> key,
+                     const uint8_t* weights) {
+  constexpr uint16_t kAny = 0xFFFF;
+  std::array<uint16_t, 255> wanted;
+  const size_t length = segment.size();
+  for (size_t p = 0; p < length; ++p) wanted[p] = segment[p] == wildcard ? kAny : weights[segment[p]];
+  for (size_t start = 0; start < key.size(); ++start) {
+    const uint8_t first = weights[key[start]];
+    if (first == 0 || (wanted[0] != kAny && wanted[0] != first)) continue;
+    size_t at = start + 1;
+    size_t p = 1;
+    for (; p < length; ++p, ++at) {
+      while (at < key.size() && weights[key[at]] == 0) ++at;
+      // Fewer characters are left after any later start.
+      if (at == key.size()) return false;
+      if (wanted[p] != kAny && wanted[p] != weights[key[at]]) break;
+    }
+    if (p == length) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void SearchPattern::Clear() {
@@ -169,9 +204,11 @@ void SearchPattern::SetBytes(std::span<const uint8_t> pattern) {
 bool MatchPattern(std::span<const uint8_t> pattern, std::span<const uint8_t> segmentLengths, uint8_t wildcard,
                   std::span<const uint8_t> key, const uint8_t* table, uint32_t n) {
   const ByteUnits patternUnits{pattern, table, n};
-  const ByteUnits keyUnits{key, table, n};
-  PatternMatcher<ByteUnits> matcher(patternUnits, wildcard, keyUnits);
-  return matcher.Match(segmentLengths);
+  if (segmentLengths.size() == 3 && segmentLengths[0] == 0 && segmentLengths[2] == 0 && !pattern.empty() &&
+      segmentLengths[1] == pattern.size() && patternUnits.whole != nullptr) {
+    return ContainsSegment(pattern, wildcard, key, patternUnits.whole);
+  }
+  return MatchSegments(patternUnits, segmentLengths, wildcard, ByteUnits{key, table, n});
 }
 
 bool MatchPattern16(std::span<const uint8_t> pattern, std::span<const uint16_t> segmentLengths, uint16_t wildcard,

@@ -9,22 +9,14 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClock.h"
 #include "platform/audio/WaveOut.h"
+#include "tests/platform/audio/WaveFormats.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 namespace nubrio::platform {
 namespace {
 
-WAVEFORMATEX Pcm16(WORD channels, DWORD rate) {
-  WAVEFORMATEX format;
-  format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = channels;
-  format.nSamplesPerSec = rate;
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = static_cast<WORD>(channels * 2);
-  format.nAvgBytesPerSec = format.nBlockAlign * rate;
-  return format;
-}
+using test::Pcm16;
 
 // What the completion callback saw; it may write the buffer it got back
 // again, as a player refills.
