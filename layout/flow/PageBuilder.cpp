@@ -49,7 +49,7 @@ bool Paginator::FindBodyStart() {
   if (m_source == nullptr || !m_source->Restart(0, false)) {
     return false;
   }
-  m_home.Reset();
+  m_pages.Home().Reset();
   m_baseElements.Clear();
   // The text's language, until the HTML or BODY tag names one: the book's
   // header or the document's head.
@@ -80,8 +80,9 @@ bool Paginator::FindBodyStart() {
     }
     if (code == ToCode(MarkupName::Body) && !closing) {
       found = true;
-      (void)m_source->GetPosition(m_home.start);
-      if (!m_baseElements.Update(*m_source, m_baseStyle) || !m_source->SaveState(m_home.readerState)) {
+      (void)m_source->GetPosition(m_pages.Home().start);
+      if (!m_baseElements.Update(*m_source, m_baseStyle) ||
+          !m_source->SaveState(m_pages.Home().readerState)) {
         return false;
       }
     } else if (code == ToCode(MarkupName::Head)) {
@@ -93,20 +94,20 @@ bool Paginator::FindBodyStart() {
   if (!found) {
     // Laid out from the beginning, as if a BODY were open there.
     ImpliedBody body;
-    m_home.start = 0;
+    m_pages.Home().start = 0;
     if (!m_source->Restart(0, false) || !m_baseElements.Update(body, m_baseStyle) ||
-        !m_source->SaveState(m_home.readerState)) {
+        !m_source->SaveState(m_pages.Home().readerState)) {
       return false;
     }
   }
-  if (!m_home.elementState.CopyFrom(m_baseElements)) {
+  if (!m_pages.Home().elementState.CopyFrom(m_baseElements)) {
     return false;
   }
-  m_home.number = 1;
-  m_home.reference = m_home.start;
-  m_home.textStyle = m_baseStyle.text;
-  m_home.blockStyle = m_baseStyle.block;
-  m_homeValid = true;
+  m_pages.Home().number = 1;
+  m_pages.Home().reference = m_pages.Home().start;
+  m_pages.Home().textStyle = m_baseStyle.text;
+  m_pages.Home().blockStyle = m_baseStyle.block;
+  m_pages.SetHomeFound();
   m_bodyFound = found;
   return true;
 }

@@ -8,24 +8,26 @@
 // absolute and relative moves.
 //
 // Its parts live in files of their own: the settings and queries here
-// (Paginator.cpp), the page list (PaginatorPages.cpp), the moves
+// (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
 // (PaginatorMoves.cpp), the page state record (PaginatorState.cpp), page
 // building (PageBuilder.cpp), link areas (LinkAreas.cpp) and painting
 // (layout/paint/PaginatorPaint.cpp). Its flow builder (FlowBuilder) is an
-// object of its own that reads the paginator's styles as a FlowStyleSite.
+// object of its own that reads the paginator's styles as a FlowStyleSite;
+// the records of the pages it knows are kept by its PageList.
 
 #include <cstdint>
 #include <string>
 
+#include "core/containers/RefCounted.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
-#include "core/containers/RefCounted.h"
+#include "core/system/LifetimeGuard.h"
 #include "core/text/DocumentKey.h"
 #include "gui/image/InlineDrawable.h"
-#include "core/system/LifetimeGuard.h"
 #include "gui/surface/FontDescriptor.h"
 #include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FlowRecords.h"
+#include "layout/flow/PageList.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/ReplayCheckpoints.h"
@@ -92,7 +94,7 @@ enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
 class Paginator : public FlowStyleSite {
  public:
   static constexpr std::uint32_t kMaxColumns = 4;
-  static constexpr std::uint32_t kListSize = 8;
+  static constexpr std::uint32_t kListSize = PageList::kCapacity;
   static constexpr std::uint32_t kPageStateMagic = 0x45425653;
   static constexpr std::uint32_t kPageStateVersion = 4;
 
@@ -201,7 +203,7 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] std::uint32_t GetCurrentPageNumber();
   [[nodiscard]] std::uint32_t GetCurrentPageLength();
   [[nodiscard]] std::uint32_t GetCurrentPageEnd();
-  [[nodiscard]] std::uint32_t GetHomeStart() const { return m_homeValid ? m_home.start : kNoPage; }
+  [[nodiscard]] std::uint32_t GetHomeStart() const { return m_pages.HomeStart(); }
   [[nodiscard]] std::uint32_t GetPageCount();
   // The number of the page holding the position: a listed page's, else
   // the estimate.
@@ -331,17 +333,11 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] virtual bool LayOutPageStart(PagePosition& position, PageRecord& record, bool seek);
 
  private:
-
-  // The page list (PaginatorPages.cpp).
-  [[nodiscard]] PageRecord* FindPage(std::uint32_t position, std::int32_t steps);
-  [[nodiscard]] PageRecord* FindRecordByStart(std::uint32_t start);
+  // Pages and slots (PaginatorPages.cpp).
   [[nodiscard]] PageRecord* StoreRecord(PageRecord& record);
-  void DropConflictingLinks(const PageRecord& record);
   [[nodiscard]] PageRecord* EnsurePage(PagePosition position, bool seek);
-  [[nodiscard]] PageRecord* CurrentRecord() { return FindRecordByStart(m_currentStart); }
-  void Stamp(PageRecord& record) { record.stamp = m_useCounter++; }
+  [[nodiscard]] PageRecord* CurrentRecord() { return m_pages.FindByStart(m_currentStart); }
   void FreeMemory();
-  void ResetList();
   [[nodiscard]] std::uint32_t CharactersPerPage() const;
   [[nodiscard]] std::uint32_t EstimatePageNumber(std::uint32_t position) const;
   [[nodiscard]] std::uint32_t EstimatePageStart(std::uint32_t number) const;
@@ -376,12 +372,9 @@ class Paginator : public FlowStyleSite {
   void KeepCheckpoint(std::uint32_t position, const OpenTagStack& styles, const TextStyle& text,
                       const BlockStyle& block);
   static void TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block);
-  // The known page start nearest at or before position: its states are
-  // where reading to the position begins.
-  [[nodiscard]] const PageRecord* NearestStartBefore(std::uint32_t position) const;
-  // The same, or a state a replay kept nearer: where reading the states at
-  // a position begins (a kept state is no page start: pages are never laid
-  // out from it).
+  // The known page start nearest at or before position, or a state a
+  // replay kept nearer: where reading the states at a position begins (a
+  // kept state is no page start: pages are never laid out from it).
   [[nodiscard]] const PageRecord* NearestStateBefore(std::uint32_t position) const;
   [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
@@ -450,16 +443,12 @@ class Paginator : public FlowStyleSite {
   std::uint32_t m_currentStart = kNoPage;
   std::uint32_t m_documentKey = kNoPage;
   std::uint32_t m_rememberedFocus = kNoPage;
-  PageRecord m_home;
-  bool m_homeValid = false;
+  PageList m_pages;
   bool m_bodyFound = false;
   OpenTagStack m_baseElements;
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;
-  PageRecord m_list[kListSize];
   ReplayCheckpoints m_checkpoints;
-  std::uint32_t m_listCount = 0;
-  std::uint32_t m_useCounter = 0;
   PageSlot m_slots[2];
   std::uint32_t m_layoutSerial = 0;
 

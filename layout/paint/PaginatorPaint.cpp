@@ -31,7 +31,7 @@ bool Paginator::PaintSlot(bool /*full*/, std::uint32_t pageStart) {
   PagePainter painter(*this, *m_surface, *slot);
   const bool painted = painter.Paint();
   if (painted && BuildLinkAreas(*slot)) {
-    const PageRecord* record = FindRecordByStart(slot->start);
+    const PageRecord* record = m_pages.FindByStart(slot->start);
     std::uint32_t focused = record != nullptr ? record->focusedLink : kNoPage;
     if (focused != kNoPage && focused >= slot->areas.Count()) {
       focused = slot->areas.Count() == 0 ? kNoPage : slot->areas.Count() - 1;
