@@ -10,10 +10,11 @@
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
 #include "gui/view/View.h"
-#include "script/names/ScriptStringLiteral.h"
 #include "layout/flow/FormHook.h"
 #include "layout/flow/LineItemWalker.h"
+#include "layout/flow/NoteMarks.h"
 #include "layout/flow/Paginator.h"
+#include "script/names/ScriptStringLiteral.h"
 
 namespace nubrio {
 namespace {
@@ -156,7 +157,9 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
   }
   m_rememberedFocus = kNoPage;
   slot.areas.SetCount(0);
-  if (!AddTableScrollLinks(slot)) {
+  // A note's tip area stands over its mark.
+  if (!FindNoteMarks(slot, m_annotations, m_settings.markWords, m_settings.defaultAlignment) ||
+      !AddTableScrollLinks(slot)) {
     slot.areas.SetCount(0);
     return false;
   }
