@@ -10,7 +10,8 @@
 // Its parts live in files of their own: the settings and queries here
 // (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
 // (PaginatorMoves.cpp), the page state record (PaginatorState.cpp), page
-// building (PageBuilder.cpp), link areas (LinkAreas.cpp) and painting
+// building (PageBuilder.cpp), link areas and focus (LinkAreas.cpp; the
+// areas are made by LinkAreaBuilder) and painting
 // (layout/paint/PaginatorPaint.cpp). Its flow builder (FlowBuilder) is an
 // object of its own that reads the paginator's styles as a FlowStyleSite;
 // the records of the pages it knows are kept by its PageList.
@@ -407,9 +408,9 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] bool OrderedRange(const PageSlot& slot, FlowCursor& from, FlowCursor& to, std::uint32_t& start,
                                   std::uint32_t& end) const;
 
-  // Link areas (LinkAreas.cpp).
+  // The page's areas: clipped tables' controls, then those of its links,
+  // controls and notes (LinkAreaBuilder.h), built once per laid-out page.
   [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
-  [[nodiscard]] bool AddTipLink(PageSlot& slot);
 
   LifetimeGuardList m_lifetime;
   // Reads the page's items; while a page is read again to its end it is
