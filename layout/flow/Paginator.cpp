@@ -34,10 +34,10 @@ Paginator::~Paginator() { m_lifetime.ReleaseAll(); }
 void Paginator::AttachReader(ItemSource* source) {
   m_source = source;
   m_flowBuilder.SetSource(source);
+  m_replayer.SetSource(source);
   m_bodyFound = false;
   m_pages.Clear();
   m_currentStart = kNoPage;
-  m_checkpoints.Clear();
   for (PageSlot& slot : m_slots) {
     slot.Empty();
   }
@@ -48,10 +48,10 @@ void Paginator::AttachReader(ItemSource* source) {
 void Paginator::DetachReader() {
   m_source = nullptr;
   m_flowBuilder.SetSource(nullptr);
+  m_replayer.SetSource(nullptr);
   m_annotations = nullptr;
   m_pages.Clear();
   m_currentStart = kNoPage;
-  m_checkpoints.Clear();
   for (PageSlot& slot : m_slots) {
     slot.Empty();
   }

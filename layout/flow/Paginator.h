@@ -31,7 +31,7 @@
 #include "layout/flow/PageList.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
-#include "layout/flow/ReplayCheckpoints.h"
+#include "layout/flow/StateReplayer.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
@@ -354,25 +354,10 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] PageSlot* FindSlot(std::uint32_t start);
   [[nodiscard]] PageSlot* LayOutPage(PageRecord& record);
   [[nodiscard]] PageSlot* ChooseSlot();
-  [[nodiscard]] bool RestoreStart(const PageRecord& record, OpenTagStack& styles);
   // Fills the columns of the page that begins at start.
   [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start);
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
   [[nodiscard]] bool OnlyEndFollows(PageLayout& page, FlowCursor at);
-  [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
-  [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
-  // The reader's state where it stands, in place of what the stream held.
-  [[nodiscard]] bool SaveReaderState(ByteStream& stream);
-  // Sets out to the page that starts at target (or just after a tag that
-  // straddles it): the states there, read again from the start of from.
-  [[nodiscard]] bool ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out);
-  // With keepCheckpoints, the states passed on the way are kept for later
-  // replays (see m_checkpoints).
-  [[nodiscard]] bool ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles, TextStyle& text,
-                                  BlockStyle& block, bool keepCheckpoints = false);
-  void KeepCheckpoint(std::uint32_t position, const OpenTagStack& styles, const TextStyle& text,
-                      const BlockStyle& block);
-  static void TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block);
   // The known page start nearest at or before position, or a state a
   // replay kept nearer: where reading the states at a position begins (a
   // kept state is no page start: pages are never laid out from it).
@@ -418,6 +403,8 @@ class Paginator : public FlowStyleSite {
   // the page's start was restored tells whether the state at the page's end
   // is the reader's own.
   FlowBuilder m_flowBuilder{*this};
+  // Reads the states at a position again from a known page start.
+  StateReplayer m_replayer{m_flowBuilder};
   ItemSource* m_source = nullptr;
   TextMeasurer* m_measurer = nullptr;
   DrawingSurface* m_surface = nullptr;
@@ -449,7 +436,6 @@ class Paginator : public FlowStyleSite {
   OpenTagStack m_baseElements;
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;
-  ReplayCheckpoints m_checkpoints;
   PageSlot m_slots[2];
   std::uint32_t m_layoutSerial = 0;
 

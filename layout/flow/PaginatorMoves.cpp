@@ -377,7 +377,7 @@ bool Paginator::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
     // A page of its own begins at the line, in the states there, read
     // again from the page's start.
     PageRecord line;
-    if (ReplayStart(*record, target, line)) {
+    if (m_replayer.ReplayStart(*record, target, line)) {
       line.reference = record->start;
       line.steps = 1;
       line.number = EstimatePageNumber(line.start);

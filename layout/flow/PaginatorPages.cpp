@@ -36,7 +36,7 @@ PageRecord* Paginator::EnsurePage(PagePosition position, bool seek) {
 
 const PageRecord* Paginator::NearestStateBefore(std::uint32_t position) const {
   const PageRecord* start = m_pages.NearestStartBefore(position);
-  const PageRecord* kept = m_checkpoints.NearestAtOrBefore(position);
+  const PageRecord* kept = m_replayer.NearestKept(position);
   return kept != nullptr && kept->start > start->start ? kept : start;
 }
 
@@ -62,7 +62,7 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
   for (int attempt = 0; attempt < 2; ++attempt) {
     const bool placed = actual <= m_pages.Home().start
                             ? record.CopyFrom(m_pages.Home())
-                            : ReplayStart(*NearestStateBefore(actual), actual, record);
+                            : m_replayer.ReplayStart(*NearestStateBefore(actual), actual, record);
     if (placed && length != kNoPage && record.start >= length && record.start > m_pages.Home().start) {
       // A tag that straddles the position ran to the end of the text.
       return false;
@@ -97,7 +97,7 @@ void Paginator::FreeMemory() {
 }
 
 void Paginator::Invalidate(std::uint32_t level) {
-  m_checkpoints.Clear();
+  m_replayer.ForgetKept();
   if ((level & 3) != 0) {
     for (PageSlot& slot : m_slots) {
       slot.Empty();
