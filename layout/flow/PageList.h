@@ -36,8 +36,8 @@ class PageList {
   // Takes the record's contents into the list (the home page only learns
   // its link): over the record of the same start or the same link, else a
   // free entry, else the least recently found that does not start at
-  // current. displaced is the start of the page whose record was taken
-  // over, kNoPage when none. Null when no entry could be had.
+  // current. displaced: the start the entry held before, if not the record's
+  // (a free entry holds 0), else kNoPage. Null when no entry could be had.
   [[nodiscard]] PageRecord* Store(PageRecord& record, std::uint32_t current, std::uint32_t& displaced);
   // The known page start nearest at or before position (the home page at
   // the least).
