@@ -8,27 +8,30 @@
 // absolute and relative moves.
 //
 // Its parts live in files of their own: the settings and queries here
-// (Paginator.cpp), the page list (PaginatorPages.cpp), the moves
+// (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
 // (PaginatorMoves.cpp), the page state record (PaginatorState.cpp), page
-// building (PageBuilder.cpp), link areas (LinkAreas.cpp) and painting
+// building (PageBuilder.cpp), link areas and focus (LinkAreas.cpp; the
+// areas are made by LinkAreaBuilder) and painting
 // (layout/paint/PaginatorPaint.cpp). Its flow builder (FlowBuilder) is an
-// object of its own that reads the paginator's styles as a FlowStyleSite.
+// object of its own that reads the paginator's styles as a FlowStyleSite;
+// the records of the pages it knows are kept by its PageList.
 
 #include <cstdint>
 #include <string>
 
+#include "core/containers/RefCounted.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
-#include "core/containers/RefCounted.h"
+#include "core/system/LifetimeGuard.h"
 #include "core/text/DocumentKey.h"
 #include "gui/image/InlineDrawable.h"
-#include "core/system/LifetimeGuard.h"
 #include "gui/surface/FontDescriptor.h"
 #include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FlowRecords.h"
+#include "layout/flow/PageList.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
-#include "layout/flow/ReplayCheckpoints.h"
+#include "layout/flow/StateReplayer.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
@@ -92,7 +95,7 @@ enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
 class Paginator : public FlowStyleSite {
  public:
   static constexpr std::uint32_t kMaxColumns = 4;
-  static constexpr std::uint32_t kListSize = 8;
+  static constexpr std::uint32_t kListSize = PageList::kCapacity;
   static constexpr std::uint32_t kPageStateMagic = 0x45425653;
   static constexpr std::uint32_t kPageStateVersion = 4;
 
@@ -201,7 +204,7 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] std::uint32_t GetCurrentPageNumber();
   [[nodiscard]] std::uint32_t GetCurrentPageLength();
   [[nodiscard]] std::uint32_t GetCurrentPageEnd();
-  [[nodiscard]] std::uint32_t GetHomeStart() const { return m_homeValid ? m_home.start : kNoPage; }
+  [[nodiscard]] std::uint32_t GetHomeStart() const { return m_pages.HomeStart(); }
   [[nodiscard]] std::uint32_t GetPageCount();
   // The number of the page holding the position: a listed page's, else
   // the estimate.
@@ -331,17 +334,11 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] virtual bool LayOutPageStart(PagePosition& position, PageRecord& record, bool seek);
 
  private:
-
-  // The page list (PaginatorPages.cpp).
-  [[nodiscard]] PageRecord* FindPage(std::uint32_t position, std::int32_t steps);
-  [[nodiscard]] PageRecord* FindRecordByStart(std::uint32_t start);
+  // Pages and slots (PaginatorPages.cpp).
   [[nodiscard]] PageRecord* StoreRecord(PageRecord& record);
-  void DropConflictingLinks(const PageRecord& record);
   [[nodiscard]] PageRecord* EnsurePage(PagePosition position, bool seek);
-  [[nodiscard]] PageRecord* CurrentRecord() { return FindRecordByStart(m_currentStart); }
-  void Stamp(PageRecord& record) { record.stamp = m_useCounter++; }
+  [[nodiscard]] PageRecord* CurrentRecord() { return m_pages.FindByStart(m_currentStart); }
   void FreeMemory();
-  void ResetList();
   [[nodiscard]] std::uint32_t CharactersPerPage() const;
   [[nodiscard]] std::uint32_t EstimatePageNumber(std::uint32_t position) const;
   [[nodiscard]] std::uint32_t EstimatePageStart(std::uint32_t number) const;
@@ -357,31 +354,13 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] PageSlot* FindSlot(std::uint32_t start);
   [[nodiscard]] PageSlot* LayOutPage(PageRecord& record);
   [[nodiscard]] PageSlot* ChooseSlot();
-  [[nodiscard]] bool RestoreStart(const PageRecord& record, OpenTagStack& styles);
   // Fills the columns of the page that begins at start.
   [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start);
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
   [[nodiscard]] bool OnlyEndFollows(PageLayout& page, FlowCursor at);
-  [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
-  [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
-  // The reader's state where it stands, in place of what the stream held.
-  [[nodiscard]] bool SaveReaderState(ByteStream& stream);
-  // Sets out to the page that starts at target (or just after a tag that
-  // straddles it): the states there, read again from the start of from.
-  [[nodiscard]] bool ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out);
-  // With keepCheckpoints, the states passed on the way are kept for later
-  // replays (see m_checkpoints).
-  [[nodiscard]] bool ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles, TextStyle& text,
-                                  BlockStyle& block, bool keepCheckpoints = false);
-  void KeepCheckpoint(std::uint32_t position, const OpenTagStack& styles, const TextStyle& text,
-                      const BlockStyle& block);
-  static void TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block);
-  // The known page start nearest at or before position: its states are
-  // where reading to the position begins.
-  [[nodiscard]] const PageRecord* NearestStartBefore(std::uint32_t position) const;
-  // The same, or a state a replay kept nearer: where reading the states at
-  // a position begins (a kept state is no page start: pages are never laid
-  // out from it).
+  // The known page start nearest at or before position, or a state a
+  // replay kept nearer: where reading the states at a position begins (a
+  // kept state is no page start: pages are never laid out from it).
   [[nodiscard]] const PageRecord* NearestStateBefore(std::uint32_t position) const;
   [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
@@ -414,9 +393,9 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] bool OrderedRange(const PageSlot& slot, FlowCursor& from, FlowCursor& to, std::uint32_t& start,
                                   std::uint32_t& end) const;
 
-  // Link areas (LinkAreas.cpp).
+  // The page's areas: clipped tables' controls, then those of its links,
+  // controls and notes (LinkAreaBuilder.h), built once per laid-out page.
   [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
-  [[nodiscard]] bool AddTipLink(PageSlot& slot);
 
   LifetimeGuardList m_lifetime;
   // Reads the page's items; while a page is read again to its end it is
@@ -424,6 +403,8 @@ class Paginator : public FlowStyleSite {
   // the page's start was restored tells whether the state at the page's end
   // is the reader's own.
   FlowBuilder m_flowBuilder{*this};
+  // Reads the states at a position again from a known page start.
+  StateReplayer m_replayer{m_flowBuilder};
   ItemSource* m_source = nullptr;
   TextMeasurer* m_measurer = nullptr;
   DrawingSurface* m_surface = nullptr;
@@ -453,16 +434,11 @@ class Paginator : public FlowStyleSite {
   bool m_currentShown = false;
   std::uint32_t m_documentKey = kNoPage;
   std::uint32_t m_rememberedFocus = kNoPage;
-  PageRecord m_home;
-  bool m_homeValid = false;
+  PageList m_pages;
   bool m_bodyFound = false;
   OpenTagStack m_baseElements;
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;
-  PageRecord m_list[kListSize];
-  ReplayCheckpoints m_checkpoints;
-  std::uint32_t m_listCount = 0;
-  std::uint32_t m_useCounter = 0;
   PageSlot m_slots[2];
   std::uint32_t m_layoutSerial = 0;
 

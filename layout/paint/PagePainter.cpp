@@ -33,8 +33,7 @@ PagePainter::PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot
 }
 
 bool PagePainter::Paint() {
-  m_slot.mark = MarkSpan{};
-  m_slot.tipIndex = kNoPage;
+  m_nextMark = 0;
   m_paginator.ClearPage(&m_slot);
   AnnotationFile* file = m_paginator.GetAnnotationFile();
   if (file != nullptr) {
@@ -87,7 +86,7 @@ bool PagePainter::Paint() {
   EndTables(0);
   m_paginator.DrawTableControls(m_slot, nullptr);
   DrawObjects();
-  m_slot.mark.Draw(m_surface);
+  DrawMarksBefore(PlacedMark::kAtEnd);
   DrawBookmarkCorner();
   m_slot.painted = true;
   return true;
@@ -257,9 +256,7 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
             FillSpan(styled.background, item.x, item.x + item.width, line);
           }
         }
-        if (annotated && m_slot.tracker->HasNote()) {
-          MarkNote(Rect{item.x, lineTop, item.width, line.height - line.spaceAbove - line.spaceBelow});
-        }
+        DrawMarksBefore(item.at.records[7]);
         const Rect area{item.x, textTop, std::max(1, item.width), std::max(1, line.height)};
         if (m_surface.OpenGlyphArea(area, 0)) {
           m_surface.DrawText(run.text.View().data(), run.text.Length(), Point{item.x, textTop});
@@ -293,15 +290,13 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
   return walker.Cursor();
 }
 
-// A note's mark along the text it covers: spans of one note in one column
-// join; the mark before is drawn once the next begins.
-void PagePainter::MarkNote(const Rect& rect) {
-  MarkSpan span{rect, m_slot.tracker->NoteKey(), m_slot.tracker->NoteStyle()};
-  if (!MarkSpan::MergeOrSwap(m_slot.mark, span)) {
-    span.Draw(m_surface);
+// A note's mark that gave way to the next is drawn as the next one's text
+// is, the last one once the objects are down (the marks were found with the
+// page's layout).
+void PagePainter::DrawMarksBefore(std::uint32_t run) {
+  while (m_nextMark < m_slot.marks.Count() && m_slot.marks.Get(m_nextMark).beforeRun == run) {
+    m_slot.marks.Get(m_nextMark++).span.Draw(m_surface);
   }
-  m_slot.tipIndex = m_slot.mark.key;
-  m_slot.markerRect = m_slot.mark.rect;
 }
 
 void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTop) {

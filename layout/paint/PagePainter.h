@@ -2,10 +2,11 @@
 
 // Paints a laid-out page slot through the drawing surface: each line twice,
 // backgrounds first, then text (with list bullets, margin markers, hyphens
-// and annotation marks); table cells with their backgrounds and frames
-// before their lines, a clipped table inside its window; then the controls
-// of clipped tables, the page's inline objects, the bookmark corner and the
-// focused link.
+// and the note marks found with the layout); table cells with their
+// backgrounds and frames before their lines, a clipped table inside its
+// window; then the controls of clipped tables, the page's inline objects,
+// the last note mark and the bookmark corner. It only paints: the page is
+// laid out, its marks found and its link areas built before.
 
 #include <cstdint>
 
@@ -47,7 +48,7 @@ class PagePainter {
   [[nodiscard]] RgbColor ColourUnder(const TextStyle& style, const LineRecord& line) const;
   void FillSpan(RgbColor colour, std::int32_t left, std::int32_t right, const LineRecord& line);
   [[nodiscard]] Rect ObjectRect(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line) const;
-  void MarkNote(const Rect& rect);
+  void DrawMarksBefore(std::uint32_t run);
   void TrackAnnotations(std::uint32_t position, const TextStyle& base, TextStyle& styled);
 
   Paginator& m_paginator;
@@ -64,6 +65,8 @@ class PagePainter {
   RgbColor m_cellColour;
   RgbColor m_tableColour[kMaxClippedDepth];
   RgbColor m_outerColour[kMaxClippedDepth];
+  // The first of the slot's note marks not drawn yet.
+  std::uint32_t m_nextMark = 0;
 };
 
 }  // namespace nubrio

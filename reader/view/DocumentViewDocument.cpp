@@ -170,6 +170,10 @@ void DocumentView::SaveReadingState(bool closing) {
   ByteStream forms;
   const bool formsKept = m_forms.SaveState(forms, closing) && file->SetViewState(forms) == StoreStatus::kDone;
   if (closing) {
+    // The paginator holds the file without a reference.
+    if (m_pageContent != nullptr) {
+      m_pageContent->SetAnnotationFile(nullptr);
+    }
     ReleaseAnnotationFile();
   } else if (!unchanged || formsKept) {
     // A place the file holds already is not written again (the page shown

@@ -274,5 +274,59 @@ TEST(PagePainter, MarkColoursAndSpans) {
   EXPECT_EQ(a.key, 8u);
 }
 
+// A note's tip area is made with the page's layout: asked for before any
+// painting, it stands over the note's last mark, and the painter then draws
+// that mark at the same rectangle.
+TEST(PagePainter, TheTipAreaOfANoteStandsOverItsMarkBeforePainting) {
+  struct Case {
+    const char* name;
+    std::uint32_t style;
+    bool underline;
+    std::uint32_t colour;
+  };
+  const Case cases[] = {
+      {"underlined mark", 0x23, true, 0x0000FF},
+      {"framed mark", 0x01, false, 0xFF0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagedText text(kStyles, ReaderKind::kMarkup);
+    MemoryAnnotations* annotations = new MemoryAnnotations({{kAnnotationNote, 120, 140, c.style}});
+    Paginator& paginator = text.GetPaginator();
+    paginator.SetAnnotationFile(annotations);
+    ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+    const ObjectPagedArray<ClickArea>* areas = paginator.GetLinkAreas();
+    ASSERT_NE(areas, nullptr);
+    ASSERT_GE(areas->Count(), 2u);
+    const ClickArea& tip = areas->Get(areas->Count() - 1);
+    ASSERT_TRUE(tip.target);
+    EXPECT_EQ(std::u16string(tip.target->text.View()), u"display_tip(\"say \\\"hi\\\"\",1)");
+    ASSERT_EQ(tip.CountRects(), 1u);
+    const Rect rect = tip.RectAt(0);
+    ASSERT_FALSE(rect.IsEmpty());
+
+    ASSERT_TRUE(Shown(text).GetPaginator().PaintSlot(true, kNoPage));
+    EXPECT_EQ(paginator.GetLinkAreas()->Count(), areas->Count()) << "painting makes no areas of its own";
+    std::vector<std::uint32_t> pixels;
+    std::string error;
+    ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+      return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(paginator.GetPageRect().width) +
+                    static_cast<std::size_t>(x)] &
+             0xFFFFFF;
+    };
+    const std::int32_t right = rect.x + rect.width - 1;
+    const std::int32_t bottom = rect.y + rect.height - 1;
+    EXPECT_EQ(pixel(rect.x, bottom), c.colour);
+    EXPECT_EQ(pixel(right, bottom), c.colour);
+    if (!c.underline) {
+      EXPECT_EQ(pixel(rect.x, rect.y), c.colour);
+      EXPECT_EQ(pixel(right, rect.y), c.colour);
+    }
+    paginator.SetAnnotationFile(nullptr);
+    (void)annotations->Release();
+  }
+}
+
 }  // namespace
 }  // namespace nubrio::test
