@@ -40,7 +40,8 @@ bool Paginator::FindBodyStart() {
   if (m_source == nullptr || !m_source->Restart(0, false)) {
     return false;
   }
-  m_pages.Home().Reset();
+  PageRecord& home = m_pages.Home();
+  home.Reset();
   m_baseElements.Clear();
   // The text's language, until the HTML or BODY tag names one: the book's
   // header or the document's head.
@@ -71,9 +72,8 @@ bool Paginator::FindBodyStart() {
     }
     if (code == ToCode(MarkupName::Body) && !closing) {
       found = true;
-      (void)m_source->GetPosition(m_pages.Home().start);
-      if (!m_baseElements.Update(*m_source, m_baseStyle) ||
-          !m_source->SaveState(m_pages.Home().readerState)) {
+      (void)m_source->GetPosition(home.start);
+      if (!m_baseElements.Update(*m_source, m_baseStyle) || !m_source->SaveState(home.readerState)) {
         return false;
       }
     } else if (code == ToCode(MarkupName::Head)) {
@@ -85,19 +85,19 @@ bool Paginator::FindBodyStart() {
   if (!found) {
     // Laid out from the beginning, as if a BODY were open there.
     ImpliedBody body;
-    m_pages.Home().start = 0;
+    home.start = 0;
     if (!m_source->Restart(0, false) || !m_baseElements.Update(body, m_baseStyle) ||
-        !m_source->SaveState(m_pages.Home().readerState)) {
+        !m_source->SaveState(home.readerState)) {
       return false;
     }
   }
-  if (!m_pages.Home().elementState.CopyFrom(m_baseElements)) {
+  if (!home.elementState.CopyFrom(m_baseElements)) {
     return false;
   }
-  m_pages.Home().number = 1;
-  m_pages.Home().reference = m_pages.Home().start;
-  m_pages.Home().textStyle = m_baseStyle.text;
-  m_pages.Home().blockStyle = m_baseStyle.block;
+  home.number = 1;
+  home.reference = home.start;
+  home.textStyle = m_baseStyle.text;
+  home.blockStyle = m_baseStyle.block;
   m_pages.SetHomeFound();
   m_bodyFound = found;
   return true;

@@ -95,8 +95,8 @@ bool PagePainter::Paint() {
 RgbColor PagePainter::BackgroundOf(const TextStyle& style) const { return style.background; }
 
 RgbColor PagePainter::ColourUnder(const TextStyle& style, const LineRecord& line) const {
-  if (!style.background.IsNone()) {
-    return style.background;
+  if (const RgbColor own = BackgroundOf(style); !own.IsNone()) {
+    return own;
   }
   return !line.block.background.IsNone() ? line.block.background : m_cellColour;
 }
@@ -108,8 +108,6 @@ void PagePainter::BeginTable(const TableRecord& table) {
     if (m_clipped[m_tableDepth]) {
       m_surface.IntersectClip(table.window);
     }
-  }
-  if (m_tableDepth < kMaxClippedDepth) {
     m_outerColour[m_tableDepth] = m_cellColour;
     m_tableColour[m_tableDepth] = table.box.background.IsNone() ? m_cellColour : table.box.background;
     m_cellColour = m_tableColour[m_tableDepth];
@@ -127,9 +125,9 @@ void PagePainter::EndTables(std::uint32_t depth) {
     --m_tableDepth;
     if (m_tableDepth < kMaxClippedDepth) {
       m_cellColour = m_outerColour[m_tableDepth];
-    }
-    if (m_tableDepth < kMaxClippedDepth && m_clipped[m_tableDepth]) {
-      m_surface.PopState();
+      if (m_clipped[m_tableDepth]) {
+        m_surface.PopState();
+      }
     }
   }
 }
