@@ -302,6 +302,11 @@ bool ParsedUrl::Format(TextString& out) const {
   return false;
 }
 
+bool ParsedUrl::LinkOfFile(const StringSlice& path, StringSlice& link) {
+  ParsedUrl url;
+  return url.Parse(path, false) && url.GetFullText(link);
+}
+
 bool ParsedUrl::Normalize(const StringSlice& text, const ParsedUrl* base, StringSlice& out) {
   if (SetText(text, base) && GetFullText(out)) {
     return true;

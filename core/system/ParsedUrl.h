@@ -92,6 +92,10 @@ class ParsedUrl {
   [[nodiscard]] bool GetFullText(StringSlice& out) const;
   // The file path or URL text; on failure out records error 3.
   [[nodiscard]] bool Format(TextString& out) const;
+  // A file path as the file system names it, as the link text that opens
+  // that file: '#', '$', '?' and '%' in its names are escaped, so that none
+  // of them starts an anchor, a query or an escape.
+  [[nodiscard]] static bool LinkOfFile(const StringSlice& path, StringSlice& link);
   // SetText, then GetFullText; on failure out is emptied.
   [[nodiscard]] bool Normalize(const StringSlice& text, const ParsedUrl* base, StringSlice& out);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book/document/DocumentManager.h"
+#include "core/system/ParsedUrl.h"
 #include "core/text/StringSlice.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryModel.h"
@@ -134,10 +135,9 @@ bool LibraryWindow::RunListCommand(std::uint32_t id) {
   }
   if (DocumentManager* manager = m_frame.GetDocumentManager();
       manager != nullptr && id >= kFirstRecent && id - kFirstRecent < manager->GetRecentList().size()) {
-    TextString path;
-    if (manager->GetRecentList()[id - kFirstRecent].Format(path) && m_frame.GetDocumentView() != nullptr) {
-      const std::u16string url = ToUtf16(path);
-      (void)m_frame.GetDocumentView()->Navigate(StringSlice(std::u16string_view(url)), true);
+    StringSlice link;
+    if (manager->GetRecentList()[id - kFirstRecent].GetFullText(link) && m_frame.GetDocumentView() != nullptr) {
+      (void)m_frame.GetDocumentView()->Navigate(link, true);
     }
     return true;
   }
@@ -198,7 +198,9 @@ bool LibraryWindow::OpenSelected() {
   }
   const std::u16string path = row->Item().path;
   ReaderView* view = m_frame.GetDocumentView();
-  if (view != nullptr && view->Navigate(StringSlice(std::u16string_view(path)), true)) {
+  StringSlice link;
+  if (view != nullptr && ParsedUrl::LinkOfFile(StringSlice(std::u16string_view(path)), link) &&
+      view->Navigate(link, true)) {
     return true;
   }
   // The view refused it: the item is checked again and shows whether it

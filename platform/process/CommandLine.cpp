@@ -132,6 +132,43 @@ void RememberCard(const std::filesystem::path& folder) {
   RegCloseKey(key);
 }
 
+// The reader reads its line as a link: '#' and '$' begin an anchor, '?' a
+// query, and '%' an escape. A file whose name holds them is written with
+// those escaped, so that the link names the file itself.
+std::u16string AsLinkPath(const std::u16string& devicePath) {
+  std::u16string link;
+  link.reserve(devicePath.size());
+  for (char16_t unit : devicePath) {
+    switch (unit) {
+      case u'%': link += u"%25"; break;
+      case u'#': link += u"%23"; break;
+      case u'$': link += u"%24"; break;
+      case u'?': link += u"%3F"; break;
+      default: link += unit; break;
+    }
+  }
+  return link;
+}
+
+// A file followed by an anchor ("book.pdb#name", "long.txt##-pos5000",
+// "book.pdb$cover", "notes#1.txt#end"): the shortest start before a '#' or
+// '$' that is a file becomes its link path, and the anchor stays.
+std::optional<std::u16string> FileWithAnchor(const std::string& argument) {
+  std::error_code error;
+  for (size_t anchor = argument.find_first_of("#$"); anchor != std::string::npos;
+       anchor = argument.find_first_of("#$", anchor + 1)) {
+    if (anchor == 0 || !std::filesystem::is_regular_file(argument.substr(0, anchor), error)) {
+      continue;
+    }
+    std::u16string device = DevicePathOfHostFile(argument.substr(0, anchor));
+    if (device.empty()) {
+      return std::nullopt;
+    }
+    return AsLinkPath(device) + Utf8ToUtf16(argument.substr(anchor));
+  }
+  return std::nullopt;
+}
+
 std::u16string ConvertArgument(const std::string& argument) {
   if (argument.empty() || IsSwitch(argument) || IsUrl(argument) || argument.front() == '\\') {
     return Utf8ToUtf16(argument);
@@ -142,21 +179,14 @@ std::u16string ConvertArgument(const std::string& argument) {
     return Utf8ToUtf16(argument);
   }
   if (!std::filesystem::exists(argument, error)) {
-    // A file followed by an anchor ("book.pdb#name", "long.txt##-pos5000",
-    // "book.pdb$cover"): the file becomes its device path, the anchor stays.
-    const size_t anchor = argument.find_first_of("#$");
-    if (anchor != std::string::npos && anchor > 0 &&
-        std::filesystem::is_regular_file(argument.substr(0, anchor), error)) {
-      std::u16string device = DevicePathOfHostFile(argument.substr(0, anchor));
-      if (!device.empty()) {
-        return device + Utf8ToUtf16(argument.substr(anchor));
-      }
+    if (std::optional<std::u16string> withAnchor = FileWithAnchor(argument)) {
+      return *withAnchor;
     }
     Outcome().file = {CommandLineFileProblem::kMissing, Utf8ToUtf16(argument)};
     return Utf8ToUtf16(argument);
   }
   std::u16string device = DevicePathOfHostFile(argument);
-  return device.empty() ? Utf8ToUtf16(argument) : device;
+  return device.empty() ? Utf8ToUtf16(argument) : AsLinkPath(device);
 }
 
 }  // namespace

@@ -480,8 +480,9 @@ void ReaderFrame::ShowBookProperties(const StringSlice& path) {
 
 void ReaderFrame::ChooseFileAndOpen() {
   StringSlice path;
-  if (ChooseFile(path) && GetDocumentView() != nullptr) {
-    (void)GetDocumentView()->Navigate(path, true);
+  StringSlice link;
+  if (ChooseFile(path) && GetDocumentView() != nullptr && ParsedUrl::LinkOfFile(path, link)) {
+    (void)GetDocumentView()->Navigate(link, true);
   }
 }
 

@@ -213,6 +213,13 @@ TEST(ParsedUrl, RoundTripsThroughItsFullText) {
     TextString formatted;
     ASSERT_TRUE(url.Format(formatted));
     EXPECT_EQ(test::ViewWide(formatted), path);
+    // The link of that file names it whole: no anchor, no query.
+    StringSlice link;
+    ASSERT_TRUE(ParsedUrl::LinkOfFile(StringSlice(path), link));
+    ParsedUrl linked = FromText(std::u16string(link.View()).c_str());
+    EXPECT_TRUE(linked.GetAnchor().View().empty()) << Narrow(path);
+    ASSERT_TRUE(linked.Format(formatted));
+    EXPECT_EQ(test::ViewWide(formatted), path);
   }
 }
 

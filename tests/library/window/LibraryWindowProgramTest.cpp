@@ -122,6 +122,17 @@ TEST_F(LibraryWindowProgramTest, TheToolbarButtonsDeleteAndOpenTheSelectedBook) 
   EXPECT_FALSE(fs::exists(card / "eBooks" / "t.pdb"));
 }
 
+// A book whose name holds what a link reads as an anchor, a query or an
+// escape opens from its row as itself.
+TEST_F(LibraryWindowProgramTest, ABookNamedWithLinkCharactersOpensFromItsRow) {
+  test::WriteFileText(card / "eBooks" / "Book #2 $5 100% why?.txt", "odd name");
+  const std::string output = Run("action 0\ncommand 10151\nprint listwindow\nkey Enter\nprint state\n");
+  EXPECT_NE(output.find("row \"Book #2 $5 100% why?.txt\" icon=6 rating=0 sel\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("state url=\\Storage Card\\eBooks\\Book #2 $5 100% why?.txt kind=1"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("message"), std::string::npos) << output;
+}
+
 // Pages fill the frame's carts by name through the "cart" object; the
 // export writes the named cart, escaped, where a page may write.
 TEST_F(LibraryWindowProgramTest, TheCartObjectFillsAndExportsNamedCarts) {

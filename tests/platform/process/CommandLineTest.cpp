@@ -64,6 +64,9 @@ TEST(CommandLine, OneArgumentConvertsAsTheLineOfItAlone) {
   nubrio::test::TempDir outside;
   std::filesystem::create_directories(root / "books");
   nubrio::test::WriteFileText(root / "books" / "long.txt", "x");
+  for (const char* name : {"notes#1.txt", "price$5.txt", "a%20b.txt", "what?.txt"}) {
+    nubrio::test::WriteFileText(root / "books" / name, "x");
+  }
   const struct {
     std::string argument;
     std::u16string text;
@@ -72,6 +75,16 @@ TEST(CommandLine, OneArgumentConvertsAsTheLineOfItAlone) {
       {(root / "books" / "long.txt").string(), u"\\books\\long.txt", CommandLineFileProblem::kNone},
       {(root / "books" / "long.txt##-pos5").string(), u"\\books\\long.txt##-pos5",
        CommandLineFileProblem::kNone},
+      // A name holding what a link reads as an anchor, a query or an
+      // escape names the file itself; an anchor after it still counts.
+      {(root / "books" / "notes#1.txt").string(), u"\\books\\notes%231.txt", CommandLineFileProblem::kNone},
+      {(root / "books" / "price$5.txt").string(), u"\\books\\price%245.txt", CommandLineFileProblem::kNone},
+      {(root / "books" / "a%20b.txt").string(), u"\\books\\a%2520b.txt", CommandLineFileProblem::kNone},
+      {(root / "books" / "what?.txt").string(), u"\\books\\what%3F.txt", CommandLineFileProblem::kNone},
+      {(root / "books" / "notes#1.txt#end").string(), u"\\books\\notes%231.txt#end",
+       CommandLineFileProblem::kNone},
+      {(root / "books" / "notes#2.txt").string(), (root / "books" / "notes#2.txt").u16string(),
+       CommandLineFileProblem::kMissing},
       {"/QUIT", u"/QUIT", CommandLineFileProblem::kNone},
       {"http://example.org/a b", u"http://example.org/a b", CommandLineFileProblem::kNone},
       {"no/such/file.txt", u"no/such/file.txt", CommandLineFileProblem::kMissing},
