@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/support/Figures.h"
 #include "book/decode/BookReader.h"
 #include "core/files/OpenFlags.h"
 #include "tests/fixtures/gen/BookFixture.h"
@@ -49,10 +50,10 @@ std::string WriteBook(int32_t codePage, size_t distinctBytes, size_t repeats) {
     for (size_t i = 1; i <= textRecords; ++i) big.records.push_back(small.database.records[i]);
   }
   // The device root is the temporary folder, so the book has a device path.
-  setenv("NUBRIO_ROOT", "/tmp", 1);
+  (void)nubrio::bench::RunRoot();
   std::string name = "nubrio-bench-book-" + std::to_string(codePage) + "-" +
                      std::to_string(distinctBytes * repeats) + ".pdb";
-  big.WriteTo("/tmp/" + name);
+  big.WriteTo(nubrio::bench::RunRoot() / name);
   return name;
 }
 
@@ -89,7 +90,7 @@ void WalkBook(benchmark::State& state, int32_t codePage) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(total));
   state.counters["peak_heap_bytes"] = static_cast<double>(peak);
-  std::remove(("/tmp/" + host).c_str());
+  std::filesystem::remove(nubrio::bench::RunRoot() / host);
 }
 
 void BM_WalkBook1252(benchmark::State& state) { WalkBook(state, 1252); }
@@ -132,7 +133,7 @@ void BM_FirstChunk(benchmark::State& state) {
     book.ReleaseChunk(chunk.chunkId);
   }
   state.counters["book_bytes"] = static_cast<double>(FirstChunkBookBytes(state.range(0)));
-  std::remove(("/tmp/" + host).c_str());
+  std::filesystem::remove(nubrio::bench::RunRoot() / host);
 }
 BENCHMARK(BM_FirstChunk)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

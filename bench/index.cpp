@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "book/index/IndexEntryReader.h"
 #include "book/index/IndexReader.h"
 #include "core/files/OpenFlags.h"
@@ -87,9 +88,9 @@ std::u16string WriteIndex(bool codeForm) {
   database.type = "BOOK";
   database.creator = "XELO";
   for (std::vector<uint8_t>& record : nubrio::test::BuildIndex(entries, options)) database.AddRecord(record);
-  setenv("NUBRIO_ROOT", "/tmp", 1);
+  (void)nubrio::bench::RunRoot();
   const std::string name = codeForm ? "nubrio-bench-index-codes.pdb" : "nubrio-bench-index-1252.pdb";
-  database.WriteTo("/tmp/" + name);
+  database.WriteTo(nubrio::bench::RunRoot() / name);
   return u"\\" + std::u16string(name.begin(), name.end());
 }
 

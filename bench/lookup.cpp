@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "book/document/BookDatabase.h"
 #include "book/document/BookIndexTable.h"
 #include "book/index/InflectionRule.h"
@@ -102,9 +103,9 @@ std::u16string WriteBook() {
   options.extraRecords = std::move(main);
   for (std::vector<uint8_t>& record : RuleIndex()) options.extraRecords.push_back(std::move(record));
   const std::string text = "<html><body><p>bench</p></body></html>";
-  setenv("NUBRIO_ROOT", "/tmp", 1);
+  (void)nubrio::bench::RunRoot();
   nubrio::test::BuildBook(Bytes(text.begin(), text.end()), options)
-      .database.WriteTo("/tmp/nubrio-bench-lookup.pdb");
+      .database.WriteTo(nubrio::bench::RunRoot() / "nubrio-bench-lookup.pdb");
   return u"\\nubrio-bench-lookup.pdb";
 }
 

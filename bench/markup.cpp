@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/Figures.h"
 #include "core/text/MemoryTextBlockProvider.h"
 #include "layout/markup/MarkupReader.h"
 #include "tests/fixtures/gen/BookFixture.h"
@@ -86,7 +87,7 @@ void BM_XmllintHtmlNoout(benchmark::State& state) {
     state.SkipWithError("xmllint is not on PATH");
     return;
   }
-  const std::string path = "/tmp/nubrio-bench-markup.html";
+  const std::string path = (nubrio::bench::RunRoot() / "nubrio-bench-markup.html").string();
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << BookHtml();

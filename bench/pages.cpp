@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "book/document/DocumentManager.h"
 #include "book/document/MessageReporter.h"
 #include "book/index/IndexEntryReader.h"
@@ -32,8 +33,6 @@ namespace {
 
 using namespace nubrio;
 
-constexpr char kRoot[] = "/tmp/nubrio-bench-pages";
-
 std::vector<test::DictionaryWord> Words(std::size_t count) {
   std::mt19937 random(2026);
   std::vector<test::DictionaryWord> made(count);
@@ -49,8 +48,7 @@ std::vector<test::DictionaryWord> Words(std::size_t count) {
 // The device root is set before the platform first reads it.
 struct DeviceRoot {
   DeviceRoot() {
-    std::filesystem::create_directories(kRoot);
-    setenv("NUBRIO_ROOT", kRoot, 1);
+    (void)bench::RunRoot();
   }
 };
 
@@ -64,7 +62,7 @@ struct Scene {
     options.text = true;
     options.inputLanguage = 1033;
     options.outputLanguage = 1033;
-    test::BuildQueryDictionary(words, options).WriteTo(std::string(kRoot) + "/d.pdb");
+    test::BuildQueryDictionary(words, options).WriteTo(bench::RunRoot() / "d.pdb");
   }
   ~Scene() { RemoveDatabaseServices(); }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "book/document/BookDatabase.h"
 #include "book/document/BookIndexTable.h"
 #include "core/files/OpenFlags.h"
@@ -48,8 +49,8 @@ std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 RefPtr<BookDatabase> OpenBook(bool companion) {
   const std::string name = companion ? "nubrio-bench-query-companion.pdb" : "nubrio-bench-query.pdb";
-  setenv("NUBRIO_ROOT", "/tmp", 1);
-  test::BuildQueryDictionary(Words(), {companion, 4096}).WriteTo("/tmp/" + name);
+  (void)nubrio::bench::RunRoot();
+  test::BuildQueryDictionary(Words(), {companion, 4096}).WriteTo(nubrio::bench::RunRoot() / name);
   const std::u16string path = u"\\" + std::u16string(name.begin(), name.end());
   PalmOpenError error = PalmOpenError::kNone;
   auto reader = std::make_unique<BookReader>();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "book/document/BookDatabase.h"
 #include "book/document/BookIndexTable.h"
 #include "core/files/OpenFlags.h"
@@ -55,8 +56,8 @@ std::vector<test::DictionaryWord> Words(std::size_t count) {
 
 RefPtr<BookDatabase> OpenBook(std::size_t count) {
   const std::string name = "nubrio-bench-wordsearch-" + std::to_string(count) + ".pdb";
-  setenv("NUBRIO_ROOT", "/tmp", 1);
-  test::BuildQueryDictionary(Words(count), {false, 4096}).WriteTo("/tmp/" + name);
+  (void)nubrio::bench::RunRoot();
+  test::BuildQueryDictionary(Words(count), {false, 4096}).WriteTo(nubrio::bench::RunRoot() / name);
   const std::u16string path = u"\\" + std::u16string(name.begin(), name.end());
   PalmOpenError error = PalmOpenError::kNone;
   auto reader = std::make_unique<BookReader>();

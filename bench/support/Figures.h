@@ -56,4 +56,21 @@ inline void RemoveAtExit(const std::filesystem::path& folder) {
   folders.push_back(folder);
 }
 
+// A folder of this run's own, set as the device root the first time it is
+// asked for and removed at exit: two benchmark programs running at once
+// (two developers, or one beside the tests) never write over each other's
+// inputs while the other has them mapped.
+inline const std::filesystem::path& RunRoot() {
+  static const std::filesystem::path root = [] {
+    char folder[] = "/tmp/nubrio-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+      std::abort();
+    }
+    RemoveAtExit(folder);
+    ::setenv("NUBRIO_ROOT", folder, 1);
+    return std::filesystem::path(folder);
+  }();
+  return root;
+}
+
 }  // namespace nubrio::bench
