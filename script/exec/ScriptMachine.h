@@ -154,6 +154,10 @@ class ScriptMachine {
   void Not(ScriptValue* operands);
   void Logical(std::uint32_t code, ScriptValue* operands);
   void Increment(std::uint32_t code, ScriptValue* operands);
+  // "++" or "--" on an integer held by a local or a plain member of a
+  // dynamic object, without the general path's copies; false (nothing
+  // done) for anything else.
+  [[nodiscard]] bool IncrementInteger(const MemberRef& reference, bool up, bool postfix);
   void TypeOf(ScriptValue* operands);
   void LiteralString(ScriptValue* operands);
   void Negate(ScriptValue* operands);

@@ -252,6 +252,22 @@ TEST(ScriptExecutorTest, AVariableAndALiteralAnswerAsTheOperator) {
   ExpectOutputsAlike(cases);
 }
 
+// "++" and "--" change the variable alone, whoever else holds its value.
+TEST(ScriptExecutorTest, AnIncrementChangesOnlyItsVariable) {
+  const ScriptOutput cases[] = {
+      {"a = 1; b = a; b++; a--; c = a; ++c; print(a, b, c);", "0 2 1\n"},
+      {"function f() { var a = 5; var b = a; var j = b++; var k = --a; print(a, b, j, k, j === 5, k === 4); } f(); f();",
+       "4 6 5 4 true true\n4 6 5 4 true true\n"},
+      {"o = new Object(); o.n = 3; p = o.n; o.n++; q = ++o.n; print(o.n, p, q); for (k = 0; k < 3; k++) { o.n = k; "
+       "o.n--; } print(o.n, k);",
+       "5 3 5\n1 3\n"},
+      {"i = -2147483647 - 1; j = i--; print(i, typeof i, j); k = 2147483646; ++k; ++k; print(k);",
+       "-2147483649 number -2147483648\n2147483648\n"},
+      {"x = 1.5; x++; s = '2'; s--; print(x, s, typeof s);", "2.5 1 number\n"},
+  };
+  ExpectOutputsAlike(cases);
+}
+
 // A global function is called by the value its variable holds at the call.
 TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
   const struct {
