@@ -375,6 +375,9 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   if (stop == nullptr && site != nullptr && site->callee && PushDirectCallee(*site, reference)) {
     return Fused::kYes;
   }
+  if (stop == nullptr && site != nullptr && !site->valueLoad && IncrementNamed(reference)) {
+    return Fused::kYes;
+  }
   // A run that may stop between two instructions lets its host run other
   // scripts, which may change the variable before its value is taken.
   const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
@@ -406,6 +409,28 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   }
   (void)Push(value);
   return Fused::kYes;
+}
+
+// The variable a name was pushed for only to be incremented or
+// decremented by the next instruction ("i++"): done on it at once, with no
+// reference made to it.
+bool ScriptMachine::IncrementNamed(const MemberRef& reference) {
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t at = frame.pc;
+  if (reference.object == nullptr || at + 2 > frame.end ||
+      CodeWord(frame, at) != MakeCodeWord(ScriptOpcode::kOperator, 1)) {
+    return false;
+  }
+  const std::uint32_t code = CodeWord(frame, at + 1);
+  const auto is = [code](ScriptToken token) { return code == static_cast<std::uint32_t>(token); };
+  const bool postfix = is(ScriptToken::kPostfixIncrement) || is(ScriptToken::kPostfixDecrement);
+  const bool up = is(ScriptToken::kPostfixIncrement) || is(ScriptToken::kPrefixIncrement);
+  if ((!postfix && !up && !is(ScriptToken::kPrefixDecrement)) || !IncrementInteger(reference, up, postfix)) {
+    return false;
+  }
+  frame.pc = at + 2;
+  m_fusedSteps = 1;
+  return true;
 }
 
 // The member is looked at before it is held: most callees that are no

@@ -106,6 +106,10 @@ class ScriptMachine {
   // call that takes it makes "this" the object holding it, as from the
   // reference. False (nothing pushed) for any other callee.
   [[nodiscard]] bool PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference);
+  // The variable of a name the next instruction increments or decrements
+  // ("i++"), when IncrementInteger can take it: done at once, the operator
+  // taken too. False (nothing done) otherwise.
+  [[nodiscard]] bool IncrementNamed(const MemberRef& reference);
   struct DirectCallee {
     std::uint32_t at = UINT32_MAX;  // its place on the stack
     ScriptValue value;

@@ -334,13 +334,15 @@ TEST(ScriptExecutorTest, AMemberAccessFindsTheMemberOfEachObject) {
 // Instructions taken together still cost a step each: a budget buys as
 // many rounds of a loop as when every instruction is a step of its own.
 TEST(ScriptExecutorTest, InstructionsTakenTogetherCostTheirSteps) {
-  const char* script = "result = 0; while (1) { result = result + 1; if (result > 1 + 0) { result = result - 0; } }";
-  for (std::uint64_t steps : {1000u, 5000u}) {
-    const ScriptRunOutcome together = RunScript(script, 0, steps);
-    const ScriptRunOutcome apart = RunScript(script, 1u << 30, steps);
-    EXPECT_FALSE(together.ended);
-    EXPECT_FALSE(apart.ended);
-    EXPECT_NEAR(std::atof(together.result.c_str()), std::atof(apart.result.c_str()), 1.0) << steps;
+  for (const char* script : {"result = 0; while (1) { result = result + 1; if (result > 1 + 0) { result = result - 0; } }",
+                             "result = 0; while (1) { result++; }"}) {
+    for (std::uint64_t steps : {1000u, 5000u}) {
+      const ScriptRunOutcome together = RunScript(script, 0, steps);
+      const ScriptRunOutcome apart = RunScript(script, 1u << 30, steps);
+      EXPECT_FALSE(together.ended);
+      EXPECT_FALSE(apart.ended);
+      EXPECT_NEAR(std::atof(together.result.c_str()), std::atof(apart.result.c_str()), 1.0) << script << steps;
+    }
   }
 }
 
