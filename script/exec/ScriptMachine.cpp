@@ -210,8 +210,10 @@ bool ScriptMachine::EndFrame(bool returning) {
   }
   const std::uint32_t callee = frame.stackBase >= frame.argumentCount + 1 ? frame.stackBase - frame.argumentCount - 1
                                                                           : 0;
-  if (m_stack.Count() > callee) {
-    m_stack.Pop(m_stack.Count() - callee);
+  // Popped one by one, each gone from the stack before it is released.
+  while (m_stack.Count() > callee) {
+    ScriptValue popped = m_stack.Take();
+    m_heap.Release(popped);
   }
   m_context.PopFrame();
   Fail(error);
