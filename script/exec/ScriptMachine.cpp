@@ -437,7 +437,7 @@ bool ScriptMachine::IncrementNamed(const MemberRef& reference) {
 
 // The member is looked at before it is held: most callees that are no
 // script function (built-ins, the eval marker) are told apart at once.
-bool ScriptMachine::PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference) {
+bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& reference) {
   ScriptObject* holder = reference.object;
   if (site.plainIndex < 0 || holder == nullptr || holder->GetSerial() != site.foundOn) {
     return false;
@@ -446,10 +446,17 @@ bool ScriptMachine::PushDirectCallee(const ScriptNameSite& site, const MemberRef
   const auto index = static_cast<std::uint32_t>(site.plainIndex);
   const ScriptValue member = index < object.GetMemberCount() ? object.GetMemberValue(index) : ScriptValue::Empty();
   const MemberRef* function = m_heap.GetReference(member);
-  if (function == nullptr || function->object == nullptr || !function->NamesObjectItself() ||
-      function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
-      holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
+  if (function == nullptr || function->object == nullptr || !function->NamesObjectItself()) {
     return false;
+  }
+  // An object's kind, and the holder's (known by the site's serial), stay
+  // what they were: the function called here last needs no asking.
+  if (function->object->GetSerial() != site.calleeSerial) {
+    if (function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
+        holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
+      return false;
+    }
+    site.calleeSerial = function->object->GetSerial();
   }
   ScriptValue value;
   m_heap.AddRef(member, value);
@@ -659,6 +666,7 @@ ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& 
     site.foundOn = object.GetSerial();
     site.found = reference;
     site.plainIndex = object.GetPlainMemberIndex(reference);
+    site.calleeSerial = 0;
   }
   return error;
 }

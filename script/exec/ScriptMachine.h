@@ -105,7 +105,7 @@ class ScriptMachine {
   // at a callee site: its value is pushed in place of a reference, and the
   // call that takes it makes "this" the object holding it, as from the
   // reference. False (nothing pushed) for any other callee.
-  [[nodiscard]] bool PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference);
+  [[nodiscard]] bool PushDirectCallee(ScriptNameSite& site, const MemberRef& reference);
   // The variable of a name the next instruction increments or decrements
   // ("i++"), when IncrementInteger can take it: done at once, the operator
   // taken too. False (nothing done) otherwise.

@@ -289,6 +289,12 @@ TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
        "20 30", 0},
       {"function f(n) { return typeof n; } function h(n) { return 'h'; } result = f(f = h);", "h", 0},
       {"var u; result = u();", "", 9},
+      // One call site meeting another function, then an object that is none.
+      {"function f() { return 1; } function g() { return 2; } result = ''; "
+       "for (k = 0; k < 4; k++) { result = result + f(); if (k == 1) f = g; }",
+       "1122", 0},
+      {"function f() { return 1; } s = ''; for (k = 0; k < 4; k++) { s = s + f(); if (k == 1) f = new Object(); }",
+       "", 9},
   };
   for (const auto& c : cases) {
     for (std::uint32_t every : {0u, 1u}) {
