@@ -264,6 +264,13 @@ bool ScriptMachine::OrderHolds(std::uint32_t code, int order, bool unordered) {
 // As Compare answers for two numbers or integers: strict (in)equality
 // tells an integer from a number.
 bool ScriptMachine::CompareNumbers(std::uint32_t code, ScriptValue a, double x, ScriptValue b, double y) {
+  // The orderings answer as the hardware's comparisons do (false with a NaN).
+  if (IsCode(code, ScriptToken::kLess)) {
+    return x < y;
+  }
+  if (IsCode(code, ScriptToken::kGreater)) {
+    return x > y;
+  }
   if ((IsCode(code, ScriptToken::kStrictEqual) || IsCode(code, ScriptToken::kStrictNotEqual)) &&
       a.Tag() != b.Tag()) {
     return IsCode(code, ScriptToken::kStrictNotEqual);
