@@ -6,6 +6,12 @@
 namespace nubrio {
 
 bool ScriptFrame::EnterCode(ScriptProgram& source, std::uint32_t function) {
+  if (program == &source && function != kScriptTopLevel && enteredFunction == function && enteredCode != nullptr) {
+    code = enteredCode;
+    pc = enteredStart;
+    end = enteredEnd;
+    return true;
+  }
   std::uint32_t start = 0;
   std::uint32_t stop = 0;
   if (!source.GetCodeRange(function, start, stop)) {
@@ -18,6 +24,10 @@ bool ScriptFrame::EnterCode(ScriptProgram& source, std::uint32_t function) {
   code = source.GetFlatCode();
   pc = start;
   end = stop;
+  enteredFunction = function;
+  enteredCode = code;
+  enteredStart = start;
+  enteredEnd = stop;
   return true;
 }
 
@@ -66,6 +76,8 @@ void ScriptFrame::Clear() {
     name.Release();
     programRef.Assign(nullptr);
     program = nullptr;
+    enteredFunction = kScriptTopLevel;
+    enteredCode = nullptr;
   }
   code = nullptr;
   pc = 0;

@@ -50,6 +50,12 @@ struct ScriptFrame {
   // activation made.
   ScriptLocals locals;
   const ScriptScopeChain* captured = nullptr;
+  // The code range last entered, kept with the program for the record's
+  // next call of the same function.
+  std::uint32_t enteredFunction = kScriptTopLevel;
+  const std::uint32_t* enteredCode = nullptr;
+  std::uint32_t enteredStart = 0;
+  std::uint32_t enteredEnd = 0;
 
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.

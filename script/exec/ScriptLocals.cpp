@@ -26,8 +26,13 @@ ScriptErrorCode ScriptLocals::Bind(ScriptHeap& heap, ScriptProgram& program, con
   m_layout = &layout;
   m_count = layout.count;
   const std::uint32_t bound = argumentCount < layout.parameters ? argumentCount : layout.parameters;
+  // The arguments move into their places: nothing reads them on the stack
+  // again, and the frame's end pops their empty slots.
+  const std::uint32_t first = stack.Count() - argumentCount;
   for (std::uint32_t k = 0; k < bound; ++k) {
-    heap.AddRef(stack.Argument(argumentCount, k), m_values[k]);
+    ScriptValue& argument = stack.At(first + k);
+    m_values[k] = argument;
+    argument = ScriptValue::Empty();
   }
   for (std::uint32_t k = bound; k < m_count; ++k) {
     m_values[k] = ScriptValue::Undefined();

@@ -34,7 +34,9 @@ class ScriptLocals final : public ScriptObject {
   [[nodiscard]] bool IsActive() const { return m_layout != nullptr; }
   // Binds a call: parameter k takes argument k of the top argumentCount
   // values of the stack (undefined past them), every other place is
-  // undefined. kNoMemory when the places cannot be had.
+  // undefined. The arguments taken are moved out of the stack (their
+  // slots left empty). kNoMemory when the places cannot be had (the stack
+  // unchanged).
   ScriptErrorCode Bind(ScriptHeap& heap, ScriptProgram& program, const ScriptLocalLayout& layout,
                        ScriptValueStack& stack, std::uint32_t argumentCount);
   [[nodiscard]] std::uint32_t Count() const { return m_count; }

@@ -210,8 +210,10 @@ bool ScriptMachine::EndFrame(bool returning) {
   }
   const std::uint32_t callee = frame.stackBase >= frame.argumentCount + 1 ? frame.stackBase - frame.argumentCount - 1
                                                                           : 0;
-  if (m_stack.Count() > callee) {
-    m_stack.Pop(m_stack.Count() - callee);
+  // Popped one by one, each gone from the stack before it is released.
+  while (m_stack.Count() > callee) {
+    ScriptValue popped = m_stack.Take();
+    m_heap.Release(popped);
   }
   m_context.PopFrame();
   Fail(error);
@@ -375,6 +377,9 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   if (stop == nullptr && site != nullptr && site->callee && PushDirectCallee(*site, reference)) {
     return Fused::kYes;
   }
+  if (stop == nullptr && site != nullptr && !site->valueLoad && IncrementNamed(reference)) {
+    return Fused::kYes;
+  }
   // A run that may stop between two instructions lets its host run other
   // scripts, which may change the variable before its value is taken.
   const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
@@ -408,9 +413,31 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   return Fused::kYes;
 }
 
+// The variable a name was pushed for only to be incremented or
+// decremented by the next instruction ("i++"): done on it at once, with no
+// reference made to it.
+bool ScriptMachine::IncrementNamed(const MemberRef& reference) {
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t at = frame.pc;
+  if (reference.object == nullptr || at + 2 > frame.end ||
+      CodeWord(frame, at) != MakeCodeWord(ScriptOpcode::kOperator, 1)) {
+    return false;
+  }
+  const std::uint32_t code = CodeWord(frame, at + 1);
+  const auto is = [code](ScriptToken token) { return code == static_cast<std::uint32_t>(token); };
+  const bool postfix = is(ScriptToken::kPostfixIncrement) || is(ScriptToken::kPostfixDecrement);
+  const bool up = is(ScriptToken::kPostfixIncrement) || is(ScriptToken::kPrefixIncrement);
+  if ((!postfix && !up && !is(ScriptToken::kPrefixDecrement)) || !IncrementInteger(reference, up, postfix)) {
+    return false;
+  }
+  frame.pc = at + 2;
+  m_fusedSteps = 1;
+  return true;
+}
+
 // The member is looked at before it is held: most callees that are no
 // script function (built-ins, the eval marker) are told apart at once.
-bool ScriptMachine::PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference) {
+bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& reference) {
   ScriptObject* holder = reference.object;
   if (site.plainIndex < 0 || holder == nullptr || holder->GetSerial() != site.foundOn) {
     return false;
@@ -419,10 +446,17 @@ bool ScriptMachine::PushDirectCallee(const ScriptNameSite& site, const MemberRef
   const auto index = static_cast<std::uint32_t>(site.plainIndex);
   const ScriptValue member = index < object.GetMemberCount() ? object.GetMemberValue(index) : ScriptValue::Empty();
   const MemberRef* function = m_heap.GetReference(member);
-  if (function == nullptr || function->object == nullptr || !function->NamesObjectItself() ||
-      function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
-      holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
+  if (function == nullptr || function->object == nullptr || !function->NamesObjectItself()) {
     return false;
+  }
+  // An object's kind, and the holder's (known by the site's serial), stay
+  // what they were: the function called here last needs no asking.
+  if (function->object->GetSerial() != site.calleeSerial) {
+    if (function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
+        holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
+      return false;
+    }
+    site.calleeSerial = function->object->GetSerial();
   }
   ScriptValue value;
   m_heap.AddRef(member, value);
@@ -632,6 +666,7 @@ ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& 
     site.foundOn = object.GetSerial();
     site.found = reference;
     site.plainIndex = object.GetPlainMemberIndex(reference);
+    site.calleeSerial = 0;
   }
   return error;
 }

@@ -105,7 +105,11 @@ class ScriptMachine {
   // at a callee site: its value is pushed in place of a reference, and the
   // call that takes it makes "this" the object holding it, as from the
   // reference. False (nothing pushed) for any other callee.
-  [[nodiscard]] bool PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference);
+  [[nodiscard]] bool PushDirectCallee(ScriptNameSite& site, const MemberRef& reference);
+  // The variable of a name the next instruction increments or decrements
+  // ("i++"), when IncrementInteger can take it: done at once, the operator
+  // taken too. False (nothing done) otherwise.
+  [[nodiscard]] bool IncrementNamed(const MemberRef& reference);
   struct DirectCallee {
     std::uint32_t at = UINT32_MAX;  // its place on the stack
     ScriptValue value;
@@ -154,6 +158,10 @@ class ScriptMachine {
   void Not(ScriptValue* operands);
   void Logical(std::uint32_t code, ScriptValue* operands);
   void Increment(std::uint32_t code, ScriptValue* operands);
+  // "++" or "--" on an integer held by a local or a plain member of a
+  // dynamic object, without the general path's copies; false (nothing
+  // done) for anything else.
+  [[nodiscard]] bool IncrementInteger(const MemberRef& reference, bool up, bool postfix);
   void TypeOf(ScriptValue* operands);
   void LiteralString(ScriptValue* operands);
   void Negate(ScriptValue* operands);

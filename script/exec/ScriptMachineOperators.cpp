@@ -13,6 +13,7 @@
 #include "script/builtins/StringObject.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptMachine.h"
+#include "script/objects/DynamicScriptObject.h"
 #include "script/objects/ScriptObject.h"
 #include "script/program/ScriptOperator.h"
 #include "script/program/ScriptProgram.h"
@@ -263,6 +264,13 @@ bool ScriptMachine::OrderHolds(std::uint32_t code, int order, bool unordered) {
 // As Compare answers for two numbers or integers: strict (in)equality
 // tells an integer from a number.
 bool ScriptMachine::CompareNumbers(std::uint32_t code, ScriptValue a, double x, ScriptValue b, double y) {
+  // The orderings answer as the hardware's comparisons do (false with a NaN).
+  if (IsCode(code, ScriptToken::kLess)) {
+    return x < y;
+  }
+  if (IsCode(code, ScriptToken::kGreater)) {
+    return x > y;
+  }
   if ((IsCode(code, ScriptToken::kStrictEqual) || IsCode(code, ScriptToken::kStrictNotEqual)) &&
       a.Tag() != b.Tag()) {
     return IsCode(code, ScriptToken::kStrictNotEqual);
@@ -408,6 +416,9 @@ void ScriptMachine::Increment(std::uint32_t code, ScriptValue* operands) {
   const MemberRef reference = *target;
   const bool up = IsCode(code, ScriptToken::kPrefixIncrement) || IsCode(code, ScriptToken::kPostfixIncrement);
   const bool postfix = IsCode(code, ScriptToken::kPostfixIncrement) || IsCode(code, ScriptToken::kPostfixDecrement);
+  if (IncrementInteger(reference, up, postfix)) {
+    return;
+  }
   ScriptValue current;
   m_heap.AddRef(operands[0], current);
   ScriptErrorCode error = ValueOf(current);
@@ -447,6 +458,59 @@ void ScriptMachine::Increment(std::uint32_t code, ScriptValue* operands) {
   if (Check(error)) {
     (void)Push(result);
   }
+}
+
+// An integer in a plain member or a local: the old value is the cell the
+// variable holds, shared; a cell only the variable holds takes the new
+// value itself (what storing a new integer there would leave).
+bool ScriptMachine::IncrementInteger(const MemberRef& reference, bool up, bool postfix) {
+  const ScriptFrame& frame = m_context.Current();
+  ScriptValue held;
+  if (reference.object == &frame.locals) {
+    if (!frame.KeepsLocals() || reference.code != 0 || reference.index < 0 ||
+        static_cast<std::uint32_t>(reference.index) >= frame.locals.Count()) {
+      return false;
+    }
+    held = frame.locals.Get(static_cast<std::uint32_t>(reference.index));
+  } else {
+    const std::int32_t index = reference.object->GetPlainMemberIndex(reference);
+    const auto& object = *static_cast<const DynamicScriptObject*>(reference.object);
+    if (index < 0 || static_cast<std::uint32_t>(index) >= object.GetMemberCount()) {
+      return false;
+    }
+    held = object.GetMemberValue(static_cast<std::uint32_t>(index));
+  }
+  const IntegerCell* cell = m_heap.GetIntegerCell(held);
+  if (cell == nullptr) {
+    return false;
+  }
+  const std::int64_t before = cell->value;
+  const std::int64_t after = before + (up ? 1 : -1);
+  if (after < INT32_MIN || after > INT32_MAX) {
+    return false;
+  }
+  const bool alone = cell->count == 1;
+  ScriptValue result;
+  if (alone) {
+    if (Check(m_heap.NewInteger(static_cast<std::int32_t>(postfix ? before : after), result))) {
+      // Making the result may have grown the pool: the cell is found again.
+      m_heap.GetIntegerCell(held)->value = static_cast<std::int32_t>(after);
+      (void)Push(result);
+    }
+    return true;
+  }
+  ScriptValue changed;
+  if (!Check(m_heap.NewInteger(static_cast<std::int32_t>(after), changed))) {
+    return true;
+  }
+  m_heap.AddRef(postfix ? held : changed, result);
+  if (Check(reference.object->SetValue(reference, m_heap, changed))) {
+    (void)Push(result);
+  } else {
+    m_heap.Release(result);
+  }
+  m_heap.Release(changed);
+  return true;
 }
 
 void ScriptMachine::TypeOf(ScriptValue* operands) {

@@ -65,6 +65,8 @@ struct ScriptNameSite {
   MemberRef found;
   // The dynamic member whose value is the found member's, or -1.
   std::int32_t plainIndex = -1;
+  // The script function (by serial) last called by its name here.
+  std::uint64_t calleeSerial = 0;
 };
 
 struct ScriptFunctionRange {

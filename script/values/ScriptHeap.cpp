@@ -206,7 +206,12 @@ bool ScriptHeap::UncountHolder(ScriptObject& object) {
 }
 
 void ScriptHeap::Move(ScriptValue& source, ScriptValue& target) {
-  if (&source == &target || source == target) {
+  if (&source == &target) {
+    return;
+  }
+  if (source == target) {
+    // Two references on one cell: the target keeps its own.
+    Release(source);
     return;
   }
   Release(target);

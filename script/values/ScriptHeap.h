@@ -79,7 +79,8 @@ class ScriptHeap {
       ++m_liveCounts[static_cast<std::uint32_t>(source.Tag())];
     }
   }
-  // When they differ: target released, then takes source, which is emptied.
+  // target released, then takes source, which is emptied; when both hold
+  // the same cell, the source's reference is released.
   void Move(ScriptValue& source, ScriptValue& target);
   // One reference less; the value becomes empty. The last reference frees
   // the cell; an object that no cell holds any more is told so after its

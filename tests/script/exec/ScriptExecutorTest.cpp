@@ -252,6 +252,22 @@ TEST(ScriptExecutorTest, AVariableAndALiteralAnswerAsTheOperator) {
   ExpectOutputsAlike(cases);
 }
 
+// "++" and "--" change the variable alone, whoever else holds its value.
+TEST(ScriptExecutorTest, AnIncrementChangesOnlyItsVariable) {
+  const ScriptOutput cases[] = {
+      {"a = 1; b = a; b++; a--; c = a; ++c; print(a, b, c);", "0 2 1\n"},
+      {"function f() { var a = 5; var b = a; var j = b++; var k = --a; print(a, b, j, k, j === 5, k === 4); } f(); f();",
+       "4 6 5 4 true true\n4 6 5 4 true true\n"},
+      {"o = new Object(); o.n = 3; p = o.n; o.n++; q = ++o.n; print(o.n, p, q); for (k = 0; k < 3; k++) { o.n = k; "
+       "o.n--; } print(o.n, k);",
+       "5 3 5\n1 3\n"},
+      {"i = -2147483647 - 1; j = i--; print(i, typeof i, j); k = 2147483646; ++k; ++k; print(k);",
+       "-2147483649 number -2147483648\n2147483648\n"},
+      {"x = 1.5; x++; s = '2'; s--; print(x, s, typeof s);", "2.5 1 number\n"},
+  };
+  ExpectOutputsAlike(cases);
+}
+
 // A global function is called by the value its variable holds at the call.
 TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
   const struct {
@@ -273,6 +289,12 @@ TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
        "20 30", 0},
       {"function f(n) { return typeof n; } function h(n) { return 'h'; } result = f(f = h);", "h", 0},
       {"var u; result = u();", "", 9},
+      // One call site meeting another function, then an object that is none.
+      {"function f() { return 1; } function g() { return 2; } result = ''; "
+       "for (k = 0; k < 4; k++) { result = result + f(); if (k == 1) f = g; }",
+       "1122", 0},
+      {"function f() { return 1; } s = ''; for (k = 0; k < 4; k++) { s = s + f(); if (k == 1) f = new Object(); }",
+       "", 9},
   };
   for (const auto& c : cases) {
     for (std::uint32_t every : {0u, 1u}) {
@@ -318,13 +340,15 @@ TEST(ScriptExecutorTest, AMemberAccessFindsTheMemberOfEachObject) {
 // Instructions taken together still cost a step each: a budget buys as
 // many rounds of a loop as when every instruction is a step of its own.
 TEST(ScriptExecutorTest, InstructionsTakenTogetherCostTheirSteps) {
-  const char* script = "result = 0; while (1) { result = result + 1; if (result > 1 + 0) { result = result - 0; } }";
-  for (std::uint64_t steps : {1000u, 5000u}) {
-    const ScriptRunOutcome together = RunScript(script, 0, steps);
-    const ScriptRunOutcome apart = RunScript(script, 1u << 30, steps);
-    EXPECT_FALSE(together.ended);
-    EXPECT_FALSE(apart.ended);
-    EXPECT_NEAR(std::atof(together.result.c_str()), std::atof(apart.result.c_str()), 1.0) << steps;
+  for (const char* script : {"result = 0; while (1) { result = result + 1; if (result > 1 + 0) { result = result - 0; } }",
+                             "result = 0; while (1) { result++; }"}) {
+    for (std::uint64_t steps : {1000u, 5000u}) {
+      const ScriptRunOutcome together = RunScript(script, 0, steps);
+      const ScriptRunOutcome apart = RunScript(script, 1u << 30, steps);
+      EXPECT_FALSE(together.ended);
+      EXPECT_FALSE(apart.ended);
+      EXPECT_NEAR(std::atof(together.result.c_str()), std::atof(apart.result.c_str()), 1.0) << script << steps;
+    }
   }
 }
 

@@ -104,6 +104,12 @@ TEST(ScriptHeap, HandlesWithoutCellsAndStaleHandles) {
   heap.Move(keep, moved);
   EXPECT_TRUE(keep.IsEmpty());
   EXPECT_EQ(heap.GetIntegerCell(moved)->value, 8);
+  // A move onto another reference on the same cell leaves one reference.
+  ScriptValue same;
+  heap.AddRef(moved, same);
+  heap.Move(same, moved);
+  EXPECT_TRUE(same.IsEmpty());
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kInteger), 1u);
   heap.Release(moved);
 
   EXPECT_TRUE(SameValueHandle(ScriptValue::Undefined(), ScriptValue::Make(ScriptTag::kUndefined, 5)));
