@@ -19,9 +19,14 @@ constexpr std::uint32_t kThisCode = static_cast<std::uint32_t>(ScriptNameCode::T
 // The object when it is a dynamic object of that class itself: names
 // resolve to its own members, which are only ever added, each name once.
 // (Its callable form answers no name with a member, so none is remembered.)
+// The type records are compared by address: the test is on every member
+// access, and comparing their names costs a string comparison for every
+// other class; a class whose record has another address (from a shared
+// library) only takes the general path.
 DynamicScriptObject* AsPlainObject(ScriptObject* object) {
-  return object != nullptr && typeid(*object) == typeid(DynamicScriptObject) ? static_cast<DynamicScriptObject*>(object)
-                                                                             : nullptr;
+  return object != nullptr && &typeid(*object) == &typeid(DynamicScriptObject)
+             ? static_cast<DynamicScriptObject*>(object)
+             : nullptr;
 }
 
 // The index when the object's member there has that name, else -1.
