@@ -20,8 +20,10 @@ ScriptContext::~ScriptContext() {
     PopFrame();
   }
   m_first.Clear();
-  for (std::uint32_t i = 0; i < m_spares.Count(); ++i) {
-    delete m_spares.Get(i);
+  while (m_spares != nullptr) {
+    ScriptFrame* next = m_spares->caller;
+    delete m_spares;
+    m_spares = next;
   }
 }
 
@@ -40,13 +42,12 @@ bool ScriptContext::SpendSteps(std::uint64_t instructions) {
 }
 
 ScriptErrorCode ScriptContext::PushFrame() {
-  if (m_callers.Count() + 1 >= kMaxFrames) {
+  if (m_depth + 1 >= kMaxFrames) {
     return ScriptErrorCode::kNoResources;
   }
-  ScriptFrame* frame = nullptr;
-  if (m_spares.Count() > 0) {
-    frame = m_spares.Get(m_spares.Count() - 1);
-    m_spares.SetCount(m_spares.Count() - 1);
+  ScriptFrame* frame = m_spares;
+  if (frame != nullptr) {
+    m_spares = frame->caller;
   } else {
     frame = new (std::nothrow) ScriptFrame();
     if (frame == nullptr) {
@@ -55,14 +56,10 @@ ScriptErrorCode ScriptContext::PushFrame() {
     frame->heap = &m_heap;
     frame->scope.SetHeap(m_heap);
   }
-  if (m_callers.Append(m_current) == TypedPagedArray<ScriptFrame*>::kNoIndex) {
-    if (m_spares.Append(frame) == TypedPagedArray<ScriptFrame*>::kNoIndex) {
-      delete frame;
-    }
-    return ScriptErrorCode::kNoMemory;
-  }
+  frame->caller = m_current;
   frame->line = m_current->line;
   m_current = frame;
+  ++m_depth;
   return ScriptErrorCode::kNone;
 }
 
@@ -71,12 +68,11 @@ void ScriptContext::PopFrame() {
     return;
   }
   ScriptFrame* done = m_current;
-  m_current = m_callers.Get(m_callers.Count() - 1);
-  m_callers.SetCount(m_callers.Count() - 1);
+  m_current = done->caller;
+  --m_depth;
   done->Clear();
-  if (m_spares.Append(done) == TypedPagedArray<ScriptFrame*>::kNoIndex) {
-    delete done;
-  }
+  done->caller = m_spares;
+  m_spares = done;
 }
 
 void ScriptContext::Record(ScriptErrorCode code, const StringSlice& detail) {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "core/containers/TypedPagedArray.h"
 #include "core/text/StringSlice.h"
 #include "script/builtins/ScriptErrorReport.h"
 #include "script/exec/ScriptFrame.h"
@@ -34,7 +33,7 @@ class ScriptContext {
   [[nodiscard]] ScriptValueStack& Stack() { return m_stack; }
   [[nodiscard]] ScriptFrame& Current() { return *m_current; }
   [[nodiscard]] ScriptValue& Result() { return m_result; }
-  [[nodiscard]] bool HasCaller() const { return m_callers.Count() > 0; }
+  [[nodiscard]] bool HasCaller() const { return m_depth > 0; }
 
   // Makes a fresh frame current, keeping the current one as its caller;
   // kNoResources past kMaxFrames, kNoMemory when no record can be had.
@@ -86,8 +85,11 @@ class ScriptContext {
   ScriptFrame m_first;
   ScriptValue m_result;
   ScriptValueStack m_stack;
-  TypedPagedArray<ScriptFrame*> m_callers;
-  TypedPagedArray<ScriptFrame*> m_spares;
+  // Callers are linked through each frame's caller; the records of ended
+  // calls wait in a list of their own, linked the same way, so a call
+  // takes and gives back a record without a container's bookkeeping.
+  std::uint32_t m_depth = 0;
+  ScriptFrame* m_spares = nullptr;
   ScriptErrorReport m_error;
   bool m_limited = false;
   std::uint64_t m_stepsLeft = 0;

@@ -56,6 +56,8 @@ struct ScriptFrame {
   const std::uint32_t* enteredCode = nullptr;
   std::uint32_t enteredStart = 0;
   std::uint32_t enteredEnd = 0;
+  // The frame this one returns to; a spare record links the next spare.
+  ScriptFrame* caller = nullptr;
 
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.

@@ -19,9 +19,14 @@ constexpr std::uint32_t kThisCode = static_cast<std::uint32_t>(ScriptNameCode::T
 // The object when it is a dynamic object of that class itself: names
 // resolve to its own members, which are only ever added, each name once.
 // (Its callable form answers no name with a member, so none is remembered.)
+// The type records are compared by address: the test is on every member
+// access, and comparing their names costs a string comparison for every
+// other class; a class whose record has another address (from a shared
+// library) only takes the general path.
 DynamicScriptObject* AsPlainObject(ScriptObject* object) {
-  return object != nullptr && typeid(*object) == typeid(DynamicScriptObject) ? static_cast<DynamicScriptObject*>(object)
-                                                                             : nullptr;
+  return object != nullptr && &typeid(*object) == &typeid(DynamicScriptObject)
+             ? static_cast<DynamicScriptObject*>(object)
+             : nullptr;
 }
 
 // The index when the object's member there has that name, else -1.
@@ -189,12 +194,12 @@ ScriptErrorCode ScriptMachine::ValueOfReference(ScriptValue& value) {
 // A frame that ends gives its result, made a value, to its caller's stack
 // in place of the callee and its arguments.
 bool ScriptMachine::EndFrame(bool returning) {
-  m_directCallee = {};
   ScriptFrame& frame = m_context.Current();
   if (!returning && !frame.keepResult) {
     m_heap.Release(m_context.Result());
   }
   if (!m_context.HasCaller()) {
+    m_directCallee = {};
     // A kept result leaves the run: a value, not a reference into it.
     if (frame.keepResult) {
       Fail(ValueOf(m_context.Result()));
@@ -203,6 +208,12 @@ bool ScriptMachine::EndFrame(bool returning) {
   }
   ScriptValue result = m_context.Result();
   m_context.Result() = ScriptValue::Empty();
+  HandBack(frame, result);
+  return false;
+}
+
+[[gnu::always_inline]] inline void ScriptMachine::HandBack(ScriptFrame& frame, ScriptValue result) {
+  m_directCallee = {};
   const ScriptErrorCode error = ValueOf(result);
   if (frame.construct && !result.Is(ScriptTag::kObject)) {
     m_heap.Release(result);
@@ -218,15 +229,25 @@ bool ScriptMachine::EndFrame(bool returning) {
   m_context.PopFrame();
   Fail(error);
   (void)Push(result.IsEmpty() ? ScriptValue::Undefined() : result);
-  return false;
 }
 
+// In a run that nothing stops and no budget counts, a call's returned value
+// goes to its caller's stack at once (the result register keeps nothing of
+// the call, as when the frame ends at its close); any other run ends the
+// frame after the return, where the run loop keeps returns free of steps
+// and stops.
 void ScriptMachine::ExecReturn(std::uint32_t pc, std::uint32_t /*operands*/) {
   if (Operand(pc, 0) == 1) {
     if (!Has(1)) {
       return;
     }
     ScriptValue top = m_stack.Take();
+    ScriptFrame& frame = m_context.Current();
+    if (m_unstoppable && !m_context.HasStepLimit() && m_context.HasCaller() && !frame.keepResult) {
+      m_heap.Release(m_context.Result());
+      HandBack(frame, top);
+      return;
+    }
     m_heap.Move(top, m_context.Result());
   } else {
     m_heap.Release(m_context.Result());

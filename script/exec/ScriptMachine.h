@@ -74,6 +74,9 @@ class ScriptMachine {
   ScriptErrorCode ValueOfReference(ScriptValue& value);
   // Ends the current frame; true when it was the outermost one.
   bool EndFrame(bool returning);
+  // Gives the ending frame's result, made a value, to its caller's stack in
+  // place of the callee and its arguments, and makes the caller current.
+  void HandBack(ScriptFrame& frame, ScriptValue result);
   // Pushes the reference the scope chain finds for the name.
   void ResolveName(const ScriptName& name);
   // The reference the frame's scope finds for the name, as its scope chain

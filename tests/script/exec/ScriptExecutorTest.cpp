@@ -152,6 +152,9 @@ TEST(ScriptExecutorTest, CallsAndFunctions) {
        "12"},
       {"i = 0; do { i++; } while (i < 4); result = i;", "4"},
       {"i = 0; while (true) { i++; if (i > 2) break; } result = i;", "3"},
+      // The depth bound counts frames alive, not calls made.
+      {"function f(n) { return n; } s = 0; for (i = 0; i < 25000; i++) s = s + f(1); result = s;", "25000"},
+      {"function d(n) { if (n < 1) return 0; return d(n - 1) + 1; } result = d(9000) + d(9000);", "18000"},
   };
   for (const Case& c : cases) {
     const ScriptRunOutcome outcome = RunScript(c.text);
