@@ -13,6 +13,7 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "book/stream/FileTextStream.h"
 #include "core/containers/RefCounted.h"
+#include "core/encoding/Encoding.h"
 #include "core/files/OpenFlags.h"
 #include "library/annotations/AnnotationList.h"
 #include "library/annotations/AnnotationListHost.h"
@@ -112,10 +113,17 @@ void FindMissOver64MbBook(benchmark::State& state) {
     for (size_t size = 0; size < kBookBytes; size += line.size()) out << line;
     return out.good();
   }();
-  if (!written) std::abort();
+  if (!written) {
+    state.SkipWithError("the book could not be written");
+    return;
+  }
   FileTextStream stream;
   auto disk = std::make_unique<DiskFile>(u"\\long.txt", OpenFlag::kRead | OpenFlag::kOpenExisting, 0);
-  if (!stream.Open(std::move(disk), u"\\long.txt", 1252, 1252)) std::abort();
+  // The searchers read the text as UTF-16, as documents deliver it.
+  if (!stream.Open(std::move(disk), u"\\long.txt", 1252, kCodePageUtf16)) {
+    state.SkipWithError("the book did not open");
+    return;
+  }
   TextFinder finder([&stream] {
     auto searcher = std::make_unique<PlainTextSearcher>();
     searcher->SetSource(stream);
@@ -125,7 +133,11 @@ void FindMissOver64MbBook(benchmark::State& state) {
   for (auto _ : state) {
     finder.SetDirection(SearchDirection::kFirst);
     SearchMatch match;
-    if (finder.Find(StringSlice(absent), false, false, match) != TextFinder::Result::kNotFound) std::abort();
+    const TextFinder::Result result = finder.Find(StringSlice(absent), false, false, match);
+    if (result != TextFinder::Result::kNotFound) {
+      state.SkipWithError(("the search answered " + std::to_string(static_cast<int>(result))).c_str());
+      return;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBookBytes));
 }
