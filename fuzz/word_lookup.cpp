@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       nubrio::CandidateList candidates(6);
       (void)lookup.LookupWord(bytes, 1252, candidates, true);
       Check(lookup.GetSteps() <= kStepBudget);
-      for (const nubrio::IndexPosition& position : found) Check(table->OrdinalFromPosition(position) < entries);
+      for (const nubrio::IndexPosition& position : found) {
+        Check(table->OrdinalFromPosition(position) < entries);
+      }
       Check(candidates.Size() <= 6);
       for (const nubrio::WordCandidate& candidate : candidates.Entries()) {
         Check(table->OrdinalFromPosition(candidate.position) < entries);

@@ -9,12 +9,12 @@ namespace nubrio {
 namespace {
 
 // The longest step: keys further away than about twice this many entries
-// are searched for.
+// are looked for in the records around.
 constexpr int32_t kLongestStep = 64;
 // Compared with any key, a position outside the entries.
 constexpr int kOutside = 2;
 // Keys in records further away than this from the last one are searched
-// for from the header.
+// for from the top, as are keys past the last record.
 constexpr uint32_t kFarthestRecord = 32;
 
 // The header's entry for data record n (1 to N) holds the record's last
