@@ -82,6 +82,7 @@ void BookIndexTable::CloseIndex() {
   IndexReader::Close();
   m_inflections.Reset();
   m_inflectionsTried = false;
+  m_inflectionKeys = InflectionKeys();
 }
 
 void BookIndexTable::SetTableName(const StringSlice& name) {

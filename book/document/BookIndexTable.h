@@ -14,6 +14,7 @@
 #include "book/document/BookResource.h"
 #include "book/index/CandidateList.h"
 #include "book/index/IndexReader.h"
+#include "book/index/InflectionKeys.h"
 #include "book/index/WordLookup.h"
 #include "core/containers/RefCounted.h"
 #include "core/text/StringSlice.h"
@@ -110,11 +111,15 @@ class BookIndexTable final : public BookResource, public IndexReader {
   [[nodiscard]] static RefPtr<BookIndexTable> Adopted(BookIndexTable* table, bool opened);
 
   [[nodiscard]] bool WordBytes(std::u16string_view word, std::vector<uint8_t>& bytes) const;
+  // What the look-ups read of the inflection table, read again whenever
+  // the table is not as it was then.
+  [[nodiscard]] const InflectionKeys& HeldInflectionKeys();
 
   RefPtr<BookDatabase> m_book;
   StringSlice m_tableName;
   RefPtr<BookIndexTable> m_inflections;
   bool m_inflectionsTried = false;
+  InflectionKeys m_inflectionKeys;
 };
 
 }  // namespace nubrio

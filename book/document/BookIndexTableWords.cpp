@@ -44,7 +44,12 @@ bool BookIndexTable::GetKeyByOrdinal(uint32_t ordinal, StringSlice& text) {
 }
 
 InflectionKind BookIndexTable::GetInflectionKind() {
-  return OpenInflectionTable() ? WordLookup::KindOf(m_inflections.Get()) : InflectionKind::kNone;
+  return OpenInflectionTable() ? HeldInflectionKeys().Kind() : InflectionKind::kNone;
+}
+
+const InflectionKeys& BookIndexTable::HeldInflectionKeys() {
+  if (!m_inflectionKeys.IsFor(m_inflections.Get())) m_inflectionKeys.Read(m_inflections.Get());
+  return m_inflectionKeys;
 }
 
 uint32_t BookIndexTable::FindInflectionCode(uint32_t ordinal, std::span<const uint8_t> key) {
@@ -104,6 +109,7 @@ bool BookIndexTable::FindWordEntries(std::span<const uint8_t> key, int32_t codeP
                                      const WordSearchOptions& options, std::vector<IndexPosition>& out) {
   const bool inflections = options.inflections && OpenInflectionTable();
   WordLookup lookup(*this, inflections ? m_inflections.Get() : nullptr, GetHeaderCode());
+  if (inflections) lookup.UseInflectionKeys(&HeldInflectionKeys());
   return lookup.FindWordEntries(key, codePage, options, out);
 }
 

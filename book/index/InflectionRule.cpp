@@ -37,10 +37,36 @@ HeadLetters ReadHead(bool inflect, std::span<const uint8_t> head) {
   return letters;
 }
 
+// A rule of the common shape <2> inflected ending <3> base ending (each
+// reversed, letters only) taken back from a word without the general
+// walk: the ending checked and replaced. False when the rule has another
+// shape; fits tells whether it fits the word.
+bool TakeBackPlainRule(std::span<const uint8_t> word, std::span<const uint8_t> rule,
+                       std::vector<uint8_t>& out, bool& fits) {
+  if (rule.empty() || rule[0] != Code(RuleCode::kTailOfInflected)) return false;
+  size_t base = 1;
+  while (base < rule.size() && rule[base] >= kFirstRuleLetter) ++base;
+  if (base == rule.size() || rule[base] != Code(RuleCode::kTailOfBase)) return false;
+  if (!std::all_of(rule.begin() + static_cast<ptrdiff_t>(base) + 1, rule.end(),
+                   [](uint8_t b) { return b >= kFirstRuleLetter; })) {
+    return false;
+  }
+  const size_t strip = base - 1;
+  out.clear();
+  fits = strip <= word.size() &&
+         std::equal(rule.begin() + 1, rule.begin() + static_cast<ptrdiff_t>(base), word.rbegin());
+  if (!fits) return true;
+  out.assign(word.begin(), word.end() - static_cast<ptrdiff_t>(strip));
+  out.insert(out.end(), rule.rbegin(), rule.rend() - static_cast<ptrdiff_t>(base) - 1);
+  return true;
+}
+
 }  // namespace
 
 bool ApplyRuleToWord(bool inflect, std::span<const uint8_t> word, std::span<const uint8_t> rule, bool check,
                      std::vector<uint8_t>& out) {
+  bool fits = false;
+  if (!inflect && check && TakeBackPlainRule(word, rule, out, fits)) return fits;
   out.clear();
   const auto tailAt = static_cast<size_t>(std::ranges::find_if(rule, StartsTail) - rule.begin());
   const HeadLetters head = ReadHead(inflect, rule.first(tailAt));

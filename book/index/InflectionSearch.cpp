@@ -47,40 +47,43 @@ constexpr uint8_t Code(RuleCode code) { return static_cast<uint8_t>(code); }
 
 // The 23 probes of a word, in the order they are tried; the ones that
 // copy k letters are left out for a word of k letters or fewer.
-std::vector<Probe> ProbesOf(std::span<const uint8_t> word) {
-  std::vector<Probe> probes;
-  Probe probe;
-  probe.Push(Code(RuleCode::kTailOfInflected));
-  probe.PushReversed(word);
-  probes.push_back(probe);
+constexpr size_t kMostProbes = 5 + 2 * kLongestCopy;
+struct Probes {
+  std::array<Probe, kMostProbes> items{};
+  size_t count = 0;
+
+  [[nodiscard]] std::span<const Probe> All() const { return {items.data(), count}; }
+  Probe& Add() { return items[count++]; }
+};
+
+Probes ProbesOf(std::span<const uint8_t> word) {
+  Probes probes;
+  Probe* probe = &probes.Add();
+  probe->Push(Code(RuleCode::kTailOfInflected));
+  probe->PushReversed(word);
   for (uint8_t single : {Code(RuleCode::kTailOfBase), Code(RuleCode::kHeadOfBase)}) {
-    probe = Probe();
-    probe.Push(single);
+    probe = &probes.Add();
+    probe->Push(single);
     if (single == Code(RuleCode::kHeadOfBase)) {
-      for (uint8_t b : word) probe.Push(b);
+      for (uint8_t b : word) probe->Push(b);
     }
-    probes.push_back(probe);
   }
   for (uint8_t single : {Code(RuleCode::kHeadOfInflected), Code(RuleCode::kCopyNone)}) {
-    probe = Probe();
-    probe.Push(single);
-    probes.push_back(probe);
+    probes.Add().Push(single);
   }
   for (size_t k = 1; k <= kLongestCopy; ++k) {
     if (word.size() <= k) continue;
-    probe = Probe();
-    probe.Push(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k));
-    probe.Push(Code(RuleCode::kTailOfInflected));
-    probe.PushReversed(word.first(word.size() - k));
-    probe.shortest = 2;
-    probes.push_back(probe);
+    probe = &probes.Add();
+    probe->Push(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k));
+    probe->Push(Code(RuleCode::kTailOfInflected));
+    probe->PushReversed(word.first(word.size() - k));
+    probe->shortest = 2;
   }
   for (size_t k = 1; k <= kLongestCopy; ++k) {
-    probe = Probe();
-    probe.Push(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k));
-    probe.Push(Code(RuleCode::kTailOfBase));
-    probe.shortest = 2;
-    probes.push_back(probe);
+    probe = &probes.Add();
+    probe->Push(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k));
+    probe->Push(Code(RuleCode::kTailOfBase));
+    probe->shortest = 2;
   }
   return probes;
 }
@@ -110,6 +113,7 @@ bool WordLookup::FindBySuffixRules(std::span<const uint8_t> key, int32_t codePag
   if (m_inflections == nullptr) return false;
   const std::span<const uint8_t> word =
       key.first(std::min(key.size(), m_main.SignificantLength(key, codePage)));
+  if (m_keys != nullptr && m_keys->HasKeys()) return FindByHeldRules(word, codePage, out);
   const bool byteOrder = RuleCodesSortFirst(*m_inflections);
   std::array<bool, kFirstRuleLetter> leading{};
   if (byteOrder) {
@@ -119,7 +123,8 @@ bool WordLookup::FindBySuffixRules(std::span<const uint8_t> key, int32_t codePag
   }
   bool found = false;
   std::array<IndexPosition, kProbeRoom + 1> starts{};
-  for (const Probe& probe : ProbesOf(word)) {
+  const Probes probes = ProbesOf(word);
+  for (const Probe& probe : probes.All()) {
     if (!leading[probe.bytes[0]]) continue;
     starts.fill(IndexPosition::None());
     size_t longest = probe.length;
@@ -135,6 +140,43 @@ bool WordLookup::FindBySuffixRules(std::span<const uint8_t> key, int32_t codePag
     }
   }
   return found;
+}
+
+// As above, with the rules' keys held in memory (always in byte order).
+bool WordLookup::FindByHeldRules(std::span<const uint8_t> word, int32_t codePage,
+                                 std::vector<IndexPosition>& out) {
+  bool found = false;
+  std::array<size_t, kProbeRoom + 1> starts{};
+  const Probes probes = ProbesOf(word);
+  for (const Probe& probe : probes.All()) {
+    if (!m_keys->Leads(probe.bytes[0])) continue;
+    size_t longest = 0;
+    size_t from = 0;
+    for (size_t length = probe.shortest; length <= probe.length; ++length) {
+      from = m_keys->LowerBound(probe.First(length), from);
+      if (!m_keys->BeginsWith(from, probe.First(length))) break;
+      starts[length] = from;
+      longest = length;
+    }
+    for (size_t length = longest; length >= probe.shortest && length > 0 && !Exhausted(); --length) {
+      TryHeldRulesOfProbe(probe.First(length), starts[length], word, codePage, out, found);
+    }
+  }
+  return found;
+}
+
+void WordLookup::TryHeldRulesOfProbe(std::span<const uint8_t> probe, size_t at, std::span<const uint8_t> word,
+                                     int32_t codePage, std::vector<IndexPosition>& out, bool& found) {
+  for (; at < m_keys->Size(); ++at) {
+    if (!Step()) return;
+    const std::span<const uint8_t> key = m_keys->KeyOf(at);
+    if (!m_keys->BeginsWith(at, probe)) return;
+    if (key.size() == probe.size() || IsRuleCode(key[probe.size()])) {
+      if (ApplyInflectionRule(m_keys->PositionOf(at), key, word, codePage, out)) found = true;
+    } else if (key[probe.size()] >= kFirstRuleLetter) {
+      return;
+    }
+  }
 }
 
 // The codes that rule keys begin with: each search for a code lands on the
@@ -181,7 +223,7 @@ void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, IndexPosition p
       return;
     }
     if (key.size() == probe.size() || IsRuleCode(key[probe.size()])) {
-      if (ApplyInflectionRule(position, word, codePage, out)) found = true;
+      if (ApplyInflectionRule(position, key, word, codePage, out)) found = true;
     } else if (codesFirst && key[probe.size()] >= kFirstRuleLetter) {
       return;
     }
@@ -191,19 +233,19 @@ void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, IndexPosition p
 
 // The rule's key taken back from the word gives the base form; the first
 // entry of its run whose classes (tag 42) meet the rule's (tag 27) is it.
-bool WordLookup::ApplyInflectionRule(const IndexPosition& rulePosition, std::span<const uint8_t> word,
-                                     int32_t codePage, std::vector<IndexPosition>& out) {
+bool WordLookup::ApplyInflectionRule(const IndexPosition& rulePosition, std::span<const uint8_t> rule,
+                                     std::span<const uint8_t> word, int32_t codePage,
+                                     std::vector<IndexPosition>& out) {
   // Most forms a rule makes are no word: the rule's classes are read only
   // for those that are.
-  const KeyBytes rule = m_inflections->KeyAt(rulePosition.record, rulePosition.entry);
   IndexPosition form;
   if (!ApplyRuleToWord(false, word, rule, true, m_form) || !FindForm(m_form, codePage, form)) return false;
   IndexEntryReader entry(*m_inflections);
-  std::vector<uint32_t> classes;
   uint32_t perEntry = 0;
   if (!entry.Seek(rulePosition)) return false;
-  ReadAllValues(entry, kRulesTag, classes, perEntry);
-  return !classes.empty() && AcceptRun(form, FormAcceptance::kFirstInClass, kRuleClassTag, classes, out);
+  ReadAllValues(entry, kRulesTag, m_ruleClasses, perEntry);
+  return !m_ruleClasses.empty() &&
+         AcceptRun(form, FormAcceptance::kFirstInClass, kRuleClassTag, m_ruleClasses, out);
 }
 
 bool WordLookup::FindBaseForms(std::span<const uint8_t> key, int32_t codePage,

@@ -1,6 +1,7 @@
 #include "book/index/NearbySearch.h"
 
 #include "book/index/IndexReader.h"
+#include "book/index/IndexRecordView.h"
 #include "book/index/KeyComparison.h"
 
 namespace nubrio {
@@ -8,12 +9,68 @@ namespace nubrio {
 namespace {
 
 // The longest step: keys further away than about twice this many entries
-// are searched for.
+// are looked for in the records around.
 constexpr int32_t kLongestStep = 64;
 // Compared with any key, a position outside the entries.
 constexpr int kOutside = 2;
+// Keys in records further away than this from the last one are searched
+// for from the top, as are keys past the last record.
+constexpr uint32_t kFarthestRecord = 32;
+
+// The header's entry for data record n (1 to N) holds the record's last
+// key: the first record whose last key is at or after the key, found by
+// steps that double from the record `from`, then halved back. 0 when it
+// lies beyond reach or past the last record.
+uint32_t FindRecordNear(IndexReader& index, std::span<const uint8_t> key, uint32_t from) {
+  const IndexRecordView& header = index.GetHeaderView();
+  const uint32_t records = header.entryCount;
+  if (from == 0 || from > records) return 0;
+  auto lastKeyAtOrAfter = [&](uint32_t record) {
+    const KeyBytes last = header.KeyOf(record - 1);
+    return last.data() != nullptr && CompareKeys(key, last, index.GetCollation(), 0) <= 0;
+  };
+  // below: a record whose last key is before the key (0 for none);
+  // above: one whose last key is at or after it.
+  uint32_t below = 0;
+  uint32_t above = 0;
+  if (lastKeyAtOrAfter(from)) {
+    above = from;
+    for (uint32_t step = 1; above - below > 1; step *= 2) {
+      if (step > kFarthestRecord) return 0;
+      if (step >= from) break;  // record 1 is the lowest left
+      if (!lastKeyAtOrAfter(from - step)) {
+        below = from - step;
+        break;
+      }
+      above = from - step;
+    }
+  } else {
+    below = from;
+    for (uint32_t step = 1;; step *= 2) {
+      if (step > kFarthestRecord || from + step > records) {
+        if (records - from > kFarthestRecord || !lastKeyAtOrAfter(records)) return 0;
+        above = records;
+        break;
+      }
+      if (lastKeyAtOrAfter(from + step)) {
+        above = from + step;
+        break;
+      }
+      below = from + step;
+    }
+  }
+  while (above - below > 1) {
+    const uint32_t middle = below + (above - below) / 2;
+    (lastKeyAtOrAfter(middle) ? above : below) = middle;
+  }
+  return above;
+}
 
 }  // namespace
+
+NearbySearch::NearbySearch(IndexReader& index)
+    : m_index(index),
+      m_plainBytes(index.GetCollation().byteWeights == nullptr && !index.GetCollation().codeForm) {}
 
 bool NearbySearch::Applies(const IndexReader& index) {
   return !index.GetCollation().codeForm && index.GetHeaderView().ligatures.empty();
@@ -22,12 +79,12 @@ bool NearbySearch::Applies(const IndexReader& index) {
 int NearbySearch::Compare(std::span<const uint8_t> key, const IndexPosition& position) {
   const KeyBytes stored = m_index.KeyAt(position.record, position.entry);
   if (stored.data() == nullptr) return kOutside;
-  return CompareKeys(key, stored, m_index.GetCollation(), 0);
+  return m_plainBytes ? CompareBytes(key, stored, 0) : CompareKeys(key, stored, m_index.GetCollation(), 0);
 }
 
 bool NearbySearch::Find(std::span<const uint8_t> key, IndexPosition& position) {
   bool equal = false;
-  if (!m_last.IsSentinel() && FindNear(key, position, equal)) {
+  if (!m_last.IsSentinel() && (FindNear(key, position, equal) || FindInRecordNear(key, position, equal))) {
     m_last = position;
     return equal;
   }
@@ -83,6 +140,41 @@ bool NearbySearch::FindNear(std::span<const uint8_t> key, IndexPosition& positio
   }
   position = above;
   equal = atAbove == 0;
+  return true;
+}
+
+// The first entry at or after the key in the record whose entries end at
+// or after it: the entry before it, in this record or the one before,
+// comes before the key.
+bool NearbySearch::FindInRecordNear(std::span<const uint8_t> key, IndexPosition& position, bool& equal) {
+  const uint32_t record = FindRecordNear(m_index, key, m_last.record);
+  if (record == 0) return false;
+  const IndexPosition first{record, 0};
+  const uint32_t firstOrdinal = m_index.OrdinalFromPosition(first);
+  const uint32_t end = record < m_index.GetDataRecordCount() ? m_index.OrdinalFromPosition({record + 1, 0})
+                                                             : m_index.GetEntryCount();
+  if (firstOrdinal >= end) return false;
+  uint32_t low = 0;
+  uint32_t high = end - firstOrdinal;  // the entry at high is at or after the key
+  int atHigh = kOutside;
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    const int order = Compare(key, {record, middle});
+    if (order == kOutside) return false;
+    if (order <= 0) {
+      high = middle;
+      atHigh = order;
+    } else {
+      low = middle + 1;
+    }
+  }
+  if (atHigh == kOutside) return false;  // every entry of the record is before the key
+  if (high == 0 && record > 1) {
+    IndexPosition before = first;
+    if (m_index.MovePosition(before, -1) != 0 || Compare(key, before) <= 0) return false;
+  }
+  position = {record, high};
+  equal = atHigh == 0;
   return true;
 }
 

@@ -18,7 +18,7 @@ class IndexReader;
 
 class NearbySearch {
  public:
-  explicit NearbySearch(IndexReader& index) : m_index(index) {}
+  explicit NearbySearch(IndexReader& index);
 
   // Whether the index searches keys as they are given.
   [[nodiscard]] static bool Applies(const IndexReader& index);
@@ -32,9 +32,12 @@ class NearbySearch {
   // The first entry at or after the key when it lies within reach of the
   // entry found last; false when it does not.
   [[nodiscard]] bool FindNear(std::span<const uint8_t> key, IndexPosition& position, bool& equal);
+  // Further away: a search of the records near the last one.
+  [[nodiscard]] bool FindInRecordNear(std::span<const uint8_t> key, IndexPosition& position, bool& equal);
   [[nodiscard]] int Compare(std::span<const uint8_t> key, const IndexPosition& position);
 
   IndexReader& m_index;
+  bool m_plainBytes;  // keys compare as bytes, with no table
   IndexPosition m_last = IndexPosition::None();
 };
 

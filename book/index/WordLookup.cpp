@@ -11,9 +11,6 @@ namespace nubrio {
 namespace {
 
 constexpr uint32_t kLinkTag = 25;
-constexpr uint32_t kRulesTag = 27;
-constexpr uint32_t kBaseFormTag = 7;
-constexpr uint32_t kClassedBaseFormTag = 11;
 // Languages (primary identifiers) whose words join into compounds.
 constexpr uint32_t kPrimaryLanguageMask = 0x3FF;
 constexpr uint32_t kCompoundLanguages[] = {0x06, 0x07, 0x13};
@@ -21,12 +18,6 @@ constexpr uint32_t kCompoundLanguages[] = {0x06, 0x07, 0x13};
 // only when it has this many bytes.
 constexpr size_t kFirstSplit = 2;
 constexpr size_t kShortestCompound = 5;
-
-[[nodiscard]] bool HasTag(IndexEntryReader& entry, uint32_t tag) {
-  uint32_t length = 0;
-  uint32_t perEntry = 0;
-  return entry.FindTag(tag, length, perEntry);
-}
 
 // The byte lengths of the key's characters: UTF-8 sequences in code page
 // 65001, bytes otherwise.
@@ -66,21 +57,15 @@ WordLookup::WordLookup(IndexReader& main, IndexReader* inflections, uint32_t lan
       m_inflections(inflections),
       m_language(language) {}
 
-InflectionKind WordLookup::KindOf(IndexReader* inflections) {
-  if (inflections == nullptr || !inflections->IsOpen()) return InflectionKind::kNone;
-  IndexEntryReader entry(*inflections);
-  if (!entry.Seek(inflections->PositionFromOrdinal(0))) return InflectionKind::kNone;
-  if (HasTag(entry, kClassedBaseFormTag) || HasTag(entry, kBaseFormTag)) return InflectionKind::kBaseForms;
-  if (HasTag(entry, kRulesTag)) return InflectionKind::kSuffixRules;
-  return InflectionKind::kNone;
-}
+InflectionKind WordLookup::KindOf(IndexReader* inflections) { return ReadInflectionKind(inflections); }
 
 bool WordLookup::FindWordEntries(std::span<const uint8_t> key, int32_t codePage,
                                  const WordSearchOptions& options, std::vector<IndexPosition>& out) {
   if (key.empty() || !m_main.IsOpen()) return false;
   bool found = FindExact(key, codePage, out);
   if (options.inflections) {
-    switch (KindOf(m_inflections)) {
+    const InflectionKind kind = m_keys != nullptr ? m_keys->Kind() : KindOf(m_inflections);
+    switch (kind) {
       case InflectionKind::kBaseForms:
         found = FindBaseForms(key, codePage, out) || found;
         break;

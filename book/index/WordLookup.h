@@ -19,6 +19,7 @@
 #include "book/index/CandidateList.h"
 #include "book/index/IndexCollation.h"
 #include "book/index/IndexPosition.h"
+#include "book/index/InflectionKeys.h"
 #include "book/index/InflectionRule.h"
 #include "book/index/KeyPattern.h"
 #include "book/index/NearbySearch.h"
@@ -28,13 +29,6 @@ namespace nubrio {
 
 class IndexEntryReader;
 class IndexReader;
-
-// How an inflection table describes its forms (from its first entry).
-enum class InflectionKind : uint8_t {
-  kNone = 0,
-  kBaseForms = 1,    // entries are endings with replacement endings (tags 7 and 11)
-  kSuffixRules = 2,  // entries are rules applied to the word (tag 27)
-};
 
 struct WordSearchOptions {
   bool inflections = true;
@@ -52,6 +46,10 @@ class WordLookup {
   WordLookup(IndexReader& main, IndexReader* inflections, uint32_t language);
 
   [[nodiscard]] static InflectionKind KindOf(IndexReader* inflections);
+  // What was read of the inflection table given above, kept by the caller
+  // between look-ups (it must be for that table as it is now): its rules
+  // are then probed in memory.
+  void UseInflectionKeys(const InflectionKeys* keys) { m_keys = keys; }
 
   // The entries of the key (after their tag-25 links), its inflections and
   // compound parts, appended to out without repeats. True when anything
@@ -81,8 +79,13 @@ class WordLookup {
                                          std::span<const uint8_t> from = {});
   void TryRulesOfProbe(std::span<const uint8_t> probe, IndexPosition position, std::span<const uint8_t> word,
                        int32_t codePage, std::vector<IndexPosition>& out, bool& found);
-  [[nodiscard]] bool ApplyInflectionRule(const IndexPosition& rule, std::span<const uint8_t> word,
-                                         int32_t codePage, std::vector<IndexPosition>& out);
+  [[nodiscard]] bool FindByHeldRules(std::span<const uint8_t> word, int32_t codePage,
+                                     std::vector<IndexPosition>& out);
+  void TryHeldRulesOfProbe(std::span<const uint8_t> probe, size_t at, std::span<const uint8_t> word,
+                           int32_t codePage, std::vector<IndexPosition>& out, bool& found);
+  [[nodiscard]] bool ApplyInflectionRule(const IndexPosition& rulePosition, std::span<const uint8_t> rule,
+                                         std::span<const uint8_t> word, int32_t codePage,
+                                         std::vector<IndexPosition>& out);
   [[nodiscard]] bool FindBaseForms(std::span<const uint8_t> word, int32_t codePage,
                                    std::vector<IndexPosition>& out);
   void TryReplacementEndings(const IndexPosition& ending, std::span<const uint8_t> stem, int32_t codePage,
@@ -130,10 +133,12 @@ class WordLookup {
   NearbySearch m_nearby;
   bool m_searchNearby;
   IndexReader* m_inflections;
+  const InflectionKeys* m_keys = nullptr;
   uint32_t m_language;
   SpellingTables m_spelling;
   std::vector<Segmentation> m_keySegmentations;
   std::vector<uint8_t> m_form;  // forms built from the word by a rule
+  std::vector<uint32_t> m_ruleClasses;
   uint64_t m_steps = 0;
   uint64_t m_stepLimit = std::numeric_limits<uint64_t>::max();
 };

@@ -105,9 +105,11 @@ TEST(WordLookup, BaseFormsThroughReplacementEndings) {
 }
 
 // A dictionary whose main index holds the keys (with their classes, tag
-// 42) and whose inflection table holds suffix rules (with theirs, tag 27).
+// 42) and whose inflection table holds suffix rules (with theirs, tag 27);
+// a table of other rules, when given, follows in records of its own.
 test::PalmDatabaseFixture RuleBook(const std::vector<test::IndexEntryFixture>& keys,
-                                   const std::vector<test::IndexEntryFixture>& rules) {
+                                   const std::vector<test::IndexEntryFixture>& rules,
+                                   const std::vector<test::IndexEntryFixture>& otherRules = {}) {
   test::IndexFixtureOptions mainOptions;
   mainOptions.tagx = {{42, 1, 0x03, 0}, {0, 0, 0, 1}};
   test::IndexFixtureOptions ruleOptions;
@@ -118,6 +120,11 @@ test::PalmDatabaseFixture RuleBook(const std::vector<test::IndexEntryFixture>& k
   options.indexRecords = {{0, 2}, {5, static_cast<uint32_t>(2 + options.extraRecords.size())}};
   for (std::vector<uint8_t>& record : test::BuildIndex(rules, ruleOptions)) {
     options.extraRecords.push_back(std::move(record));
+  }
+  if (!otherRules.empty()) {
+    for (std::vector<uint8_t>& record : test::BuildIndex(otherRules, ruleOptions)) {
+      options.extraRecords.push_back(std::move(record));
+    }
   }
   const std::string text = "<html><body><p>rules</p></body></html>";
   return test::BuildBook(std::vector<uint8_t>(text.begin(), text.end()), options).database;
@@ -164,6 +171,50 @@ TEST(WordLookup, EveryFittingRuleGivesItsFormInTheOrderOfTheRules) {
     const bool any = table->FindWord(Wide(c.word), found, {});
     EXPECT_EQ(any, *c.found != '\0') << c.word;
     EXPECT_EQ(Describe(*table, found), c.found) << c.word;
+  }
+}
+
+// The rules a main index keeps between look-ups are those of its
+// inflection table as it is at each look-up: read again when the table is
+// opened on other records, gone when it is closed.
+TEST(WordLookup, KeptRulesFollowTheInflectionTable) {
+  const std::vector<test::IndexEntryFixture> keys = {
+      {Key("a"), {{42, {1}}}}, {Key("ab"), {{42, {1}}}}, {Key("abb"), {{42, {1}}}}};
+  const std::vector<test::IndexEntryFixture> rules = {{Rule("s", ""), {{27, {1}}}}};
+  const std::vector<test::IndexEntryFixture> otherRules = {{Rule("s", "b"), {{27, {1}}}}};
+  test::IndexFixtureOptions ruleOptions;
+  ruleOptions.tagx = {{27, 1, 0x03, 0}, {0, 0, 0, 1}};
+  test::IndexFixtureOptions mainOptions;
+  mainOptions.tagx = {{42, 1, 0x03, 0}, {0, 0, 0, 1}};
+  const auto rulesAt = static_cast<uint32_t>(2 + test::BuildIndex(keys, mainOptions).size());
+  const auto otherRulesAt = static_cast<uint32_t>(rulesAt + test::BuildIndex(rules, ruleOptions).size());
+  FixtureBookDocument book(RuleBook(keys, rules, otherRules));
+  ASSERT_TRUE(book.Opened());
+  RefPtr<BookIndexTable> table = book.Table(u"special_table=default");
+  ASSERT_TRUE(table && table->OpenInflectionTable());
+  PalmDatabase& database = *book->GetBookReader().GetDatabase();
+  IndexReader& inflections = *table->GetInflectionTable();
+  struct Step {
+    const char* what;
+    uint32_t openAt;  // 0: closed
+    const char* found;
+  };
+  const Step steps[] = {
+      {"its own rules", rulesAt, "1 ab"},
+      {"opened on the other rules", otherRulesAt, "2 abb"},
+      {"closed", 0, ""},
+      {"opened on its own rules again", rulesAt, "1 ab"},
+  };
+  for (const Step& step : steps) {
+    inflections.Close();
+    if (step.openAt != 0) {
+      ASSERT_TRUE(inflections.Open(database, step.openAt)) << step.what;
+    }
+    std::vector<IndexPosition> found;
+    EXPECT_EQ(table->FindWord(u"abs", found, {}), *step.found != '\0') << step.what;
+    EXPECT_EQ(Describe(*table, found), step.found) << step.what;
+    EXPECT_EQ(table->GetInflectionKind(), step.openAt != 0 ? InflectionKind::kSuffixRules : InflectionKind::kNone)
+        << step.what;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <set>
@@ -140,6 +141,10 @@ TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
   test::IndexFixtureOptions options;
   options.tagx = {{27, 1, 0x03, 0}, {0, 0, 0, 1}};
   OpenTables(tables, main, test::BuildIndex(Sorted(rules), options));
+  InflectionKeys keys;
+  keys.Read(&tables.inflections);
+  ASSERT_TRUE(keys.HasKeys());
+  ASSERT_EQ(keys.Size(), rules.size());
 
   for (int query = 0; query < 300; ++query) {
     Bytes word = random.Letters(1, 7);
@@ -158,10 +163,15 @@ TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
         AddIfClassed(tables, form, &tags[0].values, expected);
       }
     }
-    WordLookup lookup(tables.main, &tables.inflections, 0x0409);
-    std::vector<IndexPosition> found;
-    EXPECT_EQ(lookup.FindWordEntries(word, 1252, NoCompounds(), found), !expected.empty()) << Text(word);
-    EXPECT_EQ(Ordinals(tables.main, found), expected) << Text(word);
+    // The rules probed in the table and held in memory alike.
+    for (const InflectionKeys* held : std::array<const InflectionKeys*, 2>{nullptr, &keys}) {
+      WordLookup lookup(tables.main, &tables.inflections, 0x0409);
+      lookup.UseInflectionKeys(held);
+      std::vector<IndexPosition> found;
+      EXPECT_EQ(lookup.FindWordEntries(word, 1252, NoCompounds(), found), !expected.empty())
+          << Text(word) << (held ? " held" : "");
+      EXPECT_EQ(Ordinals(tables.main, found), expected) << Text(word) << (held ? " held" : "");
+    }
   }
 }
 
