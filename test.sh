@@ -8,13 +8,16 @@
 #               so that they keep compiling: under sanitizers they would
 #               measure nothing and only lengthen the run.
 # Each compiler catches what the other hides: warnings, and code whose
-# meaning depends on an order the language leaves open. The second build runs
+# meaning depends on an order the language leaves open. The clang build
+# compiles the files of a folder in groups with precompiled standard headers
+# (quicker); the gcc build compiles every file on its own, as written, so that
+# a file that misses an #include still fails there. The second build runs
 # even when the first fails, so one run shows both; the script fails when
 # either does. Arguments go to both ctest runs (e.g. -R PATTERN).
 set -uo pipefail
 cd "$(dirname "$0")"
 source tools/ensure-packages.sh
-nubrio_ensure_packages "${NUBRIO_BUILD_PACKAGES[@]}" "${NUBRIO_TEST_PACKAGES[@]}" || exit 1
+nubrio_ensure_packages "${NUBRIO_BUILD_PACKAGES[@]}" "${NUBRIO_TEST_PACKAGES[@]}" lld || exit 1
 
 jobs=${NUBRIO_JOBS:-$(nproc)}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
@@ -54,7 +57,7 @@ results+=("clang ASan+UBSan Debug: $summary")
 
 build_and_test "gcc Release -Werror" build/gcc \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DNUBRIO_SANITIZE=OFF -DNUBRIO_WERROR=ON -DNUBRIO_BENCH=ON -- "$@"
+  -DNUBRIO_SANITIZE=OFF -DNUBRIO_WERROR=ON -DNUBRIO_BENCH=ON -DNUBRIO_UNITY=OFF -DNUBRIO_PCH=OFF -- "$@"
 code=$?
 results+=("gcc Release -Werror:    $summary")
 [ $code -eq 0 ] || status=1
