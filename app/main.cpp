@@ -17,15 +17,15 @@
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/ctl/ShellModule.h"
-#include "platform/imaging/Imaging.h"
 #include "platform/fs/DevicePath.h"
-#include "platform/process/CommandLine.h"
+#include "platform/imaging/Imaging.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/shim/DisplaySettings.h"
 #include "platform/win/InstanceLink.h"
 #include "reader/app/Application.h"
 #include "reader/app/EventCommands.h"
+#include "reader/app/StartRequest.h"
 #include "reader/app/StatePrinter.h"
 
 namespace nubrio::app {
@@ -130,7 +130,8 @@ int Main(const std::vector<std::string>& args) {
     return 1;
   }
   platform::RestoreMountedStorageCards();
-  platform::SetCommandLineArguments(options.documents);
+  const StartRequest start =
+      StartRequest::ForArgument(options.documents.empty() ? std::string() : options.documents[0]);
   bool headless = true;
   std::unique_ptr<platform::Backend> backend = OpenBackend(options, headless);
   if (backend == nullptr) {
@@ -174,11 +175,15 @@ int Main(const std::vector<std::string>& args) {
     }
   }
   static int programModule = 0;
-  (void)ReaderMain(&programModule, ReaderMainHooks{&SaveScreen, &shot});
+  const Result<RunResult> run = ReaderMain(&programModule, start, ReaderMainHooks{&SaveScreen, &shot});
   if (!backend->ScriptError().empty()) {
     std::cerr << "nubrio: " << backend->ScriptError() << '\n';
   }
   platform::EnableInstanceLink(false);
+  if (!run) {
+    std::cerr << "nubrio: cannot start: " << run.GetError().message << '\n';
+    return 1;
+  }
   return 0;
 }
 

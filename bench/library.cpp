@@ -28,9 +28,9 @@
 #include "layout/LayoutHandlers.h"
 #include "library/window/LibraryWindow.h"
 #include "platform/backend/HeadlessBackend.h"
-#include "platform/process/CommandLine.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/app/StartRequest.h"
 #include "reader/frame/ReaderFrame.h"
 #include "tests/fixtures/gen/LibraryFixtures.h"
 
@@ -97,9 +97,25 @@ struct FlatDevice {
     folder = std::filesystem::temp_directory_path() / ("nubrio-bench-library-flat-" + std::to_string(::getpid()));
     root = folder / "root";
     std::filesystem::create_directories(root / "Windows");
-    test::WriteGeneratedLibrary(root, {4000, 8000, 8000, 1});
+    // Made in 200 small folders and gathered into one: a side file written
+    // through the device layer into a folder of thousands of names costs a
+    // listing of that folder, which the set-up need not pay 5 000 times.
+    test::WriteGeneratedLibrary(root, {4000, 8000, 8000, 200});
     Use();
     Device::AddSideFiles(u"\\eBooks");
+    GatherInto(root / "eBooks" / "f0");
+  }
+
+  void GatherInto(const std::filesystem::path& target) const {
+    for (const auto& folder : std::filesystem::directory_iterator(root / "eBooks")) {
+      if (folder.path() == target) {
+        continue;
+      }
+      for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+        std::filesystem::rename(file.path(), target / file.path().filename());
+      }
+      std::filesystem::remove(folder.path());
+    }
   }
   ~FlatDevice() { std::filesystem::remove_all(folder); }
 
@@ -246,11 +262,10 @@ void RunOnLibrary(WindowRun& run) {
   platform::HeadlessBackend backend(screen);
   run.backend = &backend;
   backend.SetScript(platform::EventScript{}, true);
-  platform::SetCommandLineArguments({"oeb:library"});
+  const StartRequest start = StartRequest::ForArgument("oeb:library");
   static int module = 0;
   run.start = Clock::now();
-  (void)ReaderMain(&module, ReaderMainHooks{&TakeFirstFrame, &run});
-  platform::SetCommandLineArguments({});
+  (void)ReaderMain(&module, start, ReaderMainHooks{&TakeFirstFrame, &run});
   run.backend = nullptr;
 }
 

@@ -2,8 +2,8 @@
 // with and without its n-gram companion, beside SQLite in the same run
 // over the same keys with an index on (key, ord). Each iteration runs the
 // query text and walks every match; SQLite's prepares its select and steps
-// every row. Counters: matches (the same on both sides), and
-// peak_heap_bytes, the most heap in use during a query and its walk beyond
+// every row. Counters: matches (the same on both sides), keys_tested (the
+// index entries our scans tested against a pattern), and peak_heap_bytes, the most heap in use during a query and its walk beyond
 // what was in use before it (the book itself is mapped).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "book/document/BookDatabase.h"
+#include "book/document/BookIndexTable.h"
 #include "core/files/OpenFlags.h"
 #include "database/query/QueryParser.h"
 #include "tests/fixtures/gen/QueryDictionaryFixture.h"
@@ -103,12 +104,14 @@ void Query(benchmark::State& state, const char16_t* condition, bool companion, b
   const std::size_t before = HeapInUse();
   std::size_t peak = 0;
   std::uint32_t matches = 0;
+  std::uint64_t tested = 0;
   for (auto _ : state) {
     RefPtr<QueryResult> result;
     if (IsError(RunQuery(text, book, result))) {
       state.SkipWithError("query refused");
       return;
     }
+    const std::uint64_t testedBefore = result->GetTable()->PatternTests();
     QueryCursor cursor;
     (void)result->First(cursor);
     if (back) {
@@ -121,8 +124,10 @@ void Query(benchmark::State& state, const char16_t* condition, bool companion, b
       (void)(back ? result->Previous(cursor) : result->Next(cursor));
     }
     peak = std::max(peak, HeapInUse() - before);
+    tested = result->GetTable()->PatternTests() - testedBefore;
   }
   state.counters["matches"] = matches;
+  state.counters["keys_tested"] = static_cast<double>(tested);
   state.counters["peak_heap_bytes"] = static_cast<double>(peak);
 }
 

@@ -34,10 +34,10 @@
 #include "layout/LayoutHandlers.h"
 #include "layout/style/LinkTarget.h"
 #include "platform/backend/HeadlessBackend.h"
-#include "platform/process/CommandLine.h"
 #include "platform/win/VirtualKeys.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/app/StartRequest.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/BookFixture.h"
@@ -99,11 +99,10 @@ void RunReader(const std::string& book, RunContext& context, void (*hook)(nubrio
   nubrio::platform::HeadlessBackend backend(DenseScreen());
   context.backend = &backend;
   backend.SetScript(nubrio::platform::EventScript{}, true);
-  nubrio::platform::SetCommandLineArguments({(Folder() / "books" / book).string()});
+  const nubrio::StartRequest start = nubrio::StartRequest::ForArgument((Folder() / "books" / book).string());
   static int module = 0;
   context.start = Clock::now();
-  (void)nubrio::ReaderMain(&module, nubrio::ReaderMainHooks{hook, &context});
-  nubrio::platform::SetCommandLineArguments({});
+  (void)nubrio::ReaderMain(&module, start, nubrio::ReaderMainHooks{hook, &context});
   context.backend = nullptr;
 }
 
@@ -114,7 +113,7 @@ void TakeFirstPageTime(nubrio::platform::HWND /*window*/, void* data) {
   if (context.lastPage) {
     nubrio::Application* application = nubrio::Application::Current();
     nubrio::ReaderView* view = application != nullptr ? application->GetDocumentWindow()->GetView() : nullptr;
-    if (view == nullptr || !view->GoToLastPage()) {
+    if (view == nullptr || !view->Navigation().GoToLastPage()) {
       context.firstPageMs = -1.0;
     }
   }
@@ -167,7 +166,7 @@ void TurnPages(nubrio::platform::HWND /*window*/, void* data) {
   // An earlier run may have left the book's place anywhere.
   nubrio::Application* application = nubrio::Application::Current();
   nubrio::ReaderView* view = application != nullptr ? application->GetDocumentWindow()->GetView() : nullptr;
-  if (view == nullptr || !view->GoToFirstPage()) {
+  if (view == nullptr || !view->Navigation().GoToFirstPage()) {
     return;
   }
   (void)backend.RunUntilIdle();
@@ -239,7 +238,7 @@ void TapPages(nubrio::platform::HWND /*window*/, void* data) {
   auto& context = *static_cast<RunContext*>(data);
   nubrio::platform::HeadlessBackend& backend = *context.backend;
   nubrio::ReaderView* view = MainView();
-  if (view == nullptr || !view->GoToFirstPage()) {
+  if (view == nullptr || !view->Navigation().GoToFirstPage()) {
     return;
   }
   (void)backend.RunUntilIdle();
@@ -270,7 +269,7 @@ void FollowLinksAndBack(nubrio::platform::HWND /*window*/, void* data) {
       context.forward.clear();
       return;
     }
-    MainView()->ClearHistory();
+    MainView()->Navigation().ClearHistory();
   }
 }
 

@@ -24,9 +24,9 @@
 #include "core/stream/ByteStream.h"
 #include "layout/LayoutHandlers.h"
 #include "platform/backend/HeadlessBackend.h"
-#include "platform/process/CommandLine.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/app/StartRequest.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/frame/ReadingBar.h"
 #include "reader/sketch/SketchPage.h"
@@ -90,7 +90,7 @@ bool FillSideFile(ReaderView& view) {
 void Measure(platform::HWND /*window*/, void* data) {
   auto& context = *static_cast<RunContext*>(data);
   ReaderView* view = CurrentView();
-  if (view == nullptr || !view->GoToPage(2) || !FillSideFile(*view)) {
+  if (view == nullptr || !view->Navigation().GoToPage(2) || !FillSideFile(*view)) {
     context.error = "the book's side file cannot be filled";
     return;
   }
@@ -108,7 +108,7 @@ void Measure(platform::HWND /*window*/, void* data) {
   AnnotationFile* file = view->GetAnnotationStore();
   for (auto _ : state) {
     std::uint32_t index = 0;
-    if (!view->CreateAnnotation(start + 10, start + 30, u"Line 30\r\nLine 31", {}, 0xFFFF0F, 4,
+    if (!view->Annotations().Create(start + 10, start + 30, u"Line 30\r\nLine 31", {}, 0xFFFF0F, 4,
                                 AnnotationFile::kNotFound, {}, index)) {
       state.SkipWithError("no highlight was made");
       return;
@@ -124,11 +124,10 @@ void RunReader(RunContext& context) {
   options.testFont = true;
   platform::HeadlessBackend backend(options);
   backend.SetScript(platform::EventScript{}, true);
-  platform::SetCommandLineArguments({(Folder() / "books" / "long.txt").string()});
+  const StartRequest start = StartRequest::ForArgument((Folder() / "books" / "long.txt").string());
   std::filesystem::remove(Folder() / "books" / "long.vrp");
   static int module = 0;
-  (void)ReaderMain(&module, ReaderMainHooks{&Measure, &context});
-  platform::SetCommandLineArguments({});
+  (void)ReaderMain(&module, start, ReaderMainHooks{&Measure, &context});
 }
 
 void BM_HighlightAddAndFlush(benchmark::State& state) {

@@ -7,7 +7,11 @@
 // durable syncs too: with a sync per input the disk set the pace, and
 // targets run side by side waited on it in turn.
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +53,27 @@ inline const std::filesystem::path& FuzzFolder(const char* name) {
     return new std::filesystem::path(pattern);
   }();
   return *folder;
+}
+
+// Writes a whole file with plain system calls: a stream's buffer (a fresh
+// allocation per open, filled and traced by the sanitizer) costs more than
+// the write itself at thousands of inputs a second. False when the file
+// could not be made or written whole.
+[[nodiscard]] inline bool WriteWholeFile(const std::filesystem::path& path, const std::uint8_t* data,
+                                         std::size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t written = ::write(fd, data + done, size - done);
+    if (written <= 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return ::close(fd) == 0 && done == size;
 }
 
 }  // namespace nubrio::fuzz

@@ -44,14 +44,14 @@ class ShellFuzzReader {
     if (view == nullptr) {
       return nullptr;
     }
-    view->ClearHistory();
+    view->Navigation().ClearHistory();
     StringSlice shown;
     if (!view->GetDocumentUrl(shown) || shown.View() != kStartBook ||
         view->GetContentKind() != ContentKind::kPage) {
       (void)view->Navigate(StringSlice(std::u16string_view(kStartBook)), true);
     }
     if (view->GetCurrentPageNumber() != 1) {
-      (void)view->GoToFirstPage();
+      (void)view->Navigation().GoToFirstPage();
     }
     (void)platform::TakeShellRequests();
     return view;
@@ -100,7 +100,7 @@ class ShellFuzzReader {
     InstallLayoutHandlers();
     platform::SetCommandLineArguments({});
     m_application = new Application();
-    Check(m_application->Initialize(true));
+    Check(m_application->Initialize(true).IsOk());
     StringSlice title{std::u16string_view(u"Nubrio Reader")};
     Check(m_application->Create(nullptr, &title, true, false, nullptr));
     StringSlice start{std::u16string_view(kStartBook)};

@@ -4,7 +4,6 @@
 // and opens again with its bookmarks still sorted.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "book/sidefile/AnnotationFile.h"
@@ -86,10 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpRoot();
   std::filesystem::path folder = platform::GetDeviceRoot();
   std::filesystem::remove(folder / "in.vrp.damaged");
-  {
-    std::ofstream out(folder / "in.vrp", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  Check(fuzz::WriteWholeFile(folder / "in.vrp", data, size));
   {
     RefPtr<AnnotationFile> file = OpenSideFile();
     ReadHeader(*file);

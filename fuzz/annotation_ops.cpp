@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzPieces.h"
 #include "fuzz/FuzzSchedule.h"
 #include "fuzz/ShellFuzzing.h"
@@ -35,8 +35,8 @@ std::uint32_t AnyAnnotation(ReaderView& view, fuzz::ByteReader& in) {
   if (!view.GetPageRange(start, end)) {
     return in.WordBigEndian();
   }
-  const std::uint32_t found = view.FindAnnotationAt(0, 0xFFFFFFFF, in.Byte() | 0x100);
-  return found != AnnotationFile::kNotFound ? found : view.FindAnnotationAt(start, end, 0xFFFFFFFF);
+  const std::uint32_t found = view.Annotations().FindAt(0, 0xFFFFFFFF, in.Byte() | 0x100);
+  return found != AnnotationFile::kNotFound ? found : view.Annotations().FindAt(start, end, 0xFFFFFFFF);
 }
 
 // The page's range is asked for only by the operations that use it: asking
@@ -57,7 +57,7 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
     case 1: {
       std::uint32_t index = 0;
       const std::uint32_t from = PageStart(view, end) + in.Byte();
-      (void)view.CreateAnnotation(from, from + in.Byte(), u"text", u"note", in.WordBigEndian(),
+      (void)view.Annotations().Create(from, from + in.Byte(), u"text", u"note", in.WordBigEndian(),
                                   in.WordBigEndian(), in.WordBigEndian(),
                                   in.Byte() % 2 != 0 ? u"oeb:redirect?title=x#y" : u"", index);
       break;
@@ -67,37 +67,37 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
       break;
     case 3: {
       const std::uint32_t start = PageStart(view, end);
-      view.DeleteAnnotationsAt(in.WordBigEndian(), start, end, AnnotationFile::kNotFound);
+      view.Annotations().DeleteAt(in.WordBigEndian(), start, end, AnnotationFile::kNotFound);
       break;
     }
     case 4:
       if (in.Byte() % 2 != 0) {
-        view.MarkSelectionAsLinkSource();
+        view.Annotations().MarkSelectionAsLinkSource();
       } else {
-        view.MarkAnnotationAsLinkSource(AnyAnnotation(view, in));
+        view.Annotations().MarkAnnotationAsLinkSource(AnyAnnotation(view, in));
       }
       break;
     case 5: {
-      view.MarkLinkTarget();
+      view.Annotations().MarkLinkTarget();
       std::uint32_t index = 0;
-      (void)view.CompleteLink(in.Byte() % 2 != 0, index);
+      (void)view.Annotations().CompleteLink(in.Byte() % 2 != 0, index);
       break;
     }
     case 6:
-      (void)view.GoToNextAnnotation();
+      (void)view.Navigation().GoToNextAnnotation();
       break;
     case 7:
-      (void)view.GoToPreviousAnnotation();
+      (void)view.Navigation().GoToPreviousAnnotation();
       break;
     case 8:
       (void)view.ShowAnnotation(AnyAnnotation(view, in));
       break;
     case 9:
-      (void)view.GoToAnnotation(nullptr, AnyAnnotation(view, in), in.Byte() % 2 != 0);
+      (void)view.Navigation().GoToAnnotation(nullptr, AnyAnnotation(view, in), in.Byte() % 2 != 0);
       break;
     case 10:
-      if (view.AddSketchPage()) {
-        if (SketchOverlay* overlay = view.GetSketchOverlay()) {
+      if (view.Sketches().Add()) {
+        if (SketchOverlay* overlay = view.Sketches().GetOverlay()) {
           const Point from{static_cast<std::int32_t>(in.Byte()), static_cast<std::int32_t>(in.Byte())};
           const Point to{static_cast<std::int32_t>(in.Byte()), static_cast<std::int32_t>(in.Byte())};
           (void)overlay->OnPointerDown(from);
@@ -106,11 +106,11 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
           overlay->ClosePage();
         }
       } else {
-        (void)view.GoToSketch(in.Byte() % 4);
+        (void)view.Sketches().GoTo(in.Byte() % 4);
       }
       break;
     default:
-      (void)view.StepPages(in.Byte() % 2 != 0 ? 2 : -2, 1, 1);
+      (void)view.Navigation().StepPages(in.Byte() % 2 != 0 ? 2 : -2, 1, 1);
       break;
   }
 }
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #endif
   ReaderView& view = ShowBook();
   view.DetachAnnotationFile();
-  view.ClearHistory();
+  view.Navigation().ClearHistory();
   fuzz::ByteReader in(data, size);
   const std::size_t fileSize = std::min<std::size_t>(size, std::size_t{in.Byte()} << 8 | in.Byte());
   // The device root stays for the process, and the file is made under this
@@ -172,9 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::optional<std::filesystem::path> sideFile = platform::HostPathOf(kSideFile);
   Check(sideFile.has_value());
   {
-    std::ofstream out(*sideFile, std::ios::binary | std::ios::trunc);
     const std::size_t taken = std::min(fileSize, size - in.Position());
-    out.write(reinterpret_cast<const char*>(data + in.Position()), static_cast<std::streamsize>(taken));
+    (void)fuzz::WriteWholeFile(*sideFile, data + in.Position(), taken);
     in.Skip(taken);
   }
   StringSlice shown;

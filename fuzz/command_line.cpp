@@ -2,10 +2,10 @@
 // that begins with '@' names a host path below the target's folder, where a
 // device root, a storage card and a folder outside both hold a few books
 // (with a link from the root to the outside folder). The arguments become
-// the command line the reader reads: a host file that exists becomes a
-// device path that leads back to that same file, under the root, a card or
-// a card mounted for it; and the reader's reading of the line, and its
-// parse as a URL, end.
+// the device's command line: a host file that exists becomes a device path
+// that leads back to that same file, under the root, a card or a card
+// mounted for it; and the start request the reader is given for each
+// argument, and its parse as a URL, end.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,13 +15,12 @@
 
 #include "core/system/ParsedUrl.h"
 #include "core/text/StringSlice.h"
-#include "core/text/TextString.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFiles.h"
 #include "platform/backend/Utf8.h"
 #include "platform/fs/DevicePath.h"
 #include "platform/process/CommandLine.h"
-#include "reader/app/Application.h"
+#include "reader/app/StartRequest.h"
 
 namespace {
 
@@ -93,12 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   platform::SetCommandLineArguments(arguments);
   Check(platform::GetCommandLineW() != nullptr);
-  TextString read;
-  ReadCommandLine(read);
-  StringSlice start;
-  if (start.AssignString(read)) {
+  for (const std::string& argument : arguments) {
+    const StartRequest start = StartRequest::ForArgument(argument);
     ParsedUrl url;
-    static_cast<void>(url.Parse(start, true));
+    static_cast<void>(url.Parse(StringSlice(std::u16string_view(start.text)), true));
   }
   return 0;
 }

@@ -4,7 +4,6 @@
 // and opens again with a whole header.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
@@ -48,10 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpRoot();
   std::filesystem::path folder = platform::GetDeviceRoot();
   std::filesystem::remove(folder / "c.vrp.damaged");
-  {
-    std::ofstream out(folder / "c.vrp", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  Check(fuzz::WriteWholeFile(folder / "c.vrp", data, size));
   {
     GlobalConfigFile config;
     Check(config.Open(TextString(u"\\c.vrp"), false) == 0);

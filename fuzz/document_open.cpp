@@ -5,7 +5,6 @@
 // with its last reference.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "book/document/DocumentManager.h"
@@ -59,10 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string name = std::string("doc.") + kExtensions[data[0] % kExtensionCount];
-  {
-    std::ofstream out(Folder() / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
+  Check(nubrio::fuzz::WriteWholeFile(Folder() / name, data + 1, size - 1));
   const std::filesystem::path file = Folder() / name;
   struct Remover {
     const std::filesystem::path& path;

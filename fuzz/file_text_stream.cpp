@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -36,10 +35,7 @@ void WriteInput(const uint8_t* data, size_t size, bool repeat) {
     bytes.resize(copies * size);
     for (size_t copy = 1; copy < copies; ++copy) std::copy_n(data, size, bytes.begin() + copy * size);
   }
-  FILE* file = std::fopen((FuzzRoot() / "input.txt").c_str(), "wb");
-  Check(file != nullptr);
-  Check(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-  std::fclose(file);
+  Check(nubrio::fuzz::WriteWholeFile(FuzzRoot() / "input.txt", bytes.data(), bytes.size()));
 }
 
 void CheckChunk(nubrio::FileTextStream& stream, const nubrio::ChunkDescriptor& chunk) {

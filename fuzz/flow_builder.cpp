@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (result == ItemResult::kNothing) {
       result = reader->Next();
     }
-    fuzz::Check(paginator.BuildFlowItems(context, position));
+    fuzz::Check(paginator.GetFlowBuilder().BuildFlowItems(context, position));
     std::uint32_t reached = 0;
     fuzz::Check(result == ItemResult::kEnd || (reader->GetPosition(reached) && flow.EndPosition() == reached));
     flow.Clear();

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <system_error>
@@ -104,7 +103,8 @@ class TreeBuilder {
     if (fs::exists(fs::symlink_status(file, ignored))) {
       return;
     }
-    std::ofstream(file, std::ios::binary) << "text";
+    static constexpr std::uint8_t kText[] = {'t', 'e', 'x', 't'};
+    static_cast<void>(fuzz::WriteWholeFile(file, kText, sizeof kText));
     m_made.push_back(file);
     ++m_files;
   }

@@ -6,7 +6,6 @@
 // its width.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -40,10 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string& path = FaceFile();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
-  }
+  Check(fuzz::WriteWholeFile(path, data + 2, size - 2));
   const int height = static_cast<std::int8_t>(data[0]);
   {
     std::unique_ptr<platform::FreeTypeFace> face = platform::FreeTypeFace::Open(path.c_str(), height, data[1] & 1);

@@ -4,7 +4,6 @@
 // the log opened again holds exactly what was written back.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -28,10 +27,7 @@ void WriteInput(const uint8_t* data, size_t size) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
     std::filesystem::remove(entry.path(), ignored);
   }
-  FILE* file = std::fopen((folder / "log.vrp").c_str(), "wb");
-  Check(file != nullptr);
-  Check(size == 0 || std::fwrite(data, 1, size, file) == size);
-  std::fclose(file);
+  Check(fuzz::WriteWholeFile(folder / "log.vrp", data, size));
 }
 
 void CheckInOrder(PalmDatabase& database) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,11 +46,8 @@ std::vector<std::vector<uint8_t>> ReadEverything(PalmDatabase& db, size_t fileSi
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string host = (fuzz::FuzzFolder("pdb") / "in.pdb").string();
-  {
-    std::ofstream out(host, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  static const std::filesystem::path host = fuzz::FuzzFolder("pdb") / "in.pdb";
+  Check(fuzz::WriteWholeFile(host, data, size));
   for (uint32_t flags : {41u, 11u}) {
     PalmOpenError error = PalmOpenError::kNone;
     std::unique_ptr<PalmDatabase> db = PalmDatabase::Open(u"\\in.pdb", flags, {}, {}, &error);

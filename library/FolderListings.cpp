@@ -59,6 +59,7 @@ std::vector<ListedEntry> ReadFolder(std::u16string_view folder) {
     entry.folder = (data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.hidden = (data.dwFileAttributes & platform::FILE_ATTRIBUTE_HIDDEN) != 0;
     entry.writeTime = SecondsSince1970(data.ftLastWriteTime);
+    entry.creationTime = SecondsSince1970(data.ftCreationTime);
     entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     entries.push_back(std::move(entry));
   } while (platform::FindNextFileW(find, &data));
@@ -103,19 +104,26 @@ const ListedEntry* FolderListings::Find(std::u16string_view path) {
   return folded != listing.folded.end() ? &listing.entries[folded->second] : nullptr;
 }
 
-bool FolderListings::FileExists(std::u16string_view path) {
+const ListedEntry* FolderListings::FindFile(std::u16string_view path) {
   const ListedEntry* entry = Find(path);
-  return entry != nullptr && !entry->folder;
+  return entry != nullptr && !entry->folder ? entry : nullptr;
 }
 
+bool FolderListings::FileExists(std::u16string_view path) { return FindFile(path) != nullptr; }
+
 std::uint32_t FolderListings::WriteTime(std::u16string_view path) {
-  const ListedEntry* entry = Find(path);
-  return entry != nullptr && !entry->folder ? entry->writeTime : 0;
+  const ListedEntry* entry = FindFile(path);
+  return entry != nullptr ? entry->writeTime : 0;
+}
+
+std::uint32_t FolderListings::CreationTime(std::u16string_view path) {
+  const ListedEntry* entry = FindFile(path);
+  return entry != nullptr ? entry->creationTime : 0;
 }
 
 bool FolderListings::FileSize(std::u16string_view path, std::uint64_t& size) {
-  const ListedEntry* entry = Find(path);
-  if (entry == nullptr || entry->folder) {
+  const ListedEntry* entry = FindFile(path);
+  if (entry == nullptr) {
     return false;
   }
   size = entry->size;

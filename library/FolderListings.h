@@ -22,6 +22,7 @@ struct ListedEntry {
   bool hidden = false;
   // Seconds since 1970, as the file's write time reads.
   std::uint32_t writeTime = 0;
+  std::uint32_t creationTime = 0;
   std::uint64_t size = 0;
 };
 
@@ -37,6 +38,7 @@ class FolderListings {
   [[nodiscard]] bool FileExists(std::u16string_view path);
   // 0 when there is no file.
   [[nodiscard]] std::uint32_t WriteTime(std::u16string_view path);
+  [[nodiscard]] std::uint32_t CreationTime(std::u16string_view path);
   // False when there is no file.
   [[nodiscard]] bool FileSize(std::u16string_view path, std::uint64_t& size);
   // How many folders were listed.
@@ -52,6 +54,8 @@ class FolderListings {
   };
 
   [[nodiscard]] const Listing& Get(std::u16string_view folder);
+  // The entry a path names when it is a file, not a folder.
+  [[nodiscard]] const ListedEntry* FindFile(std::u16string_view path);
 
   std::unordered_map<std::u16string, Listing> m_folders;
 };

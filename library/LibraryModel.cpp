@@ -223,6 +223,10 @@ uint32_t LibraryModel::WriteTimeOf(const TextString& path) const {
   return m_listings != nullptr ? m_listings->WriteTime(ToUtf16(path)) : GetFileWriteTime(path);
 }
 
+uint32_t LibraryModel::CreationTimeOf(const TextString& path) const {
+  return m_listings != nullptr ? m_listings->CreationTime(ToUtf16(path)) : GetFileCreationTime(path);
+}
+
 bool LibraryModel::SizeOf(const TextString& path, uint32_t& size) const {
   if (m_listings == nullptr) {
     return QueryFileSize(path, &size);

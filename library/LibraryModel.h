@@ -135,6 +135,7 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   // A file's write time: from the listings of the scan under way, else
   // from the file.
   [[nodiscard]] uint32_t WriteTimeOf(const TextString& path) const;
+  [[nodiscard]] uint32_t CreationTimeOf(const TextString& path) const;
   // The size of a file below 4 GiB, the same way.
   [[nodiscard]] bool SizeOf(const TextString& path, uint32_t& size) const;
   [[nodiscard]] std::vector<LibraryItem*> PresentDictionaries() const;

@@ -106,7 +106,7 @@ void LibraryModel::LoadAnnotationData(LibraryItem& item) {
   const std::u16string annotationPath = FindAnnotationFile(item);
   item.annotationTime = annotationPath.empty() ? 0 : WriteTimeOf(TextString(annotationPath.c_str()));
   item.fileTime = WriteTimeOf(path);
-  item.creationTime = GetFileCreationTime(path);
+  item.creationTime = CreationTimeOf(path);
   if (item.annotationTime == 0) {
     return;
   }

@@ -28,10 +28,10 @@
 
 #include "layout/LayoutHandlers.h"
 #include "platform/backend/HeadlessBackend.h"
-#include "platform/process/CommandLine.h"
 #include "platform/win/Paint.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/app/StartRequest.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/frame/ReaderScroller.h"
 #include "reader/picture/PictureView.h"
@@ -114,10 +114,9 @@ void RunReader(const std::string& file, Figures& figures, void (*hook)(nubrio::p
   nubrio::platform::HeadlessBackend backend(DenseScreen());
   figures.backend = &backend;
   backend.SetScript(nubrio::platform::EventScript{}, true);
-  nubrio::platform::SetCommandLineArguments({(Folder() / "books" / file).string()});
+  const nubrio::StartRequest start = nubrio::StartRequest::ForArgument((Folder() / "books" / file).string());
   static int module = 0;
-  (void)nubrio::ReaderMain(&module, nubrio::ReaderMainHooks{hook, &figures});
-  nubrio::platform::SetCommandLineArguments({});
+  (void)nubrio::ReaderMain(&module, start, nubrio::ReaderMainHooks{hook, &figures});
   figures.backend = nullptr;
 }
 

@@ -137,6 +137,9 @@ class IndexReader {
 
   // The entry tested against a pattern (and its prefix range).
   [[nodiscard]] PatternMatch MatchEntry(const SearchPattern& pattern, const IndexPosition& position);
+  // Entries MatchEntry has tested so far: what the scans of patterns cost,
+  // for tests and benchmarks.
+  [[nodiscard]] uint64_t PatternTests() const { return m_patternTests; }
   // Bytes of a key up to and including its last character that is not
   // ignorable.
   [[nodiscard]] size_t SignificantLength(std::span<const uint8_t> key, int32_t keyCodePage) const;
@@ -189,6 +192,7 @@ class IndexReader {
   std::vector<std::array<uint32_t, 2>> m_valueMap;
   uint32_t m_linkBase = kNoLinkBase;
   std::vector<Pin> m_pins;
+  uint64_t m_patternTests = 0;
 };
 
 }  // namespace nubrio

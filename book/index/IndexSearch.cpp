@@ -164,6 +164,7 @@ bool IndexReader::StepToEqual(IndexPosition& position, bool forward, const Index
 }
 
 PatternMatch IndexReader::MatchEntry(const SearchPattern& pattern, const IndexPosition& position) {
+  ++m_patternTests;
   const IndexCollation& collation = m_header.collation;
   if (!pattern.prefix.empty()) {
     // The range of a prefix holds every key that weighs as it does, as the

@@ -63,7 +63,7 @@ uint32_t IndexReader::OrdinalFromPosition(const IndexPosition& position) {
 }
 
 int32_t IndexReader::MovePosition(IndexPosition& position, int32_t delta) {
-  if (!BuildOrdinals()) return -1;
+  if (m_ordinals.empty() && !BuildOrdinals()) return -1;
   // A step inside one record needs no ordinal.
   if (!position.IsSentinel() && position.record != 0 && position.record < m_ordinals.size()) {
     const int64_t inRecord = m_ordinals[position.record] - m_ordinals[position.record - 1];

@@ -11,18 +11,31 @@ namespace nubrio {
 namespace {
 
 struct ByteUnits {
+  using WeightType = uint16_t;
+
+  ByteUnits(std::span<const uint8_t> unitBytes, const uint8_t* weightTable, uint32_t tableSize)
+      : bytes(unitBytes),
+        table(weightTable),
+        n(tableSize),
+        // A table of every byte, or none at all, needs no test per byte.
+        whole(tableSize >= 256 ? weightTable : tableSize == 0 ? SearchFoldedBytes().data() : nullptr) {}
+
   std::span<const uint8_t> bytes;
   const uint8_t* table;
   uint32_t n;
-  // ByteWeight's folded bytes, looked up once per match.
-  const uint8_t* folded = SearchFoldedBytes().data();
+  const uint8_t* whole;
 
   [[nodiscard]] size_t Count() const { return bytes.size(); }
   [[nodiscard]] uint32_t Char(size_t i) const { return bytes[i]; }
-  [[nodiscard]] uint32_t Weight(size_t i) const { return bytes[i] < n ? table[bytes[i]] : folded[bytes[i]]; }
+  [[nodiscard]] uint32_t Weight(size_t i) const {
+    if (whole != nullptr) return whole[bytes[i]];
+    return bytes[i] < n ? table[bytes[i]] : SearchFoldedBytes()[bytes[i]];
+  }
 };
 
 struct CodeUnits {
+  using WeightType = uint32_t;
+
   std::span<const uint8_t> bytes;
   const uint8_t* table;
   uint32_t n;
@@ -43,14 +56,18 @@ struct Segment {
 // everywhere, and a middle segment is tried at every place of the key.
 template <class Units>
 class PatternMatcher {
+  // Byte weights fit in 16 bits with room for the wildcard's mark, which
+  // halves what a key's weights take beside a code's.
+  using WeightType = typename Units::WeightType;
+
  public:
   PatternMatcher(const Units& pattern, uint32_t wildcard, const Units& key) : m_patternCount(pattern.Count()) {
     const size_t count = key.Count();
     if (count + m_patternCount > m_inline.size()) m_more.resize(count + m_patternCount);
-    uint32_t* weights = count + m_patternCount > m_inline.size() ? m_more.data() : m_inline.data();
+    WeightType* weights = count + m_patternCount > m_inline.size() ? m_more.data() : m_inline.data();
     size_t significant = 0;
     for (size_t i = 0; i < count; ++i) {
-      const uint32_t weight = key.Weight(i);
+      const auto weight = static_cast<WeightType>(key.Weight(i));
       weights[significant] = weight;
       significant += weight != 0 ? 1 : 0;
     }
@@ -58,7 +75,7 @@ class PatternMatcher {
     m_count = significant;
     m_pattern = weights + significant;
     for (size_t p = 0; p < m_patternCount; ++p) {
-      m_pattern[p] = pattern.Char(p) == wildcard ? kAnyWeight : pattern.Weight(p);
+      m_pattern[p] = pattern.Char(p) == wildcard ? kAnyWeight : static_cast<WeightType>(pattern.Weight(p));
     }
   }
 
@@ -122,16 +139,51 @@ class PatternMatcher {
 
   static constexpr size_t kInlineUnits = 512;
   // The wildcard's place: no character weighs this much.
-  static constexpr uint32_t kAnyWeight = 0xFFFFFFFF;
+  static constexpr WeightType kAnyWeight = static_cast<WeightType>(~WeightType{0});
 
   // The key's significant weights, then the pattern's.
-  std::array<uint32_t, kInlineUnits> m_inline;  // the first m_count + m_patternCount are set
-  std::vector<uint32_t> m_more;
-  uint32_t* m_key = nullptr;
+  std::array<WeightType, kInlineUnits> m_inline;  // the first m_count + m_patternCount are set
+  std::vector<WeightType> m_more;
+  WeightType* m_key = nullptr;
   size_t m_count = 0;
-  uint32_t* m_pattern = nullptr;
+  WeightType* m_pattern = nullptr;
   size_t m_patternCount = 0;
 };
+
+// Any pattern of byte keys, through their weights worked out first (a
+// function of its own, so that the segment search above sets up no room
+// for them).
+bool MatchSegments(const ByteUnits& pattern, std::span<const uint8_t> segmentLengths, uint8_t wildcard,
+                   const ByteUnits& key) {
+  PatternMatcher<ByteUnits> matcher(pattern, wildcard, key);
+  return matcher.Match(segmentLengths);
+}
+
+// A pattern of one segment between two multi-character wildcards (the
+// commonest search, for a part of a word), tried at each place of the key
+// straight from its bytes and the table of every byte's weight: most keys
+// fail at their first bytes, before any weight of the rest is looked up.
+bool ContainsSegment(std::span<const uint8_t> segment, uint8_t wildcard, std::span<const uint8_t> key,
+                     const uint8_t* weights) {
+  constexpr uint16_t kAny = 0xFFFF;
+  std::array<uint16_t, 255> wanted;
+  const size_t length = segment.size();
+  for (size_t p = 0; p < length; ++p) wanted[p] = segment[p] == wildcard ? kAny : weights[segment[p]];
+  for (size_t start = 0; start < key.size(); ++start) {
+    const uint8_t first = weights[key[start]];
+    if (first == 0 || (wanted[0] != kAny && wanted[0] != first)) continue;
+    size_t at = start + 1;
+    size_t p = 1;
+    for (; p < length; ++p, ++at) {
+      while (at < key.size() && weights[key[at]] == 0) ++at;
+      // Fewer characters are left after any later start.
+      if (at == key.size()) return false;
+      if (wanted[p] != kAny && wanted[p] != weights[key[at]]) break;
+    }
+    if (p == length) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -152,9 +204,11 @@ void SearchPattern::SetBytes(std::span<const uint8_t> pattern) {
 bool MatchPattern(std::span<const uint8_t> pattern, std::span<const uint8_t> segmentLengths, uint8_t wildcard,
                   std::span<const uint8_t> key, const uint8_t* table, uint32_t n) {
   const ByteUnits patternUnits{pattern, table, n};
-  const ByteUnits keyUnits{key, table, n};
-  PatternMatcher<ByteUnits> matcher(patternUnits, wildcard, keyUnits);
-  return matcher.Match(segmentLengths);
+  if (segmentLengths.size() == 3 && segmentLengths[0] == 0 && segmentLengths[2] == 0 && !pattern.empty() &&
+      segmentLengths[1] == pattern.size() && patternUnits.whole != nullptr) {
+    return ContainsSegment(pattern, wildcard, key, patternUnits.whole);
+  }
+  return MatchSegments(patternUnits, segmentLengths, wildcard, ByteUnits{key, table, n});
 }
 
 bool MatchPattern16(std::span<const uint8_t> pattern, std::span<const uint16_t> segmentLengths, uint16_t wildcard,

@@ -60,7 +60,11 @@ std::vector<std::span<const uint8_t>> TailsWithoutLink(std::span<const uint8_t> 
 }  // namespace
 
 WordLookup::WordLookup(IndexReader& main, IndexReader* inflections, uint32_t language)
-    : m_main(main), m_inflections(inflections), m_language(language) {}
+    : m_main(main),
+      m_nearby(main),
+      m_searchNearby(NearbySearch::Applies(main)),
+      m_inflections(inflections),
+      m_language(language) {}
 
 InflectionKind WordLookup::KindOf(IndexReader* inflections) {
   if (inflections == nullptr || !inflections->IsOpen()) return InflectionKind::kNone;
@@ -92,10 +96,8 @@ bool WordLookup::FindWordEntries(std::span<const uint8_t> key, int32_t codePage,
 }
 
 bool WordLookup::FindExact(std::span<const uint8_t> key, int32_t codePage, std::vector<IndexPosition>& out) {
-  IndexSearchOptions search;
-  search.keyCodePage = codePage;
   IndexPosition position;
-  if (!m_main.Search(key, position, search)) return false;
+  if (!SearchMain(key, codePage, position)) return false;
   IndexEntryReader entry(m_main);
   do {
     if (!Step()) break;
@@ -126,9 +128,14 @@ bool WordLookup::AcceptForm(std::span<const uint8_t> form, int32_t codePage, For
 }
 
 bool WordLookup::FindForm(std::span<const uint8_t> form, int32_t codePage, IndexPosition& position) {
+  return !form.empty() && SearchMain(form, codePage, position);
+}
+
+bool WordLookup::SearchMain(std::span<const uint8_t> key, int32_t codePage, IndexPosition& position) {
+  if (m_searchNearby) return m_nearby.Find(key, position);
   IndexSearchOptions search;
   search.keyCodePage = codePage;
-  return !form.empty() && m_main.Search(form, position, search);
+  return m_main.Search(key, position, search);
 }
 
 bool WordLookup::AcceptRun(IndexPosition position, FormAcceptance acceptance, uint32_t classTag,
@@ -173,10 +180,8 @@ bool WordLookup::FindCompoundParts(std::span<const uint8_t> key, int32_t codePag
   IndexEntryReader entry(m_main);
   for (size_t split = kFirstSplit; split < ends.size() && !Exhausted(); ++split) {
     const std::span<const uint8_t> head = key.first(ends[split - 1]);
-    IndexSearchOptions search;
-    search.keyCodePage = codePage;
     IndexPosition position;
-    if (!m_main.Search(head, position, search)) continue;
+    if (!SearchMain(head, codePage, position)) continue;
     if (!FindCompoundTail(key.subspan(ends[split - 1]), codePage, options)) continue;
     found = true;
     do {

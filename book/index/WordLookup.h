@@ -21,6 +21,7 @@
 #include "book/index/IndexPosition.h"
 #include "book/index/InflectionRule.h"
 #include "book/index/KeyPattern.h"
+#include "book/index/NearbySearch.h"
 #include "book/index/SpellingTables.h"
 
 namespace nubrio {
@@ -100,6 +101,9 @@ class WordLookup {
                                 uint32_t classTag, std::span<const uint32_t> classes,
                                 std::vector<IndexPosition>& out);
   [[nodiscard]] bool FindForm(std::span<const uint8_t> form, int32_t codePage, IndexPosition& position);
+  // The main index searched for a word or a form of it: from the entry
+  // found last where the index allows.
+  [[nodiscard]] bool SearchMain(std::span<const uint8_t> key, int32_t codePage, IndexPosition& position);
   [[nodiscard]] bool AcceptRun(IndexPosition position, FormAcceptance acceptance, uint32_t classTag,
                                std::span<const uint32_t> classes, std::vector<IndexPosition>& out);
   [[nodiscard]] static bool SharesClass(IndexEntryReader& entry, const IndexPosition& position,
@@ -123,6 +127,8 @@ class WordLookup {
   [[nodiscard]] bool Exhausted() const { return m_steps >= m_stepLimit; }
 
   IndexReader& m_main;
+  NearbySearch m_nearby;
+  bool m_searchNearby;
   IndexReader* m_inflections;
   uint32_t m_language;
   SpellingTables m_spelling;

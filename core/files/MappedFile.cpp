@@ -3,11 +3,19 @@
 #include <algorithm>
 
 #include "core/files/OpenFlags.h"
+#include "platform/fs/FileApi.h"
 #include "platform/fs/FileMapping.h"
 
 namespace nubrio {
 
 using namespace platform;
+
+namespace {
+
+// Read-only windows up to this size are copied rather than mapped.
+constexpr uint64_t kCopiedWindowLimit = 64 * 1024;
+
+}  // namespace
 
 bool MappedFile::Open(const char16_t* path, uint32_t flags, uint32_t attributes) {
   Close();
@@ -34,7 +42,9 @@ bool MappedFile::Open(const char16_t* path, uint32_t flags, uint32_t attributes)
 }
 
 void MappedFile::Unmap() {
-  if (m_view != nullptr) {
+  if (m_copy != nullptr) {
+    m_copy.reset();
+  } else if (m_view != nullptr) {
     UnmapViewOfFile(m_view);
   }
   if (m_mapping != nullptr) {
@@ -77,6 +87,9 @@ bool MappedFile::MapWindow(uint64_t offset, uint64_t length) {
   if (mapped == 0) {
     return true;
   }
+  if (!m_writable && mapped <= kCopiedWindowLimit) {
+    return CopyWindow(offset, mapped);
+  }
   m_mapping = CreateFileMappingW(m_file, nullptr, m_writable ? PAGE_READWRITE : PAGE_READONLY, 0, 0, nullptr);
   if (m_mapping == nullptr) {
     return false;
@@ -90,6 +103,32 @@ bool MappedFile::MapWindow(uint64_t offset, uint64_t length) {
     return false;
   }
   m_mappedLength = mapped;
+  return true;
+}
+
+bool MappedFile::CopyWindow(uint64_t offset, uint64_t length) {
+  LONG high = static_cast<LONG>(offset >> 32);
+  SetLastError(ERROR_SUCCESS);
+  if (SetFilePointer(m_file, static_cast<LONG>(offset & 0xFFFFFFFF), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+      GetLastError() != ERROR_SUCCESS) {
+    return false;
+  }
+  m_copy = std::make_unique<uint8_t[]>(length);
+  uint64_t done = 0;
+  while (done < length) {
+    DWORD read = 0;
+    if (!ReadFile(m_file, m_copy.get() + done, static_cast<DWORD>(length - done), &read, nullptr) || read == 0) {
+      // The file shrank under us: the window is what could be read.
+      break;
+    }
+    done += read;
+  }
+  if (done == 0) {
+    m_copy.reset();
+    return false;
+  }
+  m_view = m_copy.get();
+  m_mappedLength = done;
   return true;
 }
 

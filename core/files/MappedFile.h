@@ -4,6 +4,7 @@
 // with no view.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Types.h"
@@ -37,12 +38,17 @@ class MappedFile {
 
  private:
   void Unmap();
+  [[nodiscard]] bool CopyWindow(uint64_t offset, uint64_t length);
 
   uint32_t m_flags = 0;
   uint32_t m_attributes = 0;
   platform::HANDLE m_file = platform::INVALID_HANDLE_VALUE;
   platform::HANDLE m_mapping = nullptr;
   uint8_t* m_view = nullptr;
+  // A small read-only window is read into memory: mapping and unmapping it
+  // costs page faults and, in a process with other threads, a cross-CPU
+  // flush of the address map at each close.
+  std::unique_ptr<uint8_t[]> m_copy;
   uint64_t m_viewOffset = 0;
   uint64_t m_requestedLength = kToEnd;
   uint64_t m_mappedLength = 0;

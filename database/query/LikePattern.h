@@ -4,7 +4,8 @@
 // equality) a key in the index's stored form. A like pattern keeps the
 // search pattern that MatchEntry tests keys with: the prefix its matches
 // share (the significant characters before the first wildcard, where the
-// index orders its keys by weight; none in an index of byte order), the body
+// index orders its keys by weight; none in an index of byte order, where
+// the weights of those characters guide the scan instead), the body
 // without ignorable characters, and the lengths of the segments that "%"
 // separates. The characters it was made of stay for the n-gram look-ups.
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "book/index/KeyPattern.h"
+#include "database/query/LeadingWeights.h"
 #include "database/query/WeightRegime.h"
 
 namespace nubrio {
@@ -42,6 +44,9 @@ class LikePattern {
   [[nodiscard]] std::span<const std::uint8_t> ProbeKey() const { return m_probe; }
   [[nodiscard]] bool HasLongPrefix() const { return m_longPrefix; }
   [[nodiscard]] std::uint32_t PrefixChars() const { return m_prefixChars; }
+  // In an index of byte order, the weights of the characters before the
+  // first wildcard (none elsewhere).
+  [[nodiscard]] const LeadingWeights& Lead() const { return m_lead; }
   // The significant characters and wildcards, in order.
   [[nodiscard]] std::span<const PatternChar> Chars() const { return m_chars; }
 
@@ -49,6 +54,7 @@ class LikePattern {
   SearchPattern m_search;
   std::vector<std::uint8_t> m_probe;
   std::vector<PatternChar> m_chars;
+  LeadingWeights m_lead;
   std::uint32_t m_prefixChars = 0;
   bool m_longPrefix = false;
 };

@@ -11,6 +11,8 @@ namespace {
 
 // Failing entries a null test looks at before it gives up.
 constexpr std::uint32_t kNullGiveUp = 10;
+// Keys a scan looks at on its way to a bound before it searches for it.
+constexpr std::uint32_t kLooksBeforeSearch = 4;
 
 // An entry walk in one direction, by position and ordinal together.
 struct EntryWalk {
@@ -37,6 +39,23 @@ struct EntryWalk {
     ordinal = to;
     position = target;
     return Jump::kJumped;
+  }
+  // Moves past the keys before a bound of byte order (forward) or from it
+  // on (backward). The few nearest keys are looked at first: the bound
+  // often lies just past them, and a search costs more than a look.
+  [[nodiscard]] Jump JumpToBound(std::span<const std::uint8_t> bound) {
+    IndexPosition near = position;
+    for (std::uint32_t look = 0; look < kLooksBeforeSearch; ++look) {
+      if (reader.MovePosition(near, forward ? 1 : -1) != 0) return Jump::kOver;
+      const int order = CompareBytes(reader.KeyAt(near.record, near.entry), bound, 0);
+      if (forward ? order >= 0 : order < 0) return JumpTo(near);
+    }
+    IndexSearchOptions raw;
+    raw.raw = true;
+    IndexPosition target;
+    (void)reader.Search(bound, target, raw);
+    if (!forward && !target.IsSentinel() && reader.MovePosition(target, -1) != 0) return Jump::kOver;
+    return JumpTo(target);
   }
 };
 
@@ -67,6 +86,20 @@ std::uint32_t QueryEvaluator::ScanLike(const QueryNode& node, std::uint32_t star
     } else if (match == PatternMatch::kMatch) {
       return walk.ordinal;
     } else if (match == PatternMatch::kNoMatch) {
+      if (!like.Lead().Empty()) {
+        // Keys no match can begin as are passed over as the keys before
+        // and after a prefix's range are, giving up or not.
+        const LeadingWeights::Skip skip =
+            like.Lead().Next(m_table.KeyAt(walk.position.record, walk.position.entry), forward, m_scratch);
+        if (skip == LeadingWeights::Skip::kEnd) return End(forward);
+        if (skip == LeadingWeights::Skip::kJump) {
+          const Jump jump = walk.JumpToBound(m_scratch);
+          if (jump == Jump::kOver) return End(forward);
+          if (jump == Jump::kJumped) continue;
+          if (!walk.Step()) return End(forward);
+          continue;
+        }
+      }
       if (GiveUp(giveUp)) return walk.ordinal;
     } else if ((match == PatternMatch::kBeforeRange) != forward) {
       return End(forward);  // the walk has left the range behind

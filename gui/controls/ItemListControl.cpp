@@ -54,7 +54,7 @@ ItemListControl::~ItemListControl() {
   delete m_downArrow;
 }
 
-void ItemListControl::SetSource(TableSource* source) {
+void ItemListControl::SetSource(RowSource* source) {
   m_source.Assign(source);
   m_top = RowPosition::BeforeStart();
   m_entries.SetCount(0);
@@ -117,12 +117,12 @@ bool ItemListControl::EnsureSelection() {
 
 bool ItemListControl::GetScrollInfo(std::uint32_t& first, std::uint32_t& visible, std::uint32_t& total) {
   total = m_source ? m_source->Count() : 0;
-  if (!m_source || total == TableSource::kUnknown || m_entries.Count() == 0) {
+  if (!m_source || total == RowSource::kUnknown || m_entries.Count() == 0) {
     return false;
   }
   first = m_source->IndexOf(m_entries.Get(0).position);
   visible = m_entries.Count();
-  return first != TableSource::kUnknown;
+  return first != RowSource::kUnknown;
 }
 
 void ItemListControl::FixSelectionAfterRemoval() {
@@ -148,9 +148,9 @@ bool ItemListControl::RestoreState(ByteStream& stream) {
   }
   RowPosition top = m_source->FromOrdinal(words[0]);
   const std::uint32_t count = m_source->Count();
-  if (top.IsRow() && count != TableSource::kUnknown) {
+  if (top.IsRow() && count != RowSource::kUnknown) {
     std::uint32_t index = m_source->IndexOf(top);
-    if ((index != TableSource::kUnknown ? index : top.Get()) >= count) {
+    if ((index != RowSource::kUnknown ? index : top.Get()) >= count) {
       return false;
     }
   }

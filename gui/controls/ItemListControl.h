@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's own self-drawn list: a window of consecutive rows of a
-// table source, one row per entry, each with optional icons, an optional
+// row source, one row per entry, each with optional icons, an optional
 // short text in a leading column and a main text. It never holds the whole
 // table: every paint lays the rows that fit out afresh from a top row, and
 // the source is asked for the rows before and after. The pen and the keys
@@ -19,11 +19,11 @@
 #include "core/containers/TypedPagedArray.h"
 #include "core/geometry/RgbColor.h"
 #include "core/text/StringSlice.h"
-#include "database/rows/TableSource.h"
 #include "gui/controls/ImageButton.h"
 #include "gui/controls/ItemListEntry.h"
 #include "gui/controls/ItemListIconCache.h"
 #include "gui/controls/ItemListListener.h"
+#include "gui/controls/RowSource.h"
 #include "gui/surface/FontDescriptor.h"
 #include "gui/view/ContainerView.h"
 
@@ -66,7 +66,7 @@ class ItemListControl final : public ContainerView, private ImageButtonListener 
 
   // Set-up: source (the list holds a reference), listener, display mode
   // (other than 0-4 changes nothing), font.
-  void SetSource(TableSource* source);
+  void SetSource(RowSource* source);
   void SetListener(ItemListListener* listener) { m_listener = listener; }
   void SetDisplayMode(std::uint32_t mode);
   void SetFont(const FontDescriptor& font) { m_font = font; }
@@ -115,7 +115,7 @@ class ItemListControl final : public ContainerView, private ImageButtonListener 
   [[nodiscard]] bool CanScrollDown() const { return m_canScrollDown; }
   [[nodiscard]] const Rect& GetRect() const { return m_rect; }
   [[nodiscard]] const ItemListIconCache& GetIconCache() const { return m_icons; }
-  [[nodiscard]] TableSource* GetSource() const { return m_source.Get(); }
+  [[nodiscard]] RowSource* GetSource() const { return m_source.Get(); }
 
   bool SetVisible(bool visible) override;
   [[nodiscard]] bool IsVisible() override { return m_visible; }
@@ -136,7 +136,7 @@ class ItemListControl final : public ContainerView, private ImageButtonListener 
   struct RowContent {
     StringSlice text;
     StringSlice shortText;
-    std::uint32_t icon = TableSource::kNoIcon;
+    std::uint32_t icon = RowSource::kNoIcon;
     TableItemRecord record;
     // Set by the layout: the row's icons, held by the icon cache.
     InlineDrawable* firstIcon = nullptr;
@@ -197,7 +197,7 @@ class ItemListControl final : public ContainerView, private ImageButtonListener 
   const Theme& m_theme;
   TimerList* m_timers;
   Rect m_rect;
-  RefPtr<TableSource> m_source;
+  RefPtr<RowSource> m_source;
   RowPosition m_top = RowPosition::BeforeStart();
   RowPosition m_pending = RowPosition::AtEnd();
   TypedPagedArray<ItemListEntry> m_entries{4};

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/containers/RowPosition.h"
 #include "core/geometry/Rect.h"
-#include "database/rows/RowPosition.h"
 
 namespace nubrio {
 

@@ -317,7 +317,7 @@ void ItemListControl::ShowPosition(DrawingSurface* surface, const RowPosition& p
     const std::uint32_t top = m_source->IndexOf(m_top);
     const std::int64_t offset = std::int64_t{row} - std::int64_t{top};
     // Only a row among those shown can be selected.
-    if (row != TableSource::kUnknown && top != TableSource::kUnknown && offset >= 0 &&
+    if (row != RowSource::kUnknown && top != RowSource::kUnknown && offset >= 0 &&
         offset < m_entries.Count()) {
       m_selection = ItemListHit{static_cast<std::uint32_t>(offset), ItemListHit::kMainPart};
       Mark(m_selection);

@@ -158,7 +158,7 @@ void ItemListControl::FetchRow(const RowPosition& row, RowContent& content) {
   if (m_measureLeadingColumn) {
     m_source->GetShortId(row, content.shortText);
   }
-  content.icon = m_showIcons ? m_source->GetIcon(row) : TableSource::kNoIcon;
+  content.icon = m_showIcons ? m_source->GetIcon(row) : RowSource::kNoIcon;
   m_source->GetItemRecord(row, content.record);
   content.firstIcon = nullptr;
   content.secondIcon = nullptr;
@@ -201,7 +201,7 @@ void ItemListControl::LayoutEntry(DrawingSurface& surface, const Rect& area, Row
   entry = ItemListEntry{};
   entry.selectable = content.record.bytes[3] == 0;
   const std::int32_t left = area.x + m_leadingColumnWidth;
-  const Size box = m_showIcons && content.icon != TableSource::kNoIcon ? IconBoxSize(content) : Size{};
+  const Size box = m_showIcons && content.icon != RowSource::kNoIcon ? IconBoxSize(content) : Size{};
   const std::int32_t leadingWidth = box.width + (m_showIcons ? 2 * m_margin : m_margin);
   const std::int32_t textLeft = left + leadingWidth;
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "database/rows/RowPosition.h"
+#include "core/containers/RowPosition.h"
 
 namespace nubrio {
 

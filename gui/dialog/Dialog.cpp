@@ -78,7 +78,7 @@ bool Dialog::Run(HWND parent, ReaderFrameFace* owner, bool leaveFullScreen) {
     m_menuBar.Show(true);
   }
   if (fullScreen) {
-    owner->ToggleFullScreen(true, true);
+    owner->ToggleFullScreen({.storeInSettings = true, .activate = true});
   }
   const auto* form = static_cast<const DLGTEMPLATE*>(
       LockResource(LoadResource(nullptr, FindResourceW(nullptr, MakeIntResource(m_templateId), RT_DIALOG))));
@@ -97,7 +97,7 @@ bool Dialog::Run(HWND parent, ReaderFrameFace* owner, bool leaveFullScreen) {
     m_menuBar.Show(false);
   }
   if (fullScreen) {
-    owner->ToggleFullScreen(true, true);
+    owner->ToggleFullScreen({.storeInSettings = true, .activate = true});
   }
   if (!m_modeless) {
     ShowInputPanel(false);

@@ -143,7 +143,7 @@ bool DialogPageList::Run(HWND parent, ReaderFrameFace* owner, bool leaveFullScre
   header.pfnCallback = &DialogPageList::SheetCallback;
   const bool fullScreen = leaveFullScreen && owner != nullptr && owner->IsFullScreen();
   if (fullScreen) {
-    owner->ToggleFullScreen(true, true);
+    owner->ToggleFullScreen({.storeInSettings = true, .activate = true});
   }
   if (owner != nullptr && owner->GetSurface() != nullptr) {
     owner->GetSurface()->SaveFocus();
@@ -156,7 +156,7 @@ bool DialogPageList::Run(HWND parent, ReaderFrameFace* owner, bool leaveFullScre
     }
   }
   if (fullScreen) {
-    owner->ToggleFullScreen(true, true);
+    owner->ToggleFullScreen({.storeInSettings = true, .activate = true});
   }
   ShowInputPanel(false);
   return result > 0;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "gui/dialog/FullScreenToggle.h"
+
 namespace nubrio {
 
 class DrawingSurface;
@@ -19,7 +21,7 @@ class ReaderFrameFace {
   virtual ~ReaderFrameFace() = default;
   [[nodiscard]] virtual bool IsFullScreen() const = 0;
   // Leaves or re-enters full screen (bars, input panel, window placement).
-  virtual void ToggleFullScreen(bool persist, bool redraw) = 0;
+  virtual void ToggleFullScreen(FullScreenToggle toggle) = 0;
   // The main window's surface; null when there is none.
   [[nodiscard]] virtual DrawingSurface* GetSurface() = 0;
   [[nodiscard]] virtual std::uint32_t GetSettingsWord() const = 0;

@@ -17,8 +17,6 @@
 
 namespace nubrio {
 
-class Document;
-class DocumentManager;
 class PictureSource;
 struct GdiBitmapDc;
 
@@ -66,13 +64,6 @@ class Picture : public InlineDrawable {
   // the target's bitmap is then to be made from the encoded data.
   [[nodiscard]] virtual bool RenderToDC(DrawingSurface& surface, GdiBitmapDc& target);
 
-  // The picture of a document's resource by index; null when there is none
-  // or it does not decode.
-  [[nodiscard]] static Picture* OpenRecord(Document& document, std::uint32_t index, std::uint32_t kind);
-  // The picture a URL text names, resolved against base (index, when not
-  // all ones, as the anchor number); null on failure.
-  [[nodiscard]] static Picture* OpenUrlText(DocumentManager& manager, const StringSlice& text, const ParsedUrl* base,
-                                            std::uint32_t index);
   // An icon of the program's resources as a picture (ResourceImage); null
   // when the program has no such icon.
   [[nodiscard]] static Picture* FromResource(const void* owner, std::uint32_t id);

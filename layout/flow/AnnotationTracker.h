@@ -42,6 +42,16 @@ struct MarkSpan {
   static bool MergeOrSwap(MarkSpan& a, MarkSpan& b);
 };
 
+// A mark found on a laid-out page, with the text run (its index among the
+// page's runs) before whose text it is drawn, or kAtEnd: after the page's
+// objects.
+struct PlacedMark {
+  static constexpr std::uint32_t kAtEnd = 0xFFFFFFFF;
+
+  MarkSpan span;
+  std::uint32_t beforeRun = kAtEnd;
+};
+
 // The colour of a mark's style word: bits 0-3 index the mark colours (0 is
 // taken as 1).
 [[nodiscard]] RgbColor MarkColour(std::uint32_t style);

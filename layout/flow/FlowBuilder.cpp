@@ -1,11 +1,12 @@
 // The flow builder: each item the reader produced becomes items of the
 // page flow, each carrying the source position it was read at.
 
+#include "layout/flow/FlowBuilder.h"
+
 #include "core/encoding/CharacterTables.h"
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
 #include "layout/flow/PageFlow.h"
-#include "layout/flow/Paginator.h"
 #include "layout/flow/TextMeasurer.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
@@ -32,13 +33,13 @@ bool AddBreakRecord(PageFlow& flow, BreakSubtype subtype, std::uint8_t value, st
 
 }  // namespace
 
-std::uint32_t Paginator::SourceLength(std::uint32_t position) const {
+std::uint32_t FlowBuilder::SourceLength(std::uint32_t position) const {
   TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
   const std::uint32_t length = stream != nullptr ? stream->GetTextLength() : TextStream::kUnknownLength;
   return length != TextStream::kUnknownLength ? length : position;
 }
 
-bool Paginator::BuildFlowItems(LayoutContext& context, std::uint32_t position) {
+bool FlowBuilder::BuildFlowItems(LayoutContext& context, std::uint32_t position) {
   if (m_source == nullptr || context.flow == nullptr || context.styles == nullptr) {
     return false;
   }
@@ -68,7 +69,7 @@ bool Paginator::BuildFlowItems(LayoutContext& context, std::uint32_t position) {
   return ok;
 }
 
-bool Paginator::FetchItems(LayoutContext& context) {
+bool FlowBuilder::FetchItems(LayoutContext& context) {
   if (m_source == nullptr) {
     return false;
   }
@@ -84,18 +85,18 @@ bool Paginator::FetchItems(LayoutContext& context) {
   return BuildFlowItems(context, position);
 }
 
-bool Paginator::AddEndOfDocument(LayoutContext& context, std::uint32_t position) {
+bool FlowBuilder::AddEndOfDocument(LayoutContext& context, std::uint32_t position) {
   context.flow->SetEndPosition(SourceLength(position));
   return AddBreakRecord(*context.flow, BreakSubtype::kEndOfDocument, 1, position);
 }
 
-bool Paginator::AddSpace(LayoutContext& context, std::uint32_t position) {
+bool FlowBuilder::AddSpace(LayoutContext& context, std::uint32_t position) {
   std::int32_t width = 0;
   if (m_measurer != nullptr && !m_replaying) {
     if (const StyleRecord* style = context.styles->GetStyle(0)) {
-      SelectStyleFont(style->text);
+      m_site.SelectStyleFont(style->text);
     } else {
-      SelectStyleFont(m_baseStyle.text);
+      m_site.SelectStyleFont(m_site.GetBaseStyle().text);
     }
     width = m_measurer->MeasureText(u" ");
   }
@@ -103,7 +104,7 @@ bool Paginator::AddSpace(LayoutContext& context, std::uint32_t position) {
   return AddBreakRecord(*context.flow, BreakSubtype::kSpace, value, position);
 }
 
-bool Paginator::AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak) {
+bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak) {
   const StringSlice& text = m_source->GetText();
   if (!text.IsEmpty()) {
     const char16_t first = text[0];
@@ -134,7 +135,7 @@ bool Paginator::AddTextRun(LayoutContext& context, std::uint32_t position, bool 
   return AddBreakRecord(*context.flow, BreakSubtype::kSpace, 0, after);
 }
 
-bool Paginator::AddBreak(LayoutContext& context, std::uint32_t position, bool endTag, bool valueChanged,
+bool FlowBuilder::AddBreak(LayoutContext& context, std::uint32_t position, bool endTag, bool valueChanged,
                          const StyleRecord& box) {
   BreakRecord record;
   record.value = 1;
@@ -169,7 +170,7 @@ bool Paginator::AddBreak(LayoutContext& context, std::uint32_t position, bool en
 
 // The tag path: the style the tag opens or closes, the breaks it makes,
 // the objects and table parts it stands for.
-bool Paginator::AddTag(LayoutContext& context, std::uint32_t position) {
+bool FlowBuilder::AddTag(LayoutContext& context, std::uint32_t position) {
   bool closing = false;
   bool selfClosing = false;
   const std::uint32_t code = m_source->GetCurrentTag(closing, selfClosing);
@@ -187,7 +188,7 @@ bool Paginator::AddTag(LayoutContext& context, std::uint32_t position) {
   bool haveBox = false;
   if (!closing) {
     if (StyleRecord* parent = styles.GetStyle(0)) {
-      changes = ComputeTagStyle(*m_source, m_defaultStyle, *parent, box, *this);
+      changes = ComputeTagStyle(*m_source, m_site.GetDefaultStyle(), *parent, box, m_site);
       haveBox = true;
       if (box.blockKind == BlockKind::kInline) {
         // An inline element keeps its block as it is: inside a block of a
@@ -199,7 +200,7 @@ bool Paginator::AddTag(LayoutContext& context, std::uint32_t position) {
         box.block.flags |= kBlockStart;
       }
     } else if (code == ToCode(MarkupName::Body)) {
-      box = m_baseStyle;
+      box = m_site.GetBaseStyle();
       haveBox = true;
     } else if (IsObjectTagClass(tagClass)) {
       // Before the BODY (in the HEAD) no style is open, but what a script
@@ -218,7 +219,7 @@ bool Paginator::AddTag(LayoutContext& context, std::uint32_t position) {
     const StyleRule* rule = FindStyleRule(code);
     if (rule != nullptr && top != nullptr) {
       const StyleRecord closed = *top;
-      box = outer != nullptr ? *outer : m_baseStyle;
+      box = outer != nullptr ? *outer : m_site.GetBaseStyle();
       changes.breaksLine = true;
       changes.textChanged = true;
       if (rule->Op(StyleField::kBoxGroup) != StyleOp::kParent) {
@@ -235,7 +236,7 @@ bool Paginator::AddTag(LayoutContext& context, std::uint32_t position) {
       // An element without a rule changes the text by its attributes
       // alone (a language, a title); the text after it is the outer
       // element's again.
-      const TextStyle& back = outer != nullptr ? outer->text : m_baseStyle.text;
+      const TextStyle& back = outer != nullptr ? outer->text : m_site.GetBaseStyle().text;
       if (!top->text.SameAs(back)) {
         box.text = back;
         changes.textChanged = true;

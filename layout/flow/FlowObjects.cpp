@@ -1,6 +1,8 @@
 // The flow builder's objects: pictures and rules, anchor markers, form
 // controls and the parts of tables.
 
+#include "layout/flow/FlowBuilder.h"
+
 #include <algorithm>
 #include <new>
 
@@ -11,10 +13,10 @@
 #include "layout/flow/FormHook.h"
 #include "layout/flow/HorizontalRule.h"
 #include "layout/flow/PageFlow.h"
-#include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
 #include "layout/style/AttributeValue.h"
+#include "layout/style/OpenTagStack.h"
 
 namespace nubrio {
 namespace {
@@ -60,9 +62,9 @@ bool StartsWithBmp(const StringSlice& text) { return text.CompareChars(u"BMP", t
 
 }  // namespace
 
-bool Paginator::Attribute(std::uint32_t code, std::uint32_t& value) { return m_source->GetAttributeValue(code, value); }
+bool FlowBuilder::Attribute(std::uint32_t code, std::uint32_t& value) { return m_source->GetAttributeValue(code, value); }
 
-bool Paginator::AddObjectTag(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
+bool FlowBuilder::AddObjectTag(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
                              bool& formStart) {
   formStart = false;
   if (IsAcceptedObject(code)) {
@@ -90,16 +92,16 @@ bool Paginator::AddObjectTag(LayoutContext& context, std::uint32_t position, std
   }
 }
 
-std::uint32_t Paginator::ScreenSizeClass() const {
-  const std::int32_t width = m_pageRect.width;
-  const std::int32_t height = m_pageRect.height;
+std::uint32_t FlowBuilder::ScreenSizeClass() const {
+  const std::int32_t width = m_site.GetPageRect().width;
+  const std::int32_t height = m_site.GetPageRect().height;
   if (width < 240 || height < 240) {
     return 0;
   }
   return (width >= 640 && height >= 480) || (width >= 480 && height >= 640) ? 2 : 1;
 }
 
-InlineDrawable* Paginator::OpenPicture() {
+InlineDrawable* FlowBuilder::OpenPicture() {
   if (m_pictures == nullptr) {
     return nullptr;
   }
@@ -124,16 +126,13 @@ InlineDrawable* Paginator::OpenPicture() {
 }
 
 // IMG opens a picture; HR makes a rule coloured by COLOR and WIDTH long.
-bool Paginator::AddPicture(LayoutContext& context, std::uint32_t position, bool rule) {
+bool FlowBuilder::AddPicture(LayoutContext& context, std::uint32_t position, bool rule) {
   if (m_replaying) {
     // Read again only for the styles: nothing is opened.
     return true;
   }
   InlineObjectRecord record;
   if (rule) {
-    if (!m_placeholdersAllowed) {
-      return true;
-    }
     record.alignment = kTopAlignment;
     record.flags = kObjectInline;
   } else {
@@ -200,7 +199,7 @@ bool Paginator::AddPicture(LayoutContext& context, std::uint32_t position, bool 
   return context.flow->AddInlineObject(record, position, false);
 }
 
-void Paginator::ReadObjectAlignment(InlineObjectRecord& record) {
+void FlowBuilder::ReadObjectAlignment(InlineObjectRecord& record) {
   std::uint32_t value = 0;
   const std::uint32_t align = ToCode(N::Align);
   record.alignment = kBaselineAlignment;
@@ -223,7 +222,7 @@ void Paginator::ReadObjectAlignment(InlineObjectRecord& record) {
   record.flags |= kObjectInline;
 }
 
-bool Paginator::AddAnchorMarker(LayoutContext& context, std::uint32_t position) {
+bool FlowBuilder::AddAnchorMarker(LayoutContext& context, std::uint32_t position) {
   StringSlice name;
   if (m_anchors == nullptr || m_replaying || !m_source->GetAttributeText(ToCode(N::Logas), name)) {
     return true;
@@ -239,7 +238,7 @@ bool Paginator::AddAnchorMarker(LayoutContext& context, std::uint32_t position) 
   return context.flow->AddInlineObject(record, position, false);
 }
 
-bool Paginator::AddFormControl(LayoutContext& context, std::uint32_t position, bool closing) {
+bool FlowBuilder::AddFormControl(LayoutContext& context, std::uint32_t position, bool closing) {
   if (closing) {
     return true;
   }
@@ -250,7 +249,7 @@ bool Paginator::AddFormControl(LayoutContext& context, std::uint32_t position, b
     return true;
   }
   const StyleRecord* style = context.styles->GetStyle(0);
-  const FontDescriptor font = StyleFont(style != nullptr ? style->text : m_baseStyle.text);
+  const FontDescriptor font = m_site.StyleFont(style != nullptr ? style->text : m_site.GetBaseStyle().text);
   FormControlMade made;
   if (!m_forms->CreateControl(*m_source, *context.styles, position, m_source->GetSourceParameter(), m_surface, font,
                               made) ||
@@ -272,7 +271,7 @@ bool Paginator::AddFormControl(LayoutContext& context, std::uint32_t position, b
   return context.flow->AddInlineObject(record, position, false);
 }
 
-void Paginator::ReadTableBoxAttributes(TagSource& tag, TableBoxRecord& record) {
+void FlowBuilder::ReadTableBoxAttributes(TagSource& tag, TableBoxRecord& record) {
   std::uint32_t value = 0;
   record.background.SetNone();
   if (tag.GetAttributeValue(ToCode(N::Bgcolor), value)) {
@@ -301,7 +300,7 @@ void Paginator::ReadTableBoxAttributes(TagSource& tag, TableBoxRecord& record) {
   record.spacing[1].SetAll(StyleLength::kAbsent);
 }
 
-bool Paginator::AddTablePartItem(TagSource& tag, PageFlow& flow, std::uint32_t code, std::uint32_t position,
+bool FlowBuilder::AddTablePartItem(TagSource& tag, PageFlow& flow, std::uint32_t code, std::uint32_t position,
                                  bool noStart) {
   std::uint32_t value = 0;
   switch (static_cast<N>(code)) {
@@ -334,7 +333,7 @@ bool Paginator::AddTablePartItem(TagSource& tag, PageFlow& flow, std::uint32_t c
   }
 }
 
-bool Paginator::AddTablePart(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
+bool FlowBuilder::AddTablePart(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
                              bool empty) {
   if (closing || empty) {
     // A self-closing table part stands for nothing.

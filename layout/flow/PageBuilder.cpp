@@ -1,6 +1,6 @@
 // Page building: where the document's body begins, one page laid out into a
-// page slot region by region, what trails a page, and the reader and style
-// states where the next page starts.
+// page slot region by region, what trails a page, and the record of the page
+// that starts where it ends (its states read by the state replayer).
 #include <algorithm>
 
 #include "core/keywords/MarkupName.h"
@@ -34,21 +34,14 @@ class ImpliedBody final : public TagSource {
   [[nodiscard]] const AttributeRecord* GetAttribute(std::uint32_t /*index*/) override { return nullptr; }
 };
 
-ItemResult NextResult(ItemSource& source) {
-  ItemResult result = source.Next();
-  while (result == ItemResult::kNothing) {
-    result = source.Next();
-  }
-  return result;
-}
-
 }  // namespace
 
 bool Paginator::FindBodyStart() {
   if (m_source == nullptr || !m_source->Restart(0, false)) {
     return false;
   }
-  m_home.Reset();
+  PageRecord& home = m_pages.Home();
+  home.Reset();
   m_baseElements.Clear();
   // The text's language, until the HTML or BODY tag names one: the book's
   // header or the document's head.
@@ -79,8 +72,8 @@ bool Paginator::FindBodyStart() {
     }
     if (code == ToCode(MarkupName::Body) && !closing) {
       found = true;
-      (void)m_source->GetPosition(m_home.start);
-      if (!m_baseElements.Update(*m_source, m_baseStyle) || !m_source->SaveState(m_home.readerState)) {
+      (void)m_source->GetPosition(home.start);
+      if (!m_baseElements.Update(*m_source, m_baseStyle) || !m_source->SaveState(home.readerState)) {
         return false;
       }
     } else if (code == ToCode(MarkupName::Head)) {
@@ -92,20 +85,20 @@ bool Paginator::FindBodyStart() {
   if (!found) {
     // Laid out from the beginning, as if a BODY were open there.
     ImpliedBody body;
-    m_home.start = 0;
+    home.start = 0;
     if (!m_source->Restart(0, false) || !m_baseElements.Update(body, m_baseStyle) ||
-        !m_source->SaveState(m_home.readerState)) {
+        !m_source->SaveState(home.readerState)) {
       return false;
     }
   }
-  if (!m_home.elementState.CopyFrom(m_baseElements)) {
+  if (!home.elementState.CopyFrom(m_baseElements)) {
     return false;
   }
-  m_home.number = 1;
-  m_home.reference = m_home.start;
-  m_home.textStyle = m_baseStyle.text;
-  m_home.blockStyle = m_baseStyle.block;
-  m_homeValid = true;
+  home.number = 1;
+  home.reference = home.start;
+  home.textStyle = m_baseStyle.text;
+  home.blockStyle = m_baseStyle.block;
+  m_pages.SetHomeFound();
   m_bodyFound = found;
   return true;
 }
@@ -135,16 +128,6 @@ PageSlot* Paginator::ChooseSlot() {
   return choice;
 }
 
-bool Paginator::RestoreStart(const PageRecord& record, OpenTagStack& styles) {
-  m_lastTagPosition = kNoPage;
-  ByteStream state;
-  if (!state.CopyFrom(record.readerState)) {
-    return false;
-  }
-  state.SetPosition(0);
-  return m_source->RestoreState(state) && styles.CopyFrom(record.elementState);
-}
-
 PageSlot* Paginator::LayOutPage(PageRecord& record) {
   if (m_source == nullptr) {
     return nullptr;
@@ -152,7 +135,7 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
   PageSlot* slot = ChooseSlot();
   slot->Empty();
   OpenTagStack styles;
-  if (!RestoreStart(record, styles)) {
+  if (!m_replayer.RestoreStart(record, styles)) {
     return nullptr;
   }
   PageLayout page;
@@ -218,7 +201,7 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
   if (!slot->last) {
     slot->endState.text = page.text;
     slot->endState.block = page.block;
-    if (!SaveEndState(record, styles, *slot)) {
+    if (!m_replayer.SaveEndState(record, slot->end, styles, slot->endState)) {
       slot->Empty();
       return nullptr;
     }
@@ -268,7 +251,7 @@ bool Paginator::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
       continue;
     }
     StoredTagView tag(styles, record);
-    if (!AddTablePartItem(tag, flow, code, styles.RecordPosition(record), true)) {
+    if (!m_flowBuilder.AddTablePartItem(tag, flow, code, styles.RecordPosition(record), true)) {
       return false;
     }
   }
@@ -334,121 +317,6 @@ void Paginator::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
   }
 }
 
-// The reader and the style stack where the next page starts. When the
-// reader read no tag from there on, both stand as they do now and only the
-// reader's position goes back; otherwise they are read again.
-bool Paginator::SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot) {
-  if (m_lastTagPosition != kNoPage && m_lastTagPosition >= slot.end) {
-    return ReplayTo(record, slot.end, slot);
-  }
-  m_source->Seek(slot.end);
-  if (!SaveReaderState(slot.endState.reader)) {
-    return false;
-  }
-  slot.endState.styles.TakeFrom(styles);
-  return true;
-}
-
-bool Paginator::SaveReaderState(ByteStream& stream) {
-  stream.Clear();
-  stream.SetPosition(0);
-  return m_source->SaveState(stream);
-}
-
-// The reader and the style stack as they stand at the page's end, read
-// again from the page's start.
-bool Paginator::ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot) {
-  OpenTagStack styles;
-  TextStyle text;
-  BlockStyle block;
-  if (!ReplayStyles(record, end, styles, text, block) || !SaveReaderState(slot.endState.reader)) {
-    return false;
-  }
-  slot.endState.styles.TakeFrom(styles);
-  return true;
-}
-
-bool Paginator::ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out) {
-  OpenTagStack styles;
-  TextStyle text;
-  BlockStyle block;
-  std::uint32_t reached = 0;
-  if (!ReplayStyles(from, target, styles, text, block) || !m_source->GetPosition(reached) ||
-      !SaveReaderState(out.readerState)) {
-    return false;
-  }
-  out.elementState.TakeFrom(styles);
-  out.textStyle = text;
-  out.blockStyle = block;
-  out.start = reached;
-  out.reference = reached;
-  out.steps = 0;
-  out.end = kNoPage;
-  out.focusedLink = kNoPage;
-  return true;
-}
-
-// Reads from a record's start up to end with the flow builder's style
-// steps but no flow kept: the reader, the style stack and the text and
-// block styles then stand as a page laid out over the same items leaves
-// them. A text run that straddles the end is entered at the end; a tag
-// that straddles it is taken whole.
-bool Paginator::ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles, TextStyle& text,
-                             BlockStyle& block) {
-  if (!RestoreStart(from, styles)) {
-    return false;
-  }
-  text = from.textStyle;
-  block = from.blockStyle;
-  PageFlow scratch;
-  LayoutContext context;
-  context.styles = &styles;
-  context.flow = &scratch;
-  m_replaying = true;
-  bool ok = true;
-  for (;;) {
-    std::uint32_t position = 0;
-    (void)m_source->GetPosition(position);
-    if (position >= end) {
-      break;
-    }
-    const ItemResult result = NextResult(*m_source);
-    std::uint32_t after = 0;
-    (void)m_source->GetPosition(after);
-    if (after > end && (result == ItemResult::kText || result == ItemResult::kBreak)) {
-      m_source->Seek(end);
-      break;
-    }
-    // Only tags change the styles.
-    if (result != ItemResult::kTag) {
-      if (result == ItemResult::kEnd) {
-        break;
-      }
-      continue;
-    }
-    if (!BuildFlowItems(context, position)) {
-      ok = false;
-      break;
-    }
-    TakeStyleSteps(scratch, text, block);
-    scratch.Clear();
-  }
-  m_replaying = false;
-  return ok;
-}
-
-void Paginator::TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block) {
-  FlowCursor at;
-  at.Init(flow, true);
-  for (; !at.AtEnd(); at.Advance()) {
-    if (at.Kind() == FlowKind::kTextStyle) {
-      text = flow.GetStyleChange(at.records[8]);
-    } else if (at.Kind() == FlowKind::kBlockStyle) {
-      block = *static_cast<const BlockStyle*>(flow.RecordAt(FlowKind::kBlockStyle, at.records[0]));
-    }
-  }
-}
-
 bool Paginator::MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next) {
   next.Reset();
   if (slot.last || !next.readerState.CopyFrom(slot.endState.reader) ||
@@ -478,7 +346,13 @@ PageSlot* Paginator::LayOutCurrentPage() {
     return slot;
   }
   PageRecord* record = CurrentRecord();
-  return record != nullptr ? LayOutPage(*record) : nullptr;
+  PageSlot* slot = record != nullptr ? LayOutPage(*record) : nullptr;
+  if (slot != nullptr && m_currentShown) {
+    // Shown before it was laid out (a place restored, a far move): its
+    // controls and page events are those of a shown page.
+    (void)SetSlotState(slot->start, SlotDisplay::kShown);
+  }
+  return slot;
 }
 
 }  // namespace nubrio

@@ -61,7 +61,7 @@ bool Paginator::FlowEndsWithBreak(const PageSlot& slot) {
 // while it stands too low; the best page seen is shown.
 bool Paginator::PlacePositionOnPage(std::uint32_t position) {
   const std::uint32_t length = GetSourceLength();
-  if (m_source == nullptr || !m_homeValid || (length != kNoPage && position >= length)) {
+  if (m_source == nullptr || !m_pages.HasHome() || (length != kNoPage && position >= length)) {
     return false;
   }
   // A page of no height leaves no margin to keep.
@@ -86,13 +86,14 @@ bool Paginator::PlacePositionOnPage(std::uint32_t position) {
   for (int attempt = 0; attempt < kPlacementTries && (fraction < margin || fraction >= kFractionScale - margin);
        ++attempt) {
     const bool earlier = fraction < margin;
-    if (earlier && start <= m_home.start) {
+    if (earlier && start <= m_pages.Home().start) {
       break;
     }
-    PagePosition guess{kNoPage, earlier ? std::max(m_home.start, start > step ? start - step : 0)
+    PagePosition guess{kNoPage, earlier ? std::max(m_pages.Home().start, start > step ? start - step : 0)
                                         : std::min(position, start + step)};
     PageRecord record;
-    if (guess.start <= m_home.start ? !record.CopyFrom(m_home) : !LayOutPageStart(guess, record, true)) {
+    if (guess.start <= m_pages.Home().start ? !record.CopyFrom(m_pages.Home())
+                                            : !LayOutPageStart(guess, record, true)) {
       break;
     }
     if (record.start > position || record.start == start) {
@@ -112,9 +113,10 @@ bool Paginator::PlacePositionOnPage(std::uint32_t position) {
       }
     }
   }
-  best.number = best.start <= m_home.start ? 1 : std::max<std::uint32_t>(2, EstimatePageNumber(best.start));
+  best.number =
+      best.start <= m_pages.Home().start ? 1 : std::max<std::uint32_t>(2, EstimatePageNumber(best.start));
   best.Unlink();
-  PageRecord* stored = best.start == m_home.start ? &m_home : StoreRecord(best);
+  PageRecord* stored = best.start == m_pages.Home().start ? &m_pages.Home() : StoreRecord(best);
   if (stored == nullptr) {
     return false;
   }

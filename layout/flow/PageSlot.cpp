@@ -23,11 +23,11 @@ void PageSlot::Empty() {
   areas.SetCount(0);
   areasBuilt = false;
   focusedLink = kNoPage;
+  marks.SetCount(0);
   tipIndex = kNoPage;
   markerRect = Rect{};
   painted = false;
   objectCursor = FlowCursor{};
-  mark = MarkSpan{};
   tracker.reset();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // One fully laid-out page, ready to paint: its flow with one line record
-// per line, its link areas once built, what the painter keeps between
-// passes, and the reader and style states at the page's end, from which
-// the next page starts.
+// per line, its note marks and link areas once built, what the painter
+// keeps between passes, and the reader and style states at the page's end,
+// from which the next page starts.
 
 #include <cstdint>
 #include <memory>
@@ -104,12 +104,15 @@ class PageSlot {
   ObjectPagedArray<ClickArea> areas{2};
   bool areasBuilt = false;
   std::uint32_t focusedLink = kNoPage;
+  // The note marks in the order they are drawn (NoteMarks.h), and the last
+  // one's note and rectangle: a tap there shows the note.
+  TypedPagedArray<PlacedMark> marks{2};
   std::uint32_t tipIndex = kNoPage;
   Rect markerRect;
 
   bool painted = false;
   FlowCursor objectCursor;
-  MarkSpan mark;
+  // What the painter styles runs by: the highlights and notes over them.
   std::unique_ptr<AnnotationTracker> tracker;
 };
 

@@ -33,12 +33,12 @@ Paginator::~Paginator() { m_lifetime.ReleaseAll(); }
 
 void Paginator::AttachReader(ItemSource* source) {
   m_source = source;
-  m_homeValid = false;
+  m_flowBuilder.SetSource(source);
+  m_replayer.SetSource(source);
   m_bodyFound = false;
-  m_home.Reset();
-  m_useCounter = 0;
+  m_pages.Clear();
   m_currentStart = kNoPage;
-  ResetList();
+  m_currentShown = false;
   for (PageSlot& slot : m_slots) {
     slot.Empty();
   }
@@ -48,11 +48,12 @@ void Paginator::AttachReader(ItemSource* source) {
 
 void Paginator::DetachReader() {
   m_source = nullptr;
+  m_flowBuilder.SetSource(nullptr);
+  m_replayer.SetSource(nullptr);
   m_annotations = nullptr;
-  m_home.Reset();
-  m_homeValid = false;
+  m_pages.Clear();
   m_currentStart = kNoPage;
-  ResetList();
+  m_currentShown = false;
   for (PageSlot& slot : m_slots) {
     slot.Empty();
   }
@@ -118,14 +119,14 @@ bool Paginator::ApplyLayout() {
     m_documentKey = KeyFromText();
   }
   AttachAnnotationIdentity();
-  if (!m_homeValid && !FindBodyStart()) {
+  if (!m_pages.HasHome() && !FindBodyStart()) {
     return false;
   }
   ComputeColumns();
   LoadIcons();
   Invalidate(1);
   if (m_currentStart == kNoPage) {
-    m_currentStart = m_home.start;
+    m_currentStart = m_pages.Home().start;
   }
   m_listener->OnLayoutChanged();
   return true;
@@ -253,7 +254,7 @@ std::uint32_t Paginator::CharactersPerPage() const {
 }
 
 std::uint32_t Paginator::EstimatePageNumber(std::uint32_t position) const {
-  const std::uint32_t home = m_homeValid ? m_home.start : 0;
+  const std::uint32_t home = m_pages.HasHome() ? m_pages.Home().start : 0;
   if (position <= home) {
     return 1;
   }
@@ -261,7 +262,7 @@ std::uint32_t Paginator::EstimatePageNumber(std::uint32_t position) const {
 }
 
 std::uint32_t Paginator::EstimatePageStart(std::uint32_t number) const {
-  const std::uint64_t home = m_homeValid ? m_home.start : 0;
+  const std::uint64_t home = m_pages.HasHome() ? m_pages.Home().start : 0;
   const std::uint64_t start = std::uint64_t{number - 1} * CharactersPerPage() + home;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(start, 0xFFFFFFFE));
 }
@@ -296,16 +297,11 @@ std::uint32_t Paginator::GetCurrentPageLength() {
 }
 
 std::uint32_t Paginator::GetPageOfPosition(std::uint32_t position) {
-  if (m_homeValid && m_home.Holds(position)) {
+  if (m_pages.HasHome() && m_pages.Home().Holds(position)) {
     return 1;
   }
-  std::uint32_t found = kNoPage;
-  for (std::uint32_t i = 0; i < m_listCount; ++i) {
-    if (m_list[i].Holds(position) && m_list[i].number != kNoPage) {
-      found = m_list[i].number;
-    }
-  }
-  return found != kNoPage ? found : EstimatePageNumber(position);
+  const PageRecord* listed = m_pages.LastListedHolding(position, true);
+  return listed != nullptr ? listed->number : EstimatePageNumber(position);
 }
 
 std::uint32_t Paginator::GetRelativePageStart(std::int32_t n) {
@@ -315,7 +311,7 @@ std::uint32_t Paginator::GetRelativePageStart(std::int32_t n) {
   if (n == 0) {
     return m_currentStart;
   }
-  if (const PageRecord* record = FindPage(m_currentStart, n)) {
+  if (const PageRecord* record = m_pages.Find(m_currentStart, n)) {
     return record->start;
   }
   if (n > 0) {

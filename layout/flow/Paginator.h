@@ -8,25 +8,30 @@
 // absolute and relative moves.
 //
 // Its parts live in files of their own: the settings and queries here
-// (Paginator.cpp), the page list (PaginatorPages.cpp), the moves
+// (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
 // (PaginatorMoves.cpp), the page state record (PaginatorState.cpp), page
-// building (PageBuilder.cpp), the flow builder (FlowBuilder.cpp,
-// FlowObjects.cpp), link areas (LinkAreas.cpp) and painting
-// (layout/paint/PaginatorPaint.cpp).
+// building (PageBuilder.cpp), link areas and focus (LinkAreas.cpp; the
+// areas are made by LinkAreaBuilder) and painting
+// (layout/paint/PaginatorPaint.cpp). Its flow builder (FlowBuilder) is an
+// object of its own that reads the paginator's styles as a FlowStyleSite;
+// the records of the pages it knows are kept by its PageList.
 
 #include <cstdint>
 #include <string>
 
+#include "core/containers/RefCounted.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
-#include "core/containers/RefCounted.h"
+#include "core/system/LifetimeGuard.h"
 #include "core/text/DocumentKey.h"
 #include "gui/image/InlineDrawable.h"
-#include "core/system/LifetimeGuard.h"
 #include "gui/surface/FontDescriptor.h"
+#include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FlowRecords.h"
+#include "layout/flow/PageList.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
+#include "layout/flow/StateReplayer.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
@@ -62,23 +67,6 @@ struct DisplaySettings {
   std::uint32_t markWords[3] = {0x00FFFF, 0, 0x21};
 };
 
-// What one page's layout works on: its style stack and its flow.
-struct LayoutContext {
-  OpenTagStack* styles = nullptr;
-  PageFlow* flow = nullptr;
-  // Set when something selected another font on the surface.
-  bool reselectFont = false;
-};
-
-// Opens the pictures of IMG tags; without one, a page shows no pictures.
-class PictureOpener {
- public:
-  virtual ~PictureOpener() = default;
-  // A new reference to the picture, null when there is none.
-  [[nodiscard]] virtual InlineDrawable* OpenByUrl(const StringSlice& url) = 0;
-  [[nodiscard]] virtual InlineDrawable* OpenRecord(std::uint32_t index) = 0;
-};
-
 // Told of the paginator's layout and of the pages it shows.
 class PageListener {
  public:
@@ -104,10 +92,10 @@ inline constexpr std::uint8_t kKeepSteps = 255;
 
 enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
 
-class Paginator : public StyleOwner {
+class Paginator : public FlowStyleSite {
  public:
   static constexpr std::uint32_t kMaxColumns = 4;
-  static constexpr std::uint32_t kListSize = 8;
+  static constexpr std::uint32_t kListSize = PageList::kCapacity;
   static constexpr std::uint32_t kPageStateMagic = 0x45425653;
   static constexpr std::uint32_t kPageStateVersion = 4;
 
@@ -129,17 +117,25 @@ class Paginator : public StyleOwner {
   void SetAnnotationFile(AnnotationFile* file);
   [[nodiscard]] AnnotationFile* GetAnnotationFile() const { return m_annotations; }
   // Where text is measured and pages are painted (neither owned).
-  void SetMeasurer(TextMeasurer* measurer) { m_measurer = measurer; }
-  void SetSurface(DrawingSurface* surface) { m_surface = surface; }
+  void SetMeasurer(TextMeasurer* measurer) {
+    m_measurer = measurer;
+    m_flowBuilder.SetMeasurer(measurer);
+  }
+  void SetSurface(DrawingSurface* surface) {
+    m_surface = surface;
+    m_flowBuilder.SetSurface(surface);
+  }
   [[nodiscard]] DrawingSurface* GetSurface() const { return m_surface; }
   // The metrics of the bookmark corner (not owned; may be null).
   void SetTheme(const Theme* theme) { m_theme = theme; }
   [[nodiscard]] const Theme* GetTheme() const { return m_theme; }
-  void SetPictureOpener(PictureOpener* opener) { m_pictures = opener; }
-  void SetAnchorOwner(AnchorMarkerOwner* owner) { m_anchors = owner; }
+  void SetPictureOpener(PictureOpener* opener) { m_flowBuilder.SetPictureOpener(opener); }
+  void SetAnchorOwner(AnchorMarkerOwner* owner) { m_flowBuilder.SetAnchorOwner(owner); }
   // The page's forms (not owned); without them form elements are skipped.
-  void SetFormHook(FormHook* hook) { m_forms = hook; }
-  [[nodiscard]] FormHook* GetFormHook() const { return m_forms; }
+  void SetFormHook(FormHook* hook) { m_flowBuilder.SetFormHook(hook); }
+  [[nodiscard]] FormHook* GetFormHook() const { return m_flowBuilder.GetFormHook(); }
+  // What turns the reader's items into page flows.
+  [[nodiscard]] FlowBuilder& GetFlowBuilder() { return m_flowBuilder; }
   [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
 
   // Settings and geometry.
@@ -154,7 +150,7 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool ApplyLayout();
   // True when the rectangle changed.
   bool SetPageRect(const Rect& rect);
-  [[nodiscard]] const Rect& GetPageRect() const { return m_pageRect; }
+  [[nodiscard]] const Rect& GetPageRect() const override { return m_pageRect; }
   void SetColumnCount(std::uint32_t count);
   [[nodiscard]] std::uint32_t GetColumnCount() const { return m_columnCount; }
   void SetMargins(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool fixed);
@@ -208,7 +204,7 @@ class Paginator : public StyleOwner {
   [[nodiscard]] std::uint32_t GetCurrentPageNumber();
   [[nodiscard]] std::uint32_t GetCurrentPageLength();
   [[nodiscard]] std::uint32_t GetCurrentPageEnd();
-  [[nodiscard]] std::uint32_t GetHomeStart() const { return m_homeValid ? m_home.start : kNoPage; }
+  [[nodiscard]] std::uint32_t GetHomeStart() const { return m_pages.HomeStart(); }
   [[nodiscard]] std::uint32_t GetPageCount();
   // The number of the page holding the position: a listed page's, else
   // the estimate.
@@ -304,14 +300,14 @@ class Paginator : public StyleOwner {
   void EndUpdate();
 
   // Text styles on the surface.
-  [[nodiscard]] FontDescriptor StyleFont(const TextStyle& style) const;
-  void SelectStyleFont(const TextStyle& style);
+  [[nodiscard]] FontDescriptor StyleFont(const TextStyle& style) const override;
+  void SelectStyleFont(const TextStyle& style) override;
   void SelectStyleColor(RgbColor color);
   [[nodiscard]] std::int32_t StyleFontSize(const TextStyle& style) const;
   [[nodiscard]] TextMeasurer* GetMeasurer() const { return m_measurer; }
   // The style of the BODY of every page.
-  [[nodiscard]] const StyleRecord& GetBaseStyle() const { return m_baseStyle; }
-  [[nodiscard]] const StyleRecord& GetDefaultStyle() const { return m_defaultStyle; }
+  [[nodiscard]] const StyleRecord& GetBaseStyle() const override { return m_baseStyle; }
+  [[nodiscard]] const StyleRecord& GetDefaultStyle() const override { return m_defaultStyle; }
 
   // StyleOwner
   [[nodiscard]] RgbColor LinkColor() const override { return m_linkColor; }
@@ -319,29 +315,9 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool HeadingBreak() const override { return m_headingBreak; }
   [[nodiscard]] std::uint8_t ResolveFace(std::u16string_view name) override;
 
-  // The flow builder: adds the items of the reader's last result, read at
-  // position, to the context's flow. False when an item cannot be added
-  // (memory) or a step fails.
-  [[nodiscard]] bool BuildFlowItems(LayoutContext& context, std::uint32_t position);
-  // Reads the next item (skipping "nothing to report") and builds it.
-  [[nodiscard]] bool FetchItems(LayoutContext& context);
-  [[nodiscard]] bool AddEndOfDocument(LayoutContext& context, std::uint32_t position);
-  [[nodiscard]] bool AddSpace(LayoutContext& context, std::uint32_t position);
-  [[nodiscard]] bool AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak);
-  [[nodiscard]] bool AddAnchorMarker(LayoutContext& context, std::uint32_t position);
-  [[nodiscard]] bool AddBreak(LayoutContext& context, std::uint32_t position, bool endTag, bool valueChanged,
-                              const StyleRecord& box);
-  // formStart is set for a FORM start tag, whose tag path goes on.
-  [[nodiscard]] bool AddObjectTag(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
-                                  bool& formStart);
-  [[nodiscard]] bool AddTablePart(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
-                                  bool empty);
-  [[nodiscard]] bool AddFormControl(LayoutContext& context, std::uint32_t position, bool closing);
-  void ReadObjectAlignment(InlineObjectRecord& record);
-  void ReadTableBoxAttributes(TagSource& tag, TableBoxRecord& record);
-  // The item of a table part read from a tag, live or stored.
-  [[nodiscard]] bool AddTablePartItem(TagSource& tag, PageFlow& flow, std::uint32_t code, std::uint32_t position,
-                                      bool noStart);
+  // Reads the page's next items into its flow (the flow builder's
+  // FetchItems): line and table layout read on through it.
+  [[nodiscard]] bool FetchItems(LayoutContext& context) { return m_flowBuilder.FetchItems(context); }
 
  protected:
   // The key that ties saved states and annotations to this text; a
@@ -358,25 +334,11 @@ class Paginator : public StyleOwner {
   [[nodiscard]] virtual bool LayOutPageStart(PagePosition& position, PageRecord& record, bool seek);
 
  private:
-
-  // Flow builder steps.
-  [[nodiscard]] bool AddTag(LayoutContext& context, std::uint32_t position);
-  [[nodiscard]] bool AddPicture(LayoutContext& context, std::uint32_t position, bool rule);
-  [[nodiscard]] InlineDrawable* OpenPicture();
-  [[nodiscard]] std::uint32_t ScreenSizeClass() const;
-  [[nodiscard]] std::uint32_t SourceLength(std::uint32_t position) const;
-  [[nodiscard]] bool Attribute(std::uint32_t code, std::uint32_t& value);
-
-  // The page list (PaginatorPages.cpp).
-  [[nodiscard]] PageRecord* FindPage(std::uint32_t position, std::int32_t steps);
-  [[nodiscard]] PageRecord* FindRecordByStart(std::uint32_t start);
+  // Pages and slots (PaginatorPages.cpp).
   [[nodiscard]] PageRecord* StoreRecord(PageRecord& record);
-  void DropConflictingLinks(const PageRecord& record);
   [[nodiscard]] PageRecord* EnsurePage(PagePosition position, bool seek);
-  [[nodiscard]] PageRecord* CurrentRecord() { return FindRecordByStart(m_currentStart); }
-  void Stamp(PageRecord& record) { record.stamp = m_useCounter++; }
+  [[nodiscard]] PageRecord* CurrentRecord() { return m_pages.FindByStart(m_currentStart); }
   void FreeMemory();
-  void ResetList();
   [[nodiscard]] std::uint32_t CharactersPerPage() const;
   [[nodiscard]] std::uint32_t EstimatePageNumber(std::uint32_t position) const;
   [[nodiscard]] std::uint32_t EstimatePageStart(std::uint32_t number) const;
@@ -392,24 +354,14 @@ class Paginator : public StyleOwner {
   [[nodiscard]] PageSlot* FindSlot(std::uint32_t start);
   [[nodiscard]] PageSlot* LayOutPage(PageRecord& record);
   [[nodiscard]] PageSlot* ChooseSlot();
-  [[nodiscard]] bool RestoreStart(const PageRecord& record, OpenTagStack& styles);
   // Fills the columns of the page that begins at start.
   [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start);
   void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
   [[nodiscard]] bool OnlyEndFollows(PageLayout& page, FlowCursor at);
-  [[nodiscard]] bool SaveEndState(const PageRecord& record, OpenTagStack& styles, PageSlot& slot);
-  [[nodiscard]] bool ReplayTo(const PageRecord& record, std::uint32_t end, PageSlot& slot);
-  // The reader's state where it stands, in place of what the stream held.
-  [[nodiscard]] bool SaveReaderState(ByteStream& stream);
-  // Sets out to the page that starts at target (or just after a tag that
-  // straddles it): the states there, read again from the start of from.
-  [[nodiscard]] bool ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out);
-  [[nodiscard]] bool ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles, TextStyle& text,
-                                  BlockStyle& block);
-  static void TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block);
-  // The known page start nearest at or before position: its states are
-  // where reading to the position begins.
-  [[nodiscard]] const PageRecord* NearestStartBefore(std::uint32_t position) const;
+  // The known page start nearest at or before position, or a state a
+  // replay kept nearer: where reading the states at a position begins (a
+  // kept state is no page start: pages are never laid out from it).
+  [[nodiscard]] const PageRecord* NearestStateBefore(std::uint32_t position) const;
   [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
   [[nodiscard]] PageRecord* FindPageHolding(std::uint32_t position, std::uint32_t linkTo, std::uint32_t linkNumber);
@@ -441,18 +393,22 @@ class Paginator : public StyleOwner {
   [[nodiscard]] bool OrderedRange(const PageSlot& slot, FlowCursor& from, FlowCursor& to, std::uint32_t& start,
                                   std::uint32_t& end) const;
 
-  // Link areas (LinkAreas.cpp).
+  // The page's areas: clipped tables' controls, then those of its links,
+  // controls and notes (LinkAreaBuilder.h), built once per laid-out page.
   [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
-  [[nodiscard]] bool AddTipLink(PageSlot& slot);
 
   LifetimeGuardList m_lifetime;
+  // Reads the page's items; while a page is read again to its end it is
+  // replaying (only the style steps count), and the last tag it read since
+  // the page's start was restored tells whether the state at the page's end
+  // is the reader's own.
+  FlowBuilder m_flowBuilder{*this};
+  // Reads the states at a position again from a known page start.
+  StateReplayer m_replayer{m_flowBuilder};
   ItemSource* m_source = nullptr;
   TextMeasurer* m_measurer = nullptr;
   DrawingSurface* m_surface = nullptr;
   const Theme* m_theme = nullptr;
-  PictureOpener* m_pictures = nullptr;
-  AnchorMarkerOwner* m_anchors = nullptr;
-  FormHook* m_forms = nullptr;
   AnnotationFile* m_annotations = nullptr;
   Document* m_document = nullptr;
   PageIconSource* m_icons = nullptr;
@@ -473,32 +429,24 @@ class Paginator : public StyleOwner {
   MarginMode m_marginMode = MarginMode::kNone;
 
   std::uint32_t m_currentStart = kNoPage;
+  // The view shows the current page (not hidden): a slot made for it
+  // later, after a move to a page not yet laid out, is shown as it is made.
+  bool m_currentShown = false;
   std::uint32_t m_documentKey = kNoPage;
   std::uint32_t m_rememberedFocus = kNoPage;
-  PageRecord m_home;
-  bool m_homeValid = false;
+  PageList m_pages;
   bool m_bodyFound = false;
   OpenTagStack m_baseElements;
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;
-  PageRecord m_list[kListSize];
-  std::uint32_t m_listCount = 0;
-  std::uint32_t m_useCounter = 0;
   PageSlot m_slots[2];
   std::uint32_t m_layoutSerial = 0;
-  // Reading a page again to its end: only the style steps count.
-  bool m_replaying = false;
-  // Where the reader last gave a tag since the page's start was restored
-  // (kNoPage for none): the state at a page end after it is the reader's
-  // own.
-  std::uint32_t m_lastTagPosition = kNoPage;
 
   StyleRecord m_defaultStyle;
   StyleRecord m_baseStyle;
   RgbColor m_linkColor;
   bool m_underlineLinks = true;
   bool m_headingBreak = false;
-  bool m_placeholdersAllowed = true;
   bool m_copyWholeSelection = false;
 };
 

@@ -22,16 +22,18 @@ constexpr std::uint32_t kKeptBehind = Paginator::kListSize - 2;
 }  // namespace
 
 bool Paginator::GoToPage(std::uint32_t number) {
-  if (m_source == nullptr || !m_homeValid) {
+  if (m_source == nullptr || !m_pages.HasHome()) {
     return false;
   }
   HideCurrentPage();
   PageRecord* target = nullptr;
   const std::uint32_t length = GetSourceLength();
   if (number <= 1) {
-    target = &m_home;
+    target = &m_pages.Home();
   } else if (number == kNoPage && m_pageCount == kNoPage) {
-    target = length != kNoPage && length > m_home.start ? FindPageHolding(length - 1, kNoPage, kNoPage) : &m_home;
+    target = length != kNoPage && length > m_pages.Home().start
+                 ? FindPageHolding(length - 1, kNoPage, kNoPage)
+                 : &m_pages.Home();
   } else if (m_pageCount == kNoPage || number < m_pageCount) {
     PagePosition position{number, EstimatePageStart(number)};
     PageRecord record;
@@ -41,7 +43,7 @@ bool Paginator::GoToPage(std::uint32_t number) {
         target = StoreRecord(record);
       }
     }
-    if (target == nullptr && length != kNoPage && length > m_home.start) {
+    if (target == nullptr && length != kNoPage && length > m_pages.Home().start) {
       target = FindPageHolding(length - 1, kNoPage, kNoPage);
     }
   } else {
@@ -60,7 +62,8 @@ PageRecord* Paginator::LastPage() {
     return EnsurePage(PagePosition{m_pageCount, m_lastPageStart}, false);
   }
   const std::uint32_t length = GetSourceLength();
-  return length != kNoPage && length > GetHomeStart() ? FindPageHolding(length - 1, kNoPage, kNoPage) : &m_home;
+  return length != kNoPage && length > GetHomeStart() ? FindPageHolding(length - 1, kNoPage, kNoPage)
+                                                      : &m_pages.Home();
 }
 
 bool Paginator::CanMove(std::int32_t code) {
@@ -71,7 +74,7 @@ bool Paginator::CanMove(std::int32_t code) {
     return false;
   }
   if (code < 0) {
-    if ((m_homeValid && m_currentStart <= m_home.start) || m_currentStart == 0) {
+    if ((m_pages.HasHome() && m_currentStart <= m_pages.Home().start) || m_currentStart == 0) {
       return false;
     }
     const std::uint32_t previous = GetRelativePageStart(code);
@@ -117,7 +120,7 @@ bool Paginator::Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsTo
     current->focusedLink = kNoPage;
   }
   bool moved = false;
-  if (PageRecord* cached = FindPage(from, code)) {
+  if (PageRecord* cached = m_pages.Find(from, code)) {
     ShowRecord(*cached);
     moved = true;
   } else {
@@ -130,7 +133,7 @@ bool Paginator::Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsTo
     }
   }
   if (!moved) {
-    if (FindRecordByStart(from) != nullptr) {
+    if (m_pages.FindByStart(from) != nullptr) {
       m_currentStart = from;
     }
     Reshow();
@@ -140,7 +143,7 @@ bool Paginator::Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsTo
     current->focusedLink = kNoPage;
   }
   if (stepsToStore != kKeepSteps) {
-    if (PageRecord* reached = FindPage(from, code)) {
+    if (PageRecord* reached = m_pages.Find(from, code)) {
       reached->steps = stepsToStore;
     }
   }
@@ -152,7 +155,7 @@ bool Paginator::MoveAndNotify(std::uint32_t from, std::int32_t code, std::uint8_
 }
 
 bool Paginator::TurnForward(std::uint32_t from) {
-  PageRecord* record = FindRecordByStart(from);
+  PageRecord* record = m_pages.FindByStart(from);
   if (record == nullptr) {
     return false;
   }
@@ -186,10 +189,10 @@ bool Paginator::TurnBack(std::uint32_t from) {
 }
 
 PageRecord* Paginator::FindPreviousPage(std::uint32_t start) {
-  if (!m_homeValid || start <= m_home.start) {
+  if (!m_pages.HasHome() || start <= m_pages.Home().start) {
     return nullptr;
   }
-  const PageRecord* from = FindRecordByStart(start);
+  const PageRecord* from = m_pages.FindByStart(start);
   return FindPageHolding(start - 1, start, from != nullptr ? from->number : kNoPage);
 }
 
@@ -199,16 +202,16 @@ PageRecord* Paginator::FindPreviousPage(std::uint32_t start) {
 // walk passed just before it are kept too, each linked to the page after
 // it, so that turning further back finds them.
 PageRecord* Paginator::FindPageHolding(std::uint32_t position, std::uint32_t linkTo, std::uint32_t linkNumber) {
-  if (!m_homeValid) {
+  if (!m_pages.HasHome()) {
     return nullptr;
   }
-  const std::uint32_t target = std::max(position, m_home.start);
-  const PageRecord* base = NearestStartBefore(target);
+  const std::uint32_t target = std::max(position, m_pages.Home().start);
+  const PageRecord* base = m_pages.NearestStartBefore(target);
   PageRecord walk;
   bool placed = false;
   if (target - base->start > kWalkReach) {
     // Never before the body's start, however near the text's start.
-    PagePosition guess{kNoPage, std::max(target - kWalkReach, m_home.start)};
+    PagePosition guess{kNoPage, std::max(target - kWalkReach, m_pages.Home().start)};
     placed = LayOutPageStart(guess, walk, true) && walk.start <= target && walk.start > base->start;
   }
   if (!placed && !walk.CopyFrom(*base)) {
@@ -268,7 +271,7 @@ PageRecord* Paginator::FindPageHolding(std::uint32_t position, std::uint32_t lin
 
 bool Paginator::GoToSourcePosition(std::uint32_t position) {
   const std::uint32_t length = GetSourceLength();
-  if (m_source == nullptr || !m_homeValid || (length != kNoPage && position >= length)) {
+  if (m_source == nullptr || !m_pages.HasHome() || (length != kNoPage && position >= length)) {
     return false;
   }
   PageRecord* record = EnsurePage(PagePosition{kNoPage, position}, false);
@@ -283,19 +286,15 @@ bool Paginator::GoToSourcePosition(std::uint32_t position) {
 
 bool Paginator::GoToNearSourcePosition(std::uint32_t position) {
   const std::uint32_t length = GetSourceLength();
-  if (m_source == nullptr || !m_homeValid || (length != kNoPage && position >= length)) {
+  if (m_source == nullptr || !m_pages.HasHome() || (length != kNoPage && position >= length)) {
     return false;
   }
   PagePosition page{kNoPage, position};
-  if (position < m_home.start || (m_home.HasEnd() && position < m_home.end)) {
-    page.start = m_home.start;
+  if (position < m_pages.Home().start || (m_pages.Home().HasEnd() && position < m_pages.Home().end)) {
+    page.start = m_pages.Home().start;
     page.number = 1;
-  } else {
-    for (std::uint32_t i = 0; i < m_listCount; ++i) {
-      if (m_list[i].Holds(position)) {
-        page.number = m_list[i].number;
-      }
-    }
+  } else if (const PageRecord* listed = m_pages.LastListedHolding(position, false)) {
+    page.number = listed->number;
   }
   PageRecord* record = EnsurePage(page, true);
   if (record == nullptr) {
@@ -312,9 +311,9 @@ bool Paginator::GoToNearSourcePosition(std::uint32_t position) {
 // the position before it, as a turn back would find it.
 PageRecord* Paginator::FindScrollBase(std::uint32_t from, std::int32_t code) {
   if (code == 0) {
-    return FindRecordByStart(from);
+    return m_pages.FindByStart(from);
   }
-  PageRecord* reached = FindPage(from, code);
+  PageRecord* reached = m_pages.Find(from, code);
   return reached == nullptr && code < 0 ? FindPreviousPage(from) : reached;
 }
 
@@ -366,19 +365,19 @@ bool Paginator::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
   m_currentStart = base;
   const bool canMove = CanMove(2);
   m_currentStart = shown;
-  PageRecord* record = canMove ? FindRecordByStart(base) : nullptr;
+  PageRecord* record = canMove ? m_pages.FindByStart(base) : nullptr;
   if (record == nullptr) {
     return false;
   }
   const std::uint32_t target = FindLineAtOffset(*record, lineOffset);
-  record = FindRecordByStart(base);
+  record = m_pages.FindByStart(base);
   HideCurrentPage();
   bool moved = false;
   if (target != kNoPage && target > base && record != nullptr) {
     // A page of its own begins at the line, in the states there, read
     // again from the page's start.
     PageRecord line;
-    if (ReplayStart(*record, target, line)) {
+    if (m_replayer.ReplayStart(*record, target, line)) {
       line.reference = record->start;
       line.steps = 1;
       line.number = EstimatePageNumber(line.start);
@@ -387,7 +386,7 @@ bool Paginator::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
         moved = true;
       }
     }
-  } else if (PageRecord* next = FindPage(base, 2)) {
+  } else if (PageRecord* next = m_pages.Find(base, 2)) {
     ShowRecord(*next);
     moved = true;
   } else {

@@ -1,192 +1,43 @@
-// The paginator's page list: the home page and up to eight records found
-// by start or by the link to the page they were turned to from, stored
-// over the least recently used, and the page states of the slots.
-#include <algorithm>
-
+// The paginator's pages: records stored in its page list (each taking the
+// slot of the page it displaces), a page's start laid out from the nearest
+// known state, and the display states of the slots.
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
 
 namespace nubrio {
-namespace {
 
-// Steps of one page turn and of one page step name the same neighbour.
-std::int32_t OneLink(std::int32_t steps) { return steps > 0 ? 1 : steps < 0 ? -1 : 0; }
-
-// The start that a record's link gives for (position, steps), kNoPage when
-// it gives none.
-std::uint32_t MatchLink(const PageRecord& record, std::uint32_t position, std::int32_t steps) {
-  if (steps == 0) {
-    return position == record.start ? record.start : kNoPage;
-  }
-  if (record.steps != 0 && position == record.reference && steps == record.steps) {
-    return record.start;
-  }
-  if (record.steps != 0 && position == record.start && steps == -record.steps) {
-    return record.reference;
-  }
-  return kNoPage;
-}
-
-// The pages a record's link joins: the page before and the page after.
-bool LinkEnds(const PageRecord& record, std::uint32_t& before, std::uint32_t& after) {
-  if (record.steps > 0) {
-    before = record.reference;
-    after = record.start;
-    return true;
-  }
-  if (record.steps < 0) {
-    before = record.start;
-    after = record.reference;
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-// A page has one page after it and one before it: a new link drops the
-// older links that give either page another neighbour.
-void Paginator::DropConflictingLinks(const PageRecord& record) {
-  std::uint32_t before = 0;
-  std::uint32_t after = 0;
-  if (!LinkEnds(record, before, after)) {
-    return;
-  }
-  const auto drop = [&](PageRecord& other) {
-    std::uint32_t otherBefore = 0;
-    std::uint32_t otherAfter = 0;
-    if (&other != &record && LinkEnds(other, otherBefore, otherAfter) &&
-        ((otherBefore == before) != (otherAfter == after))) {
-      other.Unlink();
-    }
-  };
-  if (m_homeValid) {
-    drop(m_home);
-  }
-  for (std::uint32_t i = 0; i < m_listCount; ++i) {
-    drop(m_list[i]);
-  }
-}
-
-PageRecord* Paginator::FindRecordByStart(std::uint32_t start) {
-  if (start == kNoPage) {
-    return nullptr;
-  }
-  if (m_homeValid && m_home.start == start) {
-    return &m_home;
-  }
-  for (std::uint32_t i = 0; i < m_listCount; ++i) {
-    if (m_list[i].start == start) {
-      return &m_list[i];
-    }
-  }
-  return nullptr;
-}
-
-PageRecord* Paginator::FindPage(std::uint32_t position, std::int32_t steps) {
-  if (steps == 3 || steps == -3) {
-    PageRecord* record = nullptr;
-    std::uint32_t from = position;
-    for (int i = 0; i < 3; ++i) {
-      record = FindPage(from, steps / 3);
-      if (record == nullptr) {
-        return nullptr;
-      }
-      from = record->start;
-    }
-    return record;
-  }
-  steps = OneLink(steps);
-  if (m_homeValid && steps <= 0 && position <= m_home.start) {
-    Stamp(m_home);
-    return &m_home;
-  }
-  if (m_homeValid) {
-    position = std::max(position, m_home.start);
-  }
-  std::uint32_t target = m_homeValid ? MatchLink(m_home, position, steps) : kNoPage;
-  for (std::uint32_t i = 0; target == kNoPage && i < m_listCount; ++i) {
-    target = MatchLink(m_list[i], position, steps);
-  }
-  PageRecord* record = FindRecordByStart(target);
-  if (record != nullptr) {
-    Stamp(*record);
-  }
-  return record;
-}
-
+// A record stored over another page's takes that page's slot away too.
 PageRecord* Paginator::StoreRecord(PageRecord& record) {
-  record.steps = OneLink(record.steps);
-  DropConflictingLinks(record);
-  if (m_homeValid && record.start == m_home.start) {
-    // The home page keeps its own states; it learns the record's link.
-    if (record.steps != 0) {
-      m_home.reference = record.reference;
-      m_home.steps = record.steps;
-    }
-    Stamp(m_home);
-    return &m_home;
-  }
-  if (m_homeValid && record.reference == m_home.start && record.steps > 0) {
-    m_home.reference = record.start;
-    m_home.steps = -record.steps;
-  }
-  PageRecord* entry = FindRecordByStart(record.start);
-  if (entry == nullptr && record.steps != 0) {
-    entry = FindPage(record.reference, record.steps);
-    if (entry == &m_home) {
-      entry = nullptr;
-    }
-  }
-  if (entry == nullptr && m_listCount < kListSize) {
-    entry = &m_list[m_listCount++];
-  }
-  if (entry == nullptr) {
-    // The least recently found, never the current page.
-    for (std::uint32_t i = 0; i < m_listCount; ++i) {
-      PageRecord& candidate = m_list[i];
-      if (candidate.start != m_currentStart && (entry == nullptr || candidate.stamp < entry->stamp)) {
-        entry = &candidate;
-      }
-    }
-  }
-  if (entry == nullptr) {
-    return nullptr;
-  }
-  if (entry->start != record.start) {
-    if (PageSlot* slot = FindSlot(entry->start)) {
+  std::uint32_t displaced = kNoPage;
+  PageRecord* entry = m_pages.Store(record, m_currentStart, displaced);
+  if (displaced != kNoPage) {
+    if (PageSlot* slot = FindSlot(displaced)) {
       slot->Empty();
     }
   }
-  entry->MoveFrom(record);
-  Stamp(*entry);
   return entry;
 }
 
 PageRecord* Paginator::EnsurePage(PagePosition position, bool seek) {
-  if (PageRecord* found = FindRecordByStart(position.start)) {
-    Stamp(*found);
+  if (PageRecord* found = m_pages.FindByStart(position.start)) {
+    m_pages.Stamp(*found);
     return found;
   }
   PageRecord record;
   if (!LayOutPageStart(position, record, seek)) {
     return nullptr;
   }
-  if (PageRecord* found = FindRecordByStart(record.start)) {
-    Stamp(*found);
+  if (PageRecord* found = m_pages.FindByStart(record.start)) {
+    m_pages.Stamp(*found);
     return found;
   }
   return StoreRecord(record);
 }
 
-const PageRecord* Paginator::NearestStartBefore(std::uint32_t position) const {
-  const PageRecord* base = &m_home;
-  for (std::uint32_t i = 0; i < m_listCount; ++i) {
-    if (m_list[i].start <= position && m_list[i].start > base->start) {
-      base = &m_list[i];
-    }
-  }
-  return base;
+const PageRecord* Paginator::NearestStateBefore(std::uint32_t position) const {
+  const PageRecord* start = m_pages.NearestStartBefore(position);
+  const PageRecord* kept = m_replayer.NearestKept(position);
+  return kept != nullptr && kept->start > start->start ? kept : start;
 }
 
 // Everything in force where the page starts (the open elements with their
@@ -194,7 +45,7 @@ const PageRecord* Paginator::NearestStartBefore(std::uint32_t position) const {
 // a known page start up to there leaves: a page gone to looks as it does
 // when turned to.
 bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool seek) {
-  if (m_source == nullptr || !m_homeValid) {
+  if (m_source == nullptr || !m_pages.HasHome()) {
     return false;
   }
   record.Reset();
@@ -204,21 +55,22 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
   std::uint32_t actual = position.start;
   (void)m_source->GetPosition(actual);
   const std::uint32_t length = GetSourceLength();
-  if (length != kNoPage && actual >= length && actual > m_home.start) {
+  if (length != kNoPage && actual >= length && actual > m_pages.Home().start) {
     // No page starts at the end of the text.
     return false;
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const bool placed = actual <= m_home.start ? record.CopyFrom(m_home)
-                                               : ReplayStart(*NearestStartBefore(actual), actual, record);
-    if (placed && length != kNoPage && record.start >= length && record.start > m_home.start) {
+    const bool placed = actual <= m_pages.Home().start
+                            ? record.CopyFrom(m_pages.Home())
+                            : m_replayer.ReplayStart(*NearestStateBefore(actual), actual, record);
+    if (placed && length != kNoPage && record.start >= length && record.start > m_pages.Home().start) {
       // A tag that straddles the position ran to the end of the text.
       return false;
     }
     if (placed) {
-      record.number = record.start <= m_home.start ? 1
-                      : position.number != kNoPage ? position.number
-                                                   : EstimatePageNumber(record.start);
+      record.number = record.start <= m_pages.Home().start ? 1
+                      : position.number != kNoPage         ? position.number
+                                                           : EstimatePageNumber(record.start);
       record.Unlink();
       record.end = kNoPage;
       record.stamp = 0;
@@ -241,47 +93,17 @@ void Paginator::FreeMemory() {
       return;
     }
   }
-  for (int freed = 0; freed < 2; ++freed) {
-    std::uint32_t oldest = kListSize;
-    for (std::uint32_t i = 0; i < m_listCount; ++i) {
-      if (m_list[i].start != m_currentStart && (oldest == kListSize || m_list[i].stamp < m_list[oldest].stamp)) {
-        oldest = i;
-      }
-    }
-    if (oldest == kListSize) {
-      return;
-    }
-    m_list[oldest].MoveFrom(m_list[m_listCount - 1]);
-    m_list[--m_listCount].Reset();
-  }
-}
-
-void Paginator::ResetList() {
-  for (PageRecord& record : m_list) {
-    record.Reset();
-  }
-  m_listCount = 0;
+  m_pages.DropOldestTwo(m_currentStart);
 }
 
 void Paginator::Invalidate(std::uint32_t level) {
+  m_replayer.ForgetKept();
   if ((level & 3) != 0) {
     for (PageSlot& slot : m_slots) {
       slot.Empty();
     }
-    PageRecord* current = CurrentRecord();
-    if (current != nullptr && current != &m_home && current != &m_list[0]) {
-      m_list[0].MoveFrom(*current);
-    }
-    const std::uint32_t kept = current != nullptr && current != &m_home ? 1 : 0;
-    for (std::uint32_t i = kept; i < kListSize; ++i) {
-      m_list[i].Reset();
-    }
-    m_listCount = kept;
     // Pages end elsewhere now; links between them no longer hold.
-    for (PageRecord* record : {&m_home, &m_list[0]}) {
-      record->end = kNoPage;
-      record->Unlink();
-    }
+    m_pages.KeepOnlyUnended(m_currentStart);
   }
   m_pageCount = kNoPage;
   m_lastPageStart = kNoPage;
@@ -289,7 +111,8 @@ void Paginator::Invalidate(std::uint32_t level) {
 
 void Paginator::ShowRecord(PageRecord& record) {
   m_currentStart = record.start;
-  Stamp(record);
+  m_currentShown = true;
+  m_pages.Stamp(record);
   (void)SetSlotState(record.start, SlotDisplay::kShown);
   m_listener->OnPageShown(record);
 }
@@ -320,6 +143,7 @@ std::uint8_t Paginator::SetSlotState(std::uint32_t start, SlotDisplay state) {
 }
 
 void Paginator::HideCurrentPage() {
+  m_currentShown = false;
   if (m_currentStart != kNoPage) {
     (void)SetSlotState(m_currentStart, SlotDisplay::kHidden);
   }
@@ -327,6 +151,7 @@ void Paginator::HideCurrentPage() {
 
 void Paginator::Reshow() {
   if (m_currentStart != kNoPage) {
+    m_currentShown = true;
     (void)SetSlotState(m_currentStart, SlotDisplay::kShown);
   }
 }
@@ -356,20 +181,7 @@ bool Paginator::DiscardPagesExcept(std::uint32_t start, bool& currentKept) {
   for (PageSlot& slot : m_slots) {
     slot.Empty();
   }
-  std::uint32_t kept = 0;
-  for (std::uint32_t i = 0; i < m_listCount; ++i) {
-    if (m_list[i].start == m_currentStart || m_list[i].start == start) {
-      if (kept != i) {
-        m_list[kept].MoveFrom(m_list[i]);
-      }
-      ++kept;
-    }
-  }
-  for (std::uint32_t i = kept; i < m_listCount; ++i) {
-    m_list[i].Reset();
-  }
-  const bool discarded = kept != m_listCount;
-  m_listCount = kept;
+  const bool discarded = m_pages.KeepOnly(m_currentStart, start);
   currentKept = CurrentRecord() != nullptr;
   return discarded;
 }

@@ -107,14 +107,14 @@ bool Paginator::SavePagePosition(PagePosition& position, ByteStream& stream) {
 }
 
 bool Paginator::RestorePagePosition(const PagePosition& position, ByteStream& stream) {
-  if (m_source == nullptr || !m_homeValid) {
+  if (m_source == nullptr || !m_pages.HasHome()) {
     return false;
   }
   const std::uint32_t length = GetSourceLength();
-  if (length != kNoPage && position.start >= length && position.start != m_home.start) {
+  if (length != kNoPage && position.start >= length && position.start != m_pages.Home().start) {
     return false;
   }
-  if (PageRecord* cached = FindRecordByStart(position.start)) {
+  if (PageRecord* cached = m_pages.FindByStart(position.start)) {
     HideCurrentPage();
     ShowRecord(*cached);
     return true;

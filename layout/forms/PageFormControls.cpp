@@ -353,15 +353,18 @@ void PageForm::DetachControl(FormControl& control) {
       field.currentValue = value;
     }
     const FormFieldKind kind = control.GetFieldKind();
+    std::u16string submitValue;
+    const bool hasSubmitValue = control.GetSubmitValue(submitValue);
     field.control = nullptr;
     const bool owned = field.owned.Get() == &control;
-    const bool bookPlace = m_set.IsBookPlace();
-    if (m_destroying || owned || (!control.IsHeldByScript() && !bookPlace)) {
+    if (m_destroying || owned) {
       return;
     }
     // The field lives on in a substitute, and the scripts that held the
     // control reach it. Without a table entry a page's field keeps what its
-    // control had.
+    // control had: a form that runs over several pages is sent whole from
+    // any of them, not refused for the fields of pages no longer shown.
+    const bool bookPlace = m_set.IsBookPlace();
     const std::u16string name = field.name;
     const std::int32_t id = field.id;
     FormControl* substitute = nullptr;
@@ -369,6 +372,11 @@ void PageForm::DetachControl(FormControl& control) {
                                 : m_set.CreateSubstituteFromTable(*this, name, substitute) ||
                                       m_set.CreateSubstituteWithValue(*this, name, kind, id, substitute);
     if (made && substitute != nullptr) {
+      // A check box's state is its value text; what it sends when checked
+      // is its own value, which the substitute keeps too.
+      if (auto* stored = dynamic_cast<StoredFieldControl*>(substitute); stored != nullptr && hasSubmitValue) {
+        stored->KeepCheckValue(submitValue);
+      }
       control.SetSuccessor(substitute);
     }
     return;

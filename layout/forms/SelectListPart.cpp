@@ -402,7 +402,7 @@ void SelectListPart::OnItemActivated(const RowPosition& row) {
 }
 
 bool SelectListPart::StepSelection(bool forward) {
-  TableSource* rows = m_itemList != nullptr ? m_itemList->GetSource() : nullptr;
+  RowSource* rows = m_itemList != nullptr ? m_itemList->GetSource() : nullptr;
   if (rows == nullptr) {
     return false;
   }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/containers/RefCounted.h"
+#include "core/containers/RowPosition.h"
 #include "core/system/LifetimeGuard.h"
-#include "database/rows/RowPosition.h"
 #include "gui/controls/ItemListListener.h"
 #include "gui/view/ContainerView.h"
 #include "layout/forms/FormControl.h"

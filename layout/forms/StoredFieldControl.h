@@ -24,6 +24,12 @@ class StoredFieldControl final : public FormControl {
   // A kind from 2 to 14; false for any other.
   [[nodiscard]] bool SetKind(std::uint32_t kind);
   void SetNotSendable(bool notSendable) { m_notSendable = notSendable; }
+  // What a check box sends when checked; nothing for other kinds.
+  void KeepCheckValue(std::u16string_view value) {
+    if (IsCheckKind()) {
+      m_value = value;
+    }
+  }
   // The field as a book's forms table records it: its kind, value, check
   // and selection. False for a kind outside 2 to 14 or a text that cannot
   // be read.

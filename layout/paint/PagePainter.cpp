@@ -29,11 +29,11 @@ RgbColor Colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 PagePainter::PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot& slot)
     : m_paginator(paginator), m_surface(surface), m_slot(slot) {
   m_pageColor = slot.background.IsNone() ? paginator.GetDisplaySettings().pageColor : slot.background;
+  m_cellColour = m_pageColor;
 }
 
 bool PagePainter::Paint() {
-  m_slot.mark = MarkSpan{};
-  m_slot.tipIndex = kNoPage;
+  m_nextMark = 0;
   m_paginator.ClearPage(&m_slot);
   AnnotationFile* file = m_paginator.GetAnnotationFile();
   if (file != nullptr) {
@@ -86,13 +86,20 @@ bool PagePainter::Paint() {
   EndTables(0);
   m_paginator.DrawTableControls(m_slot, nullptr);
   DrawObjects();
-  m_slot.mark.Draw(m_surface);
+  DrawMarksBefore(PlacedMark::kAtEnd);
   DrawBookmarkCorner();
   m_slot.painted = true;
   return true;
 }
 
 RgbColor PagePainter::BackgroundOf(const TextStyle& style) const { return style.background; }
+
+RgbColor PagePainter::ColourUnder(const TextStyle& style, const LineRecord& line) const {
+  if (const RgbColor own = BackgroundOf(style); !own.IsNone()) {
+    return own;
+  }
+  return !line.block.background.IsNone() ? line.block.background : m_cellColour;
+}
 
 // A table shown through a window paints inside it only.
 void PagePainter::BeginTable(const TableRecord& table) {
@@ -101,6 +108,9 @@ void PagePainter::BeginTable(const TableRecord& table) {
     if (m_clipped[m_tableDepth]) {
       m_surface.IntersectClip(table.window);
     }
+    m_outerColour[m_tableDepth] = m_cellColour;
+    m_tableColour[m_tableDepth] = table.box.background.IsNone() ? m_cellColour : table.box.background;
+    m_cellColour = m_tableColour[m_tableDepth];
   }
   ++m_tableDepth;
   if (!table.box.background.IsNone() && table.box.background != m_pageColor) {
@@ -113,8 +123,11 @@ void PagePainter::BeginTable(const TableRecord& table) {
 void PagePainter::EndTables(std::uint32_t depth) {
   while (m_tableDepth > depth) {
     --m_tableDepth;
-    if (m_tableDepth < kMaxClippedDepth && m_clipped[m_tableDepth]) {
-      m_surface.PopState();
+    if (m_tableDepth < kMaxClippedDepth) {
+      m_cellColour = m_outerColour[m_tableDepth];
+      if (m_clipped[m_tableDepth]) {
+        m_surface.PopState();
+      }
     }
   }
 }
@@ -127,6 +140,8 @@ void PagePainter::PaintCell(const CellRecord& cell) {
     return;
   }
   const RgbColor background = cell.box.background;
+  const std::uint32_t table = std::min(m_tableDepth, kMaxClippedDepth);
+  m_cellColour = !background.IsNone() ? background : table > 0 ? m_tableColour[table - 1] : m_pageColor;
   if (!background.IsNone() && background != m_pageColor) {
     m_surface.SetForeColor(background);
     m_surface.SetBackColor(background);
@@ -208,6 +223,9 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
   const bool drawText = (line.flags & kLineNoText) == 0;
   m_surface.SetPageBackColor(line.block.background.IsNone() ? m_pageColor : line.block.background);
   ApplyStyle(style);
+  // Text is drawn in boxes of the back colour: the colour under it, not
+  // whatever the last frame or fill of the page set.
+  m_surface.SetBackColor(ColourUnder(style, line));
   const std::int32_t lineTop = line.y + line.spaceAbove;
   std::int32_t textTop = lineTop + line.baseline - m_ascent;
   PaintMarkers(walker, textTop);
@@ -229,15 +247,14 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
         TextStyle styled;
         TrackAnnotations(item.at.Position(), style, styled);
         const bool annotated = m_slot.tracker && m_slot.tracker->HasAny();
+        m_surface.SetBackColor(ColourUnder(style, line));
         if (annotated) {
           ApplyStyle(styled);
           if (!styled.background.IsNone() && styled.background != style.background) {
             FillSpan(styled.background, item.x, item.x + item.width, line);
           }
         }
-        if (annotated && m_slot.tracker->HasNote()) {
-          MarkNote(Rect{item.x, lineTop, item.width, line.height - line.spaceAbove - line.spaceBelow});
-        }
+        DrawMarksBefore(item.at.records[7]);
         const Rect area{item.x, textTop, std::max(1, item.width), std::max(1, line.height)};
         if (m_surface.OpenGlyphArea(area, 0)) {
           m_surface.DrawText(run.text.View().data(), run.text.Length(), Point{item.x, textTop});
@@ -271,15 +288,13 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
   return walker.Cursor();
 }
 
-// A note's mark along the text it covers: spans of one note in one column
-// join; the mark before is drawn once the next begins.
-void PagePainter::MarkNote(const Rect& rect) {
-  MarkSpan span{rect, m_slot.tracker->NoteKey(), m_slot.tracker->NoteStyle()};
-  if (!MarkSpan::MergeOrSwap(m_slot.mark, span)) {
-    span.Draw(m_surface);
+// A note's mark that gave way to the next is drawn as the next one's text
+// is, the last one once the objects are down (the marks were found with the
+// page's layout).
+void PagePainter::DrawMarksBefore(std::uint32_t run) {
+  while (m_nextMark < m_slot.marks.Count() && m_slot.marks.Get(m_nextMark).beforeRun == run) {
+    m_slot.marks.Get(m_nextMark++).span.Draw(m_surface);
   }
-  m_slot.tipIndex = m_slot.mark.key;
-  m_slot.markerRect = m_slot.mark.rect;
 }
 
 void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTop) {

@@ -2,10 +2,11 @@
 
 // Paints a laid-out page slot through the drawing surface: each line twice,
 // backgrounds first, then text (with list bullets, margin markers, hyphens
-// and annotation marks); table cells with their backgrounds and frames
-// before their lines, a clipped table inside its window; then the controls
-// of clipped tables, the page's inline objects, the bookmark corner and the
-// focused link.
+// and the note marks found with the layout); table cells with their
+// backgrounds and frames before their lines, a clipped table inside its
+// window; then the controls of clipped tables, the page's inline objects,
+// the last note mark and the bookmark corner. It only paints: the page is
+// laid out, its marks found and its link areas built before.
 
 #include <cstdint>
 
@@ -42,9 +43,12 @@ class PagePainter {
   void DrawBookmarkCorner();
   void ApplyStyle(const TextStyle& style);
   [[nodiscard]] RgbColor BackgroundOf(const TextStyle& style) const;
+  // The colour the text of a line stands on: its style's background, else
+  // its block's, else the cell's or table's it is in, else the page's.
+  [[nodiscard]] RgbColor ColourUnder(const TextStyle& style, const LineRecord& line) const;
   void FillSpan(RgbColor colour, std::int32_t left, std::int32_t right, const LineRecord& line);
   [[nodiscard]] Rect ObjectRect(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line) const;
-  void MarkNote(const Rect& rect);
+  void DrawMarksBefore(std::uint32_t run);
   void TrackAnnotations(std::uint32_t position, const TextStyle& base, TextStyle& styled);
 
   Paginator& m_paginator;
@@ -55,6 +59,14 @@ class PagePainter {
   // Tables open in the walk, and whether each clipped the surface.
   std::uint32_t m_tableDepth = 0;
   bool m_clipped[kMaxClippedDepth] = {};
+  // What the current cell, table or page shows under its lines; for each
+  // open table, what its cells show where they have no colour of their own
+  // and what showed before it began.
+  RgbColor m_cellColour;
+  RgbColor m_tableColour[kMaxClippedDepth];
+  RgbColor m_outerColour[kMaxClippedDepth];
+  // The first of the slot's note marks not drawn yet.
+  std::uint32_t m_nextMark = 0;
 };
 
 }  // namespace nubrio

@@ -1,7 +1,8 @@
-// The paginator's painting: a page slot painted through its painter inside
-// one update of the surface, then its link areas built and the focused one
-// shown.
+// The paginator's painting: a page slot completed (its note marks and link
+// areas) and then painted through its painter inside one update of the
+// surface, the focused area shown last.
 #include "gui/surface/DrawingSurface.h"
+#include "layout/flow/NoteMarks.h"
 #include "layout/flow/Paginator.h"
 #include "layout/paint/PagePainter.h"
 
@@ -28,10 +29,18 @@ bool Paginator::PaintSlot(bool /*full*/, std::uint32_t pageStart) {
     EndUpdate();
     return false;
   }
+  // The page is complete before it is painted: its link areas, built with
+  // its note marks, or else the marks found again as the annotations stand
+  // now.
+  const bool built = slot->areasBuilt;
+  const bool areas = BuildLinkAreas(*slot);
+  if (built || !areas) {
+    (void)FindNoteMarks(*slot, m_annotations, m_settings.markWords, m_settings.defaultAlignment);
+  }
   PagePainter painter(*this, *m_surface, *slot);
   const bool painted = painter.Paint();
-  if (painted && BuildLinkAreas(*slot)) {
-    const PageRecord* record = FindRecordByStart(slot->start);
+  if (painted && areas) {
+    const PageRecord* record = m_pages.FindByStart(slot->start);
     std::uint32_t focused = record != nullptr ? record->focusedLink : kNoPage;
     if (focused != kNoPage && focused >= slot->areas.Count()) {
       focused = slot->areas.Count() == 0 ? kNoPage : slot->areas.Count() - 1;

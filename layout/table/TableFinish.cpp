@@ -146,7 +146,23 @@ std::uint32_t TableLayout::ChooseCut(std::uint32_t fitting, bool ended) const {
   return best;
 }
 
+// A row span ends at the table's last row, as browsers have it: a span of
+// thousands of rows past it would make as many empty rows, each of them
+// sized again at every layout of the page. A table cut at a page ends
+// before any span still open, so the rows past the cut change nothing.
+void TableLayout::ClampRowSpans() {
+  const std::uint32_t rows = m_grid.LastRowIndex() == TableGrid::kNone ? 0 : m_grid.LastRowIndex() + 1;
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    const TableGridRow& row = m_grid.Row(r);
+    for (std::uint32_t i = row.firstCell; i < row.firstCell + row.cellCount; ++i) {
+      TableGridCell& cell = m_grid.CellAt(i);
+      cell.rowSpan = std::min(cell.rowSpan, rows - r);
+    }
+  }
+}
+
 bool TableLayout::Finish(FlowCursor& cursor, bool ended) {
+  ClampRowSpans();
   if (!m_grid.Finish()) {
     Drop(cursor, ended);
     return true;

@@ -68,6 +68,7 @@ class TableLayout {
   [[nodiscard]] bool PushSnapshot(const FlowCursor& cursor, std::uint32_t row);
   [[nodiscard]] std::int32_t FirstPassRowHeight(std::uint32_t row) const;
   void NoteRowSpans(std::uint32_t row);
+  void ClampRowSpans();
   [[nodiscard]] bool IsCut(const TableRowSnapshot& snapshot) const;
   [[nodiscard]] bool HasCutAtOrBefore(std::uint32_t row) const;
 

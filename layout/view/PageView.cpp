@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "gui/view/KeyEvent.h"
+#include "gui/view/KeyTables.h"
 #include "layout/markup/ClickArea.h"
 #include "layout/view/PageViewOwner.h"
 
@@ -110,7 +111,7 @@ bool PageView::Turn(std::int32_t code, std::uint32_t third) {
 
 bool PageView::HandleKey(const KeyEvent& key) {
   const std::uint32_t mode = InputMode();
-  const std::uint32_t action = m_owner.ResolveKey(key, mode, false);
+  const std::uint32_t action = ResolveKeyCode(key, mode);
   return HandleAction(action, key);
 }
 
@@ -208,7 +209,7 @@ bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
       return true;
     }
     case PageAction::kReaderAction: {
-      const std::uint32_t readerAction = m_owner.ResolveKey(key, InputMode(), true);
+      const std::uint32_t readerAction = ResolveKeyAction(key, InputMode());
       if (readerAction == KeyEvent::kNoAction) {
         return false;
       }

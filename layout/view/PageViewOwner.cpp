@@ -1,6 +1,5 @@
 #include "layout/view/PageViewOwner.h"
 
-#include "gui/view/KeyEvent.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ClickArea.h"
 
@@ -60,10 +59,6 @@ std::int32_t PageViewOwner::FindAreaOfView(View* view) {
     }
   }
   return kNoArea;
-}
-
-std::uint32_t PageViewOwner::ResolveKey(const KeyEvent& key, std::uint32_t /*mode*/, bool action) {
-  return action ? key.action : key.code;
 }
 
 }  // namespace nubrio

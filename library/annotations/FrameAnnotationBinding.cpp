@@ -54,7 +54,7 @@ bool FrameAnnotationBinding::SetAnnotationText(std::uint32_t key, std::u16string
 
 void FrameAnnotationBinding::GoToAnnotation(std::uint32_t key) {
   if (ReaderView* view = m_frame.GetDocumentView()) {
-    (void)view->GoToAnnotation(nullptr, key, true);
+    (void)view->Navigation().GoToAnnotation(nullptr, key, true);
   }
 }
 
@@ -84,6 +84,8 @@ void FrameAnnotationBinding::KeepStatusBarChoice(bool shown) {
   }
 }
 
-void FrameAnnotationBinding::ToggleFullScreenFromList() { m_frame.ToggleFullScreen(false, true); }
+void FrameAnnotationBinding::ToggleFullScreenFromList() {
+  m_frame.ToggleFullScreen({.storeInSettings = false, .activate = true});
+}
 
 }  // namespace nubrio

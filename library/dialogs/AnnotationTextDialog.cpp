@@ -4,6 +4,7 @@
 
 #include "core/text/TextString.h"
 #include "gui/dialog/ControlTexts.h"
+#include "library/annotations/AnnotationKind.h"
 #include "platform/win/Win.h"
 
 namespace nubrio {
@@ -16,16 +17,25 @@ AnnotationTextDialog::AnswerSource g_answers = nullptr;
 
 constexpr int kInset = 5;
 
+// The dialog's own kinds beside the annotation kinds: the text of a link
+// being made, and a word going to the vocabulary list.
+constexpr std::uint32_t kLinkTextKind = 32;
+constexpr std::uint32_t kVocabularyKind = 32768;
+
 }  // namespace
 
 void AnnotationTextDialog::SetAnswerSource(AnswerSource source) { g_answers = source; }
 
 std::uint32_t AnnotationTextDialog::TitleOfKind(std::uint32_t kind) {
   switch (kind) {
-    case 2: return 5084;
-    case 16: return 5090;
-    case 32: return 5093;
-    case 32768: return 5220;
+    case AnnotationKinds::kNote:
+      return 5084;
+    case AnnotationKinds::kModification:
+      return 5090;
+    case kLinkTextKind:
+      return 5093;
+    case kVocabularyKind:
+      return 5220;
     default: return 0;
   }
 }

@@ -66,7 +66,7 @@ void GoToPageDialog::ShowTitle() {
 void GoToPageDialog::ShowPage() {
   ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
   if (view != nullptr && m_scale) {
-    (void)view->GoToPage(static_cast<std::int32_t>(m_scale->GetPage()));
+    (void)view->Navigation().GoToPage(static_cast<std::int32_t>(m_scale->GetPage()));
   }
 }
 

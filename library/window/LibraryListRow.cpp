@@ -28,36 +28,42 @@ int Order(std::uint32_t a, std::uint32_t b) { return a < b ? -1 : a > b ? 1 : 0;
 
 std::uint32_t CategoryBitOf(std::uint32_t typeCode) {
   if (typeCode == kAudioType) {
-    return 8;
+    return kAudioCategory;
   }
   if (typeCode >= 1 && typeCode < kFirstNewsType) {
-    return 1;
+    return kBooksCategory;
   }
   if (IsNews(typeCode)) {
-    return 2;
+    return kNewsCategory;
   }
   // Text and HTML files count as documents beside the Palm range.
   if ((typeCode >= kFirstDocType && typeCode < kEndOfTypes) || typeCode == kTextItemType ||
       typeCode == kHtmlItemType) {
-    return 4;
+    return kDocumentsCategory;
   }
   return 0;
 }
 
 std::uint32_t FileTypeBitOf(std::uint32_t typeCode) {
   switch (typeCode) {
-    case kHtmlItemType: return 1;
-    case kTextItemType: return 2;
-    case kPalmDocType: return 4;
+    case kHtmlItemType:
+      return kHtmlFileType;
+    case kTextItemType:
+      return kTextFileType;
+    case kPalmDocType:
+      return kPalmDocFileType;
     default: return kOtherFileTypes;
   }
 }
 
 std::uint32_t FileKindStringOf(std::uint32_t typeCode) {
   switch (FileTypeBitOf(typeCode)) {
-    case 1: return 5164;
-    case 2: return 5167;
-    case 4: return 5166;
+    case kHtmlFileType:
+      return 5164;
+    case kTextFileType:
+      return 5167;
+    case kPalmDocFileType:
+      return 5166;
     default: return 5165;
   }
 }

@@ -35,10 +35,18 @@ enum class LibraryIconKind : std::int32_t {
   kPalmDoc = 7,
 };
 
-// Category bits: 1 eBooks, 2 eNews, 4 eDocs, 8 eAudio; 0 for none.
+// Category bits (kept in the configuration as the shown categories): 1
+// eBooks, 2 eNews, 4 eDocs, 8 eAudio; 0 for none.
+inline constexpr std::uint32_t kBooksCategory = 1;
+inline constexpr std::uint32_t kNewsCategory = 2;
+inline constexpr std::uint32_t kDocumentsCategory = 4;
+inline constexpr std::uint32_t kAudioCategory = 8;
 inline constexpr std::uint32_t kAllCategories = 15;
 [[nodiscard]] std::uint32_t CategoryBitOf(std::uint32_t typeCode);
 // File-type bits: 1 HTML, 2 text, 4 Palm text document, 8 every other.
+inline constexpr std::uint32_t kHtmlFileType = 1;
+inline constexpr std::uint32_t kTextFileType = 2;
+inline constexpr std::uint32_t kPalmDocFileType = 4;
 inline constexpr std::uint32_t kOtherFileTypes = 8;
 [[nodiscard]] std::uint32_t FileTypeBitOf(std::uint32_t typeCode);
 [[nodiscard]] LibraryIconKind IconKindOf(const LibraryItem& item);

@@ -103,9 +103,9 @@ bool LibraryWindow::Create(HWND parent) {
 void LibraryWindow::Show(bool show) {
   if (show && !IsShown() && m_frame.IsFullScreen()) {
     m_fullScreenRequest = true;
-    m_frame.ToggleFullScreen(false, false);
+    m_frame.ToggleFullScreen({.storeInSettings = false, .activate = false});
   } else if (!show && IsShown() && m_fullScreenRequest) {
-    m_frame.ToggleFullScreen(false, false);
+    m_frame.ToggleFullScreen({.storeInSettings = false, .activate = false});
     m_fullScreenRequest = false;
   }
   m_menuBar.Show(show);

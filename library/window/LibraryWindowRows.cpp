@@ -7,6 +7,7 @@
 #include "gui/dialog/TextHelpers.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryModel.h"
+#include "library/window/LibraryListRow.h"
 #include "library/window/LibraryWindow.h"
 #include "platform/ctl/ListView.h"
 #include "platform/win/Win.h"
@@ -25,9 +26,12 @@ constexpr std::uint32_t kExitText = 5306;
 
 std::uint32_t CategoryWordOf(std::uint32_t mask) {
   switch (mask) {
-    case 2: return 5158;
-    case 4: return 5157;
-    case 8: return 5155;
+    case kNewsCategory:
+      return 5158;
+    case kDocumentsCategory:
+      return 5157;
+    case kAudioCategory:
+      return 5155;
     default: return 5156;
   }
 }

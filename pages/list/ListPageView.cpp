@@ -11,6 +11,7 @@
 #include "library/TextPaneFont.h"
 #include "platform/backend/Utf8.h"
 #include "reader/app/ReaderTheme.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 
@@ -32,23 +33,26 @@ const ReaderTheme& PageTheme() {
 }
 
 bool IsListCommand(std::uint32_t command) {
-  return (command >= 66 && command <= 71) || command == kToFirstRowCommand;
+  return (command >= ReaderAction::kNextPage && command <= ReaderAction::kThreeBack) ||
+         command == kToFirstRowCommand;
 }
 
 // The reader actions that need a book page: the annotations, the page's
 // own moves and the look-ups of a selection.
 bool IsRefusedAction(std::uint32_t command) {
   switch (command) {
-    case 4:
-    case 15:
-    case 16:
-    case 20:
-    case 21:
-    case 24:
+    case ReaderAction::kFind:
+    case ReaderAction::kAnnotations:
+    case ReaderAction::kToggleBookmark:
+    case ReaderAction::kGoToPage:
+    case ReaderAction::kFirstPage:
+    case ReaderAction::kTableOfContents:
       return true;
     default:
-      return (command >= 26 && command <= 39) || (command >= 41 && command <= 44) ||
-             (command >= 50 && command <= 54) || (command >= 79 && command <= 82);
+      return (command >= 26 && command <= 39) ||
+             (command >= ReaderAction::kDeleteHighlight && command <= ReaderAction::kModify) ||
+             (command >= ReaderAction::kEditNote && command <= ReaderAction::kSetLinkTarget) ||
+             (command >= ReaderAction::kStartScrolling && command <= ReaderAction::kToggleScrolling);
   }
 }
 
@@ -245,7 +249,7 @@ bool ListPageView::DoCommand(std::uint32_t command, std::uint32_t argument) {
   }
   if (command == kFullScreenCommand) {
     if (m_frame != nullptr) {
-      m_frame->ToggleFullScreen(true, true);
+      m_frame->ToggleFullScreen({.storeInSettings = true, .activate = true});
     }
     return true;
   }

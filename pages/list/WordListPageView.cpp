@@ -407,7 +407,7 @@ bool WordListPageView::DoCommand(std::uint32_t command, std::uint32_t argument) 
       HostCommand request(kDisplayWordList, kWindowObject);
       const StringSlice code = GetLanguageCode();
       if (request.Append(code, false)) {
-        (void)Owner().ReopenWithRequest(request);
+        (void)Owner().Navigation().ReopenWithRequest(request);
       }
       return true;
     }

@@ -64,7 +64,7 @@ bool WordSearchView::HandleKey(const KeyEvent& key) {
          DoAction(WordSearchAction::kCarryOut, action, 0);
 }
 
-bool WordSearchView::DoAction(std::uint32_t code, std::uint32_t argument, std::uint32_t /*second*/) {
+bool WordSearchView::DoAction(std::uint32_t code, std::uint32_t argument, std::uint32_t /*unused*/) {
   using namespace WordSearchAction;
   if (m_emptyResult) {
     return GoBackOneLevel();
@@ -80,11 +80,11 @@ bool WordSearchView::DoAction(std::uint32_t code, std::uint32_t argument, std::u
       }
       return DoCommand(kPageForward, 0);
     }
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
+    case kPageForwardKey:
+    case kPageBackKey:
+    case kRowForwardKey:
+    case kRowBackKey:
+    case kThreeForwardKey:
     case kThreeBackKey: return DoCommand(code + (kPageForward - kPageForwardKey), 0);
     case kEnter: return Enter();
     case kClear:

@@ -193,8 +193,9 @@ bool WordSearchView::DoCommand(std::uint32_t command, std::uint32_t /*argument*/
     case kRowBack: return ScrollRows(-1, false);
     case kThreeForward: return ScrollRows(3, false);
     case kThreeBack: return ScrollRows(-3, false);
-    case 13:
-    case 14: return m_owner.ChangeFontSize(command == 13 ? 1 : -1);
+    case kLargerTextCommand:
+    case kSmallerTextCommand:
+      return m_owner.ChangeFontSize(command == kLargerTextCommand ? 1 : -1);
     case kEnter: return GoBackOneLevel();
     case kFullScreen: return false;
     default: return false;

@@ -90,17 +90,17 @@ void WordSearchView::SetTable(RefPtr<BookIndexTable> table) {
   SelectLevel(0);
 }
 
-void WordSearchView::SetTables(RefPtr<BookIndexTable> first, RefPtr<BookIndexTable> second,
+void WordSearchView::SetTables(RefPtr<BookIndexTable> topTable, RefPtr<BookIndexTable> levelTwoTable,
                                std::uint32_t entryCount) {
-  m_table = std::move(first);
-  m_secondTable = std::move(second);
+  m_table = std::move(topTable);
+  m_secondTable = std::move(levelTwoTable);
   m_secondEntryCount = entryCount;
   SelectLevel(m_secondTable ? 1 : 0);
 }
 
-void WordSearchView::SetTablesAt(RefPtr<BookIndexTable> first, RefPtr<BookIndexTable> second,
+void WordSearchView::SetTablesAt(RefPtr<BookIndexTable> topTable, RefPtr<BookIndexTable> levelTwoTable,
                                  std::uint32_t entryCount, std::uint32_t entryOrdinal) {
-  SetTables(std::move(first), std::move(second), entryCount);
+  SetTables(std::move(topTable), std::move(levelTwoTable), entryCount);
   if (m_secondTable && m_level == 1) {
     m_savedFirstPosition = m_table->PositionFromOrdinal(entryOrdinal);
     SelectLevel(2);

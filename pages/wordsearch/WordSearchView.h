@@ -70,13 +70,21 @@ inline constexpr std::uint32_t kSearchMask = 0x00FF;
 // The reader actions and list commands the view answers.
 namespace WordSearchAction {
 inline constexpr std::uint32_t kSelect = 4;
+// View key codes 11-16 move the rows as the list commands 66-71 do.
 inline constexpr std::uint32_t kPageForwardKey = 11;
+inline constexpr std::uint32_t kPageBackKey = 12;
+inline constexpr std::uint32_t kRowForwardKey = 13;
+inline constexpr std::uint32_t kRowBackKey = 14;
+inline constexpr std::uint32_t kThreeForwardKey = 15;
 inline constexpr std::uint32_t kThreeBackKey = 16;
 inline constexpr std::uint32_t kErase = 19;
 inline constexpr std::uint32_t kEnter = 23;
 inline constexpr std::uint32_t kClear = 24;
 inline constexpr std::uint32_t kTyped = 25;
 inline constexpr std::uint32_t kCarryOut = 26;
+// The reader actions of the text size, taken as commands.
+inline constexpr std::uint32_t kLargerTextCommand = 13;
+inline constexpr std::uint32_t kSmallerTextCommand = 14;
 inline constexpr std::uint32_t kFullScreen = 55;
 inline constexpr std::uint32_t kPageForward = 66;
 inline constexpr std::uint32_t kPageBack = 67;
@@ -106,9 +114,10 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   void SetQuery(RefPtr<QueryResult> result, const StringSlice& title, const StringSlice& storedQuery);
   void SetRecordSetName(const StringSlice& name);
   void SetTable(RefPtr<BookIndexTable> table);
-  void SetTables(RefPtr<BookIndexTable> first, RefPtr<BookIndexTable> second, std::uint32_t entryCount);
-  void SetTablesAt(RefPtr<BookIndexTable> first, RefPtr<BookIndexTable> second, std::uint32_t entryCount,
-                   std::uint32_t entryOrdinal);
+  void SetTables(RefPtr<BookIndexTable> topTable, RefPtr<BookIndexTable> levelTwoTable,
+                 std::uint32_t entryCount);
+  void SetTablesAt(RefPtr<BookIndexTable> topTable, RefPtr<BookIndexTable> levelTwoTable,
+                   std::uint32_t entryCount, std::uint32_t entryOrdinal);
   void SetOptions(std::uint32_t options) { m_options = options; }
   void SetIdeographic(bool ideographic) { m_ideographic = ideographic; }
   void SetRowIcon(std::uint32_t icon, bool shown) {
@@ -124,7 +133,7 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   void SetRowFont(const FontDescriptor& font);
 
   // Keys and reader actions: the action's character in the first argument.
-  bool DoAction(std::uint32_t code, std::uint32_t argument, std::uint32_t second);
+  bool DoAction(std::uint32_t code, std::uint32_t argument, std::uint32_t unused);
   // Opens a row's entry (a tap, Enter, a search); true when one opened.
   bool OpenEntry(std::int32_t row);
   // False when the search was made, or cannot be (no table, no document

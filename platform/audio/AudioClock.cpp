@@ -83,6 +83,14 @@ int AudioClock::AdvanceTo(uint64_t ms) {
     return 0;
   }
   VirtualClock& clock = ManualClock();
+  std::vector<std::shared_ptr<ClockedWaveDevice>> playing = ManualDevices();
+  // A lone device plays the whole advance on its own thread: the same
+  // steps, without a hand-off between threads for every buffer.
+  if (playing.size() == 1 && !playing.front()->OnDeviceThread()) {
+    const int finished = playing.front()->AdvanceOnThread(ms, clock);
+    clock.Set(ms);
+    return finished;
+  }
   int finished = 0;
   for (int step = 0; step < kMaxSteps; ++step) {
     std::vector<std::shared_ptr<ClockedWaveDevice>> devices = ManualDevices();

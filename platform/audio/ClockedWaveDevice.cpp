@@ -11,6 +11,9 @@ namespace {
 
 uint64_t RealNowMs() { return MonotonicClock().NowMs(); }
 
+// Every step finishes a buffer, so this bounds only a fault of our own.
+constexpr int kMaxAdvanceSteps = 1 << 22;
+
 }  // namespace
 
 ClockedWaveDevice::ClockedWaveDevice(const WAVEFORMATEX& format, WaveOutProc callback, DWORD_PTR instance,
@@ -118,12 +121,49 @@ void ClockedWaveDevice::OnPauseChanged() {
 }
 
 void ClockedWaveDevice::Progress() {
-  if (!m_manual) {
+  if (m_manual) {
+    StepAdvance();
+  } else {
     (void)PlayUntilLocked(RealNowMs());
   }
 }
 
+int ClockedWaveDevice::AdvanceOnThread(uint64_t ms, VirtualClock& clock) {
+  std::unique_lock lock(m_mutex);
+  m_advance = Advance{ms, &clock};
+  m_wake.notify_all();
+  m_advanced.wait(lock, [this] { return m_advance->done; });
+  const int finished = m_advance->finished;
+  m_advance.reset();
+  return finished;
+}
+
+void ClockedWaveDevice::StepAdvance() {
+  // A buffer's callback runs before the next buffer is played, as when
+  // the clock's mover waits for it.
+  if (!m_advance || m_advance->done || CallbacksPending()) {
+    return;
+  }
+  Advance& advance = *m_advance;
+  if (advance.reached || Closing() || advance.steps >= kMaxAdvanceSteps) {
+    advance.done = true;
+    m_advanced.notify_all();
+    return;
+  }
+  ++advance.steps;
+  const std::optional<uint64_t> due = NextDueLocked();
+  const uint64_t to = due && *due < advance.target ? std::max(*due, advance.clock->NowMs()) : advance.target;
+  advance.clock->Set(to);
+  if (PlayUntilLocked(to)) {
+    ++advance.finished;
+  }
+  advance.reached = to >= advance.target;
+}
+
 void ClockedWaveDevice::WaitForWork(std::unique_lock<std::mutex>& lock) {
+  if (m_advance && !m_advance->done) {
+    return;
+  }
   std::optional<uint64_t> due = m_manual ? std::nullopt : NextDueLocked();
   if (!due) {
     m_wake.wait(lock);

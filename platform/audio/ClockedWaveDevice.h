@@ -5,12 +5,14 @@
 // manual clock it plays only when the clock is moved (AudioClock); on real
 // time its thread plays each buffer out when the host's clock says so.
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "platform/audio/WavFileWriter.h"
 #include "platform/audio/WaveDevice.h"
+#include "platform/win/Clock.h"
 
 namespace nubrio::platform {
 
@@ -28,6 +30,13 @@ class ClockedWaveDevice final : public WaveDevice {
   [[nodiscard]] std::optional<uint64_t> NextDue() const;
   // Plays what falls due up to `ms`; true when a buffer was finished.
   bool PlayUntil(uint64_t ms);
+  // Moves the manual clock to `ms` as AudioClock does for one device: one
+  // finished buffer at a time, its callback run before the next is played,
+  // the clock set to each buffer's end on the way. The steps run on the
+  // device's thread, so the caller waits once for the whole advance rather
+  // than once for every buffer. Returns how many buffers were finished.
+  // Not from the device's thread.
+  int AdvanceOnThread(uint64_t ms, VirtualClock& clock);
   // Finishes the file, if any: true when it was written whole.
   [[nodiscard]] bool FinishFile();
 
@@ -46,12 +55,25 @@ class ClockedWaveDevice final : public WaveDevice {
   bool Consume(uint64_t frames);
   // Buffers with nothing left to play are finished at once when playing.
   bool FinishEmptyFronts();
+  // One step of an advance asked of the device thread.
+  void StepAdvance();
+
+  struct Advance {
+    uint64_t target = 0;
+    VirtualClock* clock = nullptr;
+    int finished = 0;
+    int steps = 0;
+    bool reached = false;
+    bool done = false;
+  };
 
   const bool m_manual;
   const uint32_t m_frameBytes;
   uint64_t m_lastMs;
   DWORD m_frontOffset = 0;
   std::unique_ptr<WavFileWriter> m_writer;
+  std::optional<Advance> m_advance;
+  std::condition_variable m_advanced;
 };
 
 }  // namespace nubrio::platform

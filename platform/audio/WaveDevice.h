@@ -63,6 +63,9 @@ class WaveDevice {
   // 16-bit samples scaled by the volume, left and right.
   void ApplyVolume(const char* source, DWORD bytes, char* target) const;
   [[nodiscard]] bool Playing() const { return !m_paused && !m_queue.empty(); }
+  // Finished buffers wait for their callbacks, or one runs.
+  [[nodiscard]] bool CallbacksPending() const { return !m_done.empty() || m_inCallback; }
+  [[nodiscard]] bool Closing() const { return m_closing; }
 
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;

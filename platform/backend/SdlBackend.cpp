@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/backend/ComposeCache.h"
+#include "platform/backend/SessionBus.h"
 #include "platform/backend/DesktopPlacement.h"
 #include "platform/backend/SdlLibrary.h"
 #include "platform/backend/Utf8.h"
@@ -589,9 +590,12 @@ std::unique_ptr<Backend> CreateSdlBackend(const BackendOptions& options, std::st
   // driver behind it would be loaded and started first.
   sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   UseComposeCache(GetDeviceRoot() / ".cache" / "compose");
-  if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + sdl->SDL_GetError();
-    return nullptr;
+  {
+    const UnstartedSessionBus noBusOfOurOwn;
+    if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot open a window: ") + sdl->SDL_GetError();
+      return nullptr;
+    }
   }
   BackendOptions screen = options;
   std::optional<DesktopPlacement> placement;

@@ -175,15 +175,26 @@ void FreeTypeFace::Render(char32_t codePoint, Glyph& glyph) {
   glyph.top = slot->bitmap_top;
   glyph.width = static_cast<int>(bitmap.width);
   glyph.rows = static_cast<int>(bitmap.rows);
-  glyph.coverage.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.rows), 0);
+  const size_t width = bitmap.width;
+  const size_t size = width * bitmap.rows;
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+    // Grey rows are the picture's own bytes: each is copied whole, and
+    // nothing is cleared first only to be written over.
+    glyph.coverage.clear();
+    glyph.coverage.reserve(size);
+    for (int y = 0; y < glyph.rows; ++y) {
+      const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+      glyph.coverage.insert(glyph.coverage.end(), row, row + width);
+    }
+    return;
+  }
+  glyph.coverage.assign(size, 0);
   for (int y = 0; y < glyph.rows; ++y) {
     const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-    uint8_t* out = glyph.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph.width);
-    for (int x = 0; x < glyph.width; ++x) {
-      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-        out[x] = (row[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
-      } else {
-        out[x] = row[x];
+    uint8_t* out = glyph.coverage.data() + static_cast<size_t>(y) * width;
+    for (size_t x = 0; x < width; ++x) {
+      if ((row[x >> 3] & (0x80 >> (x & 7))) != 0) {
+        out[x] = 255;
       }
     }
   }

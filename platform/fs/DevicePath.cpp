@@ -1,5 +1,6 @@
 #include "platform/fs/DevicePath.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 struct DeviceFolders {
   std::mutex lock;
   std::optional<std::filesystem::path> root;
+  // The root whose folder was made: made once, not at every path.
+  std::optional<std::filesystem::path> rootMade;
   std::optional<std::vector<std::filesystem::path>> cards;
   std::optional<std::filesystem::path> program;
 };
@@ -86,17 +89,26 @@ std::vector<std::u16string> SplitComponents(std::u16string_view path) {
 
 // The entry of folder whose name equals name ignoring case; the first in
 // byte order when several do, so the answer does not depend on the listing.
-std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder, std::u16string_view name) {
-  std::error_code error;
+// hostName is name as a host name: the letters that fold are ASCII or
+// Latin-1 ones whose other case is as long in UTF-8, so only an entry of
+// the same length can match and no other is converted.
+std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder, std::u16string_view name,
+                                            std::string_view hostName) {
   std::optional<std::string> best;
-  CountFolderRead();
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    std::optional<std::u16string> wide = HostNameToUtf16(entry);
-    if (wide && NamesEqualIgnoringCase(*wide, name) && (!best || entry < *best)) {
-      best = entry;
-    }
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    return best;
   }
+  (void)ForEachFolderEntry(folderFd, [&](std::string_view entry, unsigned char /*type*/) {
+    if (entry.size() != hostName.size() || (best && entry >= *best)) {
+      return;
+    }
+    std::optional<std::u16string> wide = HostNameToUtf16(entry);
+    if (wide && NamesEqualIgnoringCase(*wide, name)) {
+      best = std::string(entry);
+    }
+  });
+  ::close(folderFd);
   return best;
 }
 
@@ -105,11 +117,47 @@ bool ComponentsStartWith(const std::vector<std::u16string>& components, size_t i
   return components.size() > index && NamesEqualIgnoringCase(components[index], name);
 }
 
+void MakeRootFolder(const std::filesystem::path& root) {
+  DeviceFolders& folders = Folders();
+  {
+    std::lock_guard guard(folders.lock);
+    if (folders.rootMade == root) {
+      return;
+    }
+  }
+  std::error_code error;
+  std::filesystem::create_directories(root, error);
+  if (!error) {
+    std::lock_guard guard(folders.lock);
+    folders.rootMade = root;
+  }
+}
+
+// The host names of the components from the first one on; none when one
+// cannot be a host name.
+std::optional<std::vector<std::string>> HostNames(const std::vector<std::u16string>& components, size_t first) {
+  std::vector<std::string> names;
+  for (size_t i = first; i < components.size(); ++i) {
+    std::optional<std::string> name = Utf16ToHostName(components[i]);
+    if (!name) {
+      return std::nullopt;
+    }
+    names.push_back(std::move(*name));
+  }
+  return names;
+}
+
+bool HostEntryExists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 }  // namespace
 
 void SetDeviceRoot(const std::filesystem::path& hostFolder) {
   std::lock_guard guard(Folders().lock);
   Folders().root = hostFolder;
+  Folders().rootMade.reset();
 }
 
 std::filesystem::path GetDeviceRoot() {
@@ -183,20 +231,28 @@ std::optional<ResolvedPath> ResolveDevicePath(std::u16string_view devicePath) {
   }
   if (consumed == 0) {
     resolved.host = GetDeviceRoot();
-    std::error_code ignored;
-    std::filesystem::create_directories(resolved.host, ignored);
+    MakeRootFolder(resolved.host);
+  }
+  std::optional<std::vector<std::string>> names = HostNames(components, consumed);
+  if (!names) {
+    SetLastError(ERROR_INVALID_NAME);
+    return std::nullopt;
+  }
+  // The path as spelled, when it names something: then every folder on the
+  // way exists as spelled too, and no letter case need be looked for.
+  std::filesystem::path spelled = resolved.host;
+  for (const std::string& name : *names) {
+    spelled /= name;
+  }
+  if (!names->empty() && HostEntryExists(spelled)) {
+    resolved.host = std::move(spelled);
+    return resolved;
   }
   bool parentExists = true;
   for (size_t i = consumed; i < components.size(); ++i) {
-    std::optional<std::string> name = Utf16ToHostName(components[i]);
-    if (!name) {
-      SetLastError(ERROR_INVALID_NAME);
-      return std::nullopt;
-    }
-    std::filesystem::path exact = resolved.host / *name;
-    std::error_code error;
-    if (parentExists && !std::filesystem::exists(std::filesystem::symlink_status(exact, error))) {
-      std::optional<std::string> found = FindIgnoringCase(resolved.host, components[i]);
+    std::filesystem::path exact = resolved.host / (*names)[i - consumed];
+    if (parentExists && !HostEntryExists(exact)) {
+      std::optional<std::string> found = FindIgnoringCase(resolved.host, components[i], (*names)[i - consumed]);
       if (found) {
         exact = resolved.host / *found;
       } else {

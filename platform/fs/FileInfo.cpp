@@ -53,15 +53,19 @@ bool IsStorageCardRoot(const std::filesystem::path& host) {
 }  // namespace
 
 std::optional<HostFileInfo> StatHostFile(const std::filesystem::path& host) {
+  return StatHostFileIn(AT_FDCWD, host.c_str(), host);
+}
+
+std::optional<HostFileInfo> StatHostFileIn(int folder, const char* entry, const std::filesystem::path& host) {
   // A link is described by what it points at and marked as a link, so that
   // whoever deletes a tree removes the link and not what it points at; a
   // link that points at nothing is described by itself.
-  std::optional<HostFileInfo> info = StatAt(AT_FDCWD, host.c_str(), AT_SYMLINK_NOFOLLOW);
+  std::optional<HostFileInfo> info = StatAt(folder, entry, AT_SYMLINK_NOFOLLOW);
   if (!info) {
     return std::nullopt;
   }
   if ((info->attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    if (std::optional<HostFileInfo> target = StatAt(AT_FDCWD, host.c_str(), 0)) {
+    if (std::optional<HostFileInfo> target = StatAt(folder, entry, 0)) {
       info = target;
       info->attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     }

@@ -21,6 +21,10 @@ struct HostFileInfo {
 // decides the hidden attribute (a leading dot); a storage card root adds
 // FILE_ATTRIBUTE_TEMPORARY.
 [[nodiscard]] std::optional<HostFileInfo> StatHostFile(const std::filesystem::path& host);
+// The same for the entry name of an open folder (host: its whole path), so
+// that a listing's entries are looked at without walking the path again.
+[[nodiscard]] std::optional<HostFileInfo> StatHostFileIn(int folder, const char* name,
+                                                         const std::filesystem::path& host);
 [[nodiscard]] std::optional<HostFileInfo> StatOpenFile(int fd);
 
 DWORD GetFileAttributesW(const WCHAR* path);

@@ -1,5 +1,8 @@
 #include "platform/fs/FindFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -36,12 +39,13 @@ void Fill(const FoundEntry& entry, WIN32_FIND_DATAW* data) {
 // Whether the entry is a link to the folder being listed or to a folder
 // above it. The device's file system has no links; a host folder that holds
 // such a loop would make every walk of the tree go round without end.
-bool LinksBackUp(const std::filesystem::directory_entry& entry, const std::filesystem::path& folder) {
+bool LinksBackUp(const std::filesystem::path& entry, const std::filesystem::path& folder) {
   std::error_code error;
-  if (!entry.is_symlink(error) || !entry.is_directory(error)) {
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(entry, error)) ||
+      !std::filesystem::is_directory(entry, error)) {
     return false;
   }
-  std::filesystem::path target = std::filesystem::canonical(entry.path(), error);
+  std::filesystem::path target = std::filesystem::canonical(entry, error);
   if (error) {
     return false;
   }
@@ -58,24 +62,30 @@ bool LinksBackUp(const std::filesystem::directory_entry& entry, const std::files
 
 void ListFolder(const std::filesystem::path& folder, std::u16string_view pattern,
                 std::vector<FoundEntry>& out) {
-  std::error_code error;
-  CountFolderRead();
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (LinksBackUp(*it, folder)) {
-      continue;
-    }
-    std::optional<std::u16string> name = HostNameToUtf16(it->path().filename().string());
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    return;
+  }
+  (void)ForEachFolderEntry(folderFd, [&](std::string_view hostName, unsigned char type) {
+    std::optional<std::u16string> name = HostNameToUtf16(hostName);
     // Names too long for the record, not valid UTF-8, or holding the
     // device's separator could not be opened again by the name the listing
     // gives (a path built from the last would name another file).
     if (!name || name->size() >= MAX_PATH || name->find(u'\\') != std::u16string::npos ||
         !MatchesWildcard(*name, pattern)) {
-      continue;
+      return;
     }
-    if (std::optional<HostFileInfo> info = StatHostFile(it->path())) {
+    const std::filesystem::path path = folder / hostName;
+    // Only a link or an entry of a kind the folder does not tell can be one.
+    if ((type == DT_LNK || type == DT_UNKNOWN) && LinksBackUp(path, folder)) {
+      return;
+    }
+    const std::string entry(hostName);
+    if (std::optional<HostFileInfo> info = StatHostFileIn(folderFd, entry.c_str(), path)) {
       out.push_back({std::move(*name), *info});
     }
-  }
+  });
+  ::close(folderFd);
 }
 
 void ListStorageCards(std::u16string_view pattern, std::vector<FoundEntry>& out) {

@@ -199,6 +199,14 @@ const WCHAR* GetCommandLineW() { return CommandLineText().c_str(); }
 
 CommandLineFile GetCommandLineFileProblem() { return Outcome().file; }
 
+CommandLineArgument ConvertCommandLineArgument(const std::string& argument) {
+  Outcome() = {};
+  CommandLineArgument converted;
+  converted.text = ConvertArgument(argument);
+  converted.file = Outcome().file;
+  return converted;
+}
+
 void SettleCommandLineCard(bool documentOpened) {
   std::optional<std::filesystem::path> folder = Outcome().newCard;
   Outcome().newCard.reset();

@@ -42,6 +42,16 @@ struct CommandLineFile {
 };
 [[nodiscard]] CommandLineFile GetCommandLineFileProblem();
 
+// One host argument as the device would have been given it, converted as
+// SetCommandLineArguments converts each, and what was wrong with the file
+// it named; the line set last stays as it was. A card it mounted is
+// settled by SettleCommandLineCard.
+struct CommandLineArgument {
+  std::u16string text;
+  CommandLineFile file;
+};
+[[nodiscard]] CommandLineArgument ConvertCommandLineArgument(const std::string& argument);
+
 // Settles the card the line mounted, if any: remembered for later starts
 // when the reader opened the document from it, else unmounted again.
 void SettleCommandLineCard(bool documentOpened);

@@ -6,13 +6,13 @@
 #include "core/text/TextString.h"
 #include "library/dialogs/DockedBar.h"
 #include "platform/ctl/Dialogs.h"
-#include "platform/process/CommandLine.h"
 #include "platform/res/Accelerators.h"
 #include "platform/res/ResourceIcons.h"
 #include "platform/win/Win.h"
 #include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/ProgramInstance.h"
+#include "reader/app/StartFailure.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -54,8 +54,10 @@ Application::~Application() {
 
 Application* Application::Current() { return g_application; }
 
-RunResult Application::Run(HINSTANCE instance, TextString& commandLine, HWND& mainWindow) {
+Result<RunResult> Application::Run(HINSTANCE instance, const StartRequest& start, HWND& mainWindow) {
   m_instance = instance;
+  TextString commandLine;
+  commandLine.AssignWide(start.text.c_str());
   if (HWND other = FindWindowW(kClassName, nullptr)) {
     if (commandLine.IsEmpty()) {
       SetForegroundWindow(other);
@@ -70,36 +72,42 @@ RunResult Application::Run(HINSTANCE instance, TextString& commandLine, HWND& ma
   if (LineEquals(commandLine, u"/restart")) {
     commandLine.Clear();
   }
-  if (!Initialize(true)) {
-    return RunResult::kStartFailed;
+  if (Result<void> initialized = Initialize(true); !initialized) {
+    return initialized.GetError();
   }
   StringSlice title = StringSlice(std::u16string_view(kTitle));
   if (!Create(nullptr, &title, true, false, nullptr)) {
-    return RunResult::kStartFailed;
+    return Error{static_cast<int>(StartFailure::kMainWindow), "cannot create the main window"};
   }
-  StringSlice start;
-  if (!start.AssignString(commandLine)) {
-    start.Clear();
+  StringSlice startText;
+  if (!startText.AssignString(commandLine)) {
+    startText.Clear();
   }
   m_core->SetWriteBackWindow(GetWindow());
-  (void)Show(&start, true, false);
+  (void)Show(&startText, true, false, start.file);
   mainWindow = GetWindow();
   RunMessageLoop(mainWindow);
   return RunResult::kLoopEnded;
 }
 
-bool Application::Initialize(bool firstInstance) {
+Result<void> Application::Initialize(bool firstInstance) {
   m_core = std::make_unique<ApplicationCore>();
-  if (m_core->SetUp(firstInstance) || m_core->SetUpView(nullptr, m_instance)) {
-    return false;
+  if (Result<void> core = m_core->SetUp(firstInstance); !core) {
+    return core;
+  }
+  if (Result<void> view = m_core->SetUpView(nullptr, m_instance); !view) {
+    return view;
   }
   TakeDocumentWindow(std::unique_ptr<DocumentWindow>(m_core->GetMainWindow()));
   if (GetDocumentWindow() == nullptr || GetDocumentWindow()->GetView() == nullptr) {
-    return false;
+    return Error{static_cast<int>(StartFailure::kNoView), "the main window has no view"};
   }
   GetDocumentWindow()->GetView()->SetObserver(this, 0);
   SetStyle(WS_VISIBLE);
-  return RegisterWindowClass();
+  if (!RegisterWindowClass()) {
+    return Error{static_cast<int>(StartFailure::kWindowClass), "cannot register the main window's class"};
+  }
+  return {};
 }
 
 bool Application::RegisterWindowClass() {
@@ -168,30 +176,12 @@ void Application::OnAnnotationChanged(std::uint32_t /*index*/, bool /*added*/, s
   SaveMainReadingState();
 }
 
-void ReadCommandLine(TextString& line) {
-  line.AssignWide(GetCommandLineW());
-  TextString copy(line);
-  if (!copy.ConvertToUtf16()) {
-    return;
-  }
-  const char16_t* wide = copy.GetWide();
-  std::u16string_view text = wide != nullptr ? std::u16string_view(wide) : std::u16string_view();
-  if (!text.empty() && text.front() == u'"') {
-    // The first and the last character go, whatever the last is; a lone
-    // quote leaves nothing.
-    std::u16string inner(text.size() >= 2 ? text.substr(1, text.size() - 2) : std::u16string_view());
-    line.AssignWide(inner.c_str());
-  }
-}
-
-RunResult ReaderMain(HINSTANCE instance, const ReaderMainHooks& hooks) {
-  TextString commandLine;
-  ReadCommandLine(commandLine);
+Result<RunResult> ReaderMain(HINSTANCE instance, const StartRequest& start, const ReaderMainHooks& hooks) {
   SetProgramInstance(instance);
   auto* application = new Application();
   HWND mainWindow = nullptr;
-  RunResult result = application->Run(instance, commandLine, mainWindow);
-  if (result != RunResult::kLoopEnded) {
+  Result<RunResult> result = application->Run(instance, start, mainWindow);
+  if (!result || result.Value() != RunResult::kLoopEnded) {
     delete application;
     return result;
   }

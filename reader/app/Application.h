@@ -7,15 +7,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/system/Result.h"
 #include "platform/Types.h"
 #include "reader/app/MainWindow.h"
+#include "reader/app/StartRequest.h"
 #include "reader/view/ViewObserver.h"
 
 namespace nubrio {
 
 class ApplicationCore;
-class TextString;
 
+// How a run ended. A start that failed is an Error of the run's Result (its
+// code a StartFailure, its message what failed); kStartFailed is that error
+// for a caller that keeps a run's end as one code.
 enum class RunResult : int {
   kLoopEnded = 0,
   kOtherInstanceShown = 2,
@@ -31,8 +35,9 @@ class Application final : public MainWindow, public ViewObserver {
 
   // The main window's handle goes to mainWindow once it exists. After the
   // loop, Run touches nothing of this object: WM_CLOSE may have deleted it.
-  [[nodiscard]] RunResult Run(platform::HINSTANCE instance, TextString& commandLine, platform::HWND& mainWindow);
-  [[nodiscard]] bool Initialize(bool firstInstance);
+  [[nodiscard]] Result<RunResult> Run(platform::HINSTANCE instance, const StartRequest& start,
+                                      platform::HWND& mainWindow);
+  [[nodiscard]] Result<void> Initialize(bool firstInstance);
   [[nodiscard]] bool RegisterWindowClass();
   // GetMessage, TranslateAccelerator (table 211) and DispatchMessage until
   // WM_QUIT; it holds the window and the table in locals only.
@@ -71,16 +76,15 @@ class Application final : public MainWindow, public ViewObserver {
   platform::HINSTANCE m_instance = nullptr;
 };
 
-// WinMain: reads the command line (a line in double quotes loses its first
-// and last characters), runs the Application and destroys it unless the
-// loop ended with the window. When the loop ends with the main window
-// still open (a played-out events script), beforeClose runs and the window
-// is closed. The result of Run, for the caller; the process exits with 0.
+// WinMain: runs the Application on the start request and destroys it
+// unless the loop ended with the window. When the loop ends with the main
+// window still open (a played-out events script), beforeClose runs and the
+// window is closed. The result of Run, for the caller.
 struct ReaderMainHooks {
   void (*beforeClose)(platform::HWND window, void* context) = nullptr;
   void* context = nullptr;
 };
-RunResult ReaderMain(platform::HINSTANCE instance, const ReaderMainHooks& hooks);
-void ReadCommandLine(TextString& line);
+[[nodiscard]] Result<RunResult> ReaderMain(platform::HINSTANCE instance, const StartRequest& start,
+                                           const ReaderMainHooks& hooks);
 
 }  // namespace nubrio

@@ -10,13 +10,15 @@
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
 #include "core/system/HardwareKeys.h"
+#include "database/services/DatabaseServices.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
 #include "platform/TimerHost.h"
-#include "database/services/DatabaseServices.h"
+#include "platform/backend/Utf8.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/MainWindow.h"
 #include "reader/app/SampleBooks.h"
+#include "reader/app/StartFailure.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 #include "script/values/ScriptHeap.h"
@@ -120,22 +122,26 @@ void ApplicationCore::WriteOwed() {
   (void)m_writeBacks.WriteOwed();
 }
 
-bool ApplicationCore::SetUp(bool firstInstance) {
+Result<void> ApplicationCore::SetUp(bool firstInstance) {
   m_paths = std::make_unique<ApplicationPaths>();
   PrepareApplicationFolders(*m_paths);
   if (firstInstance) {
     // Without its log the reader runs on, offering no suggestions.
     m_logDatabase = LogDatabase::Open(*m_paths);
     if (!OpenConfigFile()) {
-      return true;
+      TextString path;
+      m_paths->GetConfigFilePath(path);
+      const char16_t* wide = path.ConvertToUtf16() ? path.GetWide() : nullptr;
+      return Error{
+          static_cast<int>(StartFailure::kConfigFile),
+          "cannot open the configuration file " +
+              platform::Utf16ToUtf8(wide != nullptr ? std::u16string_view(wide) : std::u16string_view())};
     }
   }
   m_scriptHeap = std::make_unique<ScriptHeap>();
   m_mainWindow = new DocumentWindow(*this);
   m_mainWindow->NameUniquely(u"main");
-  // The frame's failure shows in the second stage, which needs it.
-  (void)m_mainWindow->CreateFrame(nullptr);
-  return false;
+  return m_mainWindow->CreateFrame(nullptr);
 }
 
 bool ApplicationCore::OpenConfigFile() {
@@ -157,10 +163,10 @@ bool ApplicationCore::OpenConfigFile() {
   return true;
 }
 
-bool ApplicationCore::SetUpView(platform::HWND parent, platform::HINSTANCE strings) {
+Result<void> ApplicationCore::SetUpView(platform::HWND parent, platform::HINSTANCE strings) {
   m_documentManager = std::make_unique<DocumentManager>(MakeLibrary());
   if (m_mainWindow == nullptr || m_mainWindow->GetFrame() == nullptr) {
-    return true;
+    return Error{static_cast<int>(StartFailure::kNoFrame), "the main window has no reader frame"};
   }
   m_documentManager->SetParameters(&m_reporter, m_paths.get(), m_configFile.get(), m_logDatabase.get());
   m_documentManager->SetWriteBacks(&m_writeBacks);
@@ -201,7 +207,7 @@ ReaderView* ApplicationCore::FindViewByName(const StringSlice& name) const {
 DocumentWindow* ApplicationCore::OpenWindow(StringSlice& target, const Rect* rect, const StringSlice* title,
                                             bool layoutOnSize, bool topmost) {
   auto window = std::make_unique<DocumentWindow>(*this);
-  if (window->CreateFrame(nullptr) || window->CreateView(nullptr)) {
+  if (!window->CreateFrame(nullptr) || !window->CreateView(nullptr)) {
     return nullptr;
   }
   if (target.View() == kBlankTarget) {

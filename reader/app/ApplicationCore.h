@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "book/document/MessageReporter.h"
-#include "core/palm/DeferredWriteBacks.h"
 #include "core/geometry/Rect.h"
+#include "core/palm/DeferredWriteBacks.h"
+#include "core/system/Result.h"
 #include "core/text/StringSlice.h"
 #include "platform/Types.h"
 
@@ -45,11 +46,11 @@ class ApplicationCore {
 
   // The folders, the input log and the configuration (first instance
   // only), the script heap and the main document window with its frame.
-  [[nodiscard]] bool SetUp(bool firstInstance);
+  [[nodiscard]] Result<void> SetUp(bool firstInstance);
   // The document manager, which runs the server-side pages of books with
   // the core's script heap and the program's string tables (strings), and
   // the main window's view.
-  [[nodiscard]] bool SetUpView(platform::HWND parent, platform::HINSTANCE strings);
+  [[nodiscard]] Result<void> SetUpView(platform::HWND parent, platform::HINSTANCE strings);
 
   void AddWindow(DocumentWindow* window);
   // Leaves the list; the main window's pointer is cleared with it.

@@ -6,6 +6,7 @@
 #include "library/ReaderSettings.h"
 #include "platform/win/WindowPlacement.h"
 #include "reader/app/ApplicationCore.h"
+#include "reader/app/StartFailure.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 
@@ -24,27 +25,25 @@ void DocumentWindow::NameUniquely(std::u16string_view prefix) {
   }
 }
 
-bool DocumentWindow::CreateFrame(platform::HWND /*parent*/) {
+Result<void> DocumentWindow::CreateFrame(platform::HWND /*parent*/) {
   m_core.AddWindow(this);
   m_frame = std::make_unique<ReaderFrame>();
   m_frame->SetPaths(m_core.GetPaths(), m_core.GetConfigFile());
-  return false;
+  return {};
 }
 
-bool DocumentWindow::CreateView(platform::HWND parent) {
+Result<void> DocumentWindow::CreateView(platform::HWND parent) {
   if (m_frame == nullptr) {
-    return true;
+    return Error{static_cast<int>(StartFailure::kNoFrame), "the window has no reader frame"};
   }
   m_settings = std::make_unique<ReaderSettings>();
   m_settings->SetHost(m_frame.get());
   GlobalConfigFile* config = m_core.GetConfigFile();
   m_settings->SetConfigFile(config);
   if (!m_settings->LoadFromConfig(config == nullptr)) {
-    return true;
+    return Error{static_cast<int>(StartFailure::kSettings), "cannot read the reader settings"};
   }
-  if (!CreateSurface(parent)) {
-    return true;
-  }
+  CreateSurface(parent);
   m_view = std::make_unique<ReaderView>();
   m_view->SetLinks(m_settings.get(), m_frame.get(), m_core.GetDocumentManager(), m_surface.get(),
                    m_core.GetScriptHeap());
@@ -53,14 +52,13 @@ bool DocumentWindow::CreateView(platform::HWND parent) {
   m_frame->SetDocumentManager(m_core.GetDocumentManager());
   m_frame->SetSettings(m_settings.get());
   m_frame->AttachView(m_view.get(), m_surface.get());
-  return false;
+  return {};
 }
 
-bool DocumentWindow::CreateSurface(platform::HWND parent) {
+void DocumentWindow::CreateSurface(platform::HWND parent) {
   m_surface = std::make_unique<DrawingSurface>(m_frame.get());
   m_surface->SetWindowHandle(parent);
   m_surface->SetClearType(m_settings->GetClearType());
-  return true;
 }
 
 void DocumentWindow::Destroy() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/geometry/Rect.h"
+#include "core/system/Result.h"
 #include "core/text/StringSlice.h"
 #include "platform/Types.h"
 #include "reader/frame/ReaderScroller.h"
@@ -29,9 +30,10 @@ class DocumentWindow {
   // Destroy, unless it ran already.
   ~DocumentWindow();
 
-  // The set-up steps answer true on failure.
-  [[nodiscard]] bool CreateFrame(platform::HWND parent);
-  [[nodiscard]] bool CreateView(platform::HWND parent);
+  // The set-up steps: the frame, then the settings, the surface and the
+  // view; an error says which failed.
+  [[nodiscard]] Result<void> CreateFrame(platform::HWND parent);
+  [[nodiscard]] Result<void> CreateView(platform::HWND parent);
   // Closes the view and takes the window apart, saving its settings and
   // leaving the core's list.
   void Destroy();
@@ -55,7 +57,7 @@ class DocumentWindow {
   [[nodiscard]] ReaderScroller& GetScroller() { return m_scroller; }
 
  private:
-  [[nodiscard]] bool CreateSurface(platform::HWND parent);
+  void CreateSurface(platform::HWND parent);
   void DestroySurface();
   void DestroyFrame();
 

@@ -77,7 +77,7 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
     const std::u16string word = platform::Utf8ToUtf16(words[0]);
     window->GetFrame()->SetRememberedText(StringSlice(std::u16string_view(word)),
                                           static_cast<std::uint16_t>(language));
-    window->GetFrame()->ExecuteAction(45);
+    window->GetFrame()->ExecuteAction(ReaderAction::kLookUp);
     return true;
   }
  if (verb == "command") {
@@ -94,7 +94,7 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
   if (verb == "script") {
     const std::u16string text = platform::Utf8ToUtf16(words.empty() ? std::string() : words[0]);
     // A script that fails has said so as a page's would.
-    (void)window->GetView()->RunWidgetEvent(nullptr, StringSlice(std::u16string_view(text)), nullptr, nullptr);
+    (void)window->GetView()->Scripts().RunWidgetEvent(nullptr, StringSlice(std::u16string_view(text)), nullptr, nullptr);
     return true;
   }
   HostCommand command;
@@ -102,7 +102,7 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
     return false;
   }
   // A command that runs and fails is still a command the reader knows.
-  (void)window->GetView()->RunHostCommand(command, nullptr, nullptr);
+  (void)window->GetView()->Scripts().RunHostCommand(command, nullptr, nullptr);
   return true;
 }
 
@@ -118,7 +118,7 @@ bool PrintAnnotations(std::ostream& out) {
 
 bool IsReaderSpeaking() {
   DocumentWindow* window = MainDocumentWindow();
-  return window != nullptr && window->GetView() != nullptr && window->GetView()->IsSpeaking();
+  return window != nullptr && window->GetView() != nullptr && window->GetView()->Speech().IsSpeaking();
 }
 
 bool PrintAudioState(std::ostream& out) {

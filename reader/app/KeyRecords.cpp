@@ -2,6 +2,7 @@
 
 #include "gui/view/KeyTables.h"
 #include "platform/win/VirtualKeys.h"
+#include "reader/frame/ReaderAction.h"
 
 namespace nubrio {
 
@@ -39,13 +40,13 @@ constexpr std::uint32_t kPicked[4][6] = {
 
 // The column of a direction code, or -1.
 int DirectionColumn(std::uint32_t code) {
-  switch (code) {
-    case 1:
-    case 2:
-    case 3:
-    case 4: return static_cast<int>(code) - 1;
-    case 9: return 4;
-    case 10: return 5;
+  switch (static_cast<KeyDirection>(code)) {
+    case KeyDirection::kUp:
+    case KeyDirection::kDown:
+    case KeyDirection::kLeft:
+    case KeyDirection::kRight: return static_cast<int>(code) - 1;
+    case KeyDirection::kExtraUp: return 4;
+    case KeyDirection::kExtraDown: return 5;
     default: return -1;
   }
 }
@@ -86,16 +87,32 @@ KeyEvent ArrowRecord(KeyDirection direction, const KeyRecordOptions& options) {
   return TableRecord(static_cast<KeyTable>(table), KeyEvent::kNoAction);
 }
 
-// The action that stores each default selection action again: 1, 2, 3, 4
-// and 7 keep theirs, any other value becomes 0.
+// The default selection actions as the reader settings store them, of
+// those whose action stores them again.
+namespace StoredSelectionAction {
+constexpr std::uint32_t kHighlight = 1;
+constexpr std::uint32_t kLookUp = 2;
+constexpr std::uint32_t kNote = 3;
+constexpr std::uint32_t kModify = 4;
+constexpr std::uint32_t kCopy = 7;
+}  // namespace StoredSelectionAction
+
+// The action that stores each default selection action again: highlight,
+// look up, note, modify and copy keep theirs, any other value becomes 0.
 std::uint32_t SelectionStoreAction(std::uint32_t selectionAction) {
   switch (selectionAction) {
-    case 1: return 57;
-    case 2: return 59;
-    case 3: return 58;
-    case 4: return 60;
-    case 7: return 63;
-    default: return 56;
+    case StoredSelectionAction::kHighlight:
+      return ReaderAction::kSelectionChoiceHighlight;
+    case StoredSelectionAction::kLookUp:
+      return ReaderAction::kSelectionChoiceLookUp;
+    case StoredSelectionAction::kNote:
+      return ReaderAction::kSelectionChoiceNote;
+    case StoredSelectionAction::kModify:
+      return ReaderAction::kSelectionChoiceModify;
+    case StoredSelectionAction::kCopy:
+      return ReaderAction::kSelectionChoiceCopy;
+    default:
+      return ReaderAction::kSelectionChoiceMenu;
   }
 }
 

@@ -11,8 +11,16 @@
 
 namespace nubrio {
 
-// Arrow directions of the view key codes.
-enum class KeyDirection : std::uint32_t { kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
+// Arrow directions of the view key codes, and the two extra codes that
+// turn with the screen as up and down do.
+enum class KeyDirection : std::uint32_t {
+  kUp = 1,
+  kDown = 2,
+  kLeft = 3,
+  kRight = 4,
+  kExtraUp = 9,
+  kExtraDown = 10
+};
 
 // The screen turn the auto-scroller applies: orientation 0 normal, 1 and 2
 // the quarter turns, 3 the half turn, 255 none; an inactive scroller turns

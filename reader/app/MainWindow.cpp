@@ -102,12 +102,12 @@ bool MainWindow::Create(const Rect* rect, const StringSlice* title, bool layoutO
   return true;
 }
 
-bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow) {
+bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow,
+                      const CommandLineFile& startFile) {
   bool hasStartText = startText != nullptr && !startText->IsEmpty();
   bool mayRestore = !hasStartText && !newWindow;
   ReaderView* view = m_documentWindow != nullptr ? m_documentWindow->GetView() : nullptr;
   bool result = view != nullptr && view->Attach(!mayRestore);
-  const CommandLineFile startFile = hasStartText ? GetCommandLineFileProblem() : CommandLineFile{};
   if (hasStartText && result) {
     result = startFile.problem == CommandLineFileProblem::kNone && view->Navigate(*startText, true);
     // Only a folder the document actually opened from stays a card.
@@ -120,7 +120,9 @@ bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow) {
     ShowWindow(m_window, SW_SHOW);
     UpdateWindow(m_window);
   }
-  ReportStartFileProblem(m_documentWindow.get(), startFile);
+  if (hasStartText) {
+    ReportStartFileProblem(m_documentWindow.get(), startFile);
+  }
   return true;
 }
 
@@ -172,7 +174,7 @@ void MainWindow::OnSize() {
   m_documentWindow->GetFrame()->Layout(client);
   DrawingSurface* surface = m_documentWindow->GetSurface();
   if (surface != nullptr) {
-    surface->ScrollerAction(80);
+    surface->ScrollerAction(ReaderAction::kStopScrolling);
     Size size;
     surface->GetClientSize(size, true);
     m_documentWindow->GetScroller().Resize(size.width, size.height);
@@ -235,7 +237,7 @@ void MainWindow::OnTimer(UINT_PTR timer) {
     ReaderView* view = window != nullptr ? window->GetView() : nullptr;
     if (view != nullptr && window->GetSettings()->Options().checkBooksOnEject != 0) {
       for (const TextString& path : m_pendingVolumes) {
-        (void)view->CloseBookAndShowLibrary(path, false);
+        (void)view->Navigation().CloseBookAndShowLibrary(path, false);
       }
     }
     m_pendingVolumes.clear();

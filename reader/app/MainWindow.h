@@ -14,6 +14,7 @@
 #include "core/geometry/Rect.h"
 #include "core/text/TextString.h"
 #include "platform/Types.h"
+#include "platform/process/CommandLine.h"
 #include "platform/win/WindowTypes.h"
 
 namespace nubrio {
@@ -26,7 +27,7 @@ namespace MainWindowMessage {
 inline constexpr platform::UINT kNotify = 0x8001;
 inline constexpr platform::UINT kNotifyFlagged = 0x8002;
 inline constexpr platform::UINT kToggleAutoScroll = 0x8004;
-inline constexpr platform::UINT kAction86 = 0x8005;
+inline constexpr platform::UINT kGoToLastPage = 0x8005;
 inline constexpr platform::UINT kSpeechProgress = 0x8006;
 inline constexpr platform::UINT kShowWait = 0x8007;
 inline constexpr platform::UINT kCloseWait = 0x8008;
@@ -58,8 +59,10 @@ class MainWindow {
                             platform::HWND parent);
   // Starts the view (an empty start text may restore the last reading
   // state), navigates to a start text, falling back to the library, and
-  // shows the window. Always true.
-  bool Show(const StringSlice* startText, bool show, bool newWindow);
+  // shows the window; a start file that is missing or a folder is not
+  // opened but told over the library. Always true.
+  bool Show(const StringSlice* startText, bool show, bool newWindow,
+            const platform::CommandLineFile& startFile = {});
   void SetTitle(const StringSlice& title);
   static platform::LRESULT WindowProc(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                                       platform::LPARAM lParam);

@@ -21,8 +21,6 @@ namespace {
 // Acts on every other WM_HOTKEY only: the platform sends each twice.
 bool g_hotKeyToggle = false;
 
-constexpr std::uint32_t kStopScrollAction = 81;
-constexpr std::uint32_t kStartScrollAction = 79;
 constexpr std::uint32_t kBackAction = 23;
 // "Please wait while loading from memory card", the wait notice's text.
 constexpr std::uint32_t kLoadingFromCardText = 5108;
@@ -78,8 +76,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   // Any key or stylus press only stops the speech.
   const bool input = (message >= WM_KEYDOWN && message <= WM_KEYLAST) ||
                      (message >= WM_LBUTTONDOWN && message <= kLastStylusButtonMessage);
-  if (input && window != nullptr && window->GetView() != nullptr && window->GetView()->IsSpeaking()) {
-    window->GetView()->StopSpeaking();
+  if (input && window != nullptr && window->GetView() != nullptr && window->GetView()->Speech().IsSpeaking()) {
+    window->GetView()->Speech().Stop();
     return 1;
   }
   switch (message) {
@@ -116,7 +114,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (frame != nullptr) {
         frame->HidePopups();
       }
-      ExecuteAction(kStopScrollAction);
+      ExecuteAction(ReaderAction::kStopScrollingKeepText);
       return 0;
     case WM_MOUSEMOVE: OnPointerMove((wParam & MK_LBUTTON) != 0, wParam, lParam); break;
     case WM_LBUTTONDOWN:
@@ -167,7 +165,7 @@ LRESULT MainWindow::OnActivate(WPARAM wParam, LPARAM /*lParam*/) {
   ReleaseHardwareKeys(m_window);
   if (window != nullptr && window->GetSurface() != nullptr) {
     window->GetSurface()->OnBroadcast(0);
-    window->GetSurface()->ScrollerAction(kStopScrollAction);
+    window->GetSurface()->ScrollerAction(ReaderAction::kStopScrollingKeepText);
   }
   return DefWindowProcW(m_window, WM_ACTIVATE, wParam, 0);
 }
@@ -238,13 +236,15 @@ LRESULT MainWindow::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case MainWindowMessage::kToggleAutoScroll: {
       DocumentWindow* window = m_documentWindow.get();
       bool running = window != nullptr && window->GetScroller().IsScrollingActive();
-      ExecuteAction(running ? kStopScrollAction : kStartScrollAction);
+      ExecuteAction(running ? ReaderAction::kStopScrollingKeepText : ReaderAction::kStartScrolling);
       return 1;
     }
-    case MainWindowMessage::kAction86: ExecuteAction(86); return 1;
+    case MainWindowMessage::kGoToLastPage:
+      ExecuteAction(ReaderAction::kGoToLastPage);
+      return 1;
     case MainWindowMessage::kSpeechProgress:
       if (ReaderView* view = m_documentWindow != nullptr ? m_documentWindow->GetView() : nullptr) {
-        view->OnSpeechProgress();
+        view->Speech().OnProgress();
       }
       return 1;
     case MainWindowMessage::kShowWait:

@@ -145,8 +145,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   bool range = view->GetPageRange(start, end);
   out << "state url=" << UrlText(*view) << " kind=" << static_cast<std::uint32_t>(view->GetContentKind())
       << " page=" << view->GetCurrentPageNumber() << " start=" << (range ? static_cast<std::int64_t>(start) : -1)
-      << " end=" << (range ? static_cast<std::int64_t>(end) : -1) << " history=" << view->GetHistoryIndex() << '/'
-      << view->GetHistoryCount() << " bar=" << (window->GetFrame() != nullptr ? window->GetFrame()->GetVisibleBar() : 0)
+      << " end=" << (range ? static_cast<std::int64_t>(end) : -1)
+      << " history=" << view->Navigation().History().Index() << '/' << view->Navigation().History().Count()
+      << " bar=" << (window->GetFrame() != nullptr ? window->GetFrame()->GetVisibleBar() : 0)
       << " title=\"" << WindowText(application->GetWindow()) << "\"\n";
   return true;
 }

@@ -1,6 +1,7 @@
 #include "reader/audio/OggDataInput.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace nubrio {
@@ -36,9 +37,15 @@ int OggDataInput::Seek(int64_t offset, int origin) {
   }
   int64_t base = 0;
   switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = static_cast<int64_t>(m_offset); break;
-    case 2: base = static_cast<int64_t>(m_size); break;
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = static_cast<int64_t>(m_offset);
+      break;
+    case SEEK_END:
+      base = static_cast<int64_t>(m_size);
+      break;
     default: return -1;
   }
   int64_t target = 0;

@@ -23,7 +23,7 @@ bool FrameAudio::PlayUrl(const StringSlice& link, bool start) {
   DocumentManager* manager = m_frame.GetDocumentManager();
   ReaderView* view = m_frame.GetDocumentView();
   ParsedUrl base;
-  const bool hasBase = view != nullptr && view->GetBaseUrl(base) && view->HasDocument();
+  const bool hasBase = view != nullptr && view->Navigation().GetBaseUrl(base) && view->HasDocument();
   Document* current = view != nullptr ? view->GetOpenDocument() : nullptr;
   if (manager == nullptr || !m_playlist.Load(*manager, link, hasBase ? &base : nullptr, current)) {
     return false;

@@ -51,7 +51,8 @@ bool OpenLinkedDictionary(ReaderView& view, const StringSlice& dictionary, bool 
     }
   } else {
     ParsedUrl base;
-    const bool parsed = view.GetBaseUrl(base) ? url.SetText(dictionary, &base) : url.Parse(dictionary, true);
+    const bool parsed =
+        view.Navigation().GetBaseUrl(base) ? url.SetText(dictionary, &base) : url.Parse(dictionary, true);
     if (!parsed) {
       return false;
     }

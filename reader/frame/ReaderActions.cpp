@@ -10,6 +10,7 @@
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "reader/view/ViewObserver.h"
+#include "script/names/ScriptNameCode.h"
 
 namespace nubrio {
 
@@ -27,9 +28,11 @@ constexpr std::uint32_t kDefaultFontMetric = 3;
 
 StringSlice Text(const char16_t* text) { return StringSlice(std::u16string_view(text)); }
 
-bool OpenRequestPage(ReaderView& view, const char16_t* url, std::uint32_t member, std::uint32_t object) {
+// The word list and search history pages are window requests.
+bool OpenRequestPage(ReaderView& view, const char16_t* url, ScriptNameCode member) {
   ParsedUrl parsed;
-  return parsed.Parse(Text(url), false) && view.OpenInternalPage(parsed, HostCommand(member, object));
+  return parsed.Parse(Text(url), false) &&
+         view.OpenInternalPage(parsed, HostCommand(member, ScriptNameCode::window));
 }
 
 }  // namespace
@@ -39,61 +42,61 @@ void ReaderController::CarryOut(std::uint32_t action) {
     case ReaderAction::kExit:
       Close();
       return;
-    case 4:
+    case ReaderAction::kFind:
       ShowFind();
       return;
-    case 6:
+    case ReaderAction::kOptions:
       ShowOptions();
       return;
-    case 7:
+    case ReaderAction::kAbout:
       ShowAbout();
       return;
-    case 8:
+    case ReaderAction::kBeam:
       BeamCurrentBook();
       return;
-    case 9: {
+    case ReaderAction::kStore: {
       StringSlice address;
       if (AppStrings::LoadSlice(kStoreAddress, address)) {
         OpenWebLink(address);
       }
       return;
     }
-    case 17:
+    case ReaderAction::kRecordVoiceNote:
       RecordVoiceNote();
       return;
-    case 20:
+    case ReaderAction::kGoToPage:
       ShowGoToPage();
       return;
-    case 25:
+    case ReaderAction::kChooseFile:
       ChooseFileAndOpen();
       return;
-    case 55:
-      ToggleFullScreen(true, true);
+    case ReaderAction::kFullScreen:
+      ToggleFullScreen({.storeInSettings = true, .activate = true});
       return;
-    case 84:
+    case ReaderAction::kMakerPage:
       OpenWebLink(Text(kMakerPage));
       return;
-    case 113:
+    case ReaderAction::kFindNext:
       ShowFindPopup(0);
       return;
-    case 114:
+    case ReaderAction::kNormalTextSize:
       SetDefaultFontSize();
       return;
-    case 115:
+    case ReaderAction::kToggleProgressBar:
       ToggleProgressBar();
       return;
-    case 116:
-    case 117:
-    case 118:
+    case ReaderAction::kNextTrack:
+    case ReaderAction::kPlayPause:
+    case ReaderAction::kPreviousTrack:
       (void)CarryOutFrameAction(action);
       return;
-    case 119:
+    case ReaderAction::kVolume:
       ShowVolume();
       return;
     default:
       break;
   }
-  if (action >= 56 && action <= 65) {
+  if (action >= ReaderAction::kFirstSelectionChoice && action <= ReaderAction::kLastSelectionChoice) {
     SetSelectionAction(action);
     return;
   }
@@ -109,86 +112,87 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
     case ReaderAction::kLibrary:
       (void)view->Navigate(Text(kLibraryUrl), false);
       return;
-    case 1: {
+    case ReaderAction::kProperties: {
       StringSlice path;
       if (view->GetDocumentUrl(path)) {
         ShowBookProperties(path);
       }
       return;
     }
-    case 2:
-      (void)view->ReopenWithRequest(HostCommand(69, 23));
+    case ReaderAction::kReopenIndexSearch:
+      (void)view->Navigation().ReopenWithRequest(HostCommand(ScriptNameCode::index_search, ScriptNameCode::document));
       return;
     case ReaderAction::kBackToPreviousDocument:
-      (void)view->GoBackToPreviousDocument();
+      (void)view->Navigation().GoBackToPreviousDocument();
       return;
-    case 5:
+    case ReaderAction::kHelp:
       (void)view->Navigate(Text(kHelpUrl), false);
       return;
-    case 11:
+    case ReaderAction::kLargerText:
       (void)view->ChangeFontSize(1);
       return;
-    case 12:
+    case ReaderAction::kSmallerText:
       (void)view->ChangeFontSize(-1);
       return;
-    case 15: {
+    case ReaderAction::kAnnotations: {
       const ParsedUrl* url = GetCurrentUrl();
       if (url == nullptr || !url->IsPageOrBookKind()) {
         (void)view->Navigate(Text(kBookmarksUrl), false);
       }
       return;
     }
-    case 16:
+    case ReaderAction::kToggleBookmark:
       ToggleBookmark();
       return;
-    case 41:
-    case 42:
-    case 43:
-    case 44:
-    case 50:
-    case 51:
-    case 52:
-    case 53:
-    case 54:
+    case ReaderAction::kDeleteHighlight:
+    case ReaderAction::kHighlight:
+    case ReaderAction::kAddNote:
+    case ReaderAction::kModify:
+    case ReaderAction::kEditNote:
+    case ReaderAction::kEditModification:
+    case ReaderAction::kAddDrawing:
+    case ReaderAction::kAddLink:
+    case ReaderAction::kSetLinkTarget:
       CarryOutAnnotationAction(action);
       return;
-    case 18:
-      (void)view->GoToCover();
+    case ReaderAction::kGoToCover:
+      (void)view->Navigation().GoToCover();
       return;
-    case 19:
-      (void)view->GoToStartEntry();
+    case ReaderAction::kGoToStart:
+      (void)view->Navigation().GoToStartEntry();
       return;
-    case 21:
-      (void)view->GoToFirstPage();
+    case ReaderAction::kFirstPage:
+      (void)view->Navigation().GoToFirstPage();
       return;
-    case 22: {
+    case ReaderAction::kForward: {
       // The observer is asked as for any navigation, with the place ahead.
       ViewObserver* observer = view->GetObserver();
-      const HistoryEntry* ahead = view->GetHistoryEntry(view->GetHistoryIndex() + 1);
+      const HistoryEntry* ahead = view->Navigation().History().At(view->Navigation().History().Index() + 1);
       StringSlice url;
       if (ahead != nullptr && !ahead->url.GetFullText(url)) {
         url.Clear();
       }
       if (observer == nullptr || observer->OnNavigate(*view, url, view->GetObserverContext())) {
-        (void)view->GoForward();
+        (void)view->Navigation().GoForward();
       }
       return;
     }
-    case 24: {
+    case ReaderAction::kTableOfContents: {
       const ParsedUrl* url = GetCurrentUrl();
       if (url != nullptr && !url->IsPageOrBookKind()) {
-        (void)view->GoToTableOfContents();
+        (void)view->Navigation().GoToTableOfContents();
         return;
       }
       ParsedUrl book;
-      const bool opened = m_settings != nullptr && book.Parse(m_settings->GetCurrentBookUrl(), false) &&
-                          view->OpenInternalPage(book, HostCommand(54, 23));
+      const bool opened =
+          m_settings != nullptr && book.Parse(m_settings->GetCurrentBookUrl(), false) &&
+          view->OpenInternalPage(book, HostCommand(ScriptNameCode::goto_toc, ScriptNameCode::document));
       if (!opened) {
         ExecuteAction(ReaderAction::kLibrary, true);
       }
       return;
     }
-    case 49: {
+    case ReaderAction::kCopy: {
       std::u16string selected;
       StringSlice text = view->GetSelectedText(selected) ? StringSlice(std::u16string_view(selected))
                                                          : m_rememberedText;
@@ -197,24 +201,24 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
       }
       return;
     }
-    case 45:
-    case 46:
-    case 47:
+    case ReaderAction::kLookUp:
+    case ReaderAction::kTranslate:
+    case ReaderAction::kDictionaryLookUp:
       LookUpSelection(action);
       return;
-    case 48: {
+    case ReaderAction::kImageMode: {
       // The whole picture of the reduced one the page has focused.
       StringSlice url;
-      if (view->GetCurrentContent() == view->GetPageContent() && view->GetFocusedPictureUrl(url)) {
+      if (view->GetCurrentContent() == view->GetPageContent() && view->Areas().GetFocusedPictureUrl(url)) {
         (void)view->Navigate(url, false);
       }
       return;
     }
-    case 101:
-      (void)OpenRequestPage(*view, kWordListUrl, 109, 25);
+    case ReaderAction::kWordList:
+      (void)OpenRequestPage(*view, kWordListUrl, ScriptNameCode::display_wordlist);
       return;
-    case 102:
-      (void)OpenRequestPage(*view, kHistoryUrl, 115, 25);
+    case ReaderAction::kSearchHistory:
+      (void)OpenRequestPage(*view, kHistoryUrl, ScriptNameCode::display_search_history);
       return;
     default:
       break;
@@ -225,10 +229,12 @@ void ReaderController::SetSelectionAction(std::uint32_t action) {
   // The order of the choices is not the order of the codes.
   static constexpr std::uint32_t kChoices[] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9};
   if (m_settings != nullptr) {
-    m_settings->Options().defaultSelectionAction = kChoices[action - 56];
+    m_settings->Options().defaultSelectionAction = kChoices[action - ReaderAction::kFirstSelectionChoice];
   }
-  if (action != 65 && m_documentView != nullptr) {
-    (void)m_documentView->GetViewPart().DoCommand(action == 59 ? 87 : 40, 0);
+  if (action != ReaderAction::kSelectionChoiceClearOnly && m_documentView != nullptr) {
+    const std::uint32_t mode = action == ReaderAction::kSelectionChoiceLookUp ? ReaderAction::kSelectByPen
+                                                                              : ReaderAction::kSelectByKeys;
+    (void)m_documentView->GetViewPart().DoCommand(mode, 0);
   }
 }
 

@@ -45,7 +45,7 @@ bool ReaderController::PageHasBookmark() const {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   return m_documentView != nullptr && m_documentView->GetPageRange(start, end) &&
-         m_documentView->FindAnnotationAt(start, end, kBookmark) != kNoAnnotation;
+         m_documentView->Annotations().FindAt(start, end, kBookmark) != kNoAnnotation;
 }
 
 void ReaderController::ToggleBookmark() {
@@ -53,7 +53,7 @@ void ReaderController::ToggleBookmark() {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   const bool paged = view.GetPageRange(start, end);
-  const std::uint32_t existing = paged ? view.FindAnnotationAt(start, end, kBookmark) : kNoAnnotation;
+  const std::uint32_t existing = paged ? view.Annotations().FindAt(start, end, kBookmark) : kNoAnnotation;
   if (existing != kNoAnnotation) {
     (void)view.DeleteAnnotationAndLink(existing);
     UpdateBars();
@@ -74,38 +74,38 @@ void ReaderController::ToggleBookmark() {
 void ReaderController::CarryOutAnnotationAction(std::uint32_t action) {
   ReaderView& view = *m_documentView;
   switch (action) {
-    case 41: {
+    case ReaderAction::kDeleteHighlight: {
       std::uint32_t start = 0;
       std::uint32_t end = 0;
       std::u16string text;
       if (view.GetSelection(start, end, text) && start != end) {
-        view.DeleteAnnotationsAt(kHighlight, start, end, kNoAnnotation);
+        view.Annotations().DeleteAt(kHighlight, start, end, kNoAnnotation);
       }
       return;
     }
-    case 42:
+    case ReaderAction::kHighlight:
       EditAnnotationAtSelection(kHighlight);
       return;
-    case 43:
+    case ReaderAction::kAddNote:
       EditAnnotationAtSelection(kNote);
       return;
-    case 44:
+    case ReaderAction::kModify:
       EditAnnotationAtSelection(kModification);
       return;
-    case 50:
+    case ReaderAction::kEditNote:
       EditAnnotationAtPosition(kNote);
       return;
-    case 51:
+    case ReaderAction::kEditModification:
       EditAnnotationAtPosition(kModification);
       return;
-    case 52:
-      if (view.AddSketchPage()) {
+    case ReaderAction::kAddDrawing:
+      if (view.Sketches().Add()) {
         UpdateBars();
       }
       return;
-    case 53:
-      view.MarkSelectionAsLinkSource();
-      if (view.HasLinkSource() && !NotifyUser(kLinkNotification, kChooseTargetText, kAddLinkTitle)) {
+    case ReaderAction::kAddLink:
+      view.Annotations().MarkSelectionAsLinkSource();
+      if (view.Annotations().HasLinkSource() && !NotifyUser(kLinkNotification, kChooseTargetText, kAddLinkTitle)) {
         // Without the shell's notification bubble the hint shows as a pane.
         StringSlice text;
         if (AppStrings::LoadSlice(kChooseTargetText, text)) {
@@ -113,10 +113,10 @@ void ReaderController::CarryOutAnnotationAction(std::uint32_t action) {
         }
       }
       return;
-    case 54: {
-      view.MarkLinkTarget();
+    case ReaderAction::kSetLinkTarget: {
+      view.Annotations().MarkLinkTarget();
       std::uint32_t index = kNoAnnotation;
-      if (view.CompleteLink(false, index)) {
+      if (view.Annotations().CompleteLink(false, index)) {
         (void)RemoveNotification(kLinkNotification);
       }
       return;
@@ -158,10 +158,10 @@ std::vector<ActionMenuEntry> ReaderController::BuildSelectionMenu(std::uint32_t 
     entries.push_back({49, 5087});
   }
   ReaderView* view = m_documentView;
-  const bool linking = view != nullptr && view->HasLinkSource();
+  const bool linking = view != nullptr && view->Annotations().HasLinkSource();
   if (view != nullptr && view->HasAnnotationFile() && start != end) {
     entries.push_back({42, 5086});
-    if ((view->GetAnnotationTypesAt(start, end) & kHighlight) != 0) {
+    if ((view->Annotations().GetTypesAt(start, end) & kHighlight) != 0) {
       entries.push_back({41, 5088});
     }
     entries.push_back({43, 5084});
@@ -176,7 +176,7 @@ std::vector<ActionMenuEntry> ReaderController::BuildSelectionMenu(std::uint32_t 
     entries.push_back({54, 5094});
   }
   StringSlice picture;
-  if (view != nullptr && view->GetFocusedPictureUrl(picture)) {
+  if (view != nullptr && view->Areas().GetFocusedPictureUrl(picture)) {
     entries.push_back({48, 5089});
   }
   return entries;
@@ -204,7 +204,7 @@ void ReaderController::EditAnnotationAtSelection(std::uint32_t kind) {
   std::u16string collected;
   std::uint32_t linkWord = kNoAnnotation;
   std::u16string linkUrl;
-  const bool found = view->GetAnnotationTextAt(kind, start, end, collected, linkWord, linkUrl);
+  const bool found = view->Annotations().GetTextAt(kind, start, end, collected, linkWord, linkUrl);
   if (kind == kModification && found && !collected.empty()) {
     text = collected;
   }
@@ -227,7 +227,7 @@ void ReaderController::EditAnnotationAtPosition(std::uint32_t kind) {
   if (!ranged || start == end) {
     return;
   }
-  const std::uint32_t id = view->FindAnnotationAt(start, end, kind);
+  const std::uint32_t id = view->Annotations().FindAt(start, end, kind);
   if (id != kNoAnnotation) {
     EditAnnotation(id);
   }
@@ -255,7 +255,7 @@ void ReaderController::StoreAnnotation(std::uint32_t kind, const std::u16string&
   }
   if (id == kNoAnnotation) {
     if (text.empty() && kind != kHighlight) {
-      view->DeleteAnnotationsAt(kind, start, end, kNoAnnotation);
+      view->Annotations().DeleteAt(kind, start, end, kNoAnnotation);
       return;
     }
     std::uint32_t style = 0;
@@ -267,7 +267,7 @@ void ReaderController::StoreAnnotation(std::uint32_t kind, const std::u16string&
       style = kNoteStyle;
     }
     std::uint32_t index = kNoAnnotation;
-    if (view->CreateAnnotation(start, end, text, {}, style, kind, kNoAnnotation, {}, index)) {
+    if (view->Annotations().Create(start, end, text, {}, style, kind, kNoAnnotation, {}, index)) {
       view->ClearSelectionAndRepaint();
     }
     return;

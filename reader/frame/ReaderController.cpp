@@ -20,23 +20,29 @@ namespace {
 constexpr std::uint32_t kCentredPopup = 2;
 
 // Codes that travel on into the view tree as commands: the page view (or
-// the document view itself) takes them.
+// the document view itself) takes them. Inclusive ranges of stored codes.
+struct ActionRange {
+  std::uint32_t first;
+  std::uint32_t last;
+};
+constexpr ActionRange kViewCommandRanges[] = {
+    {ReaderAction::kLargerTextCommand, ReaderAction::kSmallerTextCommand},
+    {ReaderAction::kBack, ReaderAction::kBack},
+    {26, ReaderAction::kSelectByKeys},
+    {ReaderAction::kNextPage, ReaderAction::kPreviousPage},
+    {73, 73},
+    {85, 100},
+    {103, 107},
+    {109, 112},
+};
+
 bool IsViewCommand(std::uint32_t action) {
-  switch (action) {
-    case 13:
-    case 14:
-    case 23:
-    case 40:
-    case 66:
-    case 67:
-    case 73:
-    case 106:
-    case 107:
+  for (const ActionRange& range : kViewCommandRanges) {
+    if (action >= range.first && action <= range.last) {
       return true;
-    default:
-      return (action >= 26 && action <= 39) || (action >= 85 && action <= 100) ||
-             (action >= 103 && action <= 105) || (action >= 109 && action <= 112);
+    }
   }
+  return false;
 }
 
 }  // namespace
@@ -127,12 +133,9 @@ void ReaderController::ArrangeContent() {
   }
 }
 
-void ReaderController::GetBarFlags(bool& first, bool& second, bool& third) const {
+bool ReaderController::BarsShown() const {
   ContentKind kind = m_documentView != nullptr ? m_documentView->GetContentKind() : ContentKind::kNone;
-  bool shown = kind != ContentKind::kIndexPage && kind != ContentKind::kPicture;
-  first = shown;
-  second = shown;
-  third = shown;
+  return kind != ContentKind::kIndexPage && kind != ContentKind::kPicture;
 }
 
 bool ReaderController::ShowMessage(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style) {

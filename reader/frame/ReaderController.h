@@ -18,6 +18,8 @@
 #include "core/geometry/Rect.h"
 #include "core/system/LifetimeGuard.h"
 #include "core/text/StringSlice.h"
+#include "gui/dialog/FullScreenToggle.h"
+#include "reader/frame/ReaderAction.h"
 
 namespace nubrio {
 
@@ -35,20 +37,6 @@ struct LinkEntryItem;
 class ParsedUrl;
 class ReaderSettings;
 class ReaderView;
-
-// The reader actions this controller names.
-namespace ReaderAction {
-inline constexpr std::uint32_t kLibrary = 0;
-inline constexpr std::uint32_t kBackToPreviousDocument = 3;
-inline constexpr std::uint32_t kExit = 10;
-inline constexpr std::uint32_t kBack = 23;
-inline constexpr std::uint32_t kFirstScrollAction = 74;
-inline constexpr std::uint32_t kLastScrollAction = 82;
-inline constexpr std::uint32_t kCount = 120;
-// The private message that runs the queued actions (the platform's
-// numbering leaves it to the program).
-inline constexpr std::uint32_t kDrainMessage = 0x8010;
-}  // namespace ReaderAction
 
 // A row of the popup menu of actions: the action and its text's string
 // number (kActionSeparator draws a separator).
@@ -99,7 +87,9 @@ class ReaderController {
   void UnlockLayout();
   [[nodiscard]] bool IsLayoutLocked() const { return m_layoutLocked; }
   // All true, all false while an index page or a picture is shown.
-  void GetBarFlags(bool& first, bool& second, bool& third) const;
+  // Whether the bars (and with them a turned screen) suit the content on
+  // show: not over an index page or a picture.
+  [[nodiscard]] bool BarsShown() const;
 
   // Message boxes from the string table (captionId kNoCaption: none); true
   // when the user chose OK.
@@ -200,7 +190,7 @@ class ReaderController {
   // false for the others.
   virtual bool CarryOutFrameAction(std::uint32_t /*action*/) { return false; }
   // What the actions ask of the frame (ReaderFrame answers).
-  virtual void ToggleFullScreen(bool /*store*/, bool /*activate*/) {}
+  virtual void ToggleFullScreen(FullScreenToggle /*toggle*/) {}
   // Turning the display itself, where the system can (the page image is
   // turned otherwise): whether it can, the next orientation of the
   // rotation order, and one orientation (1 = 270 degrees, 2 = 90, 3 =

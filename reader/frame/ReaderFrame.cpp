@@ -78,7 +78,7 @@ ReaderFrame::ReaderFrame() : m_audio(std::make_unique<FrameAudio>(*this)) {
 
 ReaderFrame::~ReaderFrame() {
   if (GetDocumentView() != nullptr) {
-    GetDocumentView()->SetWordSearchServices(nullptr);
+    GetDocumentView()->SpecialPages().SetWordSearchServices(nullptr);
   }
   m_bar.reset();
   m_library.reset();
@@ -111,13 +111,13 @@ void ReaderFrame::AttachView(ReaderView* view, DrawingSurface* surface) {
   SetSurface(surface);
   if (view != nullptr) {
     m_wordSearch = std::make_unique<FrameWordSearchServices>(*view, *this);
-    view->SetWordSearchServices(m_wordSearch.get());
+    view->SpecialPages().SetWordSearchServices(m_wordSearch.get());
   }
 }
 
 void ReaderFrame::DetachView() {
   if (GetDocumentView() != nullptr) {
-    GetDocumentView()->SetWordSearchServices(nullptr);
+    GetDocumentView()->SpecialPages().SetWordSearchServices(nullptr);
   }
   SetDocumentView(nullptr);
 }
@@ -189,7 +189,7 @@ bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
   if (LibraryModel* model = GetLibraryModel()) {
     model->SetBookCloser([this](const std::u16string& path) {
       if (GetDocumentView() != nullptr) {
-        (void)GetDocumentView()->CloseBookAndShowLibrary(TextString(path.c_str()), false);
+        (void)GetDocumentView()->Navigation().CloseBookAndShowLibrary(TextString(path.c_str()), false);
       }
     });
   }
@@ -267,7 +267,7 @@ void ReaderFrame::OnViewChanged() {
   ReaderView* view = GetDocumentView();
   const ContentKind kind = view != nullptr ? view->GetContentKind() : ContentKind::kNone;
   if (m_fullScreen != wanted || (kind == ContentKind::kCover && !m_fullScreen)) {
-    ToggleFullScreen(false, false);
+    ToggleFullScreen({.storeInSettings = false, .activate = false});
   }
   StringSlice title;
   if (view != nullptr) {
@@ -342,7 +342,9 @@ void ReaderFrame::OpenBar(std::unique_ptr<DockedBar> bar) {
   }
 }
 
-void ReaderFrame::ToggleFullScreen(bool store, bool activate) {
+void ReaderFrame::ToggleFullScreen(FullScreenToggle toggle) {
+  const bool store = toggle.storeInSettings;
+  const bool activate = toggle.activate;
   platform::HWND window = GetMainWindow();
   if (window == nullptr) {
     return;

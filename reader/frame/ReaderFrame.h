@@ -171,7 +171,7 @@ class ReaderFrame final : public ReaderController,
   bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) override;
   void Close() override;
   void HidePopup() override;
-  void ToggleFullScreen(bool store, bool activate) override;
+  void ToggleFullScreen(FullScreenToggle toggle) override;
   void ShowLibraryWindow() override { ShowLibrary(); }
   void ShowFind() override;
   void ShowOptions() override;

@@ -162,7 +162,7 @@ bool ReaderFrame::PrintBar(std::ostream& out, const std::string& command) const 
 
 void ReaderFrame::EnterCommandMode(SketchOverlay* overlay) {
   if (m_fullScreen) {
-    ToggleFullScreen(false, false);
+    ToggleFullScreen({.storeInSettings = false, .activate = false});
   }
   if (m_readingBar != nullptr) {
     m_readingBar->Show(false);

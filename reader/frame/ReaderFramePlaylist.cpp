@@ -64,7 +64,7 @@ bool ReaderFrame::WriteTracks(const AudioLink& link, std::vector<std::u16string>
   } else if (m_documentManager != nullptr) {
     ParsedUrl base;
     ParsedUrl url;
-    if (view != nullptr && view->GetBaseUrl(base) && url.SetText(link.name, &base)) {
+    if (view != nullptr && view->Navigation().GetBaseUrl(base) && url.SetText(link.name, &base)) {
       document = m_documentManager->GetDocument(url);
     }
   }

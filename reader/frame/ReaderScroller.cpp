@@ -155,17 +155,24 @@ void ReaderScroller::HandleAction(std::uint32_t action) {
     // A display that turns itself takes the turn; the page image is turned
     // only where it cannot (or refuses this one).
     if (m_controller != nullptr && m_controller->CanRotate() &&
-        (action == kRotateNextAction ? m_controller->RotateNext() : m_controller->SetOrientation(*orientation))) {
+        (action == ReaderAction::kRotateNext ? m_controller->RotateNext()
+                                             : m_controller->SetOrientation(*orientation))) {
       return;
     }
     SetOrientation(*orientation);
     return;
   }
   switch (action) {
-    case 79: StartScrolling(); break;
-    case 80: StopScrolling(false); break;
-    case 81: StopScrolling(true); break;
-    case 82:
+    case ReaderAction::kStartScrolling:
+      StartScrolling();
+      break;
+    case ReaderAction::kStopScrolling:
+      StopScrolling(false);
+      break;
+    case ReaderAction::kStopScrollingKeepText:
+      StopScrolling(true);
+      break;
+    case ReaderAction::kToggleScrolling:
       if (m_scrolling) {
         StopScrolling(true);
       } else {
@@ -184,12 +191,7 @@ void ReaderScroller::SetOrientation(std::uint8_t requested) {
     }
     return;
   }
-  bool barsAllow = true;
-  bool second = true;
-  bool third = true;
-  if (m_controller != nullptr) {
-    m_controller->GetBarFlags(barsAllow, second, third);
-  }
+  const bool barsAllow = m_controller == nullptr || m_controller->BarsShown();
   if (!barsAllow || !TurnableDepth(m_surface->GetWindowHandle())) {
     requested = kOrientationNormal;
   }
@@ -307,9 +309,9 @@ void ReaderScroller::Step() {
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     switch (m_orientation) {
-      case 1: dx = -amount; break;
-      case 2: dx = amount; break;
-      case 3: dy = amount; break;
+      case kOrientationTopAtLeft: dx = -amount; break;
+      case kOrientationTopAtRight: dx = amount; break;
+      case kOrientationHalfTurn: dy = amount; break;
       default: dy = -amount; break;
     }
     platform::HWND window = m_surface->GetWindowHandle();

@@ -149,7 +149,7 @@ void ReadingBar::Refresh() {
       EnableItem(command, true);
     }
   }
-  const bool canGoBack = view != nullptr && view->GetViewPart().IsCommandEnabled(23);
+  const bool canGoBack = view != nullptr && view->GetViewPart().IsCommandEnabled(ReaderAction::kBack);
   SetSoftKeyText(canGoBack ? 5005 : 5063);
   ShowButtons();
 }
@@ -166,7 +166,7 @@ bool ReadingBar::HandleOwnCommand(std::uint32_t command) {
   ReaderView* view = controller.GetDocumentView();
   if (command == kLastPageCommand) {
     if (view != nullptr) {
-      (void)view->GoToLastPage();
+      (void)view->Navigation().GoToLastPage();
     }
     return true;
   }
@@ -181,24 +181,24 @@ bool ReadingBar::HandleOwnCommand(std::uint32_t command) {
   }
   const std::uint32_t entries = view != nullptr ? view->GetDocumentEntryCount() : 0;
   if (command >= kFirstEntryCommand && command - kFirstEntryCommand < entries) {
-    (void)view->GoToEntryNumber(command - kFirstEntryCommand);
+    (void)view->Navigation().GoToEntryNumber(command - kFirstEntryCommand);
     return true;
   }
   DocumentManager* manager = view != nullptr ? view->GetDocumentManager() : nullptr;
   if (manager != nullptr && command >= kFirstRecentCommand &&
       command - kFirstRecentCommand < manager->GetRecentList().size()) {
-    (void)view->OpenParsedUrl(manager->GetRecentList()[command - kFirstRecentCommand], nullptr, false);
+    (void)view->Navigation().OpenParsedUrl(manager->GetRecentList()[command - kFirstRecentCommand], nullptr, false);
     return true;
   }
   if (command == kFirstPageCommand) {
-    controller.ExecuteAction(21);
+    controller.ExecuteAction(ReaderAction::kFirstPage);
     return true;
   }
   if (command == kContentsCommand) {
     if (entries > 1) {
       ShowEntriesPopup();
     } else {
-      controller.ExecuteAction(24);
+      controller.ExecuteAction(ReaderAction::kTableOfContents);
     }
     return true;
   }
@@ -231,7 +231,7 @@ void ReadingBar::ShowEntriesPopup() {
   ReaderController& controller = Controller();
   const ButtonState* contents = FindButton(kContentsCommand);
   if (contents == nullptr || !contents->shown) {
-    controller.ExecuteAction(24);
+    controller.ExecuteAction(ReaderAction::kTableOfContents);
   }
   if (m_entriesPopup != nullptr) {
     (void)platform::DestroyMenu(m_entriesPopup);

@@ -2,45 +2,62 @@
 
 namespace nubrio {
 
+namespace {
+
+// The toolkit's rotated copies (DrawingSurface::BlitRotated).
+constexpr std::uint32_t kPlainCopy = 0;
+constexpr std::uint32_t kQuarterTurnRight = 1;
+constexpr std::uint32_t kQuarterTurnLeft = 2;
+constexpr std::uint32_t kHalfTurn = 3;
+
+}  // namespace
+
 std::uint8_t NextOrientation(std::uint8_t orientation) {
   switch (orientation) {
-    case 0: return 2;
-    case 2: return 3;
-    case 3: return 1;
-    case 1: return 0;
+    case kOrientationNormal: return kOrientationTopAtRight;
+    case kOrientationTopAtRight: return kOrientationHalfTurn;
+    case kOrientationHalfTurn: return kOrientationTopAtLeft;
+    case kOrientationTopAtLeft: return kOrientationNormal;
     default: return orientation;
   }
 }
 
 std::optional<std::uint8_t> OrientationForAction(std::uint32_t action, std::uint8_t current) {
   switch (action) {
-    case kRotateNextAction: return NextOrientation(current);
-    case 75: return std::uint8_t{0};
-    case 76: return std::uint8_t{3};
-    case 77: return std::uint8_t{2};
-    case kLastOrientationAction: return std::uint8_t{1};
+    case ReaderAction::kRotateNext:
+      return NextOrientation(current);
+    case ReaderAction::kOrientNormal:
+      return kOrientationNormal;
+    case ReaderAction::kOrientHalfTurn:
+      return kOrientationHalfTurn;
+    case ReaderAction::kOrientTopAtRight:
+      return kOrientationTopAtRight;
+    case ReaderAction::kOrientTopAtLeft:
+      return kOrientationTopAtLeft;
     default: return std::nullopt;
   }
 }
 
-bool TurnsQuarter(std::uint8_t orientation) { return orientation == 1 || orientation == 2; }
+bool TurnsQuarter(std::uint8_t orientation) {
+  return orientation == kOrientationTopAtLeft || orientation == kOrientationTopAtRight;
+}
 
 Transform ScreenTransform(std::uint8_t orientation, std::int32_t width, std::int32_t height) {
   // x' = a·x - b·y + tx, y' = -c·x + d·y - ty.
   switch (orientation) {
-    case 1: return Transform{0, -1, 0, 1, 0, 1 - width};
-    case 2: return Transform{0, 1, height - 1, -1, 0, 0};
-    case 3: return Transform{-1, 0, width - 1, 0, -1, 1 - height};
+    case kOrientationTopAtLeft: return Transform{0, -1, 0, 1, 0, 1 - width};
+    case kOrientationTopAtRight: return Transform{0, 1, height - 1, -1, 0, 0};
+    case kOrientationHalfTurn: return Transform{-1, 0, width - 1, 0, -1, 1 - height};
     default: return Transform{};
   }
 }
 
 std::uint32_t CopyRotation(std::uint8_t orientation) {
   switch (orientation) {
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 3;
-    default: return 0;
+    case kOrientationTopAtLeft: return kQuarterTurnLeft;
+    case kOrientationTopAtRight: return kQuarterTurnRight;
+    case kOrientationHalfTurn: return kHalfTurn;
+    default: return kPlainCopy;
   }
 }
 

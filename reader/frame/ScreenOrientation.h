@@ -1,21 +1,24 @@
 #pragma once
 
-// The software screen orientations: 0 normal, 1 and 2 the two quarter
-// turns (width and height exchanged), 3 the half turn, 255 switched off.
+// The software screen orientations as the reader settings store them: 0
+// normal, 1 and 2 the two quarter turns (width and height exchanged), 3 the
+// half turn, 255 switched off.
 
 #include <cstdint>
 #include <optional>
 
 #include "core/geometry/Transform.h"
+#include "reader/frame/ReaderAction.h"
 
 namespace nubrio {
 
 inline constexpr std::uint8_t kOrientationNormal = 0;
+// The logical top at the screen's left.
+inline constexpr std::uint8_t kOrientationTopAtLeft = 1;
+// The logical top at the screen's right.
+inline constexpr std::uint8_t kOrientationTopAtRight = 2;
+inline constexpr std::uint8_t kOrientationHalfTurn = 3;
 inline constexpr std::uint8_t kOrientationOff = 255;
-
-// The reader actions that turn the screen.
-inline constexpr std::uint32_t kRotateNextAction = 74;
-inline constexpr std::uint32_t kLastOrientationAction = 78;
 
 // The next orientation of the rotate action's cycle 0, 2, 3, 1; 255 stays.
 [[nodiscard]] std::uint8_t NextOrientation(std::uint8_t orientation);

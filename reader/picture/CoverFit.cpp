@@ -64,22 +64,22 @@ std::optional<Rect> CoverFit::GetBand(std::uint32_t band) const {
   const std::int64_t right = p.Right();
   const std::int64_t bottom = p.Bottom();
   switch (band) {
-    case 0:
+    case kBandAbove:
       if (p.y >= 1) {
         return Rect{0, 0, m_view.width, p.y};
       }
       break;
-    case 1:
+    case kBandRight:
       if (right < m_view.width) {
         return Rect{static_cast<std::int32_t>(right), p.y, static_cast<std::int32_t>(m_view.width - right), p.height};
       }
       break;
-    case 2:
+    case kBandBelow:
       if (bottom < m_view.height) {
         return Rect{0, static_cast<std::int32_t>(bottom), m_view.width, static_cast<std::int32_t>(m_view.height - bottom)};
       }
       break;
-    case 3:
+    case kBandLeft:
       if (p.x >= 1) {
         return Rect{0, p.y, p.x, p.height};
       }

@@ -16,6 +16,10 @@ namespace nubrio {
 class CoverFit {
  public:
   // The bands by number: above, right, below and left of the picture.
+  static constexpr std::uint32_t kBandAbove = 0;
+  static constexpr std::uint32_t kBandRight = 1;
+  static constexpr std::uint32_t kBandBelow = 2;
+  static constexpr std::uint32_t kBandLeft = 3;
   static constexpr std::uint32_t kBandCount = 4;
 
   void SetImageSize(std::int32_t width, std::int32_t height);

@@ -1,11 +1,13 @@
 #include "reader/picture/PictureView.h"
 
+#include "book/document/DocumentPicture.h"
 #include "core/containers/RefCounted.h"
 #include "gui/image/Picture.h"
 #include "gui/surface/DibBitmap.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/picture/PictureStateRecords.h"
 #include "reader/view/DocumentView.h"
@@ -15,7 +17,23 @@ namespace nubrio {
 namespace {
 
 // The reader action that leaves the picture.
-constexpr std::uint32_t kBackAction = 3;
+constexpr std::uint32_t kBackAction = ReaderAction::kBackToPreviousDocument;
+
+// The reader actions that reach the picture as commands: 13 and 14 (larger
+// and smaller text) zoom as 30 and 32 do; 26-39 are the picture's own.
+namespace PictureCommand {
+constexpr std::uint32_t kZoomInPointer = 26;
+constexpr std::uint32_t kZoomOutPointer = 27;
+constexpr std::uint32_t kZoomToFit = 28;
+constexpr std::uint32_t kZoomOneToOne = 29;
+constexpr std::uint32_t kZoomIn = 30;
+constexpr std::uint32_t kZoomToWidth = 31;
+constexpr std::uint32_t kZoomOut = 32;
+constexpr std::uint32_t kPanPointer = 37;
+constexpr std::uint32_t kScroll = 39;
+constexpr std::uint32_t kFirst = 26;
+constexpr std::uint32_t kLast = 39;
+}  // namespace PictureCommand
 
 // A key pans as a drag from this point by one such step per unit.
 constexpr std::int32_t kKeyStep = 8;
@@ -42,7 +60,7 @@ PictureView::~PictureView() { m_part.Detach(); }
 
 std::unique_ptr<PictureView> PictureView::Open(DocumentView& owner, Document& document, std::uint32_t record) {
   RefPtr<Picture> picture;
-  picture.Adopt(Picture::OpenRecord(document, record, 0));
+  picture.Adopt(DocumentPicture::OpenRecord(document, record, 0));
   if (!picture) {
     return nullptr;
   }
@@ -245,18 +263,37 @@ void PictureView::Part::Draw(const Rect* dirty) { m_owner.Draw(dirty); }
 
 bool PictureView::Part::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
   PictureZoom& zoom = m_owner.m_zoom;
+  using namespace PictureCommand;
   switch (command) {
-    case 13:
-    case 30: zoom.ZoomInAtCentre(); break;
-    case 14:
-    case 32: zoom.ZoomOutAtCentre(); break;
-    case 28: zoom.ZoomToFit(); break;
-    case 29: zoom.ZoomOneToOne(); break;
-    case 31: zoom.ZoomToWidth(); break;
-    case 23: m_owner.RunAction(kBackAction); return true;
-    case 26: m_owner.SetPointerMode(PictureZoom::PointerMode::kZoomIn); return true;
-    case 27: m_owner.SetPointerMode(PictureZoom::PointerMode::kZoomOut); return true;
-    case 37: m_owner.SetPointerMode(PictureZoom::PointerMode::kPan); return true;
+    case ReaderAction::kLargerTextCommand:
+    case kZoomIn:
+      zoom.ZoomInAtCentre();
+      break;
+    case ReaderAction::kSmallerTextCommand:
+    case kZoomOut:
+      zoom.ZoomOutAtCentre();
+      break;
+    case kZoomToFit:
+      zoom.ZoomToFit();
+      break;
+    case kZoomOneToOne:
+      zoom.ZoomOneToOne();
+      break;
+    case kZoomToWidth:
+      zoom.ZoomToWidth();
+      break;
+    case ReaderAction::kBack:
+      m_owner.RunAction(kBackAction);
+      return true;
+    case kZoomInPointer:
+      m_owner.SetPointerMode(PictureZoom::PointerMode::kZoomIn);
+      return true;
+    case kZoomOutPointer:
+      m_owner.SetPointerMode(PictureZoom::PointerMode::kZoomOut);
+      return true;
+    case kPanPointer:
+      m_owner.SetPointerMode(PictureZoom::PointerMode::kPan);
+      return true;
     default: return false;
   }
   m_owner.AfterZoom();
@@ -264,11 +301,16 @@ bool PictureView::Part::DoCommand(std::uint32_t command, std::uint32_t /*argumen
 }
 
 bool PictureView::Part::IsCommandEnabled(std::uint32_t command) {
+  using namespace PictureCommand;
   switch (command) {
-    case 30: return m_owner.m_zoom.CanZoomIn();
-    case 32: return m_owner.m_zoom.CanZoomOut();
-    case 39: return m_owner.m_zoom.CanScroll();
-    default: return command == kBackAction || (command >= 26 && command <= 39);
+    case kZoomIn:
+      return m_owner.m_zoom.CanZoomIn();
+    case kZoomOut:
+      return m_owner.m_zoom.CanZoomOut();
+    case kScroll:
+      return m_owner.m_zoom.CanScroll();
+    default:
+      return command == kBackAction || (command >= kFirst && command <= kLast);
   }
 }
 

@@ -156,7 +156,7 @@ void SketchOverlay::SelectTab(std::uint32_t index) {
 }
 
 std::uint32_t SketchOverlay::AddPage(bool transparent) {
-  const std::uint32_t record = m_owner.CreateAnnotationFromText(m_start, m_end, kSketchFlags, SketchPage::kWhiteWord, {});
+  const std::uint32_t record = m_owner.Annotations().CreateFromText(m_start, m_end, kSketchFlags, SketchPage::kWhiteWord, {});
   AnnotationFile* file = m_owner.GetAnnotationStore();
   if (record == kNoRecord || file == nullptr) {
     return kNoRecord;
@@ -169,7 +169,7 @@ std::uint32_t SketchOverlay::AddPage(bool transparent) {
   if (!page.Save(colourWord, block) ||
       file->SetBookmarkBlock(record, BookmarkSlot::kBlock36, block) != StoreStatus::kDone ||
       file->SetBookmarkKind(record, colourWord) != StoreStatus::kDone || !file->Flush()) {
-    (void)m_owner.DeleteAnnotation(record);
+    (void)m_owner.Annotations().Delete(record);
     return kNoRecord;
   }
   m_file = file;

@@ -129,7 +129,7 @@ void TextToSpeech::OnProgress() {
   if (!m_loaded) {
     return;
   }
-  if (m_spokenCount == m_turnAt && !m_view.StepPages(kTurnForward, 1, 255)) {
+  if (m_spokenCount == m_turnAt && !m_view.Navigation().StepPages(kTurnForward, 1, 255)) {
     Stop();
   }
   ++m_spokenCount;

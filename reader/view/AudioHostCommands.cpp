@@ -27,7 +27,7 @@ constexpr std::uint32_t kReadAloudCommand = 85;
 bool RunAudio(DocumentView& view, const HostCommand& command) {
   ReaderFrame* frame = view.GetReaderFrame();
   if (command.GetMember() == Member::kShow) {
-    return view.ReopenWithRequest(command);
+    return view.Navigation().ReopenWithRequest(command);
   }
   if (frame == nullptr) {
     return false;
@@ -64,16 +64,16 @@ bool RunVoice(DocumentView& view, const HostCommand& command) {
   StringSlice text;
   switch (command.GetMember()) {
     case Member::kRead:
-      view.SetSpeechLanguage(SpeechSetting(command, 0));
+      view.Speech().SetLanguage(SpeechSetting(command, 0));
       (void)view.GetViewPart().DoCommand(kReadAloudCommand, 0);
-      return view.HasSpeech();
+      return view.Speech().IsAvailable();
     case Member::kSay:
       if (!command.GetText(0, text)) {
         return false;
       }
-      view.SetSpeechLanguage(SpeechSetting(command, 1));
-      view.SpeakText(text);
-      return view.HasSpeech();
+      view.Speech().SetLanguage(SpeechSetting(command, 1));
+      view.Speech().SpeakText(text);
+      return view.Speech().IsAvailable();
     default: return false;
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "book/document/Document.h"
+#include "book/document/DocumentPicture.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/text/TextString.h"
 #include "gui/image/Picture.h"
@@ -162,7 +163,7 @@ void AudioStatusView::LoadPicture() {
   }
   // The track's own picture, else the nearest one before it.
   for (std::int64_t n = std::int64_t{audio->Player().TrackIndex()} + 1; n >= 1 && !m_picture; --n) {
-    m_picture.Adopt(Picture::OpenRecord(*document, static_cast<std::uint32_t>(n), 0));
+    m_picture.Adopt(DocumentPicture::OpenRecord(*document, static_cast<std::uint32_t>(n), 0));
   }
 }
 

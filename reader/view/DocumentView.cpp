@@ -1,21 +1,20 @@
 #include "reader/view/DocumentView.h"
 
+#include "book/document/BookIndexTable.h"
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "book/sidefile/GlobalConfigFile.h"
-#include "book/document/BookIndexTable.h"
 #include "database/query/QueryResult.h"
-#include "pages/wordsearch/WordSearchServices.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "pages/pane/TwoPaneWindow.h"
+#include "pages/wordsearch/WordSearchServices.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/sketch/SketchOverlay.h"
-#include "reader/speech/TextToSpeech.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
-#include "script/compiler/ScriptCompiler.h"
 
 namespace nubrio {
 
@@ -37,11 +36,11 @@ DocumentView::~DocumentView() {
   m_paneWindow.reset();
   CloseDocument();
   DestroySpecialContent();
-  m_history.clear();
+  m_navigator.ClearHistory();
   m_pageContent.reset();
   m_retiredPageContent.reset();
   ReleaseAnnotationFile();
-  ReleaseScriptGlobal();
+  m_scripts.ReleaseGlobal();
   m_lifetime.ReleaseAll();
 }
 
@@ -90,13 +89,18 @@ bool DocumentView::Navigate(const StringSlice& url, bool absolute) {
   if (m_frameHost != nullptr) {
     return m_frameHost->NavigateFrame(*this, url, absolute);
   }
-  return NavigateInternal(url, absolute);
+  return m_navigator.NavigateInternal(url, absolute);
 }
 
 void DocumentView::CloseWindow() {
   if (m_frame != nullptr) {
-    m_frame->ExecuteAction(10);
+    m_frame->ExecuteAction(ReaderAction::kExit);
   }
+}
+
+bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+                                 StringSlice* result) {
+  return m_scripts.RunWidgetEvent(source, script, point, result);
 }
 
 std::uint32_t DocumentView::CompileNamedScript(const StringSlice& /*name*/) {
@@ -159,23 +163,28 @@ void DocumentView::PaintEmpty(const Rect& rect) {
 bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
   DocumentView& view = m_owner;
   SpecialContent* content = view.m_content;
-  bool needsAnnotations = command == 15 || command == 16 || (command >= 41 && command <= 44) ||
-                          (command >= 50 && command <= 54);
-  const DocumentView& history = view.HistoryView();
+  bool needsAnnotations = command == ReaderAction::kAnnotations || command == ReaderAction::kToggleBookmark ||
+                          (command >= ReaderAction::kDeleteHighlight && command <= ReaderAction::kModify) ||
+                          (command >= ReaderAction::kEditNote && command <= ReaderAction::kSetLinkTarget);
+  const NavigationHistory& history = view.m_navigator.HostHistory();
   bool enabled = false;
-  if (command != 22 && command != 23 && view.IsFrameCommandEnabled(command, enabled)) {
+  if (command != ReaderAction::kForward && command != ReaderAction::kBack &&
+      view.IsFrameCommandEnabled(command, enabled)) {
     return enabled;
   }
   switch (command) {
-    case 22: return history.m_historyIndex != history.m_history.size();
-    case 23: return history.m_historyIndex != 0;
+    case ReaderAction::kForward:
+      return history.Index() != history.Count();
+    case ReaderAction::kBack:
+      return history.Index() != 0;
     // No dictionary matches a word yet: the library's dictionaries come
     // with the library.
-    case 45:
-    case 46:
-    case 47:
-    case 108:
-    case 113: return false;
+    case ReaderAction::kLookUp:
+    case ReaderAction::kTranslate:
+    case ReaderAction::kDictionaryLookUp:
+    case ReaderAction::kNeverAvailable:
+    case ReaderAction::kFindNext:
+      return false;
     default: break;
   }
   if (needsAnnotations) {
@@ -218,8 +227,8 @@ void DocumentViewPart::Draw(const Rect* dirty) {
   }
   m_owner.m_content->Paint(dirty);
   if (m_owner.m_content == m_owner.m_pageContent.get()) {
-    m_owner.UpdateSketchPage();
-    if (SketchOverlay* sketch = m_owner.m_sketch.get()) {
+    m_owner.m_sketches.Update();
+    if (SketchOverlay* sketch = m_owner.m_sketches.GetOverlay()) {
       sketch->Draw(dirty);
     }
   }
@@ -234,9 +243,10 @@ Rect& DocumentViewPart::Arrange(Rect& out, const Rect& available) {
     Rect rest;
     (void)content->GetView().Arrange(rest, available);
   }
-  if (changed && m_owner.m_sketch != nullptr) {
+  SketchOverlay* sketch = m_owner.m_sketches.GetOverlay();
+  if (changed && sketch != nullptr) {
     Rect rest;
-    (void)m_owner.m_sketch->Arrange(rest, available);
+    (void)sketch->Arrange(rest, available);
   }
   out = Rect{available.x, available.y + available.height, available.width, 0};
   return out;

@@ -3,21 +3,20 @@
 // DocumentView: what shows one document inside a reading window. It holds
 // the open document, its URL, the content that shows it (the book's page
 // content or a special content named by the URL's anchor), the book's
-// annotation file and the navigation history, and it is a script host
-// site through which the page's scripts reach the reader. Its view part
+// annotation file and the navigation history, and the host site through
+// which the page's scripts reach the reader (PageScriptHost). Its view part
 // sits in the drawing surface's view tree and hands painting, keys, taps
 // and commands to the current content. ReaderView derives from it.
 //
 // The operations live in files of their own: construction, accessors and
-// the view part here (DocumentView.cpp); navigation (DocumentViewNavigate);
-// opening and closing a document and the reading state
-// (DocumentViewDocument); saved places, showing a document and the
-// deferred repaint (DocumentViewPlace); the history (DocumentViewHistory);
-// the contents and page moves (DocumentViewContent).
+// the view part here (DocumentView.cpp); opening and closing a document
+// and the reading state (DocumentViewDocument); saved places, showing a
+// document and the deferred repaint (DocumentViewPlace); the contents
+// (DocumentViewContent). The moves between places are the navigator's
+// (Navigator), which keeps the history.
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,15 +27,20 @@
 #include "core/system/LifetimeGuard.h"
 #include "core/system/ParsedUrl.h"
 #include "gui/view/ContainerView.h"
-#include "layout/forms/FormOwner.h"
-#include "layout/forms/PageFormSet.h"
+#include "reader/view/AnnotationController.h"
+#include "reader/view/AreaFocus.h"
 #include "reader/view/HistoryEntry.h"
+#include "reader/view/PageForms.h"
+#include "reader/view/PageScriptHost.h"
 #include "reader/view/PendingLink.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
+#include "reader/view/Navigator.h"
 #include "reader/view/SpecialContent.h"
+#include "reader/view/SpecialPagePresenter.h"
+#include "reader/view/SketchPages.h"
 #include "reader/view/SpecialPageRequests.h"
-#include "script/host/ScriptHostSite.h"
+#include "reader/view/SpeechReader.h"
 
 namespace nubrio {
 
@@ -45,19 +49,15 @@ class DocumentManager;
 class DocumentView;
 class DrawingSurface;
 class GlobalConfigFile;
-class ItemSource;
 class PageContent;
 class ReaderFrame;
 class ReaderView;
 class ReaderSettings;
 class ClickArea;
 class LinkTarget;
-class ScriptCompiler;
 class ScriptHeap;
 class ScriptTimers;
 class SketchOverlay;
-class TextString;
-class TextToSpeech;
 class TwoPaneWindow;
 class BookIndexTable;
 class ListPageView;
@@ -65,7 +65,6 @@ class QueryCursor;
 class QueryResult;
 class WordSearchServices;
 class WordSearchView;
-struct EntryInfo;
 struct IndexPosition;
 
 // The view's place in the drawing surface's view tree.
@@ -84,18 +83,15 @@ class DocumentViewPart final : public ContainerView {
   Rect m_rect;
 };
 
-class DocumentView : public ScriptHostSite {
+class DocumentView {
  public:
-  // The navigation history keeps at most this many places.
-  static constexpr std::uint32_t kHistoryLimit = 8;
   // The commands that move the focus to the next frame (88) and apply a
   // pending focus move (90).
   static constexpr std::uint32_t kFrameFocusCommand = 88;
   static constexpr std::uint32_t kApplyFocusCommand = 90;
-  static constexpr std::uint32_t kNoNotifiedPage = 0xFFFFFFFF;
 
   DocumentView();
-  ~DocumentView() override;
+  virtual ~DocumentView();
 
   // The window's objects the view works with (none owned).
   void SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager, DrawingSurface* surface,
@@ -116,7 +112,9 @@ class DocumentView : public ScriptHostSite {
   // goes to result when given.
   [[nodiscard]] virtual bool OnWidgetEvent(ScriptObject* source, const StringSlice& script,
                                            const Point* point, StringSlice* result);
-  [[nodiscard]] virtual bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request);
+  [[nodiscard]] virtual bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
+    return m_navigator.OpenInternalPage(url, request);
+  }
   [[nodiscard]] virtual bool NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
                                             std::uint32_t flags);
   [[nodiscard]] virtual bool Navigate(const StringSlice& url, bool absolute);
@@ -129,49 +127,23 @@ class DocumentView : public ScriptHostSite {
     return nullptr;
   }
   [[nodiscard]] virtual bool RunProgramWithText(const StringSlice& program, const StringSlice& text);
-  [[nodiscard]] virtual bool ReopenWithRequest(const HostCommand& request);
   virtual void TileWindows(bool /*vertical*/, bool /*skipEmpty*/) {}
-  [[nodiscard]] virtual bool GoToPage(std::int32_t page);
-  [[nodiscard]] virtual bool StepPages(std::int32_t direction, std::uint32_t a, std::uint32_t b);
-  [[nodiscard]] virtual bool GoToFirstPage();
-  [[nodiscard]] virtual bool GoToLastPage();
-  [[nodiscard]] virtual bool GoToTableOfContents();
-  [[nodiscard]] virtual bool GoToStart();
-  [[nodiscard]] virtual bool GoToEntryNumber(std::uint32_t n);
-  [[nodiscard]] virtual bool GoBackToPreviousDocument();
-  [[nodiscard]] virtual bool GoToRandomEntry(const StringSlice* table);
-  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position);
-  [[nodiscard]] virtual bool GoToAnchor(const StringSlice& anchor);
+  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position) { return m_navigator.GoToPosition(position); }
   // While a word list page is shown: the entry found for a dictionary link
   // joins it, or the page says it is there already; false otherwise.
   [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
-  // Annotations, links between places (DocumentViewAnnotations.cpp,
-  // DocumentViewLinking.cpp).
+  // Annotations (DocumentViewAnnotations.cpp).
   [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t id);
   [[nodiscard]] virtual bool AddNoteAtSelection(const StringSlice& text);
-  [[nodiscard]] virtual bool GoToPreviousAnnotation();
-  [[nodiscard]] virtual bool GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, bool record);
-  [[nodiscard]] virtual bool GoToNextAnnotation();
   [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t id);
-  [[nodiscard]] virtual bool GoBackInHistory() { return HistoryView().GoBack(true); }
-  [[nodiscard]] virtual bool GoForward();
-  virtual void MarkNextHistoryEntry();
-  [[nodiscard]] virtual bool ReturnToMarkedEntry();
-  [[nodiscard]] virtual std::uint32_t GetHistoryCount() const { return static_cast<std::uint32_t>(m_history.size()); }
-  virtual void ClearHistory();
+  [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
-  [[nodiscard]] virtual bool SelectAtPlace(std::uint32_t /*first*/, std::uint32_t /*second*/) { return false; }
+  [[nodiscard]] virtual bool SelectAtPlace(std::uint32_t /*start*/, std::uint32_t /*end*/) { return false; }
   [[nodiscard]] virtual bool PaginatorCommand(std::uint32_t /*value*/) { return false; }
   [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
   // The table host comes with the script pages (and the form holder,
   // which has no type yet, with the page's forms).
   [[nodiscard]] virtual ScriptObject* GetTableHost() { return nullptr; }
-  [[nodiscard]] virtual bool GoToCover();
-  [[nodiscard]] virtual bool GoToStartEntry();
-  // Part `part` of `count` equal parts of the document, from 0.
-  [[nodiscard]] virtual bool GoToPagePart(std::uint32_t part, std::uint32_t count);
-  [[nodiscard]] virtual bool GoToHistoryIndex(std::int32_t index);
-  [[nodiscard]] virtual std::uint32_t GetHistoryIndex() const { return m_historyIndex; }
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
   // Wires the view and opens its start state: unless mustNotRestore, the
@@ -190,12 +162,6 @@ class DocumentView : public ScriptHostSite {
   void SetFrameHost(ReaderView* host, std::uint32_t frameWord);
   [[nodiscard]] ReaderView* GetFrameHost() const { return m_frameHost; }
   [[nodiscard]] std::uint32_t GetOwnFrameWord() const { return m_ownFrameWord; }
-  // A frame's source opened as a document, quietly (no message when it
-  // cannot be) and without history; web links and the reader's own pages
-  // are not opened in a frame.
-  [[nodiscard]] bool OpenFrameSource(const StringSlice& url);
-  // A frame returned to a saved place, without history.
-  [[nodiscard]] bool RestoreFramePlace(HistoryEntry& entry);
   // The shown content takes the keyboard focus.
   void TakeFocus();
   // Whether the view shows a frame set in place of its own content.
@@ -215,7 +181,7 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] virtual bool IsFrameCommandEnabled(std::uint32_t /*command*/, bool& /*enabled*/) { return false; }
 
   // The content events back to the view (its notification interface).
-  virtual void OnFocusCleared() { m_focusedArea = -1; }
+  virtual void OnFocusCleared() { m_areas.Clear(); }
   virtual void OnDocumentReplaced() {}
   // The document is closed, with what closing it keeps saved.
   virtual void OnDocumentClosed() {}
@@ -223,29 +189,9 @@ class DocumentView : public ScriptHostSite {
   virtual void OnPageMoved(bool /*applyFocus*/) {}
   virtual void OnContentEvent(bool /*changed*/, bool /*relayout*/) {}
 
-  // The annotation half (DocumentViewAnnotations.cpp). Ranges are text
-  // positions, start to end; an empty range stands for the current place.
-  // The new annotation's id goes to index; the observer hears of it.
-  [[nodiscard]] bool CreateAnnotation(std::uint32_t start, std::uint32_t end, std::u16string_view text,
-                                      std::u16string_view note, std::uint32_t kind, std::uint32_t flags,
-                                      std::uint32_t linkWord, std::u16string_view linkUrl, std::uint32_t& index);
-  // kNotFound when none was made.
-  [[nodiscard]] std::uint32_t CreateAnnotationFromText(std::uint32_t start, std::uint32_t end, std::uint32_t flags,
-                                                       std::uint32_t kind, std::u16string_view text);
-  // Every annotation at the range whose flags share a bit with mask, but
-  // except; then the selection goes and the page is repainted.
-  void DeleteAnnotationsAt(std::uint32_t mask, std::uint32_t start, std::uint32_t end, std::uint32_t except);
-  [[nodiscard]] bool DeleteAnnotation(std::uint32_t id);
-  // The first annotation at the range whose flags share a bit with mask.
-  [[nodiscard]] std::uint32_t FindAnnotationAt(std::uint32_t start, std::uint32_t end, std::uint32_t mask);
-  [[nodiscard]] std::uint32_t GetAnnotationTypesAt(std::uint32_t start, std::uint32_t end);
-  // The texts of the annotations of exactly these flags at the range, each
-  // followed by CR LF, with the first one's link word and URL; false when
-  // there are none.
-  [[nodiscard]] bool GetAnnotationTextAt(std::uint32_t flags, std::uint32_t start, std::uint32_t end,
-                                         std::u16string& text, std::uint32_t& linkWord, std::u16string& linkUrl);
-  // Opens the n-th sketch page of the current page.
-  [[nodiscard]] bool GoToSketch(std::uint32_t n);
+  // Annotations made, found and removed at a range, and links between
+  // places.
+  [[nodiscard]] AnnotationController& Annotations() { return m_annotations; }
   // The page's selection: false without page content; an empty range and
   // text when nothing is selected.
   [[nodiscard]] bool GetSelection(std::uint32_t& start, std::uint32_t& end, std::u16string& text);
@@ -257,21 +203,8 @@ class DocumentView : public ScriptHostSite {
   // The page view's pen selection is done: the controller offers what can
   // be done with it.
   void OnPenSelection(const Point& point);
-  // The sketch pages over the book page (DocumentViewSketch.cpp).
-  [[nodiscard]] bool OpenSketch(std::uint32_t id);
-  // A new opaque sketch page of the shown page, opened; false when none
-  // could be made.
-  [[nodiscard]] bool AddSketchPage();
-  // The overlay takes the shown page's range and the side file.
-  void UpdateSketchPage();
-  [[nodiscard]] SketchOverlay* GetSketchOverlay() const { return m_sketch.get(); }
-  // Links between two places (DocumentViewLinking.cpp).
-  void MarkSelectionAsLinkSource();
-  void MarkAnnotationAsLinkSource(std::uint32_t index);
-  void MarkLinkTarget();
-  [[nodiscard]] bool CompleteLink(bool returnToSource, std::uint32_t& index);
-  [[nodiscard]] bool HasLinkSource() const { return m_link.sourceMode != 0; }
-  [[nodiscard]] bool HasLinkTarget() const { return m_link.hasTarget; }
+  // The sketch pages over the book page.
+  [[nodiscard]] SketchPages& Sketches() { return m_sketches; }
   // The observer's way to hear of an annotation made, changed or removed.
   virtual void NotifyAnnotationChanged(std::uint32_t /*id*/, bool /*added*/) {}
 
@@ -316,19 +249,8 @@ class DocumentView : public ScriptHostSite {
   // Lets the page content go with its document, keeping its view.
   void RetirePageContent();
   void SaveReadingState(bool closing);
-  // The page's controls hear that their page is shown (form controls run
-  // their ONLOAD): once each time a page comes to be shown, not on a
-  // repaint; a page that a handler shows meanwhile runs none of its own, so
-  // handlers that turn pages cannot chain (DocumentViewForms.cpp).
-  void NotifyPageItems();
-  // The page's forms (DocumentViewForms.cpp): their state goes into the
-  // stream (true when there is one to keep), with closing the forms go;
-  // the state the annotation file keeps comes back when a document opens.
-  [[nodiscard]] bool SaveFormState(ByteStream& stream, bool closing);
-  [[nodiscard]] bool RestoreFormState();
-  // The set of the shown document's forms, which scripts reach as
-  // "document"; the page content's layout makes their controls.
-  [[nodiscard]] PageFormSet& GetFormSet();
+  // The shown document's forms, their state and the page's controls.
+  [[nodiscard]] PageForms& Forms() { return m_forms; }
   void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
 
   // Places (DocumentViewPlace.cpp).
@@ -347,24 +269,9 @@ class DocumentView : public ScriptHostSite {
   void EndUpdate();
   void Invalidate(bool erase);
 
-  // The history (DocumentViewHistory.cpp).
-  // The history as it stands, copied; incomplete when memory ran out.
-  struct HistoryCopy {
-    std::vector<std::unique_ptr<HistoryEntry>> entries;
-    std::uint32_t index = 0;
-    bool complete = true;
-  };
-  [[nodiscard]] HistoryCopy CopyHistory() const;
-  // Puts a whole copy back in place of the history.
-  void RestoreHistory(HistoryCopy&& copy);
-  [[nodiscard]] bool RecordPlace(bool& recorded);
-  [[nodiscard]] bool PushHistoryAndNotify(bool& recorded);
-  [[nodiscard]] bool GoBack(bool fallback);
-  [[nodiscard]] bool CanLeaveCurrentEntry();
-  [[nodiscard]] bool EnsureCurrentPlaceRecorded();
-  [[nodiscard]] const HistoryEntry* GetHistoryEntry(std::uint32_t index) const;
-  // Opens the view's own URL again.
-  [[nodiscard]] bool ReloadUrl();
+  // The moves between places, with the history.
+  [[nodiscard]] Navigator& Navigation() { return m_navigator; }
+  [[nodiscard]] const Navigator& Navigation() const { return m_navigator; }
 
   // Contents (DocumentViewContent.cpp).
   [[nodiscard]] bool ShowAnchorContent(const StringSlice& anchor, bool keep, bool& changed, bool notify);
@@ -376,190 +283,87 @@ class DocumentView : public ScriptHostSite {
   [[nodiscard]] bool IsReadableContent() const;
   [[nodiscard]] bool ReturnToPageContent(bool record, bool& contentChanged, bool& moved);
   void SyncContentState();
-  void ClearFocus();
 
-  // The special pages (DocumentViewPages.cpp). Each writes the anchor that
-  // opens it again ("$vrpsql&...", "$vrpindex&...", "$vrpwordlist&L",
-  // "$vrpsearchhistory") into anchor; null when it cannot be made.
-  [[nodiscard]] std::unique_ptr<WordSearchView> CreateSqlPage(RefPtr<QueryResult> result,
-                                                              const QueryPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<WordSearchView> OpenQueryPage(const QueryPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<WordSearchView> CreateIndexPage(const IndexPageRequest& request, StringSlice& anchor);
-  [[nodiscard]] std::unique_ptr<ListPageView> CreateListPage(const ListPageRequest& request, StringSlice& anchor);
-  // The pending text goes into the page when it was kept for a page of the
-  // same input mode over a table of the same language; otherwise it is
-  // dropped.
-  [[nodiscard]] bool RestorePendingSearchState(WordSearchView& view, std::uint32_t viewFlags,
-                                               std::uint32_t sourceFlags);
-  void KeepPendingSearchState(const PendingSearchState& state) { m_pendingSearch = state; }
-  [[nodiscard]] const PendingSearchState& GetPendingSearchState() const { return m_pendingSearch; }
+  // The special pages: query, index and list pages made from their
+  // anchors and from requests, and the search text they keep.
+  [[nodiscard]] SpecialPagePresenter& SpecialPages() { return m_specialPages; }
   // For a word list page: whether its record set names its table; else 0.
   [[nodiscard]] std::uint32_t GetWordListPageValue() const;
   // The shown content as a word-search page or a list page; null for any
   // other.
   [[nodiscard]] WordSearchView* GetWordSearchPage() const;
   [[nodiscard]] ListPageView* GetListPage() const;
-  // What the word-search pages ask of the look-ups and pop-ups; by default
-  // the view's own (ViewWordSearchServices).
-  void SetWordSearchServices(WordSearchServices* services) { m_wordSearchServices = services; }
-  [[nodiscard]] WordSearchServices* GetWordSearchServices();
-  // The page scripts' "__global_recordset": the result (or every entry of
-  // the table) standing at the entry, replacing the binding before; false
-  // when the page's scripts cannot be reached or memory runs out.
-  [[nodiscard]] bool BindGlobalRecordSet(BookIndexTable& table, QueryResult* result, const IndexPosition& position);
-  // The binding made last, bound again (a fresh global scope lost it).
-  [[nodiscard]] bool RebindGlobalRecordSet();
+  // The reading history's rows, newest first; none without a history.
+  [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
 
   // The guide (DocumentViewGuide.cpp): the reference table's places and
   // the index tables.
-  [[nodiscard]] std::int32_t FindHistoryDistance(const ParsedUrl& url);
   [[nodiscard]] std::int32_t FindReferencePosition(const StringSlice& name);
   // A result over the index table "table=" + name, advanced to the entry
   // the current page's start belongs to; null when the book cannot tell.
   [[nodiscard]] RefPtr<QueryResult> QueryFromCurrentPage(const StringSlice& table, QueryCursor& cursor);
-  // A random entry is drawn from the tick count, or from this seed.
-  void SetRandomSeed(std::uint32_t seed) { m_randomSeed = seed; }
   void RelayoutCurrentPage();
 
-  // Reading aloud (DocumentViewSpeech.cpp). Without the speech plug-in
-  // nothing is spoken and nothing else changes.
-  [[nodiscard]] bool IsSpeaking();
-  void StopSpeaking();
-  // The plug-in's progress message: a word starts.
-  void OnSpeechProgress();
-  void SpeakText(const StringSlice& text);
-  // From position, or (continuing) from where the last sentence ended.
-  void ReadAloud(bool continuing, std::uint32_t position);
-  void UnloadSpeech();
-  // The plug-in's first setting for what is spoken next (the language);
-  // 0 takes the book's language.
-  void SetSpeechLanguage(std::uint32_t language) { m_speechLanguage = language; }
-  // Whether the speech plug-in is there to speak.
-  [[nodiscard]] bool HasSpeech() const;
+  // Reading aloud.
+  [[nodiscard]] SpeechReader& Speech() { return m_speechReader; }
   // Links and host commands (DocumentViewLinks.cpp, DocumentViewCommands.cpp).
   // Follows the link by its kind; point is where the tap was (window
   // coordinates), or none. True when the link was handled.
   [[nodiscard]] bool FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point,
                                 StringSlice* result);
-  [[nodiscard]] bool RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result);
-  [[nodiscard]] bool RunWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
-                                    StringSlice* result);
-  // Goes where a document entry leads: its text position, else its URL or
-  // script.
-  [[nodiscard]] bool GoToEntry(const EntryInfo& entry);
-  // The position of a named anchor in the document's text; false when the
-  // document names none so.
-  [[nodiscard]] bool FindNamedAnchor(const StringSlice& name, std::uint32_t& position);
 
-  // Script members (DocumentViewScript.cpp).
-  ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
-  ScriptErrorCode CallMethod(const MemberRef& reference, std::uint32_t argumentCount, ScriptValueStack& stack,
-                             ScriptValue& result) override;
-  ScriptErrorCode SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) override;
-  ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
-                           std::uint32_t wantedTag) override;
-  [[nodiscard]] Document* GetCurrentDocument() override { return m_document.Get(); }
+  // The page's scripts: their host objects, widget events, host commands
+  // and the global scope.
+  [[nodiscard]] PageScriptHost& Scripts() { return m_scripts; }
   [[nodiscard]] ScriptHeap* GetScriptHeap() const { return m_heap; }
 
-  // The page's clickable areas (while the page content shows).
-  [[nodiscard]] std::int32_t GetFocusedArea() const { return m_focusedArea; }
-  [[nodiscard]] std::int32_t CountAreas();
-  [[nodiscard]] std::int32_t FindNextArea(std::int32_t index);
-  [[nodiscard]] std::int32_t FindPreviousArea(std::int32_t index);
-  void FocusArea(std::int32_t index);
-  [[nodiscard]] bool ActivateFocusedArea();
-  // The URL of the whole picture when the focused area offers it (a
-  // picture shown reduced); false otherwise.
-  [[nodiscard]] bool GetFocusedPictureUrl(StringSlice& url);
-  // A script-call area's text "name('text', n)": the unescaped text and n.
-  [[nodiscard]] bool GetAreaCall(std::int32_t index, StringSlice& text, std::int32_t& number);
-  void ActivateArea(ClickArea& area, const Point* point);
-  // The link keys' way on when no area is left to focus (1035 to 1038).
-  virtual void NavigateLinks(std::uint32_t action, bool pageEndsWithBreak);
-  // Navigates without recording a place in the history (location.replace).
-  [[nodiscard]] bool NavigateReplacing(const StringSlice& url);
+  // The page's clickable areas under the keys (while the page content
+  // shows).
+  [[nodiscard]] AreaFocus& Areas() { return m_areas; }
   // Lays the page out again at the settings' font size, keeping its place
   // (and the pages of the frames shown in its place).
   virtual void ApplyFontSize();
   // The open document's title, else its file's name; false without one.
   [[nodiscard]] bool GetDocumentTitle(StringSlice& title) const;
-  // What the tap's point was when the last widget event ran.
-  [[nodiscard]] const Point& GetEventPoint() const { return m_eventPoint; }
   // The page scripts' timers (setTimeout and the others); null when the
   // view keeps none.
   [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
 
-  // Navigation (DocumentViewNavigate.cpp).
-  [[nodiscard]] bool NavigateInternal(const StringSlice& url, bool absolute);
-  [[nodiscard]] bool OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure);
-  [[nodiscard]] bool CloseBookAndShowLibrary(const TextString& path, bool force);
-  // The URL relative links of the shown content resolve against.
-  [[nodiscard]] bool GetBaseUrl(ParsedUrl& base) const;
-
  protected:
   void SetAttachedFlag(bool attached);
-  void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request);
   void ShowContent(SpecialContent* content, bool notify);
   void DestroySpecialContent();
   // Nothing is shown: the shown content's view leaves the container.
   void ClearCurrentContent();
   void PaintEmpty(const Rect& rect);
 
-  // The history's recording state: 0 records, 1 suppresses, 2 records the
-  // next place and then suppresses.
-  std::uint32_t m_historySuppression = 0;
-  // The history mark: the next place saved takes it as its origin word.
-  std::uint32_t m_pendingOrigin = 0;
-  std::int32_t m_focusedArea = -1;
-  Point m_eventPoint;
 
  private:
   friend class DocumentViewPart;
 
   [[nodiscard]] bool OpenLastDocument();
-  // The view whose history the view's moves go through: the host of a
-  // frame, else the view itself.
-  [[nodiscard]] DocumentView& HistoryView();
-  // The controller's current view, which every host object stands for.
-  [[nodiscard]] DocumentView& ScriptTarget();
-  // The page's global scope: the built-in objects on the view.
-  [[nodiscard]] bool EnsureScriptGlobal();
-  void ReleaseScriptGlobal();
   [[nodiscard]] bool SaveLocationFromPaginator(HistoryEntry& entry);
   [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
   void OpenAnnotationFile();
   void ReleaseAnnotationFile();
   [[nodiscard]] bool FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio);
-  [[nodiscard]] bool FollowAnnotationLink(std::uint32_t target, const std::u16string& linkUrl);
   [[nodiscard]] bool ShowPicture(std::int64_t record);
   [[nodiscard]] bool ShowPictureFile();
   [[nodiscard]] bool ShowCover();
   [[nodiscard]] bool ShowAudioPage();
-  [[nodiscard]] bool PrepareSpeech(std::int32_t readMode);
   // One per kind of content a name after "$" or a request asks for
   // (DocumentViewContent.cpp, DocumentViewRequest.cpp); each leaves the
   // made page in m_specialContent and its anchor in anchor.
   [[nodiscard]] bool ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed);
-  [[nodiscard]] bool ShowIndexAnchor(const IndexPageName& name);
-  [[nodiscard]] bool ShowQueryAnchor(const SqlPageName& name);
-  [[nodiscard]] bool ShowWordListAnchor(const StringSlice& name, StringSlice& anchor);
-  [[nodiscard]] bool ShowSearchHistoryAnchor(StringSlice& anchor);
-  [[nodiscard]] bool ShowWordListRequest(const HostCommand& request, StringSlice& anchor);
-  [[nodiscard]] bool ShowSearchHistoryRequest(StringSlice& anchor);
-  [[nodiscard]] bool ShowQueryRequest(const HostCommand& request, StringSlice& anchor);
-  [[nodiscard]] bool ShowIndexRequest(const HostCommand& request, StringSlice& anchor);
   [[nodiscard]] bool ShowAudioRequest(const HostCommand& request, bool notify);
-  // The word list table "wl_" + the language's name of the open database,
-  // made when missing, with its six columns; null when there is none.
-  [[nodiscard]] RefPtr<TableSource> OpenWordListRecords(std::uint32_t language, std::uint32_t& primary);
-  // The reading history's rows, newest first; none without a history.
-  [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
-  void PrepareWordSearchPage(WordSearchView& page);
 
+  // Values of the page's scripts may hold it until the view's last member
+  // goes, so it goes last.
+  PageScriptHost m_scripts{*this};
   LifetimeGuardList m_lifetime;
   DocumentViewPart m_viewPart;
   // Lies in the view part, so it goes first.
-  std::unique_ptr<SketchOverlay> m_sketch;
+  SketchPages m_sketches{*this};
   ReaderSettings* m_settings = nullptr;
   ReaderFrame* m_frame = nullptr;
   ScriptHeap* m_heap = nullptr;
@@ -579,44 +383,21 @@ class DocumentView : public ScriptHostSite {
   std::uint32_t m_updateCount = 0;
   bool m_repaintPending = false;
   bool m_erasePending = false;
-  std::vector<std::unique_ptr<HistoryEntry>> m_history;
-  std::uint32_t m_historyIndex = 0;
+  Navigator m_navigator{*this};
   std::unique_ptr<PageContent> m_pageContent;
   // The last document's page content, its document released.
   std::unique_ptr<PageContent> m_retiredPageContent;
   bool m_attached = false;
-  std::unique_ptr<TextToSpeech> m_speech;
-  PendingLink m_link;
-  std::optional<std::uint32_t> m_randomSeed;
-  PendingSearchState m_pendingSearch;
-  WordSearchServices* m_wordSearchServices = nullptr;
-  std::unique_ptr<WordSearchServices> m_viewServices;
-  // The entry "__global_recordset" stood at last.
-  RefPtr<BookIndexTable> m_globalRecordTable;
-  RefPtr<QueryResult> m_globalRecordResult;
-  std::uint32_t m_globalRecordOrdinal = 0;
+  SpeechReader m_speechReader{*this};
+  AnnotationController m_annotations{*this};
+  SpecialPagePresenter m_specialPages{*this};
+  AreaFocus m_areas{*this};
   // The two-pane window reopened from a saved place.
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
-  // The document's item source that reading aloud walks; the document's.
-  ItemSource* m_speechSource = nullptr;
-  // The language speech is read in; 0 takes the book's.
-  std::uint32_t m_speechLanguage = 0;
-  std::unique_ptr<ScriptCompiler> m_engine;
-  ScriptValue m_global;
-  bool m_globalStale = false;
-  // Widget scripts of this view that run now (a script may navigate and
-  // run another).
-  std::uint32_t m_scriptDepth = 0;
-  // The page's forms and what they ask of the view.
-  std::unique_ptr<FormOwner> m_formOwner;
-  std::unique_ptr<PageFormSet> m_formSet;
+  PageForms m_forms{*this};
   // Set for a frame: the reader view that made it, and its frame word.
   ReaderView* m_frameHost = nullptr;
   std::uint32_t m_ownFrameWord = 0;
-  // The start of the page whose controls heard it was shown (none: the
-  // page content was made since), and whether they hear it now.
-  std::uint32_t m_notifiedPageStart = kNoNotifiedPage;
-  bool m_notifyingPageItems = false;
 };
 
 }  // namespace nubrio

@@ -1,7 +1,6 @@
-// The view's side of the host commands and reader actions: running one
-// command, the font size, programs started with a text, the title, the
-// link keys' page steps, and the annotation and look-up operations that
-// wait for their windows.
+// The view's side of the host commands and reader actions: the font size,
+// programs started with a text, the title, and the annotation and look-up
+// operations that wait for their windows.
 #include <algorithm>
 
 #include "book/document/Document.h"
@@ -10,9 +9,7 @@
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
-#include "reader/view/HostCommandRunner.h"
 #include "reader/view/PageContent.h"
-#include "reader/view/ReaderView.h"
 
 namespace nubrio {
 
@@ -20,31 +17,8 @@ namespace {
 
 // The theme metric of one font size tick.
 constexpr std::uint32_t kFontTickMetric = 5;
-constexpr std::uint32_t kSuppressed = 1;
-// The reader's link keys (the page view's actions 1035 to 1038).
-constexpr std::uint32_t kNextLink = 1035;
-constexpr std::uint32_t kPreviousLink = 1036;
-constexpr std::uint32_t kNextLinkAlt = 1037;
 
 }  // namespace
-
-bool DocumentView::RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result) {
-  if (point != nullptr) {
-    m_eventPoint = *point;
-  }
-  return HostCommandRunner(*this).Run(command, result);
-}
-
-bool DocumentView::NavigateReplacing(const StringSlice& url) {
-  LifetimeGuard guard(&m_lifetime);
-  const std::uint32_t saved = m_historySuppression;
-  m_historySuppression = kSuppressed;
-  const bool done = Navigate(url, false);
-  if (guard.IsAlive()) {
-    m_historySuppression = saved;
-  }
-  return done;
-}
 
 bool DocumentView::ChangeFontSize(std::int32_t steps) {
   if (m_settings == nullptr) {
@@ -96,43 +70,6 @@ bool DocumentView::GetDocumentTitle(StringSlice& title) const {
   const std::size_t slash = text.find_last_of(u"\\/");
   return title.AppendChars(slash == std::u16string_view::npos ? text : text.substr(slash + 1)) &&
          !title.IsEmpty();
-}
-
-void DocumentView::NavigateLinks(std::uint32_t action, bool pageEndsWithBreak) {
-  // In a frame the keys first reach the page's links, then, past them, the
-  // next (or previous) frame that can take the focus; without one they
-  // step pages.
-  const bool forward = action == kNextLink || action == kNextLinkAlt;
-  if (m_frameHost != nullptr) {
-    const std::int32_t count = CountAreas();
-    if (count > 0 && m_pageContent->FocusedArea() < 0) {
-      FocusArea(forward ? FindNextArea(-1) : FindPreviousArea(count));
-      return;
-    }
-    if (m_frameHost->MoveFrameFocus(forward)) {
-      return;
-    }
-  }
-  std::int32_t direction = -1;
-  switch (action) {
-    case kNextLink:
-      direction = 2;
-      break;
-    case kPreviousLink:
-      direction = -2;
-      break;
-    case kNextLinkAlt:
-      direction = pageEndsWithBreak ? 2 : 1;
-      break;
-    default:
-      break;
-  }
-  if (StepPages(direction, 1, action == kNextLinkAlt ? 1 : 255)) {
-    return;
-  }
-  if (m_frame != nullptr) {
-    m_frame->QueueAction(kApplyFocusCommand);
-  }
 }
 
 bool DocumentView::ShowLookupResult(const LookupRequest& request) {

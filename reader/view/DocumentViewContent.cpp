@@ -3,6 +3,7 @@
 // page, a word list, the search history, the audio page and the cover
 // ("$cover"); and the page moves over the book text.
 #include "book/document/Document.h"
+#include "book/document/DocumentPicture.h"
 #include "gui/image/Picture.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
@@ -66,16 +67,20 @@ bool DocumentView::ShowNamedAnchor(const StringSlice& name, StringSlice& anchor,
   IndexPageName index;
   SqlPageName query;
   if (ParseIndexPageName(name, index)) {
-    return ShowIndexAnchor(index);
+    m_specialContent = m_specialPages.OpenIndexAnchor(index);
+    return m_specialContent != nullptr;
   }
   if (ParseSqlPageName(name, query)) {
-    return ShowQueryAnchor(query);
+    m_specialContent = m_specialPages.OpenQueryAnchor(query);
+    return m_specialContent != nullptr;
   }
   if (IsWordListAnchorName(name.View())) {
-    return ShowWordListAnchor(name, anchor);
+    m_specialContent = m_specialPages.OpenWordListAnchor(name, anchor);
+    return m_specialContent != nullptr;
   }
   if (IsSearchHistoryAnchorName(name.View())) {
-    return ShowSearchHistoryAnchor(anchor);
+    m_specialContent = m_specialPages.OpenSearchHistoryAnchor(anchor);
+    return m_specialContent != nullptr;
   }
   if (IsAudioAnchorName(name.View())) {
     const bool shown = ShowAudioPage();
@@ -94,56 +99,6 @@ bool DocumentView::ShowNamedAnchor(const StringSlice& name, StringSlice& anchor,
     anchor.Clear();
   }
   return shown;
-}
-
-// A page opened from its anchor alone has options 0 and no texts: its
-// saved state brings them back when a place reopens it.
-bool DocumentView::ShowIndexAnchor(const IndexPageName& name) {
-  IndexPageRequest request;
-  request.name = name;
-  StringSlice written;
-  m_specialContent = CreateIndexPage(request, written);
-  return m_specialContent != nullptr;
-}
-
-bool DocumentView::ShowQueryAnchor(const SqlPageName& name) {
-  QueryPageRequest request;
-  request.query = name.query;
-  request.iconNumber = name.iconNumber;
-  request.iconFlag = name.iconFlag;
-  request.recordSetName = name.recordSetName;
-  StringSlice written;
-  m_specialContent = OpenQueryPage(request, written);
-  return m_specialContent != nullptr;
-}
-
-bool DocumentView::ShowWordListAnchor(const StringSlice& name, StringSlice& anchor) {
-  const std::int64_t language = ParseWordListLanguage(name);
-  if (language < 0 || !HasDocument() || !m_document->IsDatabase()) {
-    return false;
-  }
-  ListPageRequest request;
-  request.kind = ContentKind::kWordList;
-  request.records = OpenWordListRecords(static_cast<std::uint32_t>(language), request.language);
-  if (!request.records) {
-    return false;
-  }
-  m_specialContent = CreateListPage(request, anchor);
-  return m_specialContent != nullptr;
-}
-
-bool DocumentView::ShowSearchHistoryAnchor(StringSlice& anchor) {
-  if (!HasDocument() || !m_document->IsDatabase()) {
-    return false;
-  }
-  ListPageRequest request;
-  request.kind = ContentKind::kSearchHistory;
-  request.records = GetSearchHistoryRecords();
-  if (!request.records) {
-    return false;
-  }
-  m_specialContent = CreateListPage(request, anchor);
-  return m_specialContent != nullptr;
 }
 
 bool DocumentView::ShowPicture(std::int64_t record) {
@@ -177,7 +132,7 @@ bool DocumentView::ShowCover() {
     return false;
   }
   RefPtr<Picture> picture;
-  picture.Adopt(Picture::OpenRecord(*m_document, record, 0));
+  picture.Adopt(DocumentPicture::OpenRecord(*m_document, record, 0));
   auto cover = std::make_unique<CoverView>(*this);
   // A cover that cannot be decoded is passed over for the text: the book
   // reads as well without it.
@@ -228,7 +183,7 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
     }
     return false;
   }
-  m_notifiedPageStart = kNoNotifiedPage;
+  m_forms.ForgetNotifiedPage();
   changed = true;
   if (m_annotationFile) {
     m_pageContent->SetAnnotationFile(m_annotationFile.Get());
@@ -245,7 +200,7 @@ void DocumentView::ShowContent(SpecialContent* content, bool notify) {
   }
   if (content != m_pageContent.get()) {
     // Coming back to the page shows it again.
-    m_notifiedPageStart = kNoNotifiedPage;
+    m_forms.ForgetNotifiedPage();
   }
   m_content = content;
   content->SetClosing(false);
@@ -306,7 +261,7 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
   if (m_content != nullptr && m_content == m_pageContent.get()) {
     if (record) {
       bool recorded = false;
-      (void)RecordPlace(recorded);
+      (void)m_navigator.RecordPlace(recorded);
     }
     return true;
   }
@@ -316,14 +271,32 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
   ClearContentState();
   if (record) {
     bool recorded = false;
-    (void)RecordPlace(recorded);
+    (void)m_navigator.RecordPlace(recorded);
   }
   contentChanged = true;
   return ShowAnchorContent(StringSlice(), false, moved, false);
 }
 
-void DocumentView::SyncContentState() {}
+std::uint32_t DocumentView::GetWordListPageValue() const {
+  ListPageView* page = GetListPage();
+  return page != nullptr && page->GetKind() == ContentKind::kWordList && page->HasRecordSetName() ? 1 : 0;
+}
 
-void DocumentView::ClearFocus() { m_focusedArea = -1; }
+WordSearchView* DocumentView::GetWordSearchPage() const {
+  if (m_content == nullptr || m_content != m_specialContent.get() || m_content->GetKind() != ContentKind::kIndexPage) {
+    return nullptr;
+  }
+  return static_cast<WordSearchView*>(m_content);
+}
+
+ListPageView* DocumentView::GetListPage() const {
+  if (m_content == nullptr || m_content != m_specialContent.get() ||
+      (m_content->GetKind() != ContentKind::kWordList && m_content->GetKind() != ContentKind::kSearchHistory)) {
+    return nullptr;
+  }
+  return static_cast<ListPageView*>(m_content);
+}
+
+void DocumentView::SyncContentState() {}
 
 }  // namespace nubrio

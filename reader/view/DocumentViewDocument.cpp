@@ -56,7 +56,7 @@ bool DocumentView::OpenDocumentUrl(Document* document, bool& changed, std::uint3
   }
   // A form state that is missing or does not read leaves the forms as they
   // come: the document is open all the same.
-  (void)RestoreFormState();
+  (void)m_forms.RestoreState();
   return true;
 }
 
@@ -81,9 +81,7 @@ void DocumentView::ReleaseAnnotationFile() {
 void DocumentView::DetachAnnotationFile() {
   // What closing the book keeps in the file is kept.
   if (HasDocument() && !m_document->IsDatabase()) {
-    if (m_sketch != nullptr) {
-      (void)m_sketch->Reset(true);
-    }
+    m_sketches.Reset(true);
     SaveReadingState(true);
   }
   // The paginator holds the file without a reference.
@@ -105,7 +103,7 @@ bool DocumentView::ReattachAnnotationFile() {
 }
 
 void DocumentView::CloseDocument() {
-  UnloadSpeech();
+  m_speechReader.Unload();
   OnDocumentReplaced();
   if (!HasDocument()) {
     ReleaseAnnotationFile();
@@ -113,23 +111,18 @@ void DocumentView::CloseDocument() {
   }
   bool topLevel = m_frameWord == 0;
   if (!m_document->IsDatabase()) {
-    if (m_sketch != nullptr) {
-      // The open sketch page is kept before the side file goes.
-      (void)m_sketch->Reset(true);
-    }
+    // The open sketch page is kept before the side file goes.
+    m_sketches.Reset(true);
     if (topLevel) {
       // The next page starts with a fresh global scope.
-      ReleaseMembers();
-      m_globalStale = true;
+      m_scripts.LeaveDocument();
     }
     SaveReadingState(true);
   }
   DestroySpecialContent();
   m_content = nullptr;
   RetirePageContent();
-  if (m_formSet != nullptr) {
-    m_formSet->RemoveForms(0);
-  }
+  m_forms.RemoveForms();
   m_document.Reset();
   m_url.Clear();
   m_contentAnchor.Clear();
@@ -175,8 +168,12 @@ void DocumentView::SaveReadingState(bool closing) {
     }
   }
   ByteStream forms;
-  const bool formsKept = SaveFormState(forms, closing) && file->SetViewState(forms) == StoreStatus::kDone;
+  const bool formsKept = m_forms.SaveState(forms, closing) && file->SetViewState(forms) == StoreStatus::kDone;
   if (closing) {
+    // The paginator holds the file without a reference.
+    if (m_pageContent != nullptr) {
+      m_pageContent->SetAnnotationFile(nullptr);
+    }
     ReleaseAnnotationFile();
   } else if (!unchanged || formsKept) {
     // A place the file holds already is not written again (the page shown
@@ -187,15 +184,15 @@ void DocumentView::SaveReadingState(bool closing) {
 
 void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor) {
   OnContentEvent(changed, relayout);
-  if (m_sketch != nullptr && m_content != nullptr && m_content == m_pageContent.get()) {
-    (void)m_sketch->Reset(false);
+  if (m_content != nullptr && m_content == m_pageContent.get()) {
+    m_sketches.Reset(false);
   }
   if (!changed) {
     return;
   }
   bool reload = true;
   if (keepAnchor && ParsedUrl::HasHash(m_url.GetAnchor())) {
-    reload = !GoToAnchor(m_url.GetAnchor());
+    reload = !m_navigator.GoToAnchor(m_url.GetAnchor());
   }
   bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
   if (!pageShown && !IsAudioMarker(m_contentAnchor.View())) {

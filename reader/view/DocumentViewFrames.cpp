@@ -1,18 +1,9 @@
 // A document view as a frame of a reader view's frame set: the host that
-// made it, its quiet opening at its source, its return to a saved place
-// and the keyboard focus given to its content.
-#include "book/document/DocumentManager.h"
+// made it and the keyboard focus given to its content.
 #include "reader/view/DocumentView.h"
-#include "reader/view/LinkStrings.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
-
-namespace {
-
-constexpr std::uint32_t kSuppressed = 1;
-
-}  // namespace
 
 void DocumentView::SetFrameHost(ReaderView* host, std::uint32_t frameWord) {
   m_frameHost = host;
@@ -21,42 +12,6 @@ void DocumentView::SetFrameHost(ReaderView* host, std::uint32_t frameWord) {
 
 DocumentView* DocumentView::FindTargetFrame(const StringSlice& target) {
   return m_frameHost != nullptr ? m_frameHost->FindTargetFrameFrom(*this, target) : this;
-}
-
-bool DocumentView::OpenFrameSource(const StringSlice& url) {
-  ParsedUrl parsed;
-  if (IsWebLink(url) || !parsed.SetText(url, nullptr) || !parsed.IsDocumentKind() || m_manager == nullptr) {
-    return false;
-  }
-  LifetimeGuard guard(&m_lifetime);
-  const std::uint32_t saved = m_historySuppression;
-  m_historySuppression = kSuppressed;
-  // A page may name any number of missing frames: none of them shows a
-  // message.
-  const bool reported = m_manager->SetReportErrors(false);
-  RefPtr<Document> document = m_manager->GetDocument(parsed);
-  const bool opened = guard.IsAlive() && document && ShowDocument(document.Get(), parsed.GetAnchor(), true);
-  m_manager->RestoreReportErrors(reported);
-  if (guard.IsAlive()) {
-    m_historySuppression = saved;
-  }
-  return opened;
-}
-
-bool DocumentView::RestoreFramePlace(HistoryEntry& entry) {
-  if (!entry.url.IsDocumentKind() || m_manager == nullptr) {
-    return false;
-  }
-  LifetimeGuard guard(&m_lifetime);
-  const std::uint32_t saved = m_historySuppression;
-  m_historySuppression = kSuppressed;
-  const bool reported = m_manager->SetReportErrors(false);
-  const bool restored = RestoreLocation(entry, true);
-  m_manager->RestoreReportErrors(reported);
-  if (guard.IsAlive()) {
-    m_historySuppression = saved;
-  }
-  return restored;
 }
 
 void DocumentView::TakeFocus() {

@@ -1,17 +1,12 @@
 // Following links: every active thing on a page ends in a link record, and
 // its kind says what happens — a URL navigated, a text position reached,
 // a widget's script run, a dictionary entry shown, or a host command run.
-// Also the page's clickable areas, which hold those links.
 #include <algorithm>
 #include <vector>
 
-#include "layout/markup/ClickArea.h"
 #include "layout/style/LinkTarget.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
-#include "reader/view/LinkStrings.h"
-#include "reader/view/PageContent.h"
-#include "script/names/ScriptStringLiteral.h"
 
 namespace nubrio {
 
@@ -20,6 +15,12 @@ namespace {
 // The member code of the request a position link (kind 2) makes: it has
 // no script name.
 constexpr std::uint32_t kPositionRequest = 75;
+// A link to one entry of a book's index, a kind the link table names only
+// by its number.
+constexpr std::uint32_t kIndexEntryKind = 8;
+
+constexpr std::uint32_t KindCode(LinkKind kind) { return static_cast<std::uint32_t>(kind); }
+
 constexpr char16_t kRedirectTitle[] = u"oeb:redirect?title=";
 // The primary language of a language id.
 constexpr std::uint32_t kPrimaryLanguageMask = 0x3FF;
@@ -49,14 +50,14 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
   if (link == nullptr) {
     return false;
   }
-  const auto kind = static_cast<std::uint32_t>(link->kind);
+  const std::uint32_t kind = KindCode(link->kind);
   switch (kind) {
-    case 1:
+    case KindCode(LinkKind::kUrl):
       if (!link->targetName.IsEmpty()) {
         return NavigateTarget(link->text, link->targetName, nullptr, 1);
       }
       return Navigate(link->text, false);
-    case 3: {
+    case KindCode(LinkKind::kFilePosition): {
       // A position in this document, shown in the target when that frame
       // shows the document too.
       DocumentView* target = link->targetName.IsEmpty() ? this : FindTargetFrame(link->targetName);
@@ -65,12 +66,12 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
       }
       return target->GoToPosition(link->number);
     }
-    case 4:
+    case KindCode(LinkKind::kScript):
       return OnWidgetEvent(source, link->text, point, result);
-    case 8:
+    case kIndexEntryKind:
       return m_frame != nullptr && m_frame->ShowIndexEntry(link->number, point, link->text, link->secondText);
-    case 9:
-    case 11: {
+    case KindCode(LinkKind::kEntryList):
+    case KindCode(LinkKind::kEntryListAlt): {
       if (m_frame == nullptr) {
         return false;
       }
@@ -78,9 +79,10 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
       const std::size_t count = std::min<std::size_t>(link->number, link->items.size());
       const std::vector<LinkEntryItem> items(link->items.begin(),
                                              link->items.begin() + static_cast<std::ptrdiff_t>(count));
-      return m_frame->FollowIndexLink(items, link->text, link->secondText, point, kind == 11);
+      return m_frame->FollowIndexLink(items, link->text, link->secondText, point,
+                                      kind == KindCode(LinkKind::kEntryListAlt));
     }
-    case 10: {
+    case KindCode(LinkKind::kKey): {
       LookupRequest request;
       return BuildLookupRequest(*link, request) && ShowLookupResult(request);
     }
@@ -89,114 +91,23 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
   }
   HostCommand command(link->values[1], link->values[0]);
   bool built = true;
-  if (kind == 2) {
+  if (kind == KindCode(LinkKind::kBookPosition)) {
     command = HostCommand(kPositionRequest, 0);
     StringSlice number;
     built = number.AppendUnsigned(link->number, 10) && command.Append(number, true);
     ParsedUrl url;
     return built && url.Parse(link->text, true) && OpenInternalPage(url, command);
   }
-  if (kind == 6) {
+  if (kind == KindCode(LinkKind::kPairWithNumber)) {
     built = command.AppendNumber(static_cast<std::int32_t>(link->number));
-  } else if (kind == 7) {
+  } else if (kind == KindCode(LinkKind::kPairWithText)) {
     built = command.Append(link->text, false);
   }
-  const bool done = built && RunHostCommand(command, point, nullptr);
+  const bool done = built && m_scripts.RunHostCommand(command, point, nullptr);
   if (result != nullptr) {
     result->Release();
   }
   return done;
-}
-
-std::int32_t DocumentView::CountAreas() {
-  return m_content != nullptr && m_content == m_pageContent.get() ? m_pageContent->AreaCount() : 0;
-}
-
-std::int32_t DocumentView::FindNextArea(std::int32_t index) {
-  const std::int32_t next = index < 0 ? 0 : index + 1;
-  return next < CountAreas() ? next : -1;
-}
-
-std::int32_t DocumentView::FindPreviousArea(std::int32_t index) {
-  const std::int32_t count = CountAreas();
-  const std::int32_t previous = (index < 0 || index > count ? count : index) - 1;
-  return previous >= 0 ? previous : -1;
-}
-
-void DocumentView::FocusArea(std::int32_t index) {
-  if (CountAreas() == 0) {
-    return;
-  }
-  m_pageContent->FocusAreaAt(index);
-  m_focusedArea = m_pageContent->FocusedArea();
-}
-
-bool DocumentView::ActivateFocusedArea() {
-  ClickArea* area = CountAreas() > 0 ? m_pageContent->AreaAt(m_pageContent->FocusedArea()) : nullptr;
-  if (area == nullptr) {
-    return false;
-  }
-  ActivateArea(*area, nullptr);
-  return true;
-}
-
-bool DocumentView::GetFocusedPictureUrl(StringSlice& url) {
-  ClickArea* area = CountAreas() > 0 ? m_pageContent->AreaAt(m_pageContent->FocusedArea()) : nullptr;
-  if (area == nullptr || !area->target || area->target->kind != LinkKind::kUrl || !area->target->fullPicture) {
-    return false;
-  }
-  url = area->target->text;
-  return true;
-}
-
-bool DocumentView::GetAreaCall(std::int32_t index, StringSlice& text, std::int32_t& number) {
-  ClickArea* area = CountAreas() > 0 ? m_pageContent->AreaAt(index) : nullptr;
-  if (area == nullptr || !area->target || area->target->kind != LinkKind::kScript) {
-    return false;
-  }
-  const StringSlice& call = area->target->text;
-  StringSlice open(std::u16string_view(u"('"));
-  StringSlice middle(std::u16string_view(u"',"));
-  StringSlice close(std::u16string_view(u")"));
-  const std::uint32_t first = call.Find(open, 0);
-  if (first >= call.Length()) {
-    return false;
-  }
-  const std::uint32_t second = call.Find(middle, first + 2);
-  if (second >= call.Length()) {
-    return false;
-  }
-  const std::uint32_t third = call.Find(close, second + 2);
-  if (third >= call.Length()) {
-    return false;
-  }
-  StringSlice quoted;
-  quoted.AssignBetween(call, first + 2, second);
-  StringSlice digits;
-  digits.AssignBetween(call, second + 2, third);
-  digits.Trim(true, true);
-  return ScriptUnescapeStringLiteral(quoted, text) && digits.ParseInteger(10, number);
-}
-
-void DocumentView::ActivateArea(ClickArea& area, const Point* point) {
-  if (area.object) {
-    (void)area.ActivateObject();
-    return;
-  }
-  if (!area.target) {
-    return;
-  }
-  // Following the link may replace the page that made it.
-  RefPtr<LinkTarget> link;
-  link.Adopt(area.target->Copy());
-  if (!link || !DetachLinkStrings(*link)) {
-    return;
-  }
-  if (link->kind != LinkKind::kNone) {
-    (void)FollowLink(nullptr, link.Get(), point, nullptr);
-  } else if (!link->secondText.IsEmpty() && m_frame != nullptr) {
-    m_frame->ShowTextPopup(link->secondText, point);
-  }
 }
 
 }  // namespace nubrio

@@ -18,11 +18,11 @@ namespace nubrio {
 
 void DocumentView::GetFocusPath(std::vector<std::uint32_t>& path) {
   // Without frames the path is the view's own focused area.
-  path.assign(1, static_cast<std::uint32_t>(m_focusedArea));
+  path.assign(1, static_cast<std::uint32_t>(m_areas.Focused()));
 }
 
 void DocumentView::RestoreFocusPath(const std::vector<std::uint32_t>& path) {
-  m_focusedArea = static_cast<std::int32_t>(path.back());
+  m_areas.SetFocused(static_cast<std::int32_t>(path.back()));
 }
 
 bool DocumentView::WriteFramePath(HistoryEntry& entry) {
@@ -33,8 +33,7 @@ bool DocumentView::WriteFramePath(HistoryEntry& entry) {
 
 bool DocumentView::SaveLocation(HistoryEntry& entry, bool fromPaginator) {
   entry.Clear();
-  entry.origin = m_pendingOrigin;
-  m_pendingOrigin = 0;
+  entry.origin = m_navigator.History().TakePendingOrigin();
   entry.url = m_url;
   entry.url.SetAnchor(m_contentAnchor);
   // The frames' places go ahead of the content's state, which a content
@@ -221,10 +220,11 @@ void DocumentView::Reload() {
   }
   (void)m_pageContent->GoToPage(1);
   if (IsActiveView()) {
-    std::uint32_t saved = m_historySuppression;
-    m_historySuppression = 1;
-    (void)GoToStartEntry();
-    m_historySuppression = saved;
+    NavigationHistory& history = m_navigator.History();
+    NavigationHistory::Recording saved = history.GetRecording();
+    history.SetRecording(NavigationHistory::Recording::kSuppressed);
+    (void)m_navigator.GoToStartEntry();
+    history.SetRecording(saved);
   }
   Invalidate(true);
 }

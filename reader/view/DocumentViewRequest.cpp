@@ -29,8 +29,6 @@ constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name
 
 // The command a link to a position of a book makes; it has no script name.
 constexpr std::uint32_t kPositionRequest = 75;
-// The history is being recorded for a navigation that runs.
-constexpr std::uint32_t kRecordOnce = 2;
 constexpr char16_t kTocName[] = u"toc";
 
 bool IsAudioPageRequest(const HostCommand& request) {
@@ -38,46 +36,6 @@ bool IsAudioPageRequest(const HostCommand& request) {
 }
 
 }  // namespace
-
-bool DocumentView::OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
-  LifetimeGuard guard(&m_lifetime);
-  const bool suppressionSet = m_historySuppression == 0;
-  if (suppressionSet) {
-    m_historySuppression = kRecordOnce;
-  }
-  bool recorded = false;
-  (void)PushHistoryAndNotify(recorded);
-  if (!guard.IsAlive()) {
-    return false;
-  }
-  if (suppressionSet) {
-    m_historySuppression = 0;
-  }
-  if (!HasDocument() || ParsedUrl::Compare(url, m_url) != 0) {
-    ParsedUrl opening = url;
-    RefPtr<Document> document = m_manager != nullptr ? m_manager->GetDocument(opening) : RefPtr<Document>();
-    bool changed = false;
-    if (!guard.IsAlive() || !document || !OpenDocumentUrl(document.Get(), changed, 0)) {
-      if (guard.IsAlive()) {
-        ReportOpenFailure(url, &request);
-      }
-      return false;
-    }
-  }
-  bool changed = false;
-  bool relayout = true;
-  if (!ShowRequestContent(request, false, changed, relayout, false)) {
-    ReportOpenFailure(url, &request);
-    return false;
-  }
-  OnContentEvent(changed, relayout);
-  Invalidate(true);
-  return true;
-}
-
-bool DocumentView::ReopenWithRequest(const HostCommand& request) {
-  return HasDocument() && OpenInternalPage(m_url, request);
-}
 
 bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, bool& changed, bool& relayout,
                                       bool notify) {
@@ -98,14 +56,26 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
   switch (static_cast<Name>(request.GetMember())) {
     case Name::display_wordlist:
     case Name::add_to_wordlist:
-    case Name::add_entry_to_wordlist: shown = ShowWordListRequest(request, anchor); break;
-    case Name::display_search_history: shown = ShowSearchHistoryRequest(anchor); break;
+    case Name::add_entry_to_wordlist:
+      m_specialContent = m_specialPages.OpenWordListRequest(request, anchor);
+      shown = m_specialContent != nullptr;
+      break;
+    case Name::display_search_history:
+      m_specialContent = m_specialPages.OpenSearchHistoryRequest(anchor);
+      shown = m_specialContent != nullptr;
+      break;
     case Name::sql_search:
-    case Name::sql_bullet_search: shown = ShowQueryRequest(request, anchor); break;
+    case Name::sql_bullet_search:
+      m_specialContent = m_specialPages.OpenQueryRequest(request, anchor);
+      shown = m_specialContent != nullptr;
+      break;
     case Name::index_search:
     case Name::filtered_index_search:
     case Name::cond_index_search:
-    case Name::ideogram_search: shown = ShowIndexRequest(request, anchor); break;
+    case Name::ideogram_search:
+      m_specialContent = m_specialPages.OpenIndexRequest(request, anchor);
+      shown = m_specialContent != nullptr;
+      break;
     case Name::goto_toc: {
       relayout = false;
       bool made = false;
@@ -168,16 +138,5 @@ bool DocumentView::ShowAudioRequest(const HostCommand& request, bool notify) {
 
 // A plain document view keeps no reading history; the reader's view does.
 RefPtr<TableSource> DocumentView::GetSearchHistoryRecords() { return {}; }
-
-bool DocumentView::ShowSearchHistoryRequest(StringSlice& anchor) {
-  ListPageRequest page;
-  page.kind = ContentKind::kSearchHistory;
-  page.records = GetSearchHistoryRecords();
-  if (!page.records) {
-    return false;
-  }
-  m_specialContent = CreateListPage(page, anchor);
-  return m_specialContent != nullptr;
-}
 
 }  // namespace nubrio

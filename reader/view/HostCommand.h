@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/text/StringSlice.h"
+#include "script/names/ScriptNameCode.h"
 
 namespace nubrio {
 
@@ -24,6 +25,8 @@ class HostCommand {
  public:
   HostCommand() = default;
   HostCommand(std::uint32_t member, std::uint32_t object) : m_member(member), m_object(object) {}
+  HostCommand(ScriptNameCode member, ScriptNameCode object)
+      : HostCommand(static_cast<std::uint32_t>(member), static_cast<std::uint32_t>(object)) {}
 
   [[nodiscard]] std::uint32_t GetMember() const { return m_member; }
   [[nodiscard]] std::uint32_t GetObject() const { return m_object; }

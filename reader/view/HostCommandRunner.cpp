@@ -76,7 +76,7 @@ bool HostCommandRunner::Run(const HostCommand& command, ScriptValue* result) {
     case Name::location: {
       StringSlice url;
       return command.GetMember() == Code(Name::replace) && command.GetText(0, url) &&
-             m_view.NavigateReplacing(url);
+             m_view.Navigation().NavigateReplacing(url);
     }
     case Name::voice:
       return RunVoice(command);
@@ -126,7 +126,7 @@ bool HostCommandRunner::OpenDatabasePage(const char16_t* url, const HostCommand&
 bool HostCommandRunner::RunWindow(const HostCommand& command) {
   const std::uint32_t member = command.GetMember();
   if (IsSearch(member)) {
-    return m_view.ReopenWithRequest(command);
+    return m_view.Navigation().ReopenWithRequest(command);
   }
   StringSlice text;
   std::int32_t number = 0;
@@ -141,9 +141,9 @@ bool HostCommandRunner::RunWindow(const HostCommand& command) {
     case Name::decrease_font:
       return m_view.ChangeFontSize(-1);
     case Name::browse:
-      return Action(25);
+      return Action(ReaderAction::kChooseFile);
     case Name::scroll:
-      return Action(79);
+      return Action(ReaderAction::kStartScrolling);
     case Name::rearrange:
       if (!command.GetInteger(0, number)) {
         return false;
@@ -276,30 +276,30 @@ bool HostCommandRunner::RunDocument(const HostCommand& command) {
   StringSlice text;
   switch (static_cast<Name>(command.GetMember())) {
     case Name::close:
-      return m_view.GoBackToPreviousDocument();
+      return m_view.Navigation().GoBackToPreviousDocument();
     case Name::goto_page:
       if (command.Count() == 0) {
-        return Action(20);
+        return Action(ReaderAction::kGoToPage);
       }
-      return command.GetInteger(0, number) && m_view.GoToPage(number);
+      return command.GetInteger(0, number) && m_view.Navigation().GoToPage(number);
     case Name::goto_page_relative:
-      return command.GetInteger(0, number) && m_view.StepPages(number > 0 ? 2 : -2, 1, 255);
+      return command.GetInteger(0, number) && m_view.Navigation().StepPages(number > 0 ? 2 : -2, 1, 255);
     case Name::goto_first_page:
-      return m_view.GoToFirstPage();
+      return m_view.Navigation().GoToFirstPage();
     case Name::goto_last_page:
-      return m_view.GoToLastPage();
+      return m_view.Navigation().GoToLastPage();
     case Name::goto_toc:
-      return m_view.GoToTableOfContents();
+      return m_view.Navigation().GoToTableOfContents();
     case Name::goto_guide:
       return command.GetInteger(0, number) && number >= 0 &&
-             m_view.GoToEntryNumber(static_cast<std::uint32_t>(number));
+             m_view.Navigation().GoToEntryNumber(static_cast<std::uint32_t>(number));
     case Name::search:
-      return Action(4);
+      return Action(ReaderAction::kFind);
     case Name::goto_random_entry:
       if (command.Count() == 0) {
-        return m_view.GoToRandomEntry(nullptr);
+        return m_view.Navigation().GoToRandomEntry(nullptr);
       }
-      return command.GetText(0, text) && m_view.GoToRandomEntry(&text);
+      return command.GetText(0, text) && m_view.Navigation().GoToRandomEntry(&text);
     default:
       return false;
   }
@@ -315,18 +315,18 @@ bool HostCommandRunner::RunBookmarks(const HostCommand& command) {
   switch (static_cast<Name>(member)) {
     case Name::add:
       if (command.Count() == 0) {
-        return Action(16);
+        return Action(ReaderAction::kToggleBookmark);
       }
       return command.Count() == 1 && m_view.AddNoteAtSelection(command.At(0).text);
     case Name::display_list:
       return m_view.Navigate(StringSlice(std::u16string_view(kBookmarksUrl)), false);
     case Name::previous:
-      return m_view.GoToPreviousAnnotation();
+      return m_view.Navigation().GoToPreviousAnnotation();
     case Name::next:
-      return m_view.GoToNextAnnotation();
+      return m_view.Navigation().GoToNextAnnotation();
     case Name::Goto:
       return command.GetText(0, text) && command.GetInteger(1, number) &&
-             m_view.GoToAnnotation(&text, static_cast<std::uint32_t>(number), true);
+             m_view.Navigation().GoToAnnotation(&text, static_cast<std::uint32_t>(number), true);
     case Name::edit:
       if (m_frame == nullptr || !command.GetInteger(0, number)) {
         return false;
@@ -350,21 +350,21 @@ bool HostCommandRunner::RunHistory(const HostCommand& command, ScriptValue* resu
   }
   switch (static_cast<Name>(command.GetMember())) {
     case Name::back:
-      return m_view.GoBack(true);
+      return m_view.Navigation().GoBack(true);
     case Name::forward:
-      return m_view.GoForward();
+      return m_view.Navigation().GoForward();
     case Name::set_checkpoint:
-      m_view.MarkNextHistoryEntry();
+      m_view.Navigation().History().MarkNext();
       return true;
     case Name::goto_checkpoint: {
-      const bool returned = m_view.ReturnToMarkedEntry();
+      const bool returned = m_view.Navigation().ReturnToMarkedEntry();
       if (result != nullptr && m_view.GetScriptHeap() != nullptr) {
         (void)m_view.GetScriptHeap()->NewBoolean(returned, *result);
       }
       return returned;
     }
     case Name::clear:
-      m_view.ClearHistory();
+      m_view.Navigation().ClearHistory();
       return true;
     default:
       return false;
@@ -421,13 +421,13 @@ bool HostCommandRunner::RunCart(const HostCommand& command) {
 bool HostCommandRunner::RunSelection(const HostCommand& command) {
   switch (static_cast<Name>(command.GetMember())) {
     case Name::copy:
-      return Action(49);
+      return Action(ReaderAction::kCopy);
     case Name::highlight:
-      return Action(42);
+      return Action(ReaderAction::kHighlight);
     case Name::annotate:
-      return Action(43);
+      return Action(ReaderAction::kAddNote);
     case Name::lookup:
-      return Action(45);
+      return Action(ReaderAction::kLookUp);
     default:
       return false;
   }

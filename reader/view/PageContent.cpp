@@ -4,9 +4,9 @@
 
 #include "book/document/Document.h"
 #include "gui/surface/DrawingSurface.h"
-#include "gui/view/KeyTables.h"
 #include "layout/flow/DocumentPictures.h"
 #include "layout/flow/SurfaceTextMeasurer.h"
+#include "layout/forms/PageFormSet.h"
 #include "layout/markup/ClickArea.h"
 #include "library/ReaderSettings.h"
 #include "reader/app/ReaderTheme.h"
@@ -59,7 +59,7 @@ void PageContent::Release() {
   m_view.Detach();
   if (m_paginator != nullptr) {
     if (m_paginator->GetFormHook() != nullptr) {
-      m_owner.GetFormSet().SetListener(nullptr);
+      m_owner.Forms().Set().SetListener(nullptr);
     }
     m_paginator->SetFormHook(nullptr);
     m_paginator->SetListener(nullptr);
@@ -84,7 +84,7 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetPictureOpener(m_pictures.get());
   m_paginator->SetListener(this);
   m_paginator->SetDocument(&m_document);
-  PageFormSet& forms = m_owner.GetFormSet();
+  PageFormSet& forms = m_owner.Forms().Set();
   forms.SetListener(&m_view);
   m_paginator->SetFormHook(&forms);
   ApplySettings();
@@ -248,11 +248,7 @@ std::uint32_t PageContent::GetDocumentLength() {
 
 Rect PageContent::GetPageRect() { return m_paginator != nullptr ? m_paginator->GetPageRect() : Rect{}; }
 
-DrawingSurface* PageContent::GetSurface() { return m_owner.GetSurface(); }
-
-bool PageContent::IsActiveView() { return m_owner.IsActiveView(); }
-
-void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.ActivateArea(area, &point); }
+void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.Areas().Activate(area, &point); }
 
 ClickArea* PageContent::AreaAt(std::int32_t index) {
   ObjectPagedArray<ClickArea>* areas = m_paginator != nullptr ? m_paginator->GetLinkAreas() : nullptr;
@@ -263,7 +259,7 @@ ClickArea* PageContent::AreaAt(std::int32_t index) {
 }
 
 void PageContent::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool pageEndsWithBreak) {
-  m_owner.NavigateLinks(action, pageEndsWithBreak);
+  m_owner.Areas().NavigateLinks(action, pageEndsWithBreak);
 }
 
 bool PageContent::DoAction(std::uint32_t command) {
@@ -274,11 +270,11 @@ bool PageContent::DoAction(std::uint32_t command) {
 
 void PageContent::Invalidate() { m_owner.Invalidate(false); }
 
-bool PageContent::MovePage(std::int32_t code, std::uint32_t /*second*/, std::uint32_t third) {
+bool PageContent::MovePage(std::int32_t code, std::uint32_t /*unused*/, std::uint32_t stepsToStore) {
   if (m_paginator == nullptr) {
     return false;
   }
-  const std::uint8_t steps = third > kKeepSteps ? kKeepSteps : static_cast<std::uint8_t>(third);
+  const std::uint8_t steps = stepsToStore > kKeepSteps ? kKeepSteps : static_cast<std::uint8_t>(stepsToStore);
   const bool moved = m_paginator->MoveAndNotify(m_paginator->GetPageStartPosition(), code, steps);
   if (moved) {
     PageMoved();
@@ -294,9 +290,9 @@ void PageContent::GoToLastPage() { (void)GoToPage(-1); }
 // start), mode 1 reads on from the last sentence.
 void PageContent::GoTo(std::uint32_t mode, std::uint32_t position) {
   if (mode == 0) {
-    m_owner.ReadAloud(false, position);
+    m_owner.Speech().ReadAloud(false, position);
   } else if (mode == 1) {
-    m_owner.ReadAloud(true, 0);
+    m_owner.Speech().ReadAloud(true, 0);
   }
 }
 
@@ -311,15 +307,11 @@ void PageContent::ShowWordAt(const Point& point) { m_owner.OnPenSelection(point)
 void PageContent::RelayOut() { m_owner.Invalidate(true); }
 
 void PageContent::RefreshPage() {
-  m_owner.NotifyPageItems();
+  m_owner.Forms().NotifyPageItems();
   m_owner.Invalidate(false);
 }
 
 std::int32_t PageContent::GetMetric(std::uint32_t id) { return ReaderTheme::Metric(id); }
-
-std::uint32_t PageContent::ResolveKey(const KeyEvent& key, std::uint32_t mode, bool action) {
-  return action ? ResolveKeyAction(key, mode) : ResolveKeyCode(key, mode);
-}
 
 std::uint32_t PageContent::GetLayoutValue() {
   const ReaderSettings* settings = m_owner.GetSettings();

@@ -96,11 +96,9 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   [[nodiscard]] bool HasDocument() override;
   [[nodiscard]] std::uint32_t GetDocumentLength() override;
   [[nodiscard]] Rect GetPageRect() override;
-  [[nodiscard]] DrawingSurface* GetSurface() override;
-  [[nodiscard]] bool IsActiveView() override;
   void ActivateArea(ClickArea& area, const Point& point) override;
   void Invalidate() override;
-  bool MovePage(std::int32_t code, std::uint32_t second, std::uint32_t third) override;
+  bool MovePage(std::int32_t code, std::uint32_t unused, std::uint32_t stepsToStore) override;
   void GoToFirstPage() override;
   void GoToLastPage() override;
   void GoTo(std::uint32_t mode, std::uint32_t position) override;
@@ -111,7 +109,6 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   void RelayOut() override;
   void RefreshPage() override;
   [[nodiscard]] std::int32_t GetMetric(std::uint32_t id) override;
-  [[nodiscard]] std::uint32_t ResolveKey(const KeyEvent& key, std::uint32_t mode, bool action) override;
   [[nodiscard]] std::uint32_t GetLayoutValue() override;
   // No reader setting forbids selecting by pen, so a tap on the page is
   // always a gesture of its own.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "reader/view/HistoryEntry.h"
 
@@ -20,6 +21,10 @@ namespace nubrio {
 // and a page number not known (the paginator estimates it) comes back.
 [[nodiscard]] std::uint32_t StoredFlagWord(const HistoryEntry& place, bool bookText);
 [[nodiscard]] std::uint32_t RestoredFlagWord(std::uint32_t stored, bool audioPlace);
+
+// A link to a place in another book names the book by its database name
+// after this prefix.
+inline constexpr std::u16string_view kRedirectPrefix = u"oeb:redirect?title=";
 
 struct PendingLink {
   // sourceMode's values.

@@ -11,7 +11,9 @@
 #include "platform/shell/ShellExecute.h"
 #include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/frame/ScreenOrientation.h"
 #include "reader/view/LinkStrings.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ViewObserver.h"
@@ -28,10 +30,14 @@ constexpr std::u16string_view kAccessKeyNames[] = {u"key0",     u"key1",    u"ke
 // The reader action that turns the screen to the stored orientation.
 std::uint32_t OrientationAction(std::uint32_t orientation) {
   switch (orientation) {
-    case 1: return 78;
-    case 2: return 77;
-    case 3: return 76;
-    default: return 75;
+    case kOrientationTopAtLeft:
+      return ReaderAction::kOrientTopAtLeft;
+    case kOrientationTopAtRight:
+      return ReaderAction::kOrientTopAtRight;
+    case kOrientationHalfTurn:
+      return ReaderAction::kOrientHalfTurn;
+    default:
+      return ReaderAction::kOrientNormal;
   }
 }
 
@@ -54,7 +60,7 @@ bool ReaderView::Navigate(const StringSlice& url, bool absolute) {
   }
   // A frame set navigated to again opens its frames afresh.
   m_frames.Forget();
-  return NavigateInternal(url, absolute);
+  return Navigation().NavigateInternal(url, absolute);
 }
 
 bool ReaderView::Attach(bool mustNotRestore) {
@@ -122,7 +128,7 @@ bool ReaderView::NavigateTargetFrom(DocumentView& from, const StringSlice& url, 
     ParsedUrl parsed;
     StringSlice full;
     ParsedUrl base;
-    if (from.GetBaseUrl(base) && parsed.Normalize(url, &base, full)) {
+    if (from.Navigation().GetBaseUrl(base) && parsed.Normalize(url, &base, full)) {
       text = full;
       absolute = true;
     }
@@ -223,14 +229,14 @@ bool ReaderView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, 
 }
 
 bool ReaderView::ActivateAccessKey(std::uint32_t n) {
-  if (n >= std::size(kAccessKeyNames) || CountAreas() == 0) {
+  if (n >= std::size(kAccessKeyNames) || Areas().Count() == 0) {
     return false;
   }
-  for (std::int32_t i = 0; i < CountAreas(); ++i) {
+  for (std::int32_t i = 0; i < Areas().Count(); ++i) {
     ClickArea* area = GetPageContent()->AreaAt(i);
     StringSlice name;
     if (area != nullptr && area->GetAnchorName(name) && name.View() == kAccessKeyNames[n]) {
-      ActivateArea(*area, nullptr);
+      Areas().Activate(*area, nullptr);
       return true;
     }
   }
@@ -261,7 +267,9 @@ void ReaderView::OnDocumentReplaced() {
   m_shownAnchor.Clear();
 }
 
-bool ReaderView::RunScriptText(const StringSlice& text) { return RunWidgetEvent(nullptr, text, nullptr, nullptr); }
+bool ReaderView::RunScriptText(const StringSlice& text) {
+  return Scripts().RunWidgetEvent(nullptr, text, nullptr, nullptr);
+}
 
 void ReaderView::OnFocusCleared() {
   DocumentView::OnFocusCleared();
@@ -275,7 +283,7 @@ void ReaderView::OnDocumentClosed() { m_frames.Hide(); }
 void ReaderView::OnPageShown() {
   m_frames.Update();
   CheckViewChanged();
-  NotifyPageItems();
+  Forms().NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageShown(m_observerContext);
   }
@@ -284,7 +292,7 @@ void ReaderView::OnPageShown() {
 void ReaderView::OnPageMoved(bool /*applyFocus*/) {
   m_frames.Update();
   CheckViewChanged();
-  NotifyPageItems();
+  Forms().NotifyPageItems();
   if (m_observer != nullptr) {
     m_observer->OnPageMoved(GetCurrentPageNumber() - 1, m_observerContext);
   }

@@ -39,11 +39,11 @@ bool ReaderView::NavigateFrame(DocumentView& frame, const StringSlice& url, bool
   }
   ParsedUrl parsed;
   ParsedUrl base;
-  if (!frame.GetBaseUrl(base) || !parsed.SetText(url, absolute ? nullptr : &base)) {
+  if (!frame.Navigation().GetBaseUrl(base) || !parsed.SetText(url, absolute ? nullptr : &base)) {
     return false;
   }
   if (parsed.IsDocumentKind()) {
-    return frame.NavigateInternal(url, absolute);
+    return frame.Navigation().NavigateInternal(url, absolute);
   }
   // The library, the bookmarks and the other pages of the reader take the
   // whole window.
@@ -56,7 +56,7 @@ bool ReaderView::MoveFrameFocus(bool forward) { return m_frames.IsShown() && m_f
 bool ReaderView::ResolveFrameSource(const StringSlice& source, ParsedUrl& url) {
   ParsedUrl base;
   if (!source.View().starts_with(u'#')) {
-    return GetBaseUrl(base) && url.SetText(source, &base);
+    return Navigation().GetBaseUrl(base) && url.SetText(source, &base);
   }
   StringSlice text;
   return GetUrl().BuildText(text, true) && text.Append(source) && url.SetText(text, nullptr);

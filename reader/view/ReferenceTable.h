@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
+#include "core/containers/RefCounted.h"
 #include "core/text/StringSlice.h"
 #include "core/text/TextStream.h"
 
 namespace nubrio {
 
+class BookIndexTable;
 class Document;
 
 namespace ReferenceMode {
@@ -28,5 +30,8 @@ inline constexpr std::uint32_t kSecondTable = 5;
 [[nodiscard]] bool GetReferenceEntry(Document* document, std::uint32_t n, EntryInfo& entry);
 // How many named places GetReferenceEntry numbers; 0 without a document.
 [[nodiscard]] std::uint32_t CountReferenceEntries(Document* document);
+// The index table "table=" + name, or the book's default table without a
+// name; null when the book has none so.
+[[nodiscard]] RefPtr<BookIndexTable> OpenNamedIndexTable(Document& document, const StringSlice* name);
 
 }  // namespace nubrio

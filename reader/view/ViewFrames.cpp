@@ -53,13 +53,14 @@ class ViewFrames::Leaf final : public GroupLeaf {
     if (m_view.GetCurrentContent() == nullptr) {
       return 0;
     }
-    return static_cast<std::uint32_t>(std::max(1, m_view.CountAreas()));
+    return static_cast<std::uint32_t>(std::max(1, m_view.Areas().Count()));
   }
   void FocusArea(bool first) override {
     m_view.TakeFocus();
-    const std::int32_t count = m_view.CountAreas();
+    AreaFocus& areas = m_view.Areas();
+    const std::int32_t count = areas.Count();
     if (count > 0) {
-      m_view.FocusArea(first ? m_view.FindNextArea(-1) : m_view.FindPreviousArea(count));
+      areas.Focus(first ? areas.FindNext(-1) : areas.FindPrevious(count));
     }
   }
   std::int32_t GetPreferredHeight(std::int32_t /*width*/) override { return 0; }
@@ -286,7 +287,7 @@ void ViewFrames::OpenSources() {
     StringSlice full;
     ParsedUrl url;
     if (frame->source.IsEmpty() || !m_owner.ResolveFrameSource(frame->source, url) || !url.GetFullText(full) ||
-        !frame->view.OpenFrameSource(full)) {
+        !frame->view.Navigation().OpenFrameSource(full)) {
       continue;
     }
     // A frame that shows the frame set's own page shows nothing: the page
@@ -399,7 +400,7 @@ bool ViewFrames::MoveFocus(bool forward, bool wrap) {
   DocumentView* after = Focused();
   if (after != before) {
     // The link focus leaves with the frame.
-    before->FocusArea(-1);
+    before->Areas().Focus(-1);
   }
   return true;
 }
@@ -434,7 +435,7 @@ bool ViewFrames::ApplyFocus() {
       if (m_frames[i]->path == path) {
         FocusFrame(static_cast<std::uint32_t>(i));
         if (area != kNoArea) {
-          m_frames[i]->view.FocusArea(static_cast<std::int32_t>(area));
+          m_frames[i]->view.Areas().Focus(static_cast<std::int32_t>(area));
         }
         return true;
       }
@@ -483,7 +484,7 @@ void ViewFrames::ApplyPending() {
     if (place.url.GetKind() == UrlKind::kEmpty) {
       continue;
     }
-    (void)m_frames[i]->view.RestoreFramePlace(place);
+    (void)m_frames[i]->view.Navigation().RestoreFramePlace(place);
   }
   const std::uint32_t focused = std::exchange(m_pendingFocus, kNoSavedFocus);
   if (m_pendingPath.empty() && focused < m_frames.size()) {

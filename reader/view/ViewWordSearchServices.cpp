@@ -46,7 +46,7 @@ bool ViewWordSearchServices::SuggestSpellings(BookIndexTable& table, const Strin
 
 bool ViewWordSearchServices::ChooseRecord(BookIndexTable& table, QueryResult* result, const IndexPosition& position,
                                           const StringSlice& eventName) {
-  return m_view.BindGlobalRecordSet(table, result, position) &&
+  return m_view.Scripts().BindGlobalRecordSet(table, result, position) &&
          m_view.OnWidgetEvent(nullptr, eventName, nullptr, nullptr);
 }
 

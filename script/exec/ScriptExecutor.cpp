@@ -39,6 +39,7 @@ void CallEntry(ScriptContext& context, ScriptObject& top, const StringSlice& ent
   if (&context.Current() != &entryFrame && !thisValue.IsEmpty()) {
     heap.Release(context.Current().thisValue);
     heap.Release(context.Current().thisCallee);
+    context.Current().thisHolder = nullptr;
     heap.AddRef(thisValue, context.Current().thisValue);
   }
   MemberRef member{&top, MemberRef::kNoIndex, 0, 0};

@@ -11,8 +11,10 @@ bool ScriptFrame::EnterCode(ScriptProgram& source, std::uint32_t function) {
   if (!source.GetCodeRange(function, start, stop)) {
     return false;
   }
-  programRef.Assign(&source);
-  program = &source;
+  if (program != &source) {
+    programRef.Assign(&source);
+    program = &source;
+  }
   code = source.GetFlatCode();
   pc = start;
   end = stop;
@@ -54,10 +56,17 @@ void ScriptFrame::Clear() {
     heap->Release(thisCallee);
   }
   thisValue = ScriptValue::Empty();
-  scope.Clear();
-  name.Release();
-  programRef.Assign(nullptr);
-  program = nullptr;
+  thisHolder = nullptr;
+  if (scope.Count() > 0 || scope.GetCurrentIndex() >= 0) {
+    scope.Clear();
+  }
+  // A function's call leaves its program and name to the record's next
+  // call, which is most often of the same function; anything else lets go.
+  if (function == kScriptTopLevel) {
+    name.Release();
+    programRef.Assign(nullptr);
+    program = nullptr;
+  }
   code = nullptr;
   pc = 0;
   end = 0;

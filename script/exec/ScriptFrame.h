@@ -30,6 +30,9 @@ struct ScriptFrame {
   // A call's "this" is made from its callee as pushed only when something
   // asks for it (MakeThis): until then the callee is held here.
   ScriptValue thisCallee;
+  // Or, for a global function called by its name, the object holding it,
+  // which the caller's scope keeps alive for the call.
+  ScriptObject* thisHolder = nullptr;
   ScriptScopeChain scope;
   std::uint32_t stackBase = 0;  // the value-stack count when the frame was entered
   StringSlice name;             // the function's, "__eval_text", or empty for the main text
@@ -51,7 +54,8 @@ struct ScriptFrame {
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.
   [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function);
-  // Lets go of this, the scope chain, the name and the program, so the
+  // Lets go of this, the scope chain and the locals (and, unless the frame
+  // was a call of a script function, the name and the program), so the
   // record can serve another call.
   void Clear();
   // For a call that keeps locals: makes its activation object from them and

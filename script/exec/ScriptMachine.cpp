@@ -1,6 +1,8 @@
 #include "script/exec/ScriptMachine.h"
 
 #include <bit>
+#include <string_view>
+#include <typeinfo>
 
 #include "script/compiler/ScriptCompiler.h"
 #include "script/objects/DynamicScriptObject.h"
@@ -13,6 +15,22 @@ namespace nubrio {
 namespace {
 
 constexpr std::uint32_t kThisCode = static_cast<std::uint32_t>(ScriptNameCode::This);
+
+// The object when it is a dynamic object of that class itself: names
+// resolve to its own members, which are only ever added, each name once.
+// (Its callable form answers no name with a member, so none is remembered.)
+DynamicScriptObject* AsPlainObject(ScriptObject* object) {
+  return object != nullptr && typeid(*object) == typeid(DynamicScriptObject) ? static_cast<DynamicScriptObject*>(object)
+                                                                             : nullptr;
+}
+
+// The index when the object's member there has that name, else -1.
+std::int32_t MemberAt(const DynamicScriptObject& object, std::int32_t index, std::u16string_view name) {
+  return index >= 0 && static_cast<std::uint32_t>(index) < object.GetMemberCount() &&
+                 object.GetMemberName(static_cast<std::uint32_t>(index)).View() == name
+             ? index
+             : -1;
+}
 
 }  // namespace
 
@@ -27,6 +45,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   (void)m_context.Engine().GetTypeofText();
   done = false;
   m_unstoppable = stop == nullptr;
+  m_fusedSteps = 0;
   if (m_context.StepsSpent()) {
     return ScriptErrorCode::kNone;
   }
@@ -72,7 +91,10 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
           continue;
         }
         if constexpr (limited) {
-          if (!m_context.SpendSteps(2)) {
+          // Instructions taken with the pair (OperateWithLiteral) count too.
+          const std::uint64_t steps = 2 + m_fusedSteps;
+          m_fusedSteps = 0;
+          if (!m_context.SpendSteps(steps)) {
             return ScriptErrorCode::kNone;
           }
         }
@@ -167,6 +189,7 @@ ScriptErrorCode ScriptMachine::ValueOfReference(ScriptValue& value) {
 // A frame that ends gives its result, made a value, to its caller's stack
 // in place of the callee and its arguments.
 bool ScriptMachine::EndFrame(bool returning) {
+  m_directCallee = {};
   ScriptFrame& frame = m_context.Current();
   if (!returning && !frame.keepResult) {
     m_heap.Release(m_context.Result());
@@ -227,6 +250,21 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
       OnTwoNumbers(code, action)) {
     return;
   }
+  if (action == ScriptOperatorAction::kAssign && info.operands == 2) {
+    // RunOperator's work for "=", without looking its operands' rules up.
+    if (!Has(2)) {
+      return;
+    }
+    ScriptValue operands[2];
+    operands[1] = m_stack.Take();
+    operands[0] = m_stack.Take();
+    if (Check(ValueOf(operands[1]))) {
+      Assign(operands);
+    }
+    m_heap.Release(operands[0]);
+    m_heap.Release(operands[1]);
+    return;
+  }
   RunOperator(code);
 }
 
@@ -236,16 +274,42 @@ bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action
     return false;
   }
   // The second operand is the one more often a reference (a member read).
-  if (!m_heap.IsNumeric(m_stack.At(count - 1)) || !m_heap.IsNumeric(m_stack.At(count - 2))) {
+  double y = 0;
+  double x = 0;
+  const ScriptValue b = m_stack.At(count - 1);
+  const ScriptValue a = m_stack.At(count - 2);
+  if (!m_heap.NumericValue(b, y) || !m_heap.NumericValue(a, x)) {
     return false;
   }
   ScriptValue operands[2];
   operands[1] = m_stack.Take();
   operands[0] = m_stack.Take();
   if (action == ScriptOperatorAction::kCompare) {
-    Compare(code, operands);
+    const bool truth = CompareNumbers(code, a, x, b, y);
+    if (!JumpOn(truth)) {
+      ScriptValue made;
+      if (Check(m_heap.NewBoolean(truth, made))) {
+        (void)Push(made);
+      }
+    }
   } else {
-    (void)NumericArithmetic(code, action, operands);
+    const double result = action == ScriptOperatorAction::kAdd ? x + y : NumberArithmetic(code, x, y);
+    // A number cell only an operand holds takes the result in place.
+    int own = -1;
+    for (int i = 0; i < 2 && own < 0; ++i) {
+      if (NumberCell* cell = m_heap.GetNumberCell(operands[i]); cell != nullptr && cell->count == 1) {
+        cell->value = result;
+        own = i;
+      }
+    }
+    ScriptValue made;
+    if (own >= 0) {
+      made = operands[own];
+      operands[own] = ScriptValue::Empty();
+      (void)Push(made);
+    } else if (Check(m_heap.NewNumber(result, made))) {
+      (void)Push(made);
+    }
   }
   m_heap.Release(operands[0]);
   m_heap.Release(operands[1]);
@@ -273,6 +337,22 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   }
   frame.pc = next + 1;
   ScriptNameSite* site = program.GetNameSite(pc);
+  // A call's own variable read for its value: taken from its place, and
+  // a number there only read when an operator with a literal takes it.
+  if (site != nullptr && site->declared >= 0 && site->declaredFor == frame.function && site->valueLoad &&
+      !site->memberBase && stop == nullptr && frame.KeepsLocals()) {
+    ScriptValue local;
+    if (static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
+      local = frame.locals.Get(static_cast<std::uint32_t>(site->declared));
+      if (OperateWithLiteral(local, false)) {
+        return Fused::kYes;
+      }
+    }
+    if (LocalValue(frame, site->declared, local)) {
+      (void)Push(local);
+      return Fused::kYes;
+    }
+  }
   MemberRef reference;
   ScriptErrorCode error = site != nullptr ? KnownAtSite(*site, frame, reference) : ScriptErrorCode::kMemberUnknown;
   if (error == ScriptErrorCode::kMemberUnknown) {
@@ -292,13 +372,17 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   if (!Check(error)) {
     return Fused::kYes;
   }
+  if (stop == nullptr && site != nullptr && site->callee && PushDirectCallee(*site, reference)) {
+    return Fused::kYes;
+  }
   // A run that may stop between two instructions lets its host run other
   // scripts, which may change the variable before its value is taken.
   const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
   ScriptValue value;
   bool loaded = false;
-  if (valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
-      reference.object->GetSerial() == site->foundOn) {
+  const bool plain = valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
+                     reference.object->GetSerial() == site->foundOn;
+  if (plain) {
     loaded = PlainValue(*static_cast<DynamicScriptObject*>(reference.object), site->plainIndex, value);
   } else if (valueLoad) {
     loaded = LoadValue(reference, value);
@@ -309,16 +393,89 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   // access answers as it does for the variable).
   if (loaded && site->memberBase &&
       ((!value.Is(ScriptTag::kObject) && !value.Is(ScriptTag::kString)) ||
-       (reference.object != frame.activation && reference.object != &frame.locals &&
+       (reference.object != frame.activation && reference.object != &frame.locals && !plain &&
         reference.object->GetPlainMemberIndex(reference) < 0))) {
     m_heap.Release(value);
     loaded = false;
+  }
+  if (loaded && OperateWithLiteral(value)) {
+    return Fused::kYes;
   }
   if (!loaded && !Check(m_heap.NewReference(reference, value))) {
     return Fused::kYes;
   }
   (void)Push(value);
   return Fused::kYes;
+}
+
+// The member is looked at before it is held: most callees that are no
+// script function (built-ins, the eval marker) are told apart at once.
+bool ScriptMachine::PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference) {
+  ScriptObject* holder = reference.object;
+  if (site.plainIndex < 0 || holder == nullptr || holder->GetSerial() != site.foundOn) {
+    return false;
+  }
+  const auto& object = *static_cast<DynamicScriptObject*>(holder);
+  const auto index = static_cast<std::uint32_t>(site.plainIndex);
+  const ScriptValue member = index < object.GetMemberCount() ? object.GetMemberValue(index) : ScriptValue::Empty();
+  const MemberRef* function = m_heap.GetReference(member);
+  if (function == nullptr || function->object == nullptr || !function->NamesObjectItself() ||
+      function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
+      holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
+    return false;
+  }
+  ScriptValue value;
+  m_heap.AddRef(member, value);
+  m_directCallee = {m_stack.Count(), value, holder};
+  (void)Push(value);
+  return true;
+}
+
+// A number just read, then an integer literal and a two-operand operator
+// of numbers ("i + 1", "n < 2"): done without pushing either. Only asked
+// for a run without a stop callback; takes over the value when it returns
+// true and it is owned (else the value is only read where it is held).
+bool ScriptMachine::OperateWithLiteral(ScriptValue& value, bool owned) {
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t at = frame.pc;
+  double x = 0;
+  if (at + 4 > frame.end || CodeWord(frame, at) != MakeCodeWord(ScriptOpcode::kPushInteger, 1) ||
+      CodeWord(frame, at + 2) != MakeCodeWord(ScriptOpcode::kOperator, 1) || !m_heap.NumericValue(value, x)) {
+    return false;
+  }
+  const std::uint32_t code = CodeWord(frame, at + 3);
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(code);
+  const ScriptOperatorAction action = info.action;
+  if (info.operands != 2 || (action != ScriptOperatorAction::kArithmetic && action != ScriptOperatorAction::kAdd &&
+                             action != ScriptOperatorAction::kCompare)) {
+    return false;
+  }
+  const double y = static_cast<std::int32_t>(CodeWord(frame, at + 1));
+  frame.pc = at + 4;
+  m_jumpTaken = false;
+  ScriptValue made;
+  if (action == ScriptOperatorAction::kCompare) {
+    const bool truth = CompareNumbers(code, value, x, ScriptValue::Make(ScriptTag::kInteger, 0), y);
+    if (!JumpOn(truth) && Check(m_heap.NewBoolean(truth, made))) {
+      (void)Push(made);
+    }
+  } else {
+    const double result = action == ScriptOperatorAction::kAdd ? x + y : NumberArithmetic(code, x, y);
+    if (NumberCell* cell = m_heap.GetNumberCell(value); owned && cell != nullptr && cell->count == 1) {
+      cell->value = result;
+      made = value;
+      value = ScriptValue::Empty();
+      (void)Push(made);
+    } else if (Check(m_heap.NewNumber(result, made))) {
+      (void)Push(made);
+    }
+  }
+  if (owned) {
+    m_heap.Release(value);
+  }
+  m_fusedSteps = m_jumpTaken ? 3 : 2;
+  m_jumpTaken = false;
+  return true;
 }
 
 bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
@@ -331,11 +488,60 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   }
   frame.pc = next + 2;
   ScriptValue object = m_stack.Take();
+  const StringSlice& text = program.GetLiteral(literal);
+  const MemberRef* held = m_heap.GetReference(object);
+  DynamicScriptObject* plain =
+      held != nullptr && held->NamesObjectItself() ? AsPlainObject(held->object) : nullptr;
+  KnownMember& known = m_knownMembers[pc % kKnownMembers];
+  std::int32_t index = -1;
+  if (plain != nullptr && known.serial == plain->GetSerial()) {
+    index = MemberAt(*plain, known.index, text.View());
+  }
+  if (index >= 0) {
+    ScriptValue made;
+    if ((NextTakesValue() && PlainValue(*plain, index, made)) ||
+        Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
+      (void)Push(made);
+    }
+    m_heap.Release(object);
+    return true;
+  }
   ScriptName name;
-  name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
+  name.Set(text, program.GetLiteralNameCode(literal));
   MemberNamed(object, name);
+  // What a plain object answered for a name stays its answer: it only
+  // ever adds members.
+  const MemberRef* found = plain != nullptr && !m_context.HasError() && m_stack.Count() > 0
+                               ? m_heap.GetReference(m_stack.At(m_stack.Count() - 1))
+                               : nullptr;
+  if (found != nullptr && found->object == plain && found->index >= 0 && found->code == 0 && found->flag == 1) {
+    known = {plain->GetSerial(), found->index};
+  }
   m_heap.Release(object);
   return true;
+}
+
+// The instruction at the frame's position takes the top of the stack only
+// for its value, at once: the second operand of an operator that reads
+// values, the value "=" stores, or a conditional jump's condition.
+bool ScriptMachine::NextTakesValue() {
+  const ScriptFrame& frame = m_context.Current();
+  const std::uint32_t at = frame.pc;
+  if (at + 1 >= frame.end) {
+    return false;
+  }
+  const std::uint32_t word = CodeWord(frame, at);
+  if (word == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1) || word == MakeCodeWord(ScriptOpcode::kJumpIfTrue, 1)) {
+    return true;
+  }
+  if (word != MakeCodeWord(ScriptOpcode::kOperator, 1)) {
+    return false;
+  }
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(CodeWord(frame, at + 1));
+  return info.operands == 2 &&
+         (info.action == ScriptOperatorAction::kArithmetic || info.action == ScriptOperatorAction::kAdd ||
+          info.action == ScriptOperatorAction::kCompare || info.action == ScriptOperatorAction::kLogical ||
+          info.action == ScriptOperatorAction::kAssign);
 }
 
 // The answer the site knows for this frame; kMemberUnknown when it must be

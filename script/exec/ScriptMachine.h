@@ -100,6 +100,20 @@ class ScriptMachine {
   // as if they ran apart; when it stops the run, only the push is done.
   enum class Fused : std::uint8_t { kNo, kYes, kStopped };
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
+  [[nodiscard]] bool OperateWithLiteral(ScriptValue& value, bool owned = true);
+  // A script function held in a plain member of a dynamic object, named
+  // at a callee site: its value is pushed in place of a reference, and the
+  // call that takes it makes "this" the object holding it, as from the
+  // reference. False (nothing pushed) for any other callee.
+  [[nodiscard]] bool PushDirectCallee(const ScriptNameSite& site, const MemberRef& reference);
+  struct DirectCallee {
+    std::uint32_t at = UINT32_MAX;  // its place on the stack
+    ScriptValue value;
+    ScriptObject* holder = nullptr;
+  };
+  DirectCallee m_directCallee;
+  // Instructions the last fused step took beyond its push and resolve.
+  std::uint32_t m_fusedSteps = 0;
 
   template <bool limited>
   ScriptErrorCode RunLoop(bool& done, ScriptStopCallback stop, void* argument);
@@ -117,11 +131,20 @@ class ScriptMachine {
   // loop has seen it is one), as one step: no text value is made of it.
   // False when it cannot be taken so (nothing is done then).
   [[nodiscard]] bool MemberOfPushedName(std::uint32_t pc);
+  // Whether the next instruction only reads the top value, at once (so a
+  // member may be pushed as its value rather than a reference to it).
+  [[nodiscard]] bool NextTakesValue();
   [[nodiscard]] ScriptErrorCode MemberName(ScriptValue key, ScriptName& name);
   [[nodiscard]] ScriptErrorCode AsObject(ScriptValue& value);
   void Assign(ScriptValue* operands);
   void Arithmetic(std::uint32_t code, ScriptValue* operands);
   [[nodiscard]] bool NumericArithmetic(std::uint32_t code, ScriptOperatorAction action, ScriptValue* operands);
+  // "-", "*", "/" or "%" of two numbers.
+  [[nodiscard]] static double NumberArithmetic(std::uint32_t code, double a, double b);
+  // Whether the comparison holds for operands in that order (-1, 0, 1),
+  // or unordered (a NaN).
+  [[nodiscard]] static bool OrderHolds(std::uint32_t code, int order, bool unordered);
+  [[nodiscard]] static bool CompareNumbers(std::uint32_t code, ScriptValue a, double x, ScriptValue b, double y);
   void Add(ScriptValue* operands);
   void Compare(std::uint32_t code, ScriptValue* operands);
   // Takes the conditional jump that follows the current instruction on the
@@ -136,11 +159,12 @@ class ScriptMachine {
   void Negate(ScriptValue* operands);
 
   // Calls (ScriptMachineCalls.cpp).
+  [[nodiscard]] ScriptErrorCode CalleeValue(ScriptValue& callee);
   [[nodiscard]] ScriptErrorCode CallThis(ScriptValue callee, bool construct, ScriptValue& thisValue);
   // The frame's "this", made now from its callee if not made yet.
   [[nodiscard]] ScriptErrorCode MakeThis(ScriptFrame& frame);
   void CallScriptFunction(ScriptObject& function, std::uint32_t argumentCount, bool construct,
-                          ScriptValue& thisValue, ScriptValue& thisCallee);
+                          ScriptValue& thisValue, ScriptValue& thisCallee, ScriptObject* thisHolder = nullptr);
   void CallNative(const MemberRef& reference, std::uint32_t argumentCount);
   void Eval(std::uint32_t argumentCount);
   void DropCall(std::uint32_t argumentCount, ScriptValue result);
@@ -155,6 +179,15 @@ class ScriptMachine {
     std::uint32_t code = 0;
   };
   PushedName m_lastName;
+
+  // The member a "." of a pushed name found last, by the pushed name's
+  // place in the code: the object (by serial) and the member's index.
+  struct KnownMember {
+    std::uint64_t serial = 0;
+    std::int32_t index = -1;
+  };
+  static constexpr std::uint32_t kKnownMembers = 64;
+  KnownMember m_knownMembers[kKnownMembers];
 
   ScriptContext& m_context;
   ScriptHeap& m_heap;

@@ -64,6 +64,13 @@ ScriptErrorCode ScriptMachine::CallThis(ScriptValue callee, bool construct, Scri
 }
 
 ScriptErrorCode ScriptMachine::MakeThis(ScriptFrame& frame) {
+  if (frame.thisHolder != nullptr) {
+    ScriptValue made;
+    const ScriptErrorCode error = m_heap.NewObject(frame.thisHolder, made);
+    frame.thisHolder = nullptr;
+    m_heap.Move(made, frame.thisValue);
+    return error;
+  }
   if (frame.thisCallee.IsEmpty()) {
     return ScriptErrorCode::kNone;
   }
@@ -74,11 +81,39 @@ ScriptErrorCode ScriptMachine::MakeThis(ScriptFrame& frame) {
   return error;
 }
 
+// ValueOf on the callee; a function held in a plain member of a dynamic
+// object (a global function) is read from its place, as a name's value is.
+ScriptErrorCode ScriptMachine::CalleeValue(ScriptValue& callee) {
+  const MemberRef* held = m_heap.GetReference(callee);
+  if (held != nullptr && held->object != nullptr && held->flag != 0) {
+    const std::int32_t index = held->object->GetPlainMemberIndex(*held);
+    ScriptValue value;
+    if (index >= 0 && PlainValue(*static_cast<DynamicScriptObject*>(held->object), index, value)) {
+      m_heap.Move(value, callee);
+      return ScriptErrorCode::kNone;
+    }
+  }
+  return ValueOf(callee);
+}
+
 void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
   if (argumentCount >= UINT32_MAX - 1 || !Has(argumentCount + 1)) {
     return;
   }
   const std::uint32_t calleeIndex = m_stack.Count() - argumentCount - 1;
+  const DirectCallee direct = m_directCallee;
+  m_directCallee = {};
+  // A global function pushed as its value for this call (PushDirectCallee).
+  const MemberRef* function =
+      direct.at == calleeIndex && direct.value == m_stack.At(calleeIndex) && !construct
+          ? m_heap.GetReference(direct.value)
+          : nullptr;
+  if (function != nullptr && function->object != nullptr) {
+    ScriptValue thisValue;
+    ScriptValue thisCallee;
+    CallScriptFunction(*function->object, argumentCount, false, thisValue, thisCallee, direct.holder);
+    return;
+  }
   if (!m_stack.At(calleeIndex).Is(ScriptTag::kObject)) {
     Fail(ScriptErrorCode::kInvalidType);
     DropCall(argumentCount, ScriptValue::Empty());
@@ -90,7 +125,7 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
   ScriptValue pushed;
   m_heap.AddRef(m_stack.At(calleeIndex), pushed);
   ScriptValue thisValue;
-  ScriptErrorCode error = ValueOf(m_stack.At(calleeIndex));
+  ScriptErrorCode error = CalleeValue(m_stack.At(calleeIndex));
   if (!IsError(error) && construct) {
     const MemberRef* held = m_heap.GetReference(m_stack.At(calleeIndex));
     MemberRef constructor = held != nullptr ? *held : MemberRef();
@@ -155,7 +190,7 @@ void ScriptMachine::CallNative(const MemberRef& reference, std::uint32_t argumen
 // Arguments are bound by value: a parameter never aliases the variable an
 // argument was read from.
 void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argumentCount, bool construct,
-                                       ScriptValue& thisValue, ScriptValue& thisCallee) {
+                                       ScriptValue& thisValue, ScriptValue& thisCallee, ScriptObject* thisHolder) {
   ScriptFunctionObject* function = ScriptFunctionObject::From(callee);
   ScriptErrorCode error = function != nullptr ? ScriptErrorCode::kNone : ScriptErrorCode::kInvalidType;
   const std::uint32_t first = m_stack.Count() - argumentCount;
@@ -177,10 +212,13 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
   thisValue = ScriptValue::Empty();
   frame.thisCallee = thisCallee;
   thisCallee = ScriptValue::Empty();
+  frame.thisHolder = thisHolder;
   frame.argumentCount = argumentCount;
   frame.construct = construct;
   frame.stackBase = m_stack.Count();
-  frame.name = function->GetName();
+  if (frame.name.Data() != function->GetName().Data() || frame.name.Length() != function->GetName().Length()) {
+    frame.name = function->GetName();
+  }
   error = function->Enter(frame);
   const ScriptLocalLayout* layout = IsError(error) ? nullptr : function->GetLocalLayout();
   if (layout != nullptr) {

@@ -223,6 +223,54 @@ void ScriptMachine::Assign(ScriptValue* operands) {
   }
 }
 
+double ScriptMachine::NumberArithmetic(std::uint32_t code, double a, double b) {
+  if (IsCode(code, ScriptToken::kMod)) {
+    return Remainder(a, b);
+  }
+  if (IsCode(code, ScriptToken::kTimes)) {
+    return a * b;
+  }
+  if (IsCode(code, ScriptToken::kDivide)) {
+    return a / b;
+  }
+  return a - b;
+}
+
+bool ScriptMachine::OrderHolds(std::uint32_t code, int order, bool unordered) {
+  const bool strictEqual = IsCode(code, ScriptToken::kStrictEqual);
+  const bool strictNotEqual = IsCode(code, ScriptToken::kStrictNotEqual);
+  if (strictNotEqual || IsCode(code, ScriptToken::kNotEqual)) {
+    return unordered || order != 0;
+  }
+  if (unordered) {
+    return false;
+  }
+  if (strictEqual || IsCode(code, ScriptToken::kEqual)) {
+    return order == 0;
+  }
+  if (IsCode(code, ScriptToken::kGreaterEqual)) {
+    return order >= 0;
+  }
+  if (IsCode(code, ScriptToken::kLessEqual)) {
+    return order <= 0;
+  }
+  if (IsCode(code, ScriptToken::kGreater)) {
+    return order > 0;
+  }
+  return order < 0;
+}
+
+// As Compare answers for two numbers or integers: strict (in)equality
+// tells an integer from a number.
+bool ScriptMachine::CompareNumbers(std::uint32_t code, ScriptValue a, double x, ScriptValue b, double y) {
+  if ((IsCode(code, ScriptToken::kStrictEqual) || IsCode(code, ScriptToken::kStrictNotEqual)) &&
+      a.Tag() != b.Tag()) {
+    return IsCode(code, ScriptToken::kStrictNotEqual);
+  }
+  const bool unordered = std::isnan(x) || std::isnan(y);
+  return OrderHolds(code, x < y ? -1 : x > y ? 1 : 0, unordered);
+}
+
 // Arithmetic and "+" on two numbers or integers, as Arithmetic and Add
 // compute them (both made numbers first), without making the operands'
 // number cells; false for any other operands.
@@ -232,18 +280,7 @@ bool ScriptMachine::NumericArithmetic(std::uint32_t code, ScriptOperatorAction a
   if (!m_heap.NumericValue(operands[0], a) || !m_heap.NumericValue(operands[1], b)) {
     return false;
   }
-  double result = 0;
-  if (action == ScriptOperatorAction::kAdd) {
-    result = a + b;
-  } else if (IsCode(code, ScriptToken::kMod)) {
-    result = Remainder(a, b);
-  } else if (IsCode(code, ScriptToken::kTimes)) {
-    result = a * b;
-  } else if (IsCode(code, ScriptToken::kDivide)) {
-    result = a / b;
-  } else {
-    result = a - b;
-  }
+  const double result = action == ScriptOperatorAction::kAdd ? a + b : NumberArithmetic(code, a, b);
   // A number cell only the operand holds takes the result in place.
   if (NumberCell* cell = m_heap.GetNumberCell(operands[0]); cell != nullptr && cell->count == 1) {
     cell->value = result;
@@ -264,16 +301,7 @@ void ScriptMachine::Arithmetic(std::uint32_t code, ScriptValue* operands) {
     return;
   }
   double& a = m_heap.GetNumberCell(operands[0])->value;
-  const double b = m_heap.GetNumberCell(operands[1])->value;
-  if (IsCode(code, ScriptToken::kMod)) {
-    a = Remainder(a, b);
-  } else if (IsCode(code, ScriptToken::kTimes)) {
-    a *= b;
-  } else if (IsCode(code, ScriptToken::kDivide)) {
-    a /= b;
-  } else {
-    a -= b;
-  }
+  a = NumberArithmetic(code, a, m_heap.GetNumberCell(operands[1])->value);
   (void)Push(operands[0]);
   operands[0] = ScriptValue::Empty();
 }
@@ -304,7 +332,6 @@ void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
   const bool strictEqual = IsCode(code, ScriptToken::kStrictEqual);
   const bool strictNotEqual = IsCode(code, ScriptToken::kStrictNotEqual);
   const bool equal = strictEqual || IsCode(code, ScriptToken::kEqual);
-  const bool notEqual = strictNotEqual || IsCode(code, ScriptToken::kNotEqual);
   bool result = false;
   double x = 0;
   double y = 0;
@@ -335,21 +362,7 @@ void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
       unordered = std::isnan(x) || std::isnan(y);
       order = x < y ? -1 : x > y ? 1 : 0;
     }
-    if (notEqual) {
-      result = unordered || order != 0;
-    } else if (unordered) {
-      result = false;
-    } else if (equal) {
-      result = order == 0;
-    } else if (IsCode(code, ScriptToken::kGreaterEqual)) {
-      result = order >= 0;
-    } else if (IsCode(code, ScriptToken::kLessEqual)) {
-      result = order <= 0;
-    } else if (IsCode(code, ScriptToken::kGreater)) {
-      result = order > 0;
-    } else {
-      result = order < 0;
-    }
+    result = OrderHolds(code, order, unordered);
   }
   // A condition's boolean would only be read by the jump.
   if (JumpOn(result)) {

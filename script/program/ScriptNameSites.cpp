@@ -3,7 +3,7 @@
 // is used and where a function's own declarations put it. The language
 // reads a variable's value where an operator takes it, not where its name
 // was pushed; the two agree when nothing between them can change a
-// variable or fail in its own way, which UsedOnlyAsValue looks for.
+// variable or fail in its own way, which FindNameUse looks for.
 #include <new>
 #include <span>
 
@@ -89,9 +89,10 @@ bool ScriptProgram::FindNameSites() {
   for (std::uint32_t pc = 0; pc < count;) {
     const std::uint32_t next = pc + 1 + OperandCountOf(m_code.Get(pc));
     if (isSite(pc, next)) {
-      bool memberBase = false;
-      m_nameSites[site].valueLoad = UsedOnlyAsValue(pc, memberBase);
-      m_nameSites[site].memberBase = memberBase;
+      const NameUse use = FindNameUse(pc);
+      m_nameSites[site].valueLoad = use == NameUse::kValue || use == NameUse::kMemberBase;
+      m_nameSites[site].memberBase = use == NameUse::kMemberBase;
+      m_nameSites[site].callee = use == NameUse::kCallee;
       m_siteOfWord[pc] = ++site;
     }
     pc = next;
@@ -153,14 +154,15 @@ bool ScriptProgram::FindDeclaredMember(std::uint32_t function, const StringSlice
 }
 
 // Walks the instructions after the push and its resolve, keeping the depth
-// of the pushed value on the stack, until one takes it.
-bool ScriptProgram::UsedOnlyAsValue(std::uint32_t pc, bool& memberBase) const {
-  memberBase = false;
+// of the pushed value on the stack, until one takes it. A call takes it as
+// its callee when it is the deepest of the call's values (the arguments
+// between then only pushed values and read them).
+ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc) const {
   const std::uint32_t count = m_code.Count();
   const auto wordAt = [&](std::uint32_t at) { return at < count ? m_code.Get(at) : 0; };
   const std::uint32_t resolve = pc + 1 + OperandCountOf(wordAt(pc));
   if (wordAt(resolve) != MakeCodeWord(ScriptOpcode::kResolve, 0)) {
-    return false;
+    return NameUse::kOther;
   }
   std::uint32_t depth = 1;
   std::uint32_t at = resolve + 1;
@@ -184,7 +186,7 @@ bool ScriptProgram::UsedOnlyAsValue(std::uint32_t pc, bool& memberBase) const {
         break;
       case ScriptOpcode::kOperator: {
         if (operands == 0) {
-          return false;
+          return NameUse::kOther;
         }
         const ScriptOperatorInfo& info = GetScriptOperatorInfo(wordAt(at + 1));
         const bool member =
@@ -192,27 +194,33 @@ bool ScriptProgram::UsedOnlyAsValue(std::uint32_t pc, bool& memberBase) const {
         if (member && depth <= info.operands) {
           // The member's key is read as a value; the object it is asked of
           // is a member base.
-          memberBase = depth == info.operands;
-          return true;
+          return depth == info.operands ? NameUse::kMemberBase : NameUse::kValue;
+        }
+        if (info.action == ScriptOperatorAction::kCall) {
+          return operands == 2 && depth == wordAt(at + 2) + 1 ? NameUse::kCallee : NameUse::kOther;
+        }
+        // The value an assignment stores is read where "=" takes it.
+        if (info.action == ScriptOperatorAction::kAssign && depth == 1) {
+          return NameUse::kValue;
         }
         if (!ReadsOnlyValues(info.action) || info.operands == 0 || info.operands > depth + 16) {
-          return false;
+          return NameUse::kOther;
         }
         if (depth <= info.operands) {
-          return true;
+          return NameUse::kValue;
         }
         depth = depth - info.operands + 1;
         break;
       }
       case ScriptOpcode::kJumpIfFalse:
       case ScriptOpcode::kJumpIfTrue:
-        return depth == 1;
+        return depth == 1 ? NameUse::kValue : NameUse::kOther;
       default:
-        return false;
+        return NameUse::kOther;
     }
     at += 1 + operands;
   }
-  return false;
+  return NameUse::kOther;
 }
 
 }  // namespace nubrio

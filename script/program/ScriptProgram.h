@@ -43,13 +43,16 @@ struct ScriptDeclaration {
 // A name pushed and resolved in the code, and what the executor learnt of
 // it.
 struct ScriptNameSite {
-  // Only its value is used (see ScriptProgram::UsedOnlyAsValue): the next
+  // Only its value is used (see ScriptProgram::FindNameUse): the next
   // instruction to take it reads its value, and every instruction before
   // that reads only values and changes nothing.
   bool valueLoad = false;
   // Taken that way as the object of a member access ("." or "["), which
   // asks the object a variable holds for the member.
   bool memberBase = false;
+  // Taken as the callee of the call that follows, with nothing between
+  // that can change a variable.
+  bool callee = false;
   // For calls of this function: the name's member in the activation
   // object, -1 when the function declares no such name; the object's member
   // count at the call's start.
@@ -208,7 +211,9 @@ class ScriptProgram {
   std::unique_ptr<ScriptNameSite[]> m_nameSites;
   bool m_nameSitesFound = false;
   [[nodiscard]] bool FindNameSites();
-  [[nodiscard]] bool UsedOnlyAsValue(std::uint32_t pc, bool& memberBase) const;
+  // How the value of the name pushed at pc is taken.
+  enum class NameUse : std::uint8_t { kOther, kValue, kMemberBase, kCallee };
+  [[nodiscard]] NameUse FindNameUse(std::uint32_t pc) const;
 };
 
 // A counted reference to a program.

@@ -22,7 +22,7 @@ class SearchMatcher {
   void Reset();
 
   [[nodiscard]] bool IsWordMode() const { return m_word; }
-  [[nodiscard]] char16_t Fold(char16_t c) const { return m_fold ? FoldTable()[c] : c; }
+  [[nodiscard]] char16_t Fold(char16_t c) const { return m_fold ? m_foldTable[c] : c; }
   [[nodiscard]] static bool IsSeparator(char16_t c) { return SeparatorTable()[c] != 0; }
 
   // Free mode: true when the characters fed last form the pattern.
@@ -54,7 +54,7 @@ class SearchMatcher {
     if (!m_word) {
       return Feed(Fold(c), start, end);
     }
-    if (IsSeparator(c)) {
+    if (m_separators[c] != 0) {
       return EndWord();
     }
     FeedWordChar(Fold(c), start, end);
@@ -79,6 +79,9 @@ class SearchMatcher {
   [[nodiscard]] static const std::uint8_t* SeparatorTable();
   [[nodiscard]] bool Matches(std::uint32_t end);
 
+  // The tables, looked up once: every character fed reads them.
+  const char16_t* m_foldTable = FoldTable();
+  const std::uint8_t* m_separators = SeparatorTable();
   std::u16string m_pattern;
   std::uint32_t m_length = 0;
   char16_t m_last = 0;

@@ -12,13 +12,12 @@ namespace {
 // A page view owner over a paginator, or over nothing.
 class PanelOwner final : public PageViewOwner {
  public:
-  PanelOwner(Paginator* paginator, DrawingSurface* surface) : m_paginator(paginator), m_surface(surface) {}
+  explicit PanelOwner(Paginator* paginator) : m_paginator(paginator) {}
 
   [[nodiscard]] Paginator* GetPaginator() override { return m_paginator; }
   [[nodiscard]] bool HasDocument() override { return m_paginator != nullptr && hasDocument; }
   [[nodiscard]] std::uint32_t GetDocumentLength() override { return 0; }
   [[nodiscard]] Rect GetPageRect() override { return Rect{}; }
-  [[nodiscard]] DrawingSurface* GetSurface() override { return m_surface; }
   void ActivateArea(ClickArea& /*area*/, const Point& /*point*/) override {}
   void Invalidate() override {}
   bool MovePage(std::int32_t /*code*/, std::uint32_t /*second*/, std::uint32_t /*third*/) override { return false; }
@@ -32,7 +31,6 @@ class PanelOwner final : public PageViewOwner {
 
  private:
   Paginator* m_paginator;
-  DrawingSurface* m_surface;
 };
 
 // The box, and only the box (and of it the dirty part), takes the reader's
@@ -43,7 +41,7 @@ TEST(PagePanel, PaintsItsBoxInTheBackgroundColour) {
   ConfigColors colors;
   colors.background = test::kGreen;
   settings.SetColors(colors);
-  PanelOwner owner(nullptr, fixture.surface.get());
+  PanelOwner owner(nullptr);
   PagePanel panel(owner, &settings);
   ASSERT_TRUE(panel.SetParent(fixture.surface.get()));
   Rect rest;
@@ -75,7 +73,7 @@ TEST(PagePanel, PaintsItsBoxInTheBackgroundColour) {
 // without a document there is no text.
 TEST(PagePanel, TellsTheColumnsOfALaidOutPage) {
   Paginator paginator;
-  PanelOwner owner(&paginator, nullptr);
+  PanelOwner owner(&paginator);
   PagePanel panel(owner, nullptr);
   panel.SetFlags(3);
   panel.SetValue(7);

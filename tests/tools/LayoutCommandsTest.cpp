@@ -69,9 +69,10 @@ TEST(LayoutCommands, FlowOfATextAtTheTestFace) {
   test::WriteFileText(root / "f.html", "<html><body>a <b>bc</b><br>d</body></html>");
   ToolResult flow = RunTool({"flow", (root / "f.html").string(), "--font", "test:16"});
   EXPECT_EQ(flow.exitCode, 0) << flow.err;
-  EXPECT_EQ(flow.out, Lines({"12 text \"a\"", "13 break 6 8", "14 style size=0 flags=0x01 face=0", "17 text \"bc\"",
-                             "19 style size=0 flags=0x00 face=0", "23 break 2 0", "27 text \"d\"", "42 break 8 1"}));
-  EXPECT_NE(RunTool({"flow", (root / "f.html").string(), "--font", "dejavu:12"}).out.find("13 break 6 "),
+  EXPECT_EQ(flow.out, Lines({"12 text \"a\"", "13 break space width=8", "14 style size=0 font=bold face=0",
+                             "17 text \"bc\"", "19 style size=0 font=plain face=0", "23 break line hard",
+                             "27 text \"d\"", "42 break end soft"}));
+  EXPECT_NE(RunTool({"flow", (root / "f.html").string(), "--font", "dejavu:12"}).out.find("13 break space "),
             std::string::npos);
   EXPECT_EQ(RunTool({"flow", (root / "f.html").string(), "--font", "test:0"}).exitCode, 2);
   EXPECT_EQ(RunTool({"flow", (root / "f.html").string()}).exitCode, 2);

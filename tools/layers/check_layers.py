@@ -121,7 +121,9 @@ def judge(including, included, layers):
     """Why the including layer may not include from the included one, or None."""
     if included is including or included.name in including.reach:
         return None
-    if included.position > including.position:
+    # Two layers on the same lower one (a row may use several) stand side
+    # by side: neither is below the other.
+    if including.name in included.reach:
         return f"{including.name} is below {included.name} and may not include it"
     return f"{including.name} does not use {included.name}"
 

@@ -16,7 +16,8 @@ TABLE = """\
 # kind  | layer      | folders        | may use
 library | low        | low            |
 library | mid        | mid extra      | low
-library | high       | high           | mid
+library | side       | side           | low
+library | high       | high low/up    | mid side
 own     | support    | tests/support  | low
 tests   | low_tests  | tests/low      | low support
 tests   | high_tests | tests/high     | high low_tests
@@ -30,11 +31,13 @@ CLEAN_TREE = {
     "mid/Middle.h": '#pragma once\n#include "low/part/Piece.h"\n',
     "mid/Middle.cpp": '#include "Middle.h"\n',
     "extra/Other.cpp": '#include "mid/Middle.h"\n',
-    "high/Top.cpp": '#include "mid/Middle.h"\n#include "low/Base.h"\n',
+    "side/Side.h": '#pragma once\n#include "low/Base.h"\n',
+    "high/Top.cpp": '#include "mid/Middle.h"\n#include "side/Side.h"\n#include "low/Base.h"\n',
     "tests/support/Helper.h": '#pragma once\n#include "low/Base.h"\n',
     "tests/low/BaseTest.cpp": '#include "low/Base.h"\n#include "tests/support/Helper.h"\n',
     "tests/high/TopTest.cpp": '#include "high/Top.h"\n#include "tests/support/Helper.h"\n',
     "high/Top.h": "#pragma once\n",
+    "low/up/Raised.h": '#pragma once\n#include "high/Top.h"\n#include "low/Base.h"\n',
     "tool/Main.cpp": '// #include "tests/low/Nothing.h" is a comment, not an include\n#include "high/Top.h"\n',
     "build/rel/CMakeCache.txt": "",
     "build/rel/generated/Stray.cpp": '#include "nowhere.h"\n',
@@ -79,6 +82,18 @@ class LayerChecker(unittest.TestCase):
             "a library's second folder reaches up": (
                 {"extra/Other.cpp": '#include "high/Top.h"\n'},
                 'extra/Other.cpp:1: #include "high/Top.h": mid is below high and may not include it',
+            ),
+            "a folder below reaches the deeper folder a higher layer holds": (
+                {"low/Base.cpp": '#include "low/up/Raised.h"\n'},
+                'low/Base.cpp:1: #include "low/up/Raised.h": low is below high and may not include it',
+            ),
+            "a layer includes another on the same lower one": (
+                {"mid/Middle.cpp": '#include "side/Side.h"\n'},
+                'mid/Middle.cpp:1: #include "side/Side.h": mid does not use side',
+            ),
+            "a layer includes one that uses it": (
+                {"side/Side.h": '#pragma once\n#include "high/Top.h"\n'},
+                'side/Side.h:2: #include "high/Top.h": side is below high and may not include it',
             ),
             "a library includes test support": (
                 {"low/Base.cpp": '#include "tests/support/Helper.h"\n'},

@@ -65,7 +65,7 @@ class FormPage {
     Paginator& paginator = m_document.GetPaginator();
     m_forms = std::make_unique<PageFormSet>();
     m_owner = std::make_unique<FormPageOwner>(m_out, *m_forms);
-    m_viewOwner = std::make_unique<FormPageViewOwner>(paginator, m_document.GetSurface().Surface());
+    m_viewOwner = std::make_unique<FormPageViewOwner>(paginator);
     m_view = std::make_unique<PageView>(*m_viewOwner);
     if (!m_owner->Ready() || !m_view->SetParent(&m_document.GetSurface().Surface())) {
       err << "nubrio-tool form: the page cannot be made\n";

@@ -26,13 +26,12 @@ namespace nubrio::tool {
 
 class FormPageViewOwner final : public PageViewOwner {
  public:
-  FormPageViewOwner(Paginator& paginator, DrawingSurface& surface) : m_paginator(paginator), m_surface(surface) {}
+  explicit FormPageViewOwner(Paginator& paginator) : m_paginator(paginator) {}
 
   [[nodiscard]] Paginator* GetPaginator() override { return &m_paginator; }
   [[nodiscard]] bool HasDocument() override { return true; }
   [[nodiscard]] std::uint32_t GetDocumentLength() override;
   [[nodiscard]] Rect GetPageRect() override;
-  [[nodiscard]] DrawingSurface* GetSurface() override { return &m_surface; }
   void ActivateArea(ClickArea& /*area*/, const Point& /*point*/) override {}
   void Invalidate() override {}
   bool MovePage(std::int32_t /*code*/, std::uint32_t /*second*/, std::uint32_t /*third*/) override { return false; }
@@ -42,7 +41,6 @@ class FormPageViewOwner final : public PageViewOwner {
 
  private:
   Paginator& m_paginator;
-  DrawingSurface& m_surface;
 };
 
 // The scripts' global object: "document" is the form set.

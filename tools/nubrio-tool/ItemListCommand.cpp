@@ -63,13 +63,13 @@ class ActivationPrinter final : public ItemListListener {
   std::ostream& m_out;
 };
 
-std::string RowName(TableSource& source, const RowPosition& row) {
-  const std::uint32_t index = row.IsRow() ? source.IndexOf(row) : TableSource::kUnknown;
-  return index != TableSource::kUnknown ? std::to_string(index) : std::string("none");
+std::string RowName(RowSource& source, const RowPosition& row) {
+  const std::uint32_t index = row.IsRow() ? source.IndexOf(row) : RowSource::kUnknown;
+  return index != RowSource::kUnknown ? std::to_string(index) : std::string("none");
 }
 
 void PrintList(ItemListControl& list, std::ostream& out) {
-  TableSource& source = *list.GetSource();
+  RowSource& source = *list.GetSource();
   const std::uint32_t count = list.GetEntryCount();
   RowPosition selected;
   auto arrow = [&](bool enabled) { return !list.HasArrows() ? std::string("-") : enabled ? "1" : "0"; };

@@ -27,7 +27,7 @@ class NativeScene {
    public:
     explicit ToolFrame(NativeScene& scene) : m_scene(scene) {}
     [[nodiscard]] bool IsFullScreen() const override { return false; }
-    void ToggleFullScreen(bool, bool) override {}
+    void ToggleFullScreen(FullScreenToggle) override {}
     [[nodiscard]] DrawingSurface* GetSurface() override;
     [[nodiscard]] std::uint32_t GetSettingsWord() const override { return 0; }
     bool RestoreListFocus() override { return false; }

@@ -1,6 +1,6 @@
 // nubrio-tool play: plays Ogg Vorbis files one after the other through the
 // audio player on the null or wav device, with the clock stepped by hand
-// 10 ms at a time, and prints what the player tells its listener.
+// a second at a time, and prints what the player tells its listener.
 #include <charconv>
 #include <ostream>
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClock.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "reader/audio/WaveOutPlayer.h"
 #include "tools/nubrio-tool/AudioFileArgument.h"
@@ -16,7 +17,10 @@
 namespace nubrio::tool {
 namespace {
 
-constexpr uint64_t kStepMs = 10;
+// The device plays a whole step on its own thread, refilling each buffer
+// as it finishes; the player's reports are taken after each step, in the
+// order they were made. Long steps keep a file's writing free of waits.
+constexpr uint64_t kStepMs = 1000;
 // A day of audio at most, should a track never end.
 constexpr uint64_t kMaxSteps = 24ull * 3600 * 1000 / kStepMs;
 
@@ -136,7 +140,8 @@ int RunPlay(ToolInvocation& call) {
     PrintOpen(call.out, player);
     listener.ended = false;
     for (uint64_t step = 0; step < kMaxSteps && !listener.ended && player.IsPlaying(); ++step) {
-      backend.Advance(kStepMs);
+      (void)platform::AudioClock::AdvanceBy(kStepMs);
+      backend.RunUntilIdle();
     }
   }
   player.Stop();

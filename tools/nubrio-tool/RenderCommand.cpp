@@ -32,7 +32,6 @@ class RenderOwner final : public PageViewOwner {
   [[nodiscard]] bool HasDocument() override { return true; }
   [[nodiscard]] std::uint32_t GetDocumentLength() override { return m_document.GetPaginator().GetSourceLength(); }
   [[nodiscard]] Rect GetPageRect() override { return m_document.GetPaginator().GetPageRect(); }
-  [[nodiscard]] DrawingSurface* GetSurface() override { return &m_document.GetSurface().Surface(); }
   void ActivateArea(ClickArea& area, const Point& /*point*/) override {
     if (area.target) {
       m_out << "link kind=" << static_cast<std::uint32_t>(area.target->kind)

@@ -2,6 +2,7 @@
 // entries and their links, inflections, compounds and spelling suggestions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "book/index/IndexLookup.h"
 #include "book/index/WordLookup.h"
 #include "tests/book/document/FixtureBookDocument.h"
+#include "tests/fixtures/gen/BookFixture.h"
 #include "tests/fixtures/gen/DictionaryFixture.h"
+#include "tests/fixtures/gen/IndexFixture.h"
 #include "tests/fixtures/gen/LexiconFixture.h"
 
 namespace nubrio {
@@ -99,6 +102,69 @@ TEST(WordLookup, BaseFormsThroughReplacementEndings) {
                                               {"banked", ""},
                                               {"cityed", ""},
                                           });
+}
+
+// A dictionary whose main index holds the keys (with their classes, tag
+// 42) and whose inflection table holds suffix rules (with theirs, tag 27).
+test::PalmDatabaseFixture RuleBook(const std::vector<test::IndexEntryFixture>& keys,
+                                   const std::vector<test::IndexEntryFixture>& rules) {
+  test::IndexFixtureOptions mainOptions;
+  mainOptions.tagx = {{42, 1, 0x03, 0}, {0, 0, 0, 1}};
+  test::IndexFixtureOptions ruleOptions;
+  ruleOptions.tagx = {{27, 1, 0x03, 0}, {0, 0, 0, 1}};
+  test::BookFixtureOptions options;
+  options.headerLength = 232;
+  options.extraRecords = test::BuildIndex(keys, mainOptions);
+  options.indexRecords = {{0, 2}, {5, static_cast<uint32_t>(2 + options.extraRecords.size())}};
+  for (std::vector<uint8_t>& record : test::BuildIndex(rules, ruleOptions)) {
+    options.extraRecords.push_back(std::move(record));
+  }
+  const std::string text = "<html><body><p>rules</p></body></html>";
+  return test::BuildBook(std::vector<uint8_t>(text.begin(), text.end()), options).database;
+}
+
+std::vector<uint8_t> Rule(const char* inflectedReversed, const char* baseReversed) {
+  std::vector<uint8_t> rule{2};
+  for (const char* c = inflectedReversed; *c != '\0'; ++c) rule.push_back(static_cast<uint8_t>(*c));
+  rule.push_back(3);
+  for (const char* c = baseReversed; *c != '\0'; ++c) rule.push_back(static_cast<uint8_t>(*c));
+  return rule;
+}
+
+std::vector<uint8_t> Key(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
+
+TEST(WordLookup, EveryFittingRuleGivesItsFormInTheOrderOfTheRules) {
+  // Several rules fit a word ending in "s": their forms lie in the index in
+  // another order than their rules (abb before abxa), one form has two
+  // entries of which the rule's class picks the second, one is in no
+  // class of its rule and one is no key. The rule of the longer ending is
+  // tried first.
+  const std::vector<test::IndexEntryFixture> keys = {
+      {Key("a"), {{42, {1}}}},    {Key("ab"), {{42, {1}}}},   {Key("abb"), {{42, {2}}}},
+      {Key("abb"), {{42, {1}}}},  {Key("abe"), {{42, {2}}}},  {Key("abxa"), {{42, {1}}}},
+  };
+  const std::vector<test::IndexEntryFixture> rules = {
+      {Rule("s", ""), {{27, {1}}}},   {Rule("s", "ax"), {{27, {1}}}}, {Rule("s", "b"), {{27, {1}}}},
+      {Rule("s", "e"), {{27, {3}}}},  {Rule("s", "q"), {{27, {1}}}},  {Rule("sb", ""), {{27, {1}}}},
+  };
+  FixtureBookDocument book(RuleBook(keys, rules));
+  ASSERT_TRUE(book.Opened());
+  RefPtr<BookIndexTable> table = book.Table(u"special_table=default");
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->GetInflectionKind(), InflectionKind::kSuffixRules);
+  const FindCase cases[] = {
+      {"abs", "0 a|1 ab|5 abxa|3 abb"},
+      {"abbs", "1 ab|3 abb"},
+      {"abe", "4 abe"},
+      {"s", ""},
+      {"zzs", ""},
+  };
+  for (const FindCase& c : cases) {
+    std::vector<IndexPosition> found;
+    const bool any = table->FindWord(Wide(c.word), found, {});
+    EXPECT_EQ(any, *c.found != '\0') << c.word;
+    EXPECT_EQ(Describe(*table, found), c.found) << c.word;
+  }
 }
 
 TEST(WordLookup, InflectionKindsAndRuleKeys) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "book/index/IndexEntryReader.h"
+#include "book/index/NearbySearch.h"
 #include "tests/book/index/IndexTestDatabase.h"
 #include "tests/fixtures/gen/DictionaryFixture.h"
 #include "tests/fixtures/gen/IndexFixture.h"
@@ -362,6 +363,51 @@ TEST(IndexReaderModel, WalksConversionsAndSearchesEqualASortedList) {
         ASSERT_EQ(run, std::count_if(lower, model.keys.end(),
                                      [&](const std::string& k) { return Folded(k) == Folded(key); }));
       }
+    }
+  }
+}
+
+TEST(IndexReaderModel, NearbySearchesFindWhatSearchesFind) {
+  // Keys one entry, a few or many away from the last one found, in either
+  // direction, in equal runs (of keys folded alike), past the ends and
+  // between keys.
+  std::mt19937 random(47);
+  for (int round = 0; round < 24; ++round) {
+    ModelIndex model = RandomIndex(random, 1 + random() % 300, false);
+    auto database = test::DatabaseOfRecords(model.records);
+    IndexReader reader;
+    ASSERT_TRUE(reader.Open(*database, 0));
+    ASSERT_TRUE(NearbySearch::Applies(reader));
+    NearbySearch nearby(reader);
+    const auto total = static_cast<uint32_t>(model.keys.size());
+    uint32_t last = 0;
+    for (int query = 0; query < 300; ++query) {
+      std::string key;
+      switch (query % 4) {
+        case 0:
+          key = model.keys[random() % total];
+          break;
+        case 1: {
+          const int64_t near = int64_t{last} + static_cast<int64_t>(random() % 9) - 4;
+          key = model.keys[static_cast<size_t>(std::clamp<int64_t>(near, 0, total - 1))];
+          break;
+        }
+        case 2:
+          key = model.keys[static_cast<size_t>(std::min<uint64_t>(total - 1, uint64_t{last} + random() % 150))];
+          break;
+        default:
+          for (size_t j = 0, length = random() % 7; j < length; ++j) key += "aAbcdgh-"[random() % 8];
+          break;
+      }
+      const std::vector<uint8_t> bytes(key.begin(), key.end());
+      IndexSearchOptions raw;
+      raw.raw = true;
+      IndexPosition expected;
+      const bool expectedFound = reader.Search(bytes, expected, raw);
+      IndexPosition position;
+      ASSERT_EQ(nearby.Find(bytes, position), expectedFound) << key << " round " << round;
+      ASSERT_EQ(reader.OrdinalFromPosition(position), reader.OrdinalFromPosition(expected)) << key;
+      last = std::min(reader.OrdinalFromPosition(position), total - 1);
     }
   }
 }

@@ -97,6 +97,8 @@ TEST(KeyPattern, SegmentsAnchorAtBothEndsWithoutOverlapping) {
       {"%ab", "cab", true},    {"a%b%c", "abc", true},  {"a%bb%c", "abc", false}, {"", "", true},
       {"", "--", true},        {"", "a", false},        {"%", "anything", true},  {"_", "-A-", true},
       {"a_c", "abbc", false},  {"A-", "a", false},      {"%%", "", true},         {"b%", "ab", false},
+      {"%ab%", "c-A-bd", true}, {"%ab%", "a", false},   {"%ab%", "aab", true},    {"%a_%", "-a-", false},
+      {"%_b%", "b", false},    {"%b_%", "abab", true},  {"%bb%", "bab", false},   {"%a%", "--", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchBytes(c.like, c.key, words.Get()), c.matches) << c.like << " on " << c.key;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/containers/RowPosition.h"
 #include "database/engine/DatabaseStringPool.h"
 #include "database/engine/DatabaseTable.h"
-#include "database/rows/RowPosition.h"
 
 namespace nubrio {
 namespace {

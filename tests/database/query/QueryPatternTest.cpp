@@ -163,6 +163,79 @@ TEST(QueryPatterns, LettersOfEitherCaseMatchAlikeInTheFirstLettersAndTheRest) {
   }
 }
 
+TEST(QueryPatterns, FirstLettersNarrowTheScanOfKeysInByteOrder) {
+  // Keys in byte order (no weight table): the spellings of "ab" in either
+  // case, with accents and with ignorable characters before and between
+  // the letters lie apart, among keys that nearly match and many that
+  // cannot.
+  const char* const near[] = {"ab",  "abbey", "Abbot", "ABC", "aBc", "\xC3\xA0" "bc", "\xC3\x81" "Bx",
+                              "-abc", "a-bout", "a_b",  "AB",  "a",   "aa",           "ac",
+                              "Ac",   "a c",    "\xC3\xA1" "a",   "a-c", "-ac", "b", "Ba", "ba"};
+  std::string lines;
+  for (const char* key : near) lines += std::string(key) + "\n";
+  std::mt19937 random(47);
+  constexpr int kOthers = 1500;
+  for (int i = 0; i < kOthers; ++i) {
+    // Letters from d on: none of these keys matches a condition below.
+    for (int k = std::uniform_int_distribution<int>(4, 8)(random); k > 0; --k) {
+      lines += static_cast<char>('d' + std::uniform_int_distribution<int>(0, 22)(random));
+    }
+    lines += "\n";
+  }
+  test::QueryBook book(test::ParseDictionaryLines(lines), {false, 4096});
+  ASSERT_TRUE(book.Opened());
+  RefPtr<QueryResult> all = book.Run(u"select * from words");
+  ASSERT_TRUE(all);
+  BookIndexTable& table = *all->GetTable();
+  std::vector<std::u16string> keys;
+  for (std::uint32_t i = 0; i < table.GetEntryCount(); ++i) {
+    StringSlice text;
+    ASSERT_TRUE(table.GetKeyText(table.PositionFromOrdinal(i), text, false));
+    keys.emplace_back(text.View());
+  }
+  const std::vector<std::u16string> ab = {u"ab",   u"abbey",  u"Abbot", u"ABC", u"aBc", u"\u00e0bc",
+                                          u"\u00c1Bx", u"-abc", u"a-bout", u"a_b",  u"AB"};
+  struct Case {
+    const char16_t* condition;
+    std::vector<std::u16string> matches;
+    bool narrows;  // the scan passes over the keys that cannot match
+  };
+  const Case cases[] = {
+      {u"orth like 'ab%'", ab, true},
+      {u"orth like 'AB%'", ab, true},
+      {u"orth like '\u00e0B%'", ab, true},
+      {u"orth like 'ab'", {u"ab", u"a_b", u"AB"}, true},
+      {u"orth like 'a_c%'", {u"ABC", u"aBc", u"\u00e0bc", u"-abc", u"a c"}, true},
+      {u"orth like 'ab%' and orth like 'a%y'", {u"abbey"}, true},
+      {u"orth like '%bc'", {u"ABC", u"aBc", u"\u00e0bc", u"-abc"}, false},
+      {u"orth like '_b%'", ab, false},
+  };
+  for (const Case& c : cases) {
+    const std::string where(c.condition, c.condition + std::char_traits<char16_t>::length(c.condition));
+    std::vector<std::uint32_t> expected;
+    for (const std::u16string& key : c.matches) {
+      const auto at = std::find(keys.begin(), keys.end(), key);
+      ASSERT_NE(at, keys.end()) << where;
+      expected.push_back(static_cast<std::uint32_t>(at - keys.begin()));
+    }
+    std::sort(expected.begin(), expected.end());
+    for (bool back : {false, true}) {
+      RefPtr<QueryResult> result = book.Run(u"select * from words where " + std::u16string(c.condition));
+      ASSERT_TRUE(result) << where;
+      const std::uint64_t before = result->GetTable()->PatternTests();
+      std::vector<std::uint32_t> found = test::Walk(*result, back);
+      const std::uint64_t tested = result->GetTable()->PatternTests() - before;
+      if (back) std::reverse(found.begin(), found.end());
+      EXPECT_EQ(found, expected) << where << (back ? " backward" : "");
+      if (c.narrows) {
+        EXPECT_LT(tested, std::size(near) * 2) << where << (back ? " backward" : "");
+      } else {
+        EXPECT_GE(tested, std::size_t{kOthers}) << where << (back ? " backward" : "");
+      }
+    }
+  }
+}
+
 TEST(QueryPatterns, CodeFormKeysMatchByTheirCodesWeights) {
   // The dictionary fixture's "names": Æsop (placeholder 3 and E s o p),
   // aesop and Zeno, in codes whose letters weigh alike in either case.

@@ -71,7 +71,7 @@ struct ControlFixture {
 
   // A list of the source's rows over the rect, in the mode, shown,
   // arranged and focused, drawn once.
-  void Show(ItemListControl& list, TableSource* source, std::uint32_t mode, const Rect& rect) {
+  void Show(ItemListControl& list, RowSource* source, std::uint32_t mode, const Rect& rect) {
     list.SetSource(source);
     list.SetDisplayMode(mode);
     list.SetFont(FontDescriptor{16, 0, kTestFace});

@@ -52,7 +52,7 @@ TEST_F(ItemList, RowsAreTheHighlightsHeightAndOnlyTheRowsThatFitAreFetched) {
   EXPECT_EQ(total, 200u);
   source->SetCountKnown(false);
   EXPECT_FALSE(list.GetScrollInfo(first, visible, total));
-  EXPECT_EQ(total, TableSource::kUnknown);
+  EXPECT_EQ(total, RowSource::kUnknown);
 }
 
 TEST_F(ItemList, PagesStopAtBothEndsAndScrollingNeverLeavesTheLastPageShort) {

@@ -152,7 +152,7 @@ TEST_F(Wrappers, HidingTheListGivesItsFocusBackToTheOwner) {
 class Frame final : public ReaderFrameFace {
  public:
   bool IsFullScreen() const override { return false; }
-  void ToggleFullScreen(bool, bool) override {}
+  void ToggleFullScreen(FullScreenToggle) override {}
   DrawingSurface* GetSurface() override { return nullptr; }
   std::uint32_t GetSettingsWord() const override { return settings; }
   bool RestoreListFocus() override { return false; }

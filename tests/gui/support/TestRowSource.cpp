@@ -38,8 +38,6 @@ RowPosition TestRowSource::Next(const RowPosition& position) {
   return RowPosition::At(position.index + 1);
 }
 
-void TestRowSource::GetText(const RowPosition& position, StringSlice& text) { GetFormatted(position, text); }
-
 void TestRowSource::GetFormatted(const RowPosition& position, StringSlice& text) {
   ++m_fetches;
   text.Clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-// A table source of count rows, "Row 0" to "Row count-1", that a test can
+// A row source of count rows, "Row 0" to "Row count-1", that a test can
 // dress row by row: another text, a short text, an icon code, style bytes,
 // rows that cannot be selected. Rows are numbered by their index, so a
 // position is the row's index; it counts the rows it was asked for.
@@ -9,11 +9,11 @@
 #include <map>
 #include <string>
 
-#include "database/rows/TableSource.h"
+#include "gui/controls/RowSource.h"
 
 namespace nubrio::test {
 
-class TestRowSource final : public TableSource {
+class TestRowSource final : public RowSource {
  public:
   // A new source holding its first reference.
   [[nodiscard]] static TestRowSource* Make(std::uint32_t count) { return new TestRowSource(count); }
@@ -40,7 +40,6 @@ class TestRowSource final : public TableSource {
 
   [[nodiscard]] RowPosition Previous(const RowPosition& position) override;
   [[nodiscard]] RowPosition Next(const RowPosition& position) override;
-  void GetText(const RowPosition& position, StringSlice& text) override;
   void GetFormatted(const RowPosition& position, StringSlice& text) override;
   void GetItemRecord(const RowPosition& position, TableItemRecord& item) override;
   [[nodiscard]] std::uint32_t GetIcon(const RowPosition& position) override;

@@ -90,6 +90,9 @@ const FlowCase kCases[] = {
     {"lists", "<html><body><ol><li>a<li>b</ol><ul><li>c</ul><dl><dt>t<dd>d</dl></body></html>"},
     {"table", "<html><body><table border=1 bgcolor=#204060 width=80% cellpadding=3><tr valign=top>"
               "<td colspan=0 rowspan=2>a<th width=20>b</table>after</body></html>"},
+    // A table inside a cell closes the cell and its row; the rows after
+    // it stand in the outer table, and the dump's tree shows them there.
+    {"nested_tables", "<html><body><table><tr><td>a<table><tr><td>b<td>c</table>d<td>e</table>f</body></html>"},
     {"cjk_and_non_joiner", "<html><body>x\xe4\xb8\xad y&zwnj;z</body></html>"},
     {"rules_and_pictures",
      "<html><body><hr color=red width=50%><img src=a.gif width=200><img src=b.gif height=25 align=right>"
@@ -137,8 +140,8 @@ TEST(FlowBuilder, EndOfDocumentEachTimeItIsAsked) {
   LayoutContext context{&styles, &flow, false};
   while (source.Reader().Next() != ItemResult::kEnd) {
   }
-  ASSERT_TRUE(paginator.BuildFlowItems(context, 27));
-  ASSERT_TRUE(paginator.BuildFlowItems(context, 27));
+  ASSERT_TRUE(paginator.GetFlowBuilder().BuildFlowItems(context, 27));
+  ASSERT_TRUE(paginator.GetFlowBuilder().BuildFlowItems(context, 27));
   ASSERT_EQ(flow.ItemCount(), 2u);
   EXPECT_EQ(static_cast<const BreakRecord*>(flow.RecordAt(FlowKind::kBreak, 1))->subtype,
             BreakSubtype::kEndOfDocument);
@@ -152,7 +155,7 @@ TEST(FlowBuilder, SelfClosingTablePartAddsNothing) {
   OpenTagStack styles;
   PageFlow flow;
   LayoutContext context{&styles, &flow, false};
-  EXPECT_TRUE(paginator.AddTablePart(context, 0, static_cast<std::uint32_t>(MarkupName::Td), false, true));
+  EXPECT_TRUE(paginator.GetFlowBuilder().AddTablePart(context, 0, static_cast<std::uint32_t>(MarkupName::Td), false, true));
   EXPECT_EQ(flow.ItemCount(), 0u);
 }
 

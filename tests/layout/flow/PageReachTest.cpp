@@ -45,6 +45,19 @@ std::string SampleFile(const char* name) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// Long enough that reading the states before a far page keeps states on
+// the way, which later go-tos start from.
+std::string StructuredLong() {
+  const std::string one = StructuredHtml();
+  const std::size_t bodyStart = one.find("<body>") + 6;
+  const std::size_t bodyEnd = one.rfind("</body>");
+  std::string out = one.substr(0, bodyEnd);
+  for (int copy = 1; copy < 8; ++copy) {
+    out += one.substr(bodyStart, bodyEnd - bodyStart);
+  }
+  return out + "</body></html>";
+}
+
 std::string Welcome() { return SampleFile("welcome.html"); }
 std::string WelcomeMore() { return SampleFile("welcome-more.html"); }
 
@@ -52,6 +65,7 @@ const BookCase kBooks[] = {
     {"Structured", StructuredHtml, 20},
     {"Welcome", Welcome, 6},
     {"WelcomeMore", WelcomeMore, 1},
+    {"StructuredLong", StructuredLong, 160},
 };
 
 const SizeCase kSizes[] = {
@@ -114,17 +128,21 @@ std::string FirstDifference(const ShownPage& expected, const ShownPage& actual, 
 
 class PageReach : public ::testing::TestWithParam<std::tuple<BookCase, SizeCase>> {};
 
-TEST_P(PageReach, EveryPageLooksTheSameGoneToRestoredOrTurnedTo) {
-  const auto& [book, size] = GetParam();
-  const std::string html = book.html();
-  const PageSetup setup = SetupOf(size);
+struct TurnedPages {
+  std::vector<ShownPage> pages;
+  std::vector<PagePosition> positions;
+  std::vector<std::vector<std::uint8_t>> states;
+};
+
+// Every page of the book turned to from the first, with its saved state.
+void TurnThrough(const std::string& html, const PageSetup& setup, TurnedPages& out) {
   PagedText turned(html, ReaderKind::kMarkup, setup);
   ASSERT_TRUE(turned.IsLaidOut());
   MakeVisible(turned);
   Paginator& paginator = turned.GetPaginator();
-  std::vector<ShownPage> pages;
-  std::vector<PagePosition> positions;
-  std::vector<std::vector<std::uint8_t>> states;
+  std::vector<ShownPage>& pages = out.pages;
+  std::vector<PagePosition>& positions = out.positions;
+  std::vector<std::vector<std::uint8_t>>& states = out.states;
   for (;;) {
     ShownPage shown;
     ASSERT_TRUE(Show(turned, shown)) << "page " << pages.size() + 1;
@@ -141,6 +159,17 @@ TEST_P(PageReach, EveryPageLooksTheSameGoneToRestoredOrTurnedTo) {
       break;
     }
   }
+}
+
+TEST_P(PageReach, EveryPageLooksTheSameGoneToRestoredOrTurnedTo) {
+  const auto& [book, size] = GetParam();
+  const std::string html = book.html();
+  const PageSetup setup = SetupOf(size);
+  TurnedPages turned;
+  ASSERT_NO_FATAL_FAILURE(TurnThrough(html, setup, turned));
+  const std::vector<ShownPage>& pages = turned.pages;
+  const std::vector<PagePosition>& positions = turned.positions;
+  const std::vector<std::vector<std::uint8_t>>& states = turned.states;
   ASSERT_GE(pages.size(), size.width == kSizes[0].width ? book.minimumPages : 1u);
   // A few pages that differ tell the fault; the rest would repeat it.
   for (std::size_t i = 0; i < pages.size() && !HasFailure(); ++i) {
@@ -166,6 +195,27 @@ TEST_P(PageReach, EveryPageLooksTheSameGoneToRestoredOrTurnedTo) {
       EXPECT_EQ(shown.dump, expected.dump) << "page " << i + 1 << " restored";
       EXPECT_EQ(FirstDifference(expected, shown, size.width), "") << "page " << i + 1 << " restored";
     }
+  }
+}
+
+// One reader going to every page from the last to the first: each go-to
+// reads the states before its page starting from what the earlier ones
+// passed on their way.
+TEST_P(PageReach, OneReaderGoingBackFromTheEndShowsEveryPageAsTurnedTo) {
+  const auto& [book, size] = GetParam();
+  const std::string html = book.html();
+  const PageSetup setup = SetupOf(size);
+  TurnedPages turned;
+  ASSERT_NO_FATAL_FAILURE(TurnThrough(html, setup, turned));
+  PagedText reached(html, ReaderKind::kMarkup, setup);
+  MakeVisible(reached);
+  for (std::size_t i = turned.pages.size(); i-- > 0 && !HasFailure();) {
+    const ShownPage& expected = turned.pages[i];
+    ShownPage shown;
+    ASSERT_TRUE(reached.GetPaginator().GoToSourcePosition(expected.start)) << "page " << i + 1;
+    ASSERT_TRUE(Show(reached, shown));
+    EXPECT_EQ(shown.dump, expected.dump) << "page " << i + 1;
+    EXPECT_EQ(FirstDifference(expected, shown, size.width), "") << "page " << i + 1;
   }
 }
 

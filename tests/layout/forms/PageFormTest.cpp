@@ -123,6 +123,86 @@ TEST(PageForm, StoredFormWithoutLogFailsAndBlockedSubmitKeepsValues) {
   EXPECT_TRUE(f.owner.navigations.empty());
 }
 
+// A form longer than a page: fields a, b (checked box), c (unchecked box),
+// s (a list) and t0..t39, then the submit button on a later page.
+std::string LongFormPage() {
+  std::string html =
+      "<html><body><form name=f action=\"go\"><input name=a value=x><br>"
+      "<input type=checkbox name=b value=yes checked><br><input type=checkbox name=c value=on><br>"
+      "<select name=s><option>one<option value=2 selected>two</select><br>";
+  for (int i = 0; i < 40; ++i) {
+    html += "<input name=t" + std::to_string(i) + " value=" + std::to_string(i) + "><br>";
+  }
+  return html + "<input type=submit></form></body></html>";
+}
+
+// The controls of the pages turned away from are gone; what the fields
+// held is still sent with the rest from the last page.
+TEST(PageForm, AFormOverSeveralPagesIsSentWholeFromItsLastPage) {
+  const std::string html = LongFormPage();
+  Fixture f(html.c_str());
+  f.Type(u"a", u"!");
+  Paginator& paginator = f.text.GetPaginator();
+  int turns = 0;
+  while (f.Control(u"") == nullptr && turns < 20) {
+    ASSERT_TRUE(paginator.Move(paginator.GetPageStartPosition(), static_cast<std::int32_t>(MoveCode::kTurn)));
+    bool currentKept = false;
+    (void)paginator.DiscardPagesExcept(paginator.GetPageStartPosition(), currentKept);
+    ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+    ++turns;
+  }
+  ASSERT_GT(turns, 0);
+  ASSERT_EQ(dynamic_cast<TextInputControl*>(f.Control(u"a")), nullptr) << "the first page's controls are still there";
+  ASSERT_NE(f.Control(u""), nullptr);
+  f.Control(u"")->RaiseEvent(ControlEvent::kClick);
+  std::u16string expected = u"go?a=x!&b=yes&s=2";
+  for (int i = 0; i < 40; ++i) {
+    const std::string part = "&t" + std::to_string(i) + "=" + std::to_string(i);
+    expected += std::u16string(part.begin(), part.end());
+  }
+  EXPECT_EQ(f.owner.navigations, std::vector<std::u16string>{expected});
+}
+
+// Every way to a page shows its controls once it is painted, whether the
+// page was laid out before it was shown (a turn) or after (a far move, a
+// place restored).
+TEST(PageForm, TheControlsOfAShownPageShowHoweverThePageWasReached) {
+  const std::string html = LongFormPage();
+  struct Case {
+    const char* way;
+    bool (*reach)(Paginator&);
+  };
+  const Case cases[] = {
+      {"turns", [](Paginator& p) {
+         return p.Move(p.GetPageStartPosition(), static_cast<std::int32_t>(MoveCode::kTurn)) &&
+                p.Move(p.GetPageStartPosition(), static_cast<std::int32_t>(MoveCode::kTurn));
+       }},
+      {"page number", [](Paginator& p) { return p.GoToPage(3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    Fixture f(html.c_str());
+    Paginator& paginator = f.text.GetPaginator();
+    paginator.ShowCurrentPage();
+    ASSERT_TRUE(c.reach(paginator));
+    bool currentKept = false;
+    (void)paginator.DiscardPagesExcept(paginator.GetPageStartPosition(), currentKept);
+    (void)paginator.PaintSlot(true, kNoPage);
+    PageSlot* slot = paginator.GetCurrentSlot();
+    ASSERT_NE(slot, nullptr);
+    int shown = 0;
+    int hidden = 0;
+    for (std::uint32_t i = 0; i < slot->areas.Count(); ++i) {
+      ClickArea& area = slot->areas.At(i);
+      if (auto* control = area.object ? dynamic_cast<FormControl*>(area.object->GetElement()) : nullptr) {
+        ++(control->IsShown() ? shown : hidden);
+      }
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(hidden, 0);
+  }
+}
+
 // What Python's URL quoting makes of the Latin-1 bytes 1 to 255; empty
 // when there is no python3.
 std::string PythonQuotedLatin1() {

@@ -320,7 +320,7 @@ TEST_F(SelectFixture, QuerySourceFillsTheRowsAndRecordSetReadsTheChosenOne) {
   // The rows are the query's, first to last.
   RefPtr<QueryResult> expected = book.Run(query);
   ASSERT_TRUE(expected);
-  TableSource* rows = list.GetItemList()->GetSource();
+  auto* rows = dynamic_cast<TableSource*>(list.GetItemList()->GetSource());
   ASSERT_NE(rows, nullptr);
   const RowPosition first = rows->Next(RowPosition::BeforeStart());
   const RowPosition second = rows->Next(first);

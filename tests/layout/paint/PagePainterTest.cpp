@@ -114,6 +114,55 @@ TEST(PagePainter, StylesBackgroundsListsAndRules) {
   EXPECT_EQ(areas->Get(0).CountRects(), 2u);
 }
 
+// Text is drawn over what lies under it: in a framed cell, after a table
+// and in a list after one, each run's box keeps mostly the page's colour
+// (a frame's colour left behind once filled every run's box with black).
+TEST(PagePainter, TextInAndAfterFramedTablesIsGlyphsNotBoxes) {
+  PageSetup setup;
+  setup.faces = MeasuringSurface::Faces::kDejaVu;
+  PagedText text(
+      "<html><body><p>before</p><table border=1><tr><th>Name</th><td bgcolor=#ffe0a0>alpha</td></tr></table>"
+      "<p>after the table</p><ul><li>an item</ul></body></html>",
+      ReaderKind::kMarkup, setup);
+  Shown(text);
+  ASSERT_TRUE(text.GetPaginator().PaintSlot(true, kNoPage));
+  std::vector<std::uint32_t> pixels;
+  std::string error;
+  ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
+  const int width = text.GetPaginator().GetPageRect().width;
+  PageSlot* slot = text.GetPaginator().GetCurrentSlot();
+  ASSERT_NE(slot, nullptr);
+  int runs = 0;
+  FlowCursor at;
+  for (at.Init(slot->flow, true); !at.AtEnd(); at.Advance()) {
+    if (at.Kind() != FlowKind::kLine) {
+      continue;
+    }
+    LineItemWalker walker(slot->flow, at, text.GetPaginator().GetDisplaySettings().defaultAlignment);
+    LineItem item;
+    while (walker.Next(item)) {
+      if (item.kind != FlowKind::kTextRun) {
+        continue;
+      }
+      const TextRunRecord& run = slot->flow.GetTextRun(item.at.records[7]);
+      SCOPED_TRACE(std::string(run.text.View().begin(), run.text.View().end()));
+      ++runs;
+      std::uint32_t black = 0;
+      std::uint32_t all = 0;
+      for (int y = run.y; y < run.y + walker.Line().height; ++y) {
+        for (int x = item.x; x < item.x + item.width; ++x) {
+          ++all;
+          black += (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)] & 0xFFFFFF) == 0;
+        }
+      }
+      ASSERT_GT(all, 0u);
+      EXPECT_LT(black * 2, all);
+    }
+  }
+  EXPECT_GE(runs, 5);
+}
+
 TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
   PagedText text(kStyles, ReaderKind::kMarkup);
   MemoryAnnotations* annotations = new MemoryAnnotations({{kAnnotationBookmark, 40, 41, 0},
@@ -223,6 +272,60 @@ TEST(PagePainter, MarkColoursAndSpans) {
   MarkSpan c{Rect{20, 0, 5, 4}, 8, 0};
   EXPECT_FALSE(MarkSpan::MergeOrSwap(a, c));
   EXPECT_EQ(a.key, 8u);
+}
+
+// A note's tip area is made with the page's layout: asked for before any
+// painting, it stands over the note's last mark, and the painter then draws
+// that mark at the same rectangle.
+TEST(PagePainter, TheTipAreaOfANoteStandsOverItsMarkBeforePainting) {
+  struct Case {
+    const char* name;
+    std::uint32_t style;
+    bool underline;
+    std::uint32_t colour;
+  };
+  const Case cases[] = {
+      {"underlined mark", 0x23, true, 0x0000FF},
+      {"framed mark", 0x01, false, 0xFF0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagedText text(kStyles, ReaderKind::kMarkup);
+    MemoryAnnotations* annotations = new MemoryAnnotations({{kAnnotationNote, 120, 140, c.style}});
+    Paginator& paginator = text.GetPaginator();
+    paginator.SetAnnotationFile(annotations);
+    ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+    const ObjectPagedArray<ClickArea>* areas = paginator.GetLinkAreas();
+    ASSERT_NE(areas, nullptr);
+    ASSERT_GE(areas->Count(), 2u);
+    const ClickArea& tip = areas->Get(areas->Count() - 1);
+    ASSERT_TRUE(tip.target);
+    EXPECT_EQ(std::u16string(tip.target->text.View()), u"display_tip(\"say \\\"hi\\\"\",1)");
+    ASSERT_EQ(tip.CountRects(), 1u);
+    const Rect rect = tip.RectAt(0);
+    ASSERT_FALSE(rect.IsEmpty());
+
+    ASSERT_TRUE(Shown(text).GetPaginator().PaintSlot(true, kNoPage));
+    EXPECT_EQ(paginator.GetLinkAreas()->Count(), areas->Count()) << "painting makes no areas of its own";
+    std::vector<std::uint32_t> pixels;
+    std::string error;
+    ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+      return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(paginator.GetPageRect().width) +
+                    static_cast<std::size_t>(x)] &
+             0xFFFFFF;
+    };
+    const std::int32_t right = rect.x + rect.width - 1;
+    const std::int32_t bottom = rect.y + rect.height - 1;
+    EXPECT_EQ(pixel(rect.x, bottom), c.colour);
+    EXPECT_EQ(pixel(right, bottom), c.colour);
+    if (!c.underline) {
+      EXPECT_EQ(pixel(rect.x, rect.y), c.colour);
+      EXPECT_EQ(pixel(right, rect.y), c.colour);
+    }
+    paginator.SetAnnotationFile(nullptr);
+    (void)annotations->Release();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "layout/dump/BoxIcons.h"
 #include "layout/dump/TableCells.h"
+#include "layout/flow/PageFlow.h"
 #include "tests/layout/support/PagedText.h"
 #include "tests/support/GoldenFile.h"
 
@@ -115,6 +116,53 @@ TEST(TableLayout, NoPageEndsInsideARowSpan) {
         break;
       }
     }
+  }
+}
+
+// The rows of the first table on the current page, or -1 without one.
+std::int64_t FirstTableRows(Paginator& paginator) {
+  const PageSlot* slot = paginator.LayOutCurrentPage();
+  if (slot == nullptr) {
+    return -1;
+  }
+  FlowCursor at;
+  for (at.Init(slot->flow, true); !at.AtEnd(); at.Advance()) {
+    if (at.Kind() == FlowKind::kTable) {
+      return static_cast<const TableRecord*>(slot->flow.RecordAt(FlowKind::kTable, at.records[4]))->rowCount;
+    }
+  }
+  return -1;
+}
+
+// A row span ends at the table's last row: a hostile span makes no empty
+// rows past it (tens of thousands of them, sized at every layout of the
+// page), and the spanning cell still reaches the bottom of the table.
+TEST(TableLayout, RowSpansEndAtTheLastRow) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::int64_t rows;
+  };
+  const Case cases[] = {
+      {"a huge span in the first row",
+       "<html><body><table><tr><td rowspan=1000000000>a</td><td>b</td></tr><tr><td>c</td></tr>"
+       "<tr><td>d</td></tr></table></body></html>",
+       3},
+      {"a span in the last row", "<html><body><table><tr><td>a</td></tr><tr><td rowspan=70000>b</td></tr>"
+       "</table></body></html>", 2},
+      {"a span the document's end closes", "<html><body><table><tr><td rowspan=500>a</td><td>b</td></tr></body>"
+       "</html>", 1},
+      {"a span that fits", "<html><body><table><tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr>"
+       "<tr><td>d</td></tr></table></body></html>", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagedText text(c.text, ReaderKind::kMarkup, PageSetup{});
+    ASSERT_TRUE(text.IsLaidOut());
+    EXPECT_EQ(FirstTableRows(text.GetPaginator()), c.rows);
+    const PageSlot* slot = text.GetPaginator().LayOutCurrentPage();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(CellsLieInsideTheirTables(slot->flow));
   }
 }
 

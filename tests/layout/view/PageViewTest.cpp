@@ -22,7 +22,6 @@ class RecordingOwner final : public PageViewOwner {
   [[nodiscard]] bool HasDocument() override { return hasDocument; }
   [[nodiscard]] std::uint32_t GetDocumentLength() override { return m_text.GetPaginator().GetSourceLength(); }
   [[nodiscard]] Rect GetPageRect() override { return m_text.GetPaginator().GetPageRect(); }
-  [[nodiscard]] DrawingSurface* GetSurface() override { return &m_text.GetSurface().Surface(); }
   [[nodiscard]] bool IsBusy() override { return busy; }
   void ActivateArea(ClickArea& area, const Point& /*point*/) override {
     calls.push_back("activate " + std::string(area.target->text.View().begin(), area.target->text.View().end()));

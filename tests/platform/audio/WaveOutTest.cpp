@@ -9,22 +9,14 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClock.h"
 #include "platform/audio/WaveOut.h"
+#include "tests/platform/audio/WaveFormats.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 namespace nubrio::platform {
 namespace {
 
-WAVEFORMATEX Pcm16(WORD channels, DWORD rate) {
-  WAVEFORMATEX format;
-  format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = channels;
-  format.nSamplesPerSec = rate;
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = static_cast<WORD>(channels * 2);
-  format.nAvgBytesPerSec = format.nBlockAlign * rate;
-  return format;
-}
+using test::Pcm16;
 
 // What the completion callback saw; it may write the buffer it got back
 // again, as a player refills.
@@ -32,6 +24,9 @@ struct Completions {
   std::mutex mutex;
   std::vector<WAVEHDR*> headers;
   std::vector<std::thread::id> threads;
+  // The clock's reading in each callback, when a clock is given.
+  const VirtualClock* clock = nullptr;
+  std::vector<uint64_t> times;
   int rewrites = 0;
 
   static void Callback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR /*param2*/) {
@@ -45,6 +40,7 @@ struct Completions {
       std::lock_guard lock(self->mutex);
       self->headers.push_back(header);
       self->threads.push_back(std::this_thread::get_id());
+      self->times.push_back(self->clock != nullptr ? self->clock->NowMs() : 0);
       if (self->rewrites > 0) {
         --self->rewrites;
         rewrite = true;
@@ -67,6 +63,7 @@ class WaveOutTest : public ::testing::Test {
     m_previous = AudioClock::Current();
     AudioClock::UseManual(&clock);
     SetAudioBackend(AudioBackendSpec());
+    completions.clock = &clock;
   }
   ~WaveOutTest() override {
     if (device != nullptr) {
@@ -175,6 +172,63 @@ TEST_F(WaveOutTest, ACallbackThatWritesAgainKeepsTheDevicePlayingWithinOneAdvanc
   EXPECT_EQ(AudioClock::AdvanceBy(100), 10);
   EXPECT_EQ(completions.Count(), 10u);
   EXPECT_FALSE(AudioClock::NextDue());
+}
+
+// One device plays a whole advance on its own thread; two are stepped
+// together. Either way each callback runs on a device thread, sees the
+// clock at its own buffer's end, and runs before that device's next buffer
+// is played.
+TEST_F(WaveOutTest, EveryCallbackSeesTheClockAtItsBuffersEndWithOneDeviceOrTwo) {
+  struct Case {
+    bool second;
+    std::vector<uint64_t> first;
+    std::vector<uint64_t> other;
+  };
+  const Case cases[] = {
+      {false, {1010, 1020, 1030, 1040, 1050}, {}},
+      {true, {1010, 1020, 1030, 1040, 1050}, {1020, 1040, 1060}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second ? "two devices" : "one device");
+    clock = VirtualClock(1000);
+    completions.headers.clear();
+    completions.threads.clear();
+    completions.times.clear();
+    Open(2, 44100);
+    Buffer(0, 441);  // 10 ms, played five times
+    completions.rewrites = 4;
+    Completions other;
+    other.clock = &clock;
+    other.rewrites = 2;
+    HWAVEOUT second = nullptr;
+    std::vector<int16_t> samples(882 * 2);
+    WAVEHDR header{};
+    if (c.second) {
+      WAVEFORMATEX format = Pcm16(2, 44100);
+      ASSERT_EQ(waveOutOpen(&second, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Completions::Callback),
+                            reinterpret_cast<DWORD_PTR>(&other), CALLBACK_FUNCTION),
+                MMSYSERR_NOERROR);
+      header.lpData = reinterpret_cast<char*>(samples.data());
+      header.dwBufferLength = 882 * 4;  // 20 ms, played three times
+      ASSERT_EQ(waveOutPrepareHeader(second, &header, sizeof(header)), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveOutWrite(second, &header, sizeof(header)), MMSYSERR_NOERROR);
+    }
+    Write(0);
+    EXPECT_EQ(AudioClock::AdvanceBy(100), static_cast<int>(c.first.size() + c.other.size()));
+    EXPECT_EQ(completions.times, c.first);
+    EXPECT_EQ(other.times, c.other);
+    for (const std::thread::id& thread : completions.threads) {
+      EXPECT_NE(thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(clock.NowMs(), 1100u);
+    if (second != nullptr) {
+      EXPECT_EQ(waveOutUnprepareHeader(second, &header, sizeof(header)), MMSYSERR_NOERROR);
+      EXPECT_EQ(waveOutClose(second), MMSYSERR_NOERROR);
+    }
+    EXPECT_EQ(waveOutUnprepareHeader(device, &headers[0], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    device = nullptr;
+  }
 }
 
 TEST_F(WaveOutTest, PauseHoldsTheQueueAndResetHandsItAllBack) {

@@ -21,6 +21,76 @@ TEST(DevicePath, ResolvesEachComponentExactlyOrIgnoringCase) {
   EXPECT_EQ(*HostPathOf(u"/eBooks/./Covers/"), root / "eBooks" / "Covers");
 }
 
+// Each look reads the folder as it is then: a name made, renamed or removed
+// in another case right after a look (well within one tick of the clock that
+// stamps folders) is seen by the next.
+TEST(DevicePath, EachLookSeesTheFolderAsItIsNow) {
+  test::TempDeviceRoot root;
+  fs::create_directories(root / "eBooks");
+  test::WriteFileText(root / "eBooks" / "other.txt", "x");
+  enum class Change { kNone, kMake, kRenameOtherTo, kRemove };
+  struct Step {
+    Change change;
+    const char* name;
+    const char* found;
+  };
+  const Step steps[] = {
+      {Change::kNone, "", "book.txt"},  // a miss keeps the spelling asked for
+      {Change::kMake, "BOOK.TXT", "BOOK.TXT"},
+      {Change::kMake, "Book.txt", "BOOK.TXT"},  // the first in byte order
+      {Change::kRemove, "BOOK.TXT", "Book.txt"},
+      {Change::kRemove, "Book.txt", "book.txt"},
+      // Same number of entries before and after: only the name changes.
+      {Change::kRenameOtherTo, "bOOK.txt", "bOOK.txt"},
+      {Change::kMake, "BOOK.txt", "BOOK.txt"},
+  };
+  for (const Step& step : steps) {
+    const fs::path changed = root / "eBooks" / step.name;
+    switch (step.change) {
+      case Change::kNone:
+        break;
+      case Change::kMake:
+        test::WriteFileText(changed, "x");
+        break;
+      case Change::kRenameOtherTo:
+        fs::rename(root / "eBooks" / "other.txt", changed);
+        break;
+      case Change::kRemove:
+        fs::remove(changed);
+        break;
+    }
+    EXPECT_EQ(*HostPathOf(u"\\EBOOKS\\book.txt"), root / "eBooks" / step.found) << step.name;
+  }
+}
+
+// Folders too big for one read of their entries, names that are not UTF-8
+// and names of the same length that differ are all looked through.
+TEST(DevicePath, FindsAnotherCaseAmongManyEntries) {
+  test::TempDeviceRoot root;
+  const fs::path folder = root / "Many";
+  fs::create_directories(folder);
+  for (int i = 0; i < 1500; ++i) {
+    test::WriteFileText(folder / ("Entry-with-a-long-name-" + std::to_string(i) + ".TXT"), "x");
+  }
+  test::WriteFileText(folder / "BAD\xff\xff.txt", "x");  // as long as "bad\u00ff.txt" in UTF-8
+  test::WriteFileText(folder / "\xc3\x89t\xc3\xa9.txt", "x");
+  struct Case {
+    std::u16string_view look;
+    fs::path found;
+  };
+  const Case cases[] = {
+      {u"\\many\\entry-with-a-long-name-0.txt", "Entry-with-a-long-name-0.TXT"},
+      {u"\\many\\entry-with-a-long-name-750.txt", "Entry-with-a-long-name-750.TXT"},
+      {u"\\many\\ENTRY-WITH-A-LONG-NAME-1499.txt", "Entry-with-a-long-name-1499.TXT"},
+      {u"\\many\\entry-with-a-long-name-1500.txt", "entry-with-a-long-name-1500.txt"},
+      {u"\\many\\été.TXT", "\xc3\x89t\xc3\xa9.txt"},
+      {u"\\many\\bad\u00ff.txt", "bad\xc3\xbf.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(*HostPathOf(c.look), folder / c.found) << c.found;
+  }
+}
+
 TEST(DevicePath, DotDotStopsAtTheDeviceRoot) {
   test::TempDeviceRoot root;
   fs::path card = root / "card";

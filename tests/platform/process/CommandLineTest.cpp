@@ -56,5 +56,37 @@ TEST(CommandLine, FilesBecomeDevicePathsAndEverythingElsePasses) {
   EXPECT_EQ(std::u16string(GetCommandLineW()), u"");
 }
 
+// One argument converted on its own, as a program that hands it on itself
+// takes it: the text the line of it alone holds, the problem of the file it
+// names; the line set last stays.
+TEST(CommandLine, OneArgumentConvertsAsTheLineOfItAlone) {
+  nubrio::test::TempDeviceRoot root;
+  nubrio::test::TempDir outside;
+  std::filesystem::create_directories(root / "books");
+  nubrio::test::WriteFileText(root / "books" / "long.txt", "x");
+  const struct {
+    std::string argument;
+    std::u16string text;
+    CommandLineFileProblem problem;
+  } cases[] = {
+      {(root / "books" / "long.txt").string(), u"\\books\\long.txt", CommandLineFileProblem::kNone},
+      {(root / "books" / "long.txt##-pos5").string(), u"\\books\\long.txt##-pos5",
+       CommandLineFileProblem::kNone},
+      {"/QUIT", u"/QUIT", CommandLineFileProblem::kNone},
+      {"http://example.org/a b", u"http://example.org/a b", CommandLineFileProblem::kNone},
+      {"no/such/file.txt", u"no/such/file.txt", CommandLineFileProblem::kMissing},
+      {outside.Path().string(), outside.Path().u16string(), CommandLineFileProblem::kFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    SetCommandLineArguments({"/restart"});
+    const CommandLineArgument converted = ConvertCommandLineArgument(c.argument);
+    EXPECT_EQ(converted.text, c.text);
+    EXPECT_EQ(converted.file.problem, c.problem);
+    EXPECT_EQ(std::u16string(GetCommandLineW()), u"/restart");
+  }
+  SetCommandLineArguments({});
+}
+
 }  // namespace
 }  // namespace nubrio::platform

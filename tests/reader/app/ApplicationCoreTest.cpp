@@ -8,6 +8,7 @@
 #include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/MainWindow.h"
+#include "reader/app/StartFailure.h"
 #include "tests/reader/support/ReaderRun.h"
 
 namespace nubrio {
@@ -62,6 +63,10 @@ TEST(ApplicationCore, AConfigurationThatCannotBeMadeStopsTheStart) {
   // A folder where the configuration file belongs.
   std::filesystem::create_directories(run.Root() / "Windows" / "VRP_global_configuration.vrp");
   EXPECT_EQ(run.Run({}, ""), RunResult::kStartFailed);
+  ASSERT_TRUE(run.StartError().has_value());
+  EXPECT_EQ(run.StartError()->code, static_cast<int>(StartFailure::kConfigFile));
+  EXPECT_NE(run.StartError()->message.find("VRP_global_configuration.vrp"), std::string::npos)
+      << run.StartError()->message;
   EXPECT_EQ(Application::Current(), nullptr);
   EXPECT_EQ(platform::FindWindowW(MainWindow::kClassName, nullptr), nullptr);
 }
@@ -69,9 +74,9 @@ TEST(ApplicationCore, AConfigurationThatCannotBeMadeStopsTheStart) {
 TEST(ApplicationCore, ASecondInstanceRunsOnTheDefaults) {
   test::ReaderRun run;
   ApplicationCore core;
-  ASSERT_FALSE(core.SetUp(false));
+  ASSERT_TRUE(core.SetUp(false).IsOk());
   int strings = 0;
-  ASSERT_FALSE(core.SetUpView(nullptr, &strings));
+  ASSERT_TRUE(core.SetUpView(nullptr, &strings).IsOk());
   EXPECT_EQ(core.GetConfigFile(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(run.Root() / "Windows" / "VRP_global_configuration.vrp"));
   ASSERT_NE(core.GetMainWindow(), nullptr);

@@ -2,12 +2,12 @@
 
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/text/TextString.h"
-#include "platform/process/CommandLine.h"
 #include "platform/win/Win.h"
 #include "reader/app/Application.h"
 #include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/SampleBooks.h"
+#include "reader/app/StartRequest.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 #include "tests/reader/support/ReaderRun.h"
@@ -16,20 +16,13 @@
 namespace nubrio {
 namespace {
 
-std::u16string CommandLineRead(const std::string& argument) {
-  platform::SetCommandLineArguments({argument});
-  TextString line;
-  ReadCommandLine(line);
-  const char16_t* wide = line.GetWide();
-  return wide != nullptr ? std::u16string(wide) : std::u16string();
-}
+std::u16string StartText(const std::string& argument) { return StartRequest::ForArgument(argument).text; }
 
-TEST(ReadCommandLine, AQuotedLineLosesItsFirstAndLastCharacters) {
-  EXPECT_EQ(CommandLineRead("\"\\books\\a b.txt\""), u"\\books\\a b.txt");
-  EXPECT_EQ(CommandLineRead("\"\\books\\a.txt"), u"\\books\\a.tx");
-  EXPECT_EQ(CommandLineRead("\""), u"");
-  EXPECT_EQ(CommandLineRead("oeb:library"), u"oeb:library");
-  platform::SetCommandLineArguments({});
+TEST(StartRequest, AQuotedLineLosesItsFirstAndLastCharacters) {
+  EXPECT_EQ(StartText("\"\\books\\a b.txt\""), u"\\books\\a b.txt");
+  EXPECT_EQ(StartText("\"\\books\\a.txt"), u"\\books\\a.tx");
+  EXPECT_EQ(StartText("\""), u"");
+  EXPECT_EQ(StartText("oeb:library"), u"oeb:library");
 }
 
 TEST(Application, AFreshRootGetsTheSampleBooksAsItsLastDocument) {
@@ -54,7 +47,7 @@ TEST(Application, AFreshRootGetsTheSampleBooksAsItsLastDocument) {
 TEST(Application, OneInstanceRunsPerDevice) {
   test::ReaderRun run;
   auto* first = new Application();
-  ASSERT_TRUE(first->Initialize(true));
+  ASSERT_TRUE(first->Initialize(true).IsOk());
   StringSlice title(std::u16string_view(u"Nubrio Reader"));
   ASSERT_TRUE(first->Create(nullptr, &title, true, false, nullptr));
   (void)first->Show(nullptr, true, false);

@@ -78,7 +78,8 @@ TEST(MainWindow, FullScreenMovesTheWindowsTopAndKeepsItsBottom) {
     (void)GetWindowRect(window, &before);
     for (const Step& step : steps) {
       MoveWindow(window, before.left, kMovedTop, before.right - before.left, before.bottom - kMovedTop, FALSE);
-      application.GetDocumentWindow()->GetFrame()->ToggleFullScreen(step.store, false);
+      application.GetDocumentWindow()->GetFrame()->ToggleFullScreen(
+          {.storeInSettings = step.store, .activate = false});
       RECT rect{};
       (void)GetWindowRect(window, &rect);
       after.push_back(rect);

@@ -105,6 +105,22 @@ TEST_F(ProgramTest, AHeadlessRunWritesTheFirstPage) {
   EXPECT_LT(light, image.pixels.size());
 }
 
+// A start-up step that fails ends the run with an error code, and the
+// error output says what failed; no page is written.
+TEST_F(ProgramTest, AFailedStartSaysWhatFailedAndExitsWithAnError) {
+  // A folder where the configuration file belongs.
+  fs::create_directories(root / "Windows" / "VRP_global_configuration.vrp");
+  // The shell puts the program's error output on the pipe the test reads.
+  test::ChildProcess run({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", test::ProgramPath().string(),
+                          "--headless", "--root", root.string()},
+                         folder.Path(), test::ChildEnvironment{{"DISPLAY", "WAYLAND_DISPLAY"}, {}});
+  std::string output;
+  EXPECT_EQ(run.Finish(output), 1);
+  EXPECT_EQ(output.rfind("nubrio: cannot start: cannot open the configuration file ", 0), 0u) << output;
+  EXPECT_NE(output.find("VRP_global_configuration.vrp"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(folder / "nubrio-page1.png"));
+}
+
 TEST_F(ProgramTest, QuitWithNoInstanceStartsNothing) {
   test::ProgramResult result = test::RunProgram({"--headless", "--root", root.string(), "/quit"}, folder.Path());
   EXPECT_EQ(result.exitCode, 0);

@@ -116,7 +116,7 @@ TEST_F(SideFileProgram, WhatWaitsIsOnDiskWhenTheIdleTimeHasPassed) {
       {"a page turned", [](Application&, test::ReaderRun& run) { run.Backend().Key(platform::VK_NEXT); }, 2, {}},
       {"an annotation made",
        [](Application& application, test::ReaderRun&) {
-         EXPECT_NE(View(application).CreateAnnotationFromText(40, 50, 1, 0, u"a note"), kNone);
+         EXPECT_NE(View(application).Annotations().CreateFromText(40, 50, 1, 0, u"a note"), kNone);
        },
        1,
        {40}},
@@ -182,7 +182,7 @@ TEST_F(SideFileProgram, APlaceSavedUnderTheTextKeyStaysTheBooks) {
   test::BuildBook(text, keyless).database.WriteTo(run.Root() / "books" / "novel.pdb");
   ASSERT_EQ(run.Run({Book("novel.pdb")}, "key PgDn\nkey PgDn\n",
                     [](Application& application) {
-                      EXPECT_NE(View(application).CreateAnnotationFromText(60, 70, 1, 0, u"mine"), kNone);
+                      EXPECT_NE(View(application).Annotations().CreateFromText(60, 70, 1, 0, u"mine"), kNone);
                     }),
             RunResult::kLoopEnded);
   ASSERT_EQ(ReadSideFile(u"\\books\\novel.pdb").page, 3u);

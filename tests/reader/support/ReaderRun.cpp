@@ -5,10 +5,10 @@
 #include "database/services/DatabaseServices.h"
 #include "layout/LayoutHandlers.h"
 #include "platform/ctl/Console.h"
-#include "platform/process/CommandLine.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "reader/app/EventCommands.h"
+#include "reader/app/StartRequest.h"
 #include "reader/app/StatePrinter.h"
 
 namespace nubrio::test {
@@ -26,7 +26,6 @@ ReaderRun::ReaderRun() {
 
 ReaderRun::~ReaderRun() {
   platform::SetConsoleOutput(nullptr);
-  platform::SetCommandLineArguments({});
   RemoveDatabaseServices();
 }
 
@@ -39,7 +38,10 @@ RunResult ReaderRun::Run(const std::vector<std::string>& arguments, const std::s
   platform::MSG stale;
   while (platform::PeekMessageW(&stale, nullptr, platform::WM_QUIT, platform::WM_QUIT, platform::PM_REMOVE)) {
   }
-  platform::SetCommandLineArguments(arguments);
+  if (arguments.size() > 1) {
+    ADD_FAILURE() << "the reader takes one argument";
+  }
+  const StartRequest start = StartRequest::ForArgument(arguments.empty() ? std::string() : arguments[0]);
   platform::EventScript script;
   std::string error;
   if (!platform::ParseEventScript(events, script, error)) {
@@ -53,7 +55,13 @@ RunResult ReaderRun::Run(const std::vector<std::string>& arguments, const std::s
       run->m_probe(*Application::Current());
     }
   };
-  return ReaderMain(&module, ReaderMainHooks{beforeClose, this});
+  Result<RunResult> result = ReaderMain(&module, start, ReaderMainHooks{beforeClose, this});
+  if (!result) {
+    m_startError = result.GetError();
+    return RunResult::kStartFailed;
+  }
+  m_startError.reset();
+  return result.Value();
 }
 
 std::string ReaderRun::TakeOutput() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,9 +26,11 @@ class ReaderRun {
   [[nodiscard]] platform::HeadlessBackend& Backend() { return *m_backend; }
   // Runs the reader on the arguments (host paths, URLs, switches) with the
   // script's lines, to their end; then the probe sees the application,
-  // and the window closes.
+  // and the window closes. A start that fails is kStartFailed, its error
+  // kept for StartError.
   RunResult Run(const std::vector<std::string>& arguments, const std::string& events,
                 std::function<void(Application&)> probe = {});
+  [[nodiscard]] const std::optional<Error>& StartError() const { return m_startError; }
   // What the run printed (message boxes, print answers), and forgets it.
   [[nodiscard]] std::string TakeOutput();
   // The lines that begin with "state ".
@@ -38,6 +41,7 @@ class ReaderRun {
   std::unique_ptr<platform::HeadlessBackend> m_backend;
   std::ostringstream m_output;
   std::function<void(Application&)> m_probe;
+  std::optional<Error> m_startError;
 };
 
 }  // namespace nubrio::test

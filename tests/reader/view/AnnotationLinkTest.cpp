@@ -84,13 +84,13 @@ TEST_F(AnnotationLinkTest, ALinkNeedsBothEndsAndJoinsPlacesOfOneBook) {
     std::uint32_t index = 0;
     // Only a source: nothing is made.
     ASSERT_TRUE(Select(view, Point{30, 40}, Point{60, 60}));
-    view.MarkSelectionAsLinkSource();
-    EXPECT_TRUE(view.HasLinkSource());
-    EXPECT_FALSE(view.CompleteLink(false, index));
+    view.Annotations().MarkSelectionAsLinkSource();
+    EXPECT_TRUE(view.Annotations().HasLinkSource());
+    EXPECT_FALSE(view.Annotations().CompleteLink(false, index));
     EXPECT_EQ(index, kNone);
-    ASSERT_TRUE(view.GoToPage(3));
-    view.MarkLinkTarget();
-    ASSERT_TRUE(view.CompleteLink(true, index));
+    ASSERT_TRUE(view.Navigation().GoToPage(3));
+    view.Annotations().MarkLinkTarget();
+    ASSERT_TRUE(view.Annotations().CompleteLink(true, index));
     EXPECT_EQ(view.GetCurrentPageNumber(), 1);
     AnnotationFile& file = *view.GetAnnotationStore();
     EXPECT_EQ(file.GetBookmarkFlags(index), 32u);
@@ -112,12 +112,12 @@ TEST_F(AnnotationLinkTest, ALinkNeedsBothEndsAndJoinsPlacesOfOneBook) {
 TEST_F(AnnotationLinkTest, ALinkIntoAnotherBookNamesItAndLivesInTheSourceBook) {
   Probe("alpha.pdb", [](ReaderView& view, ReaderFrame& /*frame*/) {
     ASSERT_TRUE(Select(view, Point{20, 20}, Point{60, 40}));
-    view.MarkSelectionAsLinkSource();
+    view.Annotations().MarkSelectionAsLinkSource();
     ASSERT_TRUE(view.Navigate(Text(u"\\books\\beta.pdb"), true));
-    ASSERT_TRUE(view.GoToPage(2));
-    view.MarkLinkTarget();
+    ASSERT_TRUE(view.Navigation().GoToPage(2));
+    view.Annotations().MarkLinkTarget();
     std::uint32_t index = 0;
-    ASSERT_TRUE(view.CompleteLink(false, index));
+    ASSERT_TRUE(view.Annotations().CompleteLink(false, index));
     // Alpha's file, which the reader keeps, is on disk once what waits for
     // the disk has been written.
     view.GetDocumentManager()->WriteOwed();
@@ -139,33 +139,33 @@ TEST_F(AnnotationLinkTest, NextAndPreviousWrapRoundTheBook) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& /*frame*/) {
     std::uint32_t starts[3] = {};
     for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(view.GoToPage(2 + 3 * i));
+      ASSERT_TRUE(view.Navigation().GoToPage(2 + 3 * i));
       std::uint32_t end = 0;
       ASSERT_TRUE(view.GetPageRange(starts[i], end));
       ASSERT_TRUE(view.AddNoteAtSelection(Text(u"mark")));
     }
-    ASSERT_TRUE(view.GoToPage(3));
+    ASSERT_TRUE(view.Navigation().GoToPage(3));
     const auto pageStart = [&view] {
       std::uint32_t start = 0;
       std::uint32_t end = 0;
       (void)view.GetPageRange(start, end);
       return start;
     };
-    EXPECT_TRUE(view.GoToNextAnnotation());
+    EXPECT_TRUE(view.Navigation().GoToNextAnnotation());
     EXPECT_EQ(pageStart(), starts[1]);
-    EXPECT_TRUE(view.GoToNextAnnotation());
+    EXPECT_TRUE(view.Navigation().GoToNextAnnotation());
     EXPECT_EQ(pageStart(), starts[2]);
-    EXPECT_TRUE(view.GoToNextAnnotation());
+    EXPECT_TRUE(view.Navigation().GoToNextAnnotation());
     EXPECT_EQ(pageStart(), starts[0]);
-    EXPECT_TRUE(view.GoToPreviousAnnotation());
+    EXPECT_TRUE(view.Navigation().GoToPreviousAnnotation());
     EXPECT_EQ(pageStart(), starts[2]);
   });
 }
 
 TEST_F(AnnotationLinkTest, ADeclinedDeletionKeepsTheSketchPageOpen) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
-    ASSERT_TRUE(view.AddSketchPage());
-    SketchOverlay* overlay = view.GetSketchOverlay();
+    ASSERT_TRUE(view.Sketches().Add());
+    SketchOverlay* overlay = view.Sketches().GetOverlay();
     ASSERT_NE(overlay, nullptr);
     ASSERT_TRUE(overlay->IsActive());
     const std::uint32_t record = overlay->GetOpenRecord();

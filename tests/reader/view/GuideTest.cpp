@@ -60,22 +60,22 @@ class GuideTest : public ::testing::Test {
 TEST_F(GuideTest, ContentsFallBackToTheStartThenToTheFirstPage) {
   Probe("toc.html", [](ReaderView& view) {
     ASSERT_FALSE(ShowsFar(view));
-    EXPECT_TRUE(view.GoToTableOfContents());
+    EXPECT_TRUE(view.Navigation().GoToTableOfContents());
     EXPECT_TRUE(ShowsFar(view));
-    EXPECT_FALSE(view.GoToStart());
+    EXPECT_FALSE(view.Navigation().GoToStart());
   });
   Probe("start.html", [](ReaderView& view) {
-    EXPECT_TRUE(view.GoToTableOfContents());
+    EXPECT_TRUE(view.Navigation().GoToTableOfContents());
     EXPECT_TRUE(ShowsFar(view));
-    ASSERT_TRUE(view.GoToPage(1));
-    EXPECT_TRUE(view.GoToStartEntry());
+    ASSERT_TRUE(view.Navigation().GoToPage(1));
+    EXPECT_TRUE(view.Navigation().GoToStartEntry());
     EXPECT_TRUE(ShowsFar(view));
   });
   Probe("none.html", [](ReaderView& view) {
-    ASSERT_TRUE(view.GoToPage(3));
-    EXPECT_TRUE(view.GoToTableOfContents());
+    ASSERT_TRUE(view.Navigation().GoToPage(3));
+    EXPECT_TRUE(view.Navigation().GoToTableOfContents());
     EXPECT_EQ(view.GetCurrentPageNumber(), 1);
-    EXPECT_FALSE(view.GoToStart());
+    EXPECT_FALSE(view.Navigation().GoToStart());
   });
 }
 
@@ -95,10 +95,10 @@ TEST_F(GuideTest, TheContentsRequestShowsTheGuidesTocPlace) {
 
 TEST_F(GuideTest, EntryNumbersNameThePlacesInOrder) {
   Probe("toc.html", [](ReaderView& view) {
-    EXPECT_TRUE(view.GoToEntryNumber(0));
+    EXPECT_TRUE(view.Navigation().GoToEntryNumber(0));
     EXPECT_TRUE(ShowsFar(view));
-    ASSERT_TRUE(view.GoToPage(1));
-    EXPECT_FALSE(view.GoToEntryNumber(1));
+    ASSERT_TRUE(view.Navigation().GoToPage(1));
+    EXPECT_FALSE(view.Navigation().GoToEntryNumber(1));
     EXPECT_EQ(view.GetCurrentPageNumber(), 1);
   });
 }
@@ -107,12 +107,12 @@ TEST_F(GuideTest, EntryNumbersNameThePlacesInOrder) {
 TEST_F(GuideTest, ARandomEntryOfNoEntriesLeavesThePage) {
   Probe("empty.pdb", [](ReaderView& view) {
     const std::int32_t page = view.GetCurrentPageNumber();
-    EXPECT_FALSE(view.GoToRandomEntry(nullptr));
+    EXPECT_FALSE(view.Navigation().GoToRandomEntry(nullptr));
     const StringSlice table{std::u16string_view(u"nothing")};
-    EXPECT_FALSE(view.GoToRandomEntry(&table));
+    EXPECT_FALSE(view.Navigation().GoToRandomEntry(&table));
     EXPECT_EQ(view.GetCurrentPageNumber(), page);
   });
-  Probe("none.html", [](ReaderView& view) { EXPECT_FALSE(view.GoToRandomEntry(nullptr)); });
+  Probe("none.html", [](ReaderView& view) { EXPECT_FALSE(view.Navigation().GoToRandomEntry(nullptr)); });
 }
 
 }  // namespace

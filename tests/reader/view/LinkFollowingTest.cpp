@@ -142,16 +142,16 @@ TEST_F(ReaderViewTest, LinksAreFollowedByTheirKind) {
 TEST_F(ReaderViewTest, ANamedAnchorIsFoundInTheDocumentsText) {
   Probe("anchors.html", [](ReaderView& view, ReaderFrame& /*frame*/) {
     std::uint32_t position = 0;
-    ASSERT_TRUE(view.FindNamedAnchor(Text(u"far"), position));
-    EXPECT_FALSE(view.FindNamedAnchor(Text(u"near"), position));
-    ASSERT_TRUE(view.GoToAnchor(Text(u"#far")));
+    ASSERT_TRUE(view.Navigation().FindNamedAnchor(Text(u"far"), position));
+    EXPECT_FALSE(view.Navigation().FindNamedAnchor(Text(u"near"), position));
+    ASSERT_TRUE(view.Navigation().GoToAnchor(Text(u"#far")));
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     ASSERT_TRUE(view.GetPageRange(start, end));
     EXPECT_GT(view.GetCurrentPageNumber(), 1);
     EXPECT_LE(start, position);
     EXPECT_GE(end, position);
-    EXPECT_FALSE(view.GoToAnchor(Text(u"#nowhere")));
+    EXPECT_FALSE(view.Navigation().GoToAnchor(Text(u"#nowhere")));
   });
 }
 
@@ -231,15 +231,40 @@ TEST_F(ReaderViewTest, AScriptThatDoesNotCompileIsReportedAndTheHistoryStaysAsIt
     // not; location.replace records none.
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"location.replace('one.txt')"), nullptr, nullptr));
     EXPECT_EQ(UrlOf(view), "\\books\\one.txt");
-    EXPECT_EQ(view.GetHistoryCount(), 0u);
+    EXPECT_EQ(view.Navigation().History().Count(), 0u);
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"window.open('long.txt'); window.open('a.html')"), nullptr,
                                    nullptr));
     EXPECT_EQ(UrlOf(view), "\\books\\a.html");
-    EXPECT_EQ(view.GetHistoryCount(), 1u);
+    EXPECT_EQ(view.Navigation().History().Count(), 1u);
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"history.back()"), nullptr, nullptr));
     EXPECT_EQ(UrlOf(view), "\\books\\one.txt");
   });
   EXPECT_NE(run.TakeOutput().find("message \"\" \"Error while parsing script\" -> ok"), std::string::npos);
+}
+
+// A new document's scripts start over a fresh global scope, with the
+// built-in objects, however many events ran on the document before.
+TEST_F(ReaderViewTest, ANewDocumentsScriptsStartOverAFreshGlobalScope) {
+  Probe("long.txt", [](ReaderView& view, ReaderFrame& /*frame*/) {
+    const struct {
+      const char* name;
+      int events;  // run on the document before the next one opens
+    } cases[] = {{"one event", 1}, {"several events", 3}};
+    const char16_t* next = u"one.txt";
+    for (const auto& c : cases) {
+      for (int i = 0; i < c.events; ++i) {
+        ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"kept = Math.floor(7.5)"), nullptr, nullptr)) << c.name;
+      }
+      StringSlice kept;
+      ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"kept"), nullptr, &kept)) << c.name;
+      EXPECT_EQ(kept.View(), u"7") << c.name;
+      ASSERT_TRUE(view.Navigate(Text(next), false)) << c.name;
+      StringSlice fresh;
+      EXPECT_TRUE(view.OnWidgetEvent(nullptr, Text(u"Math.floor(2.5)"), nullptr, &fresh)) << c.name;
+      EXPECT_EQ(fresh.View(), u"2") << c.name;
+      next = u"long.txt";
+    }
+  });
 }
 
 // Nine places in a row leave eight; the mark keeps an entry from being
@@ -249,25 +274,25 @@ TEST_F(ReaderViewTest, TheHistoryKeepsEightPlacesAndItsMark) {
     ASSERT_TRUE(view.Navigate(Text(u"one.txt"), false));
     const ParsedUrl one = view.GetUrl();
     ASSERT_TRUE(view.Navigate(Text(u"long.txt"), false));
-    view.ClearHistory();
-    view.MarkNextHistoryEntry();
+    view.Navigation().ClearHistory();
+    view.Navigation().History().MarkNext();
     for (int i = 0; i < 9; ++i) {
       ASSERT_TRUE(view.Navigate(Text(i % 2 == 0 ? u"one.txt" : u"long.txt"), false));
     }
-    EXPECT_EQ(view.GetHistoryCount(), 8u);
-    EXPECT_EQ(view.GetHistoryIndex(), 8u);
-    EXPECT_NE(view.GetHistoryEntry(0)->origin, 0u);
+    EXPECT_EQ(view.Navigation().History().Count(), 8u);
+    EXPECT_EQ(view.Navigation().History().Index(), 8u);
+    EXPECT_NE(view.Navigation().History().At(0)->origin, 0u);
     // The marked first place stays; the oldest unmarked one went.
-    EXPECT_EQ(view.FindHistoryDistance(one), 5);
+    EXPECT_EQ(view.Navigation().History().FindDistance(one), 5);
     ParsedUrl missing = one;
     missing.SetAnchor(Text(u"##-pos1"));
-    EXPECT_EQ(view.FindHistoryDistance(missing), -1);
-    ASSERT_TRUE(view.ReturnToMarkedEntry());
+    EXPECT_EQ(view.Navigation().History().FindDistance(missing), -1);
+    ASSERT_TRUE(view.Navigation().ReturnToMarkedEntry());
     EXPECT_EQ(UrlOf(view), "\\books\\long.txt");
-    EXPECT_EQ(view.GetHistoryIndex(), 0u);
-    view.ClearHistory();
-    EXPECT_EQ(view.GetHistoryCount(), 0u);
-    EXPECT_FALSE(view.ReturnToMarkedEntry());
+    EXPECT_EQ(view.Navigation().History().Index(), 0u);
+    view.Navigation().ClearHistory();
+    EXPECT_EQ(view.Navigation().History().Count(), 0u);
+    EXPECT_FALSE(view.Navigation().ReturnToMarkedEntry());
   });
 }
 
@@ -278,10 +303,10 @@ TEST_F(ReaderViewTest, BackToThePreviousDocumentSkipsThePlacesOfThisOne) {
     ASSERT_TRUE(view.Navigate(Text(u"one.txt"), false));
     ASSERT_TRUE(view.Navigate(Text(u"long.txt##-pos100"), false));
     ASSERT_TRUE(view.Navigate(Text(u"long.txt##-pos3000"), false));
-    ASSERT_TRUE(view.GoBackToPreviousDocument());
+    ASSERT_TRUE(view.Navigation().GoBackToPreviousDocument());
     EXPECT_EQ(UrlOf(view), "\\books\\one.txt");
-    view.ClearHistory();
-    ASSERT_TRUE(view.GoBackToPreviousDocument());
+    view.Navigation().ClearHistory();
+    ASSERT_TRUE(view.Navigation().GoBackToPreviousDocument());
     EXPECT_EQ(frame.GetVisibleBar(), ReaderFrame::kLibraryBar);
   });
 }
@@ -290,9 +315,9 @@ TEST_F(ReaderViewTest, BackToThePreviousDocumentSkipsThePlacesOfThisOne) {
 // begins the same.
 TEST_F(ReaderViewTest, ClosingAFolderClosesOnlyTheBooksBelowIt) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
-    EXPECT_FALSE(view.CloseBookAndShowLibrary(TextString(u"\\boo"), true));
+    EXPECT_FALSE(view.Navigation().CloseBookAndShowLibrary(TextString(u"\\boo"), true));
     EXPECT_EQ(UrlOf(view), "\\books\\long.txt");
-    EXPECT_TRUE(view.CloseBookAndShowLibrary(TextString(u"\\BOOKS"), true));
+    EXPECT_TRUE(view.Navigation().CloseBookAndShowLibrary(TextString(u"\\BOOKS"), true));
     EXPECT_FALSE(view.HasDocument());
     EXPECT_EQ(frame.GetVisibleBar(), ReaderFrame::kLibraryBar);
   });
@@ -307,7 +332,7 @@ TEST_F(ReaderViewTest, TheFrameCarriesOutActionsByCommandByQueueAndOnTheClipboar
     EXPECT_TRUE(frame.DispatchCommand(ReaderFrame::kFirstActionCommand + 21, 0, result));
     EXPECT_EQ(view.GetCurrentPageNumber(), 1);
     EXPECT_FALSE(frame.DispatchCommand(ReaderFrame::kLastActionCommand + 1, 0, result));
-    ASSERT_TRUE(view.GoToPage(4));
+    ASSERT_TRUE(view.Navigation().GoToPage(4));
     frame.QueueAction(67);
     frame.QueueAction(67);
     EXPECT_EQ(view.GetCurrentPageNumber(), 4);

@@ -35,9 +35,10 @@ std::string PageWithScript(const std::string& script) {
 // What a global of the page's scripts holds: the length of a text, or the
 // integer; -1 when it holds neither.
 double Global(ReaderView& view, std::u16string_view name) {
-  const std::int32_t member = view.FindMember(name);
+  const std::int32_t member = view.Scripts().FindMember(name);
   ScriptHeap& heap = *view.GetScriptHeap();
-  const ScriptValue value = member >= 0 ? view.GetMemberValue(static_cast<std::uint32_t>(member)) : ScriptValue();
+  const ScriptValue value =
+      member >= 0 ? view.Scripts().GetMemberValue(static_cast<std::uint32_t>(member)) : ScriptValue();
   if (const StringCell* text = heap.GetStringCell(value)) {
     return text->text.Length();
   }

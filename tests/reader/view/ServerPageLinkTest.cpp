@@ -47,9 +47,9 @@ TEST(ServerPageLink, ALinkToAPageInsideABookOpensIt) {
   ASSERT_EQ(run.Run({(run.Root() / "books" / "links.html").string()}, "",
                     [](Application& application) {
                       ReaderView& view = *application.GetDocumentWindow()->GetView();
-                      ASSERT_GT(view.CountAreas(), 0);
-                      view.FocusArea(0);
-                      ASSERT_TRUE(view.ActivateFocusedArea());
+                      ASSERT_GT(view.Areas().Count(), 0);
+                      view.Areas().Focus(0);
+                      ASSERT_TRUE(view.Areas().ActivateFocused());
                       EXPECT_EQ(UrlOf(view), "\\books\\shop.prc\\shop\\list.asp");
                       ASSERT_NE(view.GetOpenDocument(), nullptr);
                       EXPECT_EQ(TextOf(*view.GetOpenDocument()),

@@ -200,13 +200,13 @@ TEST_F(SpecialPagesTest, APendingSearchTextReturnsToAMatchingPage) {
       pending.text = StringSlice(std::u16string_view(u"ca"));
       pending.kind = c.kind;
       pending.source = (c.sameLanguage ? language : language ^ 1) | c.sourceAbove;
-      view.KeepPendingSearchState(pending);
+      view.SpecialPages().KeepPendingSearchState(pending);
       const std::u16string options = platform::Utf8ToUtf16(std::to_string(c.options));
       ASSERT_TRUE(view.ShowRequestContent(
           Request(Code(Name::index_search), {{u""}, {u"T"}, {u""}, {u""}, {u""}, {options, true}}), false, changed,
           relayout, false));
       EXPECT_EQ(Utf8(view.GetWordSearchPage()->GetTypedText()), c.restored ? "ca" : "") << c.kind << " " << c.options;
-      EXPECT_EQ(view.GetPendingSearchState().text.IsEmpty(), !c.restored);
+      EXPECT_EQ(view.SpecialPages().GetPendingSearchState().text.IsEmpty(), !c.restored);
     }
   });
 }
@@ -287,14 +287,14 @@ TEST_F(SpecialPagesTest, TheGlobalRecordSetStandsAtTheChosenEntry) {
     RefPtr<QueryResult> result(page->GetQuery());
     IndexPosition car;
     ASSERT_TRUE(table->FindKey(u"car", car, true));
-    ASSERT_TRUE(view.BindGlobalRecordSet(*table, result.Get(), car));
-    ASSERT_TRUE(view.RunWidgetEvent(nullptr, script, nullptr, nullptr));
+    ASSERT_TRUE(view.Scripts().BindGlobalRecordSet(*table, result.Get(), car));
+    ASSERT_TRUE(view.Scripts().RunWidgetEvent(nullptr, script, nullptr, nullptr));
     EXPECT_EQ(Utf8(view.GetContentAnchor()), "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'car'");
     IndexPosition dog;
     ASSERT_TRUE(table->FindKey(u"dog", dog, true));
-    ASSERT_TRUE(view.BindGlobalRecordSet(*table, nullptr, dog));
-    ASSERT_TRUE(view.RebindGlobalRecordSet());
-    ASSERT_TRUE(view.RunWidgetEvent(nullptr, script, nullptr, nullptr));
+    ASSERT_TRUE(view.Scripts().BindGlobalRecordSet(*table, nullptr, dog));
+    ASSERT_TRUE(view.Scripts().RebindGlobalRecordSet());
+    ASSERT_TRUE(view.Scripts().RunWidgetEvent(nullptr, script, nullptr, nullptr));
     EXPECT_EQ(Utf8(view.GetContentAnchor()), "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'dog'");
   });
 }

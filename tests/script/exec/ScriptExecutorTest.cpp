@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,25 @@ std::string ResultOf(std::string_view text) {
 }
 
 std::uint32_t ErrorOf(std::string_view text) { return RunScript(text).runCode; }
+
+struct ScriptOutput {
+  const char* script;
+  const char* output;
+};
+
+// Each script prints what is expected, leaves no cell, and prints the same
+// when stopped after every instruction (which takes no two as one) and
+// under a step budget it stays within.
+void ExpectOutputsAlike(std::span<const ScriptOutput> cases) {
+  for (const ScriptOutput& c : cases) {
+    const ScriptRunOutcome fast = RunScript(c.script);
+    EXPECT_EQ(fast.runCode, 0u) << c.script << ": " << fast.detail;
+    EXPECT_EQ(fast.output, c.output) << c.script;
+    EXPECT_EQ(fast.liveCells, 0u) << c.script;
+    EXPECT_EQ(RunScript(c.script, 1).output, fast.output) << c.script;
+    EXPECT_EQ(RunScript(c.script, 0, 100000).output, fast.output) << c.script;
+  }
+}
 
 // The language's departures from JavaScript are its own rules.
 TEST(ScriptExecutorTest, TheLanguagesOwnRules) {
@@ -206,6 +226,105 @@ TEST(ScriptExecutorTest, SuspendedRunsEndAlike) {
       EXPECT_EQ(pieces.runCode, whole.runCode) << script;
       EXPECT_EQ(pieces.line, whole.line) << script;
     }
+  }
+}
+
+// A variable read and an integer literal under an operator are taken at
+// once by runs nobody stops; they answer as the operator does on the two
+// pushed values (which a run stopped after every instruction computes), an
+// integer told from a number by === included.
+TEST(ScriptExecutorTest, AVariableAndALiteralAnswerAsTheOperator) {
+  const ScriptOutput cases[] = {
+      {"function f(n) { print(n < 2, n <= 2, n > 2, n >= 2, n == 2, n != 2, n === 2, n !== 2); } "
+       "f(2); f(2.5 - 0.5); f(1.5); f(0 / 0);",
+       "false true false true true false true false\n"
+       "false true false true true false false true\n"
+       "true true false false false true false true\n"
+       "false false false false false true false true\n"},
+      {"function g(n) { print(n + 1, n - 1, n * 3, n / 4, n % 3, n % -3); } g(7); g(-7); g(0.5);",
+       "8 6 21 1.75 1 1\n-6 -8 -21 -1.75 -1 -1\n1.5 -0.5 1.5 0.125 0.5 0.5\n"},
+      {"i = 5; j = i + 1; print(i < 5, i + 1 === j, j === 6, i % 2, i - 2147483647);",
+       "false true false 1 -2147483642\n"},
+      {"s = '7'; var u; t = true; print(s + 1, s - 1, s < 10, u + 1, u < 1, t + 1);",
+       "71 6 true NaN false 2\n"},
+      {"n = 0; for (k = 0; k < 4; k++) { n = n + 2; } print(k, n);", "4 8\n"},
+  };
+  ExpectOutputsAlike(cases);
+}
+
+// A global function is called by the value its variable holds at the call.
+TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
+  const struct {
+    const char* script;
+    const char* result;
+    std::uint32_t runCode;
+  } cases[] = {
+      {"function f(n) { return n + 1; } function g(n) { return n * 10; } "
+       "result = f(1); f = g; result = result + ' ' + f(2);",
+       "2 20", 0},
+      {"function f() { return this.k; } k = 'global'; h = f; result = f() + ' ' + h();", "global global", 0},
+      {"function f() { return 1; } f = 3; result = f();", "", 9},
+      // Called by its name, deep in a recursion: "this" is the global.
+      {"function r(n) { if (n < 1) return this.k + eval('this.k'); return r(n - 1); } k = 7; result = r(5);", "14",
+       0},
+      // A call in the arguments, or an assignment, may change the callee.
+      {"function f(n) { return n; } function h(n) { return n * 10; } function g() { f = h; return 2; } "
+       "result = f(g()) + ' ' + f(3);",
+       "20 30", 0},
+      {"function f(n) { return typeof n; } function h(n) { return 'h'; } result = f(f = h);", "h", 0},
+      {"var u; result = u();", "", 9},
+  };
+  for (const auto& c : cases) {
+    for (std::uint32_t every : {0u, 1u}) {
+      const ScriptRunOutcome outcome = RunScript(c.script, every);
+      EXPECT_EQ(outcome.result, c.result) << c.script << " every " << every;
+      EXPECT_EQ(outcome.runCode, c.runCode) << c.script << " every " << every;
+      EXPECT_EQ(outcome.liveCells, 0u) << c.script;
+    }
+  }
+}
+
+// A "." remembers the member it found on an object; the same code on
+// another object, another kind of value or a later member finds its own.
+TEST(ScriptExecutorTest, AMemberAccessFindsTheMemberOfEachObject) {
+  const ScriptOutput cases[] = {
+      {"function get(o) { return o.x; } a = new Object(); a.x = 1; a.y = 2; b = new Object(); b.y = 3; b.x = 4; "
+       "s = ''; for (k = 0; k < 3; k++) { s = s + get(a) + get(b); } print(s);",
+       "141414\n"},
+      {"function len(v) { return v.length; } o = new Object(); o.length = 7; "
+       "print(len('abc'), len(o), len('z'), len(o));",
+       "3 7 1 7\n"},
+      {"o = new Object(); for (k = 0; k < 3; k++) { o.n = k; o.m = o.n + 10; } print(o.n, o.m); "
+       "p = new Object(); p.m = 5; print(p.m);",
+       "2 12\n5\n"},
+      {"o = new Object(); o.x = 1; for (k = 0; k < 2; k++) { o = new Object(); o.x = k + 5; print(o.x); }",
+       "5\n6\n"},
+      // Members read for their values by an operator, "=" or a jump.
+      {"o = new Object(); o.a = 1; o.b = 'x'; t = 0; s = ''; "
+       "for (k = 0; k < 3; k++) { t = t + o.a; s = s + o.b; if (o.a) t = t * 2; o.a = o.a - 1 + k; u = o.b; } "
+       "print(t, s, u, o.a);",
+       "2 xxx x 1\n"},
+      {"o = new Object(); o.p = 0; o.q = 1; "
+       "for (k = 0; k < 2; k++) { o.b = k; o.a = o.b = 5; print(o.a, o.b, o.p || o.q, o.p && o.q, o.q < o.p); }",
+       "5 0 true false false\n5 1 true false false\n"},
+      // A member taken by another ".", or called, stays a reference.
+      {"function get() { return this.k; } o = new Object(); o.in = new Object(); o.in.v = 3; o.k = 5; o.f = get; "
+       "for (k = 0; k < 2; k++) { print(o.in.v + o.f(), o.in.v); }",
+       "8 3\n8 3\n"},
+  };
+  ExpectOutputsAlike(cases);
+}
+
+// Instructions taken together still cost a step each: a budget buys as
+// many rounds of a loop as when every instruction is a step of its own.
+TEST(ScriptExecutorTest, InstructionsTakenTogetherCostTheirSteps) {
+  const char* script = "result = 0; while (1) { result = result + 1; if (result > 1 + 0) { result = result - 0; } }";
+  for (std::uint64_t steps : {1000u, 5000u}) {
+    const ScriptRunOutcome together = RunScript(script, 0, steps);
+    const ScriptRunOutcome apart = RunScript(script, 1u << 30, steps);
+    EXPECT_FALSE(together.ended);
+    EXPECT_FALSE(apart.ended);
+    EXPECT_NEAR(std::atof(together.result.c_str()), std::atof(apart.result.c_str()), 1.0) << steps;
   }
 }
 

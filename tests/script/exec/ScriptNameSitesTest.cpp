@@ -29,6 +29,8 @@ TEST(ScriptNameSites, ReadAsWhereTheyAreUsed) {
       {"a = 1; b = a + (a = 5); result = b;", "10"},
       {"x = 3; function f() { x = 10; return 1; } result = x + f();", "11"},
       {"i = 1; result = i + i++ + i;", "5"},
+      {"a = 1; b = 2; a = b; b = 3; result = a + ' ' + b;", "2 3"},
+      {"function q(p) { var v; v = p; p = 5; return v + p; } result = q(3);", "8"},
       // Member access through a variable.
       {"n = 5; result = n.foo;", "error 4 foo"},
       {"result = q.foo;", "error 7 "},

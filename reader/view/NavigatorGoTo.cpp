@@ -5,9 +5,12 @@
 #include "book/document/Document.h"
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
+#include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/style/LinkTarget.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
 
 namespace nubrio {
@@ -48,92 +51,94 @@ StringSlice AnchorName(const StringSlice& anchor) {
 
 }  // namespace
 
-bool DocumentView::GoToPage(std::int32_t page) {
+bool Navigator::GoToPage(std::int32_t page) {
   if (page == 0) {
     return false;
   }
   bool contentChanged = false;
   bool moved = false;
-  if (!ReturnToPageContent(false, contentChanged, moved) || m_pageContent == nullptr) {
+  if (!m_view.ReturnToPageContent(false, contentChanged, moved) || m_view.GetPageContent() == nullptr) {
     return false;
   }
-  const bool done = m_pageContent->GoToPage(page);
+  const bool done = m_view.GetPageContent()->GoToPage(page);
   if (!done && contentChanged) {
-    OnContentEvent(true, false);
+    m_view.OnContentEvent(true, false);
   }
-  Invalidate(false);
+  m_view.Invalidate(false);
   return done;
 }
 
-bool DocumentView::StepPages(std::int32_t direction, std::uint32_t /*a*/, std::uint32_t /*b*/) {
-  ContentKind kind = GetContentKind();
+bool Navigator::StepPages(std::int32_t direction, std::uint32_t /*unused*/, std::uint32_t /*stepsToStore*/) {
+  ContentKind kind = m_view.GetContentKind();
   if (kind == ContentKind::kIndexPage || kind == ContentKind::kWordList) {
-    std::uint32_t command = 66;
-    switch (direction) {
-      case -3:
-        command = 71;
+    std::uint32_t command = ReaderAction::kNextPage;
+    switch (static_cast<MoveCode>(direction)) {
+      case MoveCode::kBackThree:
+        command = ReaderAction::kThreeBack;
         break;
-      case -2:
-        command = 67;
+      case MoveCode::kBackTurn:
+        command = ReaderAction::kPreviousPage;
         break;
-      case -1:
-        command = 69;
+      case MoveCode::kBackStep:
+        command = ReaderAction::kStepBack;
         break;
-      case 1:
-        command = 68;
+      case MoveCode::kStep:
+        command = ReaderAction::kStepForward;
         break;
-      case 3:
-        command = 70;
+      case MoveCode::kThree:
+        command = ReaderAction::kThreeForward;
         break;
       default:
         break;
     }
-    return m_viewPart.DoCommand(command, 0);
+    return m_view.GetViewPart().DoCommand(command, 0);
   }
   bool contentChanged = false;
   bool moved = false;
-  if (!ReturnToPageContent(false, contentChanged, moved) || m_pageContent == nullptr) {
+  if (!m_view.ReturnToPageContent(false, contentChanged, moved) || m_view.GetPageContent() == nullptr) {
     return true;
   }
-  if (!m_pageContent->Step(direction)) {
+  if (!m_view.GetPageContent()->Step(direction)) {
     if (contentChanged) {
-      OnContentEvent(true, false);
+      m_view.OnContentEvent(true, false);
     }
     return false;
   }
   return true;
 }
 
-bool DocumentView::GoToFirstPage() { return GoToPage(1); }
+bool Navigator::GoToFirstPage() { return GoToPage(1); }
 
-bool DocumentView::GoToLastPage() { return GoToPage(-1); }
+bool Navigator::GoToLastPage() { return GoToPage(-1); }
 
-bool DocumentView::GoToPosition(std::uint32_t position) {
+bool Navigator::GoToPosition(std::uint32_t position) {
   bool contentChanged = false;
   bool moved = false;
-  if (!HasDocument() || !ReturnToPageContent(false, contentChanged, moved) || m_pageContent == nullptr) {
+  if (!m_view.HasDocument() || !m_view.ReturnToPageContent(false, contentChanged, moved) ||
+      m_view.GetPageContent() == nullptr) {
     return false;
   }
+  PageContent& page = *m_view.GetPageContent();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  if (m_pageContent->GetPageRange(start, end) && start == position) {
+  if (page.GetPageRange(start, end) && start == position) {
     if (contentChanged) {
-      OnContentEvent(true, false);
+      m_view.OnContentEvent(true, false);
     }
     return true;
   }
-  return m_pageContent->GoToSourcePosition(position);
+  return page.GoToSourcePosition(position);
 }
 
-bool DocumentView::GoToAnchor(const StringSlice& anchor) {
-  if (!HasDocument()) {
+bool Navigator::GoToAnchor(const StringSlice& anchor) {
+  if (!m_view.HasDocument()) {
     return false;
   }
   if (ParsedUrl::IsDoubleHash(anchor)) {
     StringSlice hash;
     const std::int64_t position =
         ParsedUrl::GetHashPart(anchor, hash) ? ParsedUrl::GetPosParameter(hash) : -1;
-    return position >= 0 && position <= 0xFFFFFFFF && GoToPosition(static_cast<std::uint32_t>(position));
+    return position >= 0 && position <= 0xFFFFFFFF && m_view.GoToPosition(static_cast<std::uint32_t>(position));
   }
   std::uint32_t position = 0;
   if (!FindNamedAnchor(AnchorName(anchor), position)) {
@@ -145,12 +150,13 @@ bool DocumentView::GoToAnchor(const StringSlice& anchor) {
   return GoToEntry(entry);
 }
 
-bool DocumentView::FindNamedAnchor(const StringSlice& name, std::uint32_t& position) {
-  if (!HasDocument() || name.IsEmpty()) {
+bool Navigator::FindNamedAnchor(const StringSlice& name, std::uint32_t& position) {
+  Document* document = m_view.GetOpenDocument();
+  if (document == nullptr || name.IsEmpty()) {
     return false;
   }
   // A book that indexes its anchors answers at once.
-  if (TextStream* reader = m_document->GetReader()) {
+  if (TextStream* reader = document->GetReader()) {
     EntryInfo item;
     item.Init();
     if (reader->FindMetadata(name.View(), 0, item, EntryInfo::kNone) && item.numbers[0] != EntryInfo::kNone) {
@@ -159,7 +165,7 @@ bool DocumentView::FindNamedAnchor(const StringSlice& name, std::uint32_t& posit
     }
   }
   ItemSource* source = nullptr;
-  if (!m_document->CreateItemSource(source, nullptr) || source == nullptr) {
+  if (!document->CreateItemSource(source, nullptr) || source == nullptr) {
     return false;
   }
   bool found = false;
@@ -172,36 +178,36 @@ bool DocumentView::FindNamedAnchor(const StringSlice& name, std::uint32_t& posit
       found = result == ItemResult::kTag && IsNamedTag(*source, name) && source->GetPosition(position);
     }
   }
-  m_document->ReleaseItemSource(source, nullptr);
+  document->ReleaseItemSource(source, nullptr);
   return found;
 }
 
-bool DocumentView::GoToEntry(const EntryInfo& entry) {
+bool Navigator::GoToEntry(const EntryInfo& entry) {
   RefPtr<LinkTarget> link;
   link.Adopt(MakeLinkTargetFromEntry(entry));
-  return link && FollowLink(nullptr, link.Get(), nullptr, nullptr);
+  return link && m_view.FollowLink(nullptr, link.Get(), nullptr, nullptr);
 }
 
-bool DocumentView::GoToPagePart(std::uint32_t part, std::uint32_t count) {
-  if (count == 0 || part >= count || m_pageContent == nullptr) {
+bool Navigator::GoToPagePart(std::uint32_t part, std::uint32_t count) {
+  if (count == 0 || part >= count || m_view.GetPageContent() == nullptr) {
     bool changed = false;
-    if (count == 0 || part >= count || !EnsurePageContent(false, changed)) {
+    if (count == 0 || part >= count || !m_view.EnsurePageContent(false, changed)) {
       return false;
     }
   }
-  const std::uint32_t length = m_pageContent->GetSourceLength();
+  const std::uint32_t length = m_view.GetPageContent()->GetSourceLength();
   if (length == 0) {
     return false;
   }
   const std::uint64_t position = static_cast<std::uint64_t>(length) * part / count;
-  return GoToPosition(static_cast<std::uint32_t>(position));
+  return m_view.GoToPosition(static_cast<std::uint32_t>(position));
 }
 
-bool DocumentView::GoToCover() {
-  if (!HasDocument()) {
+bool Navigator::GoToCover() {
+  if (!m_view.HasDocument()) {
     return false;
   }
-  ParsedUrl cover = m_url;
+  ParsedUrl cover = m_view.GetUrl();
   cover.SetAnchor(StringSlice(kCoverMarker));
   return OpenParsedUrl(cover, nullptr, false);
 }

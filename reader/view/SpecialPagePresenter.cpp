@@ -3,6 +3,8 @@
 // pages (a word list, the search history). Each page writes the anchor
 // that opens it again, so that a saved place and the history come back to
 // it.
+#include "reader/view/SpecialPagePresenter.h"
+
 #include <string>
 
 #include "book/document/BookIndexTable.h"
@@ -16,6 +18,7 @@
 #include "pages/wordsearch/WordSearchView.h"
 #include "core/encoding/LanguageTable.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/SpecialPageRequests.h"
 #include "reader/view/ViewWordSearchServices.h"
 
 namespace nubrio {
@@ -43,19 +46,23 @@ std::uint32_t InputModeOf(std::uint32_t flags) {
 
 }  // namespace
 
-WordSearchServices* DocumentView::GetWordSearchServices() {
-  if (m_wordSearchServices == nullptr) {
+SpecialPagePresenter::SpecialPagePresenter(DocumentView& view) : m_view(view) {}
+
+SpecialPagePresenter::~SpecialPagePresenter() = default;
+
+WordSearchServices* SpecialPagePresenter::GetWordSearchServices() {
+  if (m_services == nullptr) {
     if (m_viewServices == nullptr) {
-      m_viewServices = std::make_unique<ViewWordSearchServices>(*this);
+      m_viewServices = std::make_unique<ViewWordSearchServices>(m_view);
     }
     return m_viewServices.get();
   }
-  return m_wordSearchServices;
+  return m_services;
 }
 
-void DocumentView::PrepareWordSearchPage(WordSearchView& page) { page.SetServices(GetWordSearchServices()); }
+void SpecialPagePresenter::PrepareWordSearchPage(WordSearchView& page) { page.SetServices(GetWordSearchServices()); }
 
-std::unique_ptr<WordSearchView> DocumentView::CreateSqlPage(RefPtr<QueryResult> result,
+std::unique_ptr<WordSearchView> SpecialPagePresenter::CreateSqlPage(RefPtr<QueryResult> result,
                                                             const QueryPageRequest& request, StringSlice& anchor) {
   if (!result) {
     return nullptr;
@@ -69,7 +76,7 @@ std::unique_ptr<WordSearchView> DocumentView::CreateSqlPage(RefPtr<QueryResult> 
   if (!WriteSqlPageName(name, written) || !PrefixDollar(written, anchor)) {
     return nullptr;
   }
-  auto page = std::make_unique<WordSearchView>(*this, m_frame, m_surface);
+  auto page = std::make_unique<WordSearchView>(m_view, m_view.GetReaderFrame(), m_view.GetSurface());
   PrepareWordSearchPage(*page);
   const std::uint32_t source = result->GetSourceFlags();
   page->SetQuery(std::move(result), request.title, request.query);
@@ -83,20 +90,22 @@ std::unique_ptr<WordSearchView> DocumentView::CreateSqlPage(RefPtr<QueryResult> 
   return page;
 }
 
-std::unique_ptr<WordSearchView> DocumentView::OpenQueryPage(const QueryPageRequest& request, StringSlice& anchor) {
+std::unique_ptr<WordSearchView> SpecialPagePresenter::OpenQueryPage(const QueryPageRequest& request, StringSlice& anchor) {
   RefPtr<QueryResult> result;
-  if (!HasDocument() || IsError(RunQuery(request.query.View(), m_document.Get(), result)) || !result) {
+  if (!m_view.HasDocument() || IsError(RunQuery(request.query.View(), m_view.GetOpenDocument(), result)) ||
+      !result) {
     return nullptr;
   }
   return CreateSqlPage(std::move(result), request, anchor);
 }
 
-std::unique_ptr<WordSearchView> DocumentView::CreateIndexPage(const IndexPageRequest& request, StringSlice& anchor) {
-  if (!HasDocument()) {
+std::unique_ptr<WordSearchView> SpecialPagePresenter::CreateIndexPage(const IndexPageRequest& request, StringSlice& anchor) {
+  Document* document = m_view.GetOpenDocument();
+  if (!m_view.HasDocument()) {
     return nullptr;
   }
   const IndexPageName& name = request.name;
-  auto openTable = [this](std::uint32_t id) {
+  auto openTable = [document](std::uint32_t id) {
     StringSlice selector(std::u16string_view(id < kDefaultSpecialTableId ? kTableIdPrefix : kDefaultTable));
     if (id < kDefaultSpecialTableId) {
       const std::string digits = std::to_string(id);
@@ -104,7 +113,7 @@ std::unique_ptr<WordSearchView> DocumentView::CreateIndexPage(const IndexPageReq
         return RefPtr<BookIndexTable>();
       }
     }
-    return BookIndexTable::FromTable(m_document->OpenResourceByName(selector));
+    return BookIndexTable::FromTable(document->OpenResourceByName(selector));
   };
   RefPtr<BookIndexTable> first = openTable(name.tableId);
   RefPtr<BookIndexTable> second;
@@ -133,7 +142,7 @@ std::unique_ptr<WordSearchView> DocumentView::CreateIndexPage(const IndexPageReq
   if (!WriteIndexPageName(written, text) || !PrefixDollar(text, anchor)) {
     return nullptr;
   }
-  auto page = std::make_unique<WordSearchView>(*this, m_frame, m_surface);
+  auto page = std::make_unique<WordSearchView>(m_view, m_view.GetReaderFrame(), m_view.GetSurface());
   PrepareWordSearchPage(*page);
   const std::uint32_t source = first->GetHeaderCode();
   if (second && written.entryOrdinal != kNoPageNumber) {
@@ -157,7 +166,7 @@ std::unique_ptr<WordSearchView> DocumentView::CreateIndexPage(const IndexPageReq
   return page;
 }
 
-bool DocumentView::RestorePendingSearchState(WordSearchView& view, std::uint32_t viewFlags,
+bool SpecialPagePresenter::RestorePendingSearchState(WordSearchView& view, std::uint32_t viewFlags,
                                              std::uint32_t sourceFlags) {
   PendingSearchState& pending = m_pendingSearch;
   if (!pending.text.IsEmpty() && InputModeOf(pending.kind) == InputModeOf(viewFlags) &&
@@ -169,7 +178,7 @@ bool DocumentView::RestorePendingSearchState(WordSearchView& view, std::uint32_t
   return false;
 }
 
-std::unique_ptr<ListPageView> DocumentView::CreateListPage(const ListPageRequest& request, StringSlice& anchor) {
+std::unique_ptr<ListPageView> SpecialPagePresenter::CreateListPage(const ListPageRequest& request, StringSlice& anchor) {
   if (!request.records ||
       (request.kind != ContentKind::kWordList && request.kind != ContentKind::kSearchHistory)) {
     return nullptr;
@@ -187,13 +196,13 @@ std::unique_ptr<ListPageView> DocumentView::CreateListPage(const ListPageRequest
   }
   std::unique_ptr<ListPageView> page;
   if (request.kind == ContentKind::kWordList) {
-    auto words = std::make_unique<WordListPageView>(*this, m_frame, m_surface);
+    auto words = std::make_unique<WordListPageView>(m_view, m_view.GetReaderFrame(), m_view.GetSurface());
     if (request.entry.has_value()) {
       words->SetPendingEntry(*request.entry);
     }
     page = std::move(words);
   } else {
-    page = std::make_unique<SearchHistoryPageView>(*this, m_frame, m_surface);
+    page = std::make_unique<SearchHistoryPageView>(m_view, m_view.GetReaderFrame(), m_view.GetSurface());
   }
   page->Configure(request.records, request.selection, request.flags);
   page->SetMessage(request.messageId);
@@ -206,24 +215,51 @@ std::unique_ptr<ListPageView> DocumentView::CreateListPage(const ListPageRequest
   return page;
 }
 
-std::uint32_t DocumentView::GetWordListPageValue() const {
-  ListPageView* page = GetListPage();
-  return page != nullptr && page->GetKind() == ContentKind::kWordList && page->HasRecordSetName() ? 1 : 0;
+// A page opened from its anchor alone has options 0 and no texts: its
+// saved state brings them back when a place reopens it.
+std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenIndexAnchor(const IndexPageName& name) {
+  IndexPageRequest request;
+  request.name = name;
+  StringSlice written;
+  return CreateIndexPage(request, written);
 }
 
-WordSearchView* DocumentView::GetWordSearchPage() const {
-  if (m_content == nullptr || m_content != m_specialContent.get() || m_content->GetKind() != ContentKind::kIndexPage) {
-    return nullptr;
-  }
-  return static_cast<WordSearchView*>(m_content);
+std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenQueryAnchor(const SqlPageName& name) {
+  QueryPageRequest request;
+  request.query = name.query;
+  request.iconNumber = name.iconNumber;
+  request.iconFlag = name.iconFlag;
+  request.recordSetName = name.recordSetName;
+  StringSlice written;
+  return OpenQueryPage(request, written);
 }
 
-ListPageView* DocumentView::GetListPage() const {
-  if (m_content == nullptr || m_content != m_specialContent.get() ||
-      (m_content->GetKind() != ContentKind::kWordList && m_content->GetKind() != ContentKind::kSearchHistory)) {
+std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenWordListAnchor(const StringSlice& name,
+                                                                         StringSlice& anchor) {
+  const std::int64_t language = ParseWordListLanguage(name);
+  if (language < 0 || !m_view.HasDocument() || !m_view.GetOpenDocument()->IsDatabase()) {
     return nullptr;
   }
-  return static_cast<ListPageView*>(m_content);
+  ListPageRequest request;
+  request.kind = ContentKind::kWordList;
+  request.records = OpenWordListRecords(static_cast<std::uint32_t>(language), request.language);
+  if (!request.records) {
+    return nullptr;
+  }
+  return CreateListPage(request, anchor);
+}
+
+std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenSearchHistoryAnchor(StringSlice& anchor) {
+  if (!m_view.HasDocument() || !m_view.GetOpenDocument()->IsDatabase()) {
+    return nullptr;
+  }
+  ListPageRequest request;
+  request.kind = ContentKind::kSearchHistory;
+  request.records = m_view.GetSearchHistoryRecords();
+  if (!request.records) {
+    return nullptr;
+  }
+  return CreateListPage(request, anchor);
 }
 
 }  // namespace nubrio

@@ -1,12 +1,15 @@
 // The document view's forms: the set that holds the shown document's
 // forms, what its forms ask of the view (scripts, navigation, messages),
 // and their state kept in the book's annotation file.
+#include "reader/view/PageForms.h"
+
 #include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/stream/ByteStream.h"
 #include "layout/flow/Paginator.h"
 #include "layout/forms/FormControl.h"
 #include "layout/forms/FormOwner.h"
+#include "layout/forms/PageFormSet.h"
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
@@ -26,7 +29,7 @@ class DocumentFormOwner final : public FormOwner {
 
   bool RunFormScript(ScriptObject* thisObject, const StringSlice& script, const Point* point,
                      StringSlice* result) override {
-    return m_view.RunWidgetEvent(thisObject, script, point, result);
+    return m_view.Scripts().RunWidgetEvent(thisObject, script, point, result);
   }
   bool NavigateTo(const StringSlice& url) override { return m_view.Navigate(url, false); }
   void ShowFormMessage(std::uint32_t titleId, std::uint32_t textId) override {
@@ -54,9 +57,14 @@ bool SendLoad(Paginator& /*paginator*/, InlineDrawable& object, void* /*context*
 
 }  // namespace
 
-void DocumentView::NotifyPageItems() {
-  Paginator* paginator = m_pageContent != nullptr ? m_pageContent->GetPagePaginator() : nullptr;
-  if (paginator == nullptr || m_content != m_pageContent.get()) {
+PageForms::PageForms(DocumentView& view) : m_view(view) {}
+
+PageForms::~PageForms() = default;
+
+void PageForms::NotifyPageItems() {
+  PageContent* page = m_view.GetPageContent();
+  Paginator* paginator = page != nullptr ? page->GetPagePaginator() : nullptr;
+  if (paginator == nullptr || m_view.GetCurrentContent() != page) {
     return;
   }
   const std::uint32_t start = paginator->GetPageStartPosition();
@@ -64,34 +72,35 @@ void DocumentView::NotifyPageItems() {
     return;
   }
   m_notifiedPageStart = start;
-  if (m_notifyingPageItems) {
+  if (m_notifying) {
     return;
   }
-  m_notifyingPageItems = true;
+  m_notifying = true;
   (void)paginator->ForEachInlineObject(SendLoad, nullptr);
-  m_notifyingPageItems = false;
+  m_notifying = false;
 }
 
-PageFormSet& DocumentView::GetFormSet() {
-  if (!m_formSet) {
-    m_formOwner = std::make_unique<DocumentFormOwner>(*this);
-    m_formSet = std::make_unique<PageFormSet>();
-    m_formSet->SetOwner(m_formOwner.get());
+PageFormSet& PageForms::Set() {
+  if (!m_set) {
+    m_owner = std::make_unique<DocumentFormOwner>(m_view);
+    m_set = std::make_unique<PageFormSet>();
+    m_set->SetOwner(m_owner.get());
   }
-  m_formSet->SetLogDatabase(m_manager != nullptr ? m_manager->GetLogDatabase() : nullptr);
-  return *m_formSet;
+  DocumentManager* manager = m_view.GetDocumentManager();
+  m_set->SetLogDatabase(manager != nullptr ? manager->GetLogDatabase() : nullptr);
+  return *m_set;
 }
 
-bool DocumentView::SaveFormState(ByteStream& stream, bool closing) {
-  return m_formSet != nullptr && m_formSet->SaveState(stream, closing);
+bool PageForms::SaveState(ByteStream& stream, bool closing) {
+  return m_set != nullptr && m_set->SaveState(stream, closing);
 }
 
-bool DocumentView::RestoreFormState() {
-  PageFormSet& forms = GetFormSet();
+bool PageForms::RestoreState() {
+  PageFormSet& forms = Set();
   // The open document's forms belong to this view's set, with a book's
   // forms table.
-  forms.AttachDocument(m_document.Get());
-  AnnotationFile* file = m_annotationFile.Get();
+  forms.AttachDocument(m_view.GetOpenDocument());
+  AnnotationFile* file = m_view.GetAnnotationStore();
   if (file == nullptr) {
     return true;
   }
@@ -101,6 +110,12 @@ bool DocumentView::RestoreFormState() {
   }
   state.SetPosition(0);
   return forms.RestoreState(state);
+}
+
+void PageForms::RemoveForms() {
+  if (m_set != nullptr) {
+    m_set->RemoveForms(0);
+  }
 }
 
 }  // namespace nubrio

@@ -3,13 +3,14 @@
 // passes its end. The plug-in asks for the next sentence (message 0x8005,
 // action 86) when one is spoken; the view keeps where the item source
 // stood after it.
+#include "reader/view/SpeechReader.h"
+
 #include "book/document/Document.h"
 #include "core/text/TextStream.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
 #include "reader/speech/TextToSpeech.h"
 #include "reader/view/DocumentView.h"
-#include "reader/view/PageContent.h"
 
 namespace nubrio {
 
@@ -34,44 +35,50 @@ bool EndsSentence(const StringSlice& sentence) {
 
 }  // namespace
 
-bool DocumentView::IsSpeaking() {
+SpeechReader::SpeechReader(DocumentView& view) : m_view(view) {}
+
+SpeechReader::~SpeechReader() = default;
+
+bool SpeechReader::IsSpeaking() const {
   return m_speech != nullptr && m_speech->IsLoaded() && m_speech->IsActive() && !m_speech->IsDone();
 }
 
-void DocumentView::StopSpeaking() {
+void SpeechReader::Stop() {
   if (m_speech != nullptr) {
     m_speech->Stop();
   }
 }
 
-void DocumentView::OnSpeechProgress() {
+void SpeechReader::OnProgress() {
   if (m_speech != nullptr) {
     m_speech->OnProgress();
   }
 }
 
-void DocumentView::UnloadSpeech() {
+void SpeechReader::Unload() {
   m_speech.reset();
-  if (m_speechSource != nullptr && HasDocument()) {
-    m_document->ReleaseItemSource(m_speechSource, nullptr);
+  Document* document = m_view.GetOpenDocument();
+  if (m_source != nullptr && document != nullptr) {
+    document->ReleaseItemSource(m_source, nullptr);
   }
-  m_speechSource = nullptr;
+  m_source = nullptr;
 }
 
-bool DocumentView::PrepareSpeech(std::int32_t readMode) {
+bool SpeechReader::Prepare(std::int32_t readMode) {
   if (IsSpeaking()) {
     m_speech->Stop();
   }
   if (m_speech == nullptr) {
-    m_speech = std::make_unique<TextToSpeech>(*this);
+    m_speech = std::make_unique<TextToSpeech>(m_view);
   }
   if (!m_speech->IsLoaded()) {
-    UnloadSpeech();
+    Unload();
     return false;
   }
-  std::uint32_t language = m_speechLanguage;
-  if (language == 0 && HasDocument()) {
-    if (TextStream* reader = m_document->GetReader()) {
+  std::uint32_t language = m_language;
+  Document* document = m_view.GetOpenDocument();
+  if (language == 0 && document != nullptr) {
+    if (TextStream* reader = document->GetReader()) {
       language = reader->GetLanguage();
     }
   }
@@ -82,27 +89,28 @@ bool DocumentView::PrepareSpeech(std::int32_t readMode) {
   return true;
 }
 
-bool DocumentView::HasSpeech() const { return m_speech != nullptr && m_speech->IsLoaded(); }
+bool SpeechReader::IsAvailable() const { return m_speech != nullptr && m_speech->IsLoaded(); }
 
-void DocumentView::SpeakText(const StringSlice& text) {
-  if (PrepareSpeech(kSpeakTextMode)) {
+void SpeechReader::SpeakText(const StringSlice& text) {
+  if (Prepare(kSpeakTextMode)) {
     (void)m_speech->Speak(text);
   }
 }
 
-void DocumentView::ReadAloud(bool continuing, std::uint32_t position) {
-  if (!continuing && !PrepareSpeech(kReadOnMode)) {
+void SpeechReader::ReadAloud(bool continuing, std::uint32_t position) {
+  if (!continuing && !Prepare(kReadOnMode)) {
     return;
   }
-  if (m_speech == nullptr || !m_speech->IsLoaded() || !HasDocument()) {
+  Document* document = m_view.GetOpenDocument();
+  if (m_speech == nullptr || !m_speech->IsLoaded() || document == nullptr) {
     return;
   }
   // Speech reads with an item source of its own: the pages' source moves
   // whenever the paginator lays a page out, which the speech makes it do.
-  if (m_speechSource == nullptr && !m_document->CreateItemSource(m_speechSource, nullptr)) {
-    m_speechSource = nullptr;
+  if (m_source == nullptr && !document->CreateItemSource(m_source, nullptr)) {
+    m_source = nullptr;
   }
-  ItemSource* source = m_speechSource;
+  ItemSource* source = m_source;
   if (source == nullptr) {
     return;
   }
@@ -117,7 +125,7 @@ void DocumentView::ReadAloud(bool continuing, std::uint32_t position) {
   }
   std::uint32_t pageStart = 0;
   std::uint32_t pageEnd = 0;
-  const bool hasPage = GetPageRange(pageStart, pageEnd);
+  const bool hasPage = m_view.GetPageRange(pageStart, pageEnd);
   std::int32_t turnAt = TextToSpeech::kNever;
   std::int32_t words = 0;
   StringSlice sentence;

@@ -1,4 +1,4 @@
-// The pages of the requests that carry arguments: the word list (its table
+// The special pages of the requests that carry arguments: the word list (its table
 // "wl_" + the language's name in the open database, with the word that
 // waits to be added), query pages and index pages. Each reads its
 // arguments by position; a missing required one, or an options word that
@@ -12,6 +12,7 @@
 #include "reader/frame/ReaderFrame.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/SpecialPagePresenter.h"
 #include "reader/view/ReferenceTable.h"
 #include "reader/view/RequestArguments.h"
 #include "script/names/ScriptName.h"
@@ -94,9 +95,9 @@ bool RequestLanguage(const HostCommand& request, std::uint32_t index, std::uint3
 
 }  // namespace
 
-RefPtr<TableSource> DocumentView::OpenWordListRecords(std::uint32_t language, std::uint32_t& primary) {
+RefPtr<TableSource> SpecialPagePresenter::OpenWordListRecords(std::uint32_t language, std::uint32_t& primary) {
   primary = language & kLanguageBits;
-  auto* database = dynamic_cast<Database*>(m_document.Get());
+  auto* database = dynamic_cast<Database*>(m_view.GetOpenDocument());
   std::size_t length = 0;
   const char16_t* languageName = LanguageTable::FindNameByLcid(primary, length);
   if (database == nullptr || languageName == nullptr) {
@@ -126,37 +127,39 @@ RefPtr<TableSource> DocumentView::OpenWordListRecords(std::uint32_t language, st
   return records;
 }
 
-bool DocumentView::ShowWordListRequest(const HostCommand& request, StringSlice& anchor) {
+std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenWordListRequest(const HostCommand& request,
+                                                                          StringSlice& anchor) {
   const std::uint32_t member = request.GetMember();
   const bool display = member == Code(Name::display_wordlist);
   std::uint32_t language = 0;
-  if (!RequestLanguage(request, display ? 0 : 1, language) || !HasDocument() || !m_document->IsDatabase()) {
-    return false;
+  if (!RequestLanguage(request, display ? 0 : 1, language) || !m_view.HasDocument() ||
+      !m_view.GetOpenDocument()->IsDatabase()) {
+    return nullptr;
   }
   ListPageRequest page;
   page.kind = ContentKind::kWordList;
   page.records = OpenWordListRecords(language, page.language);
   if (!page.records) {
-    return false;
+    return nullptr;
   }
   const StringSlice word = OptionalText(request, 0);
   if (!display && !word.IsEmpty()) {
     const bool entryGiven = member == Code(Name::add_entry_to_wordlist);
     std::uint32_t entryNumber = WordListEntry::kNoEntry;
     if (entryGiven && !ReadDecimalArgument(request, 4, entryNumber)) {
-      return false;
+      return nullptr;
     }
     WordListEntry entry;
     if (!entry.Build(word, entryGiven ? OptionalText(request, 5) : StringSlice(), OptionalText(request, 2),
                      OptionalText(request, 3), page.language, entryNumber,
                      entryGiven ? OptionalText(request, 6) : StringSlice())) {
-      return false;
+      return nullptr;
     }
     page.entry = entry;
   }
   std::unique_ptr<ListPageView> made = CreateListPage(page, anchor);
   if (made == nullptr) {
-    return false;
+    return nullptr;
   }
   if (page.entry.has_value()) {
     // A word already there is only pointed at; a new one is asked about
@@ -167,20 +170,20 @@ bool DocumentView::ShowWordListRequest(const HostCommand& request, StringSlice& 
       words.ClearPendingEntry();
       words.SetMessage(WordListPageView::kAlreadyThereString);
       words.SelectRow(found);
-    } else if (m_frame != nullptr) {
-      m_frame->QueueAction(WordListPageView::kAddPendingAction);
+    } else if (ReaderFrame* frame = m_view.GetReaderFrame()) {
+      frame->QueueAction(WordListPageView::kAddPendingAction);
     }
   }
-  m_specialContent = std::move(made);
-  return true;
+  return made;
 }
 
-bool DocumentView::ShowQueryRequest(const HostCommand& request, StringSlice& anchor) {
+std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenQueryRequest(const HostCommand& request,
+                                                                       StringSlice& anchor) {
   QueryPageRequest page;
   std::uint32_t startIndex = 0;
   if (request.GetMember() == Code(Name::sql_search)) {
     if (!request.GetText(0, page.query) || !ReadOptionalNumber(request, 4, page.options)) {
-      return false;
+      return nullptr;
     }
     page.title = OptionalText(request, 1);
     page.recordSetName = OptionalText(request, 3);
@@ -188,14 +191,14 @@ bool DocumentView::ShowQueryRequest(const HostCommand& request, StringSlice& anc
   } else {
     std::int32_t bullet = 0;
     if (request.Count() < 4 || !ReadBullet(request, bullet)) {
-      return false;
+      return nullptr;
     }
     page.iconNumber = BulletIcon(bullet);
     page.iconFlag = request.At(1).text.View() == kTrue;
     page.query = request.At(2).text;
     const StringSlice& condition = request.At(3).text;
     if (!condition.IsEmpty() && (!page.query.AppendChars(kBulletCondition) || !page.query.Append(condition))) {
-      return false;
+      return nullptr;
     }
     page.title = OptionalText(request, 4);
     page.recordSetName = OptionalText(request, 6);
@@ -203,19 +206,19 @@ bool DocumentView::ShowQueryRequest(const HostCommand& request, StringSlice& anc
   }
   std::unique_ptr<WordSearchView> made = OpenQueryPage(page, anchor);
   if (made == nullptr) {
-    return false;
+    return nullptr;
   }
   std::uint32_t start = kNoStart;
   if (ReadDecimalArgument(request, startIndex, start)) {
     made->SetReferencePosition(static_cast<std::int32_t>(start));
   } else {
-    made->SetReferencePosition(FindReferencePosition(OptionalText(request, static_cast<std::int32_t>(startIndex))));
+    made->SetReferencePosition(m_view.FindReferencePosition(OptionalText(request, static_cast<std::int32_t>(startIndex))));
   }
-  m_specialContent = std::move(made);
-  return true;
+  return made;
 }
 
-bool DocumentView::ShowIndexRequest(const HostCommand& request, StringSlice& anchor) {
+std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenIndexRequest(const HostCommand& request,
+                                                                       StringSlice& anchor) {
   const IndexArguments* layout = nullptr;
   for (const IndexArguments& row : kIndexArguments) {
     if (row.member == request.GetMember()) {
@@ -223,26 +226,26 @@ bool DocumentView::ShowIndexRequest(const HostCommand& request, StringSlice& anc
     }
   }
   if (layout == nullptr || request.Count() < layout->required) {
-    return false;
+    return nullptr;
   }
   IndexPageRequest page;
   page.name.tableId = kDefaultSpecialTableId;
   EntryInfo entry;
   if (request.Count() > 0) {
-    if (!FindReferenceEntry(m_document.Get(), request.At(0).text, ReferenceMode::kTable, entry)) {
-      return false;
+    if (!FindReferenceEntry(m_view.GetOpenDocument(), request.At(0).text, ReferenceMode::kTable, entry)) {
+      return nullptr;
     }
     page.name.tableId = entry.numbers[0];
   }
   if (layout->required >= 2) {
-    if (!FindReferenceEntry(m_document.Get(), request.At(1).text, ReferenceMode::kSecondTable, entry)) {
-      return false;
+    if (!FindReferenceEntry(m_view.GetOpenDocument(), request.At(1).text, ReferenceMode::kSecondTable, entry)) {
+      return nullptr;
     }
     page.name.secondTableId = entry.numbers[0];
     page.name.secondOrdinal = entry.numbers[1];
   }
   if (!ReadOptionalNumber(request, layout->options, page.options)) {
-    return false;
+    return nullptr;
   }
   page.key = OptionalText(request, layout->key);
   page.headerText = OptionalText(request, layout->headerText);
@@ -252,11 +255,20 @@ bool DocumentView::ShowIndexRequest(const HostCommand& request, StringSlice& anc
   page.name.ideographic = request.GetMember() == Code(Name::ideogram_search);
   std::unique_ptr<WordSearchView> made = CreateIndexPage(page, anchor);
   if (made == nullptr) {
-    return false;
+    return nullptr;
   }
-  made->SetReferencePosition(FindReferencePosition(OptionalText(request, layout->positionName)));
-  m_specialContent = std::move(made);
-  return true;
+  made->SetReferencePosition(m_view.FindReferencePosition(OptionalText(request, layout->positionName)));
+  return made;
+}
+
+std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenSearchHistoryRequest(StringSlice& anchor) {
+  ListPageRequest page;
+  page.kind = ContentKind::kSearchHistory;
+  page.records = m_view.GetSearchHistoryRecords();
+  if (!page.records) {
+    return nullptr;
+  }
+  return CreateListPage(page, anchor);
 }
 
 }  // namespace nubrio

@@ -1,13 +1,17 @@
-// The view as the host site of the page's scripts: the host objects
-// ("window", "document", "history"...) and their members resolve here,
-// calls become host commands, and the properties read and write the view's
-// state. Every object resolves to the controller's current document view,
-// not to the view whose script runs. Widget events run their script here.
+// The page scripts' host site: the host objects and their members, the
+// calls that become host commands, the properties over the view's state,
+// widget events, and the global scope with its "__global_recordset".
+#include "reader/view/PageScriptHost.h"
+
+#include "book/document/BookIndexTable.h"
 #include "core/system/ParsedUrl.h"
+#include "database/query/QueryResult.h"
+#include "layout/forms/PageFormSet.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/EntryArgument.h"
+#include "reader/view/HostCommandRunner.h"
 #include "reader/view/ReaderView.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptBuiltins.h"
@@ -31,7 +35,7 @@ constexpr std::uint32_t kFirstHostMember = 45;
 constexpr std::uint32_t kLastHostMember = 267;
 constexpr std::uint32_t kShowAnnotationMember = 80;
 constexpr std::uint32_t kParseError = 5037;
-constexpr std::uint32_t kRecordOnce = 2;
+constexpr char16_t kGlobalRecordSetName[] = u"__global_recordset";
 
 constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
 
@@ -59,42 +63,43 @@ bool IsObjectAllowed(std::uint32_t parent, std::uint32_t object) {
 
 bool IsWindowMember(std::uint32_t member) {
   switch (member) {
-    case 46:
-    case 47:
-    case 48:
-    case 49:
-    case 64:
-    case 65:
-    case 66:
-    case 67:
-    case 68:
-    case 69:
-    case 70:
-    case 71:
-    case 72:
-    case 76:
-    case 79:
-    case 85:
-    case 86:
-    case 87:
-    case 89:
-    case 90:
-    case 93:
-    case 95:
-    case 96:
-    case 97:
-    case 100:
-    case 107:
-    case 109:
-    case 110:
-    case 111:
-    case 112:
-    case 115:
-    case 130:
-    case 131:
+    case Code(Name::open):
+    case Code(Name::close):
+    case Code(Name::increase_font):
+    case Code(Name::decrease_font):
+    case Code(Name::browse):
+    case Code(Name::display_tip):
+    case Code(Name::play_music):
+    case Code(Name::start_recorder):
+    case Code(Name::play_music_ex):
+    case Code(Name::index_search):
+    case Code(Name::move_table):
+    case Code(Name::display_bookmark_tip):
+    case Code(Name::filtered_index_search):
+    case Code(Name::dial):
+    case Code(Name::cond_index_search):
+    case Code(Name::start_popup_viewer):
+    case Code(Name::start_external_app):
+    case Code(Name::open_sync):
+    case Code(Name::send_to_pda):
+    case Code(Name::start_web_browser):
+    case Code(Name::rearrange):
+    case Code(Name::alert):
+    case Code(Name::sql_search):
+    case Code(Name::sql_bullet_search):
+    case Code(Name::scroll):
+    case Code(Name::current_index_entry):
+    case Code(Name::display_wordlist):
+    case Code(Name::flash_message):
+    case Code(Name::add_to_wordlist):
+    case Code(Name::add_entry_to_wordlist):
+    case Code(Name::display_search_history):
+    case Code(Name::ideogram_search):
+    case Code(Name::debug_alert):
       return true;
     default:
-      return (member >= 246 && member <= 249) || (member >= 253 && member <= 256);
+      return (member >= Code(Name::parseInt) && member <= Code(Name::isFinite)) ||
+             (member >= Code(Name::setTimeout) && member <= Code(Name::clearInterval));
   }
 }
 
@@ -104,46 +109,61 @@ bool IsMemberOf(std::uint32_t object, std::uint32_t member) {
     case Code(Name::window):
       return IsWindowMember(member);
     case Code(Name::document):
-      return member == 47 || (member >= 50 && member <= 56) || member == 88;
+      return member == Code(Name::close) ||
+             (member >= Code(Name::goto_page) && member <= Code(Name::search)) ||
+             member == Code(Name::goto_random_entry);
     case Code(Name::bookmarks):
-      return (member >= 57 && member <= 60) || member == 63 || member == 73 || member == 74 ||
-             member == kShowAnnotationMember;
+      return (member >= Code(Name::add) && member <= Code(Name::next)) || member == Code(Name::Goto) ||
+             member == Code(Name::edit) || member == Code(Name::Remove) || member == kShowAnnotationMember;
     case Code(Name::history):
-      return member == 61 || member == 62 || member == 91 || member == 92 || member == 113 ||
-             member == Code(Name::length);
+      return member == Code(Name::back) || member == Code(Name::forward) ||
+             member == Code(Name::set_checkpoint) || member == Code(Name::goto_checkpoint) ||
+             member == Code(Name::clear) || member == Code(Name::length);
     case Code(Name::cart):
-      return member == 57 || member == 74 || member == 77 || member == 78 || member == 99;
+      return member == Code(Name::add) || member == Code(Name::Remove) || member == Code(Name::reset) ||
+             member == Code(Name::submit) || member == Code(Name::Export);
     case Code(Name::selection):
-      return (member >= 81 && member <= 84) || member == 158 || member == 105;
+      return (member >= Code(Name::copy) && member <= Code(Name::lookup)) || member == Code(Name::text) ||
+             member == Code(Name::language);
     case Code(Name::location):
-      return member == 114 || member == 159 || member == 56;
+      return member == Code(Name::replace) || member == Code(Name::href) || member == Code(Name::search);
     case Code(Name::voice):
-      return member >= 101 && member <= 103;
+      return member >= Code(Name::read) && member <= Code(Name::system_play);
     case Code(Name::index):
-      return member == 106;
+      return member == Code(Name::seek);
     case Code(Name::audio):
-      return member == 116 || member == 117 || member == 118 || member == 132 || member == 133 ||
-             member == 134 || member == 135;
+      return member == Code(Name::play) || member == Code(Name::stop) || member == Code(Name::set_volume) ||
+             member == Code(Name::pause) || member == Code(Name::resume) || member == Code(Name::show) ||
+             member == Code(Name::goto_track);
     default:
       return false;
   }
 }
 
-bool IsTimerMember(std::uint32_t member) { return member >= 253 && member <= 256; }
+bool IsTimerMember(std::uint32_t member) {
+  return member >= Code(Name::setTimeout) && member <= Code(Name::clearInterval);
+}
 
 }  // namespace
 
-DocumentView& DocumentView::ScriptTarget() {
-  DocumentView* current = m_frame != nullptr ? m_frame->GetDocumentView() : nullptr;
-  return current != nullptr ? *current : *this;
+PageScriptHost::PageScriptHost(DocumentView& view) : m_view(view) {}
+
+PageScriptHost::~PageScriptHost() = default;
+
+PageScriptHost& PageScriptHost::Target() {
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  DocumentView* current = frame != nullptr ? frame->GetDocumentView() : nullptr;
+  return current != nullptr ? current->Scripts() : *this;
 }
 
-ScriptErrorCode DocumentView::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
+Document* PageScriptHost::GetCurrentDocument() { return m_view.GetOpenDocument(); }
+
+ScriptErrorCode PageScriptHost::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
   const std::uint32_t code = name.Code();
   const std::uint32_t parent = ObjectOf(reference);
   if (reference.code == 0 && code >= kFirstObject && code <= kLastObject) {
     if (IsObjectAllowed(parent, code)) {
-      reference.object = &ScriptTarget();
+      reference.object = &Target();
       reference.index = static_cast<std::int32_t>(code);
       return ScriptErrorCode::kNone;
     }
@@ -152,7 +172,7 @@ ScriptErrorCode DocumentView::ResolveMember(const ScriptName& name, MemberRef& r
   if (reference.code == 0 && (hostObject || parent == kTopLevel)) {
     const std::uint32_t object = parent == kTopLevel ? Code(Name::window) : parent;
     if (IsMemberOf(object, code)) {
-      reference.object = &ScriptTarget();
+      reference.object = &Target();
       reference.index = static_cast<std::int32_t>(object);
       reference.code = code;
       return ScriptErrorCode::kNone;
@@ -160,7 +180,7 @@ ScriptErrorCode DocumentView::ResolveMember(const ScriptName& name, MemberRef& r
   }
   // The page's forms are members of "document", by their names.
   if (parent == Code(Name::document) && reference.code == 0 && !IsMemberOf(parent, code)) {
-    return ScriptTarget().GetFormSet().ResolveMember(name, reference, create);
+    return Target().m_view.Forms().Set().ResolveMember(name, reference, create);
   }
   // The objects below "window" and "document" hold no further names; a
   // host member that is not the object's own is no member at all.
@@ -170,8 +190,8 @@ ScriptErrorCode DocumentView::ResolveMember(const ScriptName& name, MemberRef& r
   return ScriptHostSite::ResolveMember(name, reference, create);
 }
 
-ScriptErrorCode DocumentView::CallMethod(const MemberRef& reference, std::uint32_t argumentCount,
-                                         ScriptValueStack& stack, ScriptValue& result) {
+ScriptErrorCode PageScriptHost::CallMethod(const MemberRef& reference, std::uint32_t argumentCount,
+                                           ScriptValueStack& stack, ScriptValue& result) {
   const ScriptErrorCode base = ScriptHostSite::CallMethod(reference, argumentCount, stack, result);
   if (base != ScriptErrorCode::kMemberUnknown) {
     return base;
@@ -182,7 +202,7 @@ ScriptErrorCode DocumentView::CallMethod(const MemberRef& reference, std::uint32
     return ScriptErrorCode::kInvalidType;
   }
   if (IsTimerMember(reference.code)) {
-    ScriptTimers* timers = static_cast<DocumentView*>(reference.object)->GetScriptTimers();
+    ScriptTimers* timers = static_cast<PageScriptHost*>(reference.object)->m_view.GetScriptTimers();
     if (timers == nullptr) {
       return ScriptErrorCode::kInvalidType;
     }
@@ -212,13 +232,13 @@ ScriptErrorCode DocumentView::CallMethod(const MemberRef& reference, std::uint32
       return ScriptErrorCode::kNoMemory;
     }
   }
-  DocumentView& target = *static_cast<DocumentView*>(reference.object);
+  PageScriptHost& target = *static_cast<PageScriptHost*>(reference.object);
   (void)target.RunHostCommand(command, nullptr, &result);
   return ScriptErrorCode::kNone;
 }
 
-ScriptErrorCode DocumentView::GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
-                                       std::uint32_t wantedTag) {
+ScriptErrorCode PageScriptHost::GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
+                                         std::uint32_t wantedTag) {
   const std::uint32_t object = ObjectOf(reference);
   if (reference.code == 0 && object >= Code(Name::BUL_CROSS_RED) && object <= Code(Name::BUL_HOSPITAL)) {
     heap.Release(value);
@@ -226,7 +246,7 @@ ScriptErrorCode DocumentView::GetValue(const MemberRef& reference, ScriptHeap& h
   }
   if (reference.code != 0 && object == Code(Name::history) && reference.code == Code(Name::length)) {
     heap.Release(value);
-    return heap.NewInteger(static_cast<std::int32_t>(GetHistoryCount()), value);
+    return heap.NewInteger(static_cast<std::int32_t>(m_view.Navigation().History().Count()), value);
   }
   if (reference.code != 0 && object == Code(Name::selection)) {
     // Nothing is selected until the page selection comes.
@@ -237,7 +257,7 @@ ScriptErrorCode DocumentView::GetValue(const MemberRef& reference, ScriptHeap& h
   }
   if (reference.code != 0 && object == Code(Name::location)) {
     StringSlice href;
-    if (!HasDocument() || !m_url.BuildText(href, true)) {
+    if (!m_view.HasDocument() || !m_view.GetUrl().BuildText(href, true)) {
       return ScriptErrorCode::kCannotGetValue;
     }
     StringSlice text = href;
@@ -257,59 +277,57 @@ ScriptErrorCode DocumentView::GetValue(const MemberRef& reference, ScriptHeap& h
   return ScriptHostSite::GetValue(reference, heap, value, wantedTag);
 }
 
-ScriptErrorCode DocumentView::SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) {
+ScriptErrorCode PageScriptHost::SetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue value) {
   if (reference.code == 0 && ObjectOf(reference) == Code(Name::hash)) {
     StringSlice anchor;
     const ScriptErrorCode error = heap.ToText(value, anchor);
     if (IsError(error)) {
       return error;
     }
-    (void)GoToAnchor(anchor);
+    (void)m_view.Navigation().GoToAnchor(anchor);
     return ScriptErrorCode::kNone;
   }
   return ScriptHostSite::SetValue(reference, heap, value);
 }
 
-bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
-                                 StringSlice* result) {
-  return RunWidgetEvent(source, script, point, result);
-}
-
-bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
-                                  StringSlice* result) {
+bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+                                    StringSlice* result) {
   if (point != nullptr) {
     m_eventPoint = *point;
   }
-  DocumentView& view = ScriptTarget();
-  ScriptHeap* heap = view.m_heap;
-  if (heap == nullptr || !view.EnsureScriptGlobal()) {
+  PageScriptHost& host = Target();
+  DocumentView& view = host.m_view;
+  ScriptHeap* heap = view.GetScriptHeap();
+  if (heap == nullptr || !host.EnsureGlobal()) {
     return false;
   }
-  LifetimeGuard guard(&view.m_lifetime);
+  LifetimeGuard guard(&view.Lifetime());
   ScriptProgramRef program(ScriptProgram::Create());
   if (!program) {
     return false;
   }
   ScriptScopeChain scope(*heap);
-  if (IsError(scope.PushObject(&view, true)) ||
+  if (IsError(scope.PushObject(&host, true)) ||
       (source != nullptr && IsError(scope.PushObject(source, false)))) {
     return false;
   }
-  const std::uint32_t saved = view.m_historySuppression;
-  if (saved == 0) {
-    view.m_historySuppression = kRecordOnce;
+  const NavigationHistory::Recording saved = view.Navigation().History().GetRecording();
+  if (saved == NavigationHistory::Recording::kOn) {
+    view.Navigation().History().SetRecording(NavigationHistory::Recording::kOnce);
   }
   ScriptCompileError compileError;
-  bool ok = view.m_engine->CompileText(script, *program.Get(), compileError);
+  bool ok = host.m_engine->CompileText(script, *program.Get(), compileError);
   if (!ok) {
-    if (m_frame != nullptr) {
-      (void)m_frame->ShowMessage(ReaderController::kNoCaption, kParseError, MessageBoxStyle::kError);
+    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
+      (void)frame->ShowMessage(ReaderController::kNoCaption, kParseError, MessageBoxStyle::kError);
     }
   } else {
     ScriptValue value;
+    // While it runs, a new document keeps the global scope it runs in.
+    ++host.m_scriptDepth;
     // The event's last value is its result text, when the caller wants one.
-    ScriptContext* context = ScriptExecutor::Start(*view.m_engine, *program.Get(), scope, *heap, view.m_global,
-                                                   nullptr, result != nullptr);
+    ScriptContext* context = ScriptExecutor::Start(*host.m_engine, *program.Get(), scope, *heap,
+                                                   host.m_global, nullptr, result != nullptr);
     // A widget's script runs a bounded number of instructions.
     bool done = context == nullptr;
     if (!done) {
@@ -317,7 +335,7 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
     }
     const ScriptErrorReport report = ScriptExecutor::Finish(context, &value);
     if (guard.IsAlive()) {
-      --view.m_scriptDepth;
+      --host.m_scriptDepth;
     }
     ok = context != nullptr && done && report.code == 0;
     if (ok && result != nullptr && !value.IsEmpty() && IsError(heap->ToText(value, *result))) {
@@ -326,14 +344,22 @@ bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& scrip
     heap->Release(value);
   }
   scope.Clear();
-  if (guard.IsAlive() && saved != kRecordOnce) {
-    view.m_historySuppression = saved;
+  if (guard.IsAlive() && saved != NavigationHistory::Recording::kOnce) {
+    view.Navigation().History().SetRecording(saved);
   }
   return ok;
 }
 
-bool DocumentView::EnsureScriptGlobal() {
-  if (m_heap == nullptr) {
+bool PageScriptHost::RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result) {
+  if (point != nullptr) {
+    m_eventPoint = *point;
+  }
+  return HostCommandRunner(m_view).Run(command, result);
+}
+
+bool PageScriptHost::EnsureGlobal() {
+  ScriptHeap* heap = m_view.GetScriptHeap();
+  if (heap == nullptr) {
     return false;
   }
   if (m_engine == nullptr) {
@@ -344,17 +370,54 @@ bool DocumentView::EnsureScriptGlobal() {
   if (!m_global.IsEmpty() && (!m_globalStale || m_scriptDepth > 0)) {
     return true;
   }
-  m_heap->Release(m_global);
+  heap->Release(m_global);
   m_global = ScriptValue();
   m_globalStale = false;
-  return !IsError(ScriptInstallBuiltins(*m_engine, *m_heap, m_global, this));
+  return !IsError(ScriptInstallBuiltins(*m_engine, *heap, m_global, this));
 }
 
-void DocumentView::ReleaseScriptGlobal() {
-  if (m_heap != nullptr) {
-    m_heap->Release(m_global);
+void PageScriptHost::LeaveDocument() {
+  ReleaseMembers();
+  m_globalStale = true;
+}
+
+void PageScriptHost::ReleaseGlobal() {
+  if (ScriptHeap* heap = m_view.GetScriptHeap()) {
+    heap->Release(m_global);
   }
   m_global = ScriptValue();
+}
+
+bool PageScriptHost::BindGlobalRecordSet(BookIndexTable& table, QueryResult* result,
+                                         const IndexPosition& position) {
+  RefPtr<QueryResult> rows(result);
+  if (!rows) {
+    // A result without a condition holds every entry of its table.
+    rows.Adopt(new (std::nothrow) QueryResult(RefPtr<BookIndexTable>(&table)));
+    if (!rows) {
+      return false;
+    }
+  }
+  m_globalRecordTable = RefPtr<BookIndexTable>(&table);
+  m_globalRecordResult = rows;
+  m_globalRecordOrdinal = table.OrdinalFromPosition(position);
+  return RebindGlobalRecordSet();
+}
+
+bool PageScriptHost::RebindGlobalRecordSet() {
+  PageScriptHost& host = Target();
+  ScriptHeap* heap = host.m_view.GetScriptHeap();
+  if (!m_globalRecordResult || heap == nullptr || !host.EnsureGlobal()) {
+    return false;
+  }
+  ScriptValue value;
+  ScriptErrorCode error =
+      m_globalRecordResult->CreateRecordSet(RowPosition::At(m_globalRecordOrdinal), *heap, value);
+  if (!IsError(error)) {
+    error = ScriptSetMemberByName(*heap, host, StringSlice(std::u16string_view(kGlobalRecordSetName)), value);
+  }
+  heap->Release(value);
+  return !IsError(error);
 }
 
 }  // namespace nubrio

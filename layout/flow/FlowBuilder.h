@@ -1,0 +1,126 @@
+#pragma once
+
+// The flow builder turns each item the reader produced into items of a page
+// flow, each carrying the source position it was read at: text runs and
+// spaces, breaks, block and text styles from the tags, pictures and rules,
+// anchor markers, form controls and the parts of tables. It reads the
+// styles it needs through a FlowStyleSite and knows nothing of pages.
+
+#include <cstdint>
+
+#include "core/geometry/Rect.h"
+#include "core/text/StringSlice.h"
+#include "gui/surface/FontDescriptor.h"
+#include "layout/flow/FlowRecords.h"
+#include "layout/style/StyleRecord.h"
+#include "layout/style/TagStyle.h"
+
+namespace nubrio {
+
+class AnchorMarkerOwner;
+class DrawingSurface;
+class FormHook;
+class InlineDrawable;
+class ItemSource;
+class OpenTagStack;
+class PageFlow;
+class TagSource;
+class TextMeasurer;
+
+// What one page's layout works on: its style stack and its flow.
+struct LayoutContext {
+  OpenTagStack* styles = nullptr;
+  PageFlow* flow = nullptr;
+  // Set when something selected another font on the surface.
+  bool reselectFont = false;
+};
+
+// Opens the pictures of IMG tags; without one, a page shows no pictures.
+class PictureOpener {
+ public:
+  virtual ~PictureOpener() = default;
+  // A new reference to the picture, null when there is none.
+  [[nodiscard]] virtual InlineDrawable* OpenByUrl(const StringSlice& url) = 0;
+  [[nodiscard]] virtual InlineDrawable* OpenRecord(std::uint32_t index) = 0;
+};
+
+// The styles the flow builder reads: those of tags (StyleOwner), the
+// default and the BODY's, the fonts of text styles, and the page's size,
+// which picks a picture's record.
+class FlowStyleSite : public StyleOwner {
+ public:
+  [[nodiscard]] virtual const StyleRecord& GetDefaultStyle() const = 0;
+  [[nodiscard]] virtual const StyleRecord& GetBaseStyle() const = 0;
+  [[nodiscard]] virtual FontDescriptor StyleFont(const TextStyle& style) const = 0;
+  virtual void SelectStyleFont(const TextStyle& style) = 0;
+  [[nodiscard]] virtual const Rect& GetPageRect() const = 0;
+};
+
+class FlowBuilder {
+ public:
+  explicit FlowBuilder(FlowStyleSite& site) : m_site(site) {}
+  FlowBuilder(const FlowBuilder&) = delete;
+  FlowBuilder& operator=(const FlowBuilder&) = delete;
+
+  // The reader, where spaces are measured, pictures opened, anchors told
+  // and form controls made (none owned; each may be null).
+  void SetSource(ItemSource* source) { m_source = source; }
+  void SetMeasurer(TextMeasurer* measurer) { m_measurer = measurer; }
+  void SetSurface(DrawingSurface* surface) { m_surface = surface; }
+  void SetPictureOpener(PictureOpener* opener) { m_pictures = opener; }
+  void SetAnchorOwner(AnchorMarkerOwner* owner) { m_anchors = owner; }
+  void SetFormHook(FormHook* hook) { m_forms = hook; }
+  [[nodiscard]] FormHook* GetFormHook() const { return m_forms; }
+
+  // While replaying, a page is read again only for its styles: nothing is
+  // measured, opened or made.
+  void SetReplaying(bool replaying) { m_replaying = replaying; }
+  static constexpr std::uint32_t kNoTag = 0xFFFFFFFF;
+  // Where FetchItems last read a tag since ForgetLastTag (kNoTag for none).
+  [[nodiscard]] std::uint32_t GetLastTagPosition() const { return m_lastTagPosition; }
+  void ForgetLastTag() { m_lastTagPosition = kNoTag; }
+
+  // Adds the items of the reader's last result, read at position, to the
+  // context's flow. False when an item cannot be added (memory) or a step
+  // fails.
+  [[nodiscard]] bool BuildFlowItems(LayoutContext& context, std::uint32_t position);
+  // Reads the next item (skipping "nothing to report") and builds it.
+  [[nodiscard]] bool FetchItems(LayoutContext& context);
+  [[nodiscard]] bool AddTablePart(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
+                                  bool empty);
+  // The item of a table part read from a tag, live or stored.
+  [[nodiscard]] bool AddTablePartItem(TagSource& tag, PageFlow& flow, std::uint32_t code, std::uint32_t position,
+                                      bool noStart);
+
+ private:
+  [[nodiscard]] bool AddEndOfDocument(LayoutContext& context, std::uint32_t position);
+  [[nodiscard]] bool AddSpace(LayoutContext& context, std::uint32_t position);
+  [[nodiscard]] bool AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak);
+  [[nodiscard]] bool AddAnchorMarker(LayoutContext& context, std::uint32_t position);
+  [[nodiscard]] bool AddBreak(LayoutContext& context, std::uint32_t position, bool endTag, bool valueChanged,
+                              const StyleRecord& box);
+  [[nodiscard]] bool AddTag(LayoutContext& context, std::uint32_t position);
+  // formStart is set for a FORM start tag, whose tag path goes on.
+  [[nodiscard]] bool AddObjectTag(LayoutContext& context, std::uint32_t position, std::uint32_t code, bool closing,
+                                  bool& formStart);
+  [[nodiscard]] bool AddFormControl(LayoutContext& context, std::uint32_t position, bool closing);
+  [[nodiscard]] bool AddPicture(LayoutContext& context, std::uint32_t position, bool rule);
+  void ReadObjectAlignment(InlineObjectRecord& record);
+  static void ReadTableBoxAttributes(TagSource& tag, TableBoxRecord& record);
+  [[nodiscard]] InlineDrawable* OpenPicture();
+  [[nodiscard]] std::uint32_t ScreenSizeClass() const;
+  [[nodiscard]] std::uint32_t SourceLength(std::uint32_t position) const;
+  [[nodiscard]] bool Attribute(std::uint32_t code, std::uint32_t& value);
+
+  FlowStyleSite& m_site;
+  ItemSource* m_source = nullptr;
+  TextMeasurer* m_measurer = nullptr;
+  DrawingSurface* m_surface = nullptr;
+  PictureOpener* m_pictures = nullptr;
+  AnchorMarkerOwner* m_anchors = nullptr;
+  FormHook* m_forms = nullptr;
+  bool m_replaying = false;
+  std::uint32_t m_lastTagPosition = kNoTag;
+};
+
+}  // namespace nubrio

@@ -1,0 +1,17 @@
+#pragma once
+
+// What stopped the program from starting: the code of the Error that the
+// start-up chain returns, from the configuration file to the main window.
+
+namespace nubrio {
+
+enum class StartFailure : int {
+  kConfigFile = 1,
+  kNoFrame = 2,
+  kSettings = 3,
+  kNoView = 4,
+  kWindowClass = 5,
+  kMainWindow = 6,
+};
+
+}  // namespace nubrio

@@ -1,0 +1,318 @@
+// Opening a URL in the view: the URL resolved against the shown document,
+// the special pages answered by the frame, every other URL opened through
+// the document manager, and the message when it cannot be; the internal
+// pages a request makes; and the quiet openings of a frame.
+#include "reader/view/Navigator.h"
+
+#include <array>
+
+#include "book/document/Document.h"
+#include "book/document/DocumentManager.h"
+#include "book/sidefile/AnnotationFile.h"
+#include "core/text/TextString.h"
+#include "library/LibraryModel.h"
+#include "reader/app/AppStrings.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/LinkStrings.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr char16_t kLibraryUrl[] = u"oeb:library";
+
+bool HasBookmark(AnnotationFile* file) {
+  if (file == nullptr) {
+    return false;
+  }
+  BookmarkKey key;
+  return file->FindBookmark(0, 0xFFFFFFFF, key) != AnnotationFile::kNotFound;
+}
+
+// A book opened from any folder is listed in the library afterwards (its
+// scan looks only in the book folders).
+void ListInLibrary(ReaderFrame* frame, const ParsedUrl& opened) {
+  LibraryModel* model = frame != nullptr ? frame->GetLibraryModel() : nullptr;
+  TextString path;
+  if (model == nullptr || (opened.GetKind() != UrlKind::kPlain && opened.GetKind() != UrlKind::kDocument) ||
+      !opened.Format(path) || !path.ConvertToUtf16() || path.GetWide() == nullptr) {
+    return;
+  }
+  model->AddOpenedBook(std::u16string(path.GetWide(), path.GetViewCharCount()));
+}
+
+// What a message names for a URL that did not open: a file as its path,
+// readable (not percent-encoded), else the URL's text.
+bool TargetText(const ParsedUrl& url, StringSlice& text) {
+  TextString path;
+  if (!url.IsDocumentKind() || !url.Format(path) || !path.ConvertToUtf16() || path.GetWide() == nullptr) {
+    return url.GetFullText(text);
+  }
+  text.Clear();
+  return text.AppendChars(std::u16string_view(path.GetWide(), path.GetViewCharCount()));
+}
+
+}  // namespace
+
+Navigator::Navigator(DocumentView& view) : m_view(view) {}
+
+bool Navigator::GetBaseUrl(ParsedUrl& base) const {
+  base.Clear();
+  if (!m_view.HasDocument()) {
+    return true;
+  }
+  const ParsedUrl& url = m_view.GetUrl();
+  base = url;
+  base.SetAnchor(StringSlice());
+  // A book's own links are relative to the book as if it were a folder.
+  if (m_view.GetOpenDocument()->GetPalmDatabase() != nullptr && url.IsDocumentKind()) {
+    StringSlice text = url.GetText();
+    StringSlice folder;
+    if (!folder.Append(text) || !folder.AppendChars(u"\\") || !base.Parse(folder, true)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Navigator::NavigateInternal(const StringSlice& text, bool absolute) {
+  ParsedUrl url;
+  if (absolute) {
+    if (!url.SetText(text, nullptr)) {
+      return false;
+    }
+  } else {
+    ParsedUrl base;
+    if (!GetBaseUrl(base) || !url.SetText(text, &base)) {
+      return false;
+    }
+  }
+  return OpenParsedUrl(url, nullptr, false);
+}
+
+bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure) {
+  if (url.GetHost() == UrlHost::kWordList) {
+    return m_view.OpenInternalPage(url, HostCommand(ScriptNameCode::display_wordlist, ScriptNameCode::window));
+  }
+  if (url.GetHost() == UrlHost::kHistory) {
+    return m_view.OpenInternalPage(url,
+                                   HostCommand(ScriptNameCode::display_search_history, ScriptNameCode::window));
+  }
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  DocumentManager* manager = m_view.GetDocumentManager();
+  LifetimeGuard guard(&m_view.Lifetime());
+  bool suppressionSet = m_history.GetRecording() == NavigationHistory::Recording::kOn;
+  if (suppressionSet) {
+    m_history.SetRecording(NavigationHistory::Recording::kOnce);
+  }
+  // A link that does not open leaves the history as it was: the place
+  // recorded for it, and the entries ahead that recording dropped, go back.
+  NavigationHistory::Copy before = HostHistory().MakeCopy();
+  bool recorded = false;
+  (void)PushHistoryAndNotify(recorded);
+
+  bool opened = false;
+  bool reported = false;
+  if (url.IsSpecialPage()) {
+    if (url.GetHost() == UrlHost::kLibrary && frame != nullptr) {
+      frame->ShowLibrary();
+      opened = true;
+    } else if (url.GetHost() == UrlHost::kBookmarks && frame != nullptr) {
+      // Without bookmarks the user hears why no list comes.
+      if (HasBookmark(m_view.GetAnnotationStore())) {
+        frame->ShowAnnotationList();
+      } else {
+        (void)frame->ShowMessage(static_cast<std::int32_t>(StringId::kInformation), StringId::kNoAnnotation,
+                                 MessageBoxStyle::kInformation);
+      }
+      opened = true;
+    }
+  } else if (manager != nullptr) {
+    if (url.IsPageOrBookKind()) {
+      m_view.CloseDocument();
+    }
+    ParsedUrl opening = url;
+    RefPtr<Document> document = manager->GetDocument(opening, 0, &reported);
+    if (guard.IsAlive() && document) {
+      opened = m_view.ShowDocument(document.Get(), url.GetAnchor(), true);
+    }
+    if (opened && guard.IsAlive()) {
+      ListInLibrary(frame, opening);
+    }
+  }
+  if (!guard.IsAlive()) {
+    return opened;
+  }
+  if (suppressionSet) {
+    m_history.SetRecording(NavigationHistory::Recording::kOn);
+  }
+  if (!opened && !reported) {
+    ReportOpenFailure(url, request);
+  }
+  if (!opened && goBackOnFailure) {
+    (void)GoBack(false);
+  } else if (!opened) {
+    HostHistory().Restore(std::move(before));
+  }
+  return opened;
+}
+
+void Navigator::ReportOpenFailure(const ParsedUrl& url, const HostCommand* request) {
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  if (frame == nullptr) {
+    return;
+  }
+  std::array<StringSlice, 2> arguments;
+  if (!TargetText(url, arguments[0])) {
+    arguments[0].Clear();
+  }
+  StringSlice call;
+  if (request != nullptr && request->ToScriptText(call)) {
+    StringSlice description;
+    if (description.AppendChars(u" (") && description.Append(call) && description.AppendChars(u")")) {
+      arguments[1] = description;
+    }
+  }
+  (void)frame->ShowFormattedMessage(ReaderController::kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
+                                    arguments);
+}
+
+namespace {
+
+bool PathIsBelow(std::u16string_view path, std::u16string_view prefix) {
+  if (prefix.empty() || path.size() < prefix.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char16_t a = path[i];
+    char16_t b = prefix[i];
+    a = a >= u'A' && a <= u'Z' ? static_cast<char16_t>(a + 32) : a;
+    b = b >= u'A' && b <= u'Z' ? static_cast<char16_t>(b + 32) : b;
+    if (a != b) {
+      return false;
+    }
+  }
+  // "\SD" covers "\SD\book.pdb" but not "\SD Card2\book.pdb".
+  const char16_t last = prefix.back();
+  return path.size() == prefix.size() || last == u'\\' || last == u'/' || path[prefix.size()] == u'\\' ||
+         path[prefix.size()] == u'/';
+}
+
+}  // namespace
+
+bool Navigator::CloseBookAndShowLibrary(const TextString& path, bool force) {
+  TextString prefix(path);
+  if (!prefix.ConvertToUtf16() || prefix.GetWide() == nullptr) {
+    return false;
+  }
+  const std::u16string_view wanted(prefix.GetWide(), prefix.GetViewCharCount());
+  bool closed = false;
+  TextString documentPath;
+  if (m_view.HasDocument() && m_view.GetUrl().Format(documentPath) && documentPath.ConvertToUtf16() &&
+      documentPath.GetWide() != nullptr &&
+      PathIsBelow(std::u16string_view(documentPath.GetWide(), documentPath.GetViewCharCount()), wanted)) {
+    // Nothing an open document holds refuses the close yet.
+    m_view.CloseDocument();
+    closed = true;
+  }
+  // The manager keeps no document that no view holds, so there is nothing
+  // more to drop.
+  (void)force;
+  if (!closed) {
+    return false;
+  }
+  return m_view.Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
+}
+
+bool Navigator::OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
+  LifetimeGuard guard(&m_view.Lifetime());
+  const bool suppressionSet = m_history.GetRecording() == NavigationHistory::Recording::kOn;
+  if (suppressionSet) {
+    m_history.SetRecording(NavigationHistory::Recording::kOnce);
+  }
+  bool recorded = false;
+  (void)PushHistoryAndNotify(recorded);
+  if (!guard.IsAlive()) {
+    return false;
+  }
+  if (suppressionSet) {
+    m_history.SetRecording(NavigationHistory::Recording::kOn);
+  }
+  if (!m_view.HasDocument() || ParsedUrl::Compare(url, m_view.GetUrl()) != 0) {
+    ParsedUrl opening = url;
+    DocumentManager* manager = m_view.GetDocumentManager();
+    RefPtr<Document> document = manager != nullptr ? manager->GetDocument(opening) : RefPtr<Document>();
+    bool changed = false;
+    if (!guard.IsAlive() || !document || !m_view.OpenDocumentUrl(document.Get(), changed, 0)) {
+      if (guard.IsAlive()) {
+        ReportOpenFailure(url, &request);
+      }
+      return false;
+    }
+  }
+  bool changed = false;
+  bool relayout = true;
+  if (!m_view.ShowRequestContent(request, false, changed, relayout, false)) {
+    ReportOpenFailure(url, &request);
+    return false;
+  }
+  m_view.OnContentEvent(changed, relayout);
+  m_view.Invalidate(true);
+  return true;
+}
+
+bool Navigator::ReopenWithRequest(const HostCommand& request) {
+  return m_view.HasDocument() && m_view.OpenInternalPage(m_view.GetUrl(), request);
+}
+
+bool Navigator::NavigateReplacing(const StringSlice& url) {
+  LifetimeGuard guard(&m_view.Lifetime());
+  const NavigationHistory::Recording saved = m_history.GetRecording();
+  m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
+  const bool done = m_view.Navigate(url, false);
+  if (guard.IsAlive()) {
+    m_history.SetRecording(saved);
+  }
+  return done;
+}
+
+bool Navigator::OpenFrameSource(const StringSlice& url) {
+  ParsedUrl parsed;
+  DocumentManager* manager = m_view.GetDocumentManager();
+  if (IsWebLink(url) || !parsed.SetText(url, nullptr) || !parsed.IsDocumentKind() || manager == nullptr) {
+    return false;
+  }
+  LifetimeGuard guard(&m_view.Lifetime());
+  const NavigationHistory::Recording saved = m_history.GetRecording();
+  m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
+  // A page may name any number of missing frames: none of them shows a
+  // message.
+  const bool reported = manager->SetReportErrors(false);
+  RefPtr<Document> document = manager->GetDocument(parsed);
+  const bool opened = guard.IsAlive() && document && m_view.ShowDocument(document.Get(), parsed.GetAnchor(), true);
+  manager->RestoreReportErrors(reported);
+  if (guard.IsAlive()) {
+    m_history.SetRecording(saved);
+  }
+  return opened;
+}
+
+bool Navigator::RestoreFramePlace(HistoryEntry& entry) {
+  DocumentManager* manager = m_view.GetDocumentManager();
+  if (!entry.url.IsDocumentKind() || manager == nullptr) {
+    return false;
+  }
+  LifetimeGuard guard(&m_view.Lifetime());
+  const NavigationHistory::Recording saved = m_history.GetRecording();
+  m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
+  const bool reported = manager->SetReportErrors(false);
+  const bool restored = m_view.RestoreLocation(entry, true);
+  manager->RestoreReportErrors(reported);
+  if (guard.IsAlive()) {
+    m_history.SetRecording(saved);
+  }
+  return restored;
+}
+
+}  // namespace nubrio

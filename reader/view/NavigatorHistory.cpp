@@ -1,0 +1,216 @@
+// The view's moves through its navigation history: recording the place it
+// leaves, and going back and forward to the places kept.
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/Navigator.h"
+#include "reader/view/PageContent.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr char16_t kLibraryUrl[] = u"oeb:library";
+constexpr char16_t kBookmarksUrl[] = u"oeb:bookmarks";
+
+}  // namespace
+
+Navigator& Navigator::HostNavigator() {
+  ReaderView* host = m_view.GetFrameHost();
+  return host != nullptr ? host->Navigation() : *this;
+}
+
+NavigationHistory& Navigator::HostHistory() { return HostNavigator().History(); }
+
+bool Navigator::RecordPlace(bool& recorded) {
+  recorded = false;
+  if (!m_history.TakeRecordingTurn()) {
+    return false;
+  }
+  if (ReaderView* host = m_view.GetFrameHost()) {
+    // A frame's move is a move of the whole frame set: the host keeps the
+    // place, with every frame's.
+    return host->Navigation().RecordPlace(recorded);
+  }
+  auto entry = std::unique_ptr<HistoryEntry>(new (std::nothrow) HistoryEntry);
+  if (entry == nullptr) {
+    return false;
+  }
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  std::uint32_t bar = frame != nullptr ? frame->GetVisibleBar() : 0;
+  if (bar == ReaderFrame::kLibraryBar) {
+    (void)entry->url.Parse(StringSlice(std::u16string_view(kLibraryUrl)), true);
+  } else if (bar == ReaderFrame::kAnnotationsBar) {
+    (void)entry->url.Parse(StringSlice(std::u16string_view(kBookmarksUrl)), true);
+  } else if (bar == 0) {
+    if (!m_view.HasDocument()) {
+      return true;
+    }
+    if (!m_view.SaveLocation(*entry, false)) {
+      return false;
+    }
+  }
+  // Places of one frame set differ in their frames, which the state holds.
+  return m_history.Add(std::move(entry), m_view.ShowsFrames(), recorded);
+}
+
+bool Navigator::PushHistoryAndNotify(bool& recorded) {
+  if (ReaderView* host = m_view.GetFrameHost()) {
+    recorded = false;
+    if (!m_history.TakeRecordingTurn()) {
+      return false;
+    }
+    return host->Navigation().PushHistoryAndNotify(recorded);
+  }
+  bool result = RecordPlace(recorded);
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  if (result && recorded && frame != nullptr && frame->GetDocumentView() != nullptr) {
+    frame->GetDocumentView()->NotifyHistoryRecorded(m_history.Index() - 1, m_history.Index());
+  }
+  return result;
+}
+
+bool Navigator::EnsureCurrentPlaceRecorded() {
+  if (m_history.GetRecording() != NavigationHistory::Recording::kOn) {
+    return true;
+  }
+  if (m_history.Index() == m_history.Count()) {
+    bool recorded = false;
+    if (!RecordPlace(recorded)) {
+      return false;
+    }
+    if (recorded) {
+      m_history.SetIndex(m_history.Index() - 1);
+    }
+    return true;
+  }
+  return CanLeaveCurrentEntry();
+}
+
+bool Navigator::GoBack(bool fallback) {
+  if (m_history.Index() > 0) {
+    if (!EnsureCurrentPlaceRecorded()) {
+      return false;
+    }
+    m_history.SetIndex(m_history.Index() - 1);
+    return m_view.RestoreLocation(*m_history.At(m_history.Index()), true);
+  }
+  if (!fallback || !m_view.HasDocument()) {
+    return false;
+  }
+  ContentKind kind = m_view.GetContentKind();
+  const UrlHost host = m_view.GetUrl().GetHost();
+  const bool listPage = host == UrlHost::kLibrary || host == UrlHost::kBookmarks;
+  if (kind == ContentKind::kPage && listPage) {
+    (void)ReloadUrl();
+  } else if (kind == ContentKind::kPage || kind == ContentKind::kIndexPage || kind == ContentKind::kPicture) {
+    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
+      frame->ExecuteAction(ReaderAction::kLibrary);
+    }
+  }
+  return true;
+}
+
+bool Navigator::GoBackInHistory() { return HostNavigator().GoBack(true); }
+
+bool Navigator::GoForward() {
+  if (ReaderView* host = m_view.GetFrameHost()) {
+    return host->Navigation().GoForward();
+  }
+  if (m_history.Index() + 1 >= m_history.Count() || !CanLeaveCurrentEntry()) {
+    return false;
+  }
+  m_history.SetIndex(m_history.Index() + 1);
+  return m_view.RestoreLocation(*m_history.At(m_history.Index()), true);
+}
+
+bool Navigator::CanLeaveCurrentEntry() {
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  if (m_history.Index() >= m_history.Count() || (frame != nullptr && frame->GetVisibleBar() != 0)) {
+    return true;
+  }
+  if (!m_view.HasDocument()) {
+    return false;
+  }
+  return m_view.SaveLocation(*m_history.At(m_history.Index()), false);
+}
+
+bool Navigator::GoToHistoryIndex(std::int32_t index) {
+  if (index < 0 || static_cast<std::uint32_t>(index) > m_history.Count()) {
+    return false;
+  }
+  while (static_cast<std::uint32_t>(index) < m_history.Index()) {
+    if (!m_view.GoBackInHistory()) {
+      return false;
+    }
+  }
+  while (static_cast<std::uint32_t>(index) > m_history.Index()) {
+    if (!GoForward()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Navigator::GoBackToPreviousDocument() {
+  if (ReaderView* host = m_view.GetFrameHost()) {
+    return host->Navigation().GoBackToPreviousDocument();
+  }
+  if (m_history.Index() > 0 && m_view.HasDocument()) {
+    if (!EnsureCurrentPlaceRecorded()) {
+      return false;
+    }
+    const std::uint32_t index = m_history.FindStartOfDocument(m_view.GetUrl());
+    if (index > 0) {
+      // One past the other document's place, then back until a step holds.
+      m_history.SetIndex(index);
+      while (m_history.Index() > 0) {
+        const std::uint32_t before = m_history.Index();
+        if (GoBack(false)) {
+          return true;
+        }
+        if (m_history.Index() == before) {
+          break;
+        }
+      }
+      return false;
+    }
+  }
+  SpecialContent* content = m_view.GetCurrentContent();
+  if (content != nullptr && content != m_view.GetPageContent()) {
+    bool changed = false;
+    if (!m_view.ShowAnchorContent(StringSlice(), false, changed, true)) {
+      return false;
+    }
+    m_view.Invalidate(changed);
+    return true;
+  }
+  if (m_view.HasDocument() && m_view.GetUrl().GetHost() == UrlHost::kLibrary && ReloadUrl()) {
+    return true;
+  }
+  if (ReaderFrame* frame = m_view.GetReaderFrame()) {
+    frame->ExecuteAction(ReaderAction::kLibrary);
+  }
+  return true;
+}
+
+bool Navigator::ReloadUrl() {
+  if (!m_view.HasDocument()) {
+    return false;
+  }
+  ParsedUrl url = m_view.GetUrl();
+  return OpenParsedUrl(url, nullptr, false);
+}
+
+bool Navigator::ReturnToMarkedEntry() {
+  const std::optional<std::uint32_t> marked = m_history.FindLastMarked();
+  if (!marked) {
+    return false;
+  }
+  m_history.SetIndex(*marked);
+  return m_view.RestoreLocation(*m_history.At(*marked), true);
+}
+
+void Navigator::ClearHistory() { m_history.Clear(); }
+
+}  // namespace nubrio
