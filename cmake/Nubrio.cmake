@@ -53,6 +53,22 @@ endif()
 # namespace, static, macros) meet a word of another, so grouping changes no
 # meaning and new files need no list; a file that fits nowhere is compiled on
 # its own. Without Python every file is compiled on its own.
+# The python3 on the PATH may be a version manager's wrapper script, which
+# takes more than a second to start; the build starts Python once or twice
+# per target (configure, unity checks, fixtures), so it calls the interpreter
+# the wrapper runs.
+if(NOT DEFINED Python3_EXECUTABLE)
+  find_program(NUBRIO_PYTHON_ON_PATH python3)
+  if(NUBRIO_PYTHON_ON_PATH)
+    execute_process(COMMAND ${NUBRIO_PYTHON_ON_PATH} -c "import sys; print(sys.executable)"
+      OUTPUT_VARIABLE python_itself OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE python_failed ERROR_QUIET)
+    if(NOT python_failed AND IS_ABSOLUTE "${python_itself}" AND EXISTS "${python_itself}")
+      set(Python3_EXECUTABLE ${python_itself} CACHE FILEPATH "The Python interpreter")
+    endif()
+  endif()
+endif()
+
 option(NUBRIO_UNITY "Compile the files of a folder in groups (a quicker clean build)" ON)
 set(NUBRIO_UNITY_BATCH 8 CACHE STRING "Most files in one unity group (memory per compile grows with it)")
 if(NUBRIO_UNITY)
