@@ -81,9 +81,12 @@ CASES = [
     ("a group holds at most the batch",
      {"a/one.cpp": "int One();\n", "a/two.cpp": "int Two();\n", "a/three.cpp": "int Three();\n"},
      2, [{"a/one.cpp", "a/two.cpp"}]),
-    ("files of two folders never share a group",
+    ("files of two top folders never share a group",
      {"a/one.cpp": "int One();\n", "b/two.cpp": "int Two();\n"},
      8, []),
+    ("files of the subfolders of one top folder share a group",
+     {"a/x/one.cpp": "int One();\n", "a/y/z/two.cpp": "int Two();\n", "a/three.cpp": "int Three();\n"},
+     8, [{"a/x/one.cpp", "a/y/z/two.cpp", "a/three.cpp"}]),
 ]
 
 

@@ -3,7 +3,7 @@
 
 Arguments: SOURCES GROUPS BATCH ROOT. Reads SOURCES, one path a line, and
 writes GROUPS, one line per source:
-the name of its group (after its folder below ROOT), or "-" when the file is
+the name of its group (after its top folder below ROOT), or "-" when the file is
 compiled on its own; BATCH is the most files a group holds.
 
 Files compiled together share one translation unit, so a name with internal
@@ -13,8 +13,9 @@ Two sources share a group only when neither file's local names appear as a
 word anywhere in the other, so no redefinition, no ambiguity and no quietly
 different overload can arise. Files with the same using-directives at file
 scope may share a group; a file that defines a macro stays on its own. Groups
-hold files of one folder only, so that a new file reshuffles its own folder
-and nothing else.
+hold files of one top folder only (its subfolders together: most hold too few
+files to fill a group of their own), so that a new file reshuffles that
+folder's groups and nothing else.
 """
 
 import os
@@ -191,10 +192,16 @@ def clash(one, other):
     return bool(local & words or local & header_words)
 
 
+def top_folder(path, root):
+    """The first folder of the path below the root, or the root itself."""
+    below = os.path.relpath(os.path.dirname(path), root)
+    return os.path.join(root, below.split(os.sep)[0])
+
+
 def groups(paths, batch, root):
     by_folder = {}
     for path in paths:
-        by_folder.setdefault(os.path.dirname(path), []).append(path)
+        by_folder.setdefault(top_folder(path, root), []).append(path)
     result = {}
     for folder, files in by_folder.items():
         open_groups = []  # (using-directives, [(path, scan)])
