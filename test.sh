@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything twice and runs every test in each build, including the
-# replay of every fuzz target's seed corpus:
-#   build/asan  clang, Debug, AddressSanitizer and UndefinedBehaviorSanitizer
-#               (the same build makes the libFuzzer targets);
-#   build/gcc   g++, Release, -Wall -Wextra -Werror (fuzz targets replay
-#               through a small driver). The benchmarks are built here only,
-#               so that they keep compiling: under sanitizers they would
-#               measure nothing and only lengthen the run.
+# Builds everything twice and runs every test in each build:
+#   build/asan  clang, Debug, AddressSanitizer and UndefinedBehaviorSanitizer;
+#               it also makes the libFuzzer targets and replays every seed
+#               corpus. Line tables are its only debug information (enough
+#               for the sanitizers' reports) and its libraries carry no
+#               coverage instrumentation, which replaying does not need: to
+#               fuzz, configure a build of your own without those settings.
+#   build/gcc   g++, Release, -Wall -Wextra -Werror. The benchmarks are built
+#               here only, so that they keep compiling: under sanitizers they
+#               would measure nothing and only lengthen the run. The fuzz
+#               targets are not built here: the sanitizer build replays
+#               their seeds with every check on, and compiles each of them
+#               on its own.
 # Each compiler catches what the other hides: warnings, and code whose
 # meaning depends on an order the language leaves open. The clang build
 # compiles the files of a folder in groups with precompiled standard headers
@@ -50,14 +55,16 @@ status=0
 summary=
 build_and_test "clang ASan+UBSan Debug" build/asan \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNUBRIO_SANITIZE=ON -DNUBRIO_WERROR=ON -DNUBRIO_BENCH=OFF -- "$@"
+  -DNUBRIO_SANITIZE=ON -DNUBRIO_WERROR=ON -DNUBRIO_BENCH=OFF \
+  -DNUBRIO_FUZZ_COVERAGE=OFF -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -- "$@"
 code=$?
 results+=("clang ASan+UBSan Debug: $summary")
 [ $code -eq 0 ] || status=1
 
 build_and_test "gcc Release -Werror" build/gcc \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-  -DNUBRIO_SANITIZE=OFF -DNUBRIO_WERROR=ON -DNUBRIO_BENCH=ON -DNUBRIO_UNITY=OFF -DNUBRIO_PCH=OFF -- "$@"
+  -DNUBRIO_SANITIZE=OFF -DNUBRIO_WERROR=ON -DNUBRIO_BENCH=ON -DNUBRIO_UNITY=OFF -DNUBRIO_PCH=OFF \
+  -DNUBRIO_FUZZ=OFF -- "$@"
 code=$?
 results+=("gcc Release -Werror:    $summary")
 [ $code -eq 0 ] || status=1

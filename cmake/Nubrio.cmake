@@ -30,8 +30,11 @@ if(NUBRIO_SANITIZE)
   # instrumented code runs several times slower, and fuzz targets that
   # decode or open files fell far below 1000 inputs a second.
   add_compile_options(-O1)
-  if(NUBRIO_IS_CLANG)
-    # Coverage instrumentation lets the same build serve as the fuzzing build.
+  # Coverage instrumentation lets the same build serve as the fuzzing build.
+  # Replaying the seeds needs none: a build that only runs the tests may go
+  # without it, which compiles and runs quicker.
+  option(NUBRIO_FUZZ_COVERAGE "Instrument the libraries for coverage-guided fuzzing (clang)" ON)
+  if(NUBRIO_IS_CLANG AND NUBRIO_FUZZ_COVERAGE)
     add_compile_options(-fsanitize=fuzzer-no-link)
   endif()
 endif()
