@@ -31,7 +31,7 @@ run_step() {
 }
 
 if [ ! -f "$build/build.ninja" ]; then
-  echo "Configuring the build in $build (a first build takes about 15 minutes on two cores)..." >&2
+  echo "Configuring the build in $build (a first build takes about 6 minutes on two cores)..." >&2
 fi
 run_step "configuring the build" \
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBRIO_TESTS=OFF -DNUBRIO_BENCH=OFF
