@@ -107,10 +107,36 @@ def read(path):
         return f.read()
 
 
-def included_words(text, folder, root, seen, c_headers):
+def namespace_paths(code):
+    """The named namespaces a text opens, each by its whole path
+    ("nubrio::platform::test"); an anonymous namespace adds no level."""
+    paths = set()
+    stack = []  # the path at each open brace, or None inside a class or function
+    start = 0
+    for mark in re.finditer(r"[{};]", code):
+        head = code[start:mark.start()]
+        start = mark.end()
+        if mark.group(0) == "}":
+            if stack:
+                stack.pop()
+        elif mark.group(0) == "{":
+            here = stack[-1] if stack else ""
+            m = re.search(r"\bnamespace\s*([\w:]*)\s*$", head)
+            if here is None or not m or re.search(r"[=(]", head):
+                stack.append(None)
+                continue
+            if m.group(1):
+                here = "::".join(filter(None, [here] + m.group(1).split("::")))
+                paths.add(here)
+            stack.append(here)
+    return paths
+
+
+def included_words(text, folder, root, seen, c_headers, namespaces):
     """The words of the project's headers a text includes, directly or not:
     a header brought into the group by one file is seen by those after it.
-    Adds the C and library headers met on the way to c_headers."""
+    Adds the C and library headers met on the way to c_headers, and the
+    namespaces the headers open to namespaces."""
     c_headers.update(C_HEADER.findall(text))
     words = set()
     for name in INCLUDE.findall(text):
@@ -125,22 +151,27 @@ def included_words(text, folder, root, seen, c_headers):
         seen.add(header)
         if header not in HEADER_WORDS:
             header_text = read(header)
-            HEADER_WORDS[header] = (set(IDENT.findall(strip_code(header_text))), header_text)
-        header_words, header_text = HEADER_WORDS[header]
+            header_code = strip_code(header_text)
+            HEADER_WORDS[header] = (set(IDENT.findall(header_code)), header_text,
+                                    namespace_paths(re.sub(r"^\s*#.*$", "", header_code, flags=re.M)))
+        header_words, header_text, header_namespaces = HEADER_WORDS[header]
         words |= header_words
-        words |= included_words(header_text, os.path.dirname(header), root, seen, c_headers)
+        namespaces |= header_namespaces
+        words |= included_words(header_text, os.path.dirname(header), root, seen, c_headers, namespaces)
     return words
 
 
 def scan(path, root):
-    """(local names, words, header words, using-directives, defines a macro)
-    of a file; the header words are those of the project headers it
-    includes."""
+    """(local names, words, header words, using-directives, defines a macro,
+    namespaces it opens, namespaces it knows) of a file; the header words
+    are those of the project headers it includes, and it knows the
+    namespaces those headers open as well as its own."""
     text = read(path)
     code = strip_code(text)
     words = set(IDENT.findall(code))
     c_headers = set()
-    header_words = included_words(text, os.path.dirname(path), root, set(), c_headers)
+    known_namespaces = set()
+    header_words = included_words(text, os.path.dirname(path), root, set(), c_headers, known_namespaces)
     macros = re.findall(r"#\s*define\s+([A-Za-z_]\w*)", code)
     # Files share a group only when they see the same using-directives and
     # the same C and library headers: each alone already sees them.
@@ -181,7 +212,8 @@ def scan(path, root):
                 enum_body = code[mark.end():end if end >= 0 else len(code)]
             local |= declared_names(text, "anon" in stack, enum_body)
             stack.append("other")
-    return local, words, header_words, usings, bool(macros)
+    opened = namespace_paths(code)
+    return local, words, header_words, usings, bool(macros), opened, opened | known_namespaces
 
 
 def clash(one, other):
@@ -189,6 +221,10 @@ def clash(one, other):
     its own, or of a header it brings that the first file does not include
     anyway."""
     local, words, header_words = one[0], other[1], other[2] - one[2]
+    # A namespace the first file opens that the other does not know may take
+    # the other's qualified names: "test::X" inside nubrio::platform finds
+    # nubrio::platform::test before nubrio::test.
+    local = local | {path.split("::")[-1] for path in one[5] - other[6]}
     return bool(local & words or local & header_words)
 
 
