@@ -125,8 +125,8 @@ def namespace_paths(code):
             if here is None or not m or re.search(r"[=(]", head):
                 stack.append(None)
                 continue
-            if m.group(1):
-                here = "::".join(filter(None, [here] + m.group(1).split("::")))
+            for name in filter(None, m.group(1).split("::")):
+                here = here + "::" + name if here else name
                 paths.add(here)
             stack.append(here)
     return paths
@@ -163,9 +163,8 @@ def included_words(text, folder, root, seen, c_headers, namespaces):
 
 def scan(path, root):
     """(local names, words, header words, using-directives, defines a macro,
-    namespaces it opens, namespaces it knows) of a file; the header words
-    are those of the project headers it includes, and it knows the
-    namespaces those headers open as well as its own."""
+    namespaces) of a file; the header words are those of the project headers
+    it includes, and the namespaces those it or they open."""
     text = read(path)
     code = strip_code(text)
     words = set(IDENT.findall(code))
@@ -212,8 +211,7 @@ def scan(path, root):
                 enum_body = code[mark.end():end if end >= 0 else len(code)]
             local |= declared_names(text, "anon" in stack, enum_body)
             stack.append("other")
-    opened = namespace_paths(code)
-    return local, words, header_words, usings, bool(macros), opened, opened | known_namespaces
+    return local, words, header_words, usings, bool(macros), namespace_paths(code) | known_namespaces
 
 
 def clash(one, other):
@@ -221,10 +219,10 @@ def clash(one, other):
     its own, or of a header it brings that the first file does not include
     anyway."""
     local, words, header_words = one[0], other[1], other[2] - one[2]
-    # A namespace the first file opens that the other does not know may take
-    # the other's qualified names: "test::X" inside nubrio::platform finds
-    # nubrio::platform::test before nubrio::test.
-    local = local | {path.split("::")[-1] for path in one[5] - other[6]}
+    # A namespace the first file or its headers open that the other does not
+    # know may take the other's qualified names: "test::X" inside
+    # nubrio::platform finds nubrio::platform::test before nubrio::test.
+    local = local | {path.split("::")[-1] for path in one[5] - other[5]}
     return bool(local & words or local & header_words)
 
 
