@@ -30,11 +30,120 @@ if(NUBRIO_SANITIZE)
   # instrumented code runs several times slower, and fuzz targets that
   # decode or open files fell far below 1000 inputs a second.
   add_compile_options(-O1)
-  if(NUBRIO_IS_CLANG)
-    # Coverage instrumentation lets the same build serve as the fuzzing build.
+  # Coverage instrumentation lets the same build serve as the fuzzing build.
+  # Replaying the seeds needs none: a build that only runs the tests may go
+  # without it, which compiles and runs quicker.
+  option(NUBRIO_FUZZ_COVERAGE "Instrument the libraries for coverage-guided fuzzing (clang)" ON)
+  if(NUBRIO_IS_CLANG AND NUBRIO_FUZZ_COVERAGE)
     add_compile_options(-fsanitize=fuzzer-no-link)
   endif()
 endif()
+
+# lld links the programs (every test program, fuzz target and benchmark
+# carries the static libraries) several times faster than the default linker.
+option(NUBRIO_LLD "Link with lld when the compiler can use it" ON)
+if(NUBRIO_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld NUBRIO_HAVE_LLD)
+  if(NUBRIO_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# Unity builds: the files of a folder are compiled a few at a time in one
+# translation unit, which reads the headers they share once. A script sorts
+# each target's sources into groups in which no file's local names (anonymous
+# namespace, static, macros) meet a word of another, so grouping changes no
+# meaning and new files need no list; a file that fits nowhere is compiled on
+# its own. Without Python every file is compiled on its own.
+# The python3 on the PATH may be a version manager's wrapper script, which
+# takes more than a second to start; the build starts Python once or twice
+# per target (configure, unity checks, fixtures), so it calls the interpreter
+# the wrapper runs.
+if(NOT DEFINED Python3_EXECUTABLE)
+  find_program(NUBRIO_PYTHON_ON_PATH python3)
+  if(NUBRIO_PYTHON_ON_PATH)
+    execute_process(COMMAND ${NUBRIO_PYTHON_ON_PATH} -c "import sys; print(sys.executable)"
+      OUTPUT_VARIABLE python_itself OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE python_failed ERROR_QUIET)
+    if(NOT python_failed AND IS_ABSOLUTE "${python_itself}" AND EXISTS "${python_itself}")
+      set(Python3_EXECUTABLE ${python_itself} CACHE FILEPATH "The Python interpreter")
+    endif()
+  endif()
+endif()
+
+option(NUBRIO_UNITY "Compile the files of a folder in groups (a quicker clean build)" ON)
+set(NUBRIO_UNITY_BATCH 8 CACHE STRING "Most files in one unity group (memory per compile grows with it)")
+if(NUBRIO_UNITY)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    message(STATUS "python3 not found: unity builds are off")
+  endif()
+endif()
+
+# nubrio_unity(<target>): groups the target's C++ sources (see above).
+function(nubrio_unity target)
+  if(NOT NUBRIO_UNITY OR NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/unity-groups)
+  string(REPLACE ";" "\n" listing "${sources}")
+  file(WRITE ${dir}/${target}.sources "${listing}\n")
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py
+            ${dir}/${target}.sources ${dir}/${target}.groups ${NUBRIO_UNITY_BATCH} ${CMAKE_SOURCE_DIR}
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(WARNING "unity groups of ${target} could not be made: its files are compiled one by one")
+    return()
+  endif()
+  file(STRINGS ${dir}/${target}.groups groups)
+  foreach(source group IN ZIP_LISTS sources groups)
+    if(NOT group STREQUAL "-")
+      set_property(SOURCE ${source} PROPERTY UNITY_GROUP ${group})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # An edit after configuring can bring two files of a group a name in
+  # common: before the target compiles, its groups are made again whenever
+  # one of its files or their headers changed, and when they differ the build
+  # stops and the next one configures anew.
+  set(stamp ${dir}/${target}.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py --check
+            ${dir}/${target}.sources ${dir}/${target}.groups ${NUBRIO_UNITY_BATCH} ${CMAKE_SOURCE_DIR} ${stamp}
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py ${sources}
+    DEPFILE ${stamp}.d
+    COMMENT "Checking the unity groups of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_unity_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_unity_check)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${dir}/${target}.groups ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py)
+endfunction()
+
+# Precompiled headers: the standard headers that most files include and that
+# cost most to read, read once per target instead of once per file (or unity
+# group). clang only: what gcc 12 reads from a precompiled header loses the
+# system-header status that silences its false -Warray-bounds reports inside
+# the standard library.
+option(NUBRIO_PCH "Precompile the most used standard headers (clang)" ON)
+set(NUBRIO_PCH_HEADERS <algorithm> <array> <cstdint> <cstring> <filesystem> <functional> <memory>
+    <optional> <span> <string> <string_view> <vector>)
+
+# nubrio_precompile(<target> [header...]): the common headers and the given
+# ones, precompiled for the target.
+function(nubrio_precompile target)
+  if(NUBRIO_PCH AND NUBRIO_IS_CLANG)
+    target_precompile_headers(${target} PRIVATE ${NUBRIO_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
 
 # The table of layers (cmake/Layers.txt) is the one place that says which
 # folders form which library and what each may use: the libraries, the test
@@ -176,6 +285,8 @@ function(nubrio_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${uses})
+    nubrio_unity(${name})
+    nubrio_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})

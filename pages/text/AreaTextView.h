@@ -167,7 +167,7 @@ class AreaTextView final : public View {
   void ActivateArea(std::int32_t area, const Point& point);
   void HideParent();
 
-  DocumentView* m_owner = nullptr;
+  [[maybe_unused]] DocumentView* m_owner = nullptr;
   AreaTextLinkFollower* m_follower = nullptr;
   std::vector<Run> m_runs;
   std::vector<ClickArea> m_areas;
