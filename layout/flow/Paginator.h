@@ -35,6 +35,7 @@
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/StateReplayer.h"
+#include "layout/paint/PageSelector.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
@@ -80,7 +81,7 @@ inline constexpr std::uint8_t kKeepSteps = 255;
 
 enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
 
-class Paginator : public FlowStyleSite, public PageBuildSite {
+class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSite {
  public:
   static constexpr std::uint32_t kMaxColumns = 4;
   static constexpr std::uint32_t kListSize = PageList::kCapacity;
@@ -113,7 +114,7 @@ class Paginator : public FlowStyleSite, public PageBuildSite {
     m_surface = surface;
     m_flowBuilder.SetSurface(surface);
   }
-  [[nodiscard]] DrawingSurface* GetSurface() const { return m_surface; }
+  [[nodiscard]] DrawingSurface* GetSurface() const override { return m_surface; }
   // The metrics of the bookmark corner (not owned; may be null).
   void SetTheme(const Theme* theme) { m_theme = theme; }
   [[nodiscard]] const Theme* GetTheme() const { return m_theme; }
@@ -205,8 +206,8 @@ class Paginator : public FlowStyleSite, public PageBuildSite {
   [[nodiscard]] bool RestorePagePosition(const PagePosition& position, ByteStream& stream);
 
   // The current page laid out into a slot (null when that fails).
-  [[nodiscard]] PageSlot* LayOutCurrentPage();
-  [[nodiscard]] PageSlot* GetCurrentSlot();
+  [[nodiscard]] PageSlot* LayOutCurrentPage() override;
+  [[nodiscard]] PageSlot* GetCurrentSlot() override;
   void ShowCurrentPage();
   [[nodiscard]] bool ReleaseSlotsExcept(std::uint32_t start);
   [[nodiscard]] bool DiscardPagesExcept(std::uint32_t start, bool& currentKept);
@@ -251,31 +252,18 @@ class Paginator : public FlowStyleSite, public PageBuildSite {
   [[nodiscard]] bool HitTestTable(const Point& point, std::uint32_t& position);
   [[nodiscard]] const TypedPagedArray<TableScrollEntry>* GetTableEntries();
 
-  // The selection on the current page (layout/paint/PageSelection.cpp).
-  // Points are page pixels; drawing goes through the surface inverted.
-  [[nodiscard]] bool GetSelectionRange(std::uint32_t& from, std::uint32_t& to);
-  // The selected text (at most kCopyWordLimit words unless the whole
-  // selection is asked for), with CR LF for paragraph and line ends when
-  // asked, and its language; an empty text and true with no selection.
-  [[nodiscard]] bool CopySelectionText(std::u16string& text, std::uint16_t& language, bool crlf);
-  void SetCopiesWholeSelection(bool whole) { m_copyWholeSelection = whole; }
-  // Puts the moving end (and with anchor, the anchor too) on the word at
-  // the point; false when no line holds a word there.
-  [[nodiscard]] bool SetSelectionPoint(const Point& point, bool anchor, bool draw);
-  // The word under the pen becomes the moving end, and with anchor the
-  // anchor too.
-  [[nodiscard]] bool SelectPenWord(bool anchor, bool draw);
-  // Moves the word under the pen: 1 up a line, 2 down a line, 3 a word
-  // back, 4 a word on.
-  [[nodiscard]] bool MovePenWord(std::uint32_t code);
-  void ClearSelection(bool draw);
-  void FlashSelection();
-  [[nodiscard]] bool GetSelectionBounds(Rect& out);
-  // What a dictionary is asked for: three words from the selection's
-  // start (or the word under the pen), seven for Chinese, Japanese and
-  // Korean text shorter than ten characters.
-  [[nodiscard]] bool GetLookupText(std::u16string& text);
-  static constexpr std::uint32_t kCopyWordLimit = 50;
+  // The selection on the current page (layout/paint/PageSelector.h).
+  [[nodiscard]] PageSelector& Selection() { return m_selector; }
+  // The selection calls of the page view.
+  [[nodiscard]] bool GetSelectionRange(std::uint32_t& from, std::uint32_t& to) {
+    return m_selector.GetSelectionRange(from, to);
+  }
+  [[nodiscard]] bool SetSelectionPoint(const Point& point, bool anchor, bool draw) {
+    return m_selector.SetSelectionPoint(point, anchor, draw);
+  }
+  [[nodiscard]] bool SelectPenWord(bool anchor, bool draw) { return m_selector.SelectPenWord(anchor, draw); }
+  [[nodiscard]] bool MovePenWord(std::uint32_t code) { return m_selector.MovePenWord(code); }
+  void ClearSelection(bool draw) { m_selector.ClearSelection(draw); }
 
   // Painting (layout/paint/PaginatorPaint.cpp). Page index kNoPage is the
   // current page. True when a page's flow was painted.
@@ -367,12 +355,6 @@ class Paginator : public FlowStyleSite, public PageBuildSite {
   [[nodiscard]] InlineDrawable* TableIcon(std::uint32_t index) const;
 
  private:
-  // Selection helpers (layout/paint/PageSelection.cpp).
-  [[nodiscard]] bool FindWordAt(const PageSlot& slot, const Point& point, SelectionEnd& out) const;
-  [[nodiscard]] bool RedrawSelection(PageSlot& slot, bool draw);
-  [[nodiscard]] bool OrderedRange(const PageSlot& slot, FlowCursor& from, FlowCursor& to, std::uint32_t& start,
-                                  std::uint32_t& end) const;
-
   // The page's areas: clipped tables' controls, then those of its links,
   // controls and notes (LinkAreaBuilder.h), built once per laid-out page.
   [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
@@ -387,6 +369,8 @@ class Paginator : public FlowStyleSite, public PageBuildSite {
   StateReplayer m_replayer{m_flowBuilder};
   // Lays pages out into the slots and finds where the body begins.
   PageBuilder m_pageBuilder{*this, m_flowBuilder, m_replayer};
+  // The selection on the current page.
+  PageSelector m_selector{*this};
   ItemSource* m_source = nullptr;
   TextMeasurer* m_measurer = nullptr;
   DrawingSurface* m_surface = nullptr;
@@ -426,7 +410,6 @@ class Paginator : public FlowStyleSite, public PageBuildSite {
   RgbColor m_linkColor;
   bool m_underlineLinks = true;
   bool m_headingBreak = false;
-  bool m_copyWholeSelection = false;
 };
 
 }  // namespace nubrio
