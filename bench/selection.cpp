@@ -100,13 +100,13 @@ void BM_SelectionCopy(benchmark::State& state) {
     return;
   }
   Paginator& pages = book.Pages();
-  pages.SetCopiesWholeSelection(true);
+  pages.Selection().SetCopiesWholeSelection(true);
   (void)pages.SetSelectionPoint(Point{2, 4}, true, false);
   (void)pages.SetSelectionPoint(Point{2, 305}, false, false);
   std::u16string text;
   std::uint16_t language = 0;
   for (auto _ : state) {
-    (void)pages.CopySelectionText(text, language, true);
+    (void)pages.Selection().CopySelectionText(text, language, true);
     benchmark::DoNotOptimize(text.data());
   }
   state.counters["characters"] = static_cast<double>(text.size());

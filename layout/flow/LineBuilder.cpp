@@ -47,13 +47,13 @@ void RegionMetrics::Init(const Rect& region) {
   line = LineMetrics{};
 }
 
-LineBuilder::LineBuilder(Paginator& paginator, PageLayout& page, RegionMetrics& region)
-    : m_paginator(paginator), m_page(page), m_region(region), m_flow(*page.context.flow) {}
+LineBuilder::LineBuilder(LineLayoutSite& site, PageLayout& page, RegionMetrics& region)
+    : m_site(site), m_page(page), m_region(region), m_flow(*page.context.flow) {}
 
 bool LineBuilder::LayOutLines(FlowCursor& cursor, bool singleLine) {
   while (m_region.position.Remaining() >= 1) {
     if (!cursor.AtEnd() && cursor.Kind() == FlowKind::kTable) {
-      TableLayout table(m_paginator, m_page, m_region);
+      TableLayout table(m_site, m_page, m_region);
       if (!table.Run(cursor)) {
         return false;
       }
@@ -77,9 +77,9 @@ bool LineBuilder::LayOutLines(FlowCursor& cursor, bool singleLine) {
 
 bool LineBuilder::Fetch() {
   m_page.context.reselectFont = false;
-  const bool ok = m_paginator.FetchItems(m_page.context);
+  const bool ok = m_site.FetchItems(m_page.context);
   // The flow builder measures spaces in the fonts it meets.
-  m_paginator.SelectStyleFont(m_page.text);
+  m_site.SelectStyleFont(m_page.text);
   return ok;
 }
 
@@ -95,7 +95,7 @@ void LineBuilder::ApplyMargins(bool firstLine) {
 }
 
 void LineBuilder::SetFontMetrics() {
-  TextMeasurer* measurer = m_paginator.GetMeasurer();
+  TextMeasurer* measurer = m_site.GetMeasurer();
   if (measurer != nullptr) {
     m_region.line.AddText(measurer->GetFontAscent(), measurer->GetFontDescent());
   }
@@ -106,10 +106,10 @@ void LineBuilder::InitLine() {
   m_ringCount = 0;
   m_ringNext = 0;
   m_fullWidth = m_region.position.Width();
-  m_paginator.SelectStyleFont(m_page.text);
-  m_fontSize = m_paginator.StyleFontSize(m_page.text);
+  m_site.SelectStyleFont(m_page.text);
+  m_fontSize = m_site.StyleFontSize(m_page.text);
   m_region.line.Reset();
-  m_region.line.SetSpacingFactor(m_paginator.GetDisplaySettings().lineSpacing);
+  m_region.line.SetSpacingFactor(m_site.GetDisplaySettings().lineSpacing);
   ApplyMargins(false);
   m_available = m_region.insets.Available();
   m_remaining = m_available;
@@ -135,7 +135,7 @@ bool LineBuilder::BuildLine(FlowCursor& caller, bool& pageContinues, bool& lineF
   if (m_cursor.AtEnd() || m_cursor.Kind() != FlowKind::kLine) {
     std::uint32_t position = m_cursor.Position();
     if (m_cursor.AtEnd()) {
-      (void)m_paginator.GetReader()->GetPosition(position);
+      (void)m_site.GetReader()->GetPosition(position);
     }
     const LineRecord blank;
     if (!m_flow.InsertItem(FlowKind::kLine, m_cursor, &blank, position, false)) {
@@ -285,8 +285,8 @@ void LineBuilder::TakeBlockStyle(const BlockStyle& block) {
 
 void LineBuilder::TakeTextStyle(const TextStyle& style) {
   m_page.text = style;
-  m_paginator.SelectStyleFont(style);
-  m_fontSize = m_paginator.StyleFontSize(style);
+  m_site.SelectStyleFont(style);
+  m_fontSize = m_site.StyleFontSize(style);
   m_fontPending = true;
 }
 

@@ -13,9 +13,10 @@
 #include <cstdint>
 
 #include "core/geometry/Rect.h"
+#include "layout/flow/LineLayoutSite.h"
 #include "layout/flow/LineMetrics.h"
 #include "layout/flow/PageFlow.h"
-#include "layout/flow/Paginator.h"
+#include "layout/flow/PageRecord.h"
 
 namespace nubrio {
 
@@ -75,7 +76,7 @@ struct WordSnapshot {
 
 class LineBuilder {
  public:
-  LineBuilder(Paginator& paginator, PageLayout& page, RegionMetrics& region);
+  LineBuilder(LineLayoutSite& site, PageLayout& page, RegionMetrics& region);
 
   // Lines into the region until it is full, the line does not fit or the
   // text ends; the cursor moves past what was placed. False on failure.
@@ -111,7 +112,7 @@ class LineBuilder {
   [[nodiscard]] bool IsEmpty() const { return !m_hasContent; }
   [[nodiscard]] std::int32_t ResolveLength(std::uint32_t length) const;
 
-  Paginator& m_paginator;
+  LineLayoutSite& m_site;
   PageLayout& m_page;
   RegionMetrics& m_region;
   PageFlow& m_flow;

@@ -27,7 +27,7 @@ bool LineBuilder::TakeTextRun(bool& closed) {
   if (m_fontPending) {
     SetFontMetrics();
   }
-  TextMeasurer* measurer = m_paginator.GetMeasurer();
+  TextMeasurer* measurer = m_site.GetMeasurer();
   run.width = measurer != nullptr ? measurer->MeasureText(text) : 0;
   m_region.line.MarkText(run.text);
   m_wordWidth += run.width;
@@ -61,7 +61,7 @@ bool LineBuilder::FinishWord(bool& closed) {
   // A heading's word that fits a line of its own goes to the next line
   // whole.
   if (TextBreaker::WorthTrying(m_remaining, m_fullWidth) && !start.heading) {
-    TextBreaker breaker(m_paginator, m_flow);
+    TextBreaker breaker(m_site, m_flow);
     TextStyle after;
     FlowCursor cursor = m_cursor;
     std::int32_t remaining = m_remaining;
@@ -88,7 +88,7 @@ bool LineBuilder::FinishWord(bool& closed) {
 // an empty line one character at least is placed, so no text is lost.
 bool LineBuilder::BreakInside(bool& placed) {
   placed = false;
-  TextBreaker breaker(m_paginator, m_flow);
+  TextBreaker breaker(m_site, m_flow);
   const TextStyle start = WordStartStyle();
   TextStyle after;
   FlowCursor cursor = m_cursor;

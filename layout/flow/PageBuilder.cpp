@@ -1,12 +1,15 @@
 // Page building: where the document's body begins, one page laid out into a
 // page slot region by region, what trails a page, and the record of the page
 // that starts where it ends (its states read by the state replayer).
+#include "layout/flow/PageBuilder.h"
+
 #include <algorithm>
 
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
 #include "layout/flow/LineBuilder.h"
-#include "layout/flow/Paginator.h"
+#include "layout/flow/PageSlot.h"
+#include "layout/flow/StateReplayer.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
 #include "layout/style/StoredTagView.h"
@@ -36,22 +39,22 @@ class ImpliedBody final : public TagSource {
 
 }  // namespace
 
-bool Paginator::FindBodyStart() {
-  if (m_source == nullptr || !m_source->Restart(0, false)) {
+bool PageBuilder::FindBodyStart(PageRecord& home, StyleRecord& baseStyle, std::uint16_t defaultLanguage) {
+  ItemSource* source = m_site.GetReader();
+  if (source == nullptr || !source->Restart(0, false)) {
     return false;
   }
-  PageRecord& home = m_pages.Home();
   home.Reset();
   m_baseElements.Clear();
   // The text's language, until the HTML or BODY tag names one: the book's
   // header or the document's head.
-  TextStream* stream = m_source->GetSource();
-  m_baseStyle.text.language = stream != nullptr ? stream->GetLanguage() : m_defaultStyle.text.language;
+  TextStream* stream = source->GetSource();
+  baseStyle.text.language = stream != nullptr ? stream->GetLanguage() : defaultLanguage;
   bool found = false;
   bool inHead = false;
   std::uint32_t budget = kBodySearchBudget;
   while (!found && budget > 0) {
-    const ItemResult result = NextResult(*m_source);
+    const ItemResult result = NextResult(*source);
     if (result == ItemResult::kEnd) {
       break;
     }
@@ -64,16 +67,16 @@ bool Paginator::FindBodyStart() {
     }
     bool closing = false;
     bool empty = false;
-    const std::uint32_t code = m_source->GetCurrentTag(closing, empty);
+    const std::uint32_t code = source->GetCurrentTag(closing, empty);
     std::uint32_t language = 0;
     if ((code == ToCode(MarkupName::Html) || code == ToCode(MarkupName::Body)) && !closing &&
-        m_source->GetAttributeValue(ToCode(MarkupName::Lang), language) && language != 0) {
-      m_baseStyle.text.language = static_cast<std::uint16_t>(language);
+        source->GetAttributeValue(ToCode(MarkupName::Lang), language) && language != 0) {
+      baseStyle.text.language = static_cast<std::uint16_t>(language);
     }
     if (code == ToCode(MarkupName::Body) && !closing) {
       found = true;
-      (void)m_source->GetPosition(home.start);
-      if (!m_baseElements.Update(*m_source, m_baseStyle) || !m_source->SaveState(home.readerState)) {
+      (void)source->GetPosition(home.start);
+      if (!m_baseElements.Update(*source, baseStyle) || !source->SaveState(home.readerState)) {
         return false;
       }
     } else if (code == ToCode(MarkupName::Head)) {
@@ -86,8 +89,8 @@ bool Paginator::FindBodyStart() {
     // Laid out from the beginning, as if a BODY were open there.
     ImpliedBody body;
     home.start = 0;
-    if (!m_source->Restart(0, false) || !m_baseElements.Update(body, m_baseStyle) ||
-        !m_source->SaveState(home.readerState)) {
+    if (!source->Restart(0, false) || !m_baseElements.Update(body, baseStyle) ||
+        !source->SaveState(home.readerState)) {
       return false;
     }
   }
@@ -96,77 +99,50 @@ bool Paginator::FindBodyStart() {
   }
   home.number = 1;
   home.reference = home.start;
-  home.textStyle = m_baseStyle.text;
-  home.blockStyle = m_baseStyle.block;
-  m_pages.SetHomeFound();
-  m_bodyFound = found;
+  home.textStyle = baseStyle.text;
+  home.blockStyle = baseStyle.block;
   return true;
 }
 
-PageSlot* Paginator::FindSlot(std::uint32_t start) {
-  for (PageSlot& slot : m_slots) {
-    if (slot.Shows(start)) {
-      return &slot;
-    }
+bool PageBuilder::LayOutPage(PageRecord& record, PageSlot& slot) {
+  ItemSource* source = m_site.GetReader();
+  if (source == nullptr) {
+    return false;
   }
-  return nullptr;
-}
-
-// An empty slot, else the older one; the current page's slot goes last.
-PageSlot* Paginator::ChooseSlot() {
-  PageSlot* choice = nullptr;
-  for (PageSlot& slot : m_slots) {
-    if (!slot.used) {
-      return &slot;
-    }
-    const bool current = slot.start == m_currentStart;
-    if (choice == nullptr || (choice->start == m_currentStart && !current) ||
-        (current == (choice->start == m_currentStart) && slot.serial < choice->serial)) {
-      choice = &slot;
-    }
-  }
-  return choice;
-}
-
-PageSlot* Paginator::LayOutPage(PageRecord& record) {
-  if (m_source == nullptr) {
-    return nullptr;
-  }
-  PageSlot* slot = ChooseSlot();
-  slot->Empty();
+  slot.Empty();
   OpenTagStack styles;
   if (!m_replayer.RestoreStart(record, styles)) {
-    return nullptr;
+    return false;
   }
   PageLayout page;
   page.context.styles = &styles;
-  page.context.flow = &slot->flow;
+  page.context.flow = &slot.flow;
   page.text = record.textStyle;
   page.block = record.blockStyle;
-  page.background = m_settings.pageColor;
+  page.background = m_site.GetDisplaySettings().pageColor;
   page.start = record.start;
-  BeginUpdate();
+  m_site.BeginUpdate();
   FlowCursor cursor;
-  bool laidOut = RebuildOpenTable(styles, slot->flow);
-  cursor.Init(slot->flow, true);
+  bool laidOut = RebuildOpenTable(styles, slot.flow);
+  cursor.Init(slot.flow, true);
   laidOut = laidOut && LayOutRegions(page, cursor, record.start);
   if (laidOut && !page.reachedEnd && !page.tableCut) {
     FinishPageEnd(page, cursor);
     // With nothing left to show, no blank page follows: this one is last.
     page.reachedEnd = OnlyEndFollows(page, cursor);
   }
-  EndUpdate();
+  m_site.EndUpdate();
   if (!laidOut) {
-    slot->Empty();
-    return nullptr;
+    slot.Empty();
+    return false;
   }
   FlowCursor end;
-  end.Init(slot->flow, false);
-  std::uint32_t pageEnd = page.reachedEnd ? GetSourceLength() : cursor.Position();
-  slot->flow.RemoveRange(cursor, end);
-  slot->flow.Compact();
+  end.Init(slot.flow, false);
+  std::uint32_t pageEnd = page.reachedEnd ? m_site.GetSourceLength() : cursor.Position();
+  slot.flow.RemoveRange(cursor, end);
+  slot.flow.Compact();
   std::uint32_t reached = 0;
-  if (!page.reachedEnd && pageEnd <= record.start && m_source->GetPosition(reached) && reached > record.start) {
+  if (!page.reachedEnd && pageEnd <= record.start && source->GetPosition(reached) && reached > record.start) {
     // Nothing fitted: the page takes what was read, so that paging moves on.
     pageEnd = reached;
   }
@@ -174,52 +150,57 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
     page.reachedEnd = true;
     pageEnd = std::max(record.start, pageEnd == kNoPage ? record.start : pageEnd);
   }
-  slot->used = true;
-  slot->start = record.start;
-  slot->end = pageEnd;
-  slot->number = record.number;
-  slot->serial = ++m_layoutSerial;
-  slot->last = page.reachedEnd;
-  slot->background = page.background;
-  slot->baseText = record.textStyle;
-  slot->lineCount = page.lineCount;
-  slot->contentHeight = 0;
-  for (std::uint32_t i = 0; i < slot->flow.RecordCount(FlowKind::kLine); ++i) {
-    const auto* line = static_cast<const LineRecord*>(slot->flow.RecordAt(FlowKind::kLine, i));
-    slot->contentHeight = std::max(slot->contentHeight, line->y + line->height - m_columns[0].y);
-  }
-  for (std::uint32_t i = 0; i < slot->flow.RecordCount(FlowKind::kTable); ++i) {
-    const auto* table = static_cast<const TableRecord*>(slot->flow.RecordAt(FlowKind::kTable, i));
-    slot->contentHeight = std::max(slot->contentHeight, table->rect.y + table->rect.height - m_columns[0].y);
-  }
-  slot->holdsTables = slot->flow.RecordCount(FlowKind::kTable) != 0;
-  if (!BuildTableEntries(*slot)) {
-    slot->Empty();
-    return nullptr;
+  FillSlot(slot, record, page, pageEnd);
+  if (!m_site.BuildTableEntries(slot)) {
+    slot.Empty();
+    return false;
   }
   record.end = pageEnd;
-  if (!slot->last) {
-    slot->endState.text = page.text;
-    slot->endState.block = page.block;
-    if (!m_replayer.SaveEndState(record, slot->end, styles, slot->endState)) {
-      slot->Empty();
-      return nullptr;
+  if (!slot.last) {
+    slot.endState.text = page.text;
+    slot.endState.block = page.block;
+    if (!m_replayer.SaveEndState(record, slot.end, styles, slot.endState)) {
+      slot.Empty();
+      return false;
     }
   }
-  NotePageLaidOut(*slot);
-  m_source->ReleaseCache();
-  return slot;
+  m_site.NotePageLaidOut(slot);
+  source->ReleaseCache();
+  return true;
 }
 
-bool Paginator::LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start) {
-  for (std::uint32_t i = 0; i < m_columnCount && !page.reachedEnd; ++i) {
+void PageBuilder::FillSlot(PageSlot& slot, const PageRecord& record, const PageLayout& page,
+                           std::uint32_t pageEnd) {
+  slot.used = true;
+  slot.start = record.start;
+  slot.end = pageEnd;
+  slot.number = record.number;
+  slot.serial = ++m_layoutSerial;
+  slot.last = page.reachedEnd;
+  slot.background = page.background;
+  slot.baseText = record.textStyle;
+  slot.lineCount = page.lineCount;
+  slot.contentHeight = 0;
+  const std::int32_t top = m_site.GetColumnRect(0).y;
+  for (std::uint32_t i = 0; i < slot.flow.RecordCount(FlowKind::kLine); ++i) {
+    const auto* line = static_cast<const LineRecord*>(slot.flow.RecordAt(FlowKind::kLine, i));
+    slot.contentHeight = std::max(slot.contentHeight, line->y + line->height - top);
+  }
+  for (std::uint32_t i = 0; i < slot.flow.RecordCount(FlowKind::kTable); ++i) {
+    const auto* table = static_cast<const TableRecord*>(slot.flow.RecordAt(FlowKind::kTable, i));
+    slot.contentHeight = std::max(slot.contentHeight, table->rect.y + table->rect.height - top);
+  }
+  slot.holdsTables = slot.flow.RecordCount(FlowKind::kTable) != 0;
+}
+bool PageBuilder::LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start) {
+  for (std::uint32_t i = 0; i < m_site.GetColumnCount() && !page.reachedEnd; ++i) {
     RegionMetrics region;
-    region.Init(m_columns[i]);
+    region.Init(m_site.GetColumnRect(i));
     if (region.rect.width < 1 || region.rect.height < 1) {
       return i != 0;
     }
-    SelectStyleFont(page.text);
-    LineBuilder builder(*this, page, region);
+    m_site.SelectStyleFont(page.text);
+    LineBuilder builder(m_site, page, region);
     if (!builder.LayOutLines(cursor, false)) {
       return false;
     }
@@ -229,7 +210,7 @@ bool Paginator::LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_
     }
     // A page that already reaches over an end of a range the book keeps
     // together takes no further column.
-    if (!page.reachedEnd && !RangeFitsOnPage(start, cursor.Position())) {
+    if (!page.reachedEnd && !m_site.RangeFitsOnPage(start, cursor.Position())) {
       break;
     }
   }
@@ -240,7 +221,7 @@ bool Paginator::LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_
 // parts still open there, read from their tags on the style stack, so that
 // its rows are laid out as rows. They stand at their tags' positions and
 // may not start a page.
-bool Paginator::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
+bool PageBuilder::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
   const std::uint32_t table = styles.FindRecord(ToCode(MarkupName::Table), false);
   if (table == OpenTagStack::kNoRecord) {
     return true;
@@ -261,12 +242,12 @@ bool Paginator::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
 // Styles and breaks alone, up to the document's end, show nothing: a page
 // that a table closed by the document's end fills (the tag that closes it
 // would open it again on a next page, empty) is the last one.
-bool Paginator::OnlyEndFollows(PageLayout& page, FlowCursor at) {
+bool PageBuilder::OnlyEndFollows(PageLayout& page, FlowCursor at) {
   PageFlow& flow = *page.context.flow;
   for (;;) {
     if (at.AtEnd()) {
       const std::uint32_t before = flow.ItemCount();
-      if (!FetchItems(page.context) || flow.ItemCount() == before) {
+      if (!m_site.FetchItems(page.context) || flow.ItemCount() == before) {
         return false;
       }
       continue;
@@ -286,12 +267,12 @@ bool Paginator::OnlyEndFollows(PageLayout& page, FlowCursor at) {
 // What trails the page's last line belongs to it: block ends, paragraph
 // ends, region breaks and spaces. A text style stays for the next page, so
 // a page that a heading ends ends where the heading's tag begins.
-void Paginator::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
+void PageBuilder::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
   PageFlow& flow = *page.context.flow;
   for (;;) {
     if (cursor.AtEnd()) {
       const std::uint32_t before = flow.ItemCount();
-      if (!FetchItems(page.context) || flow.ItemCount() == before) {
+      if (!m_site.FetchItems(page.context) || flow.ItemCount() == before) {
         return;
       }
       continue;
@@ -317,7 +298,7 @@ void Paginator::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
   }
 }
 
-bool Paginator::MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next) {
+bool PageBuilder::MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next) {
   next.Reset();
   if (slot.last || !next.readerState.CopyFrom(slot.endState.reader) ||
       !next.elementState.CopyFrom(slot.endState.styles)) {
@@ -330,29 +311,6 @@ bool Paginator::MakeNextRecord(const PageSlot& slot, const PageRecord& from, Pag
   next.textStyle = slot.endState.text;
   next.blockStyle = slot.endState.block;
   return true;
-}
-
-void Paginator::NotePageLaidOut(const PageSlot& slot) {
-  if (slot.last) {
-    m_pageCount = slot.number;
-    m_lastPageStart = slot.start;
-  }
-}
-
-PageSlot* Paginator::GetCurrentSlot() { return m_currentStart == kNoPage ? nullptr : FindSlot(m_currentStart); }
-
-PageSlot* Paginator::LayOutCurrentPage() {
-  if (PageSlot* slot = GetCurrentSlot()) {
-    return slot;
-  }
-  PageRecord* record = CurrentRecord();
-  PageSlot* slot = record != nullptr ? LayOutPage(*record) : nullptr;
-  if (slot != nullptr && m_currentShown) {
-    // Shown before it was laid out (a place restored, a far move): its
-    // controls and page events are those of a shown page.
-    (void)SetSlotState(slot->start, SlotDisplay::kShown);
-  }
-  return slot;
 }
 
 }  // namespace nubrio

@@ -35,7 +35,6 @@ void Paginator::AttachReader(ItemSource* source) {
   m_source = source;
   m_flowBuilder.SetSource(source);
   m_replayer.SetSource(source);
-  m_bodyFound = false;
   m_pages.Clear();
   m_currentStart = kNoPage;
   m_currentShown = false;
@@ -119,8 +118,11 @@ bool Paginator::ApplyLayout() {
     m_documentKey = KeyFromText();
   }
   AttachAnnotationIdentity();
-  if (!m_pages.HasHome() && !FindBodyStart()) {
-    return false;
+  if (!m_pages.HasHome()) {
+    if (!m_pageBuilder.FindBodyStart(m_pages.Home(), m_baseStyle, m_defaultStyle.text.language)) {
+      return false;
+    }
+    m_pages.SetHomeFound();
   }
   ComputeColumns();
   LoadIcons();
@@ -179,9 +181,10 @@ std::int32_t Paginator::GetColumnGap(std::uint32_t column) const {
 
 // A BODY's own margins hold unless the caller fixed them.
 void Paginator::TakeBodyMargins() {
-  const std::uint32_t body = m_baseElements.RecordFromInnermost(0);
+  const OpenTagStack& elements = m_pageBuilder.BaseElements();
+  const std::uint32_t body = elements.RecordFromInnermost(0);
   if (m_marginMode == MarginMode::kFixed || body == OpenTagStack::kNoRecord ||
-      m_baseElements.RecordCode(body) != ToCode(MarkupName::Body)) {
+      elements.RecordCode(body) != ToCode(MarkupName::Body)) {
     return;
   }
   struct Side {
@@ -195,7 +198,7 @@ void Paginator::TakeBodyMargins() {
                         {MarkupName::Rightmargin, &m_marginRight, m_pageRect.width}};
   for (const Side& side : sides) {
     std::uint32_t value = 0;
-    if (m_baseElements.GetParsedAttribute(body, ToCode(side.name), value)) {
+    if (elements.GetParsedAttribute(body, ToCode(side.name), value)) {
       *side.margin = std::max(0, StyleLength::Resolve(value, m_settings.fontSize, side.reference));
       m_marginMode = MarginMode::kInForce;
     }

@@ -9,11 +9,12 @@
 //
 // Its parts live in files of their own: the settings and queries here
 // (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
-// (PaginatorMoves.cpp), the page state record (PaginatorState.cpp), page
-// building (PageBuilder.cpp), link areas and focus (LinkAreas.cpp; the
-// areas are made by LinkAreaBuilder) and painting
-// (layout/paint/PaginatorPaint.cpp). Its flow builder (FlowBuilder) is an
-// object of its own that reads the paginator's styles as a FlowStyleSite;
+// (PaginatorMoves.cpp), the page state record (PaginatorState.cpp), link
+// areas and focus (LinkAreas.cpp; the areas are made by LinkAreaBuilder)
+// and painting (layout/paint/PaginatorPaint.cpp). Its flow builder
+// (FlowBuilder) is an object of its own that reads the paginator's styles
+// as a FlowStyleSite; its page builder (PageBuilder) lays a page out into a
+// slot and reads the columns, fonts and clipped tables as a PageBuildSite;
 // the records of the pages it knows are kept by its PageList.
 
 #include <cstdint>
@@ -26,12 +27,15 @@
 #include "core/text/DocumentKey.h"
 #include "gui/image/InlineDrawable.h"
 #include "gui/surface/FontDescriptor.h"
+#include "layout/flow/DisplaySettings.h"
 #include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FlowRecords.h"
+#include "layout/flow/PageBuilder.h"
 #include "layout/flow/PageList.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/StateReplayer.h"
+#include "layout/paint/PageSelector.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
@@ -51,21 +55,6 @@ class PageIconSource;
 class TextMeasurer;
 class Theme;
 struct PageLayout;
-
-struct DisplaySettings {
-  std::int8_t fontSize = 16;  // pixels; the character size of the estimates
-  std::uint8_t secondByte = 0;
-  RgbColor colors[3] = {RgbColor{RgbColor::kNone}, RgbColor{RgbColor::kNone}, RgbColor{RgbColor::kNone}};
-  std::uint32_t words[2] = {0, 0};
-  // Extra line spacing in quarters of a text line.
-  std::int32_t lineSpacing = 0;
-  RgbColor textColor{0};
-  RgbColor pageColor{0xFFFFFF};
-  // The alignment of blocks that set none.
-  std::uint8_t defaultAlignment = 1;
-  // Highlight colour and default note style of annotation marks.
-  std::uint32_t markWords[3] = {0x00FFFF, 0, 0x21};
-};
 
 // Told of the paginator's layout and of the pages it shows.
 class PageListener {
@@ -92,7 +81,7 @@ inline constexpr std::uint8_t kKeepSteps = 255;
 
 enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
 
-class Paginator : public FlowStyleSite {
+class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSite {
  public:
   static constexpr std::uint32_t kMaxColumns = 4;
   static constexpr std::uint32_t kListSize = PageList::kCapacity;
@@ -107,7 +96,7 @@ class Paginator : public FlowStyleSite {
   // The document.
   void AttachReader(ItemSource* source);
   void DetachReader();
-  [[nodiscard]] ItemSource* GetReader() const { return m_source; }
+  [[nodiscard]] ItemSource* GetReader() const override { return m_source; }
   void SetListener(PageListener* listener) { m_listener = listener != nullptr ? listener : &m_defaultListener; }
   // The document the pages are of (not owned); it learns when its side
   // file is reset.
@@ -125,7 +114,7 @@ class Paginator : public FlowStyleSite {
     m_surface = surface;
     m_flowBuilder.SetSurface(surface);
   }
-  [[nodiscard]] DrawingSurface* GetSurface() const { return m_surface; }
+  [[nodiscard]] DrawingSurface* GetSurface() const override { return m_surface; }
   // The metrics of the bookmark corner (not owned; may be null).
   void SetTheme(const Theme* theme) { m_theme = theme; }
   [[nodiscard]] const Theme* GetTheme() const { return m_theme; }
@@ -140,7 +129,7 @@ class Paginator : public FlowStyleSite {
 
   // Settings and geometry.
   void SetDisplaySettings(const DisplaySettings& settings);
-  [[nodiscard]] const DisplaySettings& GetDisplaySettings() const { return m_settings; }
+  [[nodiscard]] const DisplaySettings& GetDisplaySettings() const override { return m_settings; }
   // Asked by SetDisplaySettings, whose settings it sees; the answer is kept
   // with them. A formatter of a kind of document answers for it.
   [[nodiscard]] virtual bool QuerySettingsFlag(const DisplaySettings& /*settings*/) { return true; }
@@ -152,14 +141,14 @@ class Paginator : public FlowStyleSite {
   bool SetPageRect(const Rect& rect);
   [[nodiscard]] const Rect& GetPageRect() const override { return m_pageRect; }
   void SetColumnCount(std::uint32_t count);
-  [[nodiscard]] std::uint32_t GetColumnCount() const { return m_columnCount; }
+  [[nodiscard]] std::uint32_t GetColumnCount() const override { return m_columnCount; }
   void SetMargins(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool fixed);
   [[nodiscard]] Rect GetContentRect() const;
   [[nodiscard]] std::int32_t GetColumnGap(std::uint32_t column) const;
   // The column holding the point (right and bottom edges excluded), -1 and
   // an empty rectangle when none.
   [[nodiscard]] std::int32_t ColumnAt(const Point& point, Rect& out) const;
-  [[nodiscard]] const Rect& GetColumnRect(std::uint32_t column) const { return m_columns[column]; }
+  [[nodiscard]] const Rect& GetColumnRect(std::uint32_t column) const override { return m_columns[column]; }
   // The page's height that holds the current page's content at a width
   // (the page rectangle takes it).
   [[nodiscard]] Size FitHeight(const Size& size);
@@ -173,7 +162,7 @@ class Paginator : public FlowStyleSite {
   // Whether the text between the two positions may stand on pages one
   // move apart: the text's flagged entries and marks (the stored entries
   // of a book) must not lie across it. Texts without them always fit.
-  [[nodiscard]] bool RangeFitsOnPage(std::uint32_t a, std::uint32_t b);
+  [[nodiscard]] bool RangeFitsOnPage(std::uint32_t a, std::uint32_t b) override;
   [[nodiscard]] bool GoToSourcePosition(std::uint32_t position);
   // Shows the page that starts at the first line at or below lineOffset
   // (from the page's top) of the page `code` moves reach from the current
@@ -209,7 +198,7 @@ class Paginator : public FlowStyleSite {
   // The number of the page holding the position: a listed page's, else
   // the estimate.
   [[nodiscard]] std::uint32_t GetPageOfPosition(std::uint32_t position);
-  [[nodiscard]] std::uint32_t GetSourceLength() const;
+  [[nodiscard]] std::uint32_t GetSourceLength() const override;
   [[nodiscard]] std::uint32_t GetDocumentKey() const { return m_documentKey; }
 
   // Page state records (PaginatorState.cpp).
@@ -217,8 +206,8 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] bool RestorePagePosition(const PagePosition& position, ByteStream& stream);
 
   // The current page laid out into a slot (null when that fails).
-  [[nodiscard]] PageSlot* LayOutCurrentPage();
-  [[nodiscard]] PageSlot* GetCurrentSlot();
+  [[nodiscard]] PageSlot* LayOutCurrentPage() override;
+  [[nodiscard]] PageSlot* GetCurrentSlot() override;
   void ShowCurrentPage();
   [[nodiscard]] bool ReleaseSlotsExcept(std::uint32_t start);
   [[nodiscard]] bool DiscardPagesExcept(std::uint32_t start, bool& currentKept);
@@ -244,7 +233,7 @@ class Paginator : public FlowStyleSite {
   void SetIconSource(PageIconSource* source) { m_icons = source; }
   // The window of a table seen in visible (its part inside the band): less
   // the room of the controls on either side. False without the icons.
-  [[nodiscard]] bool GetTableVisibleRect(const Rect& visible, Rect& out) const;
+  [[nodiscard]] bool GetTableVisibleRect(const Rect& visible, Rect& out) const override;
   [[nodiscard]] bool GetTableControlRects(const Rect& visible, Rect& icon, Rect& back, Rect& forward) const;
   // Flips the selection of the current page's table at position, or with
   // kSelectedTables sets every table to the opposite of the first one's.
@@ -263,31 +252,18 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] bool HitTestTable(const Point& point, std::uint32_t& position);
   [[nodiscard]] const TypedPagedArray<TableScrollEntry>* GetTableEntries();
 
-  // The selection on the current page (layout/paint/PageSelection.cpp).
-  // Points are page pixels; drawing goes through the surface inverted.
-  [[nodiscard]] bool GetSelectionRange(std::uint32_t& from, std::uint32_t& to);
-  // The selected text (at most kCopyWordLimit words unless the whole
-  // selection is asked for), with CR LF for paragraph and line ends when
-  // asked, and its language; an empty text and true with no selection.
-  [[nodiscard]] bool CopySelectionText(std::u16string& text, std::uint16_t& language, bool crlf);
-  void SetCopiesWholeSelection(bool whole) { m_copyWholeSelection = whole; }
-  // Puts the moving end (and with anchor, the anchor too) on the word at
-  // the point; false when no line holds a word there.
-  [[nodiscard]] bool SetSelectionPoint(const Point& point, bool anchor, bool draw);
-  // The word under the pen becomes the moving end, and with anchor the
-  // anchor too.
-  [[nodiscard]] bool SelectPenWord(bool anchor, bool draw);
-  // Moves the word under the pen: 1 up a line, 2 down a line, 3 a word
-  // back, 4 a word on.
-  [[nodiscard]] bool MovePenWord(std::uint32_t code);
-  void ClearSelection(bool draw);
-  void FlashSelection();
-  [[nodiscard]] bool GetSelectionBounds(Rect& out);
-  // What a dictionary is asked for: three words from the selection's
-  // start (or the word under the pen), seven for Chinese, Japanese and
-  // Korean text shorter than ten characters.
-  [[nodiscard]] bool GetLookupText(std::u16string& text);
-  static constexpr std::uint32_t kCopyWordLimit = 50;
+  // The selection on the current page (layout/paint/PageSelector.h).
+  [[nodiscard]] PageSelector& Selection() { return m_selector; }
+  // The selection calls of the page view.
+  [[nodiscard]] bool GetSelectionRange(std::uint32_t& from, std::uint32_t& to) {
+    return m_selector.GetSelectionRange(from, to);
+  }
+  [[nodiscard]] bool SetSelectionPoint(const Point& point, bool anchor, bool draw) {
+    return m_selector.SetSelectionPoint(point, anchor, draw);
+  }
+  [[nodiscard]] bool SelectPenWord(bool anchor, bool draw) { return m_selector.SelectPenWord(anchor, draw); }
+  [[nodiscard]] bool MovePenWord(std::uint32_t code) { return m_selector.MovePenWord(code); }
+  void ClearSelection(bool draw) { m_selector.ClearSelection(draw); }
 
   // Painting (layout/paint/PaginatorPaint.cpp). Page index kNoPage is the
   // current page. True when a page's flow was painted.
@@ -296,15 +272,15 @@ class Paginator : public FlowStyleSite {
 
   // Around drawing and measuring: the first begin takes the surface's
   // drawing context, the last end gives it back.
-  void BeginUpdate();
-  void EndUpdate();
+  void BeginUpdate() override;
+  void EndUpdate() override;
 
   // Text styles on the surface.
   [[nodiscard]] FontDescriptor StyleFont(const TextStyle& style) const override;
   void SelectStyleFont(const TextStyle& style) override;
   void SelectStyleColor(RgbColor color);
-  [[nodiscard]] std::int32_t StyleFontSize(const TextStyle& style) const;
-  [[nodiscard]] TextMeasurer* GetMeasurer() const { return m_measurer; }
+  [[nodiscard]] std::int32_t StyleFontSize(const TextStyle& style) const override;
+  [[nodiscard]] TextMeasurer* GetMeasurer() const override { return m_measurer; }
   // The style of the BODY of every page.
   [[nodiscard]] const StyleRecord& GetBaseStyle() const override { return m_baseStyle; }
   [[nodiscard]] const StyleRecord& GetDefaultStyle() const override { return m_defaultStyle; }
@@ -317,7 +293,7 @@ class Paginator : public FlowStyleSite {
 
   // Reads the page's next items into its flow (the flow builder's
   // FetchItems): line and table layout read on through it.
-  [[nodiscard]] bool FetchItems(LayoutContext& context) { return m_flowBuilder.FetchItems(context); }
+  [[nodiscard]] bool FetchItems(LayoutContext& context) override { return m_flowBuilder.FetchItems(context); }
 
  protected:
   // The key that ties saved states and annotations to this text; a
@@ -348,21 +324,17 @@ class Paginator : public FlowStyleSite {
   std::uint8_t SetSlotState(std::uint32_t start, SlotDisplay state);
   void HideCurrentPage();
   void Reshow();
-
-  // Page building (PageBuilder.cpp).
-  [[nodiscard]] bool FindBodyStart();
   [[nodiscard]] PageSlot* FindSlot(std::uint32_t start);
+  // Lays the page out into a slot chosen for it (null when that fails).
   [[nodiscard]] PageSlot* LayOutPage(PageRecord& record);
   [[nodiscard]] PageSlot* ChooseSlot();
-  // Fills the columns of the page that begins at start.
-  [[nodiscard]] bool LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start);
-  void FinishPageEnd(PageLayout& page, FlowCursor& cursor);
-  [[nodiscard]] bool OnlyEndFollows(PageLayout& page, FlowCursor at);
+  void NotePageLaidOut(const PageSlot& slot) override;
   // The known page start nearest at or before position, or a state a
   // replay kept nearer: where reading the states at a position begins (a
   // kept state is no page start: pages are never laid out from it).
   [[nodiscard]] const PageRecord* NearestStateBefore(std::uint32_t position) const;
-  [[nodiscard]] bool MakeNextRecord(const PageSlot& slot, const PageRecord& from, PageRecord& next);
+
+  // Moves between pages (PaginatorMoves.cpp).
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
   [[nodiscard]] PageRecord* FindPageHolding(std::uint32_t position, std::uint32_t linkTo, std::uint32_t linkNumber);
   [[nodiscard]] bool TurnForward(std::uint32_t from);
@@ -370,29 +342,19 @@ class Paginator : public FlowStyleSite {
   [[nodiscard]] PageRecord* LastPage();
   [[nodiscard]] PageRecord* FindScrollBase(std::uint32_t from, std::int32_t code);
   [[nodiscard]] std::uint32_t FindLineAtOffset(PageRecord& record, std::int32_t lineOffset);
-  void NotePageLaidOut(const PageSlot& slot);
 
   // Clipped tables (layout/table/TableScrolling.cpp).
   void LoadIcons();
-  [[nodiscard]] bool BuildTableEntries(PageSlot& slot);
+  [[nodiscard]] bool BuildTableEntries(PageSlot& slot) override;
   [[nodiscard]] bool AddTableScrollLinks(PageSlot& slot);
   void MoveTableContent(PageSlot& slot, std::uint32_t position, const Point& delta);
   void DrawTableFrame(const PageSlot& slot, const TableScrollEntry& entry);
-  // Items of the open table parts on the style stack, where a page begins
-  // inside a table (PageBuilder.cpp).
-  [[nodiscard]] bool RebuildOpenTable(OpenTagStack& styles, PageFlow& flow);
 
  public:
   void DrawTableControls(const PageSlot& slot, const Rect* clip);
   [[nodiscard]] InlineDrawable* TableIcon(std::uint32_t index) const;
 
  private:
-  // Selection helpers (layout/paint/PageSelection.cpp).
-  [[nodiscard]] bool FindWordAt(const PageSlot& slot, const Point& point, SelectionEnd& out) const;
-  [[nodiscard]] bool RedrawSelection(PageSlot& slot, bool draw);
-  [[nodiscard]] bool OrderedRange(const PageSlot& slot, FlowCursor& from, FlowCursor& to, std::uint32_t& start,
-                                  std::uint32_t& end) const;
-
   // The page's areas: clipped tables' controls, then those of its links,
   // controls and notes (LinkAreaBuilder.h), built once per laid-out page.
   [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
@@ -405,6 +367,10 @@ class Paginator : public FlowStyleSite {
   FlowBuilder m_flowBuilder{*this};
   // Reads the states at a position again from a known page start.
   StateReplayer m_replayer{m_flowBuilder};
+  // Lays pages out into the slots and finds where the body begins.
+  PageBuilder m_pageBuilder{*this, m_flowBuilder, m_replayer};
+  // The selection on the current page.
+  PageSelector m_selector{*this};
   ItemSource* m_source = nullptr;
   TextMeasurer* m_measurer = nullptr;
   DrawingSurface* m_surface = nullptr;
@@ -435,19 +401,15 @@ class Paginator : public FlowStyleSite {
   std::uint32_t m_documentKey = kNoPage;
   std::uint32_t m_rememberedFocus = kNoPage;
   PageList m_pages;
-  bool m_bodyFound = false;
-  OpenTagStack m_baseElements;
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;
   PageSlot m_slots[2];
-  std::uint32_t m_layoutSerial = 0;
 
   StyleRecord m_defaultStyle;
   StyleRecord m_baseStyle;
   RgbColor m_linkColor;
   bool m_underlineLinks = true;
   bool m_headingBreak = false;
-  bool m_copyWholeSelection = false;
 };
 
 }  // namespace nubrio

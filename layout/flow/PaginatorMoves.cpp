@@ -168,7 +168,7 @@ bool Paginator::TurnForward(std::uint32_t from) {
     return false;
   }
   PageRecord next;
-  if (!MakeNextRecord(*slot, *record, next)) {
+  if (!PageBuilder::MakeNextRecord(*slot, *record, next)) {
     return false;
   }
   PageRecord* stored = StoreRecord(next);
@@ -232,7 +232,7 @@ PageRecord* Paginator::FindPageHolding(std::uint32_t position, std::uint32_t lin
       break;
     }
     PageRecord next;
-    if (!MakeNextRecord(*slot, walk, next)) {
+    if (!PageBuilder::MakeNextRecord(*slot, walk, next)) {
       return nullptr;
     }
     if (passedCount == kKeptBehind) {

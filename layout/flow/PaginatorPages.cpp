@@ -1,6 +1,6 @@
 // The paginator's pages: records stored in its page list (each taking the
 // slot of the page it displaces), a page's start laid out from the nearest
-// known state, and the display states of the slots.
+// known state, the slots pages are laid out into and their display states.
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
 
@@ -207,6 +207,59 @@ bool Paginator::CurrentPageEndsWithBreak() {
     }
   }
   return endsWithBreak;
+}
+
+PageSlot* Paginator::FindSlot(std::uint32_t start) {
+  for (PageSlot& slot : m_slots) {
+    if (slot.Shows(start)) {
+      return &slot;
+    }
+  }
+  return nullptr;
+}
+
+// An empty slot, else the older one; the current page's slot goes last.
+PageSlot* Paginator::ChooseSlot() {
+  PageSlot* choice = nullptr;
+  for (PageSlot& slot : m_slots) {
+    if (!slot.used) {
+      return &slot;
+    }
+    const bool current = slot.start == m_currentStart;
+    if (choice == nullptr || (choice->start == m_currentStart && !current) ||
+        (current == (choice->start == m_currentStart) && slot.serial < choice->serial)) {
+      choice = &slot;
+    }
+  }
+  return choice;
+}
+
+PageSlot* Paginator::LayOutPage(PageRecord& record) {
+  PageSlot* slot = ChooseSlot();
+  return m_pageBuilder.LayOutPage(record, *slot) ? slot : nullptr;
+}
+
+void Paginator::NotePageLaidOut(const PageSlot& slot) {
+  if (slot.last) {
+    m_pageCount = slot.number;
+    m_lastPageStart = slot.start;
+  }
+}
+
+PageSlot* Paginator::GetCurrentSlot() { return m_currentStart == kNoPage ? nullptr : FindSlot(m_currentStart); }
+
+PageSlot* Paginator::LayOutCurrentPage() {
+  if (PageSlot* slot = GetCurrentSlot()) {
+    return slot;
+  }
+  PageRecord* record = CurrentRecord();
+  PageSlot* slot = record != nullptr ? LayOutPage(*record) : nullptr;
+  if (slot != nullptr && m_currentShown) {
+    // Shown before it was laid out (a place restored, a far move): its
+    // controls and page events are those of a shown page.
+    (void)SetSlotState(slot->start, SlotDisplay::kShown);
+  }
+  return slot;
 }
 
 }  // namespace nubrio

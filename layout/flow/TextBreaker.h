@@ -15,11 +15,11 @@
 
 namespace nubrio {
 
-class Paginator;
+class LineLayoutSite;
 
 class TextBreaker {
  public:
-  TextBreaker(Paginator& paginator, PageFlow& flow) : m_paginator(paginator), m_flow(flow) {}
+  TextBreaker(LineLayoutSite& site, PageFlow& flow) : m_site(site), m_flow(flow) {}
 
   // The word runs from wordStart up to cursor. On success the cursor stands
   // after the head (and its hyphen), remaining lost the head's width and
@@ -71,7 +71,7 @@ class TextBreaker {
                            FlowCursor& cursor, std::int32_t& remaining, TextStyle& after);
   [[nodiscard]] std::int32_t MeasureHyphen();
 
-  Paginator& m_paginator;
+  LineLayoutSite& m_site;
   PageFlow& m_flow;
   TypedPagedArray<CharEntry> m_chars{5};
   bool m_failed = false;

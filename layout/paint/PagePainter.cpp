@@ -34,6 +34,12 @@ PagePainter::PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot
 
 bool PagePainter::Paint() {
   m_nextMark = 0;
+  m_objectPlaces.FreePages();
+  for (std::uint32_t i = 0; i < m_slot.flow.RecordCount(FlowKind::kInlineObject); ++i) {
+    if (m_objectPlaces.Append(Point{0, 0}) == PagedArray::kNoIndex) {
+      return false;
+    }
+  }
   m_paginator.ClearPage(&m_slot);
   AnnotationFile* file = m_paginator.GetAnnotationFile();
   if (file != nullptr) {
@@ -216,7 +222,8 @@ void PagePainter::TrackAnnotations(std::uint32_t position, const TextStyle& base
 }
 
 // Pass 1: bullets and margin markers, then runs, hyphens and the
-// underlines of spaces; objects are placed for the object pass.
+// underlines of spaces; objects are placed for the object pass (in the
+// painter's own places, not in the page).
 FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style) {
   LineItemWalker walker(m_slot.flow, lineCursor, m_paginator.GetDisplaySettings().defaultAlignment);
   const LineRecord& line = walker.Line();
@@ -275,10 +282,9 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
         break;
       }
       case FlowKind::kInlineObject: {
-        InlineObjectRecord& object = m_slot.flow.InlineObjectAt(item.at.records[9]);
-        const Rect rect = ObjectRect(object, item.x, line);
-        object.x = rect.x;
-        object.y = rect.y;
+        const std::uint32_t index = item.at.records[9];
+        const Rect rect = ObjectRect(m_slot.flow.InlineObjectAt(index), item.x, line);
+        m_objectPlaces.At(index) = Point{rect.x, rect.y};
         break;
       }
       default:
@@ -331,7 +337,8 @@ void PagePainter::DrawObjects() {
     if (!object.object) {
       continue;
     }
-    const Rect rect{object.x, object.y, object.width, object.height};
+    const Point place = m_objectPlaces.Get(i);
+    const Rect rect{place.x, place.y, object.width, object.height};
     if (rect.IsEmpty() && (object.flags & kObjectSizeAnswered) != 0) {
       continue;
     }

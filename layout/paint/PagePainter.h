@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/containers/TypedPagedArray.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
 #include "layout/flow/LineItemWalker.h"
@@ -25,7 +26,7 @@ class PagePainter {
  public:
   PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot& slot);
 
-  // False when the surface stopped the painting.
+  // False when the surface stopped the painting or memory ran out.
   [[nodiscard]] bool Paint();
 
  private:
@@ -67,6 +68,10 @@ class PagePainter {
   RgbColor m_outerColour[kMaxClippedDepth];
   // The first of the slot's note marks not drawn yet.
   std::uint32_t m_nextMark = 0;
+  // Where the text pass put each inline object of the flow (by record), for
+  // the object pass: the painter keeps placement of its own and writes none
+  // into the page.
+  TypedPagedArray<Point> m_objectPlaces;
 };
 
 }  // namespace nubrio

@@ -278,7 +278,7 @@ Point TableLayout::PlaceTable(std::int32_t tableWidth, std::int32_t height, std:
     }
     const bool clipped = visible.width < tableWidth || visible.height < height;
     Rect window;
-    if (clipped && m_paginator.GetTableVisibleRect(visible, window)) {
+    if (clipped && m_site.GetTableVisibleRect(visible, window)) {
       table.visible = visible;
       table.window = window;
       origin = Point{window.x, window.y};

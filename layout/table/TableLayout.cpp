@@ -22,8 +22,8 @@ const BreakRecord& BreakAt(const PageFlow& flow, const FlowCursor& at) {
 
 }  // namespace
 
-TableLayout::TableLayout(Paginator& paginator, PageLayout& page, RegionMetrics& region)
-    : m_paginator(paginator),
+TableLayout::TableLayout(LineLayoutSite& site, PageLayout& page, RegionMetrics& region)
+    : m_site(site),
       m_page(page),
       m_region(region),
       m_flow(*page.context.flow),
@@ -48,8 +48,8 @@ bool TableLayout::Run(FlowCursor& cursor) {
   m_top = m_region.position.Bottom();
   m_available = std::max(0, m_region.position.Remaining());
   m_alignment = m_page.block.alignment;
-  m_paginator.SelectStyleFont(m_page.text);
-  m_fontSize = m_paginator.StyleFontSize(m_page.text);
+  m_site.SelectStyleFont(m_page.text);
+  m_fontSize = m_site.StyleFontSize(m_page.text);
   cursor.Advance();
   if (m_pageLevel && !m_firstLine && !PushSnapshot(m_tableAt, 0)) {
     return false;
@@ -167,7 +167,7 @@ TableLayout::RowEnd TableLayout::LayOutRow(FlowCursor& cursor) {
     if (cursor.AtEnd()) {
       const std::uint32_t before = m_flow.ItemCount();
       m_page.context.reselectFont = false;
-      if (!m_paginator.FetchItems(m_page.context)) {
+      if (!m_site.FetchItems(m_page.context)) {
         return RowEnd::kFailed;
       }
       if (m_flow.ItemCount() == before) {
@@ -315,8 +315,8 @@ bool TableLayout::LayOutCellContent(FlowCursor& cursor, const TableCellStart& st
   RegionMetrics region;
   region.Init(Rect{0, 0, width, kCellExtent});
   region.cell = true;
-  m_paginator.SelectStyleFont(cellPage.text);
-  LineBuilder builder(m_paginator, cellPage, region);
+  m_site.SelectStyleFont(cellPage.text);
+  LineBuilder builder(m_site, cellPage, region);
   if (!builder.LayOutLines(cursor, false)) {
     return false;
   }
@@ -354,7 +354,7 @@ void TableLayout::MeasureCell(const FlowCursor& from, const FlowCursor& to, std:
       at.Advance();
       continue;
     }
-    LineItemWalker walker(m_flow, at, m_paginator.GetDisplaySettings().defaultAlignment);
+    LineItemWalker walker(m_flow, at, m_site.GetDisplaySettings().defaultAlignment);
     const LineRecord& line = walker.Line();
     measured = std::max(measured, line.fullWidth - line.rightEdge - line.freeWidth);
     std::int32_t group = 0;

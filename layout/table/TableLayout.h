@@ -46,7 +46,7 @@ struct TableCellStart {
 class TableLayout {
  public:
   // A region of a page may cut a table; a cell's region never does.
-  TableLayout(Paginator& paginator, PageLayout& page, RegionMetrics& region);
+  TableLayout(LineLayoutSite& site, PageLayout& page, RegionMetrics& region);
 
   // The cursor stands on the table item; it ends past the table's end, or
   // at the flow's end when the table was cut (the region is then full and
@@ -88,7 +88,7 @@ class TableLayout {
   void ShiftCursors(FlowCursor& end, const FlowCursor& oldEnd, const FlowCursor& newEnd);
   [[nodiscard]] const TableRowSnapshot* FindSnapshot(std::uint32_t row) const;
 
-  Paginator& m_paginator;
+  LineLayoutSite& m_site;
   PageLayout& m_page;
   RegionMetrics& m_region;
   PageFlow& m_flow;

@@ -92,9 +92,9 @@ bool DocumentView::GetSelection(std::uint32_t& start, std::uint32_t& end, std::u
     return true;
   }
   std::uint16_t language = 0;
-  paginator->SetCopiesWholeSelection(true);
-  const bool copied = paginator->CopySelectionText(text, language, true);
-  paginator->SetCopiesWholeSelection(false);
+  paginator->Selection().SetCopiesWholeSelection(true);
+  const bool copied = paginator->Selection().CopySelectionText(text, language, true);
+  paginator->Selection().SetCopiesWholeSelection(false);
   return copied;
 }
 
@@ -168,7 +168,7 @@ void DocumentView::OnPenSelection(const Point& point) {
   std::uint16_t language = 0;
   if (Paginator* paginator = m_pageContent->GetPagePaginator()) {
     std::u16string ignored;
-    (void)paginator->CopySelectionText(ignored, language, false);
+    (void)paginator->Selection().CopySelectionText(ignored, language, false);
   }
   m_frame->OnSelection(start, end, StringSlice(std::u16string_view(text)), language, &point);
 }

@@ -97,14 +97,14 @@ int RunSelect(ToolInvocation& call) {
     call.out << "range " << start << ' ' << end << '\n';
     std::u16string text;
     std::uint16_t language = 0;
-    (void)paginator.CopySelectionText(text, language, crlf);
+    (void)paginator.Selection().CopySelectionText(text, language, crlf);
     char hex[8];
     std::snprintf(hex, sizeof hex, "%04X", language);
     call.out << "text " << Escaped(text) << '\n' << "lang 0x" << hex << '\n';
   }
   if (lookup) {
     std::u16string text;
-    (void)paginator.GetLookupText(text);
+    (void)paginator.Selection().GetLookupText(text);
     call.out << "lookup " << Escaped(text) << '\n';
   }
   return 0;

@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "gui/image/Picture.h"
+#include "gui/surface/DrawingSurface.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ClickArea.h"
 #include "layout/style/LinkTarget.h"
+#include "platform/backend/HeadlessBackend.h"
 #include "tests/layout/support/PagedText.h"
 
 namespace nubrio {
 namespace {
 
-// A picture of a known size that draws nothing.
+// A picture of a known size that draws nothing but keeps where it was
+// drawn.
 class SizedPicture final : public Picture {
  public:
   explicit SizedPicture(Size natural) : Picture(nullptr) {
@@ -30,9 +33,11 @@ class SizedPicture final : public Picture {
     (void)Picture::GetNaturalSize(size, widthKnown, heightKnown);
     return true;
   }
-  [[nodiscard]] bool Draw(DrawingSurface& /*surface*/, const Rect& /*rect*/, const Rect* /*clip*/) override {
+  [[nodiscard]] bool Draw(DrawingSurface& /*surface*/, const Rect& rect, const Rect* /*clip*/) override {
+    drawnAt = rect;
     return true;
   }
+  Rect drawnAt;
 };
 
 // "big" is wider than the page, "small" fits; the pictures are kept in the
@@ -86,6 +91,42 @@ TEST(ReducedPicture, OnlyAReducedPictureWithoutLinkOffersTheWholePicture) {
   ASSERT_EQ(offers.size(), 1u);
   EXPECT_NE(offers[0].find(u"photo.gif"), std::u16string::npos);
   EXPECT_EQ(links, 1u);
+}
+
+// The painter draws the pictures where the page shows them, side by side on
+// the line below the text, without writing into the laid-out page: their
+// records read the same after painting.
+TEST(ReducedPicture, PaintingPlacesThePicturesWithoutWritingIntoThePage) {
+  Pictures pictures;
+  test::PageSetup setup;
+  setup.pictures = &pictures;
+  test::PagedText paged("<html><body><p>text above</p><img src=small> <img src=small></body></html>",
+                        test::ReaderKind::kMarkup, setup);
+  Paginator& paginator = paged.GetPaginator();
+  PageSlot* slot = paginator.LayOutCurrentPage();
+  ASSERT_NE(slot, nullptr);
+  const std::uint32_t count = slot->flow.RecordCount(FlowKind::kInlineObject);
+  ASSERT_EQ(count, 2u);
+  std::vector<Rect> before;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const InlineObjectRecord& object = slot->flow.GetInlineObject(i);
+    before.push_back(Rect{object.x, object.y, object.width, object.height});
+  }
+  (void)paged.GetSurface().Surface().SetVisible(true);
+  (void)paged.GetSurface().Backend().RunUntilIdle();
+  ASSERT_TRUE(paginator.PaintSlot(true, kNoPage));
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const InlineObjectRecord& object = slot->flow.GetInlineObject(i);
+    EXPECT_EQ((Rect{object.x, object.y, object.width, object.height}), before[i]) << "picture " << i;
+  }
+  ASSERT_EQ(pictures.opened.size(), 2u);
+  const Rect first = pictures.opened[0]->drawnAt;
+  const Rect second = pictures.opened[1]->drawnAt;
+  EXPECT_EQ(first.width, 40);
+  EXPECT_EQ(first.height, 20);
+  EXPECT_GT(first.y, 0) << "below the paragraph";
+  EXPECT_EQ(second.y, first.y);
+  EXPECT_GE(second.x, first.x + first.width);
 }
 
 }  // namespace

@@ -5,13 +5,15 @@
 //
 // A word is a run of word items (text runs, style changes, inline objects
 // and soft hyphens) between separators (lines, other breaks, table parts).
+#include "layout/paint/PageSelector.h"
+
 #include <algorithm>
 #include <memory>
 #include <new>
 
 #include "gui/surface/DrawingSurface.h"
 #include "layout/flow/LineItemWalker.h"
-#include "layout/flow/Paginator.h"
+#include "layout/flow/PageSlot.h"
 
 namespace nubrio {
 namespace {
@@ -145,7 +147,7 @@ struct TextCollector {
 
 }  // namespace
 
-bool Paginator::FindWordAt(const PageSlot& slot, const Point& point, SelectionEnd& out) const {
+bool PageSelector::FindWordAt(const PageSlot& slot, const Point& point, SelectionEnd& out) const {
   const PageFlow& flow = slot.flow;
   FlowCursor at;
   at.Init(flow, true);
@@ -158,7 +160,7 @@ bool Paginator::FindWordAt(const PageSlot& slot, const Point& point, SelectionEn
     if (!band.ContainsPoint(point)) {
       continue;
     }
-    LineItemWalker walker(flow, at, m_settings.defaultAlignment);
+    LineItemWalker walker(flow, at, m_site.GetDisplaySettings().defaultAlignment);
     WordWalk words{flow, {}, false};
     LineItem item;
     bool found = false;
@@ -191,7 +193,7 @@ bool Paginator::FindWordAt(const PageSlot& slot, const Point& point, SelectionEn
   return false;
 }
 
-bool Paginator::OrderedRange(const PageSlot& slot, FlowCursor& from, FlowCursor& to, std::uint32_t& start,
+bool PageSelector::OrderedRange(const PageSlot& slot, FlowCursor& from, FlowCursor& to, std::uint32_t& start,
                              std::uint32_t& end) const {
   const PageSelection& selection = slot.selection;
   if (selection.anchor.IsEmpty() || selection.moving.IsEmpty()) {
@@ -210,7 +212,7 @@ bool Paginator::OrderedRange(const PageSlot& slot, FlowCursor& from, FlowCursor&
 // The area of the ordered range: a rectangle over its items on each line.
 // With draw only the difference between the old area and the new one is
 // inverted on the surface.
-bool Paginator::RedrawSelection(PageSlot& slot, bool draw) {
+bool PageSelector::RedrawSelection(PageSlot& slot, bool draw) {
   ClickArea area;
   FlowCursor from;
   FlowCursor to;
@@ -228,7 +230,7 @@ bool Paginator::RedrawSelection(PageSlot& slot, bool draw) {
         at.Advance();
         continue;
       }
-      LineItemWalker walker(slot.flow, at, m_settings.defaultAlignment);
+      LineItemWalker walker(slot.flow, at, m_site.GetDisplaySettings().defaultAlignment);
       const LineRecord& line = walker.Line();
       std::int64_t left = 0;
       std::int64_t right = 0;
@@ -254,18 +256,19 @@ bool Paginator::RedrawSelection(PageSlot& slot, bool draw) {
     area.SetRectList(std::move(rects));
   }
   PageSelection& selection = slot.selection;
-  if (draw && m_surface != nullptr) {
-    BeginUpdate();
+  DrawingSurface* surface = m_site.GetSurface();
+  if (draw && surface != nullptr) {
+    m_site.BeginUpdate();
     ClickArea change;
     if (selection.shown && ClickArea::SymmetricDifference(selection.area, area, change)) {
-      change.Draw(*m_surface);
+      change.Draw(*surface);
     } else {
       if (selection.shown) {
-        selection.area.Draw(*m_surface);
+        selection.area.Draw(*surface);
       }
-      area.Draw(*m_surface);
+      area.Draw(*surface);
     }
-    EndUpdate();
+    m_site.EndUpdate();
     selection.shown = !area.IsEmpty();
   } else if (!draw) {
     selection.shown = false;
@@ -273,18 +276,18 @@ bool Paginator::RedrawSelection(PageSlot& slot, bool draw) {
   return selection.area.CopyFrom(area);
 }
 
-bool Paginator::GetSelectionRange(std::uint32_t& from, std::uint32_t& to) {
+bool PageSelector::GetSelectionRange(std::uint32_t& from, std::uint32_t& to) {
   from = to = 0;
-  PageSlot* slot = GetCurrentSlot();
+  PageSlot* slot = m_site.GetCurrentSlot();
   FlowCursor first;
   FlowCursor last;
   return slot != nullptr && OrderedRange(*slot, first, last, from, to);
 }
 
-bool Paginator::CopySelectionText(std::u16string& text, std::uint16_t& language, bool crlf) {
+bool PageSelector::CopySelectionText(std::u16string& text, std::uint16_t& language, bool crlf) {
   text.clear();
   language = 0;
-  PageSlot* slot = GetCurrentSlot();
+  PageSlot* slot = m_site.GetCurrentSlot();
   if (slot == nullptr) {
     return false;
   }
@@ -301,8 +304,8 @@ bool Paginator::CopySelectionText(std::u16string& text, std::uint16_t& language,
   return true;
 }
 
-bool Paginator::SetSelectionPoint(const Point& point, bool anchor, bool draw) {
-  PageSlot* slot = LayOutCurrentPage();
+bool PageSelector::SetSelectionPoint(const Point& point, bool anchor, bool draw) {
+  PageSlot* slot = m_site.LayOutCurrentPage();
   SelectionEnd word;
   if (slot == nullptr || !FindWordAt(*slot, point, word)) {
     return false;
@@ -315,8 +318,8 @@ bool Paginator::SetSelectionPoint(const Point& point, bool anchor, bool draw) {
   return RedrawSelection(*slot, draw);
 }
 
-bool Paginator::SelectPenWord(bool anchor, bool draw) {
-  PageSlot* slot = LayOutCurrentPage();
+bool PageSelector::SelectPenWord(bool anchor, bool draw) {
+  PageSlot* slot = m_site.LayOutCurrentPage();
   if (slot == nullptr || slot->selection.pen.IsEmpty()) {
     return false;
   }
@@ -365,8 +368,8 @@ bool ListWords(const PageFlow& flow, TypedPagedArray<PageWord>& words) {
 // The pen's word moves a word at a time, or to the first word of the line
 // before or after; without one it starts at the page's start (forward) or
 // end (back).
-bool Paginator::MovePenWord(std::uint32_t code) {
-  PageSlot* slot = LayOutCurrentPage();
+bool PageSelector::MovePenWord(std::uint32_t code) {
+  PageSlot* slot = m_site.LayOutCurrentPage();
   if (slot == nullptr || code < 1 || code > 4) {
     return false;
   }
@@ -421,37 +424,39 @@ bool Paginator::MovePenWord(std::uint32_t code) {
   return true;
 }
 
-void Paginator::ClearSelection(bool draw) {
-  PageSlot* slot = GetCurrentSlot();
+void PageSelector::ClearSelection(bool draw) {
+  PageSlot* slot = m_site.GetCurrentSlot();
   if (slot == nullptr) {
     return;
   }
   PageSelection& selection = slot->selection;
-  if (draw && selection.shown && m_surface != nullptr) {
-    BeginUpdate();
-    selection.area.Draw(*m_surface);
-    EndUpdate();
+  DrawingSurface* surface = m_site.GetSurface();
+  if (draw && selection.shown && surface != nullptr) {
+    m_site.BeginUpdate();
+    selection.area.Draw(*surface);
+    m_site.EndUpdate();
   }
   selection.shown = false;
   selection.area.Reset();
   selection.anchor = selection.moving = selection.pen = SelectionEnd{};
 }
 
-void Paginator::FlashSelection() {
-  PageSlot* slot = GetCurrentSlot();
-  if (slot == nullptr || !slot->selection.shown || m_surface == nullptr) {
+void PageSelector::FlashSelection() {
+  PageSlot* slot = m_site.GetCurrentSlot();
+  DrawingSurface* surface = m_site.GetSurface();
+  if (slot == nullptr || !slot->selection.shown || surface == nullptr) {
     return;
   }
   for (int i = 0; i < kFlashDraws; ++i) {
-    BeginUpdate();
-    slot->selection.area.Draw(*m_surface);
-    EndUpdate();
-    m_surface->FlushScroller();
+    m_site.BeginUpdate();
+    slot->selection.area.Draw(*surface);
+    m_site.EndUpdate();
+    surface->FlushScroller();
   }
 }
 
-bool Paginator::GetSelectionBounds(Rect& out) {
-  PageSlot* slot = GetCurrentSlot();
+bool PageSelector::GetSelectionBounds(Rect& out) {
+  PageSlot* slot = m_site.GetCurrentSlot();
   if (slot == nullptr || slot->selection.area.IsEmpty()) {
     return false;
   }
@@ -459,9 +464,9 @@ bool Paginator::GetSelectionBounds(Rect& out) {
   return true;
 }
 
-bool Paginator::GetLookupText(std::u16string& text) {
+bool PageSelector::GetLookupText(std::u16string& text) {
   text.clear();
-  PageSlot* slot = LayOutCurrentPage();
+  PageSlot* slot = m_site.LayOutCurrentPage();
   if (slot == nullptr) {
     return false;
   }

@@ -1,0 +1,36 @@
+#pragma once
+
+// What laying out lines and tables reads of the pages' owner: the page's
+// next items, the fonts of text styles, the measurer, the display settings,
+// the reader's position and the window a clipped table shows. The line
+// builder, the word breaker and the table layout see nothing else of it.
+
+#include <cstdint>
+
+#include "core/geometry/Rect.h"
+#include "layout/flow/DisplaySettings.h"
+#include "layout/flow/FlowBuilder.h"
+#include "layout/style/StyleRecord.h"
+
+namespace nubrio {
+
+class ItemSource;
+class TextMeasurer;
+
+class LineLayoutSite {
+ public:
+  virtual ~LineLayoutSite() = default;
+
+  // Reads the page's next items into its flow; false on failure.
+  [[nodiscard]] virtual bool FetchItems(LayoutContext& context) = 0;
+  virtual void SelectStyleFont(const TextStyle& style) = 0;
+  [[nodiscard]] virtual std::int32_t StyleFontSize(const TextStyle& style) const = 0;
+  [[nodiscard]] virtual TextMeasurer* GetMeasurer() const = 0;
+  [[nodiscard]] virtual const DisplaySettings& GetDisplaySettings() const = 0;
+  [[nodiscard]] virtual ItemSource* GetReader() const = 0;
+  // The window of a table seen in visible; false when tables are not
+  // clipped.
+  [[nodiscard]] virtual bool GetTableVisibleRect(const Rect& visible, Rect& out) const = 0;
+};
+
+}  // namespace nubrio
