@@ -98,9 +98,9 @@ void DocumentView::CloseWindow() {
   }
 }
 
-bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* /*point*/,
                                  StringSlice* result) {
-  return m_scripts.RunWidgetEvent(source, script, point, result);
+  return m_scripts.RunWidgetEvent(source, script, result);
 }
 
 std::uint32_t DocumentView::CompileNamedScript(const StringSlice& /*name*/) {

@@ -138,12 +138,7 @@ class DocumentView {
   [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t id);
   [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
-  [[nodiscard]] virtual bool SelectAtPlace(std::uint32_t /*start*/, std::uint32_t /*end*/) { return false; }
-  [[nodiscard]] virtual bool PaginatorCommand(std::uint32_t /*value*/) { return false; }
   [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
-  // The table host comes with the script pages (and the form holder,
-  // which has no type yet, with the page's forms).
-  [[nodiscard]] virtual ScriptObject* GetTableHost() { return nullptr; }
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
   // Wires the view and opens its start state: unless mustNotRestore, the
@@ -342,7 +337,6 @@ class DocumentView {
   friend class DocumentViewPart;
 
   [[nodiscard]] bool OpenLastDocument();
-  [[nodiscard]] bool SaveLocationFromPaginator(HistoryEntry& entry);
   [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
   void OpenAnnotationFile();
   void ReleaseAnnotationFile();
@@ -378,7 +372,6 @@ class DocumentView {
   RefPtr<AnnotationFile> m_annotationFile;
   StringSlice m_contentAnchor;
   std::uint32_t m_frameWord = 0;
-  bool m_showFlag = false;
   bool m_pageChanged = false;
   std::uint32_t m_updateCount = 0;
   bool m_repaintPending = false;

@@ -129,7 +129,7 @@ bool DocumentView::RestoreLocation(HistoryEntry& entry, bool erase) {
   if (!RestoreFrames(entry) && !pageShown && m_pageContent != nullptr) {
     (void)m_pageContent->GoToPage(1);
   }
-  if (!pageShown && !m_showFlag) {
+  if (!pageShown) {
     Invalidate(erase);
   } else {
     OnPageShown();
@@ -172,9 +172,6 @@ bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, b
   }
   BeginUpdate();
   RefreshAfterChange(changed || contentChanged, true, true, true);
-  if (record && m_showFlag) {
-    OnPageShown();
-  }
   EndUpdate();
   return true;
 }
