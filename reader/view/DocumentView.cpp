@@ -8,7 +8,6 @@
 #include "database/query/QueryResult.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
-#include "pages/pane/TwoPaneWindow.h"
 #include "pages/wordsearch/WordSearchServices.h"
 #include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
@@ -33,7 +32,7 @@ constexpr std::uint32_t kNoSuchScript = 4;
 DocumentView::DocumentView() : m_viewPart(*this) {}
 
 DocumentView::~DocumentView() {
-  m_paneWindow.reset();
+  m_places.ClosePaneWindow();
   CloseDocument();
   DestroySpecialContent();
   m_navigator.ClearHistory();

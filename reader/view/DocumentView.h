@@ -10,10 +10,11 @@
 //
 // The operations live in files of their own: construction, accessors and
 // the view part here (DocumentView.cpp); opening and closing a document
-// and the reading state (DocumentViewDocument); saved places, showing a
-// document and the deferred repaint (DocumentViewPlace); the contents
-// (DocumentViewContent). The moves between places are the navigator's
-// (Navigator), which keeps the history.
+// and the reading state (DocumentViewDocument); showing a document and the
+// deferred repaint (DocumentViewPlace); the contents (DocumentViewContent).
+// The moves between places are the navigator's (Navigator), which keeps
+// the history; saving and restoring a place is the place keeper's
+// (PlaceKeeper).
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
 #include "reader/view/PendingLink.h"
+#include "reader/view/PlaceKeeper.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
 #include "reader/view/Navigator.h"
@@ -58,7 +60,6 @@ class LinkTarget;
 class ScriptHeap;
 class ScriptTimers;
 class SketchOverlay;
-class TwoPaneWindow;
 class BookIndexTable;
 class ListPageView;
 class QueryCursor;
@@ -248,15 +249,9 @@ class DocumentView {
   [[nodiscard]] PageForms& Forms() { return m_forms; }
   void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
 
-  // Places (DocumentViewPlace.cpp).
-  [[nodiscard]] bool SaveLocation(HistoryEntry& entry, bool fromPaginator);
-  [[nodiscard]] bool RestoreFrames(HistoryEntry& entry);
-  [[nodiscard]] bool RestoreLocation(HistoryEntry& entry, bool erase);
-  // Reopens the two-pane window a saved place carries (DocumentViewPane.cpp).
-  [[nodiscard]] bool RestoreSavedPane(ByteStream& stream);
-  [[nodiscard]] TwoPaneWindow* GetPaneWindow() const { return m_paneWindow.get(); }
-  void StorePaneRecord(const ByteStream& stream);
-  void ClearContentState();
+  // Saved places: saving where the view stands and returning to it.
+  [[nodiscard]] PlaceKeeper& Places() { return m_places; }
+  // Showing (DocumentViewPlace.cpp).
   [[nodiscard]] bool ShowDocument(Document* document, const StringSlice& anchor, bool record);
   void Reload();
   void ReopenCurrent();
@@ -337,10 +332,8 @@ class DocumentView {
   friend class DocumentViewPart;
 
   [[nodiscard]] bool OpenLastDocument();
-  [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
   void OpenAnnotationFile();
   void ReleaseAnnotationFile();
-  [[nodiscard]] bool FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio);
   [[nodiscard]] bool ShowPicture(std::int64_t record);
   [[nodiscard]] bool ShowPictureFile();
   [[nodiscard]] bool ShowCover();
@@ -385,8 +378,8 @@ class DocumentView {
   AnnotationController m_annotations{*this};
   SpecialPagePresenter m_specialPages{*this};
   AreaFocus m_areas{*this};
-  // The two-pane window reopened from a saved place.
-  std::unique_ptr<TwoPaneWindow> m_paneWindow;
+  // Owns the two-pane window a saved place reopens.
+  PlaceKeeper m_places{*this};
   PageForms m_forms{*this};
   // Set for a frame: the reader view that made it, and its frame word.
   ReaderView* m_frameHost = nullptr;

@@ -268,7 +268,7 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
   if (m_content != nullptr && !m_content->Close(record)) {
     return false;
   }
-  ClearContentState();
+  m_places.ClearPaneRecord();
   if (record) {
     bool recorded = false;
     (void)m_navigator.RecordPlace(recorded);

@@ -152,10 +152,10 @@ void DocumentView::SaveReadingState(bool closing) {
     HistoryEntry entry;
     bool second = false;
     if (IsReadableContent() && GetContentKind() == ContentKind::kAudioStatus) {
-      second = SaveLocation(entry, false) &&
+      second = m_places.SaveLocation(entry, false) &&
                file->SetReadingPosition(ReadingPosition::kSecond, entry.flags,
                                         static_cast<std::uint32_t>(entry.position), entry.state) == StoreStatus::kDone;
-    } else if (SaveLocation(entry, true)) {
+    } else if (m_places.SaveLocation(entry, true)) {
       unchanged = !second && file->GetWord(AnnotationWord::kSecondPositionCurrent) == 0 &&
                   IsStoredPlace(*file, entry);
       if (!unchanged) {

@@ -307,7 +307,7 @@ bool Navigator::RestoreFramePlace(HistoryEntry& entry) {
   const NavigationHistory::Recording saved = m_history.GetRecording();
   m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
   const bool reported = manager->SetReportErrors(false);
-  const bool restored = m_view.RestoreLocation(entry, true);
+  const bool restored = m_view.Places().RestoreLocation(entry, true);
   manager->RestoreReportErrors(reported);
   if (guard.IsAlive()) {
     m_history.SetRecording(saved);

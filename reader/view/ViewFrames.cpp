@@ -454,7 +454,7 @@ bool ViewFrames::WriteStates(ByteStream& stream) {
       return false;
     }
     // An empty frame keeps an empty place.
-    if (frame->view.HasDocument() && !frame->view.SaveLocation(*place, false)) {
+    if (frame->view.HasDocument() && !frame->view.Places().SaveLocation(*place, false)) {
       place->Clear();
     }
     list.push_back(place.get());
