@@ -30,6 +30,7 @@
 #include "gui/view/ContainerView.h"
 #include "reader/view/AnnotationController.h"
 #include "reader/view/AreaFocus.h"
+#include "reader/view/BookGuide.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
@@ -210,11 +211,9 @@ class DocumentView {
   [[nodiscard]] const ParsedUrl& GetUrl() const { return m_url; }
   // The open document's URL text; false without one.
   [[nodiscard]] bool GetDocumentUrl(StringSlice& text) const;
-  // The places the open document's reference table names ("start",
-  // "toc"...), which GoToEntryNumber goes to; an entry's text is its
-  // title, else its type.
-  [[nodiscard]] std::uint32_t GetDocumentEntryCount() const;
-  [[nodiscard]] bool GetEntryText(std::uint32_t n, StringSlice& text) const;
+  // The look-ups of the open book's guide: its named places, the
+  // position of a reference, the index entry of the current page.
+  [[nodiscard]] const BookGuide& Guide() const { return m_guide; }
   [[nodiscard]] ContentKind GetContentKind() const;
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
@@ -286,12 +285,7 @@ class DocumentView {
   // The reading history's rows, newest first; none without a history.
   [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
 
-  // The guide (DocumentViewGuide.cpp): the reference table's places and
-  // the index tables.
-  [[nodiscard]] std::int32_t FindReferencePosition(const StringSlice& name);
-  // A result over the index table "table=" + name, advanced to the entry
-  // the current page's start belongs to; null when the book cannot tell.
-  [[nodiscard]] RefPtr<QueryResult> QueryFromCurrentPage(const StringSlice& table, QueryCursor& cursor);
+  // Returns to the book page and lays it out again at its stored place.
   void RelayoutCurrentPage();
 
   // Reading aloud.
@@ -378,6 +372,7 @@ class DocumentView {
   AnnotationController m_annotations{*this};
   SpecialPagePresenter m_specialPages{*this};
   AreaFocus m_areas{*this};
+  BookGuide m_guide{*this};
   // Owns the two-pane window a saved place reopens.
   PlaceKeeper m_places{*this};
   PageForms m_forms{*this};

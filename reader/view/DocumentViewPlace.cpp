@@ -93,6 +93,16 @@ void DocumentView::Reload() {
   Invalidate(true);
 }
 
+void DocumentView::RelayoutCurrentPage() {
+  bool contentChanged = false;
+  bool moved = false;
+  if (!ReturnToPageContent(false, contentChanged, moved)) {
+    return;
+  }
+  Reload();
+  OnPageShown();
+}
+
 void DocumentView::ReopenCurrent() {
   if (!HasDocument() || m_manager == nullptr) {
     return;

@@ -124,7 +124,7 @@ bool DocumentView::ShowAudioRequest(const HostCommand& request, bool notify) {
   auto* page = static_cast<AudioStatusView*>(m_specialContent.get());
   StringSlice reference;
   if (request.Count() == 2 && request.GetText(1, reference)) {
-    page->SetReferencePosition(FindReferencePosition(reference));
+    page->SetReferencePosition(m_guide.FindReferencePosition(reference));
   }
   // The audio page always takes the anchor "$audio", so that a saved place
   // returns to it.
