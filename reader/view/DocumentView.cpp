@@ -33,12 +33,12 @@ DocumentView::DocumentView() : m_viewPart(*this) {}
 
 DocumentView::~DocumentView() {
   m_places.ClosePaneWindow();
-  CloseDocument();
+  m_session.Close();
   DestroySpecialContent();
   m_navigator.ClearHistory();
   m_pageContent.reset();
   m_retiredPageContent.reset();
-  ReleaseAnnotationFile();
+  m_session.ReleaseAnnotationFile();
   m_scripts.ReleaseGlobal();
   m_lifetime.ReleaseAll();
 }
@@ -74,7 +74,9 @@ std::int32_t DocumentView::GetPageStartPosition() const {
   return GetPageRange(start, end) ? static_cast<std::int32_t>(start) : -1;
 }
 
-bool DocumentView::GetDocumentUrl(StringSlice& text) const { return HasDocument() && m_url.GetFullText(text); }
+bool DocumentView::GetDocumentUrl(StringSlice& text) const {
+  return HasDocument() && m_session.GetUrl().GetFullText(text);
+}
 
 bool DocumentView::NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
                                   std::uint32_t flags) {
@@ -122,7 +124,7 @@ bool DocumentView::Attach(bool mustNotRestore) {
 }
 
 void DocumentView::Detach() {
-  CloseDocument();
+  m_session.Close();
   m_attached = false;
 }
 
@@ -187,7 +189,7 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
     default: break;
   }
   if (needsAnnotations) {
-    return view.m_annotationFile && (content == nullptr || content->GetView().IsCommandEnabled(command));
+    return view.HasAnnotationFile() && (content == nullptr || content->GetView().IsCommandEnabled(command));
   }
   return content != nullptr && content->GetView().IsCommandEnabled(command);
 }

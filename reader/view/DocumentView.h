@@ -9,12 +9,12 @@
 // and commands to the current content. ReaderView derives from it.
 //
 // The operations live in files of their own: construction, accessors and
-// the view part here (DocumentView.cpp); opening and closing a document
-// and the reading state (DocumentViewDocument); showing a document and the
+// the view part here (DocumentView.cpp); showing a document and the
 // deferred repaint (DocumentViewPlace); the contents (DocumentViewContent).
-// The moves between places are the navigator's (Navigator), which keeps
-// the history; saving and restoring a place is the place keeper's
-// (PlaceKeeper).
+// Opening and closing a document with its side file is the session's
+// (DocumentSession); the moves between places are the navigator's
+// (Navigator), which keeps the history; saving and restoring a place is
+// the place keeper's (PlaceKeeper).
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +31,7 @@
 #include "reader/view/AnnotationController.h"
 #include "reader/view/AreaFocus.h"
 #include "reader/view/BookGuide.h"
+#include "reader/view/DocumentSession.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
@@ -109,7 +110,7 @@ class DocumentView {
   [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
 
   // The operations in the order of the view's table.
-  [[nodiscard]] virtual Document* GetOpenDocument() const { return m_document.Get(); }
+  [[nodiscard]] virtual Document* GetOpenDocument() const { return m_session.GetDocument(); }
   // A widget's event script run in the page's scope; the result's text
   // goes to result when given.
   [[nodiscard]] virtual bool OnWidgetEvent(ScriptObject* source, const StringSlice& script,
@@ -206,9 +207,9 @@ class DocumentView {
   virtual void NotifyAnnotationChanged(std::uint32_t /*id*/, bool /*added*/) {}
 
   // State.
-  [[nodiscard]] bool HasDocument() const { return m_document.Get() != nullptr; }
+  [[nodiscard]] bool HasDocument() const { return m_session.GetDocument() != nullptr; }
   [[nodiscard]] bool IsActiveView() const;
-  [[nodiscard]] const ParsedUrl& GetUrl() const { return m_url; }
+  [[nodiscard]] const ParsedUrl& GetUrl() const { return m_session.GetUrl(); }
   // The open document's URL text; false without one.
   [[nodiscard]] bool GetDocumentUrl(StringSlice& text) const;
   // The look-ups of the open book's guide: its named places, the
@@ -217,12 +218,7 @@ class DocumentView {
   [[nodiscard]] ContentKind GetContentKind() const;
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
-  [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_annotationFile.Get(); }
-  // For tools that replace the open book's side file under it: the file is
-  // let go (the open sketch page kept first), and taken up again as opening
-  // the book takes it up, which then reads whatever the file holds.
-  void DetachAnnotationFile();
-  [[nodiscard]] bool ReattachAnnotationFile();
+  [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_session.GetAnnotationFile(); }
   // The anchor of the shown content ("$cover", "$3"...), empty for the
   // book text at no anchor.
   [[nodiscard]] const StringSlice& GetContentAnchor() const { return m_contentAnchor; }
@@ -236,14 +232,14 @@ class DocumentView {
     const std::int32_t number = GetCurrentPageNumber();
     return number > 0 ? static_cast<std::uint32_t>(number - 1) : 0;
   }
-  [[nodiscard]] bool HasAnnotationFile() const { return m_annotationFile.Get() != nullptr; }
+  [[nodiscard]] bool HasAnnotationFile() const { return m_session.GetAnnotationFile() != nullptr; }
 
-  // Opening and closing (DocumentViewDocument.cpp).
-  [[nodiscard]] bool OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord);
-  void CloseDocument();
-  // Lets the page content go with its document, keeping its view.
-  void RetirePageContent();
-  void SaveReadingState(bool closing);
+  // The open document and its side file: opening, closing, the reading
+  // state kept in the side file.
+  [[nodiscard]] DocumentSession& Session() { return m_session; }
+  // The document closes: the shown content goes, and the page content with
+  // its document (its view kept).
+  void LetContentsGo();
   // The shown document's forms, their state and the page's controls.
   [[nodiscard]] PageForms& Forms() { return m_forms; }
   void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
@@ -326,8 +322,8 @@ class DocumentView {
   friend class DocumentViewPart;
 
   [[nodiscard]] bool OpenLastDocument();
-  void OpenAnnotationFile();
-  void ReleaseAnnotationFile();
+  // Lets the page content go with its document, keeping its view.
+  void RetirePageContent();
   [[nodiscard]] bool ShowPicture(std::int64_t record);
   [[nodiscard]] bool ShowPictureFile();
   [[nodiscard]] bool ShowCover();
@@ -354,11 +350,9 @@ class DocumentView {
   Rect m_dirtyRect{-10000, -10000, 0, 0};
   SpecialContent* m_content = nullptr;
   std::unique_ptr<SpecialContent> m_specialContent;
-  RefPtr<Document> m_document;
-  ParsedUrl m_url;
-  RefPtr<AnnotationFile> m_annotationFile;
+  // Outlives the page contents, which hold its document.
+  DocumentSession m_session{*this};
   StringSlice m_contentAnchor;
-  std::uint32_t m_frameWord = 0;
   bool m_pageChanged = false;
   std::uint32_t m_updateCount = 0;
   bool m_repaintPending = false;

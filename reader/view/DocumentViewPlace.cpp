@@ -25,12 +25,12 @@ void DocumentView::RestoreFocusPath(const std::vector<std::uint32_t>& path) {
 
 bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, bool record) {
   bool changed = false;
-  if (!OpenDocumentUrl(document, changed, m_ownFrameWord)) {
+  if (!m_session.Open(document, changed, m_ownFrameWord)) {
     return false;
   }
-  m_url.SetAnchor(anchor);
+  m_session.SetAnchor(anchor);
   StringSlice shown = anchor;
-  AnnotationFile* file = m_annotationFile.Get();
+  AnnotationFile* file = m_session.GetAnnotationFile();
   if (record && anchor.IsEmpty() && file != nullptr) {
     std::uint32_t flags = 0;
     std::uint32_t position = 0;
@@ -45,7 +45,7 @@ bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, b
   }
   bool contentChanged = false;
   if (!ShowAnchorContent(shown, false, contentChanged, false)) {
-    CloseDocument();
+    m_session.Close();
     return false;
   }
   if (m_frame != nullptr) {
@@ -53,12 +53,36 @@ bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, b
   }
   if (file != nullptr) {
     (void)file->SetWord(AnnotationWord::kOpenCount, file->GetWord(AnnotationWord::kOpenCount) + 1);
-    (void)file->SetReadingTime(GetUtcMinutesSince1970() + m_document->GetReadingTimeLead());
+    (void)file->SetReadingTime(GetUtcMinutesSince1970() + m_session.GetDocument()->GetReadingTimeLead());
   }
   BeginUpdate();
   RefreshAfterChange(changed || contentChanged, true, true, true);
   EndUpdate();
   return true;
+}
+
+void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor) {
+  OnContentEvent(changed, relayout);
+  if (m_content != nullptr && m_content == m_pageContent.get()) {
+    m_sketches.Reset(false);
+  }
+  if (!changed) {
+    return;
+  }
+  bool reload = true;
+  if (keepAnchor && ParsedUrl::HasHash(m_session.GetUrl().GetAnchor())) {
+    reload = !m_navigator.GoToAnchor(m_session.GetUrl().GetAnchor());
+  }
+  bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
+  if (!pageShown && !IsAudioMarker(m_contentAnchor.View())) {
+    Invalidate(repaint);
+    return;
+  }
+  if (relayout && reload) {
+    Reload();
+  } else {
+    Invalidate(repaint);
+  }
 }
 
 void DocumentView::Reload() {
@@ -67,7 +91,7 @@ void DocumentView::Reload() {
     return;
   }
   HistoryEntry entry;
-  entry.url = m_url;
+  entry.url = m_session.GetUrl();
   entry.url.SetAnchor(m_contentAnchor);
   bool restored = false;
   if (m_places.ReadStoredPlace(entry, audio)) {
@@ -107,9 +131,9 @@ void DocumentView::ReopenCurrent() {
   if (!HasDocument() || m_manager == nullptr) {
     return;
   }
-  ParsedUrl url = m_url;
-  StringSlice anchor = m_url.GetAnchor();
-  CloseDocument();
+  ParsedUrl url = m_session.GetUrl();
+  StringSlice anchor = m_session.GetUrl().GetAnchor();
+  m_session.Close();
   RefPtr<Document> document = m_manager->GetDocument(url);
   if (document) {
     (void)ShowDocument(document.Get(), anchor, true);

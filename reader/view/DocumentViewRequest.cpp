@@ -83,7 +83,7 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
       // The contents are a place of the book's guide, as the reader's own
       // "Table of contents" finds them, not an anchor of its text.
       EntryInfo toc;
-      if (FindReferenceEntry(m_document.Get(), StringSlice(std::u16string_view(kTocName)),
+      if (FindReferenceEntry(m_session.GetDocument(), StringSlice(std::u16string_view(kTocName)),
                              ReferenceMode::kNamedPlace, toc) &&
           toc.numbers[0] != EntryInfo::kNone && toc.numbers[0] != EntryInfo::kScriptPosition) {
         position = toc.numbers[0];
