@@ -75,7 +75,7 @@ struct Page {
       : backend(platform::BackendOptions{480, 640, 96, 32}), book(OpenBook(count)) {
     owner.SetLinks(&settings, nullptr, nullptr, &harness.Surface(), nullptr);
     bool changed = false;
-    (void)owner.OpenDocumentUrl(book.Get(), changed, 0);
+    (void)owner.Session().Open(book.Get(), changed, 0);
     table = BookIndexTable::OpenByKind(*book, 0);
   }
   std::unique_ptr<WordSearchView> Make(std::uint32_t options) {

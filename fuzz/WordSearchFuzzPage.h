@@ -40,7 +40,7 @@ class WordSearchFuzzPage {
                              false)) {
     m_owner.SetLinks(&m_settings, nullptr, nullptr, &m_harness.Surface(), nullptr);
     bool changed = false;
-    (void)m_owner.OpenDocumentUrl(m_book.Get(), changed, 0);
+    (void)m_owner.Session().Open(m_book.Get(), changed, 0);
     m_table = BookIndexTable::OpenByKind(*m_book, 0);
     const std::string query =
         "SELECT * FROM '$tableid=" + std::to_string(m_table->GetFirstRecord()) + "' AS tab WHERE tab LIKE '%ab%'";

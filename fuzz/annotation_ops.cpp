@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::SkipDurableSync(true);
 #endif
   ReaderView& view = ShowBook();
-  view.DetachAnnotationFile();
+  view.Session().DetachAnnotationFile();
   view.Navigation().ClearHistory();
   fuzz::ByteReader in(data, size);
   const std::size_t fileSize = std::min<std::size_t>(size, std::size_t{in.Byte()} << 8 | in.Byte());
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   StringSlice shown;
   if (view.GetDocumentUrl(shown) && shown.View() == kBook) {
-    (void)view.ReattachAnnotationFile();
+    (void)view.Session().ReattachAnnotationFile();
     ForgetSetAsideFile(view);
     // The reader writes the file back after every change; here only the
     // end of the input needs to be on disk, where it is checked.
@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ShellFuzzReader::Get().Finish();
   // Let go of, the side file is written back whole, once.
   if (view.GetDocumentUrl(shown) && shown.View() == kBook) {
-    view.DetachAnnotationFile();
+    view.Session().DetachAnnotationFile();
   }
   RefPtr<AnnotationFile> file;
   file.Adopt(new AnnotationFile);

@@ -269,7 +269,7 @@ void TwoPaneWindow::OnResultActivated(const LinkTarget& link) {
   (void)view->FollowLink(nullptr, copy.Get(), nullptr, nullptr);
   if (!keepState) {
     // Only the page left behind carries the window.
-    view->ClearContentState();
+    view->Places().ClearPaneRecord();
   }
 }
 
@@ -278,7 +278,7 @@ bool TwoPaneWindow::SaveToView() {
   if (!SaveState(record) || m_view == nullptr) {
     return false;
   }
-  m_view->StorePaneRecord(record);
+  m_view->Places().StorePaneRecord(record);
   return true;
 }
 

@@ -159,7 +159,7 @@ void Application::OnDestroy() {
 void Application::SaveMainReadingState() {
   DocumentWindow* main = m_core != nullptr ? m_core->GetMainWindow() : nullptr;
   if (main != nullptr && main->GetView() != nullptr) {
-    main->GetView()->SaveReadingState(false);
+    main->GetView()->Session().SaveReadingState(false);
   }
 }
 

@@ -117,7 +117,7 @@ void ApplicationCore::WriteOwed() {
   }
   m_writeBackTimerArmed = false;
   if (std::exchange(m_placeMoved, false) && m_mainWindow != nullptr && m_mainWindow->GetView() != nullptr) {
-    m_mainWindow->GetView()->SaveReadingState(false);
+    m_mainWindow->GetView()->Session().SaveReadingState(false);
   }
   (void)m_writeBacks.WriteOwed();
 }

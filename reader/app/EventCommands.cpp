@@ -94,7 +94,7 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
   if (verb == "script") {
     const std::u16string text = platform::Utf8ToUtf16(words.empty() ? std::string() : words[0]);
     // A script that fails has said so as a page's would.
-    (void)window->GetView()->Scripts().RunWidgetEvent(nullptr, StringSlice(std::u16string_view(text)), nullptr, nullptr);
+    (void)window->GetView()->Scripts().RunWidgetEvent(nullptr, StringSlice(std::u16string_view(text)), nullptr);
     return true;
   }
   HostCommand command;
@@ -102,7 +102,7 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
     return false;
   }
   // A command that runs and fails is still a command the reader knows.
-  (void)window->GetView()->Scripts().RunHostCommand(command, nullptr, nullptr);
+  (void)window->GetView()->Scripts().RunHostCommand(command, nullptr);
   return true;
 }
 

@@ -160,7 +160,7 @@ LRESULT MainWindow::OnActivate(WPARAM wParam, LPARAM /*lParam*/) {
     return 0;
   }
   if (view != nullptr) {
-    view->SaveReadingState(false);
+    view->Session().SaveReadingState(false);
   }
   ReleaseHardwareKeys(m_window);
   if (window != nullptr && window->GetSurface() != nullptr) {

@@ -215,7 +215,7 @@ void ReaderFrame::ShowLibrary() {
   const ParsedUrl* url = GetCurrentUrl();
   bool namesFile = url != nullptr && url->IsDocumentKind() && url->Format(path);
   if (GetDocumentView() != nullptr) {
-    GetDocumentView()->CloseDocument();
+    GetDocumentView()->Session().Close();
   }
   if (m_library != nullptr) {
     m_library->Show(true);

@@ -179,7 +179,7 @@ bool ReadingBar::HandleOwnCommand(std::uint32_t command) {
     }
     return true;
   }
-  const std::uint32_t entries = view != nullptr ? view->GetDocumentEntryCount() : 0;
+  const std::uint32_t entries = view != nullptr ? view->Guide().GetEntryCount() : 0;
   if (command >= kFirstEntryCommand && command - kFirstEntryCommand < entries) {
     (void)view->Navigation().GoToEntryNumber(command - kFirstEntryCommand);
     return true;
@@ -216,13 +216,13 @@ void ReadingBar::RebuildEntriesMenu() {
   (void)AppendText(navigate, kFirstPageCommand, Text(5044));
   (void)AppendText(navigate, kPageNumberCommand, Text(5121));
   ReaderView* view = Controller().GetDocumentView();
-  const std::uint32_t entries = view != nullptr ? view->GetDocumentEntryCount() : 0;
+  const std::uint32_t entries = view != nullptr ? view->Guide().GetEntryCount() : 0;
   if (entries > 0) {
     (void)platform::AppendMenuW(navigate, platform::MF_SEPARATOR, 0, nullptr);
   }
   for (std::uint32_t i = 0; i < entries; ++i) {
     StringSlice name;
-    (void)view->GetEntryText(i, name);
+    (void)view->Guide().GetEntryText(i, name);
     (void)AppendText(navigate, kFirstEntryCommand + i, std::u16string(name.View()));
   }
 }
@@ -244,9 +244,9 @@ void ReadingBar::ShowEntriesPopup() {
   (void)AppendText(m_entriesPopup, kFirstPageCommand, Text(5044));
   (void)AppendText(m_entriesPopup, kPageNumberCommand, Text(5172));
   (void)platform::AppendMenuW(m_entriesPopup, platform::MF_SEPARATOR, 0, nullptr);
-  for (std::uint32_t i = 0; i < view->GetDocumentEntryCount(); ++i) {
+  for (std::uint32_t i = 0; i < view->Guide().GetEntryCount(); ++i) {
     StringSlice name;
-    (void)view->GetEntryText(i, name);
+    (void)view->Guide().GetEntryText(i, name);
     (void)AppendText(m_entriesPopup, kFirstEntryCommand + i, std::u16string(name.View()));
   }
   DrawingSurface* surface = controller.GetSurface();

@@ -82,7 +82,7 @@ bool AnnotationController::Create(std::uint32_t start, std::uint32_t end, std::u
     return false;
   }
   HistoryEntry place;
-  if (!m_view.SaveLocation(place, false)) {
+  if (!m_view.Places().SaveLocation(place, false)) {
     return false;
   }
   const auto position = static_cast<std::uint32_t>(place.position);
@@ -207,7 +207,7 @@ void AnnotationController::MarkSelectionAsLinkSource() {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  if (!m_view.GetSelection(start, end, text) || !m_view.SaveLocation(m_link.source, false)) {
+  if (!m_view.GetSelection(start, end, text) || !m_view.Places().SaveLocation(m_link.source, false)) {
     m_link.ClearSource();
     return;
   }
@@ -227,7 +227,7 @@ void AnnotationController::MarkAnnotationAsLinkSource(std::uint32_t index) {
 
 void AnnotationController::MarkLinkTarget() {
   m_link.ClearTarget();
-  if (!m_view.SaveLocation(m_link.target, false)) {
+  if (!m_view.Places().SaveLocation(m_link.target, false)) {
     m_link.ClearTarget();
     return;
   }
@@ -319,7 +319,7 @@ bool AnnotationController::CompleteLink(bool returnToSource, std::uint32_t& inde
   if (returnToSource) {
     opened.Reset();
     m_view.ClearSelectionAndRepaint();
-    (void)m_view.RestoreLocation(m_link.source, true);
+    (void)m_view.Places().RestoreLocation(m_link.source, true);
     m_link.ClearSource();
   }
   return true;

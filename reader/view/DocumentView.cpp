@@ -8,7 +8,6 @@
 #include "database/query/QueryResult.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
-#include "pages/pane/TwoPaneWindow.h"
 #include "pages/wordsearch/WordSearchServices.h"
 #include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
@@ -33,13 +32,13 @@ constexpr std::uint32_t kNoSuchScript = 4;
 DocumentView::DocumentView() : m_viewPart(*this) {}
 
 DocumentView::~DocumentView() {
-  m_paneWindow.reset();
-  CloseDocument();
+  m_places.ClosePaneWindow();
+  m_session.Close();
   DestroySpecialContent();
   m_navigator.ClearHistory();
   m_pageContent.reset();
   m_retiredPageContent.reset();
-  ReleaseAnnotationFile();
+  m_session.ReleaseAnnotationFile();
   m_scripts.ReleaseGlobal();
   m_lifetime.ReleaseAll();
 }
@@ -75,7 +74,9 @@ std::int32_t DocumentView::GetPageStartPosition() const {
   return GetPageRange(start, end) ? static_cast<std::int32_t>(start) : -1;
 }
 
-bool DocumentView::GetDocumentUrl(StringSlice& text) const { return HasDocument() && m_url.GetFullText(text); }
+bool DocumentView::GetDocumentUrl(StringSlice& text) const {
+  return HasDocument() && m_session.GetUrl().GetFullText(text);
+}
 
 bool DocumentView::NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
                                   std::uint32_t flags) {
@@ -98,9 +99,9 @@ void DocumentView::CloseWindow() {
   }
 }
 
-bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
+bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* /*point*/,
                                  StringSlice* result) {
-  return m_scripts.RunWidgetEvent(source, script, point, result);
+  return m_scripts.RunWidgetEvent(source, script, result);
 }
 
 std::uint32_t DocumentView::CompileNamedScript(const StringSlice& /*name*/) {
@@ -123,7 +124,7 @@ bool DocumentView::Attach(bool mustNotRestore) {
 }
 
 void DocumentView::Detach() {
-  CloseDocument();
+  m_session.Close();
   m_attached = false;
 }
 
@@ -188,7 +189,7 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
     default: break;
   }
   if (needsAnnotations) {
-    return view.m_annotationFile && (content == nullptr || content->GetView().IsCommandEnabled(command));
+    return view.HasAnnotationFile() && (content == nullptr || content->GetView().IsCommandEnabled(command));
   }
   return content != nullptr && content->GetView().IsCommandEnabled(command);
 }

@@ -9,11 +9,12 @@
 // and commands to the current content. ReaderView derives from it.
 //
 // The operations live in files of their own: construction, accessors and
-// the view part here (DocumentView.cpp); opening and closing a document
-// and the reading state (DocumentViewDocument); saved places, showing a
-// document and the deferred repaint (DocumentViewPlace); the contents
-// (DocumentViewContent). The moves between places are the navigator's
-// (Navigator), which keeps the history.
+// the view part here (DocumentView.cpp); showing a document and the
+// deferred repaint (DocumentViewPlace); the contents (DocumentViewContent).
+// Opening and closing a document with its side file is the session's
+// (DocumentSession); the moves between places are the navigator's
+// (Navigator), which keeps the history; saving and restoring a place is
+// the place keeper's (PlaceKeeper).
 
 #include <cstdint>
 #include <memory>
@@ -29,10 +30,13 @@
 #include "gui/view/ContainerView.h"
 #include "reader/view/AnnotationController.h"
 #include "reader/view/AreaFocus.h"
+#include "reader/view/BookGuide.h"
+#include "reader/view/DocumentSession.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
 #include "reader/view/PendingLink.h"
+#include "reader/view/PlaceKeeper.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LookupRequest.h"
 #include "reader/view/Navigator.h"
@@ -58,7 +62,6 @@ class LinkTarget;
 class ScriptHeap;
 class ScriptTimers;
 class SketchOverlay;
-class TwoPaneWindow;
 class BookIndexTable;
 class ListPageView;
 class QueryCursor;
@@ -107,7 +110,7 @@ class DocumentView {
   [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
 
   // The operations in the order of the view's table.
-  [[nodiscard]] virtual Document* GetOpenDocument() const { return m_document.Get(); }
+  [[nodiscard]] virtual Document* GetOpenDocument() const { return m_session.GetDocument(); }
   // A widget's event script run in the page's scope; the result's text
   // goes to result when given.
   [[nodiscard]] virtual bool OnWidgetEvent(ScriptObject* source, const StringSlice& script,
@@ -138,12 +141,7 @@ class DocumentView {
   [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t id);
   [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
-  [[nodiscard]] virtual bool SelectAtPlace(std::uint32_t /*start*/, std::uint32_t /*end*/) { return false; }
-  [[nodiscard]] virtual bool PaginatorCommand(std::uint32_t /*value*/) { return false; }
   [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
-  // The table host comes with the script pages (and the form holder,
-  // which has no type yet, with the page's forms).
-  [[nodiscard]] virtual ScriptObject* GetTableHost() { return nullptr; }
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
   // Wires the view and opens its start state: unless mustNotRestore, the
@@ -209,25 +207,18 @@ class DocumentView {
   virtual void NotifyAnnotationChanged(std::uint32_t /*id*/, bool /*added*/) {}
 
   // State.
-  [[nodiscard]] bool HasDocument() const { return m_document.Get() != nullptr; }
+  [[nodiscard]] bool HasDocument() const { return m_session.GetDocument() != nullptr; }
   [[nodiscard]] bool IsActiveView() const;
-  [[nodiscard]] const ParsedUrl& GetUrl() const { return m_url; }
+  [[nodiscard]] const ParsedUrl& GetUrl() const { return m_session.GetUrl(); }
   // The open document's URL text; false without one.
   [[nodiscard]] bool GetDocumentUrl(StringSlice& text) const;
-  // The places the open document's reference table names ("start",
-  // "toc"...), which GoToEntryNumber goes to; an entry's text is its
-  // title, else its type.
-  [[nodiscard]] std::uint32_t GetDocumentEntryCount() const;
-  [[nodiscard]] bool GetEntryText(std::uint32_t n, StringSlice& text) const;
+  // The look-ups of the open book's guide: its named places, the
+  // position of a reference, the index entry of the current page.
+  [[nodiscard]] const BookGuide& Guide() const { return m_guide; }
   [[nodiscard]] ContentKind GetContentKind() const;
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
-  [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_annotationFile.Get(); }
-  // For tools that replace the open book's side file under it: the file is
-  // let go (the open sketch page kept first), and taken up again as opening
-  // the book takes it up, which then reads whatever the file holds.
-  void DetachAnnotationFile();
-  [[nodiscard]] bool ReattachAnnotationFile();
+  [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_session.GetAnnotationFile(); }
   // The anchor of the shown content ("$cover", "$3"...), empty for the
   // book text at no anchor.
   [[nodiscard]] const StringSlice& GetContentAnchor() const { return m_contentAnchor; }
@@ -241,27 +232,21 @@ class DocumentView {
     const std::int32_t number = GetCurrentPageNumber();
     return number > 0 ? static_cast<std::uint32_t>(number - 1) : 0;
   }
-  [[nodiscard]] bool HasAnnotationFile() const { return m_annotationFile.Get() != nullptr; }
+  [[nodiscard]] bool HasAnnotationFile() const { return m_session.GetAnnotationFile() != nullptr; }
 
-  // Opening and closing (DocumentViewDocument.cpp).
-  [[nodiscard]] bool OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord);
-  void CloseDocument();
-  // Lets the page content go with its document, keeping its view.
-  void RetirePageContent();
-  void SaveReadingState(bool closing);
+  // The open document and its side file: opening, closing, the reading
+  // state kept in the side file.
+  [[nodiscard]] DocumentSession& Session() { return m_session; }
+  // The document closes: the shown content goes, and the page content with
+  // its document (its view kept).
+  void LetContentsGo();
   // The shown document's forms, their state and the page's controls.
   [[nodiscard]] PageForms& Forms() { return m_forms; }
   void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
 
-  // Places (DocumentViewPlace.cpp).
-  [[nodiscard]] bool SaveLocation(HistoryEntry& entry, bool fromPaginator);
-  [[nodiscard]] bool RestoreFrames(HistoryEntry& entry);
-  [[nodiscard]] bool RestoreLocation(HistoryEntry& entry, bool erase);
-  // Reopens the two-pane window a saved place carries (DocumentViewPane.cpp).
-  [[nodiscard]] bool RestoreSavedPane(ByteStream& stream);
-  [[nodiscard]] TwoPaneWindow* GetPaneWindow() const { return m_paneWindow.get(); }
-  void StorePaneRecord(const ByteStream& stream);
-  void ClearContentState();
+  // Saved places: saving where the view stands and returning to it.
+  [[nodiscard]] PlaceKeeper& Places() { return m_places; }
+  // Showing (DocumentViewPlace.cpp).
   [[nodiscard]] bool ShowDocument(Document* document, const StringSlice& anchor, bool record);
   void Reload();
   void ReopenCurrent();
@@ -296,12 +281,7 @@ class DocumentView {
   // The reading history's rows, newest first; none without a history.
   [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
 
-  // The guide (DocumentViewGuide.cpp): the reference table's places and
-  // the index tables.
-  [[nodiscard]] std::int32_t FindReferencePosition(const StringSlice& name);
-  // A result over the index table "table=" + name, advanced to the entry
-  // the current page's start belongs to; null when the book cannot tell.
-  [[nodiscard]] RefPtr<QueryResult> QueryFromCurrentPage(const StringSlice& table, QueryCursor& cursor);
+  // Returns to the book page and lays it out again at its stored place.
   void RelayoutCurrentPage();
 
   // Reading aloud.
@@ -342,11 +322,8 @@ class DocumentView {
   friend class DocumentViewPart;
 
   [[nodiscard]] bool OpenLastDocument();
-  [[nodiscard]] bool SaveLocationFromPaginator(HistoryEntry& entry);
-  [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
-  void OpenAnnotationFile();
-  void ReleaseAnnotationFile();
-  [[nodiscard]] bool FillPlaceFromAnnotationFile(HistoryEntry& entry, bool audio);
+  // Lets the page content go with its document, keeping its view.
+  void RetirePageContent();
   [[nodiscard]] bool ShowPicture(std::int64_t record);
   [[nodiscard]] bool ShowPictureFile();
   [[nodiscard]] bool ShowCover();
@@ -373,12 +350,9 @@ class DocumentView {
   Rect m_dirtyRect{-10000, -10000, 0, 0};
   SpecialContent* m_content = nullptr;
   std::unique_ptr<SpecialContent> m_specialContent;
-  RefPtr<Document> m_document;
-  ParsedUrl m_url;
-  RefPtr<AnnotationFile> m_annotationFile;
+  // Outlives the page contents, which hold its document.
+  DocumentSession m_session{*this};
   StringSlice m_contentAnchor;
-  std::uint32_t m_frameWord = 0;
-  bool m_showFlag = false;
   bool m_pageChanged = false;
   std::uint32_t m_updateCount = 0;
   bool m_repaintPending = false;
@@ -392,8 +366,9 @@ class DocumentView {
   AnnotationController m_annotations{*this};
   SpecialPagePresenter m_specialPages{*this};
   AreaFocus m_areas{*this};
-  // The two-pane window reopened from a saved place.
-  std::unique_ptr<TwoPaneWindow> m_paneWindow;
+  BookGuide m_guide{*this};
+  // Owns the two-pane window a saved place reopens.
+  PlaceKeeper m_places{*this};
   PageForms m_forms{*this};
   // Set for a frame: the reader view that made it, and its frame word.
   ReaderView* m_frameHost = nullptr;

@@ -53,7 +53,7 @@ bool DocumentView::DeleteAnnotationAndLink(std::uint32_t id) {
 }
 
 bool DocumentView::ShowAnnotation(std::uint32_t id) {
-  AnnotationFile* file = m_annotationFile.Get();
+  AnnotationFile* file = m_session.GetAnnotationFile();
   if (file == nullptr) {
     return false;
   }

@@ -58,12 +58,12 @@ bool DocumentView::GetDocumentTitle(StringSlice& title) const {
     return false;
   }
   StringSlice own;
-  if (m_document->GetTitle(own) && !own.IsEmpty()) {
+  if (m_session.GetDocument()->GetTitle(own) && !own.IsEmpty()) {
     title = own;
     return true;
   }
   StringSlice path;
-  if (!m_url.BuildText(path, false)) {
+  if (!m_session.GetUrl().BuildText(path, false)) {
     return false;
   }
   const std::u16string_view text = path.View();

@@ -106,7 +106,7 @@ bool DocumentView::ShowPicture(std::int64_t record) {
       record > 0xFFFFFFFF) {
     return false;
   }
-  auto picture = PictureView::Open(*this, *m_document, static_cast<std::uint32_t>(record));
+  auto picture = PictureView::Open(*this, *m_session.GetDocument(), static_cast<std::uint32_t>(record));
   if (picture == nullptr) {
     if (m_frame != nullptr) {
       (void)m_frame->ShowMessage(ReaderController::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
@@ -128,11 +128,11 @@ bool DocumentView::ShowPicture(std::int64_t record) {
 bool DocumentView::ShowCover() {
   std::uint32_t record = 0;
   if (m_settings == nullptr || m_settings->Options().fullScreenPictures == 0 || !HasDocument() ||
-      !CoverView::FindCoverRecord(*m_document, record)) {
+      !CoverView::FindCoverRecord(*m_session.GetDocument(), record)) {
     return false;
   }
   RefPtr<Picture> picture;
-  picture.Adopt(DocumentPicture::OpenRecord(*m_document, record, 0));
+  picture.Adopt(DocumentPicture::OpenRecord(*m_session.GetDocument(), record, 0));
   auto cover = std::make_unique<CoverView>(*this);
   // A cover that cannot be decoded is passed over for the text: the book
   // reads as well without it.
@@ -146,10 +146,11 @@ bool DocumentView::ShowCover() {
 // A picture file is its own content; any other file with binary content
 // (a sound) keeps the page content.
 bool DocumentView::ShowPictureFile() {
-  if (!HasDocument() || m_document->GetPalmDatabase() != nullptr || !m_document->HasBinaryContent()) {
+  Document* document = m_session.GetDocument();
+  if (document == nullptr || document->GetPalmDatabase() != nullptr || !document->HasBinaryContent()) {
     return false;
   }
-  auto picture = PictureView::Open(*this, *m_document, 0);
+  auto picture = PictureView::Open(*this, *document, 0);
   if (picture == nullptr) {
     return false;
   }
@@ -175,7 +176,7 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
     return false;
   }
   bool layoutFailed = false;
-  m_pageContent = PageContent::Create(*this, *m_document, layoutFailed);
+  m_pageContent = PageContent::Create(*this, *m_session.GetDocument(), layoutFailed);
   if (m_pageContent == nullptr) {
     // A frame too small for a page stays empty: a frame set may hold many.
     if (layoutFailed && m_frame != nullptr && m_frameHost == nullptr) {
@@ -185,8 +186,8 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
   }
   m_forms.ForgetNotifiedPage();
   changed = true;
-  if (m_annotationFile) {
-    m_pageContent->SetAnnotationFile(m_annotationFile.Get());
+  if (HasAnnotationFile()) {
+    m_pageContent->SetAnnotationFile(m_session.GetAnnotationFile());
   }
   return true;
 }
@@ -268,7 +269,7 @@ bool DocumentView::ReturnToPageContent(bool record, bool& contentChanged, bool& 
   if (m_content != nullptr && !m_content->Close(record)) {
     return false;
   }
-  ClearContentState();
+  m_places.ClearPaneRecord();
   if (record) {
     bool recorded = false;
     (void)m_navigator.RecordPlace(recorded);
@@ -298,5 +299,23 @@ ListPageView* DocumentView::GetListPage() const {
 }
 
 void DocumentView::SyncContentState() {}
+
+void DocumentView::LetContentsGo() {
+  DestroySpecialContent();
+  m_content = nullptr;
+  RetirePageContent();
+  m_contentAnchor.Clear();
+}
+
+void DocumentView::RetirePageContent() {
+  if (m_pageContent == nullptr) {
+    return;
+  }
+  // The close may come from the page view's own key or tap (a link
+  // followed, the library asked for), which returns through it: the view
+  // outlives the document until the next one closes.
+  m_pageContent->Release();
+  m_retiredPageContent = std::move(m_pageContent);
+}
 
 }  // namespace nubrio

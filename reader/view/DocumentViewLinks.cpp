@@ -103,7 +103,7 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
   } else if (kind == KindCode(LinkKind::kPairWithText)) {
     built = command.Append(link->text, false);
   }
-  const bool done = built && m_scripts.RunHostCommand(command, point, nullptr);
+  const bool done = built && m_scripts.RunHostCommand(command, nullptr);
   if (result != nullptr) {
     result->Release();
   }

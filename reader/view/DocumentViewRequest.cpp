@@ -83,7 +83,7 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
       // The contents are a place of the book's guide, as the reader's own
       // "Table of contents" finds them, not an anchor of its text.
       EntryInfo toc;
-      if (FindReferenceEntry(m_document.Get(), StringSlice(std::u16string_view(kTocName)),
+      if (FindReferenceEntry(m_session.GetDocument(), StringSlice(std::u16string_view(kTocName)),
                              ReferenceMode::kNamedPlace, toc) &&
           toc.numbers[0] != EntryInfo::kNone && toc.numbers[0] != EntryInfo::kScriptPosition) {
         position = toc.numbers[0];
@@ -124,7 +124,7 @@ bool DocumentView::ShowAudioRequest(const HostCommand& request, bool notify) {
   auto* page = static_cast<AudioStatusView*>(m_specialContent.get());
   StringSlice reference;
   if (request.Count() == 2 && request.GetText(1, reference)) {
-    page->SetReferencePosition(FindReferencePosition(reference));
+    page->SetReferencePosition(m_guide.FindReferencePosition(reference));
   }
   // The audio page always takes the anchor "$audio", so that a saved place
   // returns to it.

@@ -193,7 +193,7 @@ bool HostCommandRunner::CurrentIndexEntry(const HostCommand& command, ScriptValu
     return false;
   }
   QueryCursor cursor;
-  RefPtr<QueryResult> query = m_view.QueryFromCurrentPage(table, cursor);
+  RefPtr<QueryResult> query = m_view.Guide().QueryFromCurrentPage(table, cursor);
   ScriptHeap* heap = m_view.GetScriptHeap();
   if (!query || result == nullptr || heap == nullptr) {
     return static_cast<bool>(query);

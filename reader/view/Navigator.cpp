@@ -130,7 +130,7 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
     }
   } else if (manager != nullptr) {
     if (url.IsPageOrBookKind()) {
-      m_view.CloseDocument();
+      m_view.Session().Close();
     }
     ParsedUrl opening = url;
     RefPtr<Document> document = manager->GetDocument(opening, 0, &reported);
@@ -213,7 +213,7 @@ bool Navigator::CloseBookAndShowLibrary(const TextString& path, bool force) {
       documentPath.GetWide() != nullptr &&
       PathIsBelow(std::u16string_view(documentPath.GetWide(), documentPath.GetViewCharCount()), wanted)) {
     // Nothing an open document holds refuses the close yet.
-    m_view.CloseDocument();
+    m_view.Session().Close();
     closed = true;
   }
   // The manager keeps no document that no view holds, so there is nothing
@@ -244,7 +244,7 @@ bool Navigator::OpenInternalPage(const ParsedUrl& url, const HostCommand& reques
     DocumentManager* manager = m_view.GetDocumentManager();
     RefPtr<Document> document = manager != nullptr ? manager->GetDocument(opening) : RefPtr<Document>();
     bool changed = false;
-    if (!guard.IsAlive() || !document || !m_view.OpenDocumentUrl(document.Get(), changed, 0)) {
+    if (!guard.IsAlive() || !document || !m_view.Session().Open(document.Get(), changed, 0)) {
       if (guard.IsAlive()) {
         ReportOpenFailure(url, &request);
       }
@@ -307,7 +307,7 @@ bool Navigator::RestoreFramePlace(HistoryEntry& entry) {
   const NavigationHistory::Recording saved = m_history.GetRecording();
   m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
   const bool reported = manager->SetReportErrors(false);
-  const bool restored = m_view.RestoreLocation(entry, true);
+  const bool restored = m_view.Places().RestoreLocation(entry, true);
   manager->RestoreReportErrors(reported);
   if (guard.IsAlive()) {
     m_history.SetRecording(saved);

@@ -98,7 +98,7 @@ bool Navigator::GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, boo
     bool recorded = false;
     (void)PushHistoryAndNotify(recorded);
   }
-  if (!m_view.RestoreLocation(entry, true)) {
+  if (!m_view.Places().RestoreLocation(entry, true)) {
     return false;
   }
   if (flags == kSketchFlags) {
@@ -135,7 +135,7 @@ bool Navigator::FollowAnnotationLink(std::uint32_t target, const std::u16string&
   }
   bool recorded = false;
   (void)PushHistoryAndNotify(recorded);
-  return m_view.RestoreLocation(entry, true);
+  return m_view.Places().RestoreLocation(entry, true);
 }
 
 }  // namespace nubrio

@@ -46,7 +46,7 @@ bool Navigator::RecordPlace(bool& recorded) {
     if (!m_view.HasDocument()) {
       return true;
     }
-    if (!m_view.SaveLocation(*entry, false)) {
+    if (!m_view.Places().SaveLocation(*entry, false)) {
       return false;
     }
   }
@@ -93,7 +93,7 @@ bool Navigator::GoBack(bool fallback) {
       return false;
     }
     m_history.SetIndex(m_history.Index() - 1);
-    return m_view.RestoreLocation(*m_history.At(m_history.Index()), true);
+    return m_view.Places().RestoreLocation(*m_history.At(m_history.Index()), true);
   }
   if (!fallback || !m_view.HasDocument()) {
     return false;
@@ -121,7 +121,7 @@ bool Navigator::GoForward() {
     return false;
   }
   m_history.SetIndex(m_history.Index() + 1);
-  return m_view.RestoreLocation(*m_history.At(m_history.Index()), true);
+  return m_view.Places().RestoreLocation(*m_history.At(m_history.Index()), true);
 }
 
 bool Navigator::CanLeaveCurrentEntry() {
@@ -132,7 +132,7 @@ bool Navigator::CanLeaveCurrentEntry() {
   if (!m_view.HasDocument()) {
     return false;
   }
-  return m_view.SaveLocation(*m_history.At(m_history.Index()), false);
+  return m_view.Places().SaveLocation(*m_history.At(m_history.Index()), false);
 }
 
 bool Navigator::GoToHistoryIndex(std::int32_t index) {
@@ -208,7 +208,7 @@ bool Navigator::ReturnToMarkedEntry() {
     return false;
   }
   m_history.SetIndex(*marked);
-  return m_view.RestoreLocation(*m_history.At(*marked), true);
+  return m_view.Places().RestoreLocation(*m_history.At(*marked), true);
 }
 
 void Navigator::ClearHistory() { m_history.Clear(); }

@@ -27,9 +27,9 @@ class DocumentFormOwner final : public FormOwner {
  public:
   explicit DocumentFormOwner(DocumentView& view) : m_view(view) {}
 
-  bool RunFormScript(ScriptObject* thisObject, const StringSlice& script, const Point* point,
+  bool RunFormScript(ScriptObject* thisObject, const StringSlice& script, const Point* /*point*/,
                      StringSlice* result) override {
-    return m_view.Scripts().RunWidgetEvent(thisObject, script, point, result);
+    return m_view.Scripts().RunWidgetEvent(thisObject, script, result);
   }
   bool NavigateTo(const StringSlice& url) override { return m_view.Navigate(url, false); }
   void ShowFormMessage(std::uint32_t titleId, std::uint32_t textId) override {

@@ -233,7 +233,7 @@ ScriptErrorCode PageScriptHost::CallMethod(const MemberRef& reference, std::uint
     }
   }
   PageScriptHost& target = *static_cast<PageScriptHost*>(reference.object);
-  (void)target.RunHostCommand(command, nullptr, &result);
+  (void)target.RunHostCommand(command, &result);
   return ScriptErrorCode::kNone;
 }
 
@@ -290,11 +290,7 @@ ScriptErrorCode PageScriptHost::SetValue(const MemberRef& reference, ScriptHeap&
   return ScriptHostSite::SetValue(reference, heap, value);
 }
 
-bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
-                                    StringSlice* result) {
-  if (point != nullptr) {
-    m_eventPoint = *point;
-  }
+bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& script, StringSlice* result) {
   PageScriptHost& host = Target();
   DocumentView& view = host.m_view;
   ScriptHeap* heap = view.GetScriptHeap();
@@ -350,10 +346,7 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
   return ok;
 }
 
-bool PageScriptHost::RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result) {
-  if (point != nullptr) {
-    m_eventPoint = *point;
-  }
+bool PageScriptHost::RunHostCommand(const HostCommand& command, ScriptValue* result) {
   return HostCommandRunner(m_view).Run(command, result);
 }
 

@@ -46,11 +46,8 @@ class PageScriptHost final : public ScriptHostSite {
   // A widget's event script run in the page's scope, within the page
   // scripts' instruction budget; the result's text goes to result when
   // given.
-  [[nodiscard]] bool RunWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* point,
-                                    StringSlice* result);
-  [[nodiscard]] bool RunHostCommand(const HostCommand& command, const Point* point, ScriptValue* result);
-  // What the tap's point was when the last widget event ran.
-  [[nodiscard]] const Point& GetEventPoint() const { return m_eventPoint; }
+  [[nodiscard]] bool RunWidgetEvent(ScriptObject* source, const StringSlice& script, StringSlice* result);
+  [[nodiscard]] bool RunHostCommand(const HostCommand& command, ScriptValue* result);
 
   // The top-level document closes: its scripts' variables go, and the next
   // script starts a fresh global scope.
@@ -72,7 +69,6 @@ class PageScriptHost final : public ScriptHostSite {
   [[nodiscard]] bool EnsureGlobal();
 
   DocumentView& m_view;
-  Point m_eventPoint;
   std::unique_ptr<ScriptCompiler> m_engine;
   ScriptValue m_global;
   bool m_globalStale = false;

@@ -268,7 +268,7 @@ void ReaderView::OnDocumentReplaced() {
 }
 
 bool ReaderView::RunScriptText(const StringSlice& text) {
-  return Scripts().RunWidgetEvent(nullptr, text, nullptr, nullptr);
+  return Scripts().RunWidgetEvent(nullptr, text, nullptr);
 }
 
 void ReaderView::OnFocusCleared() {

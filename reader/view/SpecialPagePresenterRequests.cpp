@@ -212,7 +212,7 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenQueryRequest(const Hos
   if (ReadDecimalArgument(request, startIndex, start)) {
     made->SetReferencePosition(static_cast<std::int32_t>(start));
   } else {
-    made->SetReferencePosition(m_view.FindReferencePosition(OptionalText(request, static_cast<std::int32_t>(startIndex))));
+    made->SetReferencePosition(m_view.Guide().FindReferencePosition(OptionalText(request, static_cast<std::int32_t>(startIndex))));
   }
   return made;
 }
@@ -257,7 +257,7 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenIndexRequest(const Hos
   if (made == nullptr) {
     return nullptr;
   }
-  made->SetReferencePosition(m_view.FindReferencePosition(OptionalText(request, layout->positionName)));
+  made->SetReferencePosition(m_view.Guide().FindReferencePosition(OptionalText(request, layout->positionName)));
   return made;
 }
 

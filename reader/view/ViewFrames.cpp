@@ -295,7 +295,7 @@ void ViewFrames::OpenSources() {
     DocumentView& view = frame->view;
     if (view.GetOpenDocument() == m_owner.GetOpenDocument() &&
         view.GetUrl().GetAnchor().CompareTo(m_owner.GetContentAnchor(), false) == 0) {
-      view.CloseDocument();
+      view.Session().Close();
     }
   }
 }
@@ -310,7 +310,7 @@ void ViewFrames::Hide() {
   m_root.RemoveAllChildren();
   m_root.Detach();
   for (std::unique_ptr<Frame>& frame : m_frames) {
-    frame->view.CloseDocument();
+    frame->view.Session().Close();
     m_spares.push_back(std::move(frame));
   }
   m_frames.clear();
@@ -454,7 +454,7 @@ bool ViewFrames::WriteStates(ByteStream& stream) {
       return false;
     }
     // An empty frame keeps an empty place.
-    if (frame->view.HasDocument() && !frame->view.SaveLocation(*place, false)) {
+    if (frame->view.HasDocument() && !frame->view.Places().SaveLocation(*place, false)) {
       place->Clear();
     }
     list.push_back(place.get());

@@ -53,12 +53,12 @@ struct WordSearchFixture {
       : backend(platform::BackendOptions{480, 640, 96, 32}), book(database) {
     owner.SetLinks(&settings, nullptr, nullptr, &harness.Surface(), nullptr);
     bool changed = false;
-    (void)owner.OpenDocumentUrl(&book.Book(), changed, 0);
+    (void)owner.Session().Open(&book.Book(), changed, 0);
     table = BookIndexTable::OpenByKind(book.Book(), 0);
   }
   ~WordSearchFixture() {
     view.reset();
-    owner.CloseDocument();
+    owner.Session().Close();
   }
 
   // A one-table index page over "words" with the options, shown.

@@ -71,10 +71,10 @@ TEST_F(FrameServicesTest, VoiceCommandsAnswerFalseWithoutASpeechPlugin) {
     ReaderView* view = application.GetDocumentWindow()->GetView();
     HostCommand say(static_cast<std::uint32_t>(ScriptNameCode::say), static_cast<std::uint32_t>(ScriptNameCode::voice));
     ASSERT_TRUE(say.Append(StringSlice(std::u16string_view(u"Hello")), false));
-    said = view->Scripts().RunHostCommand(say, nullptr, nullptr);
+    said = view->Scripts().RunHostCommand(say, nullptr);
     HostCommand readAloud(static_cast<std::uint32_t>(ScriptNameCode::read),
                           static_cast<std::uint32_t>(ScriptNameCode::voice));
-    read = view->Scripts().RunHostCommand(readAloud, nullptr, nullptr);
+    read = view->Scripts().RunHostCommand(readAloud, nullptr);
   });
   EXPECT_FALSE(said);
   EXPECT_FALSE(read);
@@ -164,7 +164,7 @@ TEST_F(FrameServicesTest, CurrentIndexEntryWithoutAnEntryGivesNothing) {
           HostCommand command(static_cast<std::uint32_t>(ScriptNameCode::current_index_entry),
                               static_cast<std::uint32_t>(ScriptNameCode::window));
           ASSERT_TRUE(command.Append(StringSlice(std::u16string_view(table)), false));
-          answers.push_back(view->Scripts().RunHostCommand(command, nullptr, nullptr));
+          answers.push_back(view->Scripts().RunHostCommand(command, nullptr));
         }
       },
       "books/lookup.pdb");

@@ -288,13 +288,13 @@ TEST_F(SpecialPagesTest, TheGlobalRecordSetStandsAtTheChosenEntry) {
     IndexPosition car;
     ASSERT_TRUE(table->FindKey(u"car", car, true));
     ASSERT_TRUE(view.Scripts().BindGlobalRecordSet(*table, result.Get(), car));
-    ASSERT_TRUE(view.Scripts().RunWidgetEvent(nullptr, script, nullptr, nullptr));
+    ASSERT_TRUE(view.Scripts().RunWidgetEvent(nullptr, script, nullptr));
     EXPECT_EQ(Utf8(view.GetContentAnchor()), "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'car'");
     IndexPosition dog;
     ASSERT_TRUE(table->FindKey(u"dog", dog, true));
     ASSERT_TRUE(view.Scripts().BindGlobalRecordSet(*table, nullptr, dog));
     ASSERT_TRUE(view.Scripts().RebindGlobalRecordSet());
-    ASSERT_TRUE(view.Scripts().RunWidgetEvent(nullptr, script, nullptr, nullptr));
+    ASSERT_TRUE(view.Scripts().RunWidgetEvent(nullptr, script, nullptr));
     EXPECT_EQ(Utf8(view.GetContentAnchor()), "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'dog'");
   });
 }

@@ -1,11 +1,12 @@
 // Opening a document in the view and closing it again, with what must
 // survive the close written into the book's annotation file: where reading
 // stopped.
+#include "reader/view/DocumentSession.h"
+
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "core/text/TextStream.h"
 #include "library/ReaderSettings.h"
-#include "reader/sketch/SketchOverlay.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 
@@ -25,30 +26,35 @@ bool IsStoredPlace(AnnotationFile& file, HistoryEntry& entry) {
 
 }  // namespace
 
-bool DocumentView::OpenDocumentUrl(Document* document, bool& changed, std::uint32_t frameWord) {
+DocumentSession::DocumentSession(DocumentView& view) : m_view(view) {}
+
+DocumentSession::~DocumentSession() = default;
+
+bool DocumentSession::Open(Document* document, bool& changed, std::uint32_t frameWord) {
   if (document == nullptr) {
     return false;
   }
-  if (HasDocument() && ParsedUrl::Compare(m_url, document->GetUrl()) == 0 && m_frameWord == frameWord) {
+  if (m_document && ParsedUrl::Compare(m_url, document->GetUrl()) == 0 && m_frameWord == frameWord) {
     changed = false;
     return true;
   }
   changed = true;
-  CloseDocument();
+  Close();
   m_frameWord = frameWord;
   m_document.Assign(document);
   m_url.Clear();
   m_url = document->GetUrl();
   m_url.SetAnchor(StringSlice());
-  if (IsActiveView() && frameWord == 0 && !m_url.IsPageOrBookKind() && !document->IsDatabase()) {
-    if (m_settings != nullptr) {
+  if (m_view.IsActiveView() && frameWord == 0 && !m_url.IsPageOrBookKind() && !document->IsDatabase()) {
+    ReaderSettings* settings = m_view.GetSettings();
+    if (settings != nullptr) {
       StringSlice text;
       if (m_url.BuildText(text, true)) {
-        m_settings->SetCurrentBookUrl(text);
-        (void)m_settings->SaveToConfig();
+        settings->SetCurrentBookUrl(text);
+        (void)settings->SaveToConfig();
       }
     }
-    if (m_settings != nullptr && m_settings->Options().keepAnnotationFiles == 0) {
+    if (settings != nullptr && settings->Options().keepAnnotationFiles == 0) {
       ReleaseAnnotationFile();
     } else {
       OpenAnnotationFile();
@@ -56,106 +62,94 @@ bool DocumentView::OpenDocumentUrl(Document* document, bool& changed, std::uint3
   }
   // A form state that is missing or does not read leaves the forms as they
   // come: the document is open all the same.
-  (void)m_forms.RestoreState();
+  (void)m_view.Forms().RestoreState();
   return true;
 }
 
-void DocumentView::OpenAnnotationFile() {
+void DocumentSession::OpenAnnotationFile() {
   ReleaseAnnotationFile();
-  if (m_manager != nullptr) {
+  if (DocumentManager* manager = m_view.GetDocumentManager()) {
     // A book whose side file cannot be opened is read without one: its
     // bookmarks and place are then not kept.
-    m_annotationFile = m_manager->GetAnnotationFile(m_document);
+    m_annotationFile = manager->GetAnnotationFile(m_document);
   }
 }
 
-void DocumentView::ReleaseAnnotationFile() {
-  if (m_annotationFile && m_manager != nullptr) {
+void DocumentSession::ReleaseAnnotationFile() {
+  DocumentManager* manager = m_view.GetDocumentManager();
+  if (m_annotationFile && manager != nullptr) {
     // The book is left: its place and whatever else waits go to the disk
     // now, behind the next page.
-    m_manager->LetGoOfAnnotationFile(*m_annotationFile);
+    manager->LetGoOfAnnotationFile(*m_annotationFile);
   }
   m_annotationFile.Reset();
 }
 
-void DocumentView::DetachAnnotationFile() {
+void DocumentSession::DetachAnnotationFile() {
   // What closing the book keeps in the file is kept.
-  if (HasDocument() && !m_document->IsDatabase()) {
-    m_sketches.Reset(true);
+  if (m_document && !m_document->IsDatabase()) {
+    m_view.Sketches().Reset(true);
     SaveReadingState(true);
   }
   // The paginator holds the file without a reference.
-  if (m_pageContent != nullptr) {
-    m_pageContent->SetAnnotationFile(nullptr);
+  if (PageContent* page = m_view.GetPageContent()) {
+    page->SetAnnotationFile(nullptr);
   }
   ReleaseAnnotationFile();
 }
 
-bool DocumentView::ReattachAnnotationFile() {
-  if (!HasDocument() || m_document->IsDatabase()) {
+bool DocumentSession::ReattachAnnotationFile() {
+  if (!m_document || m_document->IsDatabase()) {
     return false;
   }
   OpenAnnotationFile();
-  if (m_pageContent != nullptr && m_annotationFile) {
-    m_pageContent->SetAnnotationFile(m_annotationFile.Get());
+  PageContent* page = m_view.GetPageContent();
+  if (page != nullptr && m_annotationFile) {
+    page->SetAnnotationFile(m_annotationFile.Get());
   }
   return static_cast<bool>(m_annotationFile);
 }
 
-void DocumentView::CloseDocument() {
-  m_speechReader.Unload();
-  OnDocumentReplaced();
-  if (!HasDocument()) {
+void DocumentSession::Close() {
+  m_view.Speech().Unload();
+  m_view.OnDocumentReplaced();
+  if (!m_document) {
     ReleaseAnnotationFile();
     return;
   }
   bool topLevel = m_frameWord == 0;
   if (!m_document->IsDatabase()) {
     // The open sketch page is kept before the side file goes.
-    m_sketches.Reset(true);
+    m_view.Sketches().Reset(true);
     if (topLevel) {
       // The next page starts with a fresh global scope.
-      m_scripts.LeaveDocument();
+      m_view.Scripts().LeaveDocument();
     }
     SaveReadingState(true);
   }
-  DestroySpecialContent();
-  m_content = nullptr;
-  RetirePageContent();
-  m_forms.RemoveForms();
+  m_view.LetContentsGo();
+  m_view.Forms().RemoveForms();
   m_document.Reset();
   m_url.Clear();
-  m_contentAnchor.Clear();
-  OnDocumentClosed();
+  m_view.OnDocumentClosed();
 }
 
-void DocumentView::RetirePageContent() {
-  if (m_pageContent == nullptr) {
-    return;
-  }
-  // The close may come from the page view's own key or tap (a link
-  // followed, the library asked for), which returns through it: the view
-  // outlives the document until the next one closes.
-  m_pageContent->Release();
-  m_retiredPageContent = std::move(m_pageContent);
-}
-
-void DocumentView::SaveReadingState(bool closing) {
+void DocumentSession::SaveReadingState(bool closing) {
   AnnotationFile* file = m_annotationFile.Get();
   if (file == nullptr) {
     return;
   }
-  TextStream* reader = HasDocument() ? m_document->GetReader() : nullptr;
+  TextStream* reader = m_document ? m_document->GetReader() : nullptr;
   bool positionsAllowed = reader == nullptr || reader->IsHeaderFlag08Clear();
   bool unchanged = false;
-  if (m_pageContent != nullptr && positionsAllowed) {
+  if (m_view.GetPageContent() != nullptr && positionsAllowed) {
     HistoryEntry entry;
     bool second = false;
-    if (IsReadableContent() && GetContentKind() == ContentKind::kAudioStatus) {
-      second = SaveLocation(entry, false) &&
+    if (m_view.IsReadableContent() && m_view.GetContentKind() == ContentKind::kAudioStatus) {
+      second = m_view.Places().SaveLocation(entry, false) &&
                file->SetReadingPosition(ReadingPosition::kSecond, entry.flags,
                                         static_cast<std::uint32_t>(entry.position), entry.state) == StoreStatus::kDone;
-    } else if (SaveLocation(entry, true)) {
+    } else if (m_view.Places().SaveLocation(entry, true)) {
       unchanged = !second && file->GetWord(AnnotationWord::kSecondPositionCurrent) == 0 &&
                   IsStoredPlace(*file, entry);
       if (!unchanged) {
@@ -168,41 +162,17 @@ void DocumentView::SaveReadingState(bool closing) {
     }
   }
   ByteStream forms;
-  const bool formsKept = m_forms.SaveState(forms, closing) && file->SetViewState(forms) == StoreStatus::kDone;
+  const bool formsKept = m_view.Forms().SaveState(forms, closing) && file->SetViewState(forms) == StoreStatus::kDone;
   if (closing) {
     // The paginator holds the file without a reference.
-    if (m_pageContent != nullptr) {
-      m_pageContent->SetAnnotationFile(nullptr);
+    if (PageContent* page = m_view.GetPageContent()) {
+      page->SetAnnotationFile(nullptr);
     }
     ReleaseAnnotationFile();
   } else if (!unchanged || formsKept) {
     // A place the file holds already is not written again (the page shown
     // again after a move back, the place saved at each page shown).
     (void)file->Flush();
-  }
-}
-
-void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor) {
-  OnContentEvent(changed, relayout);
-  if (m_content != nullptr && m_content == m_pageContent.get()) {
-    m_sketches.Reset(false);
-  }
-  if (!changed) {
-    return;
-  }
-  bool reload = true;
-  if (keepAnchor && ParsedUrl::HasHash(m_url.GetAnchor())) {
-    reload = !m_navigator.GoToAnchor(m_url.GetAnchor());
-  }
-  bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
-  if (!pageShown && !IsAudioMarker(m_contentAnchor.View())) {
-    Invalidate(repaint);
-    return;
-  }
-  if (relayout && reload) {
-    Reload();
-  } else {
-    Invalidate(repaint);
   }
 }
 

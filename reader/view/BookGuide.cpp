@@ -1,6 +1,8 @@
 // The book's guide as the view shows it: the named places of its
 // reference table, a query result positioned at the entry the current page
 // belongs to, and the position of a reference.
+#include "reader/view/BookGuide.h"
+
 #include <array>
 
 #include "book/document/BookIndexTable.h"
@@ -11,26 +13,27 @@
 
 namespace nubrio {
 
-std::uint32_t DocumentView::GetDocumentEntryCount() const { return CountReferenceEntries(m_document.Get()); }
+std::uint32_t BookGuide::GetEntryCount() const { return CountReferenceEntries(m_view.GetOpenDocument()); }
 
-bool DocumentView::GetEntryText(std::uint32_t n, StringSlice& text) const {
+bool BookGuide::GetEntryText(std::uint32_t n, StringSlice& text) const {
   EntryInfo entry;
-  if (!GetReferenceEntry(m_document.Get(), n, entry)) {
+  if (!GetReferenceEntry(m_view.GetOpenDocument(), n, entry)) {
     return false;
   }
   text = entry.value.IsEmpty() ? entry.name : entry.value;
   return !text.IsEmpty();
 }
 
-RefPtr<QueryResult> DocumentView::QueryFromCurrentPage(const StringSlice& table, QueryCursor& cursor) {
+RefPtr<QueryResult> BookGuide::QueryFromCurrentPage(const StringSlice& table, QueryCursor& cursor) const {
+  Document* document = m_view.GetOpenDocument();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  if (!HasDocument() || m_document->GetReader() == nullptr || !GetPageRange(start, end)) {
+  if (document == nullptr || document->GetReader() == nullptr || !m_view.GetPageRange(start, end)) {
     return {};
   }
-  RefPtr<BookIndexTable> index = OpenNamedIndexTable(*m_document, &table);
+  RefPtr<BookIndexTable> index = OpenNamedIndexTable(*document, &table);
   std::array<std::uint32_t, 2> found{};
-  if (!index || !m_document->GetReader()->FindIndexEntryAt(start, index.Get(), found)) {
+  if (!index || !document->GetReader()->FindIndexEntryAt(start, index.Get(), found)) {
     return {};
   }
   RefPtr<QueryResult> result;
@@ -41,26 +44,16 @@ RefPtr<QueryResult> DocumentView::QueryFromCurrentPage(const StringSlice& table,
   return result;
 }
 
-std::int32_t DocumentView::FindReferencePosition(const StringSlice& name) {
+std::int32_t BookGuide::FindReferencePosition(const StringSlice& name) const {
   if (name.IsEmpty()) {
-    return GetPageStartPosition();
+    return m_view.GetPageStartPosition();
   }
   EntryInfo entry;
-  if (!FindReferenceEntry(m_document.Get(), name, ReferenceMode::kAnchor, entry) ||
+  if (!FindReferenceEntry(m_view.GetOpenDocument(), name, ReferenceMode::kAnchor, entry) ||
       entry.numbers[0] == EntryInfo::kNone) {
     return -1;
   }
   return static_cast<std::int32_t>(entry.numbers[0]);
-}
-
-void DocumentView::RelayoutCurrentPage() {
-  bool contentChanged = false;
-  bool moved = false;
-  if (!ReturnToPageContent(false, contentChanged, moved)) {
-    return;
-  }
-  Reload();
-  OnPageShown();
 }
 
 }  // namespace nubrio

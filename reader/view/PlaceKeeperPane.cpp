@@ -4,11 +4,12 @@
 #include "gui/surface/DrawingSurface.h"
 #include "reader/app/ReaderTheme.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/PlaceKeeper.h"
 #include "reader/view/SavedPlace.h"
 
 namespace nubrio {
 
-bool DocumentView::RestoreSavedPane(ByteStream& stream) {
+bool PlaceKeeper::RestoreSavedPane(ByteStream& stream) {
   std::uint32_t offset = 0;
   if (!FindSavedPane(stream, offset)) {
     return false;
@@ -16,8 +17,10 @@ bool DocumentView::RestoreSavedPane(ByteStream& stream) {
   stream.SetPosition(offset);
   static const ReaderTheme kTheme;
   m_paneWindow.reset();
-  ContainerView* host = m_surface != nullptr ? static_cast<ContainerView*>(m_surface) : &m_viewPart;
-  auto window = std::make_unique<TwoPaneWindow>(host, this, &kTheme, m_viewPart.GetRect(), 0);
+  DrawingSurface* surface = m_view.GetSurface();
+  DocumentViewPart& part = m_view.GetViewPart();
+  ContainerView* host = surface != nullptr ? static_cast<ContainerView*>(surface) : &part;
+  auto window = std::make_unique<TwoPaneWindow>(host, &m_view, &kTheme, part.GetRect(), 0);
   if (!window->RestoreState(stream)) {
     return false;
   }

@@ -1,0 +1,60 @@
+#pragma once
+
+// DocumentSession: the document a view has open. It opens a document the
+// manager made (its URL, the frame word that tells a frame's document from
+// its host's, the book's side file) and closes it again, writing into the
+// side file what must survive the close: where reading stopped and the
+// forms' state. A tool may let the side file go and take it up again.
+
+#include <cstdint>
+
+#include "book/sidefile/AnnotationFile.h"
+#include "core/containers/RefCounted.h"
+#include "core/system/ParsedUrl.h"
+
+namespace nubrio {
+
+class Document;
+class DocumentView;
+
+class DocumentSession {
+ public:
+  explicit DocumentSession(DocumentView& view);
+  ~DocumentSession();
+  DocumentSession(const DocumentSession&) = delete;
+  DocumentSession& operator=(const DocumentSession&) = delete;
+
+  [[nodiscard]] Document* GetDocument() const { return m_document.Get(); }
+  // The open document's URL with the anchor shown; empty without one.
+  [[nodiscard]] const ParsedUrl& GetUrl() const { return m_url; }
+  void SetAnchor(const StringSlice& anchor) { m_url.SetAnchor(anchor); }
+  [[nodiscard]] AnnotationFile* GetAnnotationFile() const { return m_annotationFile.Get(); }
+
+  // Closes the document shown before unless it is the same one (changed
+  // then false); the side file is taken up for a book the active view
+  // opens at the top level.
+  [[nodiscard]] bool Open(Document* document, bool& changed, std::uint32_t frameWord);
+  // The view lets its contents go; the open sketch page, the place and the
+  // forms' state are kept first.
+  void Close();
+  // Writes the place and the forms' state into the side file; closing, the
+  // side file is then let go.
+  void SaveReadingState(bool closing);
+  // For tools that replace the open book's side file under it: the file is
+  // let go (the open sketch page kept first), and taken up again as opening
+  // the book takes it up, which then reads whatever the file holds.
+  void DetachAnnotationFile();
+  [[nodiscard]] bool ReattachAnnotationFile();
+  void ReleaseAnnotationFile();
+
+ private:
+  void OpenAnnotationFile();
+
+  DocumentView& m_view;
+  RefPtr<Document> m_document;
+  ParsedUrl m_url;
+  RefPtr<AnnotationFile> m_annotationFile;
+  std::uint32_t m_frameWord = 0;
+};
+
+}  // namespace nubrio

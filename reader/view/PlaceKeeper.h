@@ -1,0 +1,51 @@
+#pragma once
+
+// PlaceKeeper: a document view's saved places. It writes where the view
+// stands into a history entry (the frames' block and places, the shown
+// content's state, the two-pane window open over it) and brings the view
+// back to such an entry, reopening the document when another one is shown;
+// it reads the place the book's side file keeps, and owns the two-pane
+// window a place reopens.
+
+#include <memory>
+
+namespace nubrio {
+
+class ByteStream;
+class DocumentView;
+class TwoPaneWindow;
+struct HistoryEntry;
+
+class PlaceKeeper {
+ public:
+  explicit PlaceKeeper(DocumentView& view);
+  ~PlaceKeeper();
+  PlaceKeeper(const PlaceKeeper&) = delete;
+  PlaceKeeper& operator=(const PlaceKeeper&) = delete;
+
+  // With fromPaginator the book page's place, else the shown content's
+  // (with its pending two-pane record, which is then cleared).
+  [[nodiscard]] bool SaveLocation(HistoryEntry& entry, bool fromPaginator);
+  [[nodiscard]] bool RestoreLocation(HistoryEntry& entry, bool erase);
+  // The place the side file keeps for the book text, or with audio for the
+  // audio page; false without one.
+  [[nodiscard]] bool ReadStoredPlace(HistoryEntry& entry, bool audio);
+
+  // The two-pane window's record, kept with the shown content until the
+  // next place is saved.
+  void StorePaneRecord(const ByteStream& stream);
+  void ClearPaneRecord();
+  [[nodiscard]] TwoPaneWindow* GetPaneWindow() const { return m_paneWindow.get(); }
+  void ClosePaneWindow();
+
+ private:
+  [[nodiscard]] bool WriteFramePath(HistoryEntry& entry);
+  [[nodiscard]] bool RestoreFrames(HistoryEntry& entry);
+  // Reopens the two-pane window a saved place carries (PlaceKeeperPane.cpp).
+  [[nodiscard]] bool RestoreSavedPane(ByteStream& stream);
+
+  DocumentView& m_view;
+  std::unique_ptr<TwoPaneWindow> m_paneWindow;
+};
+
+}  // namespace nubrio
