@@ -1,11 +1,10 @@
 // Opening a 10 000-record database mapped and reading every record, and
 // writing back a 1 000-record database.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "bench/support/Figures.h"
 #include "core/files/OpenFlags.h"
 #include "core/palm/WritablePalmDatabase.h"
 #include "platform/fs/DevicePath.h"
@@ -14,16 +13,7 @@ namespace {
 
 using namespace nubrio;
 
-void UseScratchRoot() {
-  static std::filesystem::path root = [] {
-    char folder[] = "/tmp/nubrio-bench-pdb-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-      std::abort();
-    }
-    return std::filesystem::path(folder);
-  }();
-  platform::SetDeviceRoot(root);
-}
+void UseScratchRoot() { platform::SetDeviceRoot(bench::RunRoot()); }
 
 // Null when the database cannot be made in memory.
 std::unique_ptr<WritablePalmDatabase> MakeDatabase(const char16_t* path, uint16_t records,

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "bench/support/Figures.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/containers/RefCounted.h"
 #include "platform/fs/DevicePath.h"
@@ -23,18 +24,6 @@ using namespace nubrio;
 
 constexpr uint32_t kBookmarks = 10000;
 constexpr const char16_t* kBook = u"\\bench.pdb";
-
-std::filesystem::path ScratchRoot() {
-  static std::filesystem::path root = [] {
-    char folder[] = "/tmp/nubrio-bench-side-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-      std::abort();
-    }
-    platform::SetDeviceRoot(folder);
-    return std::filesystem::path(folder);
-  }();
-  return root;
-}
 
 RefPtr<AnnotationFile> OpenBook() {
   RefPtr<AnnotationFile> file;
@@ -48,7 +37,7 @@ RefPtr<AnnotationFile> OpenBook() {
 // The bytes of the side file with its 10 000 bookmarks, made once.
 const std::vector<char>& SideFileBytes() {
   static std::vector<char> bytes = [] {
-    std::filesystem::path path = ScratchRoot() / "bench.vrp";
+    std::filesystem::path path = bench::RunRoot() / "bench.vrp";
     std::filesystem::remove(path);
     RefPtr<AnnotationFile> file = OpenBook();
     std::u16string note(40, u'n');
@@ -68,7 +57,7 @@ const std::vector<char>& SideFileBytes() {
 }
 
 void RestoreSideFile() {
-  std::ofstream out(ScratchRoot() / "bench.vrp", std::ios::binary | std::ios::trunc);
+  std::ofstream out(bench::RunRoot() / "bench.vrp", std::ios::binary | std::ios::trunc);
   out.write(SideFileBytes().data(), static_cast<std::streamsize>(SideFileBytes().size()));
 }
 
@@ -117,8 +106,8 @@ BENCHMARK(OpenAddBookmarkAndFlush)->Unit(benchmark::kMillisecond);
 // The peer: the same bytes written to a sibling, made durable and renamed
 // over the file.
 void PlainWriteFsyncRename(benchmark::State& state) {
-  std::string target = (ScratchRoot() / "peer.vrp").string();
-  std::string sibling = (ScratchRoot() / "peer.tmp").string();
+  std::string target = (bench::RunRoot() / "peer.vrp").string();
+  std::string sibling = (bench::RunRoot() / "peer.tmp").string();
   const std::vector<char>& bytes = SideFileBytes();
   for (auto _ : state) {
     int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

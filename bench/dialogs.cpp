@@ -3,13 +3,13 @@
 //   painted: under 100 ms;
 // - a find miss over a 64 MB text book: under 1 s.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/support/Figures.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "book/stream/FileTextStream.h"
 #include "core/containers/RefCounted.h"
@@ -35,16 +35,6 @@ constexpr int kHeight = 640;
 constexpr std::uint32_t kAnnotations = 10000;
 constexpr size_t kBookBytes = 64u << 20;
 
-const std::filesystem::path& ScratchRoot() {
-  static const std::filesystem::path root = [] {
-    char folder[] = "/tmp/nubrio-bench-dialogs-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) std::abort();
-    platform::SetDeviceRoot(folder);
-    return std::filesystem::path(folder);
-  }();
-  return root;
-}
-
 class QuietHost final : public AnnotationListHost {
  public:
   bool ConfirmAnnotationDeletion() override { return false; }
@@ -57,7 +47,7 @@ class QuietHost final : public AnnotationListHost {
 };
 
 void WriteSideFile() {
-  std::ofstream out(ScratchRoot() / "book.vrp", std::ios::binary);
+  std::ofstream out(bench::RunRoot() / "book.vrp", std::ios::binary);
   const std::vector<uint8_t> bytes = test::AnnotationKindsSideFile(kAnnotations);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -108,7 +98,7 @@ BENCHMARK(AnnotationListOf10000LoadedAndPainted)->Unit(benchmark::kMillisecond);
 
 void FindMissOver64MbBook(benchmark::State& state) {
   static const bool written = [] {
-    std::ofstream out(ScratchRoot() / "long.txt", std::ios::binary);
+    std::ofstream out(bench::RunRoot() / "long.txt", std::ios::binary);
     const std::string line = "The river ran under the light of a night that would not end, page after page.\n";
     for (size_t size = 0; size < kBookBytes; size += line.size()) out << line;
     return out.good();

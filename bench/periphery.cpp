@@ -6,13 +6,13 @@
 // - the input log of 2 000 texts: a new text, written back (with its
 //   fsync), at most 10 ms; a known one at most 20 us.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/support/Figures.h"
 #include "book/log/LogDatabase.h"
 #include "book/stream/FileTextStream.h"
 #include "book/writer/BookWriter.h"
@@ -29,21 +29,11 @@ constexpr size_t kBookBytes = 16u << 20;
 constexpr size_t kPieceBytes = 1024;
 constexpr uint32_t kLogTexts = 2000;
 
-// The scratch folder is the device root; it stays on the disk of /tmp, so
+// The run's folder is the device root; it stays on the disk of /tmp, so
 // the log's write-backs pay a real fsync.
-const std::filesystem::path& ScratchRoot() {
-  static const std::filesystem::path root = [] {
-    char folder[] = "/tmp/nubrio-bench-periphery-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) std::abort();
-    platform::SetDeviceRoot(folder);
-    return std::filesystem::path(folder);
-  }();
-  return root;
-}
-
 void WriteHtmlOnce() {
   static const bool written = [] {
-    std::ofstream out(ScratchRoot() / "big.html", std::ios::binary);
+    std::ofstream out(bench::RunRoot() / "big.html", std::ios::binary);
     out << "<html><head><dc:title>A big book</dc:title><dc:language>en-us</dc:language><guide>"
            "<reference type=\"toc\" title=\"Contents\" filepos=0000123 /></guide></head><body>";
     const std::string paragraph = "<p>" + std::string(1016, 'w') + "</p>\n";
@@ -97,7 +87,7 @@ void Write16MbBookInMemory(benchmark::State& state) { WriteBook(state, nullptr);
 BENCHMARK(Write16MbBookInMemory)->Unit(benchmark::kMillisecond);
 
 void Write16MbBookToFile(benchmark::State& state) {
-  (void)ScratchRoot();
+  (void)bench::RunRoot();
   WriteBook(state, u"\\book.pdb");
 }
 BENCHMARK(Write16MbBookToFile)->Unit(benchmark::kMillisecond);
@@ -109,8 +99,8 @@ std::u16string TextOf(uint32_t n) {
 }
 
 std::unique_ptr<LogDatabase> LogOf2000Texts() {
-  (void)ScratchRoot();
-  std::filesystem::remove(ScratchRoot() / "log.vrp");
+  (void)bench::RunRoot();
+  std::filesystem::remove(bench::RunRoot() / "log.vrp");
   std::unique_ptr<LogDatabase> log = LogDatabase::OpenFile(TextString(u"\\log.vrp"));
   // Every other number, so that new texts go in between.
   for (uint32_t i = 0; log != nullptr && i < kLogTexts; ++i) {

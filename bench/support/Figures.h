@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/fs/DevicePath.h"
 
 namespace nubrio::bench {
 
@@ -57,9 +58,10 @@ inline void RemoveAtExit(const std::filesystem::path& folder) {
 }
 
 // A folder of this run's own, set as the device root the first time it is
-// asked for and removed at exit: two benchmark programs running at once
-// (two developers, or one beside the tests) never write over each other's
-// inputs while the other has them mapped.
+// asked for (for this process and for the programs it starts) and removed
+// at exit: two benchmark programs running at once (two developers, or one
+// beside the tests) never write over each other's inputs while the other
+// has them mapped.
 inline const std::filesystem::path& RunRoot() {
   static const std::filesystem::path root = [] {
     char folder[] = "/tmp/nubrio-bench-XXXXXX";
@@ -68,6 +70,7 @@ inline const std::filesystem::path& RunRoot() {
     }
     RemoveAtExit(folder);
     ::setenv("NUBRIO_ROOT", folder, 1);
+    platform::SetDeviceRoot(folder);
     return std::filesystem::path(folder);
   }();
   return root;
