@@ -82,11 +82,11 @@ void BM_SelectionSteps(benchmark::State& state) {
   }
   Paginator& pages = book.Pages();
   for (auto _ : state) {
-    (void)pages.SetSelectionPoint(Point{20, 8}, true, true);
+    (void)pages.Selection().SetSelectionPoint(Point{20, 8}, true, true);
     for (int step = 1; step <= 20; ++step) {
-      (void)pages.SetSelectionPoint(Point{(step * 37) % 230, 8 + step * 14}, false, true);
+      (void)pages.Selection().SetSelectionPoint(Point{(step * 37) % 230, 8 + step * 14}, false, true);
     }
-    pages.ClearSelection(true);
+    pages.Selection().ClearSelection(true);
   }
   state.counters["step"] = benchmark::Counter(20.0, benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
@@ -101,8 +101,8 @@ void BM_SelectionCopy(benchmark::State& state) {
   }
   Paginator& pages = book.Pages();
   pages.Selection().SetCopiesWholeSelection(true);
-  (void)pages.SetSelectionPoint(Point{2, 4}, true, false);
-  (void)pages.SetSelectionPoint(Point{2, 305}, false, false);
+  (void)pages.Selection().SetSelectionPoint(Point{2, 4}, true, false);
+  (void)pages.Selection().SetSelectionPoint(Point{2, 305}, false, false);
   std::u16string text;
   std::uint16_t language = 0;
   for (auto _ : state) {

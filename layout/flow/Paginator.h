@@ -254,16 +254,6 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
 
   // The selection on the current page (layout/paint/PageSelector.h).
   [[nodiscard]] PageSelector& Selection() { return m_selector; }
-  // The selection calls of the page view.
-  [[nodiscard]] bool GetSelectionRange(std::uint32_t& from, std::uint32_t& to) {
-    return m_selector.GetSelectionRange(from, to);
-  }
-  [[nodiscard]] bool SetSelectionPoint(const Point& point, bool anchor, bool draw) {
-    return m_selector.SetSelectionPoint(point, anchor, draw);
-  }
-  [[nodiscard]] bool SelectPenWord(bool anchor, bool draw) { return m_selector.SelectPenWord(anchor, draw); }
-  [[nodiscard]] bool MovePenWord(std::uint32_t code) { return m_selector.MovePenWord(code); }
-  void ClearSelection(bool draw) { m_selector.ClearSelection(draw); }
 
   // Painting (layout/paint/PaginatorPaint.cpp). Page index kNoPage is the
   // current page. True when a page's flow was painted.

@@ -241,7 +241,7 @@ void PageView::ScrollTables(std::int32_t dx, std::int32_t dy) {
 void PageView::EndSelectionMode() {
   m_selectMode = 0;
   if (Paginator* paginator = m_owner.GetPaginator()) {
-    paginator->ClearSelection(true);
+    paginator->Selection().ClearSelection(true);
   }
 }
 
@@ -255,13 +255,14 @@ bool PageView::ToggleSelectionMode(std::uint32_t mode) {
     m_owner.FocusArea(PageViewOwner::kNoArea);
   }
   if (paginator != nullptr) {
-    paginator->ClearSelection(true);
+    paginator->Selection().ClearSelection(true);
   }
   m_selectMode = mode;
   // The selection begins at the word under the pen, the page's first word
   // when there is none.
-  if (paginator != nullptr && (paginator->SelectPenWord(true, true) ||
-                               (paginator->MovePenWord(4) && paginator->SelectPenWord(true, true)))) {
+  if (paginator != nullptr &&
+      (paginator->Selection().SelectPenWord(true, true) ||
+       (paginator->Selection().MovePenWord(4) && paginator->Selection().SelectPenWord(true, true)))) {
     m_owner.Invalidate();
   }
   return true;
@@ -272,8 +273,8 @@ bool PageView::HandleSelectionAction(std::uint32_t action) {
   const bool extend = action > kSelectionExtend && action <= kSelectionExtend + 4;
   if ((action >= 1 && action <= 4) || extend) {
     const std::uint32_t code = extend ? action - kSelectionExtend : action;
-    if (paginator != nullptr && paginator->MovePenWord(code)) {
-      (void)paginator->SelectPenWord(!extend && m_selectMode != kSelectExtendingMode, true);
+    if (paginator != nullptr && paginator->Selection().MovePenWord(code)) {
+      (void)paginator->Selection().SelectPenWord(!extend && m_selectMode != kSelectExtendingMode, true);
     }
     return true;
   }

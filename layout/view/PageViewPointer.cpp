@@ -72,8 +72,8 @@ bool PageView::OnPointerDown(const Point& point) {
   } else if (paginator != nullptr) {
     std::uint32_t from = 0;
     std::uint32_t to = 0;
-    if (paginator->GetSelectionRange(from, to)) {
-      paginator->ClearSelection(true);
+    if (paginator->Selection().GetSelectionRange(from, to)) {
+      paginator->Selection().ClearSelection(true);
       m_tookFocus = true;
     }
   }
@@ -109,7 +109,7 @@ bool PageView::OnPointerMove(bool buttonDown, const Point& point) {
       m_onArea = false;
       m_selectMode = kSelectByPenMode;
       if (paginator != nullptr) {
-        (void)paginator->SetSelectionPoint(m_dragOrigin, true, true);
+        (void)paginator->Selection().SetSelectionPoint(m_dragOrigin, true, true);
       }
     } else {
       m_pressed = false;
@@ -117,7 +117,7 @@ bool PageView::OnPointerMove(bool buttonDown, const Point& point) {
     }
   }
   if (m_selectMode == kSelectByPenMode && paginator != nullptr) {
-    (void)paginator->SetSelectionPoint(point, false, true);
+    (void)paginator->Selection().SetSelectionPoint(point, false, true);
   }
   return true;
 }
@@ -187,7 +187,7 @@ void PageView::TapOnPage(const Point& point) {
 
 void PageView::SelectWordAt(const Point& point) {
   if (Paginator* paginator = m_owner.GetPaginator()) {
-    (void)paginator->SetSelectionPoint(point, true, true);
+    (void)paginator->Selection().SetSelectionPoint(point, true, true);
   }
   m_owner.ShowWordAt(point);
 }

@@ -87,7 +87,7 @@ bool DocumentView::GetSelection(std::uint32_t& start, std::uint32_t& end, std::u
   if (paginator == nullptr) {
     return false;
   }
-  if (!paginator->GetSelectionRange(start, end)) {
+  if (!paginator->Selection().GetSelectionRange(start, end)) {
     start = end = 0;
     return true;
   }
@@ -116,7 +116,7 @@ void DocumentView::SelectRange(std::uint32_t start, std::uint32_t /*end*/) {
 
 void DocumentView::ClearSelectionAndRepaint() {
   if (Paginator* paginator = m_pageContent != nullptr ? m_pageContent->GetPagePaginator() : nullptr) {
-    paginator->ClearSelection(false);
+    paginator->Selection().ClearSelection(false);
   }
   Invalidate(false);
 }

@@ -86,12 +86,12 @@ int RunSelect(ToolInvocation& call) {
     call.err << "nubrio-tool select: the page cannot be laid out\n";
     return 1;
   }
-  if (paginator.SetSelectionPoint(from, true, false)) {
-    (void)paginator.SetSelectionPoint(to, false, false);
+  if (paginator.Selection().SetSelectionPoint(from, true, false)) {
+    (void)paginator.Selection().SetSelectionPoint(to, false, false);
   }
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  if (!paginator.GetSelectionRange(start, end)) {
+  if (!paginator.Selection().GetSelectionRange(start, end)) {
     call.out << "range none\n";
   } else {
     call.out << "range " << start << ' ' << end << '\n';

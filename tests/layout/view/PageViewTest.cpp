@@ -154,10 +154,10 @@ TEST(PageView, CommandsAndTheirState) {
   std::uint32_t to = 0;
   EXPECT_TRUE(f.view.DoCommand(40, 0));
   EXPECT_TRUE(f.view.IsCommandChecked(40));
-  EXPECT_TRUE(f.text.GetPaginator().GetSelectionRange(from, to));
+  EXPECT_TRUE(f.text.GetPaginator().Selection().GetSelectionRange(from, to));
   EXPECT_TRUE(f.view.DoCommand(40, 0));
   EXPECT_FALSE(f.view.IsCommandChecked(40));
-  EXPECT_FALSE(f.text.GetPaginator().GetSelectionRange(from, to));
+  EXPECT_FALSE(f.text.GetPaginator().Selection().GetSelectionRange(from, to));
 }
 
 // By keys the selection moves a word at a time with its anchor, extends
@@ -168,20 +168,20 @@ TEST(PageView, SelectionByKeys) {
   std::uint32_t from = 0;
   std::uint32_t to = 0;
   ASSERT_TRUE(f.view.DoCommand(40, 0));
-  ASSERT_TRUE(paginator.GetSelectionRange(from, to));
+  ASSERT_TRUE(paginator.Selection().GetSelectionRange(from, to));
   const std::uint32_t first = from;
   EXPECT_TRUE(f.Key(4, 0, 4));
-  ASSERT_TRUE(paginator.GetSelectionRange(from, to));
+  ASSERT_TRUE(paginator.Selection().GetSelectionRange(from, to));
   EXPECT_GT(from, first);
   const std::uint32_t second = from;
   EXPECT_TRUE(f.Key(23, 0, 23));
   EXPECT_EQ(f.view.GetSelectMode(), 3u);
   EXPECT_TRUE(f.Key(260, 0, 260));
-  ASSERT_TRUE(paginator.GetSelectionRange(from, to));
+  ASSERT_TRUE(paginator.Selection().GetSelectionRange(from, to));
   EXPECT_EQ(from, second);
   EXPECT_TRUE(f.Key(24, 0, 24));
   EXPECT_EQ(f.view.GetSelectMode(), 0u);
-  EXPECT_FALSE(paginator.GetSelectionRange(from, to));
+  EXPECT_FALSE(paginator.Selection().GetSelectionRange(from, to));
 }
 
 TEST(PageView, TapsFollowLinksAndTurnPagesAtTheSides) {

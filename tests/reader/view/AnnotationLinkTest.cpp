@@ -34,8 +34,8 @@ StringSlice Text(std::u16string_view text) { return StringSlice(text); }
 // Selects the words between two points of the page.
 bool Select(ReaderView& view, const Point& from, const Point& to) {
   Paginator* paginator = view.GetPageContent() != nullptr ? view.GetPageContent()->GetPagePaginator() : nullptr;
-  return paginator != nullptr && paginator->SetSelectionPoint(from, true, false) &&
-         paginator->SetSelectionPoint(to, false, false);
+  return paginator != nullptr && paginator->Selection().SetSelectionPoint(from, true, false) &&
+         paginator->Selection().SetSelectionPoint(to, false, false);
 }
 
 class AnnotationLinkTest : public ::testing::Test {
