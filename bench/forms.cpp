@@ -90,7 +90,7 @@ class FormPage {
     }
     m_paginator.ShowCurrentPage();
     (void)m_paginator.PaintSlot(true, kNoPage);
-    return m_paginator.GetLinkAreas() != nullptr;
+    return m_paginator.Links().GetLinkAreas() != nullptr;
   }
   [[nodiscard]] bool Ready() const { return m_ready; }
   PageForm& Form() { return *m_forms.GetForms().front(); }

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Shown, so that the controls take the taps and the keys.
     paginator.ShowCurrentPage();
     (void)paginator.PaintSlot(true, kNoPage);
-    (void)paginator.GetLinkAreas();
+    (void)paginator.Links().GetLinkAreas();
     const std::uint8_t* events = data + 2 + textSize;
     const std::size_t count = std::min(kMaxEvents, (size - 2 - textSize) / 3);
     std::size_t relayouts = 0;
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           break;
         }
         paginator.ShowCurrentPage();
-        (void)paginator.GetLinkAreas();
+        (void)paginator.Links().GetLinkAreas();
       } else if (kind == 4) {
         for (const auto& form : forms.GetForms()) {
           (void)form->Submit();

@@ -3,6 +3,7 @@
 #include "layout/flow/Paginator.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "book/document/Document.h"
 #include "book/sidefile/AnnotationFile.h"
@@ -107,6 +108,16 @@ void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
     m_measurer->ForgetWidths();
   }
   Invalidate(2);
+}
+
+LinkAreaSources Paginator::GetLinkAreaSources() const {
+  LinkAreaSources sources;
+  sources.annotations = m_annotations;
+  sources.theme = m_theme;
+  sources.forms = GetFormHook();
+  std::copy(std::begin(m_settings.markWords), std::end(m_settings.markWords), sources.markWords);
+  sources.defaultAlignment = m_settings.defaultAlignment;
+  return sources;
 }
 
 bool Paginator::ApplyLayout() {

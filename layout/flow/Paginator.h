@@ -9,13 +9,14 @@
 //
 // Its parts live in files of their own: the settings and queries here
 // (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
-// (PaginatorMoves.cpp), the page state record (PaginatorState.cpp), link
-// areas and focus (LinkAreas.cpp; the areas are made by LinkAreaBuilder)
-// and painting (layout/paint/PaginatorPaint.cpp). Its flow builder
+// (PaginatorMoves.cpp), the page state record (PaginatorState.cpp) and
+// painting (layout/paint/PaginatorPaint.cpp). Its flow builder
 // (FlowBuilder) is an object of its own that reads the paginator's styles
 // as a FlowStyleSite; its page builder (PageBuilder) lays a page out into a
 // slot and reads the columns, fonts and clipped tables as a PageBuildSite;
-// the records of the pages it knows are kept by its PageList.
+// the records of the pages it knows are kept by its PageList; the current
+// page's selection is its PageSelector's, its click areas and their focus
+// its PageLinks'.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,7 @@
 #include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FlowRecords.h"
 #include "layout/flow/PageBuilder.h"
+#include "layout/flow/PageLinks.h"
 #include "layout/flow/PageList.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
@@ -81,7 +83,7 @@ inline constexpr std::uint8_t kKeepSteps = 255;
 
 enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
 
-class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSite {
+class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSite, public LinkSite {
  public:
   static constexpr std::uint32_t kMaxColumns = 4;
   static constexpr std::uint32_t kListSize = PageList::kCapacity;
@@ -216,15 +218,8 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
   // current; every level forgets the page count.
   void Invalidate(std::uint32_t level);
 
-  // Link areas and focus (LinkAreas.cpp).
-  [[nodiscard]] ObjectPagedArray<ClickArea>* GetLinkAreas();
-  void ClearLinkAreas();
-  void SetFocusLink(std::uint32_t index, bool remember, bool draw);
-  [[nodiscard]] std::uint32_t GetFocusedLink();
-  void RestoreFocusLink();
-  // The area under the point, with a tolerance; false when none.
-  [[nodiscard]] bool HitTestLinkAreas(const Point& point, std::int32_t tolerance, std::uint32_t& index,
-                                      ClickArea*& area);
+  // The page's click areas and the focus among them (PageLinks.h).
+  [[nodiscard]] PageLinks& Links() { return m_links; }
 
   // Clipped tables (layout/table/TableScrolling.cpp). The controls show
   // only when the icon source gives all three icons.
@@ -303,7 +298,7 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
   // Pages and slots (PaginatorPages.cpp).
   [[nodiscard]] PageRecord* StoreRecord(PageRecord& record);
   [[nodiscard]] PageRecord* EnsurePage(PagePosition position, bool seek);
-  [[nodiscard]] PageRecord* CurrentRecord() { return m_pages.FindByStart(m_currentStart); }
+  [[nodiscard]] PageRecord* CurrentRecord() override { return m_pages.FindByStart(m_currentStart); }
   void FreeMemory();
   [[nodiscard]] std::uint32_t CharactersPerPage() const;
   [[nodiscard]] std::uint32_t EstimatePageNumber(std::uint32_t position) const;
@@ -336,7 +331,7 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
   // Clipped tables (layout/table/TableScrolling.cpp).
   void LoadIcons();
   [[nodiscard]] bool BuildTableEntries(PageSlot& slot) override;
-  [[nodiscard]] bool AddTableScrollLinks(PageSlot& slot);
+  [[nodiscard]] bool AddTableScrollLinks(PageSlot& slot) override;
   void MoveTableContent(PageSlot& slot, std::uint32_t position, const Point& delta);
   void DrawTableFrame(const PageSlot& slot, const TableScrollEntry& entry);
 
@@ -345,9 +340,11 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
   [[nodiscard]] InlineDrawable* TableIcon(std::uint32_t index) const;
 
  private:
-  // The page's areas: clipped tables' controls, then those of its links,
-  // controls and notes (LinkAreaBuilder.h), built once per laid-out page.
-  [[nodiscard]] bool BuildLinkAreas(PageSlot& slot);
+  // What the page's click areas read.
+  [[nodiscard]] PageRecord* FindPageRecord(std::uint32_t start) override {
+    return m_pages.FindByStart(start);
+  }
+  [[nodiscard]] LinkAreaSources GetLinkAreaSources() const override;
 
   LifetimeGuardList m_lifetime;
   // Reads the page's items; while a page is read again to its end it is
@@ -361,6 +358,8 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
   PageBuilder m_pageBuilder{*this, m_flowBuilder, m_replayer};
   // The selection on the current page.
   PageSelector m_selector{*this};
+  // The current page's click areas and its focus.
+  PageLinks m_links{*this};
   ItemSource* m_source = nullptr;
   TextMeasurer* m_measurer = nullptr;
   DrawingSurface* m_surface = nullptr;
@@ -389,7 +388,6 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
   // later, after a move to a page not yet laid out, is shown as it is made.
   bool m_currentShown = false;
   std::uint32_t m_documentKey = kNoPage;
-  std::uint32_t m_rememberedFocus = kNoPage;
   PageList m_pages;
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;

@@ -33,21 +33,14 @@ bool Paginator::PaintSlot(bool /*full*/, std::uint32_t pageStart) {
   // its note marks, or else the marks found again as the annotations stand
   // now.
   const bool built = slot->areasBuilt;
-  const bool areas = BuildLinkAreas(*slot);
+  const bool areas = m_links.BuildLinkAreas(*slot);
   if (built || !areas) {
     (void)FindNoteMarks(*slot, m_annotations, m_settings.markWords, m_settings.defaultAlignment);
   }
   PagePainter painter(*this, *m_surface, *slot);
   const bool painted = painter.Paint();
   if (painted && areas) {
-    const PageRecord* record = m_pages.FindByStart(slot->start);
-    std::uint32_t focused = record != nullptr ? record->focusedLink : kNoPage;
-    if (focused != kNoPage && focused >= slot->areas.Count()) {
-      focused = slot->areas.Count() == 0 ? kNoPage : slot->areas.Count() - 1;
-    }
-    if (focused != kNoPage && !slot->areas.At(focused).object) {
-      slot->areas.At(focused).Draw(*m_surface);
-    }
+    m_links.DrawFocus(*slot, *m_surface);
   }
   EndUpdate();
   return painted;

@@ -182,7 +182,7 @@ bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
       return true;
     case PageAction::kActivate: {
       const std::int32_t focused = m_owner.GetFocusedArea();
-      ObjectPagedArray<ClickArea>* areas = paginator != nullptr ? paginator->GetLinkAreas() : nullptr;
+      ObjectPagedArray<ClickArea>* areas = paginator != nullptr ? paginator->Links().GetLinkAreas() : nullptr;
       if (focused == PageViewOwner::kNoArea || areas == nullptr ||
           static_cast<std::uint32_t>(focused) >= areas->Count()) {
         return false;
@@ -358,9 +358,9 @@ void PageView::OnFocusChanged(bool gained) {
     return;
   }
   if (gained) {
-    paginator->RestoreFocusLink();
+    paginator->Links().RestoreFocusLink();
   } else {
-    paginator->SetFocusLink(kNoPage, true, false);
+    paginator->Links().SetFocusLink(kNoPage, true, false);
   }
 }
 

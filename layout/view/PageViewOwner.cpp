@@ -12,18 +12,18 @@ std::int32_t AsIndex(std::uint32_t link) { return link == kNoPage ? PageViewOwne
 
 void PageViewOwner::FocusArea(std::int32_t index) {
   if (Paginator* paginator = GetPaginator()) {
-    paginator->SetFocusLink(index < 0 ? kNoPage : static_cast<std::uint32_t>(index), false, true);
+    paginator->Links().SetFocusLink(index < 0 ? kNoPage : static_cast<std::uint32_t>(index), false, true);
   }
 }
 
 std::int32_t PageViewOwner::GetFocusedArea() {
   Paginator* paginator = GetPaginator();
-  return paginator != nullptr ? AsIndex(paginator->GetFocusedLink()) : kNoArea;
+  return paginator != nullptr ? AsIndex(paginator->Links().GetFocusedLink()) : kNoArea;
 }
 
 std::int32_t PageViewOwner::CountAreas() {
   Paginator* paginator = GetPaginator();
-  const ObjectPagedArray<ClickArea>* areas = paginator != nullptr ? paginator->GetLinkAreas() : nullptr;
+  const ObjectPagedArray<ClickArea>* areas = paginator != nullptr ? paginator->Links().GetLinkAreas() : nullptr;
   return areas != nullptr ? static_cast<std::int32_t>(areas->Count()) : 0;
 }
 
@@ -41,7 +41,7 @@ std::int32_t PageViewOwner::FindPreviousArea(std::int32_t index) {
 bool PageViewOwner::HitTestAreas(const Point& point, std::int32_t tolerance, std::int32_t& index, ClickArea*& area) {
   Paginator* paginator = GetPaginator();
   std::uint32_t found = kNoPage;
-  if (paginator == nullptr || !paginator->HitTestLinkAreas(point, tolerance, found, area)) {
+  if (paginator == nullptr || !paginator->Links().HitTestLinkAreas(point, tolerance, found, area)) {
     return false;
   }
   index = AsIndex(found);
@@ -50,7 +50,7 @@ bool PageViewOwner::HitTestAreas(const Point& point, std::int32_t tolerance, std
 
 std::int32_t PageViewOwner::FindAreaOfView(View* view) {
   Paginator* paginator = GetPaginator();
-  ObjectPagedArray<ClickArea>* areas = paginator != nullptr && view != nullptr ? paginator->GetLinkAreas() : nullptr;
+  ObjectPagedArray<ClickArea>* areas = paginator != nullptr && view != nullptr ? paginator->Links().GetLinkAreas() : nullptr;
   for (std::uint32_t i = 0; areas != nullptr && i < areas->Count(); ++i) {
     ClickArea& area = areas->At(i);
     InlineDrawable* element = area.object ? area.object->GetElement() : nullptr;

@@ -251,7 +251,7 @@ Rect PageContent::GetPageRect() { return m_paginator != nullptr ? m_paginator->G
 void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.Areas().Activate(area, &point); }
 
 ClickArea* PageContent::AreaAt(std::int32_t index) {
-  ObjectPagedArray<ClickArea>* areas = m_paginator != nullptr ? m_paginator->GetLinkAreas() : nullptr;
+  ObjectPagedArray<ClickArea>* areas = m_paginator != nullptr ? m_paginator->Links().GetLinkAreas() : nullptr;
   if (areas == nullptr || index < 0 || static_cast<std::uint32_t>(index) >= areas->Count()) {
     return nullptr;
   }

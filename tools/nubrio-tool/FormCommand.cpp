@@ -91,7 +91,7 @@ class FormPage {
     }
     paginator.ShowCurrentPage();
     (void)paginator.PaintSlot(true, kNoPage);
-    (void)paginator.GetLinkAreas();
+    (void)paginator.Links().GetLinkAreas();
     return true;
   }
 

@@ -68,7 +68,7 @@ TEST(ReducedPicture, OnlyAReducedPictureWithoutLinkOffersTheWholePicture) {
       test::ReaderKind::kMarkup, setup);
   Paginator& paginator = paged.GetPaginator();
   ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
-  ObjectPagedArray<ClickArea>* areas = paginator.GetLinkAreas();
+  ObjectPagedArray<ClickArea>* areas = paginator.Links().GetLinkAreas();
   ASSERT_NE(areas, nullptr);
   ASSERT_EQ(pictures.opened.size(), 3u);
   EXPECT_TRUE(pictures.opened[0]->IsReduced());

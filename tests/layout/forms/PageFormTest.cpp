@@ -265,7 +265,7 @@ TEST(PageFormSet, StateRoundTripsAndRefusesBadCounts) {
 TEST(PageForm, TabIndexedControlsComeFirstInFocusOrder) {
   Fixture f("<html><body><a href=x>l</a><form name=f><input name=a><input name=b tabindex=2>"
             "<input name=c tabindex=1></form></body></html>");
-  ObjectPagedArray<ClickArea>* areas = f.text.GetPaginator().GetLinkAreas();
+  ObjectPagedArray<ClickArea>* areas = f.text.GetPaginator().Links().GetLinkAreas();
   ASSERT_NE(areas, nullptr);
   std::vector<FormControl*> order;
   for (std::uint32_t i = 0; i < areas->Count(); ++i) {

@@ -108,7 +108,7 @@ TEST(PagePainter, StylesBackgroundsListsAndRules) {
   PagedText text(kStyles, ReaderKind::kMarkup);
   ExpectScreenMatches(Shown(text), "styles");
   // The link that wraps is one area of a rectangle on each of its lines.
-  const ObjectPagedArray<ClickArea>* areas = text.GetPaginator().GetLinkAreas();
+  const ObjectPagedArray<ClickArea>* areas = text.GetPaginator().Links().GetLinkAreas();
   ASSERT_NE(areas, nullptr);
   ASSERT_EQ(areas->Count(), 1u);
   EXPECT_EQ(areas->Get(0).CountRects(), 2u);
@@ -172,7 +172,7 @@ TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
   text.GetPaginator().SetAnnotationFile(annotations);
   ExpectScreenMatches(Shown(text), "annotations");
   // The note's mark takes a tap that shows its text.
-  const ObjectPagedArray<ClickArea>* areas = text.GetPaginator().GetLinkAreas();
+  const ObjectPagedArray<ClickArea>* areas = text.GetPaginator().Links().GetLinkAreas();
   ASSERT_NE(areas, nullptr);
   ASSERT_GE(areas->Count(), 2u);
   const ClickArea& tip = areas->Get(areas->Count() - 1);
@@ -295,7 +295,7 @@ TEST(PagePainter, TheTipAreaOfANoteStandsOverItsMarkBeforePainting) {
     Paginator& paginator = text.GetPaginator();
     paginator.SetAnnotationFile(annotations);
     ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
-    const ObjectPagedArray<ClickArea>* areas = paginator.GetLinkAreas();
+    const ObjectPagedArray<ClickArea>* areas = paginator.Links().GetLinkAreas();
     ASSERT_NE(areas, nullptr);
     ASSERT_GE(areas->Count(), 2u);
     const ClickArea& tip = areas->Get(areas->Count() - 1);
@@ -306,7 +306,7 @@ TEST(PagePainter, TheTipAreaOfANoteStandsOverItsMarkBeforePainting) {
     ASSERT_FALSE(rect.IsEmpty());
 
     ASSERT_TRUE(Shown(text).GetPaginator().PaintSlot(true, kNoPage));
-    EXPECT_EQ(paginator.GetLinkAreas()->Count(), areas->Count()) << "painting makes no areas of its own";
+    EXPECT_EQ(paginator.Links().GetLinkAreas()->Count(), areas->Count()) << "painting makes no areas of its own";
     std::vector<std::uint32_t> pixels;
     std::string error;
     ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;

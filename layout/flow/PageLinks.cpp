@@ -1,17 +1,14 @@
-// The paginator's click areas of the current page: built with the page's
-// layout (clipped tables' controls first, then the page's links, controls
-// and note tips), hit-tested, and the focus among them.
-#include <algorithm>
-#include <iterator>
+// The click areas of the current page: built with the page's layout,
+// hit-tested, and the focus among them.
+#include "layout/flow/PageLinks.h"
 
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/View.h"
-#include "layout/flow/LinkAreaBuilder.h"
-#include "layout/flow/Paginator.h"
+#include "layout/flow/PageSlot.h"
 
 namespace nubrio {
 
-bool Paginator::BuildLinkAreas(PageSlot& slot) {
+bool PageLinks::BuildLinkAreas(PageSlot& slot) {
   if (slot.areasBuilt) {
     return true;
   }
@@ -20,13 +17,7 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
   }
   m_rememberedFocus = kNoPage;
   slot.areas.SetCount(0);
-  LinkAreaSources sources;
-  sources.annotations = m_annotations;
-  sources.theme = m_theme;
-  sources.forms = GetFormHook();
-  std::copy(std::begin(m_settings.markWords), std::end(m_settings.markWords), sources.markWords);
-  sources.defaultAlignment = m_settings.defaultAlignment;
-  if (!AddTableScrollLinks(slot) || !AppendLinkAreas(slot, sources)) {
+  if (!m_site.AddTableScrollLinks(slot) || !AppendLinkAreas(slot, m_site.GetLinkAreaSources())) {
     slot.areas.SetCount(0);
     return false;
   }
@@ -41,23 +32,24 @@ bool Paginator::BuildLinkAreas(PageSlot& slot) {
   return true;
 }
 
-ObjectPagedArray<ClickArea>* Paginator::GetLinkAreas() {
-  PageSlot* slot = GetCurrentSlot();
+ObjectPagedArray<ClickArea>* PageLinks::GetLinkAreas() {
+  PageSlot* slot = m_site.GetCurrentSlot();
   if (slot == nullptr || !BuildLinkAreas(*slot)) {
     return nullptr;
   }
   return &slot->areas;
 }
 
-void Paginator::ClearLinkAreas() {
-  if (PageSlot* slot = GetCurrentSlot()) {
+void PageLinks::ClearLinkAreas() {
+  if (PageSlot* slot = m_site.GetCurrentSlot()) {
     slot->areas.SetCount(0);
     slot->areasBuilt = false;
   }
   m_rememberedFocus = kNoPage;
 }
 
-bool Paginator::HitTestLinkAreas(const Point& point, std::int32_t tolerance, std::uint32_t& index, ClickArea*& area) {
+bool PageLinks::HitTestLinkAreas(const Point& point, std::int32_t tolerance, std::uint32_t& index,
+                                 ClickArea*& area) {
   ObjectPagedArray<ClickArea>* areas = GetLinkAreas();
   if (areas == nullptr) {
     return false;
@@ -73,14 +65,14 @@ bool Paginator::HitTestLinkAreas(const Point& point, std::int32_t tolerance, std
   return false;
 }
 
-std::uint32_t Paginator::GetFocusedLink() {
-  const PageSlot* slot = GetCurrentSlot();
-  const PageRecord* record = CurrentRecord();
+std::uint32_t PageLinks::GetFocusedLink() {
+  const PageSlot* slot = m_site.GetCurrentSlot();
+  const PageRecord* record = m_site.CurrentRecord();
   return slot != nullptr && record != nullptr ? record->focusedLink : kNoPage;
 }
 
-void Paginator::SetFocusLink(std::uint32_t index, bool remember, bool draw) {
-  PageRecord* record = CurrentRecord();
+void PageLinks::SetFocusLink(std::uint32_t index, bool remember, bool draw) {
+  PageRecord* record = m_site.CurrentRecord();
   if (record == nullptr) {
     return;
   }
@@ -97,32 +89,45 @@ void Paginator::SetFocusLink(std::uint32_t index, bool remember, bool draw) {
   if (index == old) {
     return;
   }
-  const bool drawing = draw && m_surface != nullptr;
+  DrawingSurface* surface = m_site.GetSurface();
+  const bool drawing = draw && surface != nullptr;
   if (drawing) {
-    BeginUpdate();
+    m_site.BeginUpdate();
   }
   // A control shows its focus itself.
   if (drawing && old != kNoPage && old < areas->Count() && !areas->At(old).object) {
-    areas->At(old).Draw(*m_surface);
+    areas->At(old).Draw(*surface);
   }
   record->focusedLink = index;
   if (drawing && index != kNoPage && !areas->At(index).object) {
-    areas->At(index).Draw(*m_surface);
+    areas->At(index).Draw(*surface);
   }
   // A control focused by the link keys takes the keys that follow.
-  InlineDrawable* element = index != kNoPage && areas->At(index).object ? areas->At(index).object->GetElement() : nullptr;
-  if (View* view = element != nullptr ? element->GetView() : nullptr; view != nullptr && view->IsVisible() &&
-                                                                     !view->HasFocus()) {
+  InlineDrawable* element =
+      index != kNoPage && areas->At(index).object ? areas->At(index).object->GetElement() : nullptr;
+  if (View* view = element != nullptr ? element->GetView() : nullptr;
+      view != nullptr && view->IsVisible() && !view->HasFocus()) {
     view->SetFocus();
   }
   if (drawing) {
-    EndUpdate();
+    m_site.EndUpdate();
   }
 }
 
-void Paginator::RestoreFocusLink() {
+void PageLinks::RestoreFocusLink() {
   if (m_rememberedFocus != kNoPage) {
     SetFocusLink(m_rememberedFocus, false, false);
+  }
+}
+
+void PageLinks::DrawFocus(PageSlot& slot, DrawingSurface& surface) {
+  const PageRecord* record = m_site.FindPageRecord(slot.start);
+  std::uint32_t focused = record != nullptr ? record->focusedLink : kNoPage;
+  if (focused != kNoPage && focused >= slot.areas.Count()) {
+    focused = slot.areas.Count() == 0 ? kNoPage : slot.areas.Count() - 1;
+  }
+  if (focused != kNoPage && !slot.areas.At(focused).object) {
+    slot.areas.At(focused).Draw(surface);
   }
 }
 
