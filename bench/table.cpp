@@ -57,7 +57,7 @@ class PagedTable {
     m_paginator.SetDisplaySettings(settings);
     m_paginator.SetMeasurer(&m_surface.Measurer());
     m_paginator.SetSurface(&m_surface.Surface());
-    m_paginator.SetIconSource(&m_icons);
+    m_paginator.Tables().SetIconSource(&m_icons);
     (void)m_paginator.SetPageRect(nubrio::Rect{0, 0, 240, 320});
     m_ready = m_paginator.ApplyLayout() && m_paginator.LayOutCurrentPage() != nullptr;
   }

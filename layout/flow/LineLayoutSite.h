@@ -14,6 +14,7 @@
 
 namespace nubrio {
 
+class ClippedTables;
 class ItemSource;
 class TextMeasurer;
 
@@ -28,9 +29,9 @@ class LineLayoutSite {
   [[nodiscard]] virtual TextMeasurer* GetMeasurer() const = 0;
   [[nodiscard]] virtual const DisplaySettings& GetDisplaySettings() const = 0;
   [[nodiscard]] virtual ItemSource* GetReader() const = 0;
-  // The window of a table seen in visible; false when tables are not
-  // clipped.
-  [[nodiscard]] virtual bool GetTableVisibleRect(const Rect& visible, Rect& out) const = 0;
+  // The tables the page clips, which give the window a table is seen
+  // through.
+  [[nodiscard]] virtual ClippedTables& Tables() = 0;
 };
 
 }  // namespace nubrio

@@ -13,6 +13,7 @@
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
 #include "layout/style/StoredTagView.h"
+#include "layout/table/ClippedTables.h"
 
 namespace nubrio {
 namespace {
@@ -151,7 +152,7 @@ bool PageBuilder::LayOutPage(PageRecord& record, PageSlot& slot) {
     pageEnd = std::max(record.start, pageEnd == kNoPage ? record.start : pageEnd);
   }
   FillSlot(slot, record, page, pageEnd);
-  if (!m_site.BuildTableEntries(slot)) {
+  if (!m_site.Tables().BuildTableEntries(slot)) {
     slot.Empty();
     return false;
   }

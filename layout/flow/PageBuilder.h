@@ -28,8 +28,8 @@ class PageSlot;
 
 // What page building reads of the pages' owner besides line layout: the
 // columns, the ranges a page may not split, the document's length, the
-// surface's drawing context around the layout, the clipped tables of a
-// page laid out, and the page count once the last page is found.
+// surface's drawing context around the layout, and the page count once
+// the last page is found (the clipped tables it reads as line layout does).
 class PageBuildSite : public LineLayoutSite {
  public:
   [[nodiscard]] virtual std::uint32_t GetColumnCount() const = 0;
@@ -38,7 +38,6 @@ class PageBuildSite : public LineLayoutSite {
   [[nodiscard]] virtual std::uint32_t GetSourceLength() const = 0;
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;
-  [[nodiscard]] virtual bool BuildTableEntries(PageSlot& slot) = 0;
   virtual void NotePageLaidOut(const PageSlot& slot) = 0;
 };
 

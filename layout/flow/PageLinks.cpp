@@ -5,6 +5,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/View.h"
 #include "layout/flow/PageSlot.h"
+#include "layout/table/ClippedTables.h"
 
 namespace nubrio {
 
@@ -17,7 +18,7 @@ bool PageLinks::BuildLinkAreas(PageSlot& slot) {
   }
   m_rememberedFocus = kNoPage;
   slot.areas.SetCount(0);
-  if (!m_site.AddTableScrollLinks(slot) || !AppendLinkAreas(slot, m_site.GetLinkAreaSources())) {
+  if (!m_tables.AddTableScrollLinks(slot) || !AppendLinkAreas(slot, m_site.GetLinkAreaSources())) {
     slot.areas.SetCount(0);
     return false;
   }

@@ -18,6 +18,7 @@
 
 namespace nubrio {
 
+class ClippedTables;
 class DrawingSurface;
 class PageSlot;
 
@@ -37,14 +38,12 @@ class LinkSite {
   virtual void EndUpdate() = 0;
   // What the page's areas are made of besides its flow.
   [[nodiscard]] virtual LinkAreaSources GetLinkAreaSources() const = 0;
-  // Appends the controls of the page's clipped tables; false when memory
-  // ran out.
-  [[nodiscard]] virtual bool AddTableScrollLinks(PageSlot& slot) = 0;
 };
 
 class PageLinks {
  public:
-  explicit PageLinks(LinkSite& site) : m_site(site) {}
+  // The clipped tables' controls are the first areas of a page.
+  PageLinks(LinkSite& site, ClippedTables& tables) : m_site(site), m_tables(tables) {}
   PageLinks(const PageLinks&) = delete;
   PageLinks& operator=(const PageLinks&) = delete;
 
@@ -70,6 +69,7 @@ class PageLinks {
 
  private:
   LinkSite& m_site;
+  ClippedTables& m_tables;
   std::uint32_t m_rememberedFocus = kNoPage;
 };
 

@@ -110,6 +110,10 @@ void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
   Invalidate(2);
 }
 
+SideMargins Paginator::GetSideMargins() const {
+  return SideMargins{m_marginLeft, m_marginRight, m_marginMode == MarginMode::kInForce};
+}
+
 LinkAreaSources Paginator::GetLinkAreaSources() const {
   LinkAreaSources sources;
   sources.annotations = m_annotations;
@@ -136,7 +140,7 @@ bool Paginator::ApplyLayout() {
     m_pages.SetHomeFound();
   }
   ComputeColumns();
-  LoadIcons();
+  m_tables.LoadIcons();
   Invalidate(1);
   if (m_currentStart == kNoPage) {
     m_currentStart = m_pages.Home().start;

@@ -41,6 +41,7 @@
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
+#include "layout/table/ClippedTables.h"
 
 namespace nubrio {
 
@@ -53,7 +54,6 @@ class DrawingSurface;
 class InlineDrawable;
 class ItemSource;
 class PageFlow;
-class PageIconSource;
 class TextMeasurer;
 class Theme;
 struct PageLayout;
@@ -83,7 +83,11 @@ inline constexpr std::uint8_t kKeepSteps = 255;
 
 enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
 
-class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSite, public LinkSite {
+class Paginator : public FlowStyleSite,
+                  public PageBuildSite,
+                  public SelectionSite,
+                  public LinkSite,
+                  public TableSite {
  public:
   static constexpr std::uint32_t kMaxColumns = 4;
   static constexpr std::uint32_t kListSize = PageList::kCapacity;
@@ -221,38 +225,16 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
   // The page's click areas and the focus among them (PageLinks.h).
   [[nodiscard]] PageLinks& Links() { return m_links; }
 
-  // Clipped tables (layout/table/TableScrolling.cpp). The controls show
-  // only when the icon source gives all three icons.
-  static constexpr std::uint32_t kSelectedTables = 0xFFFFFFFF;
-  static constexpr std::uint32_t kSelectedOrAllTables = 0xFFFFFFFE;
-  void SetIconSource(PageIconSource* source) { m_icons = source; }
-  // The window of a table seen in visible (its part inside the band): less
-  // the room of the controls on either side. False without the icons.
-  [[nodiscard]] bool GetTableVisibleRect(const Rect& visible, Rect& out) const override;
-  [[nodiscard]] bool GetTableControlRects(const Rect& visible, Rect& icon, Rect& back, Rect& forward) const;
-  // Flips the selection of the current page's table at position, or with
-  // kSelectedTables sets every table to the opposite of the first one's.
-  void ToggleTableSelection(std::uint32_t position);
-  // Moves the table at position (kSelectedTables: the selected ones;
-  // kSelectedOrAllTables: those, or all when none is selected) by the
-  // delta, held within its range; true when any moved.
-  [[nodiscard]] bool ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, std::uint32_t position,
-                                  bool fromCommitted = false);
-  void CommitTableScroll();
-  // The selection's drawing is never kept beside the page: nothing to let go.
-  void ResetPageSelectionCache() {}
-  // Where the table's content stands against its window's origin.
-  [[nodiscard]] bool GetTableContentOrigin(std::uint32_t position, Point& out);
-  // The table whose window holds the point; true when it is selected.
-  [[nodiscard]] bool HitTestTable(const Point& point, std::uint32_t& position);
-  [[nodiscard]] const TypedPagedArray<TableScrollEntry>* GetTableEntries();
+  // The tables the page clips, their controls and scrolling
+  // (layout/table/ClippedTables.h).
+  [[nodiscard]] ClippedTables& Tables() override { return m_tables; }
 
   // The selection on the current page (layout/paint/PageSelector.h).
   [[nodiscard]] PageSelector& Selection() { return m_selector; }
 
   // Painting (layout/paint/PaginatorPaint.cpp). Page index kNoPage is the
   // current page. True when a page's flow was painted.
-  bool PaintSlot(bool full, std::uint32_t pageStart);
+  bool PaintSlot(bool full, std::uint32_t pageStart) override;
   void ClearPage(const PageSlot* slot);
 
   // Around drawing and measuring: the first begin takes the surface's
@@ -328,16 +310,8 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
   [[nodiscard]] PageRecord* FindScrollBase(std::uint32_t from, std::int32_t code);
   [[nodiscard]] std::uint32_t FindLineAtOffset(PageRecord& record, std::int32_t lineOffset);
 
-  // Clipped tables (layout/table/TableScrolling.cpp).
-  void LoadIcons();
-  [[nodiscard]] bool BuildTableEntries(PageSlot& slot) override;
-  [[nodiscard]] bool AddTableScrollLinks(PageSlot& slot) override;
-  void MoveTableContent(PageSlot& slot, std::uint32_t position, const Point& delta);
-  void DrawTableFrame(const PageSlot& slot, const TableScrollEntry& entry);
-
- public:
-  void DrawTableControls(const PageSlot& slot, const Rect* clip);
-  [[nodiscard]] InlineDrawable* TableIcon(std::uint32_t index) const;
+  // What the clipped tables read.
+  [[nodiscard]] SideMargins GetSideMargins() const override;
 
  private:
   // What the page's click areas read.
@@ -358,16 +332,16 @@ class Paginator : public FlowStyleSite, public PageBuildSite, public SelectionSi
   PageBuilder m_pageBuilder{*this, m_flowBuilder, m_replayer};
   // The selection on the current page.
   PageSelector m_selector{*this};
+  // The tables the page clips.
+  ClippedTables m_tables{*this};
   // The current page's click areas and its focus.
-  PageLinks m_links{*this};
+  PageLinks m_links{*this, m_tables};
   ItemSource* m_source = nullptr;
   TextMeasurer* m_measurer = nullptr;
   DrawingSurface* m_surface = nullptr;
   const Theme* m_theme = nullptr;
   AnnotationFile* m_annotations = nullptr;
   Document* m_document = nullptr;
-  PageIconSource* m_icons = nullptr;
-  RefPtr<InlineDrawable> m_tableIcons[3];
   PageListener* m_listener;
   PageListener m_defaultListener;
   std::uint32_t m_updateDepth = 0;

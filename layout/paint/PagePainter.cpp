@@ -90,7 +90,7 @@ bool PagePainter::Paint() {
     at.Advance();
   }
   EndTables(0);
-  m_paginator.DrawTableControls(m_slot, nullptr);
+  m_paginator.Tables().DrawTableControls(m_slot, nullptr);
   DrawObjects();
   DrawMarksBefore(PlacedMark::kAtEnd);
   DrawBookmarkCorner();

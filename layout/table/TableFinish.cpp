@@ -3,6 +3,7 @@
 // page, and the cells' lines moved into their cells.
 #include <algorithm>
 
+#include "layout/table/ClippedTables.h"
 #include "layout/table/TableBox.h"
 #include "layout/table/TableLayout.h"
 
@@ -278,7 +279,7 @@ Point TableLayout::PlaceTable(std::int32_t tableWidth, std::int32_t height, std:
     }
     const bool clipped = visible.width < tableWidth || visible.height < height;
     Rect window;
-    if (clipped && m_site.GetTableVisibleRect(visible, window)) {
+    if (clipped && m_site.Tables().GetTableVisibleRect(visible, window)) {
       table.visible = visible;
       table.window = window;
       origin = Point{window.x, window.y};

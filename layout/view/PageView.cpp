@@ -234,7 +234,7 @@ void PageView::OnBroadcast(std::uint32_t code) {
 // move, and the page is painted again.
 void PageView::ScrollTables(std::int32_t dx, std::int32_t dy) {
   if (Paginator* paginator = m_owner.GetPaginator()) {
-    (void)paginator->ScrollTables(dx, dy, true, Paginator::kSelectedOrAllTables);
+    (void)paginator->Tables().ScrollTables(dx, dy, true, ClippedTables::kSelectedOrAllTables);
   }
 }
 

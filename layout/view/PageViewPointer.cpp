@@ -24,9 +24,9 @@ bool PageView::OnPointerDown(const Point& point) {
   }
   Paginator* paginator = m_owner.GetPaginator();
   std::uint32_t table = 0;
-  if (paginator != nullptr && paginator->HitTestTable(point, table)) {
+  if (paginator != nullptr && paginator->Tables().HitTestTable(point, table)) {
     m_tableDrag = true;
-    paginator->CommitTableScroll();
+    paginator->Tables().CommitTableScroll();
     m_dragOrigin = point;
     CapturePointer(false);
     return true;
@@ -91,8 +91,8 @@ bool PageView::OnPointerMove(bool buttonDown, const Point& point) {
   if (m_tableDrag && buttonDown) {
     // Twice the pen's way, from where the drag began.
     if (paginator != nullptr) {
-      (void)paginator->ScrollTables(2 * (m_dragOrigin.x - point.x), 2 * (m_dragOrigin.y - point.y), true,
-                                    Paginator::kSelectedTables, true);
+      (void)paginator->Tables().ScrollTables(2 * (m_dragOrigin.x - point.x), 2 * (m_dragOrigin.y - point.y),
+                                             true, ClippedTables::kSelectedTables, true);
     }
     return true;
   }
@@ -133,9 +133,8 @@ bool PageView::OnPointerUp(const Point& point) {
   if (m_tableDrag) {
     m_tableDrag = false;
     if (Paginator* paginator = m_owner.GetPaginator()) {
-      (void)paginator->ScrollTables(2 * (m_dragOrigin.x - point.x), 2 * (m_dragOrigin.y - point.y), true,
-                                    Paginator::kSelectedTables, true);
-      paginator->ResetPageSelectionCache();
+      (void)paginator->Tables().ScrollTables(2 * (m_dragOrigin.x - point.x), 2 * (m_dragOrigin.y - point.y),
+                                             true, ClippedTables::kSelectedTables, true);
     }
     m_owner.Invalidate();
     return true;

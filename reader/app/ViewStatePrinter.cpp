@@ -68,7 +68,7 @@ bool PrintTableState(std::ostream& out) {
   PageContent* page = view != nullptr ? view->GetPageContent() : nullptr;
   Paginator* paginator =
       page != nullptr && view->GetCurrentContent() == page ? page->GetLayoutPaginator() : nullptr;
-  const TypedPagedArray<TableScrollEntry>* tables = paginator != nullptr ? paginator->GetTableEntries() : nullptr;
+  const TypedPagedArray<TableScrollEntry>* tables = paginator != nullptr ? paginator->Tables().GetTableEntries() : nullptr;
   if (tables == nullptr) {
     out << "tables none\n";
     return true;

@@ -224,11 +224,11 @@ bool HostCommandRunner::MoveTable(const HostCommand& command) {
   }
   const auto position = static_cast<std::uint32_t>(table);
   if (command.Count() == 1) {
-    paginator->ToggleTableSelection(position);
+    paginator->Tables().ToggleTableSelection(position);
     return true;
   }
   std::int32_t offset = 0;
-  return command.GetInteger(1, offset) && paginator->ScrollTables(offset, 0, true, position);
+  return command.GetInteger(1, offset) && paginator->Tables().ScrollTables(offset, 0, true, position);
 }
 
 // The commands that reach outside the program: each ends in a recorded

@@ -50,7 +50,7 @@ bool LayoutDocument::Open(std::ostream& err, const char* command) {
   m_paginator->SetSurface(&m_surface.Surface());
   m_pictures = std::make_unique<DocumentPictures>(*m_document, m_documents.manager);
   m_paginator->SetPictureOpener(m_pictures.get());
-  m_paginator->SetIconSource(&m_icons);
+  m_paginator->Tables().SetIconSource(&m_icons);
   (void)m_paginator->SetPageRect(Rect{0, 0, m_options.width, m_options.height});
   const int* margins = m_options.margins;
   m_paginator->SetMargins(margins[0], margins[1], margins[2], margins[3], true);

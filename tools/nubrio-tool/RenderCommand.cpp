@@ -124,7 +124,7 @@ std::string Hex(platform::COLORREF colour) {
 // A scroll of the page's clipped tables and where each stands after it.
 void WriteScroll(Paginator& paginator, bool moved, std::ostream& out) {
   out << "scroll moved=" << (moved ? 1 : 0) << '\n';
-  const TypedPagedArray<TableScrollEntry>* entries = paginator.GetTableEntries();
+  const TypedPagedArray<TableScrollEntry>* entries = paginator.Tables().GetTableEntries();
   for (std::uint32_t i = 0; entries != nullptr && i < entries->Count(); ++i) {
     const TableScrollEntry& entry = entries->Get(i);
     out << "table " << entry.position << " offset=" << entry.current.x << ',' << entry.current.y
@@ -170,7 +170,7 @@ int RunRender(ToolInvocation& call) {
     }
     (void)paginator.PaintSlot(true, kNoPage);
     for (const Point& scroll : options.scrolls) {
-      WriteScroll(paginator, paginator.ScrollTables(scroll.x, scroll.y, true, Paginator::kSelectedOrAllTables),
+      WriteScroll(paginator, paginator.Tables().ScrollTables(scroll.x, scroll.y, true, ClippedTables::kSelectedOrAllTables),
                   call.out);
     }
     const std::string path = (std::filesystem::path(options.folder) / ("page-" + std::to_string(page) + ".png")).string();

@@ -36,7 +36,7 @@ PagedText::PagedText(std::string_view utf8, ReaderKind kind, const PageSetup& se
   settings.lineSpacing = setup.lineSpacing;
   m_paginator->SetDisplaySettings(settings);
   m_paginator->SetPictureOpener(setup.pictures);
-  m_paginator->SetIconSource(setup.icons);
+  m_paginator->Tables().SetIconSource(setup.icons);
   m_paginator->SetMeasurer(&m_surface.Measurer());
   m_paginator->SetSurface(&m_surface.Surface());
   (void)m_paginator->SetPageRect(Rect{0, 0, setup.width, setup.height});

@@ -240,24 +240,24 @@ TEST(TableLayout, ScrollingStopsAtTheEnds) {
                  ReaderKind::kMarkup, setup);
   Paginator& paginator = text.GetPaginator();
   ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
-  const auto* entries = paginator.GetTableEntries();
+  const auto* entries = paginator.Tables().GetTableEntries();
   ASSERT_NE(entries, nullptr);
   ASSERT_EQ(entries->Count(), 2u);
-  EXPECT_TRUE(paginator.ScrollTables(1000, 0, false, Paginator::kSelectedOrAllTables));
+  EXPECT_TRUE(paginator.Tables().ScrollTables(1000, 0, false, ClippedTables::kSelectedOrAllTables));
   EXPECT_EQ(entries->Get(0).current.x, entries->Get(0).maximum.x);
   EXPECT_EQ(entries->Get(1).current.x, entries->Get(1).maximum.x);
-  EXPECT_FALSE(paginator.ScrollTables(10, 0, false, Paginator::kSelectedOrAllTables));
-  paginator.ToggleTableSelection(entries->Get(1).position);
-  EXPECT_TRUE(paginator.ScrollTables(-1000, 0, false, Paginator::kSelectedOrAllTables));
+  EXPECT_FALSE(paginator.Tables().ScrollTables(10, 0, false, ClippedTables::kSelectedOrAllTables));
+  paginator.Tables().ToggleTableSelection(entries->Get(1).position);
+  EXPECT_TRUE(paginator.Tables().ScrollTables(-1000, 0, false, ClippedTables::kSelectedOrAllTables));
   EXPECT_EQ(entries->Get(0).current.x, entries->Get(0).maximum.x);
   EXPECT_EQ(entries->Get(1).current.x, 0);
   std::uint32_t position = 0;
   Point origin;
-  ASSERT_TRUE(paginator.GetTableContentOrigin(entries->Get(0).position, origin));
+  ASSERT_TRUE(paginator.Tables().GetTableContentOrigin(entries->Get(0).position, origin));
   EXPECT_EQ(origin.x, -entries->Get(0).maximum.x);
   // The selected table's window answers a press; the other does not.
-  EXPECT_FALSE(paginator.HitTestTable(Point{100, 8}, position));
-  EXPECT_TRUE(paginator.HitTestTable(Point{100, 24}, position));
+  EXPECT_FALSE(paginator.Tables().HitTestTable(Point{100, 8}, position));
+  EXPECT_TRUE(paginator.Tables().HitTestTable(Point{100, 24}, position));
   EXPECT_EQ(position, entries->Get(1).position);
 }
 

@@ -51,7 +51,7 @@ TEST(MoveTable, TheControlsLinksSelectAndScrollAClippedTable) {
     ReaderView& view = *application.GetDocumentWindow()->GetView();
     Paginator* paginator = view.GetPageContent() != nullptr ? view.GetPageContent()->GetLayoutPaginator() : nullptr;
     ASSERT_NE(paginator, nullptr);
-    const TypedPagedArray<TableScrollEntry>* tables = paginator->GetTableEntries();
+    const TypedPagedArray<TableScrollEntry>* tables = paginator->Tables().GetTableEntries();
     ASSERT_NE(tables, nullptr);
     ASSERT_EQ(tables->Count(), 1u);
     const TableScrollEntry& table = tables->Get(0);

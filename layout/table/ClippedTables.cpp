@@ -1,15 +1,14 @@
-// Tables the page clips: each is seen through a window beside three
-// controls (the table icon, which selects it, and two arrows), scrolled by
-// the script links of the controls, by keys and by the pen. The content of
-// a scrolled table moves in the page's flow, so that painting, links and
-// selection all find it where it is shown.
+// The clipped tables' windows and controls, their entries and links, and
+// their scrolling.
+#include "layout/table/ClippedTables.h"
+
 #include <algorithm>
 #include <string>
 
 #include "gui/image/IconFactory.h"
 #include "gui/surface/DrawingSurface.h"
 #include "layout/flow/PageIconSource.h"
-#include "layout/flow/Paginator.h"
+#include "layout/flow/PageSlot.h"
 #include "layout/markup/ClickArea.h"
 
 namespace nubrio {
@@ -51,33 +50,36 @@ void TableScrollEntry::SetLimit(const Point& limit, bool grow) {
   }
 }
 
-// Without a source of its own the paginator takes the program's icons, as
-// its other controls do; without those there are no controls.
-void Paginator::LoadIcons() {
+// Without a source of its own the tables take the program's icons, as the
+// page's other controls do; without those there are no controls.
+void ClippedTables::LoadIcons() {
   const std::uint32_t codes[3] = {kTableIconCode, kScrollBackIconCode, kScrollForwardIconCode};
   for (std::uint32_t i = 0; i < 3; ++i) {
     m_tableIcons[i].Adopt(m_icons != nullptr ? m_icons->CreateIcon(codes[i]) : nubrio::CreateIcon(codes[i]));
   }
 }
 
-InlineDrawable* Paginator::TableIcon(std::uint32_t index) const { return index < 3 ? m_tableIcons[index].Get() : nullptr; }
+InlineDrawable* ClippedTables::TableIcon(std::uint32_t index) const {
+  return index < 3 ? m_tableIcons[index].Get() : nullptr;
+}
 
-bool Paginator::GetTableVisibleRect(const Rect& visible, Rect& out) const {
+bool ClippedTables::GetTableVisibleRect(const Rect& visible, Rect& out) const {
   if (!m_tableIcons[0] || !m_tableIcons[1] || !m_tableIcons[2]) {
     return false;
   }
   const Size icon = IconSize(m_tableIcons[0].Get());
   const Size back = IconSize(m_tableIcons[1].Get());
-  const std::int32_t left = std::max(std::max(icon.width, back.width) + kControlPadding - m_marginLeft, 0);
-  std::int32_t right = back.width + kControlPadding - m_marginRight;
-  if (m_marginMode == MarginMode::kInForce && right < 0) {
+  const SideMargins margins = m_site.GetSideMargins();
+  const std::int32_t left = std::max(std::max(icon.width, back.width) + kControlPadding - margins.left, 0);
+  std::int32_t right = back.width + kControlPadding - margins.right;
+  if (margins.inForce && right < 0) {
     right = 0;
   }
   out = Rect{visible.x + left, visible.y, std::max(0, visible.width - left - right), visible.height};
   return true;
 }
 
-bool Paginator::GetTableControlRects(const Rect& visible, Rect& icon, Rect& back, Rect& forward) const {
+bool ClippedTables::GetTableControlRects(const Rect& visible, Rect& icon, Rect& back, Rect& forward) const {
   if (!m_tableIcons[0] || !m_tableIcons[1] || !m_tableIcons[2]) {
     return false;
   }
@@ -96,7 +98,7 @@ bool Paginator::GetTableControlRects(const Rect& visible, Rect& icon, Rect& back
 
 // One entry per table shown through a window, in flow order; its largest
 // offset is its content less its window.
-bool Paginator::BuildTableEntries(PageSlot& slot) {
+bool ClippedTables::BuildTableEntries(PageSlot& slot) {
   slot.tables.SetCount(0);
   for (std::uint32_t i = 0; i < slot.flow.RecordCount(FlowKind::kTable); ++i) {
     const auto* table = static_cast<const TableRecord*>(slot.flow.RecordAt(FlowKind::kTable, i));
@@ -111,8 +113,8 @@ bool Paginator::BuildTableEntries(PageSlot& slot) {
       at.Advance();
     }
     entry.position = at.Position();
-    entry.SetLimit(Point{table->contentWidth - table->window.width, table->contentHeight - table->window.height},
-                   false);
+    entry.SetLimit(
+        Point{table->contentWidth - table->window.width, table->contentHeight - table->window.height}, false);
     if (slot.tables.Append(entry) == PagedArray::kNoIndex) {
       return false;
     }
@@ -122,7 +124,7 @@ bool Paginator::BuildTableEntries(PageSlot& slot) {
 
 // The script links of a clipped table's controls: the icon selects it, the
 // arrows scroll it back and forward.
-bool Paginator::AddTableScrollLinks(PageSlot& slot) {
+bool ClippedTables::AddTableScrollLinks(PageSlot& slot) {
   FlowCursor at;
   at.Init(slot.flow, true);
   for (; !at.AtEnd(); at.Advance()) {
@@ -142,7 +144,8 @@ bool Paginator::AddTableScrollLinks(PageSlot& slot) {
       const std::string digits = std::to_string(kArrowStep);
       return std::u16string(digits.begin(), digits.end());
     }();
-    const std::u16string texts[3] = {u"move_table(" + number + u")", u"move_table(" + number + u",-" + step + u")",
+    const std::u16string texts[3] = {u"move_table(" + number + u")",
+                                     u"move_table(" + number + u",-" + step + u")",
                                      u"move_table(" + number + u"," + step + u")"};
     for (std::uint32_t i = 0; i < 3; ++i) {
       if (rects[i].IsEmpty()) {
@@ -166,14 +169,14 @@ bool Paginator::AddTableScrollLinks(PageSlot& slot) {
   return true;
 }
 
-const TypedPagedArray<TableScrollEntry>* Paginator::GetTableEntries() {
-  PageSlot* slot = GetCurrentSlot();
+const TypedPagedArray<TableScrollEntry>* ClippedTables::GetTableEntries() {
+  PageSlot* slot = m_site.GetCurrentSlot();
   return slot != nullptr ? &slot->tables : nullptr;
 }
 
 // The table's content items move by delta: its cells, their lines and the
 // tables inside them, up to the table's end.
-void Paginator::MoveTableContent(PageSlot& slot, std::uint32_t position, const Point& delta) {
+void ClippedTables::MoveTableContent(PageSlot& slot, std::uint32_t position, const Point& delta) {
   FlowCursor at;
   at.Init(slot.flow, true);
   while (!at.AtEnd() && !(at.Kind() == FlowKind::kTable && at.Position() == position)) {
@@ -207,14 +210,14 @@ void Paginator::MoveTableContent(PageSlot& slot, std::uint32_t position, const P
   }
 }
 
-void Paginator::ToggleTableSelection(std::uint32_t position) {
-  PageSlot* slot = GetCurrentSlot();
+void ClippedTables::ToggleTableSelection(std::uint32_t position) {
+  PageSlot* slot = m_site.GetCurrentSlot();
   if (slot == nullptr || slot->tables.Count() == 0) {
     return;
   }
   const bool all = position == kSelectedTables;
   const bool value = !slot->tables.Get(0).selected;
-  BeginUpdate();
+  m_site.BeginUpdate();
   for (std::uint32_t i = 0; i < slot->tables.Count(); ++i) {
     TableScrollEntry& entry = slot->tables.At(i);
     if (!all && entry.position != position) {
@@ -223,12 +226,12 @@ void Paginator::ToggleTableSelection(std::uint32_t position) {
     entry.selected = all ? value : !entry.selected;
     DrawTableFrame(*slot, entry);
   }
-  EndUpdate();
+  m_site.EndUpdate();
 }
 
-bool Paginator::ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, std::uint32_t position,
-                             bool fromCommitted) {
-  PageSlot* slot = GetCurrentSlot();
+bool ClippedTables::ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, std::uint32_t position,
+                                 bool fromCommitted) {
+  PageSlot* slot = m_site.GetCurrentSlot();
   if (slot == nullptr) {
     return false;
   }
@@ -239,14 +242,15 @@ bool Paginator::ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, std:
   bool moved = false;
   for (std::uint32_t i = 0; i < slot->tables.Count(); ++i) {
     TableScrollEntry& entry = slot->tables.At(i);
-    const bool chosen = position == kSelectedTables       ? entry.selected
+    const bool chosen = position == kSelectedTables        ? entry.selected
                         : position == kSelectedOrAllTables ? (entry.selected || !anySelected)
                                                            : entry.position == position;
     if (!chosen) {
       continue;
     }
     const Point base = fromCommitted ? entry.committed : entry.current;
-    const Point next{Clamp(std::int64_t{base.x} + dx, entry.maximum.x), Clamp(std::int64_t{base.y} + dy, entry.maximum.y)};
+    const Point next{Clamp(std::int64_t{base.x} + dx, entry.maximum.x),
+                     Clamp(std::int64_t{base.y} + dy, entry.maximum.y)};
     const Point move{next.x - entry.current.x, next.y - entry.current.y};
     if (move.x == 0 && move.y == 0) {
       continue;
@@ -259,22 +263,22 @@ bool Paginator::ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, std:
     // The links and the painter's state follow the content.
     slot->areasBuilt = false;
     if (redraw) {
-      (void)PaintSlot(true, kNoPage);
+      (void)m_site.PaintSlot(true, kNoPage);
     }
   }
   return moved;
 }
 
-void Paginator::CommitTableScroll() {
-  if (PageSlot* slot = GetCurrentSlot()) {
+void ClippedTables::CommitTableScroll() {
+  if (PageSlot* slot = m_site.GetCurrentSlot()) {
     for (std::uint32_t i = 0; i < slot->tables.Count(); ++i) {
       slot->tables.At(i).committed = slot->tables.Get(i).current;
     }
   }
 }
 
-bool Paginator::GetTableContentOrigin(std::uint32_t position, Point& out) {
-  PageSlot* slot = GetCurrentSlot();
+bool ClippedTables::GetTableContentOrigin(std::uint32_t position, Point& out) {
+  PageSlot* slot = m_site.GetCurrentSlot();
   if (slot == nullptr) {
     return false;
   }
@@ -288,8 +292,8 @@ bool Paginator::GetTableContentOrigin(std::uint32_t position, Point& out) {
   return false;
 }
 
-bool Paginator::HitTestTable(const Point& point, std::uint32_t& position) {
-  PageSlot* slot = GetCurrentSlot();
+bool ClippedTables::HitTestTable(const Point& point, std::uint32_t& position) {
+  PageSlot* slot = m_site.GetCurrentSlot();
   if (slot == nullptr || slot->tables.Count() == 0) {
     return false;
   }
@@ -311,8 +315,9 @@ bool Paginator::HitTestTable(const Point& point, std::uint32_t& position) {
 
 // The icon's frame: red around a selected table's icon, the page's
 // background around the others.
-void Paginator::DrawTableFrame(const PageSlot& slot, const TableScrollEntry& entry) {
-  if (m_surface == nullptr) {
+void ClippedTables::DrawTableFrame(const PageSlot& slot, const TableScrollEntry& entry) {
+  DrawingSurface* surface = m_site.GetSurface();
+  if (surface == nullptr) {
     return;
   }
   FlowCursor at;
@@ -330,16 +335,15 @@ void Paginator::DrawTableFrame(const PageSlot& slot, const TableScrollEntry& ent
   if (entry.selected) {
     colour.Set(255, 0, 0);
   } else {
-    colour = slot.background.IsNone() ? m_settings.pageColor : slot.background;
+    colour = slot.background.IsNone() ? m_site.GetDisplaySettings().pageColor : slot.background;
   }
-  m_surface->SetForeColor(colour);
-  m_surface->DrawRect(icon, false);
+  surface->SetForeColor(colour);
+  surface->DrawRect(icon, false);
 }
 
-// The controls of every clipped table on the page: the icon, its frame
-// when selected, and each arrow while the table can move that way.
-void Paginator::DrawTableControls(const PageSlot& slot, const Rect* clip) {
-  if (m_surface == nullptr) {
+void ClippedTables::DrawTableControls(const PageSlot& slot, const Rect* clip) {
+  DrawingSurface* surface = m_site.GetSurface();
+  if (surface == nullptr) {
     return;
   }
   for (std::uint32_t i = 0; i < slot.tables.Count(); ++i) {
@@ -360,9 +364,9 @@ void Paginator::DrawTableControls(const PageSlot& slot, const Rect* clip) {
         continue;
       }
       const Size size = IconSize(m_tableIcons[k].Get());
-      const Rect place{rects[k].x + (rects[k].width - size.width) / 2, rects[k].y + (rects[k].height - size.height) / 2,
-                       size.width, size.height};
-      (void)m_tableIcons[k]->Draw(*m_surface, place, clip);
+      const Rect place{rects[k].x + (rects[k].width - size.width) / 2,
+                       rects[k].y + (rects[k].height - size.height) / 2, size.width, size.height};
+      (void)m_tableIcons[k]->Draw(*surface, place, clip);
     }
     if (entry.selected) {
       DrawTableFrame(slot, entry);
