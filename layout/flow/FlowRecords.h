@@ -145,8 +145,6 @@ struct CellRecord {
 
 // Kind 7: a text run, measured by the line builder.
 struct TextRunRecord {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
   StringSlice text;
@@ -166,8 +164,6 @@ inline constexpr std::uint8_t kObjectJoinsLink = 0x08;
 
 // Kind 9: an inline object (picture, rule, form control, anchor marker).
 struct InlineObjectRecord {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t marginX = 1;

@@ -28,7 +28,6 @@ void PageSlot::Empty() {
   markerRect = Rect{};
   painted = false;
   objectCursor = FlowCursor{};
-  tracker.reset();
 }
 
 }  // namespace nubrio

@@ -6,7 +6,6 @@
 // from which the next page starts.
 
 #include <cstdint>
-#include <memory>
 
 #include "core/containers/ObjectPagedArray.h"
 #include "core/containers/TypedPagedArray.h"
@@ -112,8 +111,6 @@ class PageSlot {
 
   bool painted = false;
   FlowCursor objectCursor;
-  // What the painter styles runs by: the highlights and notes over them.
-  std::unique_ptr<AnnotationTracker> tracker;
 };
 
 }  // namespace nubrio

@@ -34,25 +34,23 @@ PagePainter::PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot
 
 bool PagePainter::Paint() {
   m_nextMark = 0;
-  m_objectPlaces.FreePages();
-  for (std::uint32_t i = 0; i < m_slot.flow.RecordCount(FlowKind::kInlineObject); ++i) {
-    if (m_objectPlaces.Append(Point{0, 0}) == PagedArray::kNoIndex) {
-      return false;
-    }
+  if (!ResetPlaces(m_objectPlaces, m_slot.flow.RecordCount(FlowKind::kInlineObject)) ||
+      !ResetPlaces(m_runPlaces, m_slot.flow.RecordCount(FlowKind::kTextRun))) {
+    return false;
   }
   m_paginator.ClearPage(&m_slot);
+  // Only a page that holds annotations is followed along them, afresh at
+  // each paint: what the page showed before is no guide to what it holds
+  // now.
+  m_tracker.reset();
   AnnotationFile* file = m_paginator.GetAnnotationFile();
-  if (file != nullptr) {
-    BookmarkKey key;
-    if (file->FindBookmark(m_slot.start, m_slot.end, key) != AnnotationFile::kNotFound) {
-      if (!m_slot.tracker) {
-        m_slot.tracker.reset(new (std::nothrow) AnnotationTracker());
-      }
-      if (m_slot.tracker) {
-        const std::uint32_t* words = m_paginator.GetDisplaySettings().markWords;
-        m_slot.tracker->Init(file, words[0], words[1], words[2]);
-        (void)m_slot.tracker->Update(m_slot.start, false);
-      }
+  BookmarkKey key;
+  if (file != nullptr && file->FindBookmark(m_slot.start, m_slot.end, key) != AnnotationFile::kNotFound) {
+    m_tracker.reset(new (std::nothrow) AnnotationTracker());
+    if (m_tracker) {
+      const std::uint32_t* words = m_paginator.GetDisplaySettings().markWords;
+      m_tracker->Init(file, words[0], words[1], words[2]);
+      (void)m_tracker->Update(m_slot.start, false);
     }
   }
   TextStyle style = m_slot.baseText;
@@ -203,6 +201,20 @@ void PagePainter::PaintBackgrounds(const FlowCursor& lineCursor, const TextStyle
   FillSpan(spanColour, spanStart, walker.X(), line);
 }
 
+bool PagePainter::ResetPlaces(TypedPagedArray<Point>& places, std::uint32_t count) {
+  places.FreePages();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (places.Append(Point{0, 0}) == PagedArray::kNoIndex) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Point PagePainter::RunPlace(std::uint32_t run) const {
+  return run < m_runPlaces.Count() ? m_runPlaces.Get(run) : Point{0, 0};
+}
+
 void PagePainter::ApplyStyle(const TextStyle& style) {
   m_surface.SetFont(m_paginator.StyleFont(style));
   m_paginator.SelectStyleColor(style.color);
@@ -211,7 +223,7 @@ void PagePainter::ApplyStyle(const TextStyle& style) {
 
 void PagePainter::TrackAnnotations(std::uint32_t position, const TextStyle& base, TextStyle& styled) {
   styled = base;
-  AnnotationTracker* tracker = m_slot.tracker.get();
+  AnnotationTracker* tracker = m_tracker.get();
   if (tracker == nullptr) {
     return;
   }
@@ -245,15 +257,14 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
         textTop = lineTop + line.baseline - m_ascent;
         break;
       case FlowKind::kTextRun: {
-        TextRunRecord& run = m_slot.flow.TextRunAt(item.at.records[7]);
-        run.x = item.x;
-        run.y = textTop;
+        const TextRunRecord& run = m_slot.flow.GetTextRun(item.at.records[7]);
+        m_runPlaces.At(item.at.records[7]) = Point{item.x, textTop};
         if (!drawText) {
           break;
         }
         TextStyle styled;
         TrackAnnotations(item.at.Position(), style, styled);
-        const bool annotated = m_slot.tracker && m_slot.tracker->HasAny();
+        const bool annotated = m_tracker && m_tracker->HasAny();
         m_surface.SetBackColor(ColourUnder(style, line));
         if (annotated) {
           ApplyStyle(styled);

@@ -9,10 +9,12 @@
 // laid out, its marks found and its link areas built before.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/containers/TypedPagedArray.h"
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
+#include "layout/flow/AnnotationTracker.h"
 #include "layout/flow/LineItemWalker.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/style/StyleRecord.h"
@@ -28,10 +30,14 @@ class PagePainter {
 
   // False when the surface stopped the painting or memory ran out.
   [[nodiscard]] bool Paint();
+  // Where the last paint put the top left of a text run's text (by
+  // record); {0,0} for a run it did not reach.
+  [[nodiscard]] Point RunPlace(std::uint32_t run) const;
 
  private:
   static constexpr std::uint32_t kMaxClippedDepth = 16;
 
+  [[nodiscard]] static bool ResetPlaces(TypedPagedArray<Point>& places, std::uint32_t count);
   void BeginTable(const TableRecord& table);
   // Closes the tables open beyond depth.
   void EndTables(std::uint32_t depth);
@@ -68,10 +74,13 @@ class PagePainter {
   RgbColor m_outerColour[kMaxClippedDepth];
   // The first of the slot's note marks not drawn yet.
   std::uint32_t m_nextMark = 0;
-  // Where the text pass put each inline object of the flow (by record), for
-  // the object pass: the painter keeps placement of its own and writes none
-  // into the page.
+  // Where the text pass put each inline object and each text run of the
+  // flow (by record), the objects for the object pass: the painter keeps
+  // placement of its own and writes none into the page.
   TypedPagedArray<Point> m_objectPlaces;
+  TypedPagedArray<Point> m_runPlaces;
+  // The highlights and notes over the runs, on a page that holds any.
+  std::unique_ptr<AnnotationTracker> m_tracker;
 };
 
 }  // namespace nubrio

@@ -95,7 +95,7 @@ TEST(ReducedPicture, OnlyAReducedPictureWithoutLinkOffersTheWholePicture) {
 
 // The painter draws the pictures where the page shows them, side by side on
 // the line below the text, without writing into the laid-out page: their
-// records read the same after painting.
+// records (which hold no place) read the same after painting.
 TEST(ReducedPicture, PaintingPlacesThePicturesWithoutWritingIntoThePage) {
   Pictures pictures;
   test::PageSetup setup;
@@ -110,14 +110,14 @@ TEST(ReducedPicture, PaintingPlacesThePicturesWithoutWritingIntoThePage) {
   std::vector<Rect> before;
   for (std::uint32_t i = 0; i < count; ++i) {
     const InlineObjectRecord& object = slot->flow.GetInlineObject(i);
-    before.push_back(Rect{object.x, object.y, object.width, object.height});
+    before.push_back(Rect{0, 0, object.width, object.height});
   }
   (void)paged.GetSurface().Surface().SetVisible(true);
   (void)paged.GetSurface().Backend().RunUntilIdle();
   ASSERT_TRUE(paginator.PaintSlot(true, kNoPage));
   for (std::uint32_t i = 0; i < count; ++i) {
     const InlineObjectRecord& object = slot->flow.GetInlineObject(i);
-    EXPECT_EQ((Rect{object.x, object.y, object.width, object.height}), before[i]) << "picture " << i;
+    EXPECT_EQ((Rect{0, 0, object.width, object.height}), before[i]) << "picture " << i;
   }
   ASSERT_EQ(pictures.opened.size(), 2u);
   const Rect first = pictures.opened[0]->drawnAt;

@@ -9,6 +9,7 @@
 #include "layout/flow/LineItemWalker.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ClickArea.h"
+#include "layout/paint/PagePainter.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/PngFile.h"
 #include "tests/layout/support/PagedText.h"
@@ -30,6 +31,7 @@ class MemoryAnnotations final : public AnnotationFile {
   };
   explicit MemoryAnnotations(std::vector<Entry> entries) : m_entries(std::move(entries)) {}
   ~MemoryAnnotations() override = default;
+  void Clear() { m_entries.clear(); }
 
   [[nodiscard]] std::uint32_t FindBookmark(std::uint32_t position, std::uint32_t limit, BookmarkKey& key) override {
     for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
@@ -126,12 +128,20 @@ TEST(PagePainter, TextInAndAfterFramedTablesIsGlyphsNotBoxes) {
       ReaderKind::kMarkup, setup);
   Shown(text);
   ASSERT_TRUE(text.GetPaginator().PaintSlot(true, kNoPage));
+  PageSlot* slot = text.GetPaginator().GetCurrentSlot();
+  ASSERT_NE(slot, nullptr);
+  // Painted once more by a painter of our own, which tells where it put
+  // each run's text.
+  ASSERT_NE(text.GetPaginator().GetSurface(), nullptr);
+  PagePainter painter(text.GetPaginator(), *text.GetPaginator().GetSurface(), *slot);
+  text.GetPaginator().BeginUpdate();
+  const bool painted = painter.Paint();
+  text.GetPaginator().EndUpdate();
+  ASSERT_TRUE(painted);
   std::vector<std::uint32_t> pixels;
   std::string error;
   ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
   const int width = text.GetPaginator().GetPageRect().width;
-  PageSlot* slot = text.GetPaginator().GetCurrentSlot();
-  ASSERT_NE(slot, nullptr);
   int runs = 0;
   FlowCursor at;
   for (at.Init(slot->flow, true); !at.AtEnd(); at.Advance()) {
@@ -149,7 +159,8 @@ TEST(PagePainter, TextInAndAfterFramedTablesIsGlyphsNotBoxes) {
       ++runs;
       std::uint32_t black = 0;
       std::uint32_t all = 0;
-      for (int y = run.y; y < run.y + walker.Line().height; ++y) {
+      const std::int32_t top = painter.RunPlace(item.at.records[7]).y;
+      for (int y = top; y < top + walker.Line().height; ++y) {
         for (int x = item.x; x < item.x + item.width; ++x) {
           ++all;
           black += (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -179,6 +190,30 @@ TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
   ASSERT_TRUE(tip.target);
   EXPECT_EQ(tip.target->kind, LinkKind::kScript);
   EXPECT_EQ(std::u16string(tip.target->text.View()), u"display_tip(\"say \\\"hi\\\"\",1)");
+  text.GetPaginator().SetAnnotationFile(nullptr);
+  (void)annotations->Release();
+}
+
+// The screen after painting the current page again as it stands.
+std::vector<std::uint32_t> Repainted(PagedText& text) {
+  std::vector<std::uint32_t> pixels;
+  std::string error;
+  EXPECT_TRUE(text.GetPaginator().PaintSlot(true, kNoPage));
+  EXPECT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
+  return pixels;
+}
+
+// A page is followed along the annotations it holds when it is painted, not
+// along those it held when painted before: a highlight that ran on past the
+// page's end and is then taken away is not painted again.
+TEST(PagePainter, AnAnnotationTakenAwayIsNotPaintedAgain) {
+  PagedText text(kStyles, ReaderKind::kMarkup);
+  const std::vector<std::uint32_t> plain = Repainted(Shown(text));
+  MemoryAnnotations* annotations = new MemoryAnnotations({{kAnnotationHighlight, 0, 0x7FFFFFFF, 6}});
+  text.GetPaginator().SetAnnotationFile(annotations);
+  EXPECT_NE(Repainted(text), plain) << "the highlight is painted";
+  annotations->Clear();
+  EXPECT_EQ(Repainted(text), plain) << "the highlight is gone";
   text.GetPaginator().SetAnnotationFile(nullptr);
   (void)annotations->Release();
 }
