@@ -76,13 +76,39 @@ bool NearbySearch::Applies(const IndexReader& index) {
   return !index.GetCollation().codeForm && index.GetHeaderView().ligatures.empty();
 }
 
+bool NearbySearch::View(uint32_t record) {
+  m_view = m_index.DataRecordView(record);
+  if (m_view == nullptr) return false;
+  m_viewRecord = record;
+  if (m_countedRecord != record) {
+    const uint32_t end = record < m_index.GetDataRecordCount() ? m_index.OrdinalFromPosition({record + 1, 0})
+                                                               : m_index.GetEntryCount();
+    m_counted = end - m_index.OrdinalFromPosition({record, 0});
+    m_countedRecord = record;
+  }
+  return true;
+}
+
 int NearbySearch::Compare(std::span<const uint8_t> key, const IndexPosition& position) {
-  const KeyBytes stored = m_index.KeyAt(position.record, position.entry);
+  if ((m_view == nullptr || position.record != m_viewRecord) && !View(position.record)) return kOutside;
+  const KeyBytes stored = m_view->KeyOf(position.entry);
   if (stored.data() == nullptr) return kOutside;
   return m_plainBytes ? CompareBytes(key, stored, 0) : CompareKeys(key, stored, m_index.GetCollation(), 0);
 }
 
+int32_t NearbySearch::Move(IndexPosition& position, int32_t delta) {
+  if (m_view != nullptr && position.record == m_viewRecord) {
+    const int64_t entry = int64_t{position.entry} + delta;
+    if (position.entry < m_counted && entry >= 0 && entry < m_counted) {
+      position.entry = static_cast<uint32_t>(entry);
+      return 0;
+    }
+  }
+  return m_index.MovePosition(position, delta);
+}
+
 bool NearbySearch::Find(std::span<const uint8_t> key, IndexPosition& position) {
+  m_view = nullptr;
   bool equal = false;
   if (!m_last.IsSentinel() && (FindNear(key, position, equal) || FindInRecordNear(key, position, equal))) {
     m_last = position;
@@ -110,7 +136,7 @@ bool NearbySearch::FindNear(std::span<const uint8_t> key, IndexPosition& positio
   for (int32_t step = 1; distance == 0; step *= 2) {
     if (step > kLongestStep) return false;
     IndexPosition probe = m_last;
-    if (m_index.MovePosition(probe, forward ? step : -step) != 0) return false;
+    if (Move(probe, forward ? step : -step) != 0) return false;
     const int order = Compare(key, probe);
     if (order == kOutside) return false;
     if (forward == (order > 0)) {
@@ -126,7 +152,7 @@ bool NearbySearch::FindNear(std::span<const uint8_t> key, IndexPosition& positio
   while (distance > 1) {
     const int32_t half = distance / 2;
     IndexPosition middle = below;
-    if (m_index.MovePosition(middle, half) != 0) return false;
+    if (Move(middle, half) != 0) return false;
     const int order = Compare(key, middle);
     if (order == kOutside) return false;
     if (order <= 0) {
@@ -148,14 +174,9 @@ bool NearbySearch::FindNear(std::span<const uint8_t> key, IndexPosition& positio
 // comes before the key.
 bool NearbySearch::FindInRecordNear(std::span<const uint8_t> key, IndexPosition& position, bool& equal) {
   const uint32_t record = FindRecordNear(m_index, key, m_last.record);
-  if (record == 0) return false;
-  const IndexPosition first{record, 0};
-  const uint32_t firstOrdinal = m_index.OrdinalFromPosition(first);
-  const uint32_t end = record < m_index.GetDataRecordCount() ? m_index.OrdinalFromPosition({record + 1, 0})
-                                                             : m_index.GetEntryCount();
-  if (firstOrdinal >= end) return false;
+  if (record == 0 || !View(record) || m_counted == 0) return false;
   uint32_t low = 0;
-  uint32_t high = end - firstOrdinal;  // the entry at high is at or after the key
+  uint32_t high = m_counted;  // the entry at high is at or after the key
   int atHigh = kOutside;
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
@@ -170,8 +191,8 @@ bool NearbySearch::FindInRecordNear(std::span<const uint8_t> key, IndexPosition&
   }
   if (atHigh == kOutside) return false;  // every entry of the record is before the key
   if (high == 0 && record > 1) {
-    IndexPosition before = first;
-    if (m_index.MovePosition(before, -1) != 0 || Compare(key, before) <= 0) return false;
+    IndexPosition before{record, 0};
+    if (Move(before, -1) != 0 || Compare(key, before) <= 0) return false;
   }
   position = {record, high};
   equal = atHigh == 0;

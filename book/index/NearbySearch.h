@@ -15,6 +15,7 @@
 namespace nubrio {
 
 class IndexReader;
+struct IndexRecordView;
 
 class NearbySearch {
  public:
@@ -35,10 +36,25 @@ class NearbySearch {
   // Further away: a search of the records near the last one.
   [[nodiscard]] bool FindInRecordNear(std::span<const uint8_t> key, IndexPosition& position, bool& equal);
   [[nodiscard]] int Compare(std::span<const uint8_t> key, const IndexPosition& position);
+  // As IndexReader::MovePosition; a move inside the viewed record is
+  // worked out here.
+  [[nodiscard]] int32_t Move(IndexPosition& position, int32_t delta);
+  // The record's view and its counted entries taken; false when it does
+  // not load.
+  [[nodiscard]] bool View(uint32_t record);
 
   IndexReader& m_index;
   bool m_plainBytes;  // keys compare as bytes, with no table
   IndexPosition m_last = IndexPosition::None();
+  // The data record one search compares entries of, read without loading
+  // it again for each entry. Dropped when a search starts: between
+  // searches other callers may load another record into the view.
+  const IndexRecordView* m_view = nullptr;
+  uint32_t m_viewRecord = 0;
+  // The entries the index counts in m_countedRecord (its ordinals stay as
+  // they are while the index is open).
+  uint32_t m_countedRecord = 0;
+  uint32_t m_counted = 0;
 };
 
 }  // namespace nubrio
