@@ -95,6 +95,16 @@ bool RuleCodesSortFirst(const IndexReader& reader) {
   return collation.byteWeights == nullptr && !collation.codeForm && reader.GetHeaderView().ligatures.empty();
 }
 
+// Rules of the common shape whose key is the probe of the inflected tail
+// and a rule code take the probe's letters off the word: the forms they
+// make begin with the rest of it, and are looked for among the entries
+// that do.
+void ExpectStem(NearbySearch& nearby, std::span<const uint8_t> probe, std::span<const uint8_t> word) {
+  if (probe.empty() || probe[0] != Code(RuleCode::kTailOfInflected)) return;
+  const size_t strip = probe.size() - 1;
+  if (strip < word.size()) nearby.ExpectPrefix(word.first(word.size() - strip));
+}
+
 void ReadAllValues(IndexEntryReader& entry, uint32_t tag, std::vector<uint32_t>& values, uint32_t& perEntry) {
   values.clear();
   perEntry = 0;
@@ -167,6 +177,7 @@ bool WordLookup::FindByHeldRules(std::span<const uint8_t> word, int32_t codePage
 
 void WordLookup::TryHeldRulesOfProbe(std::span<const uint8_t> probe, size_t at, std::span<const uint8_t> word,
                                      int32_t codePage, std::vector<IndexPosition>& out, bool& found) {
+  ExpectStem(m_nearby, probe, word);
   for (; at < m_keys->Size(); ++at) {
     if (!Step()) return;
     const std::span<const uint8_t> key = m_keys->KeyOf(at);
@@ -214,6 +225,7 @@ void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, IndexPosition p
                                  std::span<const uint8_t> word, int32_t codePage,
                                  std::vector<IndexPosition>& out, bool& found) {
   if (position.IsNone() && !FindFirstWithPrefix(probe, position)) return;
+  ExpectStem(m_nearby, probe, word);
   const bool codesFirst = RuleCodesSortFirst(*m_inflections);
   while (!position.IsSentinel()) {
     if (!Step()) return;

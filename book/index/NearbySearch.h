@@ -11,6 +11,7 @@
 #include <span>
 
 #include "book/index/IndexPosition.h"
+#include "book/index/PrefixRun.h"
 
 namespace nubrio {
 
@@ -28,13 +29,26 @@ class NearbySearch {
   // equals the key, the position the first of their run; else where the
   // key would go.
   [[nodiscard]] bool Find(std::span<const uint8_t> key, IndexPosition& position);
+  // Keys that begin with the prefix are to be found among the entries
+  // that begin with it, read on first need while they are few (in an index
+  // of plain byte keys; else keys are searched for as before).
+  void ExpectPrefix(std::span<const uint8_t> prefix);
 
  private:
+  // Find without the prefix's run.
+  [[nodiscard]] bool Search(std::span<const uint8_t> key, IndexPosition& position);
+  // The run of the expected prefix read, or refused.
+  void ReadRun();
+  [[nodiscard]] bool IsAfterRun(const IndexPosition& position);
   // The first entry at or after the key when it lies within reach of the
   // entry found last; false when it does not.
   [[nodiscard]] bool FindNear(std::span<const uint8_t> key, IndexPosition& position, bool& equal);
-  // Further away: a search of the records near the last one.
-  [[nodiscard]] bool FindInRecordNear(std::span<const uint8_t> key, IndexPosition& position, bool& equal);
+  // Further away or from nowhere: a search of the record found (0 for
+  // none) from the header's last keys.
+  [[nodiscard]] bool FindInRecord(std::span<const uint8_t> key, uint32_t record, IndexPosition& position,
+                                  bool& equal);
+  // The key of the entry (no data when it does not read).
+  [[nodiscard]] std::span<const uint8_t> StoredKey(const IndexPosition& position);
   [[nodiscard]] int Compare(std::span<const uint8_t> key, const IndexPosition& position);
   // As IndexReader::MovePosition; a move inside the viewed record is
   // worked out here.
@@ -55,6 +69,7 @@ class NearbySearch {
   // they are while the index is open).
   uint32_t m_countedRecord = 0;
   uint32_t m_counted = 0;
+  PrefixRun m_run;
 };
 
 }  // namespace nubrio
