@@ -159,7 +159,7 @@ void NearbySearch::ReadRun() {
   while (!IsAfterRun(at)) {
     if (!m_run.Add(StoredKey(at), at)) return;
     if (Move(at, 1) != 0) {
-      at = IndexPosition::PastEnd();
+      ++at.entry;  // after the last entry, where the general search puts keys past it
       break;
     }
   }

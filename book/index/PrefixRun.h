@@ -37,7 +37,8 @@ class PrefixRun {
   // The next entry of the run; false (the run refused) when its key does
   // not read (no data), does not fit or comes before the one added last.
   [[nodiscard]] bool Add(std::span<const uint8_t> key, const IndexPosition& position);
-  // Every entry is in; `after` is the entry after the run (or past the end).
+  // Every entry is in; `after` is the entry after the run (at the index's
+  // end, the place after its last entry).
   void Finish(const IndexPosition& after);
   // The run is not kept (too long or unreadable): keys are searched for.
   void Refuse() { m_state = State::kRefused; }
