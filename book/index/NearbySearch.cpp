@@ -113,8 +113,11 @@ KeyBytes NearbySearch::StoredKey(const IndexPosition& position) {
   return m_view->KeyOf(position.entry);
 }
 
+// The view's check is repeated here rather than called: a search spends
+// most of its time in this function.
 int NearbySearch::Compare(std::span<const uint8_t> key, const IndexPosition& position) {
-  const KeyBytes stored = StoredKey(position);
+  if ((m_view == nullptr || position.record != m_viewRecord) && !View(position.record)) return kOutside;
+  const KeyBytes stored = m_view->KeyOf(position.entry);
   if (stored.data() == nullptr) return kOutside;
   return m_plainBytes ? CompareBytes(key, stored, 0) : CompareKeys(key, stored, m_index.GetCollation(), 0);
 }
