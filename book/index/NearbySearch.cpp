@@ -180,11 +180,11 @@ bool NearbySearch::Search(std::span<const uint8_t> key, IndexPosition& position)
   bool equal = false;
   // From nowhere, plain byte keys are searched for here too: the general
   // search weighs them through the collation and walks ties entry by entry.
-  const bool searched = m_last.IsSentinel()
-                            ? m_plainBytes && FindInRecord(key, FindRecord(m_index, true, key), position, equal)
-                            : FindNear(key, position, equal) ||
-                                  FindInRecord(key, FindRecordNear(m_index, m_plainBytes, key, m_last.record),
-                                               position, equal);
+  const bool searched =
+      m_last.IsSentinel()
+          ? m_plainBytes && FindInRecord(key, FindRecord(m_index, true, key), position, equal)
+          : FindNear(key, position, equal) ||
+                FindInRecord(key, FindRecordNear(m_index, m_plainBytes, key, m_last.record), position, equal);
   if (searched) {
     m_last = position;
     return equal;
