@@ -116,6 +116,10 @@ KeyBytes IndexReader::KeyAt(uint32_t record, uint32_t entry) {
   return m_data.KeyOf(entry);
 }
 
+const IndexRecordView* IndexReader::DataRecordView(uint32_t record) {
+  return LoadDataRecord(record) ? &m_data : nullptr;
+}
+
 bool IndexReader::EntryDataAt(uint32_t record, uint32_t entry, std::span<const uint8_t>& data) {
   KeyBytes key;
   uint32_t afterKey = 0;

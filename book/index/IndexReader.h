@@ -83,6 +83,10 @@ class IndexReader {
   [[nodiscard]] bool Search(std::span<const uint8_t> key, IndexPosition& position, const IndexSearchOptions& options);
   // The key of an entry, empty when the entry does not exist.
   [[nodiscard]] KeyBytes KeyAt(uint32_t record, uint32_t entry);
+  // Data record n (1 to N) loaded and parsed, for a search that reads many
+  // of its entries; null when it does not load. The view is the reader's
+  // own: it shows another record after the next call that may load one.
+  [[nodiscard]] const IndexRecordView* DataRecordView(uint32_t record);
   // The entry's bytes from its control bytes to the end of its record;
   // false when the entry does not exist.
   [[nodiscard]] bool EntryDataAt(uint32_t record, uint32_t entry, std::span<const uint8_t>& data);

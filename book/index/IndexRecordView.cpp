@@ -113,31 +113,6 @@ void IndexRecordView::ReadCodeTables(const RecordBytes& in) {
   }
 }
 
-bool IndexRecordView::EntryAt(uint32_t index, KeyBytes& key, uint32_t& afterKey) const {
-  if (index >= entryCount) return false;
-  RecordBytes in(bytes);
-  const uint32_t at = ReadBigEndian16(idxt + size_t{index} * 2);
-  uint32_t keyLength = 0;
-  uint32_t lengthBytes = HasU16KeyLengths() ? 2 : 1;
-  if (lengthBytes == 2) {
-    if (!in.ReadBe16(at, keyLength)) return false;
-  } else {
-    if (!in.Has(at, 1)) return false;
-    keyLength = bytes[at];
-  }
-  const uint64_t keyAt = uint64_t{at} + lengthBytes;
-  if (!in.Has(keyAt, keyLength)) return false;
-  key = bytes.subspan(static_cast<size_t>(keyAt), keyLength);
-  afterKey = static_cast<uint32_t>(keyAt + keyLength);
-  return true;
-}
-
-KeyBytes IndexRecordView::KeyOf(uint32_t index) const {
-  KeyBytes key;
-  uint32_t afterKey = 0;
-  return EntryAt(index, key, afterKey) ? key : KeyBytes();
-}
-
 uint32_t IndexRecordView::DataRecordEntryCount(uint32_t index) const {
   KeyBytes key;
   uint32_t afterKey = 0;

@@ -5,6 +5,7 @@
 
 #include "book/index/IndexCollation.h"
 #include "book/index/KeyComparison.h"
+#include "core/stream/ByteOrder.h"
 
 namespace nubrio {
 
@@ -45,10 +46,25 @@ struct IndexRecordView {
   [[nodiscard]] bool HasU16KeyLengths() const { return indexType == 3; }
 
   // Entry `index`: its key and the offset of what follows the key. False
-  // when either runs past the record.
-  [[nodiscard]] bool EntryAt(uint32_t index, KeyBytes& key, uint32_t& afterKey) const;
-  // The key of entry `index`, empty when unreadable.
-  [[nodiscard]] KeyBytes KeyOf(uint32_t index) const;
+  // when either runs past the record. Inline: searches read many entries.
+  [[nodiscard]] bool EntryAt(uint32_t index, KeyBytes& key, uint32_t& afterKey) const {
+    if (index >= entryCount) return false;
+    const uint64_t at = ReadBigEndian16(idxt + size_t{index} * 2);
+    const uint64_t lengthBytes = HasU16KeyLengths() ? 2 : 1;
+    if (at + lengthBytes > bytes.size()) return false;
+    const uint64_t keyLength = lengthBytes == 2 ? ReadBigEndian16(bytes.data() + at) : bytes[at];
+    const uint64_t keyAt = at + lengthBytes;
+    if (keyLength > bytes.size() - keyAt) return false;
+    key = bytes.subspan(static_cast<size_t>(keyAt), static_cast<size_t>(keyLength));
+    afterKey = static_cast<uint32_t>(keyAt + keyLength);
+    return true;
+  }
+  // The key of entry `index`, empty (no data) when unreadable.
+  [[nodiscard]] KeyBytes KeyOf(uint32_t index) const {
+    KeyBytes key;
+    uint32_t afterKey = 0;
+    return EntryAt(index, key, afterKey) ? key : KeyBytes();
+  }
   // In a header record: the entry count of the data record that entry
   // `index` describes (0 when unreadable).
   [[nodiscard]] uint32_t DataRecordEntryCount(uint32_t index) const;

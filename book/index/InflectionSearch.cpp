@@ -29,7 +29,7 @@ constexpr size_t kLongestForm = 256;
 constexpr size_t kShortestStem = 2;
 
 struct Probe {
-  std::array<uint8_t, kProbeRoom> bytes{};
+  std::array<uint8_t, kProbeRoom> bytes;  // the first `length` are set
   size_t length = 0;
   size_t shortest = 1;  // the probe is also tried cut down to this length
 
@@ -49,41 +49,42 @@ constexpr uint8_t Code(RuleCode code) { return static_cast<uint8_t>(code); }
 // copy k letters are left out for a word of k letters or fewer.
 constexpr size_t kMostProbes = 5 + 2 * kLongestCopy;
 struct Probes {
-  std::array<Probe, kMostProbes> items{};
+  std::array<Probe, kMostProbes> items;
   size_t count = 0;
 
   [[nodiscard]] std::span<const Probe> All() const { return {items.data(), count}; }
   Probe& Add() { return items[count++]; }
 };
 
-Probes ProbesOf(std::span<const uint8_t> word) {
+// Only the probes whose first code some rule key begins with are made.
+template <typename Leads>
+Probes ProbesOf(std::span<const uint8_t> word, Leads leads) {
   Probes probes;
-  Probe* probe = &probes.Add();
-  probe->Push(Code(RuleCode::kTailOfInflected));
-  probe->PushReversed(word);
-  for (uint8_t single : {Code(RuleCode::kTailOfBase), Code(RuleCode::kHeadOfBase)}) {
-    probe = &probes.Add();
-    probe->Push(single);
-    if (single == Code(RuleCode::kHeadOfBase)) {
-      for (uint8_t b : word) probe->Push(b);
-    }
+  auto add = [&](uint8_t code, size_t shortest) -> Probe* {
+    if (!leads(code)) return nullptr;
+    Probe& probe = probes.Add();
+    probe.length = 0;
+    probe.shortest = shortest;
+    probe.Push(code);
+    return &probe;
+  };
+  if (Probe* probe = add(Code(RuleCode::kTailOfInflected), 1)) probe->PushReversed(word);
+  (void)add(Code(RuleCode::kTailOfBase), 1);
+  if (Probe* probe = add(Code(RuleCode::kHeadOfBase), 1)) {
+    for (uint8_t b : word) probe->Push(b);
   }
-  for (uint8_t single : {Code(RuleCode::kHeadOfInflected), Code(RuleCode::kCopyNone)}) {
-    probes.Add().Push(single);
-  }
+  for (uint8_t single : {Code(RuleCode::kHeadOfInflected), Code(RuleCode::kCopyNone)}) (void)add(single, 1);
   for (size_t k = 1; k <= kLongestCopy; ++k) {
     if (word.size() <= k) continue;
-    probe = &probes.Add();
-    probe->Push(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k));
-    probe->Push(Code(RuleCode::kTailOfInflected));
-    probe->PushReversed(word.first(word.size() - k));
-    probe->shortest = 2;
+    if (Probe* probe = add(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k), 2)) {
+      probe->Push(Code(RuleCode::kTailOfInflected));
+      probe->PushReversed(word.first(word.size() - k));
+    }
   }
   for (size_t k = 1; k <= kLongestCopy; ++k) {
-    probe = &probes.Add();
-    probe->Push(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k));
-    probe->Push(Code(RuleCode::kTailOfBase));
-    probe->shortest = 2;
+    if (Probe* probe = add(static_cast<uint8_t>(Code(RuleCode::kCopyNone) + k), 2)) {
+      probe->Push(Code(RuleCode::kTailOfBase));
+    }
   }
   return probes;
 }
@@ -93,6 +94,16 @@ Probes ProbesOf(std::span<const uint8_t> word) {
 bool RuleCodesSortFirst(const IndexReader& reader) {
   const IndexCollation& collation = reader.GetCollation();
   return collation.byteWeights == nullptr && !collation.codeForm && reader.GetHeaderView().ligatures.empty();
+}
+
+// Rules of the common shape whose key is the probe of the inflected tail
+// and a rule code take the probe's letters off the word: the forms they
+// make begin with the rest of it, and are looked for among the entries
+// that do.
+void ExpectStem(NearbySearch& nearby, std::span<const uint8_t> probe, std::span<const uint8_t> word) {
+  if (probe.empty() || probe[0] != Code(RuleCode::kTailOfInflected)) return;
+  const size_t strip = probe.size() - 1;
+  if (strip < word.size()) nearby.ExpectPrefix(word.first(word.size() - strip));
 }
 
 void ReadAllValues(IndexEntryReader& entry, uint32_t tag, std::vector<uint32_t>& values, uint32_t& perEntry) {
@@ -123,9 +134,8 @@ bool WordLookup::FindBySuffixRules(std::span<const uint8_t> key, int32_t codePag
   }
   bool found = false;
   std::array<IndexPosition, kProbeRoom + 1> starts{};
-  const Probes probes = ProbesOf(word);
+  const Probes probes = ProbesOf(word, [&](uint8_t code) { return leading[code]; });
   for (const Probe& probe : probes.All()) {
-    if (!leading[probe.bytes[0]]) continue;
     starts.fill(IndexPosition::None());
     size_t longest = probe.length;
     if (byteOrder) {
@@ -147,9 +157,8 @@ bool WordLookup::FindByHeldRules(std::span<const uint8_t> word, int32_t codePage
                                  std::vector<IndexPosition>& out) {
   bool found = false;
   std::array<size_t, kProbeRoom + 1> starts{};
-  const Probes probes = ProbesOf(word);
+  const Probes probes = ProbesOf(word, [&](uint8_t code) { return m_keys->Leads(code); });
   for (const Probe& probe : probes.All()) {
-    if (!m_keys->Leads(probe.bytes[0])) continue;
     size_t longest = 0;
     size_t from = 0;
     for (size_t length = probe.shortest; length <= probe.length; ++length) {
@@ -167,6 +176,7 @@ bool WordLookup::FindByHeldRules(std::span<const uint8_t> word, int32_t codePage
 
 void WordLookup::TryHeldRulesOfProbe(std::span<const uint8_t> probe, size_t at, std::span<const uint8_t> word,
                                      int32_t codePage, std::vector<IndexPosition>& out, bool& found) {
+  ExpectStem(m_nearby, probe, word);
   for (; at < m_keys->Size(); ++at) {
     if (!Step()) return;
     const std::span<const uint8_t> key = m_keys->KeyOf(at);
@@ -214,6 +224,7 @@ void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, IndexPosition p
                                  std::span<const uint8_t> word, int32_t codePage,
                                  std::vector<IndexPosition>& out, bool& found) {
   if (position.IsNone() && !FindFirstWithPrefix(probe, position)) return;
+  ExpectStem(m_nearby, probe, word);
   const bool codesFirst = RuleCodesSortFirst(*m_inflections);
   while (!position.IsSentinel()) {
     if (!Step()) return;

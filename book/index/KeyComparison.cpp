@@ -69,18 +69,6 @@ int CompareByWeight(const Key& a, const Key& b, uint32_t limit) {
 
 }  // namespace
 
-int CompareBytes(KeyBytes a, KeyBytes b, uint32_t limit) {
-  if (limit != 0 && b.size() > limit) b = b.first(limit);
-  if (a.empty()) return b.empty() ? 0 : -1;
-  if (b.empty()) return 1;
-  const size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < common; ++i) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 const std::array<uint8_t, 256>& SearchFoldedBytes() {
   static const std::array<uint8_t, 256> folded = [] {
     std::array<uint8_t, 256> bytes{};

@@ -16,8 +16,17 @@ namespace nubrio {
 
 using KeyBytes = std::span<const uint8_t>;
 
-// Plain byte order. A limit (non-zero) cuts b to that many bytes.
-[[nodiscard]] int CompareBytes(KeyBytes a, KeyBytes b, uint32_t limit);
+// Plain byte order. A limit (non-zero) cuts b to that many bytes. Inline:
+// the searches of plain byte keys compare many of them.
+[[nodiscard]] inline int CompareBytes(KeyBytes a, KeyBytes b, uint32_t limit) {
+  if (limit != 0 && b.size() > limit) b = b.first(limit);
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
 
 // Every byte folded for search, worked out once: pattern tests weigh each
 // character of every key they pass.

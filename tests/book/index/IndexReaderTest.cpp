@@ -367,6 +367,19 @@ TEST(IndexReaderModel, WalksConversionsAndSearchesEqualASortedList) {
   }
 }
 
+// The nearby search answers as the general search of keys in index form.
+void ExpectFoundAsSearched(IndexReader& reader, NearbySearch& nearby, const std::string& key,
+                           const std::string& context, IndexPosition& position) {
+  const std::vector<uint8_t> bytes(key.begin(), key.end());
+  IndexSearchOptions raw;
+  raw.raw = true;
+  IndexPosition expected;
+  const bool expectedFound = reader.Search(bytes, expected, raw);
+  ASSERT_EQ(nearby.Find(bytes, position), expectedFound) << key << " " << context;
+  ASSERT_EQ(reader.OrdinalFromPosition(position), reader.OrdinalFromPosition(expected))
+      << key << " " << context;
+}
+
 TEST(IndexReaderModel, NearbySearchesFindWhatSearchesFind) {
   // Keys one entry, a few or many away from the last one found, in either
   // direction, in equal runs (of keys folded alike), past the ends and
@@ -399,15 +412,51 @@ TEST(IndexReaderModel, NearbySearchesFindWhatSearchesFind) {
           for (size_t j = 0, length = random() % 7; j < length; ++j) key += "aAbcdgh-"[random() % 8];
           break;
       }
-      const std::vector<uint8_t> bytes(key.begin(), key.end());
-      IndexSearchOptions raw;
-      raw.raw = true;
-      IndexPosition expected;
-      const bool expectedFound = reader.Search(bytes, expected, raw);
       IndexPosition position;
-      ASSERT_EQ(nearby.Find(bytes, position), expectedFound) << key << " round " << round;
-      ASSERT_EQ(reader.OrdinalFromPosition(position), reader.OrdinalFromPosition(expected)) << key;
+      ASSERT_NO_FATAL_FAILURE(
+          ExpectFoundAsSearched(reader, nearby, key, "round " + std::to_string(round), position));
       last = std::min(reader.OrdinalFromPosition(position), total - 1);
+    }
+  }
+}
+
+TEST(IndexReaderModel, PrefixRunsFindWhatSearchesFind) {
+  // Plain byte keys of the letters a-c share prefixes in runs of every
+  // length: empty, a few across a record's end, at the index's end, and
+  // longer than a run keeps. Keys covered by the expected prefix and keys
+  // outside it are looked up in turn.
+  std::mt19937 random(2047);
+  for (int round = 0; round < 24; ++round) {
+    std::vector<std::string> keys;
+    for (size_t i = 0, count = 1 + random() % 400; i < count; ++i) {
+      std::string key;
+      for (size_t j = 0, length = 1 + random() % 6; j < length; ++j) key += "abc"[random() % 3];
+      keys.push_back(key);
+      if (random() % 5 == 0) keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<test::IndexEntryFixture> entries;
+    for (const std::string& key : keys)
+      entries.push_back({std::vector<uint8_t>(key.begin(), key.end()), {{1, {0}}}});
+    test::IndexFixtureOptions options;
+    options.maxRecordBytes = 60 + random() % 200;
+    auto database = test::DatabaseOfRecords(test::BuildIndex(entries, options));
+    IndexReader reader;
+    ASSERT_TRUE(reader.Open(*database, 0));
+    NearbySearch nearby(reader);
+    std::string prefix;
+    for (int query = 0; query < 300; ++query) {
+      if (query % 12 == 0) {
+        prefix = keys[random() % keys.size()].substr(0, 1 + random() % 4);
+        if (random() % 4 == 0) prefix += "abcd"[random() % 4];
+        nearby.ExpectPrefix(std::vector<uint8_t>(prefix.begin(), prefix.end()));
+      }
+      std::string key = query % 3 == 2 ? keys[random() % keys.size()] : prefix;
+      for (size_t j = 0, length = random() % 3; j < length && query % 3 != 2; ++j)
+        key += "abcd"[random() % 4];
+      IndexPosition position;
+      ASSERT_NO_FATAL_FAILURE(ExpectFoundAsSearched(
+          reader, nearby, key, "prefix " + prefix + " round " + std::to_string(round), position));
     }
   }
 }
