@@ -116,7 +116,7 @@ void AreaFocus::Activate(ClickArea& area, const Point* point) {
   }
 }
 
-void AreaFocus::NavigateLinks(std::uint32_t action, bool pageEndsWithBreak) {
+void AreaFocus::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool pageEndsWithBreak) {
   // In a frame the keys first reach the page's links, then, past them, the
   // next (or previous) frame that can take the focus; without one they
   // step pages.
