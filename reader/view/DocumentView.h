@@ -135,10 +135,6 @@ class DocumentView {
   // While a word list page is shown: the entry found for a dictionary link
   // joins it, or the page says it is there already; false otherwise.
   [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
-  // Annotations (DocumentViewAnnotations.cpp).
-  [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t id);
-  [[nodiscard]] virtual bool AddNoteAtSelection(const StringSlice& text);
-  [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t id);
   [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
   [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
@@ -267,7 +263,6 @@ class DocumentView {
                                         bool notify);
   [[nodiscard]] bool IsReadableContent() const;
   [[nodiscard]] bool ReturnToPageContent(bool record, bool& contentChanged, bool& moved);
-  void SyncContentState();
 
   // The special pages: query, index and list pages made from their
   // anchors and from requests, and the search text they keep.

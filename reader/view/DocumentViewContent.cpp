@@ -298,8 +298,6 @@ ListPageView* DocumentView::GetListPage() const {
   return static_cast<ListPageView*>(m_content);
 }
 
-void DocumentView::SyncContentState() {}
-
 void DocumentView::LetContentsGo() {
   DestroySpecialContent();
   m_content = nullptr;
