@@ -52,7 +52,6 @@ class Document;
 class DocumentManager;
 class DocumentView;
 class DrawingSurface;
-class GlobalConfigFile;
 class PageContent;
 class ReaderFrame;
 class ReaderView;
@@ -99,9 +98,6 @@ class DocumentView {
   // The window's objects the view works with (none owned).
   void SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager, DrawingSurface* surface,
                 ScriptHeap* heap);
-  // The configuration whose attached flag tells the next start whether
-  // this run ended by detaching its view.
-  void SetConfigFile(GlobalConfigFile* configFile) { m_configFile = configFile; }
   [[nodiscard]] DocumentViewPart& GetViewPart() { return m_viewPart; }
   [[nodiscard]] ReaderFrame* GetReaderFrame() const { return m_frame; }
   [[nodiscard]] ReaderSettings* GetSettings() const { return m_settings; }
@@ -140,10 +136,8 @@ class DocumentView {
   [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
-  // Wires the view and opens its start state: unless mustNotRestore, the
-  // last document (when the previous run ended by detaching its view and
-  // the settings do not ask for the library) or else the library; with
-  // mustNotRestore nothing is opened.
+  // Wires the view and opens its start state (the session's) unless
+  // mustNotRestore.
   [[nodiscard]] virtual bool Attach(bool mustNotRestore);
   // The selected text's way to the controller; nothing is selected yet.
   virtual void OnSelectionDone() {}
@@ -305,7 +299,6 @@ class DocumentView {
   [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
 
  protected:
-  void SetAttachedFlag(bool attached);
   void ShowContent(SpecialContent* content, bool notify);
   void DestroySpecialContent();
   // Nothing is shown: the shown content's view leaves the container.
@@ -316,7 +309,6 @@ class DocumentView {
  private:
   friend class DocumentViewPart;
 
-  [[nodiscard]] bool OpenLastDocument();
   // Lets the page content go with its document, keeping its view.
   void RetirePageContent();
   [[nodiscard]] bool ShowPicture(std::int64_t record);
@@ -341,7 +333,6 @@ class DocumentView {
   ScriptHeap* m_heap = nullptr;
   DocumentManager* m_manager = nullptr;
   DrawingSurface* m_surface = nullptr;
-  GlobalConfigFile* m_configFile = nullptr;
   Rect m_dirtyRect{-10000, -10000, 0, 0};
   SpecialContent* m_content = nullptr;
   std::unique_ptr<SpecialContent> m_specialContent;
@@ -356,7 +347,6 @@ class DocumentView {
   std::unique_ptr<PageContent> m_pageContent;
   // The last document's page content, its document released.
   std::unique_ptr<PageContent> m_retiredPageContent;
-  bool m_attached = false;
   SpeechReader m_speechReader{*this};
   AnnotationController m_annotations{*this};
   SpecialPagePresenter m_specialPages{*this};

@@ -78,7 +78,7 @@ bool ReaderView::Attach(bool mustNotRestore) {
     m_scriptTimers.SetHost(&GetReaderFrame()->GetTimers(), this);
   }
   bool started = DocumentView::Attach(mustNotRestore);
-  SetAttachedFlag(true);
+  Session().SetAttachedFlag(true);
   return started;
 }
 
@@ -111,7 +111,7 @@ void ReaderView::Detach() {
   DocumentView::Detach();
   GetViewPart().Detach();
   m_frames.DestroyAll();
-  SetAttachedFlag(false);
+  Session().SetAttachedFlag(false);
 }
 
 bool ReaderView::NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
