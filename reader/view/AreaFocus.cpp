@@ -110,7 +110,7 @@ void AreaFocus::Activate(ClickArea& area, const Point* point) {
     return;
   }
   if (link->kind != LinkKind::kNone) {
-    (void)m_view.FollowLink(nullptr, link.Get(), point, nullptr);
+    (void)m_view.Links().Follow(nullptr, link.Get(), point, nullptr);
   } else if (!link->secondText.IsEmpty() && m_view.GetReaderFrame() != nullptr) {
     m_view.GetReaderFrame()->ShowTextPopup(link->secondText, point);
   }

@@ -33,6 +33,7 @@
 #include "reader/view/BookGuide.h"
 #include "reader/view/DocumentSession.h"
 #include "reader/view/HistoryEntry.h"
+#include "reader/view/LinkDispatcher.h"
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
 #include "reader/view/PendingLink.h"
@@ -275,11 +276,8 @@ class DocumentView {
 
   // Reading aloud.
   [[nodiscard]] SpeechReader& Speech() { return m_speechReader; }
-  // Links and host commands (DocumentViewLinks.cpp, DocumentViewCommands.cpp).
-  // Follows the link by its kind; point is where the tap was (window
-  // coordinates), or none. True when the link was handled.
-  [[nodiscard]] bool FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point,
-                                StringSlice* result);
+  // Following links by their kind.
+  [[nodiscard]] LinkDispatcher& Links() { return m_links; }
 
   // The page's scripts: their host objects, widget events, host commands
   // and the global scope.
@@ -351,6 +349,7 @@ class DocumentView {
   AnnotationController m_annotations{*this};
   SpecialPagePresenter m_specialPages{*this};
   AreaFocus m_areas{*this};
+  LinkDispatcher m_links{*this};
   BookGuide m_guide{*this};
   // Owns the two-pane window a saved place reopens.
   PlaceKeeper m_places{*this};

@@ -185,7 +185,7 @@ bool Navigator::FindNamedAnchor(const StringSlice& name, std::uint32_t& position
 bool Navigator::GoToEntry(const EntryInfo& entry) {
   RefPtr<LinkTarget> link;
   link.Adopt(MakeLinkTargetFromEntry(entry));
-  return link && m_view.FollowLink(nullptr, link.Get(), nullptr, nullptr);
+  return link && m_view.Links().Follow(nullptr, link.Get(), nullptr, nullptr);
 }
 
 bool Navigator::GoToPagePart(std::uint32_t part, std::uint32_t count) {
