@@ -21,9 +21,6 @@ namespace {
 // Back through the history, when no content takes it.
 constexpr std::uint32_t kBackCommand = 23;
 
-// Result codes of CompileNamedScript.
-constexpr std::uint32_t kNoSuchScript = 4;
-
 }  // namespace
 
 DocumentView::DocumentView() : m_viewPart(*this) {}
@@ -99,12 +96,6 @@ void DocumentView::CloseWindow() {
 bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script, const Point* /*point*/,
                                  StringSlice* result) {
   return m_scripts.RunWidgetEvent(source, script, result);
-}
-
-std::uint32_t DocumentView::CompileNamedScript(const StringSlice& /*name*/) {
-  // Scripts are compiled by the script engine's compiler, which is not
-  // built yet: no entry can be found to compile.
-  return kNoSuchScript;
 }
 
 bool DocumentView::Attach(bool mustNotRestore) { return mustNotRestore || m_session.OpenStartDocument(); }

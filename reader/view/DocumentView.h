@@ -134,7 +134,6 @@ class DocumentView {
   [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
   [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
-  [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
   // Wires the view and opens its start state (the session's) unless
@@ -150,7 +149,6 @@ class DocumentView {
   // frame word tells the frame's document apart from the host's.
   void SetFrameHost(ReaderView* host, std::uint32_t frameWord);
   [[nodiscard]] ReaderView* GetFrameHost() const { return m_frameHost; }
-  [[nodiscard]] std::uint32_t GetOwnFrameWord() const { return m_ownFrameWord; }
   // The shown content takes the keyboard focus.
   void TakeFocus();
   // Whether the view shows a frame set in place of its own content.
@@ -218,11 +216,6 @@ class DocumentView {
   // The shown page's start and end; false without page content.
   [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
   [[nodiscard]] std::int32_t GetPageStartPosition() const;
-  // From 0; 0 without page content.
-  [[nodiscard]] std::uint32_t GetCurrentPageIndex() const {
-    const std::int32_t number = GetCurrentPageNumber();
-    return number > 0 ? static_cast<std::uint32_t>(number - 1) : 0;
-  }
   [[nodiscard]] bool HasAnnotationFile() const { return m_session.GetAnnotationFile() != nullptr; }
 
   // The open document and its side file: opening, closing, the reading
@@ -240,7 +233,6 @@ class DocumentView {
   // Showing (DocumentViewPlace.cpp).
   [[nodiscard]] bool ShowDocument(Document* document, const StringSlice& anchor, bool record);
   void Reload();
-  void ReopenCurrent();
   void BeginUpdate();
   void EndUpdate();
   void Invalidate(bool erase);

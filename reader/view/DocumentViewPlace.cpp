@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "book/document/Document.h"
-#include "book/document/DocumentManager.h"
 #include "core/time/FileTimes.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
@@ -125,19 +124,6 @@ void DocumentView::RelayoutCurrentPage() {
   }
   Reload();
   OnPageShown();
-}
-
-void DocumentView::ReopenCurrent() {
-  if (!HasDocument() || m_manager == nullptr) {
-    return;
-  }
-  ParsedUrl url = m_session.GetUrl();
-  StringSlice anchor = m_session.GetUrl().GetAnchor();
-  m_session.Close();
-  RefPtr<Document> document = m_manager->GetDocument(url);
-  if (document) {
-    (void)ShowDocument(document.Get(), anchor, true);
-  }
 }
 
 void DocumentView::BeginUpdate() {
