@@ -81,7 +81,8 @@ bool AnnotationController::Create(std::uint32_t start, std::uint32_t end, std::u
   AnnotationFile* file = m_view.GetAnnotationStore();
   const bool pageShown = m_view.GetPageContent() != nullptr && m_view.GetCurrentContent() == m_view.GetPageContent() &&
                          m_view.GetPageContent()->GetPagePaginator() != nullptr;
-  const bool audioPlace = m_view.GetPageContent() != nullptr && m_view.GetContentAnchor().View() == kAudioMarker;
+  const bool audioPlace =
+      m_view.GetPageContent() != nullptr && m_view.Contents().GetAnchor().View() == kAudioMarker;
   if (file == nullptr || (!pageShown && !audioPlace)) {
     return false;
   }
@@ -224,7 +225,7 @@ void AnnotationController::MarkSelectionAsLinkSource() {
 void AnnotationController::MarkAnnotationAsLinkSource(std::uint32_t index) {
   m_link.ClearSource();
   m_link.source.url.Assign(m_view.GetUrl());
-  m_link.source.url.SetAnchor(m_view.GetContentAnchor());
+  m_link.source.url.SetAnchor(m_view.Contents().GetAnchor());
   m_link.sourceIndex = index;
   m_link.sourceMode = PendingLink::kAnnotationSource;
 }

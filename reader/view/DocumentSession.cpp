@@ -148,7 +148,7 @@ void DocumentSession::SaveReadingState(bool closing) {
   if (m_view.GetPageContent() != nullptr && positionsAllowed) {
     HistoryEntry entry;
     bool second = false;
-    if (m_view.IsReadableContent() && m_view.GetContentKind() == ContentKind::kAudioStatus) {
+    if (m_view.Contents().IsReadable() && m_view.GetContentKind() == ContentKind::kAudioStatus) {
       second = m_view.Places().SaveLocation(entry, false) &&
                file->SetReadingPosition(ReadingPosition::kSecond, entry.flags,
                                         static_cast<std::uint32_t>(entry.position), entry.state) == StoreStatus::kDone;

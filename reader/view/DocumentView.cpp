@@ -28,7 +28,7 @@ DocumentView::DocumentView() : m_viewPart(*this) {}
 DocumentView::~DocumentView() {
   m_places.ClosePaneWindow();
   m_session.Close();
-  DestroySpecialContent();
+  m_contents.DestroySpecial();
   m_navigator.ClearHistory();
   m_pageContent.reset();
   m_retiredPageContent.reset();
@@ -97,6 +97,9 @@ bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script
                                  StringSlice* result) {
   return m_scripts.RunWidgetEvent(source, script, result);
 }
+
+// A plain document view keeps no reading history; the reader's view does.
+RefPtr<TableSource> DocumentView::GetSearchHistoryRecords() { return {}; }
 
 bool DocumentView::Attach(bool mustNotRestore) { return mustNotRestore || m_session.OpenStartDocument(); }
 

@@ -10,7 +10,9 @@
 //
 // The operations live in files of their own: construction, accessors and
 // the view part here (DocumentView.cpp); showing a document and the
-// deferred repaint (DocumentViewPlace); the contents (DocumentViewContent).
+// deferred repaint (DocumentViewPlace); the page content and the shown
+// content (DocumentViewContent). Which content an anchor or a request names
+// is the content switcher's (ContentSwitcher).
 // Opening and closing a document with its side file is the session's
 // (DocumentSession); the moves between places are the navigator's
 // (Navigator), which keeps the history; saving and restoring a place is
@@ -31,6 +33,7 @@
 #include "reader/view/AnnotationController.h"
 #include "reader/view/AreaFocus.h"
 #include "reader/view/BookGuide.h"
+#include "reader/view/ContentSwitcher.h"
 #include "reader/view/DocumentSession.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/LinkDispatcher.h"
@@ -208,9 +211,6 @@ class DocumentView {
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
   [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_session.GetAnnotationFile(); }
-  // The anchor of the shown content ("$cover", "$3"...), empty for the
-  // book text at no anchor.
-  [[nodiscard]] const StringSlice& GetContentAnchor() const { return m_contentAnchor; }
   // Page numbers from 1; -1 without page content.
   [[nodiscard]] std::int32_t GetCurrentPageNumber() const;
   // The shown page's start and end; false without page content.
@@ -241,25 +241,22 @@ class DocumentView {
   [[nodiscard]] Navigator& Navigation() { return m_navigator; }
   [[nodiscard]] const Navigator& Navigation() const { return m_navigator; }
 
-  // Contents (DocumentViewContent.cpp).
-  [[nodiscard]] bool ShowAnchorContent(const StringSlice& anchor, bool keep, bool& changed, bool notify);
+  // Which content an anchor or a request names, made and shown.
+  [[nodiscard]] ContentSwitcher& Contents() { return m_contents; }
+  [[nodiscard]] const ContentSwitcher& Contents() const { return m_contents; }
+  // The view's side of its contents (DocumentViewContent.cpp): the book's
+  // page content made for the open document, the content shown in the view
+  // part (a special content stays the switcher's).
   [[nodiscard]] bool EnsurePageContent(bool flag, bool& changed);
-  // The pages made from a request (DocumentViewRequest.cpp): of them the
-  // audio page ("audio"."show"); false for every other request.
-  [[nodiscard]] bool ShowRequestContent(const HostCommand& request, bool keep, bool& changed, bool& relayout,
-                                        bool notify);
-  [[nodiscard]] bool IsReadableContent() const;
-  [[nodiscard]] bool ReturnToPageContent(bool record, bool& contentChanged, bool& moved);
+  void ShowContent(SpecialContent* content, bool notify);
+  // Nothing is shown: the shown content's view leaves the container.
+  void ClearCurrentContent();
+  // The content goes: nothing is shown when it was the shown one.
+  void ForgetContent(const SpecialContent* content);
 
   // The special pages: query, index and list pages made from their
   // anchors and from requests, and the search text they keep.
   [[nodiscard]] SpecialPagePresenter& SpecialPages() { return m_specialPages; }
-  // For a word list page: whether its record set names its table; else 0.
-  [[nodiscard]] std::uint32_t GetWordListPageValue() const;
-  // The shown content as a word-search page or a list page; null for any
-  // other.
-  [[nodiscard]] WordSearchView* GetWordSearchPage() const;
-  [[nodiscard]] ListPageView* GetListPage() const;
   // The reading history's rows, newest first; none without a history.
   [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
 
@@ -289,10 +286,6 @@ class DocumentView {
   [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
 
  protected:
-  void ShowContent(SpecialContent* content, bool notify);
-  void DestroySpecialContent();
-  // Nothing is shown: the shown content's view leaves the container.
-  void ClearCurrentContent();
   void PaintEmpty(const Rect& rect);
 
 
@@ -301,15 +294,6 @@ class DocumentView {
 
   // Lets the page content go with its document, keeping its view.
   void RetirePageContent();
-  [[nodiscard]] bool ShowPicture(std::int64_t record);
-  [[nodiscard]] bool ShowPictureFile();
-  [[nodiscard]] bool ShowCover();
-  [[nodiscard]] bool ShowAudioPage();
-  // One per kind of content a name after "$" or a request asks for
-  // (DocumentViewContent.cpp, DocumentViewRequest.cpp); each leaves the
-  // made page in m_specialContent and its anchor in anchor.
-  [[nodiscard]] bool ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed);
-  [[nodiscard]] bool ShowAudioRequest(const HostCommand& request, bool notify);
 
   // Values of the page's scripts may hold it until the view's last member
   // goes, so it goes last.
@@ -325,10 +309,11 @@ class DocumentView {
   DrawingSurface* m_surface = nullptr;
   Rect m_dirtyRect{-10000, -10000, 0, 0};
   SpecialContent* m_content = nullptr;
-  std::unique_ptr<SpecialContent> m_specialContent;
+  // Declared where the special content it makes was, so that the special
+  // content still goes after the session and the page contents.
+  ContentSwitcher m_contents{*this};
   // Outlives the page contents, which hold its document.
   DocumentSession m_session{*this};
-  StringSlice m_contentAnchor;
   bool m_pageChanged = false;
   std::uint32_t m_updateCount = 0;
   bool m_repaintPending = false;

@@ -43,7 +43,7 @@ bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, b
     }
   }
   bool contentChanged = false;
-  if (!ShowAnchorContent(shown, false, contentChanged, false)) {
+  if (!m_contents.ShowAnchor(shown, false, contentChanged, false)) {
     m_session.Close();
     return false;
   }
@@ -73,7 +73,7 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
     reload = !m_navigator.GoToAnchor(m_session.GetUrl().GetAnchor());
   }
   bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
-  if (!pageShown && !IsAudioMarker(m_contentAnchor.View())) {
+  if (!pageShown && !IsAudioMarker(m_contents.GetAnchor().View())) {
     Invalidate(repaint);
     return;
   }
@@ -85,13 +85,13 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
 }
 
 void DocumentView::Reload() {
-  bool audio = IsAudioMarker(m_contentAnchor.View());
-  if ((m_pageContent == nullptr && m_contentAnchor.IsEmpty()) || (m_pageContent == nullptr && audio)) {
+  bool audio = IsAudioMarker(m_contents.GetAnchor().View());
+  if ((m_pageContent == nullptr && m_contents.GetAnchor().IsEmpty()) || (m_pageContent == nullptr && audio)) {
     return;
   }
   HistoryEntry entry;
   entry.url = m_session.GetUrl();
-  entry.url.SetAnchor(m_contentAnchor);
+  entry.url.SetAnchor(m_contents.GetAnchor());
   bool restored = false;
   if (m_places.ReadStoredPlace(entry, audio)) {
     BeginUpdate();
@@ -119,7 +119,7 @@ void DocumentView::Reload() {
 void DocumentView::RelayoutCurrentPage() {
   bool contentChanged = false;
   bool moved = false;
-  if (!ReturnToPageContent(false, contentChanged, moved)) {
+  if (!m_contents.ReturnToPage(false, contentChanged, moved)) {
     return;
   }
   Reload();

@@ -247,12 +247,12 @@ void ReaderView::CheckViewChanged() {
   const void* document = GetOpenDocument();
   const ContentKind kind = GetContentKind();
   if (document == nullptr || (document == m_shownDocument && kind == m_shownKind &&
-                              GetContentAnchor().CompareTo(m_shownAnchor, false) == 0)) {
+                              Contents().GetAnchor().CompareTo(m_shownAnchor, false) == 0)) {
     return;
   }
   m_shownDocument = document;
   m_shownKind = kind;
-  m_shownAnchor = GetContentAnchor();
+  m_shownAnchor = Contents().GetAnchor();
   if (ReaderFrame* frame = GetReaderFrame(); frame != nullptr && IsActiveView()) {
     frame->OnViewChanged();
   }

@@ -397,10 +397,10 @@ TEST_F(ReaderViewTest, AWheelNotchTurnsAPage) {
 TEST_F(ReaderViewTest, TheSearchHistoryActionShowsTheHistoryPage) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
     frame.ExecuteAction(102);
-    ListPageView* page = view.GetListPage();
+    ListPageView* page = view.Contents().GetListPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetKind(), ContentKind::kSearchHistory);
-    EXPECT_EQ(platform::Utf16ToUtf8(view.GetContentAnchor().View()), "$vrpsearchhistory");
+    EXPECT_EQ(platform::Utf16ToUtf8(view.Contents().GetAnchor().View()), "$vrpsearchhistory");
     EXPECT_EQ(page->DescribePage(), "page kind=5 title=\"Search history\" message=\"\"\n");
   });
 }
