@@ -264,7 +264,7 @@ void FollowLinksAndBack(nubrio::platform::HWND /*window*/, void* data) {
   context.back.reserve(kRoundTrips);
   for (int i = 0; i < kRoundTrips; ++i) {
     if (!Timed(backend, context.forward,
-               [&] { (void)MainView()->FollowLink(nullptr, link.Get(), nullptr, nullptr); }) ||
+               [&] { (void)MainView()->Links().Follow(nullptr, link.Get(), nullptr, nullptr); }) ||
         !Timed(backend, context.back, [&] { backend.Key(nubrio::platform::VK_BACK); })) {
       context.forward.clear();
       return;

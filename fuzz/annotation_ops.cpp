@@ -52,7 +52,7 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
   std::uint32_t end = 0;
   switch (in.Byte() % 12) {
     case 0:
-      (void)view.AddNoteAtSelection(StringSlice());
+      (void)view.Annotations().AddNoteAtSelection(StringSlice());
       break;
     case 1: {
       std::uint32_t index = 0;
@@ -63,7 +63,7 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
       break;
     }
     case 2:
-      (void)view.DeleteAnnotationAndLink(AnyAnnotation(view, in));
+      (void)view.Annotations().DeleteWithLink(AnyAnnotation(view, in));
       break;
     case 3: {
       const std::uint32_t start = PageStart(view, end);
@@ -90,7 +90,7 @@ void RunOperation(ReaderView& view, fuzz::ByteReader& in) {
       (void)view.Navigation().GoToPreviousAnnotation();
       break;
     case 8:
-      (void)view.ShowAnnotation(AnyAnnotation(view, in));
+      (void)view.Annotations().Show(AnyAnnotation(view, in));
       break;
     case 9:
       (void)view.Navigation().GoToAnnotation(nullptr, AnyAnnotation(view, in), in.Byte() % 2 != 0);

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   link->thirdText = NextText(rest, end);
   const Point point{10, 10};
   StringSlice result;
-  (void)view->FollowLink(nullptr, link.Get(), &point, &result);
+  (void)view->Links().Follow(nullptr, link.Get(), &point, &result);
   reader.Finish();
   return 0;
 }

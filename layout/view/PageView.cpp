@@ -33,17 +33,24 @@ bool IsRefusedForKind(std::uint32_t command, std::uint32_t kind) {
 
 }  // namespace
 
-PageView::PageView(PageViewOwner& owner) : m_owner(owner) {}
+PageView::PageView(const PageViewOwners& owners)
+    : m_source(owners.source),
+      m_mover(owners.mover),
+      m_links(owners.links),
+      m_reader(owners.reader),
+      m_settings(owners.settings) {}
+
+PageView::PageView(PageViewOwner& owner) : PageView(owner.Owners()) {}
 
 PageView::~PageView() = default;
 
 std::uint32_t PageView::GetPageStart() {
-  Paginator* paginator = m_owner.GetPaginator();
+  Paginator* paginator = m_source.GetPaginator();
   return paginator != nullptr ? paginator->GetPageStartPosition() : kNoPage;
 }
 
 bool PageView::SavePagePosition(PagePosition& position, ByteStream& stream) {
-  Paginator* paginator = m_owner.GetPaginator();
+  Paginator* paginator = m_source.GetPaginator();
   if (paginator == nullptr || !paginator->SavePagePosition(position, stream)) {
     return false;
   }
@@ -56,13 +63,13 @@ bool PageView::SavePagePosition(PagePosition& position, ByteStream& stream) {
 }
 
 bool PageView::RestorePagePosition(const PagePosition& position, ByteStream& stream) {
-  Paginator* paginator = m_owner.GetPaginator();
+  Paginator* paginator = m_source.GetPaginator();
   return paginator != nullptr && paginator->RestorePagePosition(position, stream);
 }
 
 bool PageView::GetScrollInfo(std::uint32_t& position, std::uint32_t& pageLength, std::uint32_t& total) {
-  Paginator* paginator = m_owner.GetPaginator();
-  if (paginator == nullptr || !m_owner.HasDocument() || m_owner.GetDocumentLength() == 0) {
+  Paginator* paginator = m_source.GetPaginator();
+  if (paginator == nullptr || !m_source.HasDocument() || m_source.GetDocumentLength() == 0) {
     return false;
   }
   pageLength = paginator->GetCurrentPageLength();
@@ -70,7 +77,7 @@ bool PageView::GetScrollInfo(std::uint32_t& position, std::uint32_t& pageLength,
     pageLength = kUnknownPageLength;
   }
   position = paginator->GetPageStartPosition();
-  total = m_owner.GetDocumentLength();
+  total = m_source.GetDocumentLength();
   const std::uint32_t home = paginator->GetHomeStart();
   if (home != kNoPage && home <= total) {
     position = position >= home ? position - home : 0;
@@ -81,30 +88,30 @@ bool PageView::GetScrollInfo(std::uint32_t& position, std::uint32_t& pageLength,
 
 void PageView::ApplyDisplaySettings(const DisplaySettings& settings, std::uint32_t columns,
                                     const std::int32_t margins[4], bool fixedMargins) {
-  if (Paginator* paginator = m_owner.GetPaginator()) {
+  if (Paginator* paginator = m_source.GetPaginator()) {
     paginator->SetDisplaySettings(settings);
     paginator->SetColumnCount(columns);
     paginator->SetMargins(margins[0], margins[1], margins[2], margins[3], fixedMargins);
   }
   EndSelectionMode();
-  m_owner.RelayOut();
+  m_source.RelayOut();
 }
 
-bool PageView::AcceptsPointer(const Point& point) { return m_owner.GetPageRect().ContainsPoint(point); }
+bool PageView::AcceptsPointer(const Point& point) { return m_source.GetPageRect().ContainsPoint(point); }
 
-bool PageView::Intersects(const Rect& rect) { return m_owner.GetPageRect().Intersects(rect); }
+bool PageView::Intersects(const Rect& rect) { return m_source.GetPageRect().Intersects(rect); }
 
 std::uint32_t PageView::InputMode() {
   if (m_selectMode != 0) {
     return kModeSelecting;
   }
-  return m_owner.GetFocusedArea() != PageViewOwner::kNoArea ? kModeLinkFocused : kModePlain;
+  return m_source.GetFocusedArea() != PageDocumentSource::kNoArea ? kModeLinkFocused : kModePlain;
 }
 
 // The page view takes the action whether or not a page lies that way.
 bool PageView::Turn(std::int32_t code, std::uint32_t third) {
-  if (!m_owner.IsBusy()) {
-    (void)m_owner.MovePage(code, 1, third);
+  if (!m_mover.IsBusy()) {
+    (void)m_mover.MovePage(code, 1, third);
   }
   return true;
 }
@@ -118,17 +125,17 @@ bool PageView::HandleKey(const KeyEvent& key) {
 // With no area focused, or none left that way, the owner decides: it may
 // focus the page's first area or turn the page.
 bool PageView::FocusNextArea(std::uint32_t action) {
-  const std::int32_t focused = m_owner.GetFocusedArea();
+  const std::int32_t focused = m_source.GetFocusedArea();
   const bool forward = action == static_cast<std::uint32_t>(PageAction::kNextLink) ||
                        action == static_cast<std::uint32_t>(PageAction::kNextLinkAlt);
-  const std::int32_t next = forward ? m_owner.FindNextArea(focused) : m_owner.FindPreviousArea(focused);
-  if (next == PageViewOwner::kNoArea || focused == PageViewOwner::kNoArea) {
-    Paginator* paginator = m_owner.GetPaginator();
-    m_owner.NavigateLinks(action, focused == PageViewOwner::kNoArea,
+  const std::int32_t next = forward ? m_source.FindNextArea(focused) : m_source.FindPreviousArea(focused);
+  if (next == PageDocumentSource::kNoArea || focused == PageDocumentSource::kNoArea) {
+    Paginator* paginator = m_source.GetPaginator();
+    m_links.NavigateLinks(action, focused == PageDocumentSource::kNoArea,
                           paginator != nullptr && paginator->CurrentPageEndsWithBreak());
     return true;
   }
-  m_owner.FocusArea(next);
+  m_source.FocusArea(next);
   return true;
 }
 
@@ -136,8 +143,8 @@ bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
   if (m_selectMode != 0 && HandleSelectionAction(action)) {
     return true;
   }
-  const bool stepwise = m_owner.GetLayoutValue() < 2;
-  Paginator* paginator = m_owner.GetPaginator();
+  const bool stepwise = m_settings.GetLayoutValue() < 2;
+  Paginator* paginator = m_source.GetPaginator();
   switch (static_cast<PageAction>(action)) {
     case PageAction::kScrollUp:
       ScrollTables(0, -kScrollStep);
@@ -173,27 +180,27 @@ bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
       return Turn(stepwise ? -3 : -2);
     case PageAction::kFirstPage:
     case PageAction::kLastPage:
-      m_owner.FocusArea(PageViewOwner::kNoArea);
+      m_source.FocusArea(PageDocumentSource::kNoArea);
       if (action == static_cast<std::uint32_t>(PageAction::kFirstPage)) {
-        m_owner.GoToFirstPage();
+        m_mover.GoToFirstPage();
       } else {
-        m_owner.GoToLastPage();
+        m_mover.GoToLastPage();
       }
       return true;
     case PageAction::kActivate: {
-      const std::int32_t focused = m_owner.GetFocusedArea();
+      const std::int32_t focused = m_source.GetFocusedArea();
       ObjectPagedArray<ClickArea>* areas = paginator != nullptr ? paginator->Links().GetLinkAreas() : nullptr;
-      if (focused == PageViewOwner::kNoArea || areas == nullptr ||
+      if (focused == PageDocumentSource::kNoArea || areas == nullptr ||
           static_cast<std::uint32_t>(focused) >= areas->Count()) {
         return false;
       }
       ClickArea& area = areas->At(static_cast<std::uint32_t>(focused));
-      m_owner.ActivateArea(area, area.GetEndPoint());
+      m_links.ActivateArea(area, area.GetEndPoint());
       return true;
     }
     case PageAction::kCancel:
-      if (m_owner.GetFocusedArea() != PageViewOwner::kNoArea) {
-        m_owner.FocusArea(PageViewOwner::kNoArea);
+      if (m_source.GetFocusedArea() != PageDocumentSource::kNoArea) {
+        m_source.FocusArea(PageDocumentSource::kNoArea);
       }
       EndSelectionMode();
       return true;
@@ -201,11 +208,11 @@ bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
       if (key.character < u'1' || key.character > u'9') {
         return false;
       }
-      const std::int32_t count = m_owner.CountAreas();
+      const std::int32_t count = m_source.CountAreas();
       if (count == 0) {
         return false;
       }
-      m_owner.FocusArea(std::min<std::int32_t>(key.character - u'1', count - 1));
+      m_source.FocusArea(std::min<std::int32_t>(key.character - u'1', count - 1));
       return true;
     }
     case PageAction::kReaderAction: {
@@ -213,7 +220,7 @@ bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
       if (readerAction == KeyEvent::kNoAction) {
         return false;
       }
-      m_owner.ExecuteReaderAction(readerAction);
+      m_reader.ExecuteReaderAction(readerAction);
       return true;
     }
     default:
@@ -222,25 +229,25 @@ bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
 }
 
 void PageView::OnBroadcast(std::uint32_t code) {
-  if (m_owner.GetPaginator() == nullptr) {
+  if (m_source.GetPaginator() == nullptr) {
     return;
   }
   if (code == kRefreshBroadcast) {
-    m_owner.RefreshPage();
+    m_source.RefreshPage();
   }
 }
 
 // The page's clipped tables (the selected ones, or all when none is)
 // move, and the page is painted again.
 void PageView::ScrollTables(std::int32_t dx, std::int32_t dy) {
-  if (Paginator* paginator = m_owner.GetPaginator()) {
+  if (Paginator* paginator = m_source.GetPaginator()) {
     (void)paginator->Tables().ScrollTables(dx, dy, true, ClippedTables::kSelectedOrAllTables);
   }
 }
 
 void PageView::EndSelectionMode() {
   m_selectMode = 0;
-  if (Paginator* paginator = m_owner.GetPaginator()) {
+  if (Paginator* paginator = m_source.GetPaginator()) {
     paginator->Selection().ClearSelection(true);
   }
 }
@@ -250,9 +257,9 @@ bool PageView::ToggleSelectionMode(std::uint32_t mode) {
     EndSelectionMode();
     return true;
   }
-  Paginator* paginator = m_owner.GetPaginator();
-  if (m_owner.GetFocusedArea() != PageViewOwner::kNoArea) {
-    m_owner.FocusArea(PageViewOwner::kNoArea);
+  Paginator* paginator = m_source.GetPaginator();
+  if (m_source.GetFocusedArea() != PageDocumentSource::kNoArea) {
+    m_source.FocusArea(PageDocumentSource::kNoArea);
   }
   if (paginator != nullptr) {
     paginator->Selection().ClearSelection(true);
@@ -263,13 +270,13 @@ bool PageView::ToggleSelectionMode(std::uint32_t mode) {
   if (paginator != nullptr &&
       (paginator->Selection().SelectPenWord(true, true) ||
        (paginator->Selection().MovePenWord(4) && paginator->Selection().SelectPenWord(true, true)))) {
-    m_owner.Invalidate();
+    m_source.Invalidate();
   }
   return true;
 }
 
 bool PageView::HandleSelectionAction(std::uint32_t action) {
-  Paginator* paginator = m_owner.GetPaginator();
+  Paginator* paginator = m_source.GetPaginator();
   const bool extend = action > kSelectionExtend && action <= kSelectionExtend + 4;
   if ((action >= 1 && action <= 4) || extend) {
     const std::uint32_t code = extend ? action - kSelectionExtend : action;
@@ -282,7 +289,7 @@ bool PageView::HandleSelectionAction(std::uint32_t action) {
     if (m_selectMode == kSelectByKeysMode) {
       m_selectMode = kSelectExtendingMode;
     } else {
-      m_owner.LookUpSelection();
+      m_reader.LookUpSelection();
     }
     return true;
   }
@@ -296,23 +303,23 @@ bool PageView::HandleSelectionAction(std::uint32_t action) {
 bool PageView::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
   switch (static_cast<PageCommand>(command)) {
     case PageCommand::kPassDownNext:
-      m_owner.PassDown(1);
+      m_reader.PassDown(1);
       return true;
     case PageCommand::kPassDownPrevious:
-      m_owner.PassDown(-1);
+      m_reader.PassDown(-1);
       return true;
     case PageCommand::kTurnForward:
       return Turn(2);
     case PageCommand::kTurnBack:
       return Turn(-2);
     case PageCommand::kGoToCurrent:
-      m_owner.GoTo(0, GetPageStart());
+      m_reader.GoTo(0, GetPageStart());
       return true;
     case PageCommand::kGoToLast:
-      m_owner.GoTo(1, 0);
+      m_reader.GoTo(1, 0);
       return true;
     case PageCommand::kAction:
-      return m_owner.DoAction(command);
+      return m_reader.DoAction(command);
     case PageCommand::kSelectByKeys:
       return ToggleSelectionMode(kSelectByKeysMode);
     case PageCommand::kSelectByPen:
@@ -326,10 +333,10 @@ bool PageView::IsCommandEnabled(std::uint32_t command) {
   if (command >= 26 && command <= 39) {
     return false;
   }
-  if (!m_owner.HasDocument()) {
+  if (!m_source.HasDocument()) {
     return true;
   }
-  Paginator* paginator = m_owner.GetPaginator();
+  Paginator* paginator = m_source.GetPaginator();
   switch (static_cast<PageCommand>(command)) {
     case PageCommand::kTurnForward:
       return paginator != nullptr && paginator->CanMove(2);
@@ -345,7 +352,7 @@ bool PageView::IsCommandEnabled(std::uint32_t command) {
   if (command == 79 || command == 82) {
     return paginator != nullptr && paginator->GetColumnCount() < 2;
   }
-  return !IsRefusedForKind(command, m_owner.GetCommandKind(command));
+  return !IsRefusedForKind(command, m_reader.GetCommandKind(command));
 }
 
 bool PageView::IsCommandChecked(std::uint32_t command) {
@@ -353,7 +360,7 @@ bool PageView::IsCommandChecked(std::uint32_t command) {
 }
 
 void PageView::OnFocusChanged(bool gained) {
-  Paginator* paginator = m_owner.GetPaginator();
+  Paginator* paginator = m_source.GetPaginator();
   if (paginator == nullptr) {
     return;
   }
@@ -365,9 +372,9 @@ void PageView::OnFocusChanged(bool gained) {
 }
 
 Rect& PageView::Arrange(Rect& out, const Rect& available) {
-  if (Paginator* paginator = m_owner.GetPaginator()) {
+  if (Paginator* paginator = m_source.GetPaginator()) {
     if (paginator->SetPageRect(available)) {
-      m_owner.RelayOut();
+      m_source.RelayOut();
     }
   }
   SetArranged(true);
@@ -376,7 +383,7 @@ Rect& PageView::Arrange(Rect& out, const Rect& available) {
 }
 
 std::uint32_t PageView::ResolvePosition(std::uint32_t /*argument*/, std::uint32_t position) {
-  Paginator* paginator = m_owner.GetPaginator();
+  Paginator* paginator = m_source.GetPaginator();
   if (paginator == nullptr) {
     return position;
   }
@@ -388,19 +395,9 @@ std::uint32_t PageView::ResolvePosition(std::uint32_t /*argument*/, std::uint32_
   return position;
 }
 
-void PageView::CaptureChild(View* child, bool track) {
-  ContainerView::CaptureChild(child, track);
-  m_owner.OnChildPointer(true);
-}
-
-void PageView::ReleaseChild(View* child) {
-  ContainerView::ReleaseChild(child);
-  m_owner.OnChildPointer(false);
-}
-
 void PageView::NotifyParent(View* focused, View* via, bool gained) {
   if (gained) {
-    m_owner.FocusArea(m_owner.FindAreaOfView(via != nullptr ? via : focused));
+    m_source.FocusArea(m_source.FindAreaOfView(via != nullptr ? via : focused));
   }
   ContainerView::NotifyParent(focused, via, gained);
 }

@@ -15,7 +15,13 @@
 
 namespace nubrio {
 
+class PageDocumentSource;
+class PageLinkHandler;
+class PageMover;
+class PageReaderHooks;
 class PageViewOwner;
+class PageViewSettings;
+struct PageViewOwners;
 
 // Reader actions the page view carries out.
 enum class PageAction : std::uint32_t {
@@ -72,6 +78,8 @@ class PageView : public ContainerView {
   // The marker before the control's own state bytes in a saved place.
   static constexpr std::uint32_t kStateTextMarker = 4;
 
+  explicit PageView(const PageViewOwners& owners);
+  // An owner that does every job itself.
   explicit PageView(PageViewOwner& owner);
   ~PageView() override;
 
@@ -107,8 +115,6 @@ class PageView : public ContainerView {
   [[nodiscard]] std::int32_t GetDepth() override { return 0; }
   [[nodiscard]] std::uint32_t ResolvePosition(std::uint32_t argument, std::uint32_t position) override;
   // ContainerView
-  void CaptureChild(View* child, bool track) override;
-  void ReleaseChild(View* child) override;
   void NotifyParent(View* focused, View* via, bool gained) override;
 
  private:
@@ -127,7 +133,11 @@ class PageView : public ContainerView {
   // The word at the point becomes the selection, and the owner shows it.
   void SelectWordAt(const Point& point);
 
-  PageViewOwner& m_owner;
+  PageDocumentSource& m_source;
+  PageMover& m_mover;
+  PageLinkHandler& m_links;
+  PageReaderHooks& m_reader;
+  PageViewSettings& m_settings;
   ByteStream m_stateBytes;
   Point m_pressPoint;
   Point m_dragOrigin;

@@ -22,7 +22,7 @@ bool PageView::OnPointerDown(const Point& point) {
   if (IsTargetLocked() && GetPointerTarget() != nullptr) {
     return GetPointerTarget()->OnPointerDown(point);
   }
-  Paginator* paginator = m_owner.GetPaginator();
+  Paginator* paginator = m_source.GetPaginator();
   std::uint32_t table = 0;
   if (paginator != nullptr && paginator->Tables().HitTestTable(point, table)) {
     m_tableDrag = true;
@@ -31,25 +31,21 @@ bool PageView::OnPointerDown(const Point& point) {
     CapturePointer(false);
     return true;
   }
-  if (paginator != nullptr && point.y < paginator->GetContentRect().y && m_owner.TapTogglesFullScreen()) {
-    m_owner.ToggleFullScreen();
-    return true;
-  }
   m_selectMode = 0;
   m_pressed = true;
   m_onArea = false;
   m_tookFocus = false;
   m_dragOrigin = point;
   m_pressPoint = point;
-  m_areaIndex = PageViewOwner::kNoArea;
+  m_areaIndex = PageDocumentSource::kNoArea;
   m_area = nullptr;
   if (!HasFocus() && FindFocusedView() == nullptr) {
     SetFocus();
     m_tookFocus = true;
   }
-  std::int32_t index = PageViewOwner::kNoArea;
+  std::int32_t index = PageDocumentSource::kNoArea;
   ClickArea* area = nullptr;
-  if (m_owner.HitTestAreas(point, 0, index, area)) {
+  if (m_source.HitTestAreas(point, 0, index, area)) {
     m_onArea = true;
     m_areaIndex = index;
     m_area = area;
@@ -61,13 +57,13 @@ bool PageView::OnPointerDown(const Point& point) {
         return view->OnPointerDown(point);
       }
     } else {
-      m_owner.FocusArea(index);
+      m_source.FocusArea(index);
     }
-  } else if (m_owner.HitTestAreas(point, m_owner.GetMetric(kTapToleranceMetric) / 2, index, area) ||
-             !m_owner.PenSelectionAllowed()) {
+  } else if (m_source.HitTestAreas(point, m_settings.GetMetric(kTapToleranceMetric) / 2, index, area) ||
+             !m_settings.PenSelectionAllowed()) {
     m_pressed = false;
-  } else if (m_owner.GetFocusedArea() != PageViewOwner::kNoArea) {
-    m_owner.FocusArea(PageViewOwner::kNoArea);
+  } else if (m_source.GetFocusedArea() != PageDocumentSource::kNoArea) {
+    m_source.FocusArea(PageDocumentSource::kNoArea);
     m_tookFocus = true;
   } else if (paginator != nullptr) {
     std::uint32_t from = 0;
@@ -87,7 +83,7 @@ bool PageView::OnPointerMove(bool buttonDown, const Point& point) {
   if (IsTargetLocked() && GetPointerTarget() != nullptr) {
     return GetPointerTarget()->OnPointerMove(buttonDown, point);
   }
-  Paginator* paginator = m_owner.GetPaginator();
+  Paginator* paginator = m_source.GetPaginator();
   if (m_tableDrag && buttonDown) {
     // Twice the pen's way, from where the drag began.
     if (paginator != nullptr) {
@@ -99,13 +95,13 @@ bool PageView::OnPointerMove(bool buttonDown, const Point& point) {
   if (!buttonDown || !m_pressed) {
     return false;
   }
-  const std::int32_t tolerance = m_owner.GetMetric(kTapToleranceMetric);
+  const std::int32_t tolerance = m_settings.GetMetric(kTapToleranceMetric);
   const bool dragged = std::abs(point.x - m_dragOrigin.x) > tolerance || std::abs(point.y - m_dragOrigin.y) > tolerance;
   if (m_selectMode == 0 && dragged) {
-    if (m_owner.GetFocusedArea() != PageViewOwner::kNoArea) {
-      m_owner.FocusArea(PageViewOwner::kNoArea);
+    if (m_source.GetFocusedArea() != PageDocumentSource::kNoArea) {
+      m_source.FocusArea(PageDocumentSource::kNoArea);
     }
-    if (m_owner.PenSelectionAllowed()) {
+    if (m_settings.PenSelectionAllowed()) {
       m_onArea = false;
       m_selectMode = kSelectByPenMode;
       if (paginator != nullptr) {
@@ -132,19 +128,19 @@ bool PageView::OnPointerUp(const Point& point) {
   }
   if (m_tableDrag) {
     m_tableDrag = false;
-    if (Paginator* paginator = m_owner.GetPaginator()) {
+    if (Paginator* paginator = m_source.GetPaginator()) {
       (void)paginator->Tables().ScrollTables(2 * (m_dragOrigin.x - point.x), 2 * (m_dragOrigin.y - point.y),
                                              true, ClippedTables::kSelectedTables, true);
     }
-    m_owner.Invalidate();
+    m_source.Invalidate();
     return true;
   }
   if (pressed) {
     if (m_selectMode != 0) {
-      m_owner.ShowWordAt(point);
+      m_reader.ShowWordAt(point);
     } else if (m_onArea && m_area != nullptr) {
-      m_owner.FocusArea(PageViewOwner::kNoArea);
-      m_owner.ActivateArea(*m_area, point);
+      m_source.FocusArea(PageDocumentSource::kNoArea);
+      m_links.ActivateArea(*m_area, point);
     } else {
       TapOnPage(point);
     }
@@ -156,22 +152,15 @@ bool PageView::OnPointerUp(const Point& point) {
 }
 
 void PageView::TapOnPage(const Point& point) {
-  const Rect page = m_owner.GetPageRect();
-  const bool twoPages = m_owner.TwoPageLayout();
+  const Rect page = m_source.GetPageRect();
   if (m_tookFocus) {
-    if (!twoPages) {
-      SelectWordAt(point);
-    }
+    SelectWordAt(point);
     return;
   }
-  if (m_owner.IsBusy()) {
+  if (m_mover.IsBusy()) {
     return;
   }
-  if (twoPages) {
-    (void)Turn(point.x <= (page.width + 2 * page.x) / 2 ? -2 : 2);
-    return;
-  }
-  std::int32_t band = m_owner.GetMetric(kTurnBandMetric);
+  std::int32_t band = m_settings.GetMetric(kTurnBandMetric);
   if (band <= 0) {
     band = page.width / 3;
   }
@@ -185,10 +174,10 @@ void PageView::TapOnPage(const Point& point) {
 }
 
 void PageView::SelectWordAt(const Point& point) {
-  if (Paginator* paginator = m_owner.GetPaginator()) {
+  if (Paginator* paginator = m_source.GetPaginator()) {
     (void)paginator->Selection().SetSelectionPoint(point, true, true);
   }
-  m_owner.ShowWordAt(point);
+  m_reader.ShowWordAt(point);
 }
 
 }  // namespace nubrio

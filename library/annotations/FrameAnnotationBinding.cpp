@@ -34,7 +34,7 @@ bool FrameAnnotationBinding::GetPageOfPosition(std::uint32_t position, std::uint
 
 bool FrameAnnotationBinding::DeleteAnnotation(std::uint32_t key) {
   ReaderView* view = m_frame.GetDocumentView();
-  return view != nullptr && view->DeleteAnnotationAndLink(key);
+  return view != nullptr && view->Annotations().DeleteWithLink(key);
 }
 
 bool FrameAnnotationBinding::SetAnnotationText(std::uint32_t key, std::u16string_view text) {

@@ -79,7 +79,7 @@ bool ResultPopupWindow::FollowAreaLink(const LinkTarget& link, const Point& poin
   copy.Adopt(link.Copy());
   DocumentView* view = m_view;
   Close();
-  return copy && view != nullptr && view->FollowLink(nullptr, copy.Get(), &point, nullptr);
+  return copy && view != nullptr && view->Links().Follow(nullptr, copy.Get(), &point, nullptr);
 }
 
 }  // namespace nubrio

@@ -266,7 +266,7 @@ void TwoPaneWindow::OnResultActivated(const LinkTarget& link) {
   if (view == nullptr) {
     return;
   }
-  (void)view->FollowLink(nullptr, copy.Get(), nullptr, nullptr);
+  (void)view->Links().Follow(nullptr, copy.Get(), nullptr, nullptr);
   if (!keepState) {
     // Only the page left behind carries the window.
     view->Places().ClearPaneRecord();

@@ -229,7 +229,7 @@ bool WordSearchView::GoToEntryText(BookIndexTable& table, std::uint32_t textPosi
       return false;
     }
     link.Adopt(new (std::nothrow) LinkTarget(LinkKind::kBookPosition, bookUrl, textPosition));
-    return link && m_owner.FollowLink(nullptr, link.Get(), nullptr, nullptr);
+    return link && m_owner.Links().Follow(nullptr, link.Get(), nullptr, nullptr);
   }
   return m_owner.GoToPosition(textPosition);
 }

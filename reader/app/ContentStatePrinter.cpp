@@ -84,10 +84,10 @@ bool PrintContentState(std::ostream& out) {
     return true;
   }
   out << "content kind=" << static_cast<std::uint32_t>(view->GetContentKind()) << " anchor=\""
-      << Utf8(view->GetContentAnchor()) << '"';
-  if (const WordSearchView* page = view->GetWordSearchPage()) {
+      << Utf8(view->Contents().GetAnchor()) << '"';
+  if (const WordSearchView* page = view->Contents().GetWordSearchPage()) {
     PrintWordSearchPage(*page, out);
-  } else if (ListPageView* list = view->GetListPage()) {
+  } else if (ListPageView* list = view->Contents().GetListPage()) {
     PrintListPage(*list, out);
   }
   out << '\n';
@@ -100,11 +100,11 @@ bool PrintPageState(std::ostream& out) {
     out << "page kind=0\n";
     return true;
   }
-  if (WordSearchView* page = view->GetWordSearchPage()) {
+  if (WordSearchView* page = view->Contents().GetWordSearchPage()) {
     out << page->DescribePage();
     return true;
   }
-  if (ListPageView* page = view->GetListPage()) {
+  if (ListPageView* page = view->Contents().GetListPage()) {
     out << page->DescribePage();
     return true;
   }

@@ -47,7 +47,7 @@ Result<void> DocumentWindow::CreateView(platform::HWND parent) {
   m_view = std::make_unique<ReaderView>();
   m_view->SetLinks(m_settings.get(), m_frame.get(), m_core.GetDocumentManager(), m_surface.get(),
                    m_core.GetScriptHeap());
-  m_view->SetConfigFile(config);
+  m_view->Session().SetConfigFile(config);
   m_view->SetOwner(this);
   m_frame->SetDocumentManager(m_core.GetDocumentManager());
   m_frame->SetSettings(m_settings.get());

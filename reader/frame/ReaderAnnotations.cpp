@@ -55,7 +55,7 @@ void ReaderController::ToggleBookmark() {
   const bool paged = view.GetPageRange(start, end);
   const std::uint32_t existing = paged ? view.Annotations().FindAt(start, end, kBookmark) : kNoAnnotation;
   if (existing != kNoAnnotation) {
-    (void)view.DeleteAnnotationAndLink(existing);
+    (void)view.Annotations().DeleteWithLink(existing);
     UpdateBars();
     return;
   }
@@ -66,7 +66,7 @@ void ReaderController::ToggleBookmark() {
   if (text.empty()) {
     (void)view.GetDocumentText(text);
   }
-  if (view.AddNoteAtSelection(StringSlice(std::u16string_view(text)))) {
+  if (view.Annotations().AddNoteAtSelection(StringSlice(std::u16string_view(text)))) {
     UpdateBars();
   }
 }
@@ -273,7 +273,7 @@ void ReaderController::StoreAnnotation(std::uint32_t kind, const std::u16string&
     return;
   }
   if (text.empty()) {
-    (void)view->DeleteAnnotationAndLink(id);
+    (void)view->Annotations().DeleteWithLink(id);
     view->ClearSelectionAndRepaint();
     return;
   }

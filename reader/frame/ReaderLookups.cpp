@@ -297,7 +297,7 @@ bool ReaderController::ShowEntry(DictionaryTables& tables, std::uint32_t ordinal
         m_documentView != nullptr) {
       // The dictionary opens at the entry's place.
       RefPtr<LinkTarget> link = NewLink(kIndexPositionLink, Text(tables.path), textPosition);
-      shown = link && m_documentView->FollowLink(nullptr, link.Get(), &at, nullptr);
+      shown = link && m_documentView->Links().Follow(nullptr, link.Get(), &at, nullptr);
     }
   }
   if (m_documentView != nullptr) {

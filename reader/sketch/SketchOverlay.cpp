@@ -197,7 +197,7 @@ bool SketchOverlay::DeletePage() {
       tab.record = kDeletedTab;
     }
   }
-  (void)m_owner.DeleteAnnotationAndLink(record);
+  (void)m_owner.Annotations().DeleteWithLink(record);
   return true;
 }
 

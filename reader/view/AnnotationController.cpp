@@ -10,6 +10,7 @@
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "core/text/TextStream.h"
+#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 
@@ -21,6 +22,9 @@ constexpr std::uint32_t kNone = AnnotationFile::kNotFound;
 constexpr std::uint32_t kLinkTargetFlags = 0x4000;
 constexpr std::uint32_t kLinkSourceFlags = 32;
 constexpr std::uint32_t kLinkSourceKind = 32;
+constexpr std::uint32_t kSketchFlags = 8;
+constexpr std::uint32_t kAudioPlaceFlag = 64;
+constexpr std::uint32_t kLinkingFlags = 2 | 16 | 32;
 
 // The first-group annotations that lie at the range: those that start in
 // it, and those that cover its start. An empty range is its start alone.
@@ -77,7 +81,8 @@ bool AnnotationController::Create(std::uint32_t start, std::uint32_t end, std::u
   AnnotationFile* file = m_view.GetAnnotationStore();
   const bool pageShown = m_view.GetPageContent() != nullptr && m_view.GetCurrentContent() == m_view.GetPageContent() &&
                          m_view.GetPageContent()->GetPagePaginator() != nullptr;
-  const bool audioPlace = m_view.GetPageContent() != nullptr && m_view.GetContentAnchor().View() == kAudioMarker;
+  const bool audioPlace =
+      m_view.GetPageContent() != nullptr && m_view.Contents().GetAnchor().View() == kAudioMarker;
   if (file == nullptr || (!pageShown && !audioPlace)) {
     return false;
   }
@@ -220,7 +225,7 @@ void AnnotationController::MarkSelectionAsLinkSource() {
 void AnnotationController::MarkAnnotationAsLinkSource(std::uint32_t index) {
   m_link.ClearSource();
   m_link.source.url.Assign(m_view.GetUrl());
-  m_link.source.url.SetAnchor(m_view.GetContentAnchor());
+  m_link.source.url.SetAnchor(m_view.Contents().GetAnchor());
   m_link.sourceIndex = index;
   m_link.sourceMode = PendingLink::kAnnotationSource;
 }
@@ -323,6 +328,62 @@ bool AnnotationController::CompleteLink(bool returnToSource, std::uint32_t& inde
     m_link.ClearSource();
   }
   return true;
+}
+
+bool AnnotationController::AddNoteAtSelection(const StringSlice& text) {
+  const bool audio = m_view.GetContentKind() == ContentKind::kAudioStatus;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  std::u16string selected;
+  if (!audio) {
+    (void)m_view.GetSelection(start, end, selected);
+  }
+  std::u16string value(text.View());
+  if (value.empty()) {
+    value = selected;
+  }
+  std::uint32_t index = kNone;
+  if (!Create(start, end, value, {}, 0, audio ? 1 | kAudioPlaceFlag : 1, kNone, {}, index)) {
+    return false;
+  }
+  m_view.ClearSelectionAndRepaint();
+  return true;
+}
+
+bool AnnotationController::DeleteWithLink(std::uint32_t id) {
+  // The side file refuses a link target and takes a link source's target
+  // along.
+  if (!Delete(id)) {
+    return false;
+  }
+  m_view.Invalidate(false);
+  return true;
+}
+
+bool AnnotationController::Show(std::uint32_t id) {
+  AnnotationFile* file = m_view.GetAnnotationStore();
+  if (file == nullptr) {
+    return false;
+  }
+  const std::uint32_t flags = file->GetBookmarkFlags(id);
+  if (flags == kSketchFlags) {
+    return m_view.Sketches().Open(id);
+  }
+  if ((flags & kLinkingFlags) == 0) {
+    return false;
+  }
+  const std::uint32_t partner = file->GetBookmarkWordAt40(id);
+  if (partner == kNone) {
+    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
+      frame->EditAnnotation(id);
+    }
+    return true;
+  }
+  std::u16string linkUrl;
+  if (file->GetBookmarkTarget(id, linkUrl) != StoreStatus::kDone || linkUrl.empty()) {
+    return m_view.Navigation().GoToAnnotation(nullptr, partner, true);
+  }
+  return m_view.Navigation().FollowAnnotationLink(partner, linkUrl);
 }
 
 }  // namespace nubrio

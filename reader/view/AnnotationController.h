@@ -16,6 +16,7 @@
 namespace nubrio {
 
 class DocumentView;
+class StringSlice;
 
 struct FoundAnnotation {
   std::uint32_t id;
@@ -42,6 +43,14 @@ class AnnotationController {
   // except; then the selection goes and the page is repainted.
   void DeleteAt(std::uint32_t mask, std::uint32_t start, std::uint32_t end, std::uint32_t except);
   [[nodiscard]] bool Delete(std::uint32_t id);
+  // Delete, then the page is repainted.
+  [[nodiscard]] bool DeleteWithLink(std::uint32_t id);
+  // A note at the selection (at the place while the audio page shows),
+  // text else the selected text; then the selection goes.
+  [[nodiscard]] bool AddNoteAtSelection(const StringSlice& text);
+  // Opens an annotation: a sketch page, the editor of a note, or the other
+  // end of a link; false for any other kind.
+  [[nodiscard]] bool Show(std::uint32_t id);
   // The first annotation at the range whose flags share a bit with mask.
   [[nodiscard]] std::uint32_t FindAt(std::uint32_t start, std::uint32_t end, std::uint32_t mask);
   [[nodiscard]] std::uint32_t GetTypesAt(std::uint32_t start, std::uint32_t end);

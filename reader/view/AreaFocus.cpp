@@ -110,13 +110,13 @@ void AreaFocus::Activate(ClickArea& area, const Point* point) {
     return;
   }
   if (link->kind != LinkKind::kNone) {
-    (void)m_view.FollowLink(nullptr, link.Get(), point, nullptr);
+    (void)m_view.Links().Follow(nullptr, link.Get(), point, nullptr);
   } else if (!link->secondText.IsEmpty() && m_view.GetReaderFrame() != nullptr) {
     m_view.GetReaderFrame()->ShowTextPopup(link->secondText, point);
   }
 }
 
-void AreaFocus::NavigateLinks(std::uint32_t action, bool pageEndsWithBreak) {
+void AreaFocus::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool pageEndsWithBreak) {
   // In a frame the keys first reach the page's links, then, past them, the
   // next (or previous) frame that can take the focus; without one they
   // step pages.

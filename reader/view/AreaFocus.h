@@ -5,9 +5,11 @@
 // an area activated (its object, its link, or the text it pops up), and
 // the link keys' way past the last area to the next frame or page. It
 // works through the view's public surface; the page content holds the
-// areas.
+// areas. It is the book's page view's link handler.
 
 #include <cstdint>
+
+#include "layout/view/PageViewOwner.h"
 
 namespace nubrio {
 
@@ -16,7 +18,7 @@ class DocumentView;
 class StringSlice;
 struct Point;
 
-class AreaFocus {
+class AreaFocus final : public PageLinkHandler {
  public:
   explicit AreaFocus(DocumentView& view) : m_view(view) {}
   AreaFocus(const AreaFocus&) = delete;
@@ -39,8 +41,11 @@ class AreaFocus {
   // A script-call area's text "name('text', n)": the unescaped text and n.
   [[nodiscard]] bool GetCall(std::int32_t index, StringSlice& text, std::int32_t& number);
   void Activate(ClickArea& area, const Point* point);
+
+  // PageLinkHandler
+  void ActivateArea(ClickArea& area, const Point& point) override { Activate(area, &point); }
   // The link keys' way on when no area is left to focus (1035 to 1038).
-  void NavigateLinks(std::uint32_t action, bool pageEndsWithBreak);
+  void NavigateLinks(std::uint32_t action, bool noneFocused, bool pageEndsWithBreak) override;
 
  private:
   DocumentView& m_view;

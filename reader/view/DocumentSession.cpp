@@ -5,6 +5,7 @@
 
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
+#include "book/sidefile/GlobalConfigFile.h"
 #include "core/text/TextStream.h"
 #include "library/ReaderSettings.h"
 #include "reader/view/DocumentView.h"
@@ -13,6 +14,8 @@
 namespace nubrio {
 
 namespace {
+
+constexpr char16_t kLibraryUrl[] = u"oeb:library";
 
 // Whether the file's first reading position is the entry's place already.
 bool IsStoredPlace(AnnotationFile& file, HistoryEntry& entry) {
@@ -145,7 +148,7 @@ void DocumentSession::SaveReadingState(bool closing) {
   if (m_view.GetPageContent() != nullptr && positionsAllowed) {
     HistoryEntry entry;
     bool second = false;
-    if (m_view.IsReadableContent() && m_view.GetContentKind() == ContentKind::kAudioStatus) {
+    if (m_view.Contents().IsReadable() && m_view.GetContentKind() == ContentKind::kAudioStatus) {
       second = m_view.Places().SaveLocation(entry, false) &&
                file->SetReadingPosition(ReadingPosition::kSecond, entry.flags,
                                         static_cast<std::uint32_t>(entry.position), entry.state) == StoreStatus::kDone;
@@ -174,6 +177,40 @@ void DocumentSession::SaveReadingState(bool closing) {
     // again after a move back, the place saved at each page shown).
     (void)file->Flush();
   }
+}
+
+void DocumentSession::SetAttachedFlag(bool attached) {
+  if (m_configFile != nullptr && m_configFile->SetFlag(ConfigWord::kReaderViewMarker, attached) ==
+                                     StoreStatus::kDone) {
+    (void)m_configFile->Flush();
+  }
+}
+
+bool DocumentSession::OpenStartDocument() {
+  const ReaderSettings* settings = m_view.GetSettings();
+  bool previousRunDetached = m_configFile == nullptr || !m_configFile->GetFlag(ConfigWord::kReaderViewMarker, false);
+  bool libraryForced = settings != nullptr && settings->Options().openLibraryAtStart != 0;
+  if (previousRunDetached && !libraryForced && OpenLastDocument()) {
+    return true;
+  }
+  return m_view.Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
+}
+
+bool DocumentSession::OpenLastDocument() {
+  ReaderSettings* settings = m_view.GetSettings();
+  DocumentManager* manager = m_view.GetDocumentManager();
+  if (settings == nullptr || manager == nullptr) {
+    return false;
+  }
+  StringSlice url;
+  if (!settings->GetNormalizedBookUrl(url) || url.IsEmpty()) {
+    return false;
+  }
+  // The last book opens quietly: when it is gone the library shows instead.
+  bool reported = manager->SetReportErrors(false);
+  bool opened = m_view.Navigate(url, true);
+  manager->RestoreReportErrors(reported);
+  return opened;
 }
 
 }  // namespace nubrio

@@ -4,7 +4,9 @@
 // manager made (its URL, the frame word that tells a frame's document from
 // its host's, the book's side file) and closes it again, writing into the
 // side file what must survive the close: where reading stopped and the
-// forms' state. A tool may let the side file go and take it up again.
+// forms' state. A tool may let the side file go and take it up again. It
+// also opens the start state of a window's view, which the configuration's
+// attached flag tells apart: the last document or the library.
 
 #include <cstdint>
 
@@ -16,6 +18,7 @@ namespace nubrio {
 
 class Document;
 class DocumentView;
+class GlobalConfigFile;
 
 class DocumentSession {
  public:
@@ -47,14 +50,24 @@ class DocumentSession {
   [[nodiscard]] bool ReattachAnnotationFile();
   void ReleaseAnnotationFile();
 
+  // The configuration whose attached flag tells the next start whether
+  // this run ended by detaching its view.
+  void SetConfigFile(GlobalConfigFile* configFile) { m_configFile = configFile; }
+  void SetAttachedFlag(bool attached);
+  // The last document when the previous run ended by detaching its view
+  // and the settings do not ask for the library; else the library.
+  [[nodiscard]] bool OpenStartDocument();
+
  private:
   void OpenAnnotationFile();
+  [[nodiscard]] bool OpenLastDocument();
 
   DocumentView& m_view;
   RefPtr<Document> m_document;
   ParsedUrl m_url;
   RefPtr<AnnotationFile> m_annotationFile;
   std::uint32_t m_frameWord = 0;
+  GlobalConfigFile* m_configFile = nullptr;
 };
 
 }  // namespace nubrio

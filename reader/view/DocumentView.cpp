@@ -4,7 +4,6 @@
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
-#include "book/sidefile/GlobalConfigFile.h"
 #include "database/query/QueryResult.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
@@ -19,13 +18,8 @@ namespace nubrio {
 
 namespace {
 
-constexpr char16_t kLibraryUrl[] = u"oeb:library";
-
 // Back through the history, when no content takes it.
 constexpr std::uint32_t kBackCommand = 23;
-
-// Result codes of CompileNamedScript.
-constexpr std::uint32_t kNoSuchScript = 4;
 
 }  // namespace
 
@@ -34,7 +28,7 @@ DocumentView::DocumentView() : m_viewPart(*this) {}
 DocumentView::~DocumentView() {
   m_places.ClosePaneWindow();
   m_session.Close();
-  DestroySpecialContent();
+  m_contents.DestroySpecial();
   m_navigator.ClearHistory();
   m_pageContent.reset();
   m_retiredPageContent.reset();
@@ -104,51 +98,12 @@ bool DocumentView::OnWidgetEvent(ScriptObject* source, const StringSlice& script
   return m_scripts.RunWidgetEvent(source, script, result);
 }
 
-std::uint32_t DocumentView::CompileNamedScript(const StringSlice& /*name*/) {
-  // Scripts are compiled by the script engine's compiler, which is not
-  // built yet: no entry can be found to compile.
-  return kNoSuchScript;
-}
+// A plain document view keeps no reading history; the reader's view does.
+RefPtr<TableSource> DocumentView::GetSearchHistoryRecords() { return {}; }
 
-bool DocumentView::Attach(bool mustNotRestore) {
-  m_attached = true;
-  if (mustNotRestore) {
-    return true;
-  }
-  bool previousRunDetached = m_configFile == nullptr || !m_configFile->GetFlag(ConfigWord::kReaderViewMarker, false);
-  bool libraryForced = m_settings != nullptr && m_settings->Options().openLibraryAtStart != 0;
-  if (previousRunDetached && !libraryForced && OpenLastDocument()) {
-    return true;
-  }
-  return Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
-}
+bool DocumentView::Attach(bool mustNotRestore) { return mustNotRestore || m_session.OpenStartDocument(); }
 
-void DocumentView::Detach() {
-  m_session.Close();
-  m_attached = false;
-}
-
-void DocumentView::SetAttachedFlag(bool attached) {
-  if (m_configFile != nullptr && m_configFile->SetFlag(ConfigWord::kReaderViewMarker, attached) ==
-                                     StoreStatus::kDone) {
-    (void)m_configFile->Flush();
-  }
-}
-
-bool DocumentView::OpenLastDocument() {
-  if (m_settings == nullptr || m_manager == nullptr) {
-    return false;
-  }
-  StringSlice url;
-  if (!m_settings->GetNormalizedBookUrl(url) || url.IsEmpty()) {
-    return false;
-  }
-  // The last book opens quietly: when it is gone the library shows instead.
-  bool reported = m_manager->SetReportErrors(false);
-  bool opened = Navigate(url, true);
-  m_manager->RestoreReportErrors(reported);
-  return opened;
-}
+void DocumentView::Detach() { m_session.Close(); }
 
 void DocumentView::PaintEmpty(const Rect& rect) {
   if (m_surface == nullptr || rect.IsEmpty()) {

@@ -10,7 +10,9 @@
 //
 // The operations live in files of their own: construction, accessors and
 // the view part here (DocumentView.cpp); showing a document and the
-// deferred repaint (DocumentViewPlace); the contents (DocumentViewContent).
+// deferred repaint (DocumentViewPlace); the page content and the shown
+// content (DocumentViewContent). Which content an anchor or a request names
+// is the content switcher's (ContentSwitcher).
 // Opening and closing a document with its side file is the session's
 // (DocumentSession); the moves between places are the navigator's
 // (Navigator), which keeps the history; saving and restoring a place is
@@ -31,8 +33,10 @@
 #include "reader/view/AnnotationController.h"
 #include "reader/view/AreaFocus.h"
 #include "reader/view/BookGuide.h"
+#include "reader/view/ContentSwitcher.h"
 #include "reader/view/DocumentSession.h"
 #include "reader/view/HistoryEntry.h"
+#include "reader/view/LinkDispatcher.h"
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
 #include "reader/view/PendingLink.h"
@@ -52,7 +56,6 @@ class Document;
 class DocumentManager;
 class DocumentView;
 class DrawingSurface;
-class GlobalConfigFile;
 class PageContent;
 class ReaderFrame;
 class ReaderView;
@@ -99,9 +102,6 @@ class DocumentView {
   // The window's objects the view works with (none owned).
   void SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager, DrawingSurface* surface,
                 ScriptHeap* heap);
-  // The configuration whose attached flag tells the next start whether
-  // this run ended by detaching its view.
-  void SetConfigFile(GlobalConfigFile* configFile) { m_configFile = configFile; }
   [[nodiscard]] DocumentViewPart& GetViewPart() { return m_viewPart; }
   [[nodiscard]] ReaderFrame* GetReaderFrame() const { return m_frame; }
   [[nodiscard]] ReaderSettings* GetSettings() const { return m_settings; }
@@ -135,19 +135,12 @@ class DocumentView {
   // While a word list page is shown: the entry found for a dictionary link
   // joins it, or the page says it is there already; false otherwise.
   [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
-  // Annotations (DocumentViewAnnotations.cpp).
-  [[nodiscard]] virtual bool ShowAnnotation(std::uint32_t id);
-  [[nodiscard]] virtual bool AddNoteAtSelection(const StringSlice& text);
-  [[nodiscard]] virtual bool DeleteAnnotationAndLink(std::uint32_t id);
   [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
-  [[nodiscard]] virtual std::uint32_t CompileNamedScript(const StringSlice& name);
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
-  // Wires the view and opens its start state: unless mustNotRestore, the
-  // last document (when the previous run ended by detaching its view and
-  // the settings do not ask for the library) or else the library; with
-  // mustNotRestore nothing is opened.
+  // Wires the view and opens its start state (the session's) unless
+  // mustNotRestore.
   [[nodiscard]] virtual bool Attach(bool mustNotRestore);
   // The selected text's way to the controller; nothing is selected yet.
   virtual void OnSelectionDone() {}
@@ -159,7 +152,6 @@ class DocumentView {
   // frame word tells the frame's document apart from the host's.
   void SetFrameHost(ReaderView* host, std::uint32_t frameWord);
   [[nodiscard]] ReaderView* GetFrameHost() const { return m_frameHost; }
-  [[nodiscard]] std::uint32_t GetOwnFrameWord() const { return m_ownFrameWord; }
   // The shown content takes the keyboard focus.
   void TakeFocus();
   // Whether the view shows a frame set in place of its own content.
@@ -219,19 +211,11 @@ class DocumentView {
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
   [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_session.GetAnnotationFile(); }
-  // The anchor of the shown content ("$cover", "$3"...), empty for the
-  // book text at no anchor.
-  [[nodiscard]] const StringSlice& GetContentAnchor() const { return m_contentAnchor; }
   // Page numbers from 1; -1 without page content.
   [[nodiscard]] std::int32_t GetCurrentPageNumber() const;
   // The shown page's start and end; false without page content.
   [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
   [[nodiscard]] std::int32_t GetPageStartPosition() const;
-  // From 0; 0 without page content.
-  [[nodiscard]] std::uint32_t GetCurrentPageIndex() const {
-    const std::int32_t number = GetCurrentPageNumber();
-    return number > 0 ? static_cast<std::uint32_t>(number - 1) : 0;
-  }
   [[nodiscard]] bool HasAnnotationFile() const { return m_session.GetAnnotationFile() != nullptr; }
 
   // The open document and its side file: opening, closing, the reading
@@ -249,7 +233,6 @@ class DocumentView {
   // Showing (DocumentViewPlace.cpp).
   [[nodiscard]] bool ShowDocument(Document* document, const StringSlice& anchor, bool record);
   void Reload();
-  void ReopenCurrent();
   void BeginUpdate();
   void EndUpdate();
   void Invalidate(bool erase);
@@ -258,26 +241,22 @@ class DocumentView {
   [[nodiscard]] Navigator& Navigation() { return m_navigator; }
   [[nodiscard]] const Navigator& Navigation() const { return m_navigator; }
 
-  // Contents (DocumentViewContent.cpp).
-  [[nodiscard]] bool ShowAnchorContent(const StringSlice& anchor, bool keep, bool& changed, bool notify);
+  // Which content an anchor or a request names, made and shown.
+  [[nodiscard]] ContentSwitcher& Contents() { return m_contents; }
+  [[nodiscard]] const ContentSwitcher& Contents() const { return m_contents; }
+  // The view's side of its contents (DocumentViewContent.cpp): the book's
+  // page content made for the open document, the content shown in the view
+  // part (a special content stays the switcher's).
   [[nodiscard]] bool EnsurePageContent(bool flag, bool& changed);
-  // The pages made from a request (DocumentViewRequest.cpp): of them the
-  // audio page ("audio"."show"); false for every other request.
-  [[nodiscard]] bool ShowRequestContent(const HostCommand& request, bool keep, bool& changed, bool& relayout,
-                                        bool notify);
-  [[nodiscard]] bool IsReadableContent() const;
-  [[nodiscard]] bool ReturnToPageContent(bool record, bool& contentChanged, bool& moved);
-  void SyncContentState();
+  void ShowContent(SpecialContent* content, bool notify);
+  // Nothing is shown: the shown content's view leaves the container.
+  void ClearCurrentContent();
+  // The content goes: nothing is shown when it was the shown one.
+  void ForgetContent(const SpecialContent* content);
 
   // The special pages: query, index and list pages made from their
   // anchors and from requests, and the search text they keep.
   [[nodiscard]] SpecialPagePresenter& SpecialPages() { return m_specialPages; }
-  // For a word list page: whether its record set names its table; else 0.
-  [[nodiscard]] std::uint32_t GetWordListPageValue() const;
-  // The shown content as a word-search page or a list page; null for any
-  // other.
-  [[nodiscard]] WordSearchView* GetWordSearchPage() const;
-  [[nodiscard]] ListPageView* GetListPage() const;
   // The reading history's rows, newest first; none without a history.
   [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
 
@@ -286,11 +265,8 @@ class DocumentView {
 
   // Reading aloud.
   [[nodiscard]] SpeechReader& Speech() { return m_speechReader; }
-  // Links and host commands (DocumentViewLinks.cpp, DocumentViewCommands.cpp).
-  // Follows the link by its kind; point is where the tap was (window
-  // coordinates), or none. True when the link was handled.
-  [[nodiscard]] bool FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point,
-                                StringSlice* result);
+  // Following links by their kind.
+  [[nodiscard]] LinkDispatcher& Links() { return m_links; }
 
   // The page's scripts: their host objects, widget events, host commands
   // and the global scope.
@@ -310,29 +286,14 @@ class DocumentView {
   [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
 
  protected:
-  void SetAttachedFlag(bool attached);
-  void ShowContent(SpecialContent* content, bool notify);
-  void DestroySpecialContent();
-  // Nothing is shown: the shown content's view leaves the container.
-  void ClearCurrentContent();
   void PaintEmpty(const Rect& rect);
 
 
  private:
   friend class DocumentViewPart;
 
-  [[nodiscard]] bool OpenLastDocument();
   // Lets the page content go with its document, keeping its view.
   void RetirePageContent();
-  [[nodiscard]] bool ShowPicture(std::int64_t record);
-  [[nodiscard]] bool ShowPictureFile();
-  [[nodiscard]] bool ShowCover();
-  [[nodiscard]] bool ShowAudioPage();
-  // One per kind of content a name after "$" or a request asks for
-  // (DocumentViewContent.cpp, DocumentViewRequest.cpp); each leaves the
-  // made page in m_specialContent and its anchor in anchor.
-  [[nodiscard]] bool ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed);
-  [[nodiscard]] bool ShowAudioRequest(const HostCommand& request, bool notify);
 
   // Values of the page's scripts may hold it until the view's last member
   // goes, so it goes last.
@@ -346,13 +307,13 @@ class DocumentView {
   ScriptHeap* m_heap = nullptr;
   DocumentManager* m_manager = nullptr;
   DrawingSurface* m_surface = nullptr;
-  GlobalConfigFile* m_configFile = nullptr;
   Rect m_dirtyRect{-10000, -10000, 0, 0};
   SpecialContent* m_content = nullptr;
-  std::unique_ptr<SpecialContent> m_specialContent;
+  // Declared where the special content it makes was, so that the special
+  // content still goes after the session and the page contents.
+  ContentSwitcher m_contents{*this};
   // Outlives the page contents, which hold its document.
   DocumentSession m_session{*this};
-  StringSlice m_contentAnchor;
   bool m_pageChanged = false;
   std::uint32_t m_updateCount = 0;
   bool m_repaintPending = false;
@@ -361,11 +322,11 @@ class DocumentView {
   std::unique_ptr<PageContent> m_pageContent;
   // The last document's page content, its document released.
   std::unique_ptr<PageContent> m_retiredPageContent;
-  bool m_attached = false;
   SpeechReader m_speechReader{*this};
   AnnotationController m_annotations{*this};
   SpecialPagePresenter m_specialPages{*this};
   AreaFocus m_areas{*this};
+  LinkDispatcher m_links{*this};
   BookGuide m_guide{*this};
   // Owns the two-pane window a saved place reopens.
   PlaceKeeper m_places{*this};

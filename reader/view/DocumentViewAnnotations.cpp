@@ -1,6 +1,5 @@
-// The document view's side of the annotations: a note made at the
-// selection, an annotation shown, the selection itself and the text a
-// bookmark takes.
+// The document view's side of the annotations: the selection itself and
+// the text a bookmark takes.
 #include "book/document/Document.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
@@ -12,71 +11,11 @@ namespace nubrio {
 
 namespace {
 
-constexpr std::uint32_t kNone = AnnotationFile::kNotFound;
-constexpr std::uint32_t kSketchFlags = 8;
-constexpr std::uint32_t kAudioPlaceFlag = 64;
-constexpr std::uint32_t kLinkingFlags = 2 | 16 | 32;
 // The words of the document the bookmark of a page takes when nothing is
 // selected.
 constexpr std::size_t kPlaceTextLimit = 40;
 
 }  // namespace
-
-bool DocumentView::AddNoteAtSelection(const StringSlice& text) {
-  const bool audio = GetContentKind() == ContentKind::kAudioStatus;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  std::u16string selected;
-  if (!audio) {
-    (void)GetSelection(start, end, selected);
-  }
-  std::u16string value(text.View());
-  if (value.empty()) {
-    value = selected;
-  }
-  std::uint32_t index = kNone;
-  if (!m_annotations.Create(start, end, value, {}, 0, audio ? 1 | kAudioPlaceFlag : 1, kNone, {}, index)) {
-    return false;
-  }
-  ClearSelectionAndRepaint();
-  return true;
-}
-
-bool DocumentView::DeleteAnnotationAndLink(std::uint32_t id) {
-  // The side file refuses a link target and takes a link source's target
-  // along.
-  if (!m_annotations.Delete(id)) {
-    return false;
-  }
-  Invalidate(false);
-  return true;
-}
-
-bool DocumentView::ShowAnnotation(std::uint32_t id) {
-  AnnotationFile* file = m_session.GetAnnotationFile();
-  if (file == nullptr) {
-    return false;
-  }
-  const std::uint32_t flags = file->GetBookmarkFlags(id);
-  if (flags == kSketchFlags) {
-    return m_sketches.Open(id);
-  }
-  if ((flags & kLinkingFlags) == 0) {
-    return false;
-  }
-  const std::uint32_t partner = file->GetBookmarkWordAt40(id);
-  if (partner == kNone) {
-    if (m_frame != nullptr) {
-      m_frame->EditAnnotation(id);
-    }
-    return true;
-  }
-  std::u16string linkUrl;
-  if (file->GetBookmarkTarget(id, linkUrl) != StoreStatus::kDone || linkUrl.empty()) {
-    return m_navigator.GoToAnnotation(nullptr, partner, true);
-  }
-  return m_navigator.FollowAnnotationLink(partner, linkUrl);
-}
 
 bool DocumentView::GetSelection(std::uint32_t& start, std::uint32_t& end, std::u16string& text) {
   start = end = 0;

@@ -73,7 +73,7 @@ bool DocumentView::GetDocumentTitle(StringSlice& title) const {
 }
 
 bool DocumentView::ShowLookupResult(const LookupRequest& request) {
-  ListPageView* page = GetListPage();
+  ListPageView* page = m_contents.GetListPage();
   if (page == nullptr || page->GetKind() != ContentKind::kWordList || request.firstText.IsEmpty()) {
     return false;
   }

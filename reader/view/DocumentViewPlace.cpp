@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "book/document/Document.h"
-#include "book/document/DocumentManager.h"
 #include "core/time/FileTimes.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
@@ -44,7 +43,7 @@ bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, b
     }
   }
   bool contentChanged = false;
-  if (!ShowAnchorContent(shown, false, contentChanged, false)) {
+  if (!m_contents.ShowAnchor(shown, false, contentChanged, false)) {
     m_session.Close();
     return false;
   }
@@ -74,7 +73,7 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
     reload = !m_navigator.GoToAnchor(m_session.GetUrl().GetAnchor());
   }
   bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
-  if (!pageShown && !IsAudioMarker(m_contentAnchor.View())) {
+  if (!pageShown && !IsAudioMarker(m_contents.GetAnchor().View())) {
     Invalidate(repaint);
     return;
   }
@@ -86,13 +85,13 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
 }
 
 void DocumentView::Reload() {
-  bool audio = IsAudioMarker(m_contentAnchor.View());
-  if ((m_pageContent == nullptr && m_contentAnchor.IsEmpty()) || (m_pageContent == nullptr && audio)) {
+  bool audio = IsAudioMarker(m_contents.GetAnchor().View());
+  if ((m_pageContent == nullptr && m_contents.GetAnchor().IsEmpty()) || (m_pageContent == nullptr && audio)) {
     return;
   }
   HistoryEntry entry;
   entry.url = m_session.GetUrl();
-  entry.url.SetAnchor(m_contentAnchor);
+  entry.url.SetAnchor(m_contents.GetAnchor());
   bool restored = false;
   if (m_places.ReadStoredPlace(entry, audio)) {
     BeginUpdate();
@@ -120,24 +119,11 @@ void DocumentView::Reload() {
 void DocumentView::RelayoutCurrentPage() {
   bool contentChanged = false;
   bool moved = false;
-  if (!ReturnToPageContent(false, contentChanged, moved)) {
+  if (!m_contents.ReturnToPage(false, contentChanged, moved)) {
     return;
   }
   Reload();
   OnPageShown();
-}
-
-void DocumentView::ReopenCurrent() {
-  if (!HasDocument() || m_manager == nullptr) {
-    return;
-  }
-  ParsedUrl url = m_session.GetUrl();
-  StringSlice anchor = m_session.GetUrl().GetAnchor();
-  m_session.Close();
-  RefPtr<Document> document = m_manager->GetDocument(url);
-  if (document) {
-    (void)ShowDocument(document.Get(), anchor, true);
-  }
 }
 
 void DocumentView::BeginUpdate() {

@@ -310,14 +310,14 @@ bool HostCommandRunner::RunBookmarks(const HostCommand& command) {
   std::int32_t number = 0;
   StringSlice text;
   if (member == kShowAnnotation) {
-    return command.GetInteger(0, number) && m_view.ShowAnnotation(static_cast<std::uint32_t>(number));
+    return command.GetInteger(0, number) && m_view.Annotations().Show(static_cast<std::uint32_t>(number));
   }
   switch (static_cast<Name>(member)) {
     case Name::add:
       if (command.Count() == 0) {
         return Action(ReaderAction::kToggleBookmark);
       }
-      return command.Count() == 1 && m_view.AddNoteAtSelection(command.At(0).text);
+      return command.Count() == 1 && m_view.Annotations().AddNoteAtSelection(command.At(0).text);
     case Name::display_list:
       return m_view.Navigate(StringSlice(std::u16string_view(kBookmarksUrl)), false);
     case Name::previous:
@@ -337,7 +337,7 @@ bool HostCommandRunner::RunBookmarks(const HostCommand& command) {
       if (!command.GetInteger(0, number)) {
         return false;
       }
-      (void)m_view.DeleteAnnotationAndLink(static_cast<std::uint32_t>(number));
+      (void)m_view.Annotations().DeleteWithLink(static_cast<std::uint32_t>(number));
       return true;
     default:
       return false;

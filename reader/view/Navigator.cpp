@@ -253,7 +253,7 @@ bool Navigator::OpenInternalPage(const ParsedUrl& url, const HostCommand& reques
   }
   bool changed = false;
   bool relayout = true;
-  if (!m_view.ShowRequestContent(request, false, changed, relayout, false)) {
+  if (!m_view.Contents().ShowRequest(request, false, changed, relayout, false)) {
     ReportOpenFailure(url, &request);
     return false;
   }

@@ -102,7 +102,7 @@ bool Navigator::GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, boo
     return false;
   }
   if (flags == kSketchFlags) {
-    (void)m_view.ShowAnnotation(id);
+    (void)m_view.Annotations().Show(id);
   } else if ((flags & kAudioPlaceFlag) == 0) {
     m_view.SelectRange(fields.start, fields.end);
   }

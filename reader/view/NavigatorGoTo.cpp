@@ -57,7 +57,7 @@ bool Navigator::GoToPage(std::int32_t page) {
   }
   bool contentChanged = false;
   bool moved = false;
-  if (!m_view.ReturnToPageContent(false, contentChanged, moved) || m_view.GetPageContent() == nullptr) {
+  if (!m_view.Contents().ReturnToPage(false, contentChanged, moved) || m_view.GetPageContent() == nullptr) {
     return false;
   }
   const bool done = m_view.GetPageContent()->GoToPage(page);
@@ -95,7 +95,7 @@ bool Navigator::StepPages(std::int32_t direction, std::uint32_t /*unused*/, std:
   }
   bool contentChanged = false;
   bool moved = false;
-  if (!m_view.ReturnToPageContent(false, contentChanged, moved) || m_view.GetPageContent() == nullptr) {
+  if (!m_view.Contents().ReturnToPage(false, contentChanged, moved) || m_view.GetPageContent() == nullptr) {
     return true;
   }
   if (!m_view.GetPageContent()->Step(direction)) {
@@ -114,7 +114,7 @@ bool Navigator::GoToLastPage() { return GoToPage(-1); }
 bool Navigator::GoToPosition(std::uint32_t position) {
   bool contentChanged = false;
   bool moved = false;
-  if (!m_view.HasDocument() || !m_view.ReturnToPageContent(false, contentChanged, moved) ||
+  if (!m_view.HasDocument() || !m_view.Contents().ReturnToPage(false, contentChanged, moved) ||
       m_view.GetPageContent() == nullptr) {
     return false;
   }
@@ -185,7 +185,7 @@ bool Navigator::FindNamedAnchor(const StringSlice& name, std::uint32_t& position
 bool Navigator::GoToEntry(const EntryInfo& entry) {
   RefPtr<LinkTarget> link;
   link.Adopt(MakeLinkTargetFromEntry(entry));
-  return link && m_view.FollowLink(nullptr, link.Get(), nullptr, nullptr);
+  return link && m_view.Links().Follow(nullptr, link.Get(), nullptr, nullptr);
 }
 
 bool Navigator::GoToPagePart(std::uint32_t part, std::uint32_t count) {

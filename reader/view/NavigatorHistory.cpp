@@ -179,7 +179,7 @@ bool Navigator::GoBackToPreviousDocument() {
   SpecialContent* content = m_view.GetCurrentContent();
   if (content != nullptr && content != m_view.GetPageContent()) {
     bool changed = false;
-    if (!m_view.ShowAnchorContent(StringSlice(), false, changed, true)) {
+    if (!m_view.Contents().ShowAnchor(StringSlice(), false, changed, true)) {
       return false;
     }
     m_view.Invalidate(changed);

@@ -10,7 +10,6 @@
 #include "layout/markup/ClickArea.h"
 #include "library/ReaderSettings.h"
 #include "reader/app/ReaderTheme.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 
 namespace nubrio {
@@ -34,7 +33,11 @@ const ReaderTheme& PageTheme() {
 }  // namespace
 
 PageContent::PageContent(DocumentView& owner, Document& document)
-    : m_owner(owner), m_document(document), m_view(*this) {}
+    : m_owner(owner),
+      m_document(document),
+      m_readerHooks(owner),
+      m_readerSettings(owner),
+      m_view(PageViewOwners{*this, *this, owner.Areas(), m_readerHooks, m_readerSettings}) {}
 
 std::unique_ptr<PageContent> PageContent::Create(DocumentView& owner, Document& document, bool& layoutFailed) {
   layoutFailed = false;
@@ -248,24 +251,12 @@ std::uint32_t PageContent::GetDocumentLength() {
 
 Rect PageContent::GetPageRect() { return m_paginator != nullptr ? m_paginator->GetPageRect() : Rect{}; }
 
-void PageContent::ActivateArea(ClickArea& area, const Point& point) { m_owner.Areas().Activate(area, &point); }
-
 ClickArea* PageContent::AreaAt(std::int32_t index) {
   ObjectPagedArray<ClickArea>* areas = m_paginator != nullptr ? m_paginator->Links().GetLinkAreas() : nullptr;
   if (areas == nullptr || index < 0 || static_cast<std::uint32_t>(index) >= areas->Count()) {
     return nullptr;
   }
   return &areas->At(static_cast<std::uint32_t>(index));
-}
-
-void PageContent::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool pageEndsWithBreak) {
-  m_owner.Areas().NavigateLinks(action, pageEndsWithBreak);
-}
-
-bool PageContent::DoAction(std::uint32_t command) {
-  // The page view's command 23: back through the history, the library when
-  // there is no place before this one.
-  return command == 23 && m_owner.GoBackInHistory();
 }
 
 void PageContent::Invalidate() { m_owner.Invalidate(false); }
@@ -286,36 +277,11 @@ void PageContent::GoToFirstPage() { (void)GoToPage(1); }
 
 void PageContent::GoToLastPage() { (void)GoToPage(-1); }
 
-// The page's reading aloud: mode 0 starts at a position (the page's
-// start), mode 1 reads on from the last sentence.
-void PageContent::GoTo(std::uint32_t mode, std::uint32_t position) {
-  if (mode == 0) {
-    m_owner.Speech().ReadAloud(false, position);
-  } else if (mode == 1) {
-    m_owner.Speech().ReadAloud(true, 0);
-  }
-}
-
-void PageContent::ExecuteReaderAction(std::uint32_t action) {
-  if (ReaderFrame* frame = m_owner.GetReaderFrame()) {
-    frame->ExecuteAction(action);
-  }
-}
-
-void PageContent::ShowWordAt(const Point& point) { m_owner.OnPenSelection(point); }
-
 void PageContent::RelayOut() { m_owner.Invalidate(true); }
 
 void PageContent::RefreshPage() {
   m_owner.Forms().NotifyPageItems();
   m_owner.Invalidate(false);
-}
-
-std::int32_t PageContent::GetMetric(std::uint32_t id) { return ReaderTheme::Metric(id); }
-
-std::uint32_t PageContent::GetLayoutValue() {
-  const ReaderSettings* settings = m_owner.GetSettings();
-  return settings != nullptr ? settings->Options().layoutWord : 1;
 }
 
 void PageContent::OnPageShown(const PageRecord& /*record*/) { m_owner.Invalidate(false); }

@@ -2,10 +2,10 @@
 
 // The book's page content: the document's item source and paginator with
 // the page view that shows their pages. It is the document view's content
-// of kind 1; its saved state is the paginator's page state record. As the
-// page view's owner it hands page moves, link activation and repaints to
-// the document view, and as the paginator's listener it hears of every page
-// shown.
+// of kind 1; its saved state is the paginator's page state record. It is
+// the page view's document source and page mover (the view's area focus
+// follows links, the reader hooks and settings answer the rest), and as the
+// paginator's listener it hears of every page shown.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,8 @@
 #include "layout/flow/Paginator.h"
 #include "layout/view/PageView.h"
 #include "layout/view/PageViewOwner.h"
+#include "reader/view/ReaderPageHooks.h"
+#include "reader/view/ReaderPageSettings.h"
 #include "reader/view/SpecialContent.h"
 
 namespace nubrio {
@@ -24,7 +26,10 @@ class DocumentView;
 class ItemSource;
 class SurfaceTextMeasurer;
 
-class PageContent final : public SpecialContent, private PageViewOwner, private PageListener {
+class PageContent final : public SpecialContent,
+                          private PageDocumentSource,
+                          private PageMover,
+                          private PageListener {
  public:
   // The document's source and paginator, wired to the view's surface and
   // settings, with the first page laid out; null when the document gives
@@ -91,28 +96,19 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   void ApplySettings();
   void PageMoved();
 
-  // PageViewOwner
+  // PageDocumentSource
   [[nodiscard]] Paginator* GetPaginator() override { return m_paginator; }
   [[nodiscard]] bool HasDocument() override;
   [[nodiscard]] std::uint32_t GetDocumentLength() override;
   [[nodiscard]] Rect GetPageRect() override;
-  void ActivateArea(ClickArea& area, const Point& point) override;
   void Invalidate() override;
+  void RelayOut() override;
+  void RefreshPage() override;
+
+  // PageMover
   bool MovePage(std::int32_t code, std::uint32_t unused, std::uint32_t stepsToStore) override;
   void GoToFirstPage() override;
   void GoToLastPage() override;
-  void GoTo(std::uint32_t mode, std::uint32_t position) override;
-  void NavigateLinks(std::uint32_t action, bool noneFocused, bool pageEndsWithBreak) override;
-  bool DoAction(std::uint32_t command) override;
-  void ExecuteReaderAction(std::uint32_t action) override;
-  void ShowWordAt(const Point& point) override;
-  void RelayOut() override;
-  void RefreshPage() override;
-  [[nodiscard]] std::int32_t GetMetric(std::uint32_t id) override;
-  [[nodiscard]] std::uint32_t GetLayoutValue() override;
-  // No reader setting forbids selecting by pen, so a tap on the page is
-  // always a gesture of its own.
-  [[nodiscard]] bool PenSelectionAllowed() override { return true; }
 
   // PageListener
   void OnPageShown(const PageRecord& record) override;
@@ -123,6 +119,8 @@ class PageContent final : public SpecialContent, private PageViewOwner, private 
   Paginator* m_paginator = nullptr;
   std::unique_ptr<SurfaceTextMeasurer> m_measurer;
   std::unique_ptr<DocumentPictures> m_pictures;
+  ReaderPageHooks m_readerHooks;
+  ReaderPageSettings m_readerSettings;
   PageView m_view;
 };
 

@@ -32,7 +32,7 @@ bool PlaceKeeper::SaveLocation(HistoryEntry& entry, bool fromPaginator) {
   entry.Clear();
   entry.origin = m_view.Navigation().History().TakePendingOrigin();
   entry.url = m_view.GetUrl();
-  entry.url.SetAnchor(m_view.GetContentAnchor());
+  entry.url.SetAnchor(m_view.Contents().GetAnchor());
   // The frames' places go ahead of the content's state, which a content
   // does not always read to its end; the focus path only the active view
   // writes.
@@ -102,7 +102,8 @@ bool PlaceKeeper::RestoreLocation(HistoryEntry& entry, bool erase) {
     SpecialContent* content = m_view.GetCurrentContent();
     return content != nullptr && content == m_view.GetPageContent();
   };
-  if (m_view.HasDocument() && ParsedUrl::Equals(entry.url, m_view.GetUrl(), m_view.GetContentAnchor()) == 0) {
+  if (m_view.HasDocument() &&
+      ParsedUrl::Equals(entry.url, m_view.GetUrl(), m_view.Contents().GetAnchor()) == 0) {
     const bool shownBefore = pageShown();
     if (m_view.GetCurrentContent() != nullptr && !RestoreFrames(entry)) {
       return false;

@@ -78,7 +78,7 @@ bool ReaderView::Attach(bool mustNotRestore) {
     m_scriptTimers.SetHost(&GetReaderFrame()->GetTimers(), this);
   }
   bool started = DocumentView::Attach(mustNotRestore);
-  SetAttachedFlag(true);
+  Session().SetAttachedFlag(true);
   return started;
 }
 
@@ -111,7 +111,7 @@ void ReaderView::Detach() {
   DocumentView::Detach();
   GetViewPart().Detach();
   m_frames.DestroyAll();
-  SetAttachedFlag(false);
+  Session().SetAttachedFlag(false);
 }
 
 bool ReaderView::NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
@@ -247,12 +247,12 @@ void ReaderView::CheckViewChanged() {
   const void* document = GetOpenDocument();
   const ContentKind kind = GetContentKind();
   if (document == nullptr || (document == m_shownDocument && kind == m_shownKind &&
-                              GetContentAnchor().CompareTo(m_shownAnchor, false) == 0)) {
+                              Contents().GetAnchor().CompareTo(m_shownAnchor, false) == 0)) {
     return;
   }
   m_shownDocument = document;
   m_shownKind = kind;
-  m_shownAnchor = GetContentAnchor();
+  m_shownAnchor = Contents().GetAnchor();
   if (ReaderFrame* frame = GetReaderFrame(); frame != nullptr && IsActiveView()) {
     frame->OnViewChanged();
   }

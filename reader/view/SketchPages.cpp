@@ -52,7 +52,7 @@ bool SketchPages::Add() {
     return false;
   }
   const std::uint32_t id = m_overlay->AddPage(false);
-  return id != SketchOverlay::kNoRecord && m_view.ShowAnnotation(id);
+  return id != SketchOverlay::kNoRecord && m_view.Annotations().Show(id);
 }
 
 bool SketchPages::GoTo(std::uint32_t n) {

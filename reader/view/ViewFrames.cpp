@@ -294,7 +294,7 @@ void ViewFrames::OpenSources() {
     // would only declare the frames again.
     DocumentView& view = frame->view;
     if (view.GetOpenDocument() == m_owner.GetOpenDocument() &&
-        view.GetUrl().GetAnchor().CompareTo(m_owner.GetContentAnchor(), false) == 0) {
+        view.GetUrl().GetAnchor().CompareTo(m_owner.Contents().GetAnchor(), false) == 0) {
       view.Session().Close();
     }
   }

@@ -226,7 +226,7 @@ TEST_F(LookupTest, EntryListLinksShowTheEntriesTheyName) {
                           link->items.push_back(LinkEntryItem{0, entry, 0, 0});
                         }
                         const Point point{10, 20};
-                        EXPECT_EQ(window->GetView()->FollowLink(nullptr, link.Get(), &point, nullptr), c.followed)
+                        EXPECT_EQ(window->GetView()->Links().Follow(nullptr, link.Get(), &point, nullptr), c.followed)
                             << c.name;
                         std::ostringstream shown;
                         window->GetFrame()->GetLookupWindows().Describe(shown);

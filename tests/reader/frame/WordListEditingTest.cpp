@@ -109,7 +109,7 @@ TEST(WordListEditing, AWordTypedTakesTheDictionaryThatHoldsIt) {
                           }
                           (void)pane->HandleKey(KeyEvent{0, AreaTextView::kKeyActivate});
                         }
-                        ListPageView* page = view->GetListPage();
+                        ListPageView* page = view->Contents().GetListPage();
                         rows = page != nullptr ? DescribeRows(*page) : "no page";
                       }),
               RunResult::kLoopEnded);
@@ -167,7 +167,8 @@ TEST(WordListEditing, DeletingAWordStepsTheSelectionBack) {
     }
     ASSERT_EQ(run.Run({(run.Root() / "books" / "long.txt").string()}, events,
                       [&](Application& application) {
-                        ListPageView* page = application.GetDocumentWindow()->GetView()->GetListPage();
+                        ListPageView* page =
+                            application.GetDocumentWindow()->GetView()->Contents().GetListPage();
                         ASSERT_NE(page, nullptr);
                         page->SelectRow(page->GetRecords()->FromOrdinal(c.deleted + 1));
                         (void)page->DoCommand(97, 0);
@@ -218,7 +219,7 @@ TEST(WordListEditing, AMoveThroughTheListIsToldAtTheNextPaint) {
   ASSERT_EQ(run.Run({(run.Root() / "books" / "long.txt").string()}, events,
                     [&](Application& application) {
                       ReaderView* view = application.GetDocumentWindow()->GetView();
-                      ListPageView* page = view->GetListPage();
+                      ListPageView* page = view->Contents().GetListPage();
                       ASSERT_NE(page, nullptr);
                       ViewObserver* previous = view->GetObserver();
                       const std::uint32_t context = view->GetObserverContext();

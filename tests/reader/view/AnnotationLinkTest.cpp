@@ -99,11 +99,11 @@ TEST_F(AnnotationLinkTest, ALinkNeedsBothEndsAndJoinsPlacesOfOneBook) {
     std::u16string url;
     EXPECT_NE(file.GetBookmarkTarget(index, url), StoreStatus::kDone);
     // The link target is refused alone; showing the source goes there.
-    EXPECT_FALSE(view.DeleteAnnotationAndLink(target));
-    EXPECT_TRUE(view.ShowAnnotation(index));
+    EXPECT_FALSE(view.Annotations().DeleteWithLink(target));
+    EXPECT_TRUE(view.Annotations().Show(index));
     EXPECT_EQ(view.GetCurrentPageNumber(), 3);
     // Deleting the source takes its target along.
-    EXPECT_TRUE(view.DeleteAnnotationAndLink(index));
+    EXPECT_TRUE(view.Annotations().DeleteWithLink(index));
     BookmarkFields fields;
     EXPECT_NE(file.GetBookmarkFields(target, fields), StoreStatus::kDone);
   });
@@ -142,7 +142,7 @@ TEST_F(AnnotationLinkTest, NextAndPreviousWrapRoundTheBook) {
       ASSERT_TRUE(view.Navigation().GoToPage(2 + 3 * i));
       std::uint32_t end = 0;
       ASSERT_TRUE(view.GetPageRange(starts[i], end));
-      ASSERT_TRUE(view.AddNoteAtSelection(Text(u"mark")));
+      ASSERT_TRUE(view.Annotations().AddNoteAtSelection(Text(u"mark")));
     }
     ASSERT_TRUE(view.Navigation().GoToPage(3));
     const auto pageStart = [&view] {

@@ -87,7 +87,8 @@ TEST_F(GuideTest, TheContentsRequestShowsTheGuidesTocPlace) {
     Probe(book, [&](ReaderView& view) {
       bool changed = false;
       bool relayout = true;
-      ASSERT_TRUE(view.ShowRequestContent(HostCommand(gotoToc, kDocumentObject), false, changed, relayout, false));
+      ASSERT_TRUE(view.Contents().ShowRequest(HostCommand(gotoToc, kDocumentObject), false, changed, relayout,
+                                              false));
       EXPECT_EQ(ShowsFar(view), std::string(book) == "toc.html") << book;
     });
   }

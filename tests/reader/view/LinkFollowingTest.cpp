@@ -97,7 +97,7 @@ TEST_F(ReaderViewTest, LinksAreFollowedByTheirKind) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
     RefPtr<LinkTarget> link;
     link.Adopt(new LinkTarget(LinkKind::kFilePosition, StringSlice(), 1000));
-    EXPECT_TRUE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
+    EXPECT_TRUE(view.Links().Follow(nullptr, link.Get(), nullptr, nullptr));
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     ASSERT_TRUE(view.GetPageRange(start, end));
@@ -110,7 +110,7 @@ TEST_F(ReaderViewTest, LinksAreFollowedByTheirKind) {
     link->values[0] = 23;
     link->values[1] = 51;
     link->number = static_cast<std::uint32_t>(-5);
-    EXPECT_TRUE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
+    EXPECT_TRUE(view.Links().Follow(nullptr, link.Get(), nullptr, nullptr));
     EXPECT_EQ(view.GetCurrentPageNumber(), page - 1);
 
     // window.dial('0123'): the shell is asked to run it and runs nothing.
@@ -118,7 +118,7 @@ TEST_F(ReaderViewTest, LinksAreFollowedByTheirKind) {
     link->values[0] = 25;
     link->values[1] = 76;
     link->text = Text(u"0123");
-    EXPECT_FALSE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
+    EXPECT_FALSE(view.Links().Follow(nullptr, link.Get(), nullptr, nullptr));
     std::vector<platform::ShellRequest> requests = platform::TakeShellRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].verb, platform::kRunVerb);
@@ -129,10 +129,10 @@ TEST_F(ReaderViewTest, LinksAreFollowedByTheirKind) {
     // entry link of a dictionary that does not open shows nothing.
     link->kind = LinkKind::kKey;
     link->text = Text(u"key`Title");
-    EXPECT_FALSE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
+    EXPECT_FALSE(view.Links().Follow(nullptr, link.Get(), nullptr, nullptr));
     link->kind = static_cast<LinkKind>(8);
-    EXPECT_FALSE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
-    EXPECT_FALSE(view.FollowLink(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(view.Links().Follow(nullptr, link.Get(), nullptr, nullptr));
+    EXPECT_FALSE(view.Links().Follow(nullptr, nullptr, nullptr, nullptr));
     (void)frame;
   });
 }
@@ -397,10 +397,10 @@ TEST_F(ReaderViewTest, AWheelNotchTurnsAPage) {
 TEST_F(ReaderViewTest, TheSearchHistoryActionShowsTheHistoryPage) {
   Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
     frame.ExecuteAction(102);
-    ListPageView* page = view.GetListPage();
+    ListPageView* page = view.Contents().GetListPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetKind(), ContentKind::kSearchHistory);
-    EXPECT_EQ(platform::Utf16ToUtf8(view.GetContentAnchor().View()), "$vrpsearchhistory");
+    EXPECT_EQ(platform::Utf16ToUtf8(view.Contents().GetAnchor().View()), "$vrpsearchhistory");
     EXPECT_EQ(page->DescribePage(), "page kind=5 title=\"Search history\" message=\"\"\n");
   });
 }
@@ -423,11 +423,11 @@ TEST_F(ReaderViewTest, ABooksRelativeLinksResolveAsIfTheBookWereAFolder) {
   Probe("long.pdb", [](ReaderView& view, ReaderFrame& /*frame*/) {
     RefPtr<LinkTarget> link;
     link.Adopt(new LinkTarget(LinkKind::kUrl, Text(u"..\\one.txt"), 0));
-    ASSERT_TRUE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
+    ASSERT_TRUE(view.Links().Follow(nullptr, link.Get(), nullptr, nullptr));
     EXPECT_EQ(UrlOf(view), "\\books\\one.txt");
     ASSERT_TRUE(view.Navigate(Text(u"\\books\\long.pdb"), true));
     link->text = Text(u"..\\..\\..\\..\\..\\top.txt");
-    ASSERT_TRUE(view.FollowLink(nullptr, link.Get(), nullptr, nullptr));
+    ASSERT_TRUE(view.Links().Follow(nullptr, link.Get(), nullptr, nullptr));
     EXPECT_EQ(UrlOf(view), "\\top.txt");
   });
 }

@@ -34,7 +34,7 @@ bool RunLink(ReaderView& view, const std::string& script) {
   const std::u16string text(script.begin(), script.end());
   RefPtr<LinkTarget> link;
   link.Adopt(new LinkTarget(LinkKind::kScript, StringSlice(std::u16string_view(text)), 0));
-  return view.FollowLink(nullptr, link.Get(), nullptr, nullptr);
+  return view.Links().Follow(nullptr, link.Get(), nullptr, nullptr);
 }
 
 TEST(MoveTable, TheControlsLinksSelectAndScrollAClippedTable) {

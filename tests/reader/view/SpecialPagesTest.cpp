@@ -88,20 +88,20 @@ TEST_F(SpecialPagesTest, AnchorsNameTheirPages) {
     for (const Case& c : cases) {
       bool changed = false;
       const StringSlice anchor{std::u16string_view(c.anchor)};
-      EXPECT_EQ(view.ShowAnchorContent(anchor, false, changed, false), c.shown) << Utf8(anchor);
+      EXPECT_EQ(view.Contents().ShowAnchor(anchor, false, changed, false), c.shown) << Utf8(anchor);
       EXPECT_EQ(view.GetContentKind(), c.kind) << Utf8(anchor);
       if (c.shown) {
-        EXPECT_EQ(Utf8(view.GetContentAnchor()), Utf8(anchor));
+        EXPECT_EQ(Utf8(view.Contents().GetAnchor()), Utf8(anchor));
       }
     }
     // The same anchor again changes nothing.
     bool changed = true;
     const StringSlice query{std::u16string_view(u"$vrpsql&0&0&select%20*%20from%20words")};
-    ASSERT_TRUE(view.ShowAnchorContent(query, false, changed, false));
-    WordSearchView* page = view.GetWordSearchPage();
-    ASSERT_TRUE(view.ShowAnchorContent(query, false, changed, false));
+    ASSERT_TRUE(view.Contents().ShowAnchor(query, false, changed, false));
+    WordSearchView* page = view.Contents().GetWordSearchPage();
+    ASSERT_TRUE(view.Contents().ShowAnchor(query, false, changed, false));
     EXPECT_FALSE(changed);
-    EXPECT_EQ(view.GetWordSearchPage(), page);
+    EXPECT_EQ(view.Contents().GetWordSearchPage(), page);
   });
 }
 
@@ -141,14 +141,15 @@ TEST_F(SpecialPagesTest, RequestsReadTheirArgumentsByPosition) {
     for (const Case& c : cases) {
       bool changed = false;
       bool relayout = false;
-      const bool shown = view.ShowRequestContent(Request(Code(c.member), c.arguments), false, changed, relayout, false);
+      const bool shown =
+          view.Contents().ShowRequest(Request(Code(c.member), c.arguments), false, changed, relayout, false);
       const bool expected = c.anchor[0] != '\0' || c.member == Name::goto_toc;
       ASSERT_EQ(shown, expected) << static_cast<int>(c.member) << " " << c.anchor;
       if (!shown) {
         continue;
       }
-      EXPECT_EQ(Utf8(view.GetContentAnchor()), c.anchor);
-      if (WordSearchView* page = view.GetWordSearchPage()) {
+      EXPECT_EQ(Utf8(view.Contents().GetAnchor()), c.anchor);
+      if (WordSearchView* page = view.Contents().GetWordSearchPage()) {
         EXPECT_EQ(page->GetOptions(), c.options) << c.anchor;
       }
     }
@@ -156,14 +157,14 @@ TEST_F(SpecialPagesTest, RequestsReadTheirArgumentsByPosition) {
     // reference's name; the book text for a position.
     bool changed = false;
     bool relayout = false;
-    ASSERT_TRUE(view.ShowRequestContent(
-        Request(Code(Name::sql_search), {{query}, {u"T"}, {u"4294967295", true}, {u"rs"}}), false, changed, relayout,
-        false));
-    EXPECT_EQ(view.GetWordSearchPage()->GetReferencePosition(), -1);
-    ASSERT_TRUE(view.ShowRequestContent(Request(Code(Name::sql_search), {{query}, {u"T"}, {u"40"}}), false, changed,
-                                        relayout, false));
-    EXPECT_EQ(view.GetWordSearchPage()->GetReferencePosition(), 40);
-    ASSERT_TRUE(view.ShowRequestContent(Request(75, {{u"30", true}}), false, changed, relayout, false));
+    ASSERT_TRUE(view.Contents().ShowRequest(
+        Request(Code(Name::sql_search), {{query}, {u"T"}, {u"4294967295", true}, {u"rs"}}), false, changed,
+        relayout, false));
+    EXPECT_EQ(view.Contents().GetWordSearchPage()->GetReferencePosition(), -1);
+    ASSERT_TRUE(view.Contents().ShowRequest(Request(Code(Name::sql_search), {{query}, {u"T"}, {u"40"}}),
+                                            false, changed, relayout, false));
+    EXPECT_EQ(view.Contents().GetWordSearchPage()->GetReferencePosition(), 40);
+    ASSERT_TRUE(view.Contents().ShowRequest(Request(75, {{u"30", true}}), false, changed, relayout, false));
     EXPECT_EQ(view.GetContentKind(), ContentKind::kPage);
     EXPECT_FALSE(relayout);
     std::uint32_t start = 0;
@@ -171,7 +172,7 @@ TEST_F(SpecialPagesTest, RequestsReadTheirArgumentsByPosition) {
     ASSERT_TRUE(view.GetPageRange(start, end));
     EXPECT_LE(start, 30u);
     EXPECT_LT(30u, end);
-    EXPECT_FALSE(view.ShowRequestContent(Request(999, {}), false, changed, relayout, false));
+    EXPECT_FALSE(view.Contents().ShowRequest(Request(999, {}), false, changed, relayout, false));
   });
 }
 
@@ -193,8 +194,9 @@ TEST_F(SpecialPagesTest, APendingSearchTextReturnsToAMatchingPage) {
   Probe([&](ReaderView& view) {
     bool changed = false;
     bool relayout = false;
-    ASSERT_TRUE(view.ShowRequestContent(Request(Code(Name::index_search), {}), false, changed, relayout, false));
-    const std::uint32_t language = view.GetWordSearchPage()->GetTable()->GetHeaderCode() & 0x3FF;
+    ASSERT_TRUE(
+        view.Contents().ShowRequest(Request(Code(Name::index_search), {}), false, changed, relayout, false));
+    const std::uint32_t language = view.Contents().GetWordSearchPage()->GetTable()->GetHeaderCode() & 0x3FF;
     for (const Case& c : cases) {
       PendingSearchState pending;
       pending.text = StringSlice(std::u16string_view(u"ca"));
@@ -202,10 +204,11 @@ TEST_F(SpecialPagesTest, APendingSearchTextReturnsToAMatchingPage) {
       pending.source = (c.sameLanguage ? language : language ^ 1) | c.sourceAbove;
       view.SpecialPages().KeepPendingSearchState(pending);
       const std::u16string options = platform::Utf8ToUtf16(std::to_string(c.options));
-      ASSERT_TRUE(view.ShowRequestContent(
-          Request(Code(Name::index_search), {{u""}, {u"T"}, {u""}, {u""}, {u""}, {options, true}}), false, changed,
-          relayout, false));
-      EXPECT_EQ(Utf8(view.GetWordSearchPage()->GetTypedText()), c.restored ? "ca" : "") << c.kind << " " << c.options;
+      ASSERT_TRUE(view.Contents().ShowRequest(
+          Request(Code(Name::index_search), {{u""}, {u"T"}, {u""}, {u""}, {u""}, {options, true}}), false,
+          changed, relayout, false));
+      EXPECT_EQ(Utf8(view.Contents().GetWordSearchPage()->GetTypedText()), c.restored ? "ca" : "")
+          << c.kind << " " << c.options;
       EXPECT_EQ(view.SpecialPages().GetPendingSearchState().text.IsEmpty(), !c.restored);
     }
   });
@@ -226,10 +229,10 @@ TEST_F(SpecialPagesTest, AddingAWordMakesTheWordListAndItsEntry) {
 
     bool changed = false;
     bool relayout = false;
-    ASSERT_TRUE(view.ShowRequestContent(
-        Request(Code(Name::add_to_wordlist), {{u"cat"}, {u"en"}, {u"My Dict"}, {u"words"}}), false, changed, relayout,
-        false));
-    EXPECT_EQ(Utf8(view.GetContentAnchor()), "$vrpwordlist&9");
+    ASSERT_TRUE(view.Contents().ShowRequest(
+        Request(Code(Name::add_to_wordlist), {{u"cat"}, {u"en"}, {u"My Dict"}, {u"words"}}), false, changed,
+        relayout, false));
+    EXPECT_EQ(Utf8(view.Contents().GetAnchor()), "$vrpwordlist&9");
     std::vector<std::string> columns;
     const DatabaseTable& made = *database->GetTable(table);
     for (std::int32_t column = made.FirstColumn(); column >= 0; column = made.NextColumn(column)) {
@@ -238,10 +241,10 @@ TEST_F(SpecialPagesTest, AddingAWordMakesTheWordListAndItsEntry) {
     }
     EXPECT_EQ(columns,
               (std::vector<std::string>{"ent:2", "orth:0", "dict:6", "icon:5", "formatted:0", "shortid:0"}));
-    auto* page = static_cast<WordListPageView*>(view.GetListPage());
+    auto* page = static_cast<WordListPageView*>(view.Contents().GetListPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Utf8(page->GetTitle()), "My English Vocabulary List");
-    EXPECT_EQ(view.GetWordListPageValue(), 1u);
+    EXPECT_EQ(view.Contents().GetWordListPageValue(), 1u);
     ASSERT_TRUE(page->GetPendingEntry().has_value());
     const WordListEntry& entry = *page->GetPendingEntry();
     EXPECT_EQ(Utf8(entry.word), "cat");
@@ -249,24 +252,27 @@ TEST_F(SpecialPagesTest, AddingAWordMakesTheWordListAndItsEntry) {
     EXPECT_EQ(entry.language, 9u);
     EXPECT_EQ(entry.entry, WordListEntry::kNoEntry);
 
-    ASSERT_TRUE(view.ShowRequestContent(Request(Code(Name::add_entry_to_wordlist),
-                                                {{u"cat"}, {u"en"}, {u"D"}, {u""}, {u"7", true}, {u"cat"}, {u"id1"}}),
-                                        false, changed, relayout, false));
-    const WordListEntry& second = *static_cast<WordListPageView*>(view.GetListPage())->GetPendingEntry();
+    ASSERT_TRUE(view.Contents().ShowRequest(
+        Request(Code(Name::add_entry_to_wordlist),
+                {{u"cat"}, {u"en"}, {u"D"}, {u""}, {u"7", true}, {u"cat"}, {u"id1"}}),
+        false, changed, relayout, false));
+    const WordListEntry& second =
+        *static_cast<WordListPageView*>(view.Contents().GetListPage())->GetPendingEntry();
     EXPECT_TRUE(second.formatted.IsEmpty());
     EXPECT_EQ(Utf8(second.dictionary), "oeb:redirect?title=D");
     EXPECT_EQ(second.entry, 7u);
     EXPECT_EQ(Utf8(second.shortId), "id1");
 
     // An entry number is required; a language must be known.
-    EXPECT_FALSE(view.ShowRequestContent(
-        Request(Code(Name::add_entry_to_wordlist), {{u"cat"}, {u"en"}, {u"D"}, {u""}, {u"x"}}), false, changed,
-        relayout, false));
-    EXPECT_FALSE(view.ShowRequestContent(Request(Code(Name::display_wordlist), {{u"qq-nowhere"}}), false, changed,
-                                         relayout, false));
+    EXPECT_FALSE(view.Contents().ShowRequest(
+        Request(Code(Name::add_entry_to_wordlist), {{u"cat"}, {u"en"}, {u"D"}, {u""}, {u"x"}}), false,
+        changed, relayout, false));
+    EXPECT_FALSE(view.Contents().ShowRequest(Request(Code(Name::display_wordlist), {{u"qq-nowhere"}}), false,
+                                             changed, relayout, false));
     // The page's anchor reopens it.
-    ASSERT_TRUE(view.ShowAnchorContent(StringSlice(std::u16string_view(u"$vrpwordlist&12")), false, changed, false));
-    EXPECT_EQ(Utf8(view.GetListPage()->GetTitle()), "My Vocabulary List (fr)");
+    ASSERT_TRUE(view.Contents().ShowAnchor(StringSlice(std::u16string_view(u"$vrpwordlist&12")), false,
+                                           changed, false));
+    EXPECT_EQ(Utf8(view.Contents().GetListPage()->GetTitle()), "My Vocabulary List (fr)");
   });
 }
 
@@ -279,23 +285,25 @@ TEST_F(SpecialPagesTest, TheGlobalRecordSetStandsAtTheChosenEntry) {
   Probe([&](ReaderView& view) {
     bool changed = false;
     bool relayout = false;
-    ASSERT_TRUE(view.ShowRequestContent(
-        Request(Code(Name::sql_search), {{u"select * from words where orth like 'ca%'"}}), false, changed, relayout,
-        false));
-    WordSearchView* page = view.GetWordSearchPage();
+    ASSERT_TRUE(view.Contents().ShowRequest(
+        Request(Code(Name::sql_search), {{u"select * from words where orth like 'ca%'"}}), false, changed,
+        relayout, false));
+    WordSearchView* page = view.Contents().GetWordSearchPage();
     RefPtr<BookIndexTable> table(page->GetTable());
     RefPtr<QueryResult> result(page->GetQuery());
     IndexPosition car;
     ASSERT_TRUE(table->FindKey(u"car", car, true));
     ASSERT_TRUE(view.Scripts().BindGlobalRecordSet(*table, result.Get(), car));
     ASSERT_TRUE(view.Scripts().RunWidgetEvent(nullptr, script, nullptr));
-    EXPECT_EQ(Utf8(view.GetContentAnchor()), "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'car'");
+    EXPECT_EQ(Utf8(view.Contents().GetAnchor()),
+              "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'car'");
     IndexPosition dog;
     ASSERT_TRUE(table->FindKey(u"dog", dog, true));
     ASSERT_TRUE(view.Scripts().BindGlobalRecordSet(*table, nullptr, dog));
     ASSERT_TRUE(view.Scripts().RebindGlobalRecordSet());
     ASSERT_TRUE(view.Scripts().RunWidgetEvent(nullptr, script, nullptr));
-    EXPECT_EQ(Utf8(view.GetContentAnchor()), "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'dog'");
+    EXPECT_EQ(Utf8(view.Contents().GetAnchor()),
+              "$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'dog'");
   });
 }
 

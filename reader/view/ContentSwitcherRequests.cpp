@@ -13,6 +13,7 @@
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/view/AudioHostCommands.h"
 #include "reader/view/AudioStatusView.h"
+#include "reader/view/ContentSwitcher.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReferenceTable.h"
@@ -37,16 +38,16 @@ bool IsAudioPageRequest(const HostCommand& request) {
 
 }  // namespace
 
-bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, bool& changed, bool& relayout,
-                                      bool notify) {
+bool ContentSwitcher::ShowRequest(const HostCommand& request, bool keep, bool& changed, bool& relayout,
+                                  bool notify) {
   changed = false;
   relayout = true;
   if (!keep) {
-    DestroySpecialContent();
+    DestroySpecial();
     changed = true;
   }
-  m_contentAnchor.Clear();
-  ClearCurrentContent();
+  m_anchor.Clear();
+  m_view.ClearCurrentContent();
   if (IsAudioPageRequest(request)) {
     return ShowAudioRequest(request, notify);
   }
@@ -57,33 +58,33 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
     case Name::display_wordlist:
     case Name::add_to_wordlist:
     case Name::add_entry_to_wordlist:
-      m_specialContent = m_specialPages.OpenWordListRequest(request, anchor);
-      shown = m_specialContent != nullptr;
+      m_special = m_view.SpecialPages().OpenWordListRequest(request, anchor);
+      shown = m_special != nullptr;
       break;
     case Name::display_search_history:
-      m_specialContent = m_specialPages.OpenSearchHistoryRequest(anchor);
-      shown = m_specialContent != nullptr;
+      m_special = m_view.SpecialPages().OpenSearchHistoryRequest(anchor);
+      shown = m_special != nullptr;
       break;
     case Name::sql_search:
     case Name::sql_bullet_search:
-      m_specialContent = m_specialPages.OpenQueryRequest(request, anchor);
-      shown = m_specialContent != nullptr;
+      m_special = m_view.SpecialPages().OpenQueryRequest(request, anchor);
+      shown = m_special != nullptr;
       break;
     case Name::index_search:
     case Name::filtered_index_search:
     case Name::cond_index_search:
     case Name::ideogram_search:
-      m_specialContent = m_specialPages.OpenIndexRequest(request, anchor);
-      shown = m_specialContent != nullptr;
+      m_special = m_view.SpecialPages().OpenIndexRequest(request, anchor);
+      shown = m_special != nullptr;
       break;
     case Name::goto_toc: {
       relayout = false;
       bool made = false;
-      shown = EnsurePageContent(false, made);
+      shown = m_view.EnsurePageContent(false, made);
       // The contents are a place of the book's guide, as the reader's own
       // "Table of contents" finds them, not an anchor of its text.
       EntryInfo toc;
-      if (FindReferenceEntry(m_session.GetDocument(), StringSlice(std::u16string_view(kTocName)),
+      if (FindReferenceEntry(m_view.Session().GetDocument(), StringSlice(std::u16string_view(kTocName)),
                              ReferenceMode::kNamedPlace, toc) &&
           toc.numbers[0] != EntryInfo::kNone && toc.numbers[0] != EntryInfo::kScriptPosition) {
         position = toc.numbers[0];
@@ -96,7 +97,7 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
       }
       relayout = false;
       bool made = false;
-      shown = EnsurePageContent(false, made);
+      shown = m_view.EnsurePageContent(false, made);
       std::uint32_t value = 0;
       if (ReadDecimalArgument(request, 0, value)) {
         position = value;
@@ -104,39 +105,37 @@ bool DocumentView::ShowRequestContent(const HostCommand& request, bool keep, boo
       break;
   }
   if (!shown) {
-    DestroySpecialContent();
+    DestroySpecial();
     return false;
   }
-  m_contentAnchor = anchor;
-  ShowContent(m_specialContent != nullptr ? m_specialContent.get() : m_pageContent.get(), notify);
-  if (m_specialContent == nullptr && position >= 0 && m_pageContent != nullptr &&
-      !m_pageContent->GoToSourcePosition(static_cast<std::uint32_t>(position))) {
-    OnPageShown();
+  m_anchor = anchor;
+  PageContent* page = m_view.GetPageContent();
+  m_view.ShowContent(m_special != nullptr ? m_special.get() : page, notify);
+  if (m_special == nullptr && position >= 0 && page != nullptr &&
+      !page->GoToSourcePosition(static_cast<std::uint32_t>(position))) {
+    m_view.OnPageShown();
   }
   return true;
 }
 
-bool DocumentView::ShowAudioRequest(const HostCommand& request, bool notify) {
+bool ContentSwitcher::ShowAudioRequest(const HostCommand& request, bool notify) {
   StringSlice link;
   if (!request.GetText(0, link) || !ShowAudioPage()) {
     return false;
   }
-  auto* page = static_cast<AudioStatusView*>(m_specialContent.get());
+  auto* page = static_cast<AudioStatusView*>(m_special.get());
   StringSlice reference;
   if (request.Count() == 2 && request.GetText(1, reference)) {
-    page->SetReferencePosition(m_guide.FindReferencePosition(reference));
+    page->SetReferencePosition(m_view.Guide().FindReferencePosition(reference));
   }
   // The audio page always takes the anchor "$audio", so that a saved place
   // returns to it.
-  m_contentAnchor = StringSlice(kAudioMarker);
-  ShowContent(page, notify);
+  m_anchor = StringSlice(kAudioMarker);
+  m_view.ShowContent(page, notify);
   // A link that does not open leaves the page shown with nothing playing;
   // the player has said why.
   (void)page->Play(link);
   return true;
 }
-
-// A plain document view keeps no reading history; the reader's view does.
-RefPtr<TableSource> DocumentView::GetSearchHistoryRecords() { return {}; }
 
 }  // namespace nubrio

@@ -1,6 +1,8 @@
 // Following links: every active thing on a page ends in a link record, and
 // its kind says what happens — a URL navigated, a text position reached,
 // a widget's script run, a dictionary entry shown, or a host command run.
+#include "reader/view/LinkDispatcher.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -45,8 +47,7 @@ bool BuildLookupRequest(const LinkTarget& link, LookupRequest& request) {
 
 }  // namespace
 
-bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point,
-                              StringSlice* result) {
+bool LinkDispatcher::Follow(ScriptObject* source, const LinkTarget* link, const Point* point, StringSlice* result) {
   if (link == nullptr) {
     return false;
   }
@@ -54,37 +55,40 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
   switch (kind) {
     case KindCode(LinkKind::kUrl):
       if (!link->targetName.IsEmpty()) {
-        return NavigateTarget(link->text, link->targetName, nullptr, 1);
+        return m_view.NavigateTarget(link->text, link->targetName, nullptr, 1);
       }
-      return Navigate(link->text, false);
+      return m_view.Navigate(link->text, false);
     case KindCode(LinkKind::kFilePosition): {
       // A position in this document, shown in the target when that frame
       // shows the document too.
-      DocumentView* target = link->targetName.IsEmpty() ? this : FindTargetFrame(link->targetName);
-      if (target == nullptr || target->GetOpenDocument() != GetOpenDocument()) {
-        target = this;
+      DocumentView* target = link->targetName.IsEmpty() ? &m_view : m_view.FindTargetFrame(link->targetName);
+      if (target == nullptr || target->GetOpenDocument() != m_view.GetOpenDocument()) {
+        target = &m_view;
       }
       return target->GoToPosition(link->number);
     }
     case KindCode(LinkKind::kScript):
-      return OnWidgetEvent(source, link->text, point, result);
-    case kIndexEntryKind:
-      return m_frame != nullptr && m_frame->ShowIndexEntry(link->number, point, link->text, link->secondText);
+      return m_view.OnWidgetEvent(source, link->text, point, result);
+    case kIndexEntryKind: {
+      ReaderFrame* frame = m_view.GetReaderFrame();
+      return frame != nullptr && frame->ShowIndexEntry(link->number, point, link->text, link->secondText);
+    }
     case KindCode(LinkKind::kEntryList):
     case KindCode(LinkKind::kEntryListAlt): {
-      if (m_frame == nullptr) {
+      ReaderFrame* frame = m_view.GetReaderFrame();
+      if (frame == nullptr) {
         return false;
       }
       // The count is the link's own word: items past the list are not there.
       const std::size_t count = std::min<std::size_t>(link->number, link->items.size());
       const std::vector<LinkEntryItem> items(link->items.begin(),
                                              link->items.begin() + static_cast<std::ptrdiff_t>(count));
-      return m_frame->FollowIndexLink(items, link->text, link->secondText, point,
+      return frame->FollowIndexLink(items, link->text, link->secondText, point,
                                       kind == KindCode(LinkKind::kEntryListAlt));
     }
     case KindCode(LinkKind::kKey): {
       LookupRequest request;
-      return BuildLookupRequest(*link, request) && ShowLookupResult(request);
+      return BuildLookupRequest(*link, request) && m_view.ShowLookupResult(request);
     }
     default:
       break;
@@ -96,14 +100,14 @@ bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, cons
     StringSlice number;
     built = number.AppendUnsigned(link->number, 10) && command.Append(number, true);
     ParsedUrl url;
-    return built && url.Parse(link->text, true) && OpenInternalPage(url, command);
+    return built && url.Parse(link->text, true) && m_view.OpenInternalPage(url, command);
   }
   if (kind == KindCode(LinkKind::kPairWithNumber)) {
     built = command.AppendNumber(static_cast<std::int32_t>(link->number));
   } else if (kind == KindCode(LinkKind::kPairWithText)) {
     built = command.Append(link->text, false);
   }
-  const bool done = built && m_scripts.RunHostCommand(command, nullptr);
+  const bool done = built && m_view.Scripts().RunHostCommand(command, nullptr);
   if (result != nullptr) {
     result->Release();
   }

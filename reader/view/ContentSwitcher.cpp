@@ -1,0 +1,237 @@
+// The contents a view shows, named by the URL's anchor: the book text
+// (no anchor), a picture record ("$N") or a picture file, an index or query
+// page, a word list, the search history, the audio page and the cover
+// ("$cover"); and the way back to the book text.
+#include "reader/view/ContentSwitcher.h"
+
+#include "book/document/Document.h"
+#include "book/document/DocumentPicture.h"
+#include "gui/image/Picture.h"
+#include "gui/surface/DrawingSurface.h"
+#include "library/ReaderSettings.h"
+#include "pages/list/ListPageAnchors.h"
+#include "pages/list/ListPageView.h"
+#include "pages/wordsearch/WordSearchView.h"
+#include "reader/app/AppStrings.h"
+#include "reader/frame/ReaderFrame.h"
+#include "reader/picture/CoverView.h"
+#include "reader/picture/PictureView.h"
+#include "reader/view/AudioStatusView.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr std::uint32_t kPictureNotShown = 5029;
+
+}  // namespace
+
+bool ContentSwitcher::ShowAnchor(const StringSlice& anchor, bool keep, bool& changed, bool notify) {
+  changed = false;
+  if (!keep) {
+    if (!ParsedUrl::HasHash(anchor) && anchor.CompareTo(m_anchor, false) == 0 &&
+        m_view.GetCurrentContent() != nullptr) {
+      return true;
+    }
+    DestroySpecial();
+    m_view.ClearCurrentContent();
+    changed = true;
+  }
+  std::int64_t number = -1;
+  StringSlice name;
+  bool shown = false;
+  StringSlice shownAnchor = anchor;
+  if (!ParseNumberAfterChar(anchor, number, name)) {
+    shown = ShowPictureFile() || m_view.EnsurePageContent(false, changed);
+  } else if (number >= 0) {
+    shown = ShowPicture(number);
+    changed = changed || shown;
+  } else {
+    shown = ShowNamedAnchor(name, shownAnchor, changed);
+  }
+  if (!shown) {
+    return false;
+  }
+  if (m_special != nullptr && m_special->GetKind() == ContentKind::kIndexPage &&
+      m_view.GetPageContent() != nullptr) {
+    static_cast<WordSearchView*>(m_special.get())->SetReferencePosition(m_view.GetPageStartPosition());
+  }
+  m_anchor = shownAnchor;
+  m_view.ShowContent(m_special != nullptr ? m_special.get() : m_view.GetPageContent(), notify);
+  return true;
+}
+
+// The names after "$", tried in this order: an index page, a query page, a
+// word list, the search history, the audio page, the cover. Any other name
+// shows nothing.
+bool ContentSwitcher::ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed) {
+  IndexPageName index;
+  SqlPageName query;
+  if (ParseIndexPageName(name, index)) {
+    m_special = m_view.SpecialPages().OpenIndexAnchor(index);
+    return m_special != nullptr;
+  }
+  if (ParseSqlPageName(name, query)) {
+    m_special = m_view.SpecialPages().OpenQueryAnchor(query);
+    return m_special != nullptr;
+  }
+  if (IsWordListAnchorName(name.View())) {
+    m_special = m_view.SpecialPages().OpenWordListAnchor(name, anchor);
+    return m_special != nullptr;
+  }
+  if (IsSearchHistoryAnchorName(name.View())) {
+    m_special = m_view.SpecialPages().OpenSearchHistoryAnchor(anchor);
+    return m_special != nullptr;
+  }
+  if (IsAudioAnchorName(name.View())) {
+    const bool shown = ShowAudioPage();
+    changed = changed || shown;
+    return shown;
+  }
+  if (!IsCoverAnchorName(name.View())) {
+    return false;
+  }
+  // Without a cover of its own a picture file shows itself, a book its
+  // text, at no anchor of its own.
+  const bool cover = ShowCover();
+  const bool shown = cover || ShowPictureFile() || m_view.EnsurePageContent(false, changed);
+  changed = changed || m_special != nullptr;
+  if (!cover) {
+    anchor.Clear();
+  }
+  return shown;
+}
+
+bool ContentSwitcher::ShowPicture(std::int64_t record) {
+  const ReaderSettings* settings = m_view.GetSettings();
+  if (settings == nullptr || settings->Options().fullScreenPictures == 0 || !m_view.HasDocument() ||
+      record > 0xFFFFFFFF) {
+    return false;
+  }
+  auto picture =
+      PictureView::Open(m_view, *m_view.Session().GetDocument(), static_cast<std::uint32_t>(record));
+  if (picture == nullptr) {
+    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
+      (void)frame->ShowMessage(ReaderController::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
+    }
+    return false;
+  }
+  RgbColor background;
+  background.value = settings->GetColor45();
+  picture->SetBackground(background);
+  picture->SetStateWord(m_view.GetPageStartPosition());
+  m_special = std::move(picture);
+  return true;
+}
+
+// A cover that does not render shows its message, and the book text
+// stands in for it.
+bool ContentSwitcher::ShowCover() {
+  std::uint32_t record = 0;
+  const ReaderSettings* settings = m_view.GetSettings();
+  if (settings == nullptr || settings->Options().fullScreenPictures == 0 || !m_view.HasDocument() ||
+      !CoverView::FindCoverRecord(*m_view.Session().GetDocument(), record)) {
+    return false;
+  }
+  RefPtr<Picture> picture;
+  picture.Adopt(DocumentPicture::OpenRecord(*m_view.Session().GetDocument(), record, 0));
+  auto cover = std::make_unique<CoverView>(m_view);
+  // A cover that cannot be decoded is passed over for the text: the book
+  // reads as well without it.
+  if (cover->SetImage(picture.Get()) != 0) {
+    return false;
+  }
+  m_special = std::move(cover);
+  return true;
+}
+
+// A picture file is its own content; any other file with binary content
+// (a sound) keeps the page content.
+bool ContentSwitcher::ShowPictureFile() {
+  Document* document = m_view.Session().GetDocument();
+  if (document == nullptr || document->GetPalmDatabase() != nullptr || !document->HasBinaryContent()) {
+    return false;
+  }
+  auto picture = PictureView::Open(m_view, *document, 0);
+  if (picture == nullptr) {
+    return false;
+  }
+  m_special = std::move(picture);
+  return true;
+}
+
+bool ContentSwitcher::ShowAudioPage() {
+  // The book text stays ready beneath the audio page, for the places that
+  // are saved from it and for the way back; the page plays what its saved
+  // place names once that is restored.
+  bool pageMade = false;
+  (void)m_view.EnsurePageContent(false, pageMade);
+  m_special = std::make_unique<AudioStatusView>(m_view);
+  return true;
+}
+
+void ContentSwitcher::DestroySpecial() {
+  if (m_special == nullptr) {
+    return;
+  }
+  m_view.ForgetContent(m_special.get());
+  m_special->GetView().Detach();
+  m_special.reset();
+}
+
+bool ContentSwitcher::IsReadable() const {
+  const SpecialContent* content = m_view.GetCurrentContent();
+  if (content != nullptr && content == m_view.GetPageContent()) {
+    return true;
+  }
+  return content != nullptr && IsAudioMarker(m_anchor.View());
+}
+
+bool ContentSwitcher::ReturnToPage(bool record, bool& contentChanged, bool& moved) {
+  contentChanged = false;
+  moved = false;
+  SpecialContent* content = m_view.GetCurrentContent();
+  if (content != nullptr && content == m_view.GetPageContent()) {
+    if (record) {
+      bool recorded = false;
+      (void)m_view.Navigation().RecordPlace(recorded);
+    }
+    return true;
+  }
+  if (content != nullptr && !content->Close(record)) {
+    return false;
+  }
+  m_view.Places().ClearPaneRecord();
+  if (record) {
+    bool recorded = false;
+    (void)m_view.Navigation().RecordPlace(recorded);
+  }
+  contentChanged = true;
+  return ShowAnchor(StringSlice(), false, moved, false);
+}
+
+std::uint32_t ContentSwitcher::GetWordListPageValue() const {
+  ListPageView* page = GetListPage();
+  return page != nullptr && page->GetKind() == ContentKind::kWordList && page->HasRecordSetName() ? 1 : 0;
+}
+
+WordSearchView* ContentSwitcher::GetWordSearchPage() const {
+  SpecialContent* content = m_view.GetCurrentContent();
+  if (content == nullptr || content != m_special.get() || content->GetKind() != ContentKind::kIndexPage) {
+    return nullptr;
+  }
+  return static_cast<WordSearchView*>(content);
+}
+
+ListPageView* ContentSwitcher::GetListPage() const {
+  SpecialContent* content = m_view.GetCurrentContent();
+  if (content == nullptr || content != m_special.get() ||
+      (content->GetKind() != ContentKind::kWordList && content->GetKind() != ContentKind::kSearchHistory)) {
+    return nullptr;
+  }
+  return static_cast<ListPageView*>(content);
+}
+
+}  // namespace nubrio

@@ -1,0 +1,73 @@
+#pragma once
+
+// ContentSwitcher: which content a document view shows for an anchor of
+// its URL or for a request, made and handed to the view to show: the book
+// text (no anchor), a picture record ("$N") or a picture file, the cover,
+// the audio page, and the special pages the presenter opens (index, query,
+// word list, search history). It owns the special content it made and the
+// anchor of the shown content; the view owns the book's page content and
+// what is shown.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/text/StringSlice.h"
+#include "reader/view/SpecialContent.h"
+
+namespace nubrio {
+
+class DocumentView;
+class HostCommand;
+class ListPageView;
+class WordSearchView;
+
+class ContentSwitcher {
+ public:
+  explicit ContentSwitcher(DocumentView& view) : m_view(view) {}
+  ContentSwitcher(const ContentSwitcher&) = delete;
+  ContentSwitcher& operator=(const ContentSwitcher&) = delete;
+
+  // Shows the content the anchor names; keep leaves the shown special
+  // content in place. changed tells whether the content changed.
+  [[nodiscard]] bool ShowAnchor(const StringSlice& anchor, bool keep, bool& changed, bool notify);
+  // The pages made from a request (ContentSwitcherRequests.cpp); false for
+  // every other request.
+  [[nodiscard]] bool ShowRequest(const HostCommand& request, bool keep, bool& changed, bool& relayout,
+                                 bool notify);
+  // Back to the book text from any other content, which may refuse to
+  // close; record keeps the place in the history.
+  [[nodiscard]] bool ReturnToPage(bool record, bool& contentChanged, bool& moved);
+  // The book text or the audio page is shown.
+  [[nodiscard]] bool IsReadable() const;
+
+  // The anchor of the shown content ("$cover", "$3"...), empty for the
+  // book text at no anchor.
+  [[nodiscard]] const StringSlice& GetAnchor() const { return m_anchor; }
+  void ClearAnchor() { m_anchor.Clear(); }
+  // The special content made, shown or not; null for none.
+  [[nodiscard]] SpecialContent* GetSpecial() const { return m_special.get(); }
+  void DestroySpecial();
+
+  // For a word list page: whether its record set names its table; else 0.
+  [[nodiscard]] std::uint32_t GetWordListPageValue() const;
+  // The shown content as a word-search page or a list page; null for any
+  // other.
+  [[nodiscard]] WordSearchView* GetWordSearchPage() const;
+  [[nodiscard]] ListPageView* GetListPage() const;
+
+ private:
+  [[nodiscard]] bool ShowPicture(std::int64_t record);
+  [[nodiscard]] bool ShowPictureFile();
+  [[nodiscard]] bool ShowCover();
+  [[nodiscard]] bool ShowAudioPage();
+  // One per kind of content a name after "$" or a request asks for; each
+  // leaves the made page in m_special and its anchor in anchor.
+  [[nodiscard]] bool ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed);
+  [[nodiscard]] bool ShowAudioRequest(const HostCommand& request, bool notify);
+
+  DocumentView& m_view;
+  std::unique_ptr<SpecialContent> m_special;
+  StringSlice m_anchor;
+};
+
+}  // namespace nubrio

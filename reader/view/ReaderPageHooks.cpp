@@ -1,0 +1,33 @@
+#include "reader/view/ReaderPageHooks.h"
+
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/SpeechReader.h"
+
+namespace nubrio {
+
+void ReaderPageHooks::ShowWordAt(const Point& point) { m_view.OnPenSelection(point); }
+
+bool ReaderPageHooks::DoAction(std::uint32_t command) {
+  // The page view's command 23: back through the history, the library when
+  // there is no place before this one.
+  return command == 23 && m_view.GoBackInHistory();
+}
+
+void ReaderPageHooks::ExecuteReaderAction(std::uint32_t action) {
+  if (ReaderFrame* frame = m_view.GetReaderFrame()) {
+    frame->ExecuteAction(action);
+  }
+}
+
+// The page's reading aloud: mode 0 starts at a position (the page's
+// start), mode 1 reads on from the last sentence.
+void ReaderPageHooks::GoTo(std::uint32_t mode, std::uint32_t position) {
+  if (mode == 0) {
+    m_view.Speech().ReadAloud(false, position);
+  } else if (mode == 1) {
+    m_view.Speech().ReadAloud(true, 0);
+  }
+}
+
+}  // namespace nubrio

@@ -1,0 +1,31 @@
+#pragma once
+
+// ReaderPageHooks: the reader's answers to what a book's page view leaves
+// to it: a tapped word becomes the reader's selection, command 23 goes back
+// through the history, reader actions go to the frame, and going to the
+// page's place reads it aloud.
+
+#include <cstdint>
+
+#include "layout/view/PageViewOwner.h"
+
+namespace nubrio {
+
+class DocumentView;
+
+class ReaderPageHooks final : public PageReaderHooks {
+ public:
+  explicit ReaderPageHooks(DocumentView& view) : m_view(view) {}
+  ReaderPageHooks(const ReaderPageHooks&) = delete;
+  ReaderPageHooks& operator=(const ReaderPageHooks&) = delete;
+
+  void ShowWordAt(const Point& point) override;
+  bool DoAction(std::uint32_t command) override;
+  void ExecuteReaderAction(std::uint32_t action) override;
+  void GoTo(std::uint32_t mode, std::uint32_t position) override;
+
+ private:
+  DocumentView& m_view;
+};
+
+}  // namespace nubrio
