@@ -130,7 +130,7 @@ void Paginator::RemeasureFlow(PageSlot& slot) {
     return;
   }
   TextStyle style = slot.baseText;
-  SelectStyleFont(style);
+  m_styles.SelectStyleFont(style);
   std::int32_t space = m_measurer->MeasureText(u" ");
   FlowCursor at;
   at.Init(slot.flow, true);
@@ -138,7 +138,7 @@ void Paginator::RemeasureFlow(PageSlot& slot) {
     switch (at.Kind()) {
       case FlowKind::kTextStyle:
         style = slot.flow.GetStyleChange(at.records[8]);
-        SelectStyleFont(style);
+        m_styles.SelectStyleFont(style);
         space = m_measurer->MeasureText(u" ");
         break;
       case FlowKind::kTextRun: {

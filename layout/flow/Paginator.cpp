@@ -1,5 +1,4 @@
-// The paginator's settings, geometry, estimates and queries, and the text
-// style operations shared by the line builder and the painter.
+// The paginator's settings, geometry, estimates and queries.
 #include "layout/flow/Paginator.h"
 
 #include <algorithm>
@@ -24,11 +23,7 @@ constexpr std::uint32_t kNoKeyLimit = 0xFFFFFFFE;
 
 }  // namespace
 
-Paginator::Paginator()
-    : m_listener(&m_defaultListener), m_defaultStyle(MakeDefaultStyle()), m_baseStyle(m_defaultStyle) {
-  m_linkColor.Set(0, 0, 255);
-  ComputeColumns();
-}
+Paginator::Paginator() : m_listener(&m_defaultListener) { ComputeColumns(); }
 
 Paginator::~Paginator() { m_lifetime.ReleaseAll(); }
 
@@ -134,7 +129,8 @@ bool Paginator::ApplyLayout() {
   }
   AttachAnnotationIdentity();
   if (!m_pages.HasHome()) {
-    if (!m_pageBuilder.FindBodyStart(m_pages.Home(), m_baseStyle, m_defaultStyle.text.language)) {
+    if (!m_pageBuilder.FindBodyStart(m_pages.Home(), m_styles.BaseStyle(),
+                                     m_styles.GetDefaultStyle().text.language)) {
       return false;
     }
     m_pages.SetHomeFound();
@@ -351,32 +347,6 @@ void Paginator::EndUpdate() {
   if (--m_updateDepth == 0 && m_surface != nullptr) {
     m_surface->EndUpdate();
   }
-}
-
-FontDescriptor Paginator::StyleFont(const TextStyle& style) const {
-  return FontDescriptor{static_cast<std::int8_t>(m_settings.fontSize + style.sizeStep), style.flags, style.face};
-}
-
-void Paginator::SelectStyleFont(const TextStyle& style) {
-  if (m_measurer != nullptr) {
-    m_measurer->SetFont(StyleFont(style));
-  }
-}
-
-void Paginator::SelectStyleColor(RgbColor color) {
-  if (m_surface != nullptr) {
-    m_surface->SetTextColor(color.IsNone() ? m_settings.textColor : color);
-  }
-}
-
-std::int32_t Paginator::StyleFontSize(const TextStyle& style) const {
-  return static_cast<std::int8_t>(m_settings.fontSize + style.sizeStep);
-}
-
-std::uint8_t Paginator::ResolveFace(std::u16string_view /*name*/) {
-  // The reader's font table resolves face names; without one every face is
-  // the default face.
-  return 0;
 }
 
 }  // namespace nubrio

@@ -10,9 +10,9 @@
 // Its parts live in files of their own: the settings and queries here
 // (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
 // (PaginatorMoves.cpp), the page state record (PaginatorState.cpp) and
-// painting (layout/paint/PaginatorPaint.cpp). Its flow builder
-// (FlowBuilder) is an object of its own that reads the paginator's styles
-// as a FlowStyleSite; its page builder (PageBuilder) lays a page out into a
+// painting (layout/paint/PaginatorPaint.cpp). The text styles on the surface
+// are its SurfaceStyles'; its flow builder (FlowBuilder) is an object of its
+// own that reaches them through a FlowStyleSite; its page builder (PageBuilder) lays a page out into a
 // slot and reads the columns, fonts and clipped tables as a PageBuildSite;
 // the records of the pages it knows are kept by its PageList; the current
 // page's selection is its PageSelector's, its click areas and their focus
@@ -37,6 +37,7 @@
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/StateReplayer.h"
+#include "layout/flow/SurfaceStyles.h"
 #include "layout/paint/PageSelector.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
@@ -114,10 +115,12 @@ class Paginator : public FlowStyleSite,
   // Where text is measured and pages are painted (neither owned).
   void SetMeasurer(TextMeasurer* measurer) {
     m_measurer = measurer;
+    m_styles.SetMeasurer(measurer);
     m_flowBuilder.SetMeasurer(measurer);
   }
   void SetSurface(DrawingSurface* surface) {
     m_surface = surface;
+    m_styles.SetSurface(surface);
     m_flowBuilder.SetSurface(surface);
   }
   [[nodiscard]] DrawingSurface* GetSurface() const override { return m_surface; }
@@ -242,21 +245,8 @@ class Paginator : public FlowStyleSite,
   void BeginUpdate() override;
   void EndUpdate() override;
 
-  // Text styles on the surface.
-  [[nodiscard]] FontDescriptor StyleFont(const TextStyle& style) const override;
-  void SelectStyleFont(const TextStyle& style) override;
-  void SelectStyleColor(RgbColor color);
-  [[nodiscard]] std::int32_t StyleFontSize(const TextStyle& style) const override;
-  [[nodiscard]] TextMeasurer* GetMeasurer() const override { return m_measurer; }
-  // The style of the BODY of every page.
-  [[nodiscard]] const StyleRecord& GetBaseStyle() const override { return m_baseStyle; }
-  [[nodiscard]] const StyleRecord& GetDefaultStyle() const override { return m_defaultStyle; }
-
-  // StyleOwner
-  [[nodiscard]] RgbColor LinkColor() const override { return m_linkColor; }
-  [[nodiscard]] bool UnderlineLinks() const override { return m_underlineLinks; }
-  [[nodiscard]] bool HeadingBreak() const override { return m_headingBreak; }
-  [[nodiscard]] std::uint8_t ResolveFace(std::u16string_view name) override;
+  // Text styles on the surface (SurfaceStyles.h).
+  [[nodiscard]] SurfaceStyles& Styles() override { return m_styles; }
 
   // Reads the page's next items into its flow (the flow builder's
   // FetchItems): line and table layout read on through it.
@@ -321,6 +311,9 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] LinkAreaSources GetLinkAreaSources() const override;
 
   LifetimeGuardList m_lifetime;
+  DisplaySettings m_settings;
+  // The fonts and colours of text styles, at the settings' size.
+  SurfaceStyles m_styles{m_settings};
   // Reads the page's items; while a page is read again to its end it is
   // replaying (only the style steps count), and the last tag it read since
   // the page's start was restored tells whether the state at the page's end
@@ -346,7 +339,6 @@ class Paginator : public FlowStyleSite,
   PageListener m_defaultListener;
   std::uint32_t m_updateDepth = 0;
 
-  DisplaySettings m_settings;
   bool m_settingsFlag = true;
   Rect m_pageRect{0, 0, 240, 320};
   Rect m_columns[kMaxColumns];
@@ -366,12 +358,6 @@ class Paginator : public FlowStyleSite,
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;
   PageSlot m_slots[2];
-
-  StyleRecord m_defaultStyle;
-  StyleRecord m_baseStyle;
-  RgbColor m_linkColor;
-  bool m_underlineLinks = true;
-  bool m_headingBreak = false;
 };
 
 }  // namespace nubrio
