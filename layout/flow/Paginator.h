@@ -4,7 +4,7 @@
 // source positions. It keeps a few page records (where each page starts and
 // ends, how it was reached, the reader and style states at its start), two
 // page slots holding laid-out pages ready to paint, the page rectangle with
-// its margins and columns, and the current page. Reader views drive it with
+// its margins and columns (its PageGeometry), and the current page. Reader views drive it with
 // absolute and relative moves.
 //
 // Its parts live in files of their own: the settings and queries here
@@ -32,6 +32,7 @@
 #include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FlowRecords.h"
 #include "layout/flow/PageBuilder.h"
+#include "layout/flow/PageGeometry.h"
 #include "layout/flow/PageLinks.h"
 #include "layout/flow/PageList.h"
 #include "layout/flow/PageRecord.h"
@@ -82,15 +83,12 @@ enum class MoveCode : std::int32_t {
 };
 inline constexpr std::uint8_t kKeepSteps = 255;
 
-enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
-
 class Paginator : public FlowStyleSite,
                   public PageBuildSite,
                   public SelectionSite,
                   public LinkSite,
                   public TableSite {
  public:
-  static constexpr std::uint32_t kMaxColumns = 4;
   static constexpr std::uint32_t kListSize = PageList::kCapacity;
   static constexpr std::uint32_t kPageStateMagic = 0x45425653;
   static constexpr std::uint32_t kPageStateVersion = 4;
@@ -148,16 +146,15 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] bool ApplyLayout();
   // True when the rectangle changed.
   bool SetPageRect(const Rect& rect);
-  [[nodiscard]] const Rect& GetPageRect() const override { return m_pageRect; }
+  [[nodiscard]] const Rect& GetPageRect() const override { return m_geometry.GetPageRect(); }
   void SetColumnCount(std::uint32_t count);
-  [[nodiscard]] std::uint32_t GetColumnCount() const override { return m_columnCount; }
+  [[nodiscard]] std::uint32_t GetColumnCount() const override { return m_geometry.GetColumnCount(); }
   void SetMargins(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool fixed);
-  [[nodiscard]] Rect GetContentRect() const;
-  [[nodiscard]] std::int32_t GetColumnGap(std::uint32_t column) const;
-  // The column holding the point (right and bottom edges excluded), -1 and
-  // an empty rectangle when none.
-  [[nodiscard]] std::int32_t ColumnAt(const Point& point, Rect& out) const;
-  [[nodiscard]] const Rect& GetColumnRect(std::uint32_t column) const override { return m_columns[column]; }
+  [[nodiscard]] const Rect& GetColumnRect(std::uint32_t column) const override {
+    return m_geometry.GetColumnRect(column);
+  }
+  // The page rectangle, margins and columns (PageGeometry.h).
+  [[nodiscard]] const PageGeometry& Geometry() const { return m_geometry; }
   // The page's height that holds the current page's content at a width
   // (the page rectangle takes it).
   [[nodiscard]] Size FitHeight(const Size& size);
@@ -275,8 +272,6 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] std::uint32_t CharactersPerPage() const;
   [[nodiscard]] std::uint32_t EstimatePageNumber(std::uint32_t position) const;
   [[nodiscard]] std::uint32_t EstimatePageStart(std::uint32_t number) const;
-  void ComputeColumns();
-  void TakeBodyMargins();
   void ShowRecord(PageRecord& record);
   std::uint8_t SetSlotState(std::uint32_t start, SlotDisplay state);
   void HideCurrentPage();
@@ -301,7 +296,7 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] std::uint32_t FindLineAtOffset(PageRecord& record, std::int32_t lineOffset);
 
   // What the clipped tables read.
-  [[nodiscard]] SideMargins GetSideMargins() const override;
+  [[nodiscard]] SideMargins GetSideMargins() const override { return m_geometry.GetSideMargins(); }
 
  private:
   // What the page's click areas read.
@@ -340,14 +335,8 @@ class Paginator : public FlowStyleSite,
   std::uint32_t m_updateDepth = 0;
 
   bool m_settingsFlag = true;
-  Rect m_pageRect{0, 0, 240, 320};
-  Rect m_columns[kMaxColumns];
-  std::uint32_t m_columnCount = 1;
-  std::int32_t m_marginTop = 0;
-  std::int32_t m_marginLeft = 0;
-  std::int32_t m_marginRight = 0;
-  std::int32_t m_marginBottom = 0;
-  MarginMode m_marginMode = MarginMode::kNone;
+  // The page rectangle, its margins and columns.
+  PageGeometry m_geometry{m_settings};
 
   std::uint32_t m_currentStart = kNoPage;
   // The view shows the current page (not hidden): a slot made for it

@@ -31,7 +31,8 @@ bool PageView::OnPointerDown(const Point& point) {
     CapturePointer(false);
     return true;
   }
-  if (paginator != nullptr && point.y < paginator->GetContentRect().y && m_owner.TapTogglesFullScreen()) {
+  if (paginator != nullptr && point.y < paginator->Geometry().GetContentRect().y &&
+      m_owner.TapTogglesFullScreen()) {
     m_owner.ToggleFullScreen();
     return true;
   }
