@@ -94,9 +94,9 @@ bool FlowBuilder::AddSpace(LayoutContext& context, std::uint32_t position) {
   std::int32_t width = 0;
   if (m_measurer != nullptr && !m_replaying) {
     if (const StyleRecord* style = context.styles->GetStyle(0)) {
-      m_site.SelectStyleFont(style->text);
+      m_site.Styles().SelectStyleFont(style->text);
     } else {
-      m_site.SelectStyleFont(m_site.GetBaseStyle().text);
+      m_site.Styles().SelectStyleFont(m_site.Styles().GetBaseStyle().text);
     }
     width = m_measurer->MeasureText(u" ");
   }
@@ -188,7 +188,7 @@ bool FlowBuilder::AddTag(LayoutContext& context, std::uint32_t position) {
   bool haveBox = false;
   if (!closing) {
     if (StyleRecord* parent = styles.GetStyle(0)) {
-      changes = ComputeTagStyle(*m_source, m_site.GetDefaultStyle(), *parent, box, m_site);
+      changes = ComputeTagStyle(*m_source, m_site.Styles().GetDefaultStyle(), *parent, box, m_site.Styles());
       haveBox = true;
       if (box.blockKind == BlockKind::kInline) {
         // An inline element keeps its block as it is: inside a block of a
@@ -200,7 +200,7 @@ bool FlowBuilder::AddTag(LayoutContext& context, std::uint32_t position) {
         box.block.flags |= kBlockStart;
       }
     } else if (code == ToCode(MarkupName::Body)) {
-      box = m_site.GetBaseStyle();
+      box = m_site.Styles().GetBaseStyle();
       haveBox = true;
     } else if (IsObjectTagClass(tagClass)) {
       // Before the BODY (in the HEAD) no style is open, but what a script
@@ -219,7 +219,7 @@ bool FlowBuilder::AddTag(LayoutContext& context, std::uint32_t position) {
     const StyleRule* rule = FindStyleRule(code);
     if (rule != nullptr && top != nullptr) {
       const StyleRecord closed = *top;
-      box = outer != nullptr ? *outer : m_site.GetBaseStyle();
+      box = outer != nullptr ? *outer : m_site.Styles().GetBaseStyle();
       changes.breaksLine = true;
       changes.textChanged = true;
       if (rule->Op(StyleField::kBoxGroup) != StyleOp::kParent) {
@@ -236,7 +236,7 @@ bool FlowBuilder::AddTag(LayoutContext& context, std::uint32_t position) {
       // An element without a rule changes the text by its attributes
       // alone (a language, a title); the text after it is the outer
       // element's again.
-      const TextStyle& back = outer != nullptr ? outer->text : m_site.GetBaseStyle().text;
+      const TextStyle& back = outer != nullptr ? outer->text : m_site.Styles().GetBaseStyle().text;
       if (!top->text.SameAs(back)) {
         box.text = back;
         changes.textChanged = true;

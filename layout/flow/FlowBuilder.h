@@ -12,6 +12,7 @@
 #include "core/text/StringSlice.h"
 #include "gui/surface/FontDescriptor.h"
 #include "layout/flow/FlowRecords.h"
+#include "layout/flow/SurfaceStyles.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
 
@@ -44,15 +45,13 @@ class PictureOpener {
   [[nodiscard]] virtual InlineDrawable* OpenRecord(std::uint32_t index) = 0;
 };
 
-// The styles the flow builder reads: those of tags (StyleOwner), the
-// default and the BODY's, the fonts of text styles, and the page's size,
-// which picks a picture's record.
-class FlowStyleSite : public StyleOwner {
+// What the flow builder reads: the text styles on the surface (those of
+// tags, the default and the BODY's, the fonts of text styles), and the
+// page's size, which picks a picture's record.
+class FlowStyleSite {
  public:
-  [[nodiscard]] virtual const StyleRecord& GetDefaultStyle() const = 0;
-  [[nodiscard]] virtual const StyleRecord& GetBaseStyle() const = 0;
-  [[nodiscard]] virtual FontDescriptor StyleFont(const TextStyle& style) const = 0;
-  virtual void SelectStyleFont(const TextStyle& style) = 0;
+  virtual ~FlowStyleSite() = default;
+  [[nodiscard]] virtual SurfaceStyles& Styles() = 0;
   [[nodiscard]] virtual const Rect& GetPageRect() const = 0;
 };
 

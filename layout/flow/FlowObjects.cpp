@@ -249,7 +249,8 @@ bool FlowBuilder::AddFormControl(LayoutContext& context, std::uint32_t position,
     return true;
   }
   const StyleRecord* style = context.styles->GetStyle(0);
-  const FontDescriptor font = m_site.StyleFont(style != nullptr ? style->text : m_site.GetBaseStyle().text);
+  const FontDescriptor font =
+      m_site.Styles().StyleFont(style != nullptr ? style->text : m_site.Styles().GetBaseStyle().text);
   FormControlMade made;
   if (!m_forms->CreateControl(*m_source, *context.styles, position, m_source->GetSourceParameter(), m_surface, font,
                               made) ||

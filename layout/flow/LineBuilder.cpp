@@ -79,7 +79,7 @@ bool LineBuilder::Fetch() {
   m_page.context.reselectFont = false;
   const bool ok = m_site.FetchItems(m_page.context);
   // The flow builder measures spaces in the fonts it meets.
-  m_site.SelectStyleFont(m_page.text);
+  m_site.Styles().SelectStyleFont(m_page.text);
   return ok;
 }
 
@@ -95,7 +95,7 @@ void LineBuilder::ApplyMargins(bool firstLine) {
 }
 
 void LineBuilder::SetFontMetrics() {
-  TextMeasurer* measurer = m_site.GetMeasurer();
+  TextMeasurer* measurer = m_site.Styles().GetMeasurer();
   if (measurer != nullptr) {
     m_region.line.AddText(measurer->GetFontAscent(), measurer->GetFontDescent());
   }
@@ -106,8 +106,8 @@ void LineBuilder::InitLine() {
   m_ringCount = 0;
   m_ringNext = 0;
   m_fullWidth = m_region.position.Width();
-  m_site.SelectStyleFont(m_page.text);
-  m_fontSize = m_site.StyleFontSize(m_page.text);
+  m_site.Styles().SelectStyleFont(m_page.text);
+  m_fontSize = m_site.Styles().StyleFontSize(m_page.text);
   m_region.line.Reset();
   m_region.line.SetSpacingFactor(m_site.GetDisplaySettings().lineSpacing);
   ApplyMargins(false);
@@ -285,8 +285,8 @@ void LineBuilder::TakeBlockStyle(const BlockStyle& block) {
 
 void LineBuilder::TakeTextStyle(const TextStyle& style) {
   m_page.text = style;
-  m_site.SelectStyleFont(style);
-  m_fontSize = m_site.StyleFontSize(style);
+  m_site.Styles().SelectStyleFont(style);
+  m_fontSize = m_site.Styles().StyleFontSize(style);
   m_fontPending = true;
 }
 

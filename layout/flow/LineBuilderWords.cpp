@@ -27,7 +27,7 @@ bool LineBuilder::TakeTextRun(bool& closed) {
   if (m_fontPending) {
     SetFontMetrics();
   }
-  TextMeasurer* measurer = m_site.GetMeasurer();
+  TextMeasurer* measurer = m_site.Styles().GetMeasurer();
   run.width = measurer != nullptr ? measurer->MeasureText(text) : 0;
   m_region.line.MarkText(run.text);
   m_wordWidth += run.width;

@@ -16,7 +16,7 @@ namespace nubrio {
 
 class ClippedTables;
 class ItemSource;
-class TextMeasurer;
+class SurfaceStyles;
 
 class LineLayoutSite {
  public:
@@ -24,9 +24,8 @@ class LineLayoutSite {
 
   // Reads the page's next items into its flow; false on failure.
   [[nodiscard]] virtual bool FetchItems(LayoutContext& context) = 0;
-  virtual void SelectStyleFont(const TextStyle& style) = 0;
-  [[nodiscard]] virtual std::int32_t StyleFontSize(const TextStyle& style) const = 0;
-  [[nodiscard]] virtual TextMeasurer* GetMeasurer() const = 0;
+  // The fonts of text styles and the measurer they are selected into.
+  [[nodiscard]] virtual SurfaceStyles& Styles() = 0;
   [[nodiscard]] virtual const DisplaySettings& GetDisplaySettings() const = 0;
   [[nodiscard]] virtual ItemSource* GetReader() const = 0;
   // The tables the page clips, which give the window a table is seen

@@ -200,7 +200,7 @@ bool PageBuilder::LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint3
     if (region.rect.width < 1 || region.rect.height < 1) {
       return i != 0;
     }
-    m_site.SelectStyleFont(page.text);
+    m_site.Styles().SelectStyleFont(page.text);
     LineBuilder builder(m_site, page, region);
     if (!builder.LayOutLines(cursor, false)) {
       return false;

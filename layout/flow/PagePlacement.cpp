@@ -26,7 +26,7 @@ std::uint32_t Paginator::GetPositionFraction(const PageSlot& slot, std::uint32_t
   if (position >= slot.end) {
     return kAtEnd;
   }
-  const std::int32_t height = std::max(1, m_pageRect.height);
+  const std::int32_t height = std::max(1, m_geometry.GetPageRect().height);
   FlowCursor at;
   at.Init(slot.flow, true);
   const LineRecord* holding = nullptr;
@@ -42,7 +42,7 @@ std::uint32_t Paginator::GetPositionFraction(const PageSlot& slot, std::uint32_t
   if (holding == nullptr) {
     return kNotHeld;
   }
-  const std::int64_t top = std::max(0, holding->y - m_pageRect.y);
+  const std::int64_t top = std::max(0, holding->y - m_geometry.GetPageRect().y);
   return static_cast<std::uint32_t>(std::min<std::int64_t>(kAtEnd, top * kFractionScale / height));
 }
 
@@ -66,9 +66,10 @@ bool Paginator::PlacePositionOnPage(std::uint32_t position) {
   }
   // A page of no height leaves no margin to keep.
   const std::uint32_t margin =
-      m_pageRect.height > 0
-          ? std::min<std::uint32_t>(128, static_cast<std::uint32_t>(std::max<std::int32_t>(0, m_settings.fontSize)) *
-                                             kMarginFactor / static_cast<std::uint32_t>(m_pageRect.height))
+      m_geometry.GetPageRect().height > 0
+          ? std::min<std::uint32_t>(
+                128, static_cast<std::uint32_t>(std::max<std::int32_t>(0, m_settings.fontSize)) *
+                         kMarginFactor / static_cast<std::uint32_t>(m_geometry.GetPageRect().height))
           : 0;
   const PageRecord* holding = FindPageHolding(position, kNoPage, kNoPage);
   PageRecord best;
@@ -130,7 +131,7 @@ void Paginator::RemeasureFlow(PageSlot& slot) {
     return;
   }
   TextStyle style = slot.baseText;
-  SelectStyleFont(style);
+  m_styles.SelectStyleFont(style);
   std::int32_t space = m_measurer->MeasureText(u" ");
   FlowCursor at;
   at.Init(slot.flow, true);
@@ -138,7 +139,7 @@ void Paginator::RemeasureFlow(PageSlot& slot) {
     switch (at.Kind()) {
       case FlowKind::kTextStyle:
         style = slot.flow.GetStyleChange(at.records[8]);
-        SelectStyleFont(style);
+        m_styles.SelectStyleFont(style);
         space = m_measurer->MeasureText(u" ");
         break;
       case FlowKind::kTextRun: {

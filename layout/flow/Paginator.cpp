@@ -1,5 +1,4 @@
-// The paginator's settings, geometry, estimates and queries, and the text
-// style operations shared by the line builder and the painter.
+// The paginator's settings, geometry, estimates and queries.
 #include "layout/flow/Paginator.h"
 
 #include <algorithm>
@@ -11,10 +10,8 @@
 #include "core/text/TextStream.h"
 #include "gui/surface/DrawingSurface.h"
 #include "layout/flow/TextMeasurer.h"
-#include "core/keywords/MarkupName.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
-#include "layout/style/StyleLength.h"
 
 namespace nubrio {
 namespace {
@@ -24,10 +21,8 @@ constexpr std::uint32_t kNoKeyLimit = 0xFFFFFFFE;
 
 }  // namespace
 
-Paginator::Paginator()
-    : m_listener(&m_defaultListener), m_defaultStyle(MakeDefaultStyle()), m_baseStyle(m_defaultStyle) {
-  m_linkColor.Set(0, 0, 255);
-  ComputeColumns();
+Paginator::Paginator() : m_listener(&m_defaultListener) {
+  m_geometry.ComputeColumns(m_pageBuilder.BaseElements());
 }
 
 Paginator::~Paginator() { m_lifetime.ReleaseAll(); }
@@ -110,10 +105,6 @@ void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
   Invalidate(2);
 }
 
-SideMargins Paginator::GetSideMargins() const {
-  return SideMargins{m_marginLeft, m_marginRight, m_marginMode == MarginMode::kInForce};
-}
-
 LinkAreaSources Paginator::GetLinkAreaSources() const {
   LinkAreaSources sources;
   sources.annotations = m_annotations;
@@ -134,12 +125,13 @@ bool Paginator::ApplyLayout() {
   }
   AttachAnnotationIdentity();
   if (!m_pages.HasHome()) {
-    if (!m_pageBuilder.FindBodyStart(m_pages.Home(), m_baseStyle, m_defaultStyle.text.language)) {
+    if (!m_pageBuilder.FindBodyStart(m_pages.Home(), m_styles.BaseStyle(),
+                                     m_styles.GetDefaultStyle().text.language)) {
       return false;
     }
     m_pages.SetHomeFound();
   }
-  ComputeColumns();
+  m_geometry.ComputeColumns(m_pageBuilder.BaseElements());
   m_tables.LoadIcons();
   Invalidate(1);
   if (m_currentStart == kNoPage) {
@@ -150,123 +142,50 @@ bool Paginator::ApplyLayout() {
 }
 
 bool Paginator::SetPageRect(const Rect& rect) {
-  if (rect == m_pageRect) {
+  if (rect == m_geometry.GetPageRect()) {
     return false;
   }
-  m_pageRect = rect;
-  ComputeColumns();
+  m_geometry.SetPageRect(rect);
+  m_geometry.ComputeColumns(m_pageBuilder.BaseElements());
   Invalidate(1);
   return true;
 }
 
 void Paginator::SetColumnCount(std::uint32_t count) {
-  m_columnCount = std::clamp<std::uint32_t>(count, 1, kMaxColumns);
-  ComputeColumns();
+  m_geometry.SetColumnCount(count);
+  m_geometry.ComputeColumns(m_pageBuilder.BaseElements());
   Invalidate(1);
 }
 
 void Paginator::SetMargins(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool fixed) {
-  m_marginLeft = std::max(0, left);
-  m_marginTop = std::max(0, top);
-  m_marginRight = std::max(0, right);
-  m_marginBottom = std::max(0, bottom);
-  m_marginMode = fixed ? MarginMode::kFixed : MarginMode::kInForce;
-  ComputeColumns();
+  m_geometry.SetMargins(left, top, right, bottom, fixed);
+  m_geometry.ComputeColumns(m_pageBuilder.BaseElements());
   Invalidate(1);
-}
-
-Rect Paginator::GetContentRect() const {
-  Rect content = m_pageRect;
-  if (m_marginMode != MarginMode::kNone) {
-    content.x += m_marginLeft;
-    content.y += m_marginTop;
-    content.width = std::max(0, content.width - m_marginLeft - m_marginRight);
-    content.height = std::max(0, content.height - m_marginTop - m_marginBottom);
-  }
-  return content;
-}
-
-std::int32_t Paginator::GetColumnGap(std::uint32_t column) const {
-  const std::int32_t half = (m_marginLeft + m_marginRight) / 2;
-  if (column == 0 || column == m_columnCount) {
-    return half;
-  }
-  return std::max<std::int32_t>(m_settings.fontSize, half);
-}
-
-// A BODY's own margins hold unless the caller fixed them.
-void Paginator::TakeBodyMargins() {
-  const OpenTagStack& elements = m_pageBuilder.BaseElements();
-  const std::uint32_t body = elements.RecordFromInnermost(0);
-  if (m_marginMode == MarginMode::kFixed || body == OpenTagStack::kNoRecord ||
-      elements.RecordCode(body) != ToCode(MarkupName::Body)) {
-    return;
-  }
-  struct Side {
-    MarkupName name;
-    std::int32_t* margin;
-    std::int32_t reference;
-  };
-  const Side sides[] = {{MarkupName::Topmargin, &m_marginTop, m_pageRect.height},
-                        {MarkupName::Bottommargin, &m_marginBottom, m_pageRect.height},
-                        {MarkupName::Leftmargin, &m_marginLeft, m_pageRect.width},
-                        {MarkupName::Rightmargin, &m_marginRight, m_pageRect.width}};
-  for (const Side& side : sides) {
-    std::uint32_t value = 0;
-    if (elements.GetParsedAttribute(body, ToCode(side.name), value)) {
-      *side.margin = std::max(0, StyleLength::Resolve(value, m_settings.fontSize, side.reference));
-      m_marginMode = MarginMode::kInForce;
-    }
-  }
-}
-
-void Paginator::ComputeColumns() {
-  TakeBodyMargins();
-  const Rect content = GetContentRect();
-  const std::int32_t gap = std::max<std::int32_t>(m_settings.fontSize, (m_marginLeft + m_marginRight) / 2);
-  const auto columns = static_cast<std::int32_t>(m_columnCount);
-  const std::int32_t width = std::max(0, (content.width - (columns - 1) * gap) / columns);
-  std::int32_t x = content.x;
-  for (std::uint32_t i = 0; i < kMaxColumns; ++i) {
-    m_columns[i] = i < m_columnCount ? Rect{x, content.y, width, content.height} : Rect{};
-    x += width + gap;
-  }
 }
 
 Size Paginator::FitHeight(const Size& size) {
-  const std::int32_t margins = m_marginMode != MarginMode::kNone ? m_marginTop + m_marginBottom : 0;
+  const std::int32_t margins = m_geometry.VerticalMargins();
   const PageSlot* slot = GetCurrentSlot();
-  if (size.width == m_pageRect.width && size.height >= m_pageRect.height && slot != nullptr) {
+  const Rect& page = m_geometry.GetPageRect();
+  if (size.width == page.width && size.height >= page.height && slot != nullptr) {
     return Size{size.width, slot->contentHeight + margins};
   }
-  m_pageRect.width = size.width;
-  m_pageRect.height = size.height;
-  ComputeColumns();
+  m_geometry.SetPageSize(size.width, size.height);
+  m_geometry.ComputeColumns(m_pageBuilder.BaseElements());
   Invalidate(1);
   slot = LayOutCurrentPage();
   const std::int32_t height = slot != nullptr ? slot->contentHeight + margins : size.height;
-  m_pageRect.height = height;
-  ComputeColumns();
+  m_geometry.SetPageSize(size.width, height);
+  m_geometry.ComputeColumns(m_pageBuilder.BaseElements());
   return Size{size.width, height};
-}
-
-std::int32_t Paginator::ColumnAt(const Point& point, Rect& out) const {
-  for (std::uint32_t i = 0; i < m_columnCount; ++i) {
-    if (m_columns[i].ContainsPoint(point)) {
-      out = m_columns[i];
-      return static_cast<std::int32_t>(i);
-    }
-  }
-  out = Rect{};
-  return -1;
 }
 
 // Estimates: the characters a page holds at the font size, the font size
 // taken as at least 1 so that no size divides by zero.
 std::uint32_t Paginator::CharactersPerPage() const {
   const std::uint32_t font = std::max<std::int32_t>(1, m_settings.fontSize);
-  const auto width = static_cast<std::uint32_t>(std::max(0, m_columns[0].width));
-  const auto height = static_cast<std::uint32_t>(std::max(0, m_columns[0].height));
+  const auto width = static_cast<std::uint32_t>(std::max(0, m_geometry.GetColumnRect(0).width));
+  const auto height = static_cast<std::uint32_t>(std::max(0, m_geometry.GetColumnRect(0).height));
   const std::uint64_t perPage = std::uint64_t{(2 * width) / font} * (height / font);
   return perPage == 0 ? 1 : static_cast<std::uint32_t>(std::min<std::uint64_t>(perPage, 0xFFFFFFFF));
 }
@@ -351,32 +270,6 @@ void Paginator::EndUpdate() {
   if (--m_updateDepth == 0 && m_surface != nullptr) {
     m_surface->EndUpdate();
   }
-}
-
-FontDescriptor Paginator::StyleFont(const TextStyle& style) const {
-  return FontDescriptor{static_cast<std::int8_t>(m_settings.fontSize + style.sizeStep), style.flags, style.face};
-}
-
-void Paginator::SelectStyleFont(const TextStyle& style) {
-  if (m_measurer != nullptr) {
-    m_measurer->SetFont(StyleFont(style));
-  }
-}
-
-void Paginator::SelectStyleColor(RgbColor color) {
-  if (m_surface != nullptr) {
-    m_surface->SetTextColor(color.IsNone() ? m_settings.textColor : color);
-  }
-}
-
-std::int32_t Paginator::StyleFontSize(const TextStyle& style) const {
-  return static_cast<std::int8_t>(m_settings.fontSize + style.sizeStep);
-}
-
-std::uint8_t Paginator::ResolveFace(std::u16string_view /*name*/) {
-  // The reader's font table resolves face names; without one every face is
-  // the default face.
-  return 0;
 }
 
 }  // namespace nubrio

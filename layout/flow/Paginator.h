@@ -4,15 +4,15 @@
 // source positions. It keeps a few page records (where each page starts and
 // ends, how it was reached, the reader and style states at its start), two
 // page slots holding laid-out pages ready to paint, the page rectangle with
-// its margins and columns, and the current page. Reader views drive it with
+// its margins and columns (its PageGeometry), and the current page. Reader views drive it with
 // absolute and relative moves.
 //
 // Its parts live in files of their own: the settings and queries here
 // (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
 // (PaginatorMoves.cpp), the page state record (PaginatorState.cpp) and
-// painting (layout/paint/PaginatorPaint.cpp). Its flow builder
-// (FlowBuilder) is an object of its own that reads the paginator's styles
-// as a FlowStyleSite; its page builder (PageBuilder) lays a page out into a
+// painting (layout/paint/PaginatorPaint.cpp). The text styles on the surface
+// are its SurfaceStyles'; its flow builder (FlowBuilder) is an object of its
+// own that reaches them through a FlowStyleSite; its page builder (PageBuilder) lays a page out into a
 // slot and reads the columns, fonts and clipped tables as a PageBuildSite;
 // the records of the pages it knows are kept by its PageList; the current
 // page's selection is its PageSelector's, its click areas and their focus
@@ -32,11 +32,13 @@
 #include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FlowRecords.h"
 #include "layout/flow/PageBuilder.h"
+#include "layout/flow/PageGeometry.h"
 #include "layout/flow/PageLinks.h"
 #include "layout/flow/PageList.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/StateReplayer.h"
+#include "layout/flow/SurfaceStyles.h"
 #include "layout/paint/PageSelector.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
@@ -81,15 +83,12 @@ enum class MoveCode : std::int32_t {
 };
 inline constexpr std::uint8_t kKeepSteps = 255;
 
-enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
-
 class Paginator : public FlowStyleSite,
                   public PageBuildSite,
                   public SelectionSite,
                   public LinkSite,
                   public TableSite {
  public:
-  static constexpr std::uint32_t kMaxColumns = 4;
   static constexpr std::uint32_t kListSize = PageList::kCapacity;
   static constexpr std::uint32_t kPageStateMagic = 0x45425653;
   static constexpr std::uint32_t kPageStateVersion = 4;
@@ -114,10 +113,12 @@ class Paginator : public FlowStyleSite,
   // Where text is measured and pages are painted (neither owned).
   void SetMeasurer(TextMeasurer* measurer) {
     m_measurer = measurer;
+    m_styles.SetMeasurer(measurer);
     m_flowBuilder.SetMeasurer(measurer);
   }
   void SetSurface(DrawingSurface* surface) {
     m_surface = surface;
+    m_styles.SetSurface(surface);
     m_flowBuilder.SetSurface(surface);
   }
   [[nodiscard]] DrawingSurface* GetSurface() const override { return m_surface; }
@@ -145,16 +146,15 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] bool ApplyLayout();
   // True when the rectangle changed.
   bool SetPageRect(const Rect& rect);
-  [[nodiscard]] const Rect& GetPageRect() const override { return m_pageRect; }
+  [[nodiscard]] const Rect& GetPageRect() const override { return m_geometry.GetPageRect(); }
   void SetColumnCount(std::uint32_t count);
-  [[nodiscard]] std::uint32_t GetColumnCount() const override { return m_columnCount; }
+  [[nodiscard]] std::uint32_t GetColumnCount() const override { return m_geometry.GetColumnCount(); }
   void SetMargins(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool fixed);
-  [[nodiscard]] Rect GetContentRect() const;
-  [[nodiscard]] std::int32_t GetColumnGap(std::uint32_t column) const;
-  // The column holding the point (right and bottom edges excluded), -1 and
-  // an empty rectangle when none.
-  [[nodiscard]] std::int32_t ColumnAt(const Point& point, Rect& out) const;
-  [[nodiscard]] const Rect& GetColumnRect(std::uint32_t column) const override { return m_columns[column]; }
+  [[nodiscard]] const Rect& GetColumnRect(std::uint32_t column) const override {
+    return m_geometry.GetColumnRect(column);
+  }
+  // The page rectangle, margins and columns (PageGeometry.h).
+  [[nodiscard]] const PageGeometry& Geometry() const { return m_geometry; }
   // The page's height that holds the current page's content at a width
   // (the page rectangle takes it).
   [[nodiscard]] Size FitHeight(const Size& size);
@@ -242,21 +242,8 @@ class Paginator : public FlowStyleSite,
   void BeginUpdate() override;
   void EndUpdate() override;
 
-  // Text styles on the surface.
-  [[nodiscard]] FontDescriptor StyleFont(const TextStyle& style) const override;
-  void SelectStyleFont(const TextStyle& style) override;
-  void SelectStyleColor(RgbColor color);
-  [[nodiscard]] std::int32_t StyleFontSize(const TextStyle& style) const override;
-  [[nodiscard]] TextMeasurer* GetMeasurer() const override { return m_measurer; }
-  // The style of the BODY of every page.
-  [[nodiscard]] const StyleRecord& GetBaseStyle() const override { return m_baseStyle; }
-  [[nodiscard]] const StyleRecord& GetDefaultStyle() const override { return m_defaultStyle; }
-
-  // StyleOwner
-  [[nodiscard]] RgbColor LinkColor() const override { return m_linkColor; }
-  [[nodiscard]] bool UnderlineLinks() const override { return m_underlineLinks; }
-  [[nodiscard]] bool HeadingBreak() const override { return m_headingBreak; }
-  [[nodiscard]] std::uint8_t ResolveFace(std::u16string_view name) override;
+  // Text styles on the surface (SurfaceStyles.h).
+  [[nodiscard]] SurfaceStyles& Styles() override { return m_styles; }
 
   // Reads the page's next items into its flow (the flow builder's
   // FetchItems): line and table layout read on through it.
@@ -285,8 +272,6 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] std::uint32_t CharactersPerPage() const;
   [[nodiscard]] std::uint32_t EstimatePageNumber(std::uint32_t position) const;
   [[nodiscard]] std::uint32_t EstimatePageStart(std::uint32_t number) const;
-  void ComputeColumns();
-  void TakeBodyMargins();
   void ShowRecord(PageRecord& record);
   std::uint8_t SetSlotState(std::uint32_t start, SlotDisplay state);
   void HideCurrentPage();
@@ -311,7 +296,7 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] std::uint32_t FindLineAtOffset(PageRecord& record, std::int32_t lineOffset);
 
   // What the clipped tables read.
-  [[nodiscard]] SideMargins GetSideMargins() const override;
+  [[nodiscard]] SideMargins GetSideMargins() const override { return m_geometry.GetSideMargins(); }
 
  private:
   // What the page's click areas read.
@@ -321,6 +306,9 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] LinkAreaSources GetLinkAreaSources() const override;
 
   LifetimeGuardList m_lifetime;
+  DisplaySettings m_settings;
+  // The fonts and colours of text styles, at the settings' size.
+  SurfaceStyles m_styles{m_settings};
   // Reads the page's items; while a page is read again to its end it is
   // replaying (only the style steps count), and the last tag it read since
   // the page's start was restored tells whether the state at the page's end
@@ -346,16 +334,9 @@ class Paginator : public FlowStyleSite,
   PageListener m_defaultListener;
   std::uint32_t m_updateDepth = 0;
 
-  DisplaySettings m_settings;
   bool m_settingsFlag = true;
-  Rect m_pageRect{0, 0, 240, 320};
-  Rect m_columns[kMaxColumns];
-  std::uint32_t m_columnCount = 1;
-  std::int32_t m_marginTop = 0;
-  std::int32_t m_marginLeft = 0;
-  std::int32_t m_marginRight = 0;
-  std::int32_t m_marginBottom = 0;
-  MarginMode m_marginMode = MarginMode::kNone;
+  // The page rectangle, its margins and columns.
+  PageGeometry m_geometry{m_settings};
 
   std::uint32_t m_currentStart = kNoPage;
   // The view shows the current page (not hidden): a slot made for it
@@ -366,12 +347,6 @@ class Paginator : public FlowStyleSite,
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;
   PageSlot m_slots[2];
-
-  StyleRecord m_defaultStyle;
-  StyleRecord m_baseStyle;
-  RgbColor m_linkColor;
-  bool m_underlineLinks = true;
-  bool m_headingBreak = false;
 };
 
 }  // namespace nubrio

@@ -343,7 +343,7 @@ std::uint32_t Paginator::FindLineAtOffset(PageRecord& record, std::int32_t lineO
       continue;
     }
     const auto* line = static_cast<const LineRecord*>(slot->flow.RecordAt(FlowKind::kLine, at.records[3]));
-    if (line->y - m_pageRect.y >= lineOffset) {
+    if (line->y - m_geometry.GetPageRect().y >= lineOffset) {
       return at.Position();
     }
   }

@@ -128,7 +128,7 @@ bool Paginator::RestorePagePosition(const PagePosition& position, ByteStream& st
   FreeMemory();
   bool restored = false;
   if (statesFollow && stream.ReadBlock(record.readerState) &&
-      record.elementState.Read(stream, m_baseStyle, *this)) {
+      record.elementState.Read(stream, m_styles.GetBaseStyle(), m_styles)) {
     // The states must place the reader where the page starts.
     ByteStream probe;
     std::uint32_t reached = kNoPage;
@@ -138,8 +138,8 @@ bool Paginator::RestorePagePosition(const PagePosition& position, ByteStream& st
   PagePosition page = position;
   if (restored) {
     const StyleRecord* inner = record.elementState.GetStyle(0);
-    record.textStyle = inner != nullptr ? inner->text : m_baseStyle.text;
-    record.blockStyle = inner != nullptr ? inner->block : m_baseStyle.block;
+    record.textStyle = inner != nullptr ? inner->text : m_styles.GetBaseStyle().text;
+    record.blockStyle = inner != nullptr ? inner->block : m_styles.GetBaseStyle().block;
     record.start = position.start;
     record.number = position.number != kNoPage ? position.number : EstimatePageNumber(position.start);
     record.flags = 0;

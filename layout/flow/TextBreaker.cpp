@@ -33,20 +33,20 @@ bool TextBreaker::IsCjkLanguage(std::uint16_t language) {
 }
 
 std::int32_t TextBreaker::MeasureHyphen() {
-  TextMeasurer* measurer = m_site.GetMeasurer();
+  TextMeasurer* measurer = m_site.Styles().GetMeasurer();
   return measurer != nullptr ? measurer->MeasureText(u"-") : 0;
 }
 
 bool TextBreaker::Collect(const FlowCursor& wordStart, const FlowCursor& end, const TextStyle& start) {
   m_chars.Clear();
-  m_site.SelectStyleFont(start);
-  TextMeasurer* measurer = m_site.GetMeasurer();
+  m_site.Styles().SelectStyleFont(start);
+  TextMeasurer* measurer = m_site.Styles().GetMeasurer();
   std::int32_t hyphen = MeasureHyphen();
   std::int32_t x = 0;
   for (FlowCursor at = wordStart; at.item < end.item && !at.AtEnd(); at.Advance()) {
     const FlowKind kind = at.Kind();
     if (kind == FlowKind::kTextStyle) {
-      m_site.SelectStyleFont(m_flow.GetStyleChange(at.records[8]));
+      m_site.Styles().SelectStyleFont(m_flow.GetStyleChange(at.records[8]));
       hyphen = MeasureHyphen();
       continue;
     }
@@ -261,7 +261,7 @@ bool TextBreaker::Apply(std::uint32_t index, bool hyphen, const FlowCursor& word
   if (at.AtEnd() || at.Kind() != FlowKind::kTextRun) {
     return false;
   }
-  m_site.SelectStyleFont(style);
+  m_site.Styles().SelectStyleFont(style);
   const CharEntry& entry = m_chars.Get(index);
   const std::int32_t headWidth = entry.x + entry.width;
   const std::int32_t hyphenWidth = hyphen ? entry.hyphen : 0;
@@ -281,7 +281,7 @@ bool TextBreaker::Apply(std::uint32_t index, bool hyphen, const FlowCursor& word
     nextPosition = linear ? runPosition + head : runPosition;
     run.text.AssignRange(run.text, 0, head);
     run.sourceLength = linear ? head : 0;
-    TextMeasurer* measurer = m_site.GetMeasurer();
+    TextMeasurer* measurer = m_site.Styles().GetMeasurer();
     if (measurer != nullptr) {
       run.width = measurer->MeasureText(run.text.View());
       tail.width = measurer->MeasureText(tail.text.View());

@@ -216,8 +216,8 @@ Point PagePainter::RunPlace(std::uint32_t run) const {
 }
 
 void PagePainter::ApplyStyle(const TextStyle& style) {
-  m_surface.SetFont(m_paginator.StyleFont(style));
-  m_paginator.SelectStyleColor(style.color);
+  m_surface.SetFont(m_paginator.Styles().StyleFont(style));
+  m_paginator.Styles().SelectStyleColor(style.color);
   m_ascent = m_surface.GetFontAscent();
 }
 

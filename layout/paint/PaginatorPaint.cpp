@@ -15,7 +15,7 @@ void Paginator::ClearPage(const PageSlot* slot) {
   const RgbColor colour = slot != nullptr && !slot->background.IsNone() ? slot->background : m_settings.pageColor;
   m_surface->SetBackColor(colour);
   m_surface->SetForeColor(colour);
-  m_surface->DrawRect(m_pageRect, true);
+  m_surface->DrawRect(m_geometry.GetPageRect(), true);
 }
 
 bool Paginator::PaintSlot(bool /*full*/, std::uint32_t pageStart) {

@@ -48,8 +48,8 @@ bool TableLayout::Run(FlowCursor& cursor) {
   m_top = m_region.position.Bottom();
   m_available = std::max(0, m_region.position.Remaining());
   m_alignment = m_page.block.alignment;
-  m_site.SelectStyleFont(m_page.text);
-  m_fontSize = m_site.StyleFontSize(m_page.text);
+  m_site.Styles().SelectStyleFont(m_page.text);
+  m_fontSize = m_site.Styles().StyleFontSize(m_page.text);
   cursor.Advance();
   if (m_pageLevel && !m_firstLine && !PushSnapshot(m_tableAt, 0)) {
     return false;
@@ -315,7 +315,7 @@ bool TableLayout::LayOutCellContent(FlowCursor& cursor, const TableCellStart& st
   RegionMetrics region;
   region.Init(Rect{0, 0, width, kCellExtent});
   region.cell = true;
-  m_site.SelectStyleFont(cellPage.text);
+  m_site.Styles().SelectStyleFont(cellPage.text);
   LineBuilder builder(m_site, cellPage, region);
   if (!builder.LayOutLines(cursor, false)) {
     return false;

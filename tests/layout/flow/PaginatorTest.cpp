@@ -101,16 +101,16 @@ TEST(Paginator, GeometryAndEstimates) {
   setup.margins[2] = 20;
   PagedText text("word", ReaderKind::kPlain, setup);
   Paginator& paginator = text.GetPaginator();
-  EXPECT_EQ(paginator.GetColumnGap(0), 15);
-  EXPECT_EQ(paginator.GetContentRect(), (Rect{10, 0, 210, 320}));
+  EXPECT_EQ(paginator.Geometry().GetColumnGap(0), 15);
+  EXPECT_EQ(paginator.Geometry().GetContentRect(), (Rect{10, 0, 210, 320}));
   paginator.SetColumnCount(2);
   // Two columns with a gap of max(font size, (10 + 20) / 2) = 16.
   EXPECT_EQ(paginator.GetColumnRect(0), (Rect{10, 0, 97, 320}));
   EXPECT_EQ(paginator.GetColumnRect(1), (Rect{123, 0, 97, 320}));
-  EXPECT_EQ(paginator.GetColumnGap(1), 16);
+  EXPECT_EQ(paginator.Geometry().GetColumnGap(1), 16);
   Rect column;
-  EXPECT_EQ(paginator.ColumnAt(Point{130, 5}, column), 1);
-  EXPECT_EQ(paginator.ColumnAt(Point{110, 5}, column), -1);
+  EXPECT_EQ(paginator.Geometry().ColumnAt(Point{130, 5}, column), 1);
+  EXPECT_EQ(paginator.Geometry().ColumnAt(Point{110, 5}, column), -1);
   EXPECT_TRUE(column.IsEmpty());
   // A font size of 0 estimates pages of size 1 rather than dividing by it.
   DisplaySettings settings;
@@ -184,7 +184,7 @@ TEST(Paginator, APlacedPositionShowsAwayFromTheEdges) {
   PagedText text(Paragraphs(300), ReaderKind::kMarkup, setup);
   Paginator& paginator = text.GetPaginator();
   // The body's margins hold: the content starts 16 pixels in, 8 down.
-  EXPECT_EQ(paginator.GetContentRect(), (Rect{16, 8, 224, 312}));
+  EXPECT_EQ(paginator.Geometry().GetContentRect(), (Rect{16, 8, 224, 312}));
   for (std::uint32_t position : {5000u, 12345u, 15000u}) {
     ASSERT_TRUE(paginator.PlacePositionOnPage(position)) << position;
     const PageSlot* slot = paginator.LayOutCurrentPage();
