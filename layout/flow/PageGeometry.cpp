@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/keywords/MarkupName.h"
+#include "layout/markup/TagTable.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleLength.h"
 
