@@ -14,6 +14,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "layout/flow/LineItemWalker.h"
 #include "layout/flow/PageSlot.h"
+#include "layout/flow/TextBreaker.h"
 
 namespace nubrio {
 namespace {
@@ -21,10 +22,6 @@ namespace {
 constexpr std::uint32_t kLookupWords = 3;
 constexpr std::uint32_t kIdeographicLookupWords = 7;
 constexpr std::size_t kLookupEnoughCharacters = 10;
-constexpr std::uint16_t kPrimaryLanguageMask = 0x3FF;
-constexpr std::uint16_t kChinese = 4;
-constexpr std::uint16_t kJapanese = 17;
-constexpr std::uint16_t kKorean = 18;
 constexpr int kFlashDraws = 4;
 
 struct PageWord {
@@ -480,8 +477,7 @@ bool PageSelector::GetLookupText(std::u16string& text) {
   to.Init(slot->flow, false);
   TextCollector collector{slot->flow, text, false, kLookupWords};
   collector.Collect(from, to, slot->baseText.language);
-  const std::uint16_t primary = collector.language & kPrimaryLanguageMask;
-  if (text.size() < kLookupEnoughCharacters && (primary == kChinese || primary == kJapanese || primary == kKorean)) {
+  if (text.size() < kLookupEnoughCharacters && TextBreaker::IsCjkLanguage(collector.language)) {
     collector.words = kIdeographicLookupWords;
     collector.Collect(from, to, slot->baseText.language);
   }
