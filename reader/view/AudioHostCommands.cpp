@@ -2,6 +2,7 @@
 
 #include "reader/frame/FrameAudio.h"
 #include "reader/frame/ReaderFrame.h"
+#include "script/names/ScriptName.h"
 
 namespace nubrio {
 
@@ -9,16 +10,15 @@ namespace {
 
 // Member codes of the script name table.
 namespace Member {
-constexpr std::uint32_t Code(ScriptNameCode name) { return static_cast<std::uint32_t>(name); }
-inline constexpr std::uint32_t kRead = Code(ScriptNameCode::read);
-inline constexpr std::uint32_t kSay = Code(ScriptNameCode::say);
-inline constexpr std::uint32_t kPlay = Code(ScriptNameCode::play);
-inline constexpr std::uint32_t kStop = Code(ScriptNameCode::stop);
-inline constexpr std::uint32_t kSetVolume = Code(ScriptNameCode::set_volume);
-inline constexpr std::uint32_t kPause = Code(ScriptNameCode::pause);
-inline constexpr std::uint32_t kResume = Code(ScriptNameCode::resume);
-inline constexpr std::uint32_t kShow = Code(ScriptNameCode::show);
-inline constexpr std::uint32_t kGoToTrack = Code(ScriptNameCode::goto_track);
+inline constexpr std::uint32_t kRead = NameCode(ScriptNameCode::read);
+inline constexpr std::uint32_t kSay = NameCode(ScriptNameCode::say);
+inline constexpr std::uint32_t kPlay = NameCode(ScriptNameCode::play);
+inline constexpr std::uint32_t kStop = NameCode(ScriptNameCode::stop);
+inline constexpr std::uint32_t kSetVolume = NameCode(ScriptNameCode::set_volume);
+inline constexpr std::uint32_t kPause = NameCode(ScriptNameCode::pause);
+inline constexpr std::uint32_t kResume = NameCode(ScriptNameCode::resume);
+inline constexpr std::uint32_t kShow = NameCode(ScriptNameCode::show);
+inline constexpr std::uint32_t kGoToTrack = NameCode(ScriptNameCode::goto_track);
 }  // namespace Member
 
 // The page command that reads aloud from the shown page's start.

@@ -18,6 +18,7 @@
 #include "reader/view/PageContent.h"
 #include "reader/view/ReferenceTable.h"
 #include "reader/view/RequestArguments.h"
+#include "script/names/ScriptName.h"
 #include "script/names/ScriptNameCode.h"
 
 namespace nubrio {
@@ -26,14 +27,13 @@ namespace {
 
 using Name = ScriptNameCode;
 
-constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
 
 // The command a link to a position of a book makes; it has no script name.
 constexpr std::uint32_t kPositionRequest = 75;
 constexpr char16_t kTocName[] = u"toc";
 
 bool IsAudioPageRequest(const HostCommand& request) {
-  return request.GetMember() == Code(Name::show) && request.GetObject() == kAudioObject;
+  return request.GetMember() == NameCode(Name::show) && request.GetObject() == kAudioObject;
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ namespace {
 
 using Name = ScriptNameCode;
 
-constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
 
 constexpr std::uint32_t kLanguageBits = 0x3FF;
 constexpr char16_t kWordListPrefix[] = u"wl_";
@@ -57,10 +56,10 @@ struct IndexArguments {
 };
 
 constexpr IndexArguments kIndexArguments[] = {
-    {Code(Name::index_search), -1, 1, -1, 2, 3, 4, 5, 0},
-    {Code(Name::filtered_index_search), -1, 2, 3, 4, 5, 6, 7, 2},
-    {Code(Name::cond_index_search), 2, -1, 3, 4, 5, 6, 7, 3},
-    {Code(Name::ideogram_search), -1, 1, -1, -1, 2, 3, 4, 0},
+    {NameCode(Name::index_search), -1, 1, -1, 2, 3, 4, 5, 0},
+    {NameCode(Name::filtered_index_search), -1, 2, 3, 4, 5, 6, 7, 2},
+    {NameCode(Name::cond_index_search), 2, -1, 3, 4, 5, 6, 7, 3},
+    {NameCode(Name::ideogram_search), -1, 1, -1, -1, 2, 3, 4, 0},
 };
 
 // The row icons of the bullets the pages name; every other bullet is blue.
@@ -130,7 +129,7 @@ RefPtr<TableSource> SpecialPagePresenter::OpenWordListRecords(std::uint32_t lang
 std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenWordListRequest(const HostCommand& request,
                                                                           StringSlice& anchor) {
   const std::uint32_t member = request.GetMember();
-  const bool display = member == Code(Name::display_wordlist);
+  const bool display = member == NameCode(Name::display_wordlist);
   std::uint32_t language = 0;
   if (!RequestLanguage(request, display ? 0 : 1, language) || !m_view.HasDocument() ||
       !m_view.GetOpenDocument()->IsDatabase()) {
@@ -144,7 +143,7 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenWordListRequest(const 
   }
   const StringSlice word = OptionalText(request, 0);
   if (!display && !word.IsEmpty()) {
-    const bool entryGiven = member == Code(Name::add_entry_to_wordlist);
+    const bool entryGiven = member == NameCode(Name::add_entry_to_wordlist);
     std::uint32_t entryNumber = WordListEntry::kNoEntry;
     if (entryGiven && !ReadDecimalArgument(request, 4, entryNumber)) {
       return nullptr;
@@ -181,7 +180,7 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenQueryRequest(const Hos
                                                                        StringSlice& anchor) {
   QueryPageRequest page;
   std::uint32_t startIndex = 0;
-  if (request.GetMember() == Code(Name::sql_search)) {
+  if (request.GetMember() == NameCode(Name::sql_search)) {
     if (!request.GetText(0, page.query) || !ReadOptionalNumber(request, 4, page.options)) {
       return nullptr;
     }
@@ -252,7 +251,7 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenIndexRequest(const Hos
   page.levelTwoText = OptionalText(request, layout->levelTwoText);
   page.stateText = OptionalText(request, layout->stateText);
   page.name.recordSetName = OptionalText(request, layout->recordSetName);
-  page.name.ideographic = request.GetMember() == Code(Name::ideogram_search);
+  page.name.ideographic = request.GetMember() == NameCode(Name::ideogram_search);
   std::unique_ptr<WordSearchView> made = CreateIndexPage(page, anchor);
   if (made == nullptr) {
     return nullptr;
