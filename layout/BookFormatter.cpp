@@ -26,7 +26,7 @@ bool BookFormatter::QuerySettingsFlag(const DisplaySettings& settings) {
 std::uint32_t BookFormatter::ComputeDocumentKey() {
   const std::uint32_t id = m_book != nullptr ? m_book->GetHeader().uniqueId : kNoKey;
   if (id == kNoKey || id == kNoKeyButOne) {
-    return Paginator::ComputeDocumentKey();
+    return Identity().KeyFromText();
   }
   return id;
 }

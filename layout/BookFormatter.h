@@ -8,15 +8,16 @@
 
 #include <cstdint>
 
+#include "layout/flow/DocumentIdentity.h"
 #include "layout/flow/Paginator.h"
 
 namespace nubrio {
 
 class BookReader;
 
-class BookFormatter : public Paginator {
+class BookFormatter : public Paginator, public DocumentKeySource {
  public:
-  BookFormatter() = default;
+  BookFormatter() { Identity().SetKeySource(this); }
   ~BookFormatter() override = default;
 
   // The book it lays out (not owned; may be null, and then it answers as
@@ -28,7 +29,7 @@ class BookFormatter : public Paginator {
   // XELO offset 88 (the version when that value is 0) differs from 1.
   [[nodiscard]] bool QuerySettingsFlag(const DisplaySettings& settings) override;
   // The book's unique id. A book without one (no XELO header, or an id
-  // that stands for "no key") takes the paginator's key of its text.
+  // that stands for "no key") takes the key of its text.
   [[nodiscard]] std::uint32_t ComputeDocumentKey() override;
 
  private:

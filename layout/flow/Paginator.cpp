@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "book/document/Document.h"
-#include "book/sidefile/AnnotationFile.h"
-#include "core/text/DocumentKey.h"
 #include "core/text/TextStream.h"
 #include "gui/surface/DrawingSurface.h"
 #include "layout/flow/TextMeasurer.h"
@@ -14,12 +11,6 @@
 #include "layout/markup/TagTable.h"
 
 namespace nubrio {
-namespace {
-
-// Keys from here up (-2 and -1) stand for "no key".
-constexpr std::uint32_t kNoKeyLimit = 0xFFFFFFFE;
-
-}  // namespace
 
 Paginator::Paginator() : m_listener(&m_defaultListener) {
   m_geometry.ComputeColumns(m_pageBuilder.BaseElements());
@@ -29,6 +20,7 @@ Paginator::~Paginator() { m_lifetime.ReleaseAll(); }
 
 void Paginator::AttachReader(ItemSource* source) {
   m_source = source;
+  m_identity.SetSource(source);
   m_flowBuilder.SetSource(source);
   m_replayer.SetSource(source);
   m_pages.Clear();
@@ -43,9 +35,10 @@ void Paginator::AttachReader(ItemSource* source) {
 
 void Paginator::DetachReader() {
   m_source = nullptr;
+  m_identity.SetSource(nullptr);
   m_flowBuilder.SetSource(nullptr);
   m_replayer.SetSource(nullptr);
-  m_annotations = nullptr;
+  m_identity.SetAnnotationFile(nullptr);
   m_pages.Clear();
   m_currentStart = kNoPage;
   m_currentShown = false;
@@ -54,43 +47,10 @@ void Paginator::DetachReader() {
   }
 }
 
-void Paginator::SetAnnotationFile(AnnotationFile* file) {
-  m_annotations = file;
-  AttachAnnotationIdentity();
-}
-
-// A side file kept for another text loses its annotations and its last
-// opening; the lead of that time that the document keeps goes with it.
-void Paginator::AttachAnnotationIdentity() {
-  if (m_annotations == nullptr || m_documentKey == kNoPage) {
-    return;
-  }
-  BookIdentity identity = GetIdentity();
-  if (m_annotations->AttachIdentity(identity) && m_document != nullptr) {
-    m_document->SetReadingTimeLead(0);
-  }
-}
-
-// Books were keyed by their text before they were keyed by their own id:
-// what was saved under that key is still theirs.
-BookIdentity Paginator::GetIdentity() {
-  return BookIdentity(m_documentKey, [this] { return KeyFromText(); });
-}
-
 std::uint32_t Paginator::GetSourceLength() const {
   TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
   const std::uint32_t length = stream != nullptr ? stream->GetTextLength() : TextStream::kUnknownLength;
   return length != TextStream::kUnknownLength ? length : kNoPage;
-}
-
-std::uint32_t Paginator::ComputeDocumentKey() { return KeyFromText(); }
-
-// A keyless document takes its key from its text: the same text gives the
-// same key at every opening, so its saved places and annotations stay.
-std::uint32_t Paginator::KeyFromText() {
-  TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
-  const std::uint32_t parameter = m_source != nullptr ? m_source->GetSourceParameter() : 0;
-  return nubrio::ComputeDocumentKey(kNoDocumentKey, stream, parameter);
 }
 
 void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
@@ -107,7 +67,7 @@ void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
 
 LinkAreaSources Paginator::GetLinkAreaSources() const {
   LinkAreaSources sources;
-  sources.annotations = m_annotations;
+  sources.annotations = m_identity.GetAnnotationFile();
   sources.theme = m_theme;
   sources.forms = GetFormHook();
   std::copy(std::begin(m_settings.markWords), std::end(m_settings.markWords), sources.markWords);
@@ -119,11 +79,7 @@ bool Paginator::ApplyLayout() {
   if (m_source == nullptr) {
     return false;
   }
-  m_documentKey = ComputeDocumentKey();
-  if (m_documentKey >= kNoKeyLimit) {
-    m_documentKey = KeyFromText();
-  }
-  AttachAnnotationIdentity();
+  m_identity.ComputeKey();
   if (!m_pages.HasHome()) {
     if (!m_pageBuilder.FindBodyStart(m_pages.Home(), m_styles.BaseStyle(),
                                      m_styles.GetDefaultStyle().text.language)) {

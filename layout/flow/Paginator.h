@@ -16,7 +16,7 @@
 // slot and reads the columns, fonts and clipped tables as a PageBuildSite;
 // the records of the pages it knows are kept by its PageList; the current
 // page's selection is its PageSelector's, its click areas and their focus
-// its PageLinks'.
+// its PageLinks'; the text's key and side file are its DocumentIdentity's.
 
 #include <cstdint>
 #include <string>
@@ -25,10 +25,10 @@
 #include "core/geometry/Rect.h"
 #include "core/geometry/RgbColor.h"
 #include "core/system/LifetimeGuard.h"
-#include "core/text/DocumentKey.h"
 #include "gui/image/InlineDrawable.h"
 #include "gui/surface/FontDescriptor.h"
 #include "layout/flow/DisplaySettings.h"
+#include "layout/flow/DocumentIdentity.h"
 #include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FlowRecords.h"
 #include "layout/flow/PageBuilder.h"
@@ -49,9 +49,7 @@ namespace nubrio {
 
 class AnchorMarkerOwner;
 class FormHook;
-class AnnotationFile;
 class ByteStream;
-class Document;
 class DrawingSurface;
 class InlineDrawable;
 class ItemSource;
@@ -103,13 +101,9 @@ class Paginator : public FlowStyleSite,
   void DetachReader();
   [[nodiscard]] ItemSource* GetReader() const override { return m_source; }
   void SetListener(PageListener* listener) { m_listener = listener != nullptr ? listener : &m_defaultListener; }
-  // The document the pages are of (not owned); it learns when its side
-  // file is reset.
-  void SetDocument(Document* document) { m_document = document; }
-  // Takes the file's annotations for this document: a file kept for another
-  // text is reset and takes the document key.
-  void SetAnnotationFile(AnnotationFile* file);
-  [[nodiscard]] AnnotationFile* GetAnnotationFile() const { return m_annotations; }
+  // Which text the pages are of: its key and its side file
+  // (DocumentIdentity.h).
+  [[nodiscard]] DocumentIdentity& Identity() { return m_identity; }
   // Where text is measured and pages are painted (neither owned).
   void SetMeasurer(TextMeasurer* measurer) {
     m_measurer = measurer;
@@ -205,7 +199,6 @@ class Paginator : public FlowStyleSite,
   // the estimate.
   [[nodiscard]] std::uint32_t GetPageOfPosition(std::uint32_t position);
   [[nodiscard]] std::uint32_t GetSourceLength() const override;
-  [[nodiscard]] std::uint32_t GetDocumentKey() const { return m_documentKey; }
 
   // Page state records (PaginatorState.cpp).
   [[nodiscard]] bool SavePagePosition(PagePosition& position, ByteStream& stream);
@@ -250,15 +243,6 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] bool FetchItems(LayoutContext& context) override { return m_flowBuilder.FetchItems(context); }
 
  protected:
-  // The key that ties saved states and annotations to this text; a
-  // document without one answers kNoPage (or kNoPage - 1) and takes the
-  // key of its text.
-  [[nodiscard]] virtual std::uint32_t ComputeDocumentKey();
-  [[nodiscard]] std::uint32_t KeyFromText();
-  // The document's key, with the key of its text as the former one.
-  [[nodiscard]] BookIdentity GetIdentity();
-  // Re-keys the side file for the document key.
-  void AttachAnnotationIdentity();
   // Sets record to the page at position (its start as the reader finds it,
   // the states there); false when the reader cannot be placed.
   [[nodiscard]] virtual bool LayOutPageStart(PagePosition& position, PageRecord& record, bool seek);
@@ -307,6 +291,8 @@ class Paginator : public FlowStyleSite,
 
   LifetimeGuardList m_lifetime;
   DisplaySettings m_settings;
+  // The text's key and its side file.
+  DocumentIdentity m_identity;
   // The fonts and colours of text styles, at the settings' size.
   SurfaceStyles m_styles{m_settings};
   // Reads the page's items; while a page is read again to its end it is
@@ -328,8 +314,6 @@ class Paginator : public FlowStyleSite,
   TextMeasurer* m_measurer = nullptr;
   DrawingSurface* m_surface = nullptr;
   const Theme* m_theme = nullptr;
-  AnnotationFile* m_annotations = nullptr;
-  Document* m_document = nullptr;
   PageListener* m_listener;
   PageListener m_defaultListener;
   std::uint32_t m_updateDepth = 0;
@@ -342,7 +326,6 @@ class Paginator : public FlowStyleSite,
   // The view shows the current page (not hidden): a slot made for it
   // later, after a move to a page not yet laid out, is shown as it is made.
   bool m_currentShown = false;
-  std::uint32_t m_documentKey = kNoPage;
   PageList m_pages;
   std::uint32_t m_pageCount = kNoPage;
   std::uint32_t m_lastPageStart = kNoPage;

@@ -92,8 +92,8 @@ bool Paginator::SavePagePosition(PagePosition& position, ByteStream& stream) {
   }
   position = record->Position();
   const std::uint32_t count = record->anchors.Count();
-  const std::uint32_t header[kHeaderWords] = {kPageStateMagic, kPageStateVersion, m_documentKey, 1,
-                                              kFixedBlockBytes + kAnchorBytes * count};
+  const std::uint32_t header[kHeaderWords] = {kPageStateMagic, kPageStateVersion, m_identity.GetDocumentKey(),
+                                              1, kFixedBlockBytes + kAnchorBytes * count};
   stream.WriteWordsBigEndian(header, kHeaderWords);
   const std::uint32_t block[2] = {record->focusedLink, count};
   stream.WriteWordsBigEndian(block, 2);
@@ -121,7 +121,7 @@ bool Paginator::RestorePagePosition(const PagePosition& position, ByteStream& st
   }
   PageRecord record;
   bool statesFollow = true;
-  BookIdentity identity = GetIdentity();
+  BookIdentity identity = m_identity.GetIdentity();
   if (!ReadHeader(stream, identity, record, statesFollow)) {
     return false;
   }

@@ -43,7 +43,7 @@ bool PagePainter::Paint() {
   // each paint: what the page showed before is no guide to what it holds
   // now.
   m_tracker.reset();
-  AnnotationFile* file = m_paginator.GetAnnotationFile();
+  AnnotationFile* file = m_paginator.Identity().GetAnnotationFile();
   BookmarkKey key;
   if (file != nullptr && file->FindBookmark(m_slot.start, m_slot.end, key) != AnnotationFile::kNotFound) {
     m_tracker.reset(new (std::nothrow) AnnotationTracker());
@@ -360,7 +360,7 @@ void PagePainter::DrawObjects() {
 }
 
 void PagePainter::DrawBookmarkCorner() {
-  AnnotationFile* file = m_paginator.GetAnnotationFile();
+  AnnotationFile* file = m_paginator.Identity().GetAnnotationFile();
   if (file == nullptr) {
     return;
   }

@@ -35,7 +35,8 @@ bool Paginator::PaintSlot(bool /*full*/, std::uint32_t pageStart) {
   const bool built = slot->areasBuilt;
   const bool areas = m_links.BuildLinkAreas(*slot);
   if (built || !areas) {
-    (void)FindNoteMarks(*slot, m_annotations, m_settings.markWords, m_settings.defaultAlignment);
+    (void)FindNoteMarks(*slot, m_identity.GetAnnotationFile(), m_settings.markWords,
+                        m_settings.defaultAlignment);
   }
   PagePainter painter(*this, *m_surface, *slot);
   const bool painted = painter.Paint();

@@ -66,7 +66,7 @@ void PageContent::Release() {
     }
     m_paginator->SetFormHook(nullptr);
     m_paginator->SetListener(nullptr);
-    m_paginator->SetAnnotationFile(nullptr);
+    m_paginator->Identity().SetAnnotationFile(nullptr);
   }
   if (m_source != nullptr || m_paginator != nullptr) {
     m_document.ReleaseItemSource(m_source, m_paginator);
@@ -86,7 +86,7 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetTheme(&PageTheme());
   m_paginator->SetPictureOpener(m_pictures.get());
   m_paginator->SetListener(this);
-  m_paginator->SetDocument(&m_document);
+  m_paginator->Identity().SetDocument(&m_document);
   PageFormSet& forms = m_owner.Forms().Set();
   forms.SetListener(&m_view);
   m_paginator->SetFormHook(&forms);
@@ -233,7 +233,7 @@ bool PageContent::Relayout() {
 
 void PageContent::SetAnnotationFile(AnnotationFile* file) {
   if (m_paginator != nullptr) {
-    m_paginator->SetAnnotationFile(file);
+    m_paginator->Identity().SetAnnotationFile(file);
   }
 }
 

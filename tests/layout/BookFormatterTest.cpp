@@ -29,7 +29,7 @@ uint32_t LaidOutKey(Paginator& paginator, ItemSource& source) {
   paginator.DetachReader();
   paginator.SetMeasurer(nullptr);
   EXPECT_TRUE(laidOut);
-  return laidOut ? paginator.GetDocumentKey() : kNoKey;
+  return laidOut ? paginator.Identity().GetDocumentKey() : kNoKey;
 }
 
 // The header's value at XELO offset 88 and its unique id decide the
@@ -156,7 +156,7 @@ TEST(BookFormatter, PagesAWrittenBookAsThePaginator) {
   formatter->SetDisplaySettings(DisplaySettings());
   EXPECT_FALSE(formatter->GetSettingsFlag());
   const PageSpans formatted = TurnThrough(*formatter);
-  EXPECT_EQ(formatter->GetDocumentKey(), 77u);
+  EXPECT_EQ(formatter->Identity().GetDocumentKey(), 77u);
 
   ItemSource* plainSource = nullptr;
   ASSERT_TRUE(document->CreateItemSource(plainSource, nullptr));
@@ -164,7 +164,7 @@ TEST(BookFormatter, PagesAWrittenBookAsThePaginator) {
   plain.AttachReader(plainSource);
   plain.SetDisplaySettings(DisplaySettings());
   const PageSpans paged = TurnThrough(plain);
-  EXPECT_NE(plain.GetDocumentKey(), 77u);
+  EXPECT_NE(plain.Identity().GetDocumentKey(), 77u);
   plain.DetachReader();
   document->ReleaseItemSource(plainSource, nullptr);
 

@@ -123,17 +123,19 @@ TEST(Paginator, TheDocumentKeyComesFromTheText) {
   PagedText first("the same text", ReaderKind::kPlain);
   PagedText second("the same text", ReaderKind::kPlain);
   PagedText other("another text", ReaderKind::kPlain);
-  const std::uint32_t key = first.GetPaginator().GetDocumentKey();
-  EXPECT_EQ(key, second.GetPaginator().GetDocumentKey());
-  EXPECT_NE(key, other.GetPaginator().GetDocumentKey());
+  const std::uint32_t key = first.GetPaginator().Identity().GetDocumentKey();
+  EXPECT_EQ(key, second.GetPaginator().Identity().GetDocumentKey());
+  EXPECT_NE(key, other.GetPaginator().Identity().GetDocumentKey());
   EXPECT_LT(key, 0xFFFFFFFEu);
   // A document that answers "no key" takes its text's.
-  class Keyless final : public Paginator {
+  class Keyless final : public DocumentKeySource {
     std::uint32_t ComputeDocumentKey() override { return kNoPage; }
-  } keyless;
+  } keylessKey;
+  Paginator keyless;
+  keyless.Identity().SetKeySource(&keylessKey);
   keyless.AttachReader(&first.Reader());
   ASSERT_TRUE(keyless.ApplyLayout());
-  EXPECT_EQ(keyless.GetDocumentKey(), key);
+  EXPECT_EQ(keyless.Identity().GetDocumentKey(), key);
   keyless.DetachReader();
 }
 

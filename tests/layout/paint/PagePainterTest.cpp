@@ -180,7 +180,7 @@ TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
                                                            {kAnnotationHighlight, 60, 90, 6},
                                                            {kAnnotationNote, 120, 140, 0x23},
                                                            {kAnnotationHighlight, 200, 230, 0x80}});
-  text.GetPaginator().SetAnnotationFile(annotations);
+  text.GetPaginator().Identity().SetAnnotationFile(annotations);
   ExpectScreenMatches(Shown(text), "annotations");
   // The note's mark takes a tap that shows its text.
   const ObjectPagedArray<ClickArea>* areas = text.GetPaginator().Links().GetLinkAreas();
@@ -190,7 +190,7 @@ TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
   ASSERT_TRUE(tip.target);
   EXPECT_EQ(tip.target->kind, LinkKind::kScript);
   EXPECT_EQ(std::u16string(tip.target->text.View()), u"display_tip(\"say \\\"hi\\\"\",1)");
-  text.GetPaginator().SetAnnotationFile(nullptr);
+  text.GetPaginator().Identity().SetAnnotationFile(nullptr);
   (void)annotations->Release();
 }
 
@@ -210,11 +210,11 @@ TEST(PagePainter, AnAnnotationTakenAwayIsNotPaintedAgain) {
   PagedText text(kStyles, ReaderKind::kMarkup);
   const std::vector<std::uint32_t> plain = Repainted(Shown(text));
   MemoryAnnotations* annotations = new MemoryAnnotations({{kAnnotationHighlight, 0, 0x7FFFFFFF, 6}});
-  text.GetPaginator().SetAnnotationFile(annotations);
+  text.GetPaginator().Identity().SetAnnotationFile(annotations);
   EXPECT_NE(Repainted(text), plain) << "the highlight is painted";
   annotations->Clear();
   EXPECT_EQ(Repainted(text), plain) << "the highlight is gone";
-  text.GetPaginator().SetAnnotationFile(nullptr);
+  text.GetPaginator().Identity().SetAnnotationFile(nullptr);
   (void)annotations->Release();
 }
 
@@ -328,7 +328,7 @@ TEST(PagePainter, TheTipAreaOfANoteStandsOverItsMarkBeforePainting) {
     PagedText text(kStyles, ReaderKind::kMarkup);
     MemoryAnnotations* annotations = new MemoryAnnotations({{kAnnotationNote, 120, 140, c.style}});
     Paginator& paginator = text.GetPaginator();
-    paginator.SetAnnotationFile(annotations);
+    paginator.Identity().SetAnnotationFile(annotations);
     ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
     const ObjectPagedArray<ClickArea>* areas = paginator.Links().GetLinkAreas();
     ASSERT_NE(areas, nullptr);
@@ -358,7 +358,7 @@ TEST(PagePainter, TheTipAreaOfANoteStandsOverItsMarkBeforePainting) {
       EXPECT_EQ(pixel(rect.x, rect.y), c.colour);
       EXPECT_EQ(pixel(right, rect.y), c.colour);
     }
-    paginator.SetAnnotationFile(nullptr);
+    paginator.Identity().SetAnnotationFile(nullptr);
     (void)annotations->Release();
   }
 }
