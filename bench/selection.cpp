@@ -62,7 +62,8 @@ class PagedBook {
         return false;
       }
     }
-    return m_ready && m_paginator.LayOutCurrentPage() != nullptr && m_paginator.PaintSlot(true, nubrio::kNoPage);
+    return m_ready && m_paginator.LayOutCurrentPage() != nullptr &&
+           m_paginator.Presenter().PaintSlot(true, nubrio::kNoPage);
   }
   [[nodiscard]] Paginator& Pages() { return m_paginator; }
 

@@ -12,6 +12,7 @@
 #include "layout/flow/StateReplayer.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
+#include "layout/paint/PagePresenter.h"
 #include "layout/style/StoredTagView.h"
 #include "layout/table/ClippedTables.h"
 
@@ -122,7 +123,7 @@ bool PageBuilder::LayOutPage(PageRecord& record, PageSlot& slot) {
   page.block = record.blockStyle;
   page.background = m_site.GetDisplaySettings().pageColor;
   page.start = record.start;
-  m_site.BeginUpdate();
+  m_site.Presenter().BeginUpdate();
   FlowCursor cursor;
   bool laidOut = RebuildOpenTable(styles, slot.flow);
   cursor.Init(slot.flow, true);
@@ -132,7 +133,7 @@ bool PageBuilder::LayOutPage(PageRecord& record, PageSlot& slot) {
     // With nothing left to show, no blank page follows: this one is last.
     page.reachedEnd = OnlyEndFollows(page, cursor);
   }
-  m_site.EndUpdate();
+  m_site.Presenter().EndUpdate();
   if (!laidOut) {
     slot.Empty();
     return false;

@@ -21,6 +21,7 @@ namespace nubrio {
 
 class FlowBuilder;
 class PageFlow;
+class PagePresenter;
 class StateReplayer;
 struct FlowCursor;
 struct PageLayout;
@@ -36,8 +37,8 @@ class PageBuildSite : public LineLayoutSite {
   [[nodiscard]] virtual const Rect& GetColumnRect(std::uint32_t column) const = 0;
   [[nodiscard]] virtual bool RangeFitsOnPage(std::uint32_t a, std::uint32_t b) = 0;
   [[nodiscard]] virtual std::uint32_t GetSourceLength() const = 0;
-  virtual void BeginUpdate() = 0;
-  virtual void EndUpdate() = 0;
+  // Opens the surface's updates around the layout.
+  [[nodiscard]] virtual PagePresenter& Presenter() = 0;
   virtual void NotePageLaidOut(const PageSlot& slot) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/View.h"
 #include "layout/flow/PageSlot.h"
+#include "layout/paint/PagePresenter.h"
 #include "layout/table/ClippedTables.h"
 
 namespace nubrio {
@@ -93,7 +94,7 @@ void PageLinks::SetFocusLink(std::uint32_t index, bool remember, bool draw) {
   DrawingSurface* surface = m_site.GetSurface();
   const bool drawing = draw && surface != nullptr;
   if (drawing) {
-    m_site.BeginUpdate();
+    m_site.Presenter().BeginUpdate();
   }
   // A control shows its focus itself.
   if (drawing && old != kNoPage && old < areas->Count() && !areas->At(old).object) {
@@ -111,7 +112,7 @@ void PageLinks::SetFocusLink(std::uint32_t index, bool remember, bool draw) {
     view->SetFocus();
   }
   if (drawing) {
-    m_site.EndUpdate();
+    m_site.Presenter().EndUpdate();
   }
 }
 

@@ -20,6 +20,7 @@ namespace nubrio {
 
 class ClippedTables;
 class DrawingSurface;
+class PagePresenter;
 class PageSlot;
 
 // What the page's areas and focus read of the pages' owner.
@@ -33,9 +34,8 @@ class LinkSite {
   [[nodiscard]] virtual PageRecord* CurrentRecord() = 0;
   [[nodiscard]] virtual PageRecord* FindPageRecord(std::uint32_t start) = 0;
   [[nodiscard]] virtual DrawingSurface* GetSurface() const = 0;
-  // Around drawing on the surface.
-  virtual void BeginUpdate() = 0;
-  virtual void EndUpdate() = 0;
+  // Paints and draws on the pages; opens the surface's updates.
+  [[nodiscard]] virtual PagePresenter& Presenter() = 0;
   // What the page's areas are made of besides its flow.
   [[nodiscard]] virtual LinkAreaSources GetLinkAreaSources() const = 0;
 };

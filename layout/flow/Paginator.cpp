@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "core/text/TextStream.h"
-#include "gui/surface/DrawingSurface.h"
 #include "layout/flow/TextMeasurer.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
@@ -211,21 +210,6 @@ std::uint32_t Paginator::GetRelativePageStart(std::int32_t n) {
     return GetCurrentPageEnd();
   }
   return kNoPage;
-}
-
-void Paginator::BeginUpdate() {
-  if (m_updateDepth++ == 0 && m_surface != nullptr) {
-    (void)m_surface->BeginUpdate(false);
-  }
-}
-
-void Paginator::EndUpdate() {
-  if (m_updateDepth == 0) {
-    return;
-  }
-  if (--m_updateDepth == 0 && m_surface != nullptr) {
-    m_surface->EndUpdate();
-  }
 }
 
 }  // namespace nubrio

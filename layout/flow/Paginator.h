@@ -9,8 +9,8 @@
 //
 // Its parts live in files of their own: the settings and queries here
 // (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
-// (PaginatorMoves.cpp), the page state record (PaginatorState.cpp) and
-// painting (layout/paint/PaginatorPaint.cpp). The text styles on the surface
+// (PaginatorMoves.cpp) and the page state record (PaginatorState.cpp); its
+// PagePresenter paints them. The text styles on the surface
 // are its SurfaceStyles'; its flow builder (FlowBuilder) is an object of its
 // own that reaches them through a FlowStyleSite; its page builder (PageBuilder) lays a page out into a
 // slot and reads the columns, fonts and clipped tables as a PageBuildSite;
@@ -39,6 +39,7 @@
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/StateReplayer.h"
 #include "layout/flow/SurfaceStyles.h"
+#include "layout/paint/PagePresenter.h"
 #include "layout/paint/PageSelector.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
@@ -207,6 +208,8 @@ class Paginator : public FlowStyleSite,
   // The current page laid out into a slot (null when that fails).
   [[nodiscard]] PageSlot* LayOutCurrentPage() override;
   [[nodiscard]] PageSlot* GetCurrentSlot() override;
+  // The slot that shows the page starting at start; null when none does.
+  [[nodiscard]] PageSlot* FindSlot(std::uint32_t start);
   void ShowCurrentPage();
   [[nodiscard]] bool ReleaseSlotsExcept(std::uint32_t start);
   [[nodiscard]] bool DiscardPagesExcept(std::uint32_t start, bool& currentKept);
@@ -225,15 +228,9 @@ class Paginator : public FlowStyleSite,
   // The selection on the current page (layout/paint/PageSelector.h).
   [[nodiscard]] PageSelector& Selection() { return m_selector; }
 
-  // Painting (layout/paint/PaginatorPaint.cpp). Page index kNoPage is the
-  // current page. True when a page's flow was painted.
-  bool PaintSlot(bool full, std::uint32_t pageStart) override;
-  void ClearPage(const PageSlot* slot);
-
-  // Around drawing and measuring: the first begin takes the surface's
-  // drawing context, the last end gives it back.
-  void BeginUpdate() override;
-  void EndUpdate() override;
+  // Painting the pages and the surface's updates around drawing and
+  // measuring (layout/paint/PagePresenter.h).
+  [[nodiscard]] PagePresenter& Presenter() override { return m_presenter; }
 
   // Text styles on the surface (SurfaceStyles.h).
   [[nodiscard]] SurfaceStyles& Styles() override { return m_styles; }
@@ -260,7 +257,6 @@ class Paginator : public FlowStyleSite,
   std::uint8_t SetSlotState(std::uint32_t start, SlotDisplay state);
   void HideCurrentPage();
   void Reshow();
-  [[nodiscard]] PageSlot* FindSlot(std::uint32_t start);
   // Lays the page out into a slot chosen for it (null when that fails).
   [[nodiscard]] PageSlot* LayOutPage(PageRecord& record);
   [[nodiscard]] PageSlot* ChooseSlot();
@@ -310,13 +306,14 @@ class Paginator : public FlowStyleSite,
   ClippedTables m_tables{*this};
   // The current page's click areas and its focus.
   PageLinks m_links{*this, m_tables};
+  // Paints the pages.
+  PagePresenter m_presenter{*this};
   ItemSource* m_source = nullptr;
   TextMeasurer* m_measurer = nullptr;
   DrawingSurface* m_surface = nullptr;
   const Theme* m_theme = nullptr;
   PageListener* m_listener;
   PageListener m_defaultListener;
-  std::uint32_t m_updateDepth = 0;
 
   bool m_settingsFlag = true;
   // The page rectangle, its margins and columns.

@@ -38,7 +38,7 @@ bool PagePainter::Paint() {
       !ResetPlaces(m_runPlaces, m_slot.flow.RecordCount(FlowKind::kTextRun))) {
     return false;
   }
-  m_paginator.ClearPage(&m_slot);
+  m_paginator.Presenter().ClearPage(&m_slot);
   // Only a page that holds annotations is followed along them, afresh at
   // each paint: what the page showed before is no guide to what it holds
   // now.

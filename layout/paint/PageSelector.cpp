@@ -15,6 +15,7 @@
 #include "layout/flow/LineItemWalker.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/TextBreaker.h"
+#include "layout/paint/PagePresenter.h"
 
 namespace nubrio {
 namespace {
@@ -255,7 +256,7 @@ bool PageSelector::RedrawSelection(PageSlot& slot, bool draw) {
   PageSelection& selection = slot.selection;
   DrawingSurface* surface = m_site.GetSurface();
   if (draw && surface != nullptr) {
-    m_site.BeginUpdate();
+    m_site.Presenter().BeginUpdate();
     ClickArea change;
     if (selection.shown && ClickArea::SymmetricDifference(selection.area, area, change)) {
       change.Draw(*surface);
@@ -265,7 +266,7 @@ bool PageSelector::RedrawSelection(PageSlot& slot, bool draw) {
       }
       area.Draw(*surface);
     }
-    m_site.EndUpdate();
+    m_site.Presenter().EndUpdate();
     selection.shown = !area.IsEmpty();
   } else if (!draw) {
     selection.shown = false;
@@ -429,9 +430,9 @@ void PageSelector::ClearSelection(bool draw) {
   PageSelection& selection = slot->selection;
   DrawingSurface* surface = m_site.GetSurface();
   if (draw && selection.shown && surface != nullptr) {
-    m_site.BeginUpdate();
+    m_site.Presenter().BeginUpdate();
     selection.area.Draw(*surface);
-    m_site.EndUpdate();
+    m_site.Presenter().EndUpdate();
   }
   selection.shown = false;
   selection.area.Reset();
@@ -445,9 +446,9 @@ void PageSelector::FlashSelection() {
     return;
   }
   for (int i = 0; i < kFlashDraws; ++i) {
-    m_site.BeginUpdate();
+    m_site.Presenter().BeginUpdate();
     slot->selection.area.Draw(*surface);
-    m_site.EndUpdate();
+    m_site.Presenter().EndUpdate();
     surface->FlushScroller();
   }
 }

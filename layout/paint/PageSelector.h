@@ -15,6 +15,7 @@
 namespace nubrio {
 
 class DrawingSurface;
+class PagePresenter;
 class PageSlot;
 struct FlowCursor;
 struct SelectionEnd;
@@ -29,9 +30,8 @@ class SelectionSite {
   [[nodiscard]] virtual PageSlot* LayOutCurrentPage() = 0;
   [[nodiscard]] virtual DrawingSurface* GetSurface() const = 0;
   [[nodiscard]] virtual const DisplaySettings& GetDisplaySettings() const = 0;
-  // Around drawing on the surface.
-  virtual void BeginUpdate() = 0;
-  virtual void EndUpdate() = 0;
+  // Paints and draws on the pages; opens the surface's updates.
+  [[nodiscard]] virtual PagePresenter& Presenter() = 0;
 };
 
 class PageSelector {

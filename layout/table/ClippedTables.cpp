@@ -10,6 +10,7 @@
 #include "layout/flow/PageIconSource.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/markup/ClickArea.h"
+#include "layout/paint/PagePresenter.h"
 
 namespace nubrio {
 namespace {
@@ -217,7 +218,7 @@ void ClippedTables::ToggleTableSelection(std::uint32_t position) {
   }
   const bool all = position == kSelectedTables;
   const bool value = !slot->tables.Get(0).selected;
-  m_site.BeginUpdate();
+  m_site.Presenter().BeginUpdate();
   for (std::uint32_t i = 0; i < slot->tables.Count(); ++i) {
     TableScrollEntry& entry = slot->tables.At(i);
     if (!all && entry.position != position) {
@@ -226,7 +227,7 @@ void ClippedTables::ToggleTableSelection(std::uint32_t position) {
     entry.selected = all ? value : !entry.selected;
     DrawTableFrame(*slot, entry);
   }
-  m_site.EndUpdate();
+  m_site.Presenter().EndUpdate();
 }
 
 bool ClippedTables::ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, std::uint32_t position,
@@ -263,7 +264,7 @@ bool ClippedTables::ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, 
     // The links and the painter's state follow the content.
     slot->areasBuilt = false;
     if (redraw) {
-      (void)m_site.PaintSlot(true, kNoPage);
+      (void)m_site.Presenter().PaintSlot(true, kNoPage);
     }
   }
   return moved;

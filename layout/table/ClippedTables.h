@@ -20,6 +20,7 @@ namespace nubrio {
 
 class DrawingSurface;
 class PageIconSource;
+class PagePresenter;
 class PageSlot;
 struct TableScrollEntry;
 
@@ -40,11 +41,8 @@ class TableSite {
   [[nodiscard]] virtual DrawingSurface* GetSurface() const = 0;
   [[nodiscard]] virtual const DisplaySettings& GetDisplaySettings() const = 0;
   [[nodiscard]] virtual SideMargins GetSideMargins() const = 0;
-  // Around drawing on the surface.
-  virtual void BeginUpdate() = 0;
-  virtual void EndUpdate() = 0;
-  // Paints a page again (kNoPage: the current one).
-  virtual bool PaintSlot(bool full, std::uint32_t pageStart) = 0;
+  // Paints and draws on the pages; opens the surface's updates.
+  [[nodiscard]] virtual PagePresenter& Presenter() = 0;
 };
 
 class ClippedTables {
