@@ -75,11 +75,11 @@ class FormPage {
     settings.fontSize = 16;
     m_paginator.SetDisplaySettings(settings);
     (void)m_paginator.SetPageRect(Rect{0, 0, 240, 320});
-    m_paginator.SetFormHook(&m_forms);
+    m_paginator.GetFlowBuilder().SetFormHook(&m_forms);
     m_ready = m_paginator.ApplyLayout() && LayOut();
   }
   ~FormPage() {
-    m_paginator.SetFormHook(nullptr);
+    m_paginator.GetFlowBuilder().SetFormHook(nullptr);
     m_paginator.DetachReader();
   }
 

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   paginator.SetMeasurer(&surface.Measurer());
   paginator.SetSurface(&surface.Surface());
   (void)paginator.SetPageRect(Rect{0, 0, 240, 200});
-  paginator.SetFormHook(&forms);
+  paginator.GetFlowBuilder().SetFormHook(&forms);
   if (paginator.ApplyLayout() && paginator.LayOutCurrentPage() != nullptr) {
     // Shown, so that the controls take the taps and the keys.
     paginator.ShowCurrentPage();
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  paginator.SetFormHook(nullptr);
+  paginator.GetFlowBuilder().SetFormHook(nullptr);
   paginator.DetachReader();
   return 0;
 }

@@ -26,8 +26,8 @@ std::vector<Rect> PagePanel::GetTextRects() const {
   if (paginator == nullptr || !m_owner.HasDocument()) {
     return rects;
   }
-  for (std::uint32_t column = 0; column < paginator->GetColumnCount(); ++column) {
-    rects.push_back(paginator->GetColumnRect(column));
+  for (std::uint32_t column = 0; column < paginator->Geometry().GetColumnCount(); ++column) {
+    rects.push_back(paginator->Geometry().GetColumnRect(column));
   }
   return rects;
 }

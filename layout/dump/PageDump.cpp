@@ -24,8 +24,9 @@ void WriteLine(const Paginator& paginator, const PageFlow& flow, FlowCursor& at,
       }
     }
   }
-  out << "line y=" << line->y - paginator.GetPageRect().y << " h=" << line->height << " base=" << line->baseline
-      << " free=" << line->freeWidth << " gaps=" << line->gaps << ' ' << QuoteForDump(text) << '\n';
+  out << "line y=" << line->y - paginator.Geometry().GetPageRect().y << " h=" << line->height
+      << " base=" << line->baseline << " free=" << line->freeWidth << " gaps=" << line->gaps << ' '
+      << QuoteForDump(text) << '\n';
 }
 
 const BreakRecord* BreakAt(const PageFlow& flow, const FlowCursor& at) {
@@ -69,7 +70,7 @@ std::u16string CellText(const PageFlow& flow, FlowCursor at) {
 void WriteTable(const Paginator& paginator, const PageSlot& slot, FlowCursor at, std::ostream& out) {
   const PageFlow& flow = slot.flow;
   const auto* table = static_cast<const TableRecord*>(flow.RecordAt(FlowKind::kTable, at.records[4]));
-  const Rect& page = paginator.GetPageRect();
+  const Rect& page = paginator.Geometry().GetPageRect();
   const std::uint32_t position = at.Position();
   std::string columns;
   std::uint32_t depth = 0;

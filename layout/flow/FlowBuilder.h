@@ -25,6 +25,7 @@ class InlineDrawable;
 class ItemSource;
 class OpenTagStack;
 class PageFlow;
+class PageGeometry;
 class TagSource;
 class TextMeasurer;
 
@@ -47,12 +48,12 @@ class PictureOpener {
 
 // What the flow builder reads: the text styles on the surface (those of
 // tags, the default and the BODY's, the fonts of text styles), and the
-// page's size, which picks a picture's record.
+// page's geometry, whose page size picks a picture's record.
 class FlowStyleSite {
  public:
   virtual ~FlowStyleSite() = default;
   [[nodiscard]] virtual SurfaceStyles& Styles() = 0;
-  [[nodiscard]] virtual const Rect& GetPageRect() const = 0;
+  [[nodiscard]] virtual const PageGeometry& Geometry() const = 0;
 };
 
 class FlowBuilder {

@@ -1,8 +1,6 @@
 // The flow builder's objects: pictures and rules, anchor markers, form
 // controls and the parts of tables.
 
-#include "layout/flow/FlowBuilder.h"
-
 #include <algorithm>
 #include <new>
 
@@ -10,9 +8,11 @@
 #include "core/table/TableGrid.h"
 #include "gui/image/InlineDrawable.h"
 #include "layout/flow/AnchorMarker.h"
+#include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FormHook.h"
 #include "layout/flow/HorizontalRule.h"
 #include "layout/flow/PageFlow.h"
+#include "layout/flow/PageGeometry.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
 #include "layout/style/AttributeValue.h"
@@ -93,8 +93,8 @@ bool FlowBuilder::AddObjectTag(LayoutContext& context, std::uint32_t position, s
 }
 
 std::uint32_t FlowBuilder::ScreenSizeClass() const {
-  const std::int32_t width = m_site.GetPageRect().width;
-  const std::int32_t height = m_site.GetPageRect().height;
+  const std::int32_t width = m_site.Geometry().GetPageRect().width;
+  const std::int32_t height = m_site.Geometry().GetPageRect().height;
   if (width < 240 || height < 240) {
     return 0;
   }

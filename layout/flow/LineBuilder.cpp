@@ -77,7 +77,7 @@ bool LineBuilder::LayOutLines(FlowCursor& cursor, bool singleLine) {
 
 bool LineBuilder::Fetch() {
   m_page.context.reselectFont = false;
-  const bool ok = m_site.FetchItems(m_page.context);
+  const bool ok = m_site.GetFlowBuilder().FetchItems(m_page.context);
   // The flow builder measures spaces in the fonts it meets.
   m_site.Styles().SelectStyleFont(m_page.text);
   return ok;

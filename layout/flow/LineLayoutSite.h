@@ -22,8 +22,8 @@ class LineLayoutSite {
  public:
   virtual ~LineLayoutSite() = default;
 
-  // Reads the page's next items into its flow; false on failure.
-  [[nodiscard]] virtual bool FetchItems(LayoutContext& context) = 0;
+  // Reads the page's next items into its flow (FetchItems).
+  [[nodiscard]] virtual FlowBuilder& GetFlowBuilder() = 0;
   // The fonts of text styles and the measurer they are selected into.
   [[nodiscard]] virtual SurfaceStyles& Styles() = 0;
   [[nodiscard]] virtual const DisplaySettings& GetDisplaySettings() const = 0;

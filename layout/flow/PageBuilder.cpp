@@ -8,6 +8,7 @@
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
 #include "layout/flow/LineBuilder.h"
+#include "layout/flow/PageGeometry.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/StateReplayer.h"
 #include "layout/markup/ItemSource.h"
@@ -183,7 +184,7 @@ void PageBuilder::FillSlot(PageSlot& slot, const PageRecord& record, const PageL
   slot.baseText = record.textStyle;
   slot.lineCount = page.lineCount;
   slot.contentHeight = 0;
-  const std::int32_t top = m_site.GetColumnRect(0).y;
+  const std::int32_t top = m_site.Geometry().GetColumnRect(0).y;
   for (std::uint32_t i = 0; i < slot.flow.RecordCount(FlowKind::kLine); ++i) {
     const auto* line = static_cast<const LineRecord*>(slot.flow.RecordAt(FlowKind::kLine, i));
     slot.contentHeight = std::max(slot.contentHeight, line->y + line->height - top);
@@ -195,9 +196,9 @@ void PageBuilder::FillSlot(PageSlot& slot, const PageRecord& record, const PageL
   slot.holdsTables = slot.flow.RecordCount(FlowKind::kTable) != 0;
 }
 bool PageBuilder::LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start) {
-  for (std::uint32_t i = 0; i < m_site.GetColumnCount() && !page.reachedEnd; ++i) {
+  for (std::uint32_t i = 0; i < m_site.Geometry().GetColumnCount() && !page.reachedEnd; ++i) {
     RegionMetrics region;
-    region.Init(m_site.GetColumnRect(i));
+    region.Init(m_site.Geometry().GetColumnRect(i));
     if (region.rect.width < 1 || region.rect.height < 1) {
       return i != 0;
     }
@@ -249,7 +250,7 @@ bool PageBuilder::OnlyEndFollows(PageLayout& page, FlowCursor at) {
   for (;;) {
     if (at.AtEnd()) {
       const std::uint32_t before = flow.ItemCount();
-      if (!m_site.FetchItems(page.context) || flow.ItemCount() == before) {
+      if (!m_flowBuilder.FetchItems(page.context) || flow.ItemCount() == before) {
         return false;
       }
       continue;
@@ -274,7 +275,7 @@ void PageBuilder::FinishPageEnd(PageLayout& page, FlowCursor& cursor) {
   for (;;) {
     if (cursor.AtEnd()) {
       const std::uint32_t before = flow.ItemCount();
-      if (!m_site.FetchItems(page.context) || flow.ItemCount() == before) {
+      if (!m_flowBuilder.FetchItems(page.context) || flow.ItemCount() == before) {
         return;
       }
       continue;

@@ -21,6 +21,7 @@ namespace nubrio {
 
 class FlowBuilder;
 class PageFlow;
+class PageGeometry;
 class PagePresenter;
 class StateReplayer;
 struct FlowCursor;
@@ -33,8 +34,8 @@ class PageSlot;
 // the last page is found (the clipped tables it reads as line layout does).
 class PageBuildSite : public LineLayoutSite {
  public:
-  [[nodiscard]] virtual std::uint32_t GetColumnCount() const = 0;
-  [[nodiscard]] virtual const Rect& GetColumnRect(std::uint32_t column) const = 0;
+  // The page's columns.
+  [[nodiscard]] virtual const PageGeometry& Geometry() const = 0;
   [[nodiscard]] virtual bool RangeFitsOnPage(std::uint32_t a, std::uint32_t b) = 0;
   [[nodiscard]] virtual std::uint32_t GetSourceLength() const = 0;
   // Opens the surface's updates around the layout.

@@ -68,7 +68,7 @@ LinkAreaSources Paginator::GetLinkAreaSources() const {
   LinkAreaSources sources;
   sources.annotations = m_identity.GetAnnotationFile();
   sources.theme = m_theme;
-  sources.forms = GetFormHook();
+  sources.forms = m_flowBuilder.GetFormHook();
   std::copy(std::begin(m_settings.markWords), std::end(m_settings.markWords), sources.markWords);
   sources.defaultAlignment = m_settings.defaultAlignment;
   return sources;

@@ -48,8 +48,6 @@
 
 namespace nubrio {
 
-class AnchorMarkerOwner;
-class FormHook;
 class ByteStream;
 class DrawingSurface;
 class InlineDrawable;
@@ -120,13 +118,9 @@ class Paginator : public FlowStyleSite,
   // The metrics of the bookmark corner (not owned; may be null).
   void SetTheme(const Theme* theme) { m_theme = theme; }
   [[nodiscard]] const Theme* GetTheme() const { return m_theme; }
-  void SetPictureOpener(PictureOpener* opener) { m_flowBuilder.SetPictureOpener(opener); }
-  void SetAnchorOwner(AnchorMarkerOwner* owner) { m_flowBuilder.SetAnchorOwner(owner); }
-  // The page's forms (not owned); without them form elements are skipped.
-  void SetFormHook(FormHook* hook) { m_flowBuilder.SetFormHook(hook); }
-  [[nodiscard]] FormHook* GetFormHook() const { return m_flowBuilder.GetFormHook(); }
-  // What turns the reader's items into page flows.
-  [[nodiscard]] FlowBuilder& GetFlowBuilder() { return m_flowBuilder; }
+  // What turns the reader's items into page flows; it takes the pictures,
+  // the anchors and the page's forms.
+  [[nodiscard]] FlowBuilder& GetFlowBuilder() override { return m_flowBuilder; }
   [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
 
   // Settings and geometry.
@@ -141,15 +135,10 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] bool ApplyLayout();
   // True when the rectangle changed.
   bool SetPageRect(const Rect& rect);
-  [[nodiscard]] const Rect& GetPageRect() const override { return m_geometry.GetPageRect(); }
   void SetColumnCount(std::uint32_t count);
-  [[nodiscard]] std::uint32_t GetColumnCount() const override { return m_geometry.GetColumnCount(); }
   void SetMargins(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool fixed);
-  [[nodiscard]] const Rect& GetColumnRect(std::uint32_t column) const override {
-    return m_geometry.GetColumnRect(column);
-  }
   // The page rectangle, margins and columns (PageGeometry.h).
-  [[nodiscard]] const PageGeometry& Geometry() const { return m_geometry; }
+  [[nodiscard]] const PageGeometry& Geometry() const override { return m_geometry; }
   // The page's height that holds the current page's content at a width
   // (the page rectangle takes it).
   [[nodiscard]] Size FitHeight(const Size& size);
@@ -235,10 +224,6 @@ class Paginator : public FlowStyleSite,
   // Text styles on the surface (SurfaceStyles.h).
   [[nodiscard]] SurfaceStyles& Styles() override { return m_styles; }
 
-  // Reads the page's next items into its flow (the flow builder's
-  // FetchItems): line and table layout read on through it.
-  [[nodiscard]] bool FetchItems(LayoutContext& context) override { return m_flowBuilder.FetchItems(context); }
-
  protected:
   // Sets record to the page at position (its start as the reader finds it,
   // the states there); false when the reader cannot be placed.
@@ -274,9 +259,6 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] PageRecord* LastPage();
   [[nodiscard]] PageRecord* FindScrollBase(std::uint32_t from, std::int32_t code);
   [[nodiscard]] std::uint32_t FindLineAtOffset(PageRecord& record, std::int32_t lineOffset);
-
-  // What the clipped tables read.
-  [[nodiscard]] SideMargins GetSideMargins() const override { return m_geometry.GetSideMargins(); }
 
  private:
   // What the page's click areas read.

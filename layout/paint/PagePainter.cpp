@@ -339,7 +339,7 @@ Rect PagePainter::ObjectRect(const InlineObjectRecord& object, std::int32_t x, c
 // The object pass: pictures and other inline objects draw themselves once
 // the text is down.
 void PagePainter::DrawObjects() {
-  const Rect& page = m_paginator.GetPageRect();
+  const Rect& page = m_paginator.Geometry().GetPageRect();
   for (std::uint32_t i = 0; i < m_slot.flow.RecordCount(FlowKind::kInlineObject); ++i) {
     if (m_surface.IsAborted()) {
       return;
@@ -386,7 +386,7 @@ void PagePainter::DrawBookmarkCorner() {
   if (width <= 0 || height <= 0) {
     return;
   }
-  const Rect& page = m_paginator.GetPageRect();
+  const Rect& page = m_paginator.Geometry().GetPageRect();
   const std::int32_t right = page.x + page.width - 1;
   m_surface.SetForeColor(Colour(148, 156, 169));
   for (std::int32_t row = 0; row < height; ++row) {

@@ -7,6 +7,7 @@
 
 #include "gui/image/IconFactory.h"
 #include "gui/surface/DrawingSurface.h"
+#include "layout/flow/PageGeometry.h"
 #include "layout/flow/PageIconSource.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/markup/ClickArea.h"
@@ -70,7 +71,7 @@ bool ClippedTables::GetTableVisibleRect(const Rect& visible, Rect& out) const {
   }
   const Size icon = IconSize(m_tableIcons[0].Get());
   const Size back = IconSize(m_tableIcons[1].Get());
-  const SideMargins margins = m_site.GetSideMargins();
+  const SideMargins margins = m_site.Geometry().GetSideMargins();
   const std::int32_t left = std::max(std::max(icon.width, back.width) + kControlPadding - margins.left, 0);
   std::int32_t right = back.width + kControlPadding - margins.right;
   if (margins.inForce && right < 0) {

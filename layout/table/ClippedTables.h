@@ -19,6 +19,7 @@
 namespace nubrio {
 
 class DrawingSurface;
+class PageGeometry;
 class PageIconSource;
 class PagePresenter;
 class PageSlot;
@@ -40,7 +41,8 @@ class TableSite {
   [[nodiscard]] virtual PageSlot* GetCurrentSlot() = 0;
   [[nodiscard]] virtual DrawingSurface* GetSurface() const = 0;
   [[nodiscard]] virtual const DisplaySettings& GetDisplaySettings() const = 0;
-  [[nodiscard]] virtual SideMargins GetSideMargins() const = 0;
+  // The side margins in force.
+  [[nodiscard]] virtual const PageGeometry& Geometry() const = 0;
   // Paints and draws on the pages; opens the surface's updates.
   [[nodiscard]] virtual PagePresenter& Presenter() = 0;
 };

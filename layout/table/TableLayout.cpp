@@ -167,7 +167,7 @@ TableLayout::RowEnd TableLayout::LayOutRow(FlowCursor& cursor) {
     if (cursor.AtEnd()) {
       const std::uint32_t before = m_flow.ItemCount();
       m_page.context.reselectFont = false;
-      if (!m_site.FetchItems(m_page.context)) {
+      if (!m_site.GetFlowBuilder().FetchItems(m_page.context)) {
         return RowEnd::kFailed;
       }
       if (m_flow.ItemCount() == before) {

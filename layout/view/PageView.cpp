@@ -350,7 +350,7 @@ bool PageView::IsCommandEnabled(std::uint32_t command) {
       break;
   }
   if (command == 79 || command == 82) {
-    return paginator != nullptr && paginator->GetColumnCount() < 2;
+    return paginator != nullptr && paginator->Geometry().GetColumnCount() < 2;
   }
   return !IsRefusedForKind(command, m_reader.GetCommandKind(command));
 }

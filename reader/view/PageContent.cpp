@@ -61,10 +61,10 @@ PageContent::~PageContent() { Release(); }
 void PageContent::Release() {
   m_view.Detach();
   if (m_paginator != nullptr) {
-    if (m_paginator->GetFormHook() != nullptr) {
+    if (m_paginator->GetFlowBuilder().GetFormHook() != nullptr) {
       m_owner.Forms().Set().SetListener(nullptr);
     }
-    m_paginator->SetFormHook(nullptr);
+    m_paginator->GetFlowBuilder().SetFormHook(nullptr);
     m_paginator->SetListener(nullptr);
     m_paginator->Identity().SetAnnotationFile(nullptr);
   }
@@ -84,12 +84,12 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetMeasurer(m_measurer.get());
   m_paginator->SetSurface(&surface);
   m_paginator->SetTheme(&PageTheme());
-  m_paginator->SetPictureOpener(m_pictures.get());
+  m_paginator->GetFlowBuilder().SetPictureOpener(m_pictures.get());
   m_paginator->SetListener(this);
   m_paginator->Identity().SetDocument(&m_document);
   PageFormSet& forms = m_owner.Forms().Set();
   forms.SetListener(&m_view);
-  m_paginator->SetFormHook(&forms);
+  m_paginator->GetFlowBuilder().SetFormHook(&forms);
   ApplySettings();
   const Rect& area = m_owner.GetViewPart().GetRect();
   if (!area.IsEmpty()) {
@@ -249,7 +249,9 @@ std::uint32_t PageContent::GetDocumentLength() {
   return length == kNoPage ? 0 : length;
 }
 
-Rect PageContent::GetPageRect() { return m_paginator != nullptr ? m_paginator->GetPageRect() : Rect{}; }
+Rect PageContent::GetPageRect() {
+  return m_paginator != nullptr ? m_paginator->Geometry().GetPageRect() : Rect{};
+}
 
 ClickArea* PageContent::AreaAt(std::int32_t index) {
   ObjectPagedArray<ClickArea>* areas = m_paginator != nullptr ? m_paginator->Links().GetLinkAreas() : nullptr;

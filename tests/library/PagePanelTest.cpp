@@ -79,14 +79,14 @@ TEST(PagePanel, TellsTheColumnsOfALaidOutPage) {
   panel.SetValue(7);
   Rect rest;
   (void)panel.Arrange(rest, Rect{0, 0, 200, 100});
-  EXPECT_EQ(paginator.GetPageRect(), (Rect{0, 0, 200, 100}));
+  EXPECT_EQ(paginator.Geometry().GetPageRect(), (Rect{0, 0, 200, 100}));
   EXPECT_EQ(owner.relayouts, 1);
   paginator.SetColumnCount(2);
   const std::vector<Rect> rects = panel.GetTextRects();
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_LE(rects[0].x + rects[0].width, rects[1].x);
-  EXPECT_EQ(rects[0], paginator.GetColumnRect(0));
-  EXPECT_EQ(rects[1], paginator.GetColumnRect(1));
+  EXPECT_EQ(rects[0], paginator.Geometry().GetColumnRect(0));
+  EXPECT_EQ(rects[1], paginator.Geometry().GetColumnRect(1));
   owner.hasDocument = false;
   EXPECT_TRUE(panel.GetTextRects().empty());
   EXPECT_EQ(panel.GetFlags(), 3u);

@@ -53,7 +53,7 @@ class FormPage {
       m_view->Detach();
     }
     if (m_opened) {
-      m_document.GetPaginator().SetFormHook(nullptr);
+      m_document.GetPaginator().GetFlowBuilder().SetFormHook(nullptr);
     }
   }
 
@@ -77,7 +77,7 @@ class FormPage {
     m_forms->SetOwner(m_owner.get());
     m_forms->SetLogDatabase(m_log);
     m_forms->SetListener(m_view.get());
-    paginator.SetFormHook(m_forms.get());
+    paginator.GetFlowBuilder().SetFormHook(m_forms.get());
     return LayOut(err);
   }
 

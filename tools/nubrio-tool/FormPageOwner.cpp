@@ -38,7 +38,7 @@ class FormTheme final : public Theme {
 
 std::uint32_t FormPageViewOwner::GetDocumentLength() { return m_paginator.GetSourceLength(); }
 
-Rect FormPageViewOwner::GetPageRect() { return m_paginator.GetPageRect(); }
+Rect FormPageViewOwner::GetPageRect() { return m_paginator.Geometry().GetPageRect(); }
 
 ScriptErrorCode FormScriptSite::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
   if (reference.NamesObjectItself() && name.View() == u"document") {

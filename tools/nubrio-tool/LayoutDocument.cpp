@@ -49,7 +49,7 @@ bool LayoutDocument::Open(std::ostream& err, const char* command) {
   m_paginator->SetMeasurer(&m_surface.Measurer());
   m_paginator->SetSurface(&m_surface.Surface());
   m_pictures = std::make_unique<DocumentPictures>(*m_document, m_documents.manager);
-  m_paginator->SetPictureOpener(m_pictures.get());
+  m_paginator->GetFlowBuilder().SetPictureOpener(m_pictures.get());
   m_paginator->Tables().SetIconSource(&m_icons);
   (void)m_paginator->SetPageRect(Rect{0, 0, m_options.width, m_options.height});
   const int* margins = m_options.margins;

@@ -31,7 +31,7 @@ class RenderOwner final : public PageViewOwner {
   [[nodiscard]] Paginator* GetPaginator() override { return &m_document.GetPaginator(); }
   [[nodiscard]] bool HasDocument() override { return true; }
   [[nodiscard]] std::uint32_t GetDocumentLength() override { return m_document.GetPaginator().GetSourceLength(); }
-  [[nodiscard]] Rect GetPageRect() override { return m_document.GetPaginator().GetPageRect(); }
+  [[nodiscard]] Rect GetPageRect() override { return m_document.GetPaginator().Geometry().GetPageRect(); }
   void ActivateArea(ClickArea& area, const Point& /*point*/) override {
     if (area.target) {
       m_out << "link kind=" << static_cast<std::uint32_t>(area.target->kind)

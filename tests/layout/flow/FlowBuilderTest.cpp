@@ -68,8 +68,8 @@ Flow FlowOf(const char* html, Rect page = {0, 0, 320, 480}) {
   Anchors anchors;
   Paginator paginator;
   paginator.SetMeasurer(&surface.Measurer());
-  paginator.SetPictureOpener(&pictures);
-  paginator.SetAnchorOwner(&anchors);
+  paginator.GetFlowBuilder().SetPictureOpener(&pictures);
+  paginator.GetFlowBuilder().SetAnchorOwner(&anchors);
   paginator.SetPageRect(page);
   paginator.AttachReader(&source.Reader());
   std::ostringstream out;

@@ -105,8 +105,8 @@ TEST(Paginator, GeometryAndEstimates) {
   EXPECT_EQ(paginator.Geometry().GetContentRect(), (Rect{10, 0, 210, 320}));
   paginator.SetColumnCount(2);
   // Two columns with a gap of max(font size, (10 + 20) / 2) = 16.
-  EXPECT_EQ(paginator.GetColumnRect(0), (Rect{10, 0, 97, 320}));
-  EXPECT_EQ(paginator.GetColumnRect(1), (Rect{123, 0, 97, 320}));
+  EXPECT_EQ(paginator.Geometry().GetColumnRect(0), (Rect{10, 0, 97, 320}));
+  EXPECT_EQ(paginator.Geometry().GetColumnRect(1), (Rect{123, 0, 97, 320}));
   EXPECT_EQ(paginator.Geometry().GetColumnGap(1), 16);
   Rect column;
   EXPECT_EQ(paginator.Geometry().ColumnAt(Point{130, 5}, column), 1);
@@ -209,7 +209,7 @@ TEST(Paginator, FitHeightMeasuresTheCurrentPage) {
   Paginator& paginator = text.GetPaginator();
   const Size fitted = paginator.FitHeight(Size{200, 1000});
   EXPECT_EQ(fitted, (Size{200, 48}));
-  EXPECT_EQ(paginator.GetPageRect().height, 48);
+  EXPECT_EQ(paginator.Geometry().GetPageRect().height, 48);
 }
 
 TEST(Paginator, InlineObjectsOfThePage) {

@@ -63,11 +63,11 @@ class FormsBook {
     set.SetOwner(&owner);
     set.SetListener(&text->GetSurface().Surface());
     set.AttachDocument(book.Get());
-    text->GetPaginator().SetFormHook(&set);
+    text->GetPaginator().GetFlowBuilder().SetFormHook(&set);
     LayOut();
   }
   ~FormsBook() {
-    text->GetPaginator().SetFormHook(nullptr);
+    text->GetPaginator().GetFlowBuilder().SetFormHook(nullptr);
     set.RemoveForms(0);
   }
 

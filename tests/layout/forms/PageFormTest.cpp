@@ -53,10 +53,10 @@ struct Fixture {
   explicit Fixture(const char* html = kFormPage) : text(html, ReaderKind::kMarkup) {
     set.SetOwner(&owner);
     set.SetListener(&text.GetSurface().Surface());
-    text.GetPaginator().SetFormHook(&set);
+    text.GetPaginator().GetFlowBuilder().SetFormHook(&set);
     LayOut();
   }
-  ~Fixture() { text.GetPaginator().SetFormHook(nullptr); }
+  ~Fixture() { text.GetPaginator().GetFlowBuilder().SetFormHook(nullptr); }
 
   void LayOut() {
     Paginator& paginator = text.GetPaginator();

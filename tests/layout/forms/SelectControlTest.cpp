@@ -48,7 +48,7 @@ class SelectFixture : public ScriptFixture {
     set = std::make_unique<PageFormSet>();
     set->SetOwner(&owner);
     set->SetListener(&Surface());
-    text->GetPaginator().SetFormHook(set.get());
+    text->GetPaginator().GetFlowBuilder().SetFormHook(set.get());
     Paginator& paginator = text->GetPaginator();
     paginator.Invalidate(3);
     ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
@@ -57,7 +57,7 @@ class SelectFixture : public ScriptFixture {
   }
   void TearDown() override {
     if (text) {
-      text->GetPaginator().SetFormHook(nullptr);
+      text->GetPaginator().GetFlowBuilder().SetFormHook(nullptr);
     }
   }
   DrawingSurface& Surface() { return text->GetSurface().Surface(); }

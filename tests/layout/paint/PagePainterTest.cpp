@@ -77,8 +77,8 @@ void ExpectScreenMatches(PagedText& text, const std::string& name) {
   std::vector<std::uint32_t> pixels;
   std::string error;
   ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
-  const int width = text.GetPaginator().GetPageRect().width;
-  const int height = text.GetPaginator().GetPageRect().height;
+  const int width = text.GetPaginator().Geometry().GetPageRect().width;
+  const int height = text.GetPaginator().Geometry().GetPageRect().height;
   const std::string relative = "tests/layout/golden/png/" + name + ".png";
   if (IsRebaselining()) {
     ASSERT_TRUE(platform::WritePng(SourcePath(relative).string(), width, height, pixels.data(), error)) << error;
@@ -141,7 +141,7 @@ TEST(PagePainter, TextInAndAfterFramedTablesIsGlyphsNotBoxes) {
   std::vector<std::uint32_t> pixels;
   std::string error;
   ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
-  const int width = text.GetPaginator().GetPageRect().width;
+  const int width = text.GetPaginator().Geometry().GetPageRect().width;
   int runs = 0;
   FlowCursor at;
   for (at.Init(slot->flow, true); !at.AtEnd(); at.Advance()) {
@@ -346,7 +346,8 @@ TEST(PagePainter, TheTipAreaOfANoteStandsOverItsMarkBeforePainting) {
     std::string error;
     ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
     const auto pixel = [&](std::int32_t x, std::int32_t y) {
-      return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(paginator.GetPageRect().width) +
+      return pixels[static_cast<std::size_t>(y) *
+                        static_cast<std::size_t>(paginator.Geometry().GetPageRect().width) +
                     static_cast<std::size_t>(x)] &
              0xFFFFFF;
     };

@@ -35,7 +35,7 @@ PagedText::PagedText(std::string_view utf8, ReaderKind kind, const PageSetup& se
   settings.fontSize = static_cast<std::int8_t>(setup.fontSize);
   settings.lineSpacing = setup.lineSpacing;
   m_paginator->SetDisplaySettings(settings);
-  m_paginator->SetPictureOpener(setup.pictures);
+  m_paginator->GetFlowBuilder().SetPictureOpener(setup.pictures);
   m_paginator->Tables().SetIconSource(setup.icons);
   m_paginator->SetMeasurer(&m_surface.Measurer());
   m_paginator->SetSurface(&m_surface.Surface());

@@ -21,7 +21,7 @@ class RecordingOwner final : public PageViewOwner {
   [[nodiscard]] Paginator* GetPaginator() override { return &m_text.GetPaginator(); }
   [[nodiscard]] bool HasDocument() override { return hasDocument; }
   [[nodiscard]] std::uint32_t GetDocumentLength() override { return m_text.GetPaginator().GetSourceLength(); }
-  [[nodiscard]] Rect GetPageRect() override { return m_text.GetPaginator().GetPageRect(); }
+  [[nodiscard]] Rect GetPageRect() override { return m_text.GetPaginator().Geometry().GetPageRect(); }
   [[nodiscard]] bool IsBusy() override { return busy; }
   void ActivateArea(ClickArea& area, const Point& /*point*/) override {
     calls.push_back("activate " + std::string(area.target->text.View().begin(), area.target->text.View().end()));
@@ -233,7 +233,7 @@ TEST(PageView, ScrollInformationAndArrange) {
   EXPECT_TRUE(f.owner.calls.empty());
   (void)f.view.Arrange(out, Rect{0, 0, 200, 300});
   EXPECT_EQ(f.owner.calls, (std::vector<std::string>{"relayout"}));
-  EXPECT_EQ(paginator.GetPageRect(), (Rect{0, 0, 200, 300}));
+  EXPECT_EQ(paginator.Geometry().GetPageRect(), (Rect{0, 0, 200, 300}));
   EXPECT_TRUE(f.view.IsArranged());
   f.owner.hasDocument = false;
   EXPECT_FALSE(f.view.GetScrollInfo(position, length, total));
