@@ -217,7 +217,7 @@ void BM_PageTurn(benchmark::State& state) {
   }
   for (auto _ : state) {
     OpenedNovel novel("big.pdb", MeasuringSurface::Faces::kDejaVu, 12);
-    if (!novel.IsReady() || !novel.Pages().GoToPage(novel.Pages().GetPageCount() / 2)) {
+    if (!novel.IsReady() || !novel.Pages().GoToPage(novel.Pages().Numbers().GetPageCount() / 2)) {
       state.SkipWithError("the novel cannot be laid out");
       return;
     }
@@ -281,7 +281,7 @@ void BM_GoToPage(benchmark::State& state) {
       state.SkipWithError("the novel cannot be laid out");
       return;
     }
-    const auto number = static_cast<std::uint32_t>(novel.Pages().GetPageCount() * share);
+    const auto number = static_cast<std::uint32_t>(novel.Pages().Numbers().GetPageCount() * share);
     state.ResumeTiming();
     if (!novel.Pages().GoToPage(number) || novel.Pages().LayOutCurrentPage() == nullptr || !novel.Paint()) {
       state.SkipWithError("the page cannot be shown");

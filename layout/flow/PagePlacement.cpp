@@ -82,7 +82,7 @@ bool Paginator::PlacePositionOnPage(std::uint32_t position) {
   }
   std::uint32_t fraction = GetPositionFraction(*slot, position);
   std::uint32_t bestDistance = fraction > 128 ? fraction - 128 : 128 - fraction;
-  const std::uint32_t step = std::max<std::uint32_t>(1, CharactersPerPage() / 4);
+  const std::uint32_t step = std::max<std::uint32_t>(1, m_numbers.CharactersPerPage() / 4);
   std::uint32_t start = best.start;
   for (int attempt = 0; attempt < kPlacementTries && (fraction < margin || fraction >= kFractionScale - margin);
        ++attempt) {
@@ -114,8 +114,9 @@ bool Paginator::PlacePositionOnPage(std::uint32_t position) {
       }
     }
   }
-  best.number =
-      best.start <= m_pages.Home().start ? 1 : std::max<std::uint32_t>(2, EstimatePageNumber(best.start));
+  best.number = best.start <= m_pages.Home().start
+                    ? 1
+                    : std::max<std::uint32_t>(2, m_numbers.EstimatePageNumber(best.start));
   best.Unlink();
   PageRecord* stored = best.start == m_pages.Home().start ? &m_pages.Home() : StoreRecord(best);
   if (stored == nullptr) {

@@ -28,8 +28,7 @@ void Paginator::AttachReader(ItemSource* source) {
   for (PageSlot& slot : m_slots) {
     slot.Empty();
   }
-  m_pageCount = kNoPage;
-  m_lastPageStart = kNoPage;
+  m_numbers.Forget();
 }
 
 void Paginator::DetachReader() {
@@ -135,44 +134,12 @@ Size Paginator::FitHeight(const Size& size) {
   return Size{size.width, height};
 }
 
-// Estimates: the characters a page holds at the font size, the font size
-// taken as at least 1 so that no size divides by zero.
-std::uint32_t Paginator::CharactersPerPage() const {
-  const std::uint32_t font = std::max<std::int32_t>(1, m_settings.fontSize);
-  const auto width = static_cast<std::uint32_t>(std::max(0, m_geometry.GetColumnRect(0).width));
-  const auto height = static_cast<std::uint32_t>(std::max(0, m_geometry.GetColumnRect(0).height));
-  const std::uint64_t perPage = std::uint64_t{(2 * width) / font} * (height / font);
-  return perPage == 0 ? 1 : static_cast<std::uint32_t>(std::min<std::uint64_t>(perPage, 0xFFFFFFFF));
-}
-
-std::uint32_t Paginator::EstimatePageNumber(std::uint32_t position) const {
-  const std::uint32_t home = m_pages.HasHome() ? m_pages.Home().start : 0;
-  if (position <= home) {
-    return 1;
-  }
-  return std::max<std::uint32_t>(1, (position - home) / CharactersPerPage()) + 1;
-}
-
-std::uint32_t Paginator::EstimatePageStart(std::uint32_t number) const {
-  const std::uint64_t home = m_pages.HasHome() ? m_pages.Home().start : 0;
-  const std::uint64_t start = std::uint64_t{number - 1} * CharactersPerPage() + home;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(start, 0xFFFFFFFE));
-}
-
-std::uint32_t Paginator::GetPageCount() {
-  if (m_pageCount != kNoPage) {
-    return m_pageCount;
-  }
-  const std::uint32_t length = GetSourceLength();
-  return length == kNoPage ? kNoPage : EstimatePageNumber(length);
-}
-
 std::uint32_t Paginator::GetCurrentPageNumber() {
   const PageRecord* record = CurrentRecord();
   if (record == nullptr) {
     return kNoPage;
   }
-  return record->number != kNoPage ? record->number : EstimatePageNumber(record->start);
+  return m_numbers.NumberOf(*record);
 }
 
 std::uint32_t Paginator::GetCurrentPageEnd() {
@@ -186,14 +153,6 @@ std::uint32_t Paginator::GetCurrentPageLength() {
     return kNoPage;
   }
   return record->end - record->start;
-}
-
-std::uint32_t Paginator::GetPageOfPosition(std::uint32_t position) {
-  if (m_pages.HasHome() && m_pages.Home().Holds(position)) {
-    return 1;
-  }
-  const PageRecord* listed = m_pages.LastListedHolding(position, true);
-  return listed != nullptr ? listed->number : EstimatePageNumber(position);
 }
 
 std::uint32_t Paginator::GetRelativePageStart(std::int32_t n) {

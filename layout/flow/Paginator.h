@@ -3,20 +3,21 @@
 // The paginator turns a document's item stream into pages that start at
 // source positions. It keeps a few page records (where each page starts and
 // ends, how it was reached, the reader and style states at its start), two
-// page slots holding laid-out pages ready to paint, the page rectangle with
-// its margins and columns (its PageGeometry), and the current page. Reader views drive it with
-// absolute and relative moves.
+// page slots holding laid-out pages ready to paint, and the current page.
+// Reader views drive it with absolute and relative moves.
 //
-// Its parts live in files of their own: the settings and queries here
+// Its own work lives in files of its own: the settings and queries here
 // (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
-// (PaginatorMoves.cpp) and the page state record (PaginatorState.cpp); its
-// PagePresenter paints them. The text styles on the surface
-// are its SurfaceStyles'; its flow builder (FlowBuilder) is an object of its
-// own that reaches them through a FlowStyleSite; its page builder (PageBuilder) lays a page out into a
-// slot and reads the columns, fonts and clipped tables as a PageBuildSite;
-// the records of the pages it knows are kept by its PageList; the current
-// page's selection is its PageSelector's, its click areas and their focus
-// its PageLinks'; the text's key and side file are its DocumentIdentity's.
+// (PaginatorMoves.cpp) and the page state record (PaginatorState.cpp).
+// Everything else is a part it owns, which callers reach through an
+// accessor: the page rectangle, margins and columns (PageGeometry), the text
+// styles on the surface (SurfaceStyles), the flow builder (FlowBuilder,
+// which reads them through a FlowStyleSite), the page builder (PageBuilder,
+// which lays a page out into a slot as a PageBuildSite), the records of the
+// pages it knows (PageList), the page numbers and estimates (PageNumbers),
+// the text's key and side file (DocumentIdentity), the painting
+// (PagePresenter), the selection (PageSelector), the click areas and their
+// focus (PageLinks) and the clipped tables (ClippedTables).
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,7 @@
 #include "layout/flow/PageGeometry.h"
 #include "layout/flow/PageLinks.h"
 #include "layout/flow/PageList.h"
+#include "layout/flow/PageNumbers.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/StateReplayer.h"
@@ -84,7 +86,8 @@ class Paginator : public FlowStyleSite,
                   public PageBuildSite,
                   public SelectionSite,
                   public LinkSite,
-                  public TableSite {
+                  public TableSite,
+                  public PageCountSite {
  public:
   static constexpr std::uint32_t kListSize = PageList::kCapacity;
   static constexpr std::uint32_t kPageStateMagic = 0x45425653;
@@ -184,10 +187,8 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] std::uint32_t GetCurrentPageLength();
   [[nodiscard]] std::uint32_t GetCurrentPageEnd();
   [[nodiscard]] std::uint32_t GetHomeStart() const { return m_pages.HomeStart(); }
-  [[nodiscard]] std::uint32_t GetPageCount();
-  // The number of the page holding the position: a listed page's, else
-  // the estimate.
-  [[nodiscard]] std::uint32_t GetPageOfPosition(std::uint32_t position);
+  // The page count and the numbers of pages (PageNumbers.h).
+  [[nodiscard]] const PageNumbers& Numbers() const { return m_numbers; }
   [[nodiscard]] std::uint32_t GetSourceLength() const override;
 
   // Page state records (PaginatorState.cpp).
@@ -235,9 +236,6 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] PageRecord* EnsurePage(PagePosition position, bool seek);
   [[nodiscard]] PageRecord* CurrentRecord() override { return m_pages.FindByStart(m_currentStart); }
   void FreeMemory();
-  [[nodiscard]] std::uint32_t CharactersPerPage() const;
-  [[nodiscard]] std::uint32_t EstimatePageNumber(std::uint32_t position) const;
-  [[nodiscard]] std::uint32_t EstimatePageStart(std::uint32_t number) const;
   void ShowRecord(PageRecord& record);
   std::uint8_t SetSlotState(std::uint32_t start, SlotDisplay state);
   void HideCurrentPage();
@@ -306,8 +304,8 @@ class Paginator : public FlowStyleSite,
   // later, after a move to a page not yet laid out, is shown as it is made.
   bool m_currentShown = false;
   PageList m_pages;
-  std::uint32_t m_pageCount = kNoPage;
-  std::uint32_t m_lastPageStart = kNoPage;
+  // The page count once the last page is laid out, and the estimates.
+  PageNumbers m_numbers{*this, m_pages, m_geometry, m_settings};
   PageSlot m_slots[2];
 };
 

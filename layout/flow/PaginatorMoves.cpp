@@ -30,12 +30,12 @@ bool Paginator::GoToPage(std::uint32_t number) {
   const std::uint32_t length = GetSourceLength();
   if (number <= 1) {
     target = &m_pages.Home();
-  } else if (number == kNoPage && m_pageCount == kNoPage) {
+  } else if (number == kNoPage && m_numbers.KnownCount() == kNoPage) {
     target = length != kNoPage && length > m_pages.Home().start
                  ? FindPageHolding(length - 1, kNoPage, kNoPage)
                  : &m_pages.Home();
-  } else if (m_pageCount == kNoPage || number < m_pageCount) {
-    PagePosition position{number, EstimatePageStart(number)};
+  } else if (m_numbers.KnownCount() == kNoPage || number < m_numbers.KnownCount()) {
+    PagePosition position{number, m_numbers.EstimatePageStart(number)};
     PageRecord record;
     if (length == kNoPage || position.start < length) {
       if (LayOutPageStart(position, record, true) && (length == kNoPage || record.start < length)) {
@@ -58,8 +58,8 @@ bool Paginator::GoToPage(std::uint32_t number) {
 }
 
 PageRecord* Paginator::LastPage() {
-  if (m_pageCount != kNoPage && m_lastPageStart != kNoPage) {
-    return EnsurePage(PagePosition{m_pageCount, m_lastPageStart}, false);
+  if (m_numbers.KnownCount() != kNoPage && m_numbers.LastPageStart() != kNoPage) {
+    return EnsurePage(PagePosition{m_numbers.KnownCount(), m_numbers.LastPageStart()}, false);
   }
   const std::uint32_t length = GetSourceLength();
   return length != kNoPage && length > GetHomeStart() ? FindPageHolding(length - 1, kNoPage, kNoPage)
@@ -250,7 +250,7 @@ PageRecord* Paginator::FindPageHolding(std::uint32_t position, std::uint32_t lin
   // Numbered back from the page linked to, when its number is known.
   std::uint32_t number = linkNumber != kNoPage && linkNumber > 1 ? linkNumber - 1 : walk.number;
   if (number == kNoPage) {
-    number = EstimatePageNumber(walk.start);
+    number = m_numbers.EstimatePageNumber(walk.start);
   }
   walk.number = number;
   walk.reference = linkTo;
@@ -380,7 +380,7 @@ bool Paginator::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
     if (m_replayer.ReplayStart(*record, target, line)) {
       line.reference = record->start;
       line.steps = 1;
-      line.number = EstimatePageNumber(line.start);
+      line.number = m_numbers.EstimatePageNumber(line.start);
       if (PageRecord* stored = StoreRecord(line)) {
         ShowRecord(*stored);
         moved = true;

@@ -70,7 +70,7 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
     if (placed) {
       record.number = record.start <= m_pages.Home().start ? 1
                       : position.number != kNoPage         ? position.number
-                                                           : EstimatePageNumber(record.start);
+                                                           : m_numbers.EstimatePageNumber(record.start);
       record.Unlink();
       record.end = kNoPage;
       record.stamp = 0;
@@ -105,8 +105,7 @@ void Paginator::Invalidate(std::uint32_t level) {
     // Pages end elsewhere now; links between them no longer hold.
     m_pages.KeepOnlyUnended(m_currentStart);
   }
-  m_pageCount = kNoPage;
-  m_lastPageStart = kNoPage;
+  m_numbers.Forget();
 }
 
 void Paginator::ShowRecord(PageRecord& record) {
@@ -241,8 +240,7 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
 
 void Paginator::NotePageLaidOut(const PageSlot& slot) {
   if (slot.last) {
-    m_pageCount = slot.number;
-    m_lastPageStart = slot.start;
+    m_numbers.NoteLastPage(slot.number, slot.start);
   }
 }
 

@@ -141,7 +141,8 @@ bool Paginator::RestorePagePosition(const PagePosition& position, ByteStream& st
     record.textStyle = inner != nullptr ? inner->text : m_styles.GetBaseStyle().text;
     record.blockStyle = inner != nullptr ? inner->block : m_styles.GetBaseStyle().block;
     record.start = position.start;
-    record.number = position.number != kNoPage ? position.number : EstimatePageNumber(position.start);
+    record.number =
+        position.number != kNoPage ? position.number : m_numbers.EstimatePageNumber(position.start);
     record.flags = 0;
   } else {
     const std::uint32_t focused = record.focusedLink;

@@ -74,10 +74,12 @@ class PageContent final : public SpecialContent,
   bool Relayout();
   // The page of a source position, from 1; 0 without a paginator.
   [[nodiscard]] std::uint32_t GetPageOfPosition(std::uint32_t position) {
-    return m_paginator != nullptr ? m_paginator->GetPageOfPosition(position) : 0;
+    return m_paginator != nullptr ? m_paginator->Numbers().GetPageOfPosition(position) : 0;
   }
   // The number of pages; 0 without a paginator.
-  [[nodiscard]] std::uint32_t GetPageCount() { return m_paginator != nullptr ? m_paginator->GetPageCount() : 0; }
+  [[nodiscard]] std::uint32_t GetPageCount() {
+    return m_paginator != nullptr ? m_paginator->Numbers().GetPageCount() : 0;
+  }
   // The document's length in source positions; 0 when not known.
   [[nodiscard]] std::uint32_t GetSourceLength() { return GetDocumentLength(); }
   // The paginator, for the commands that act on parts of the page (the

@@ -87,7 +87,7 @@ TEST(Paginator, GoToPageByNumber) {
   EXPECT_FALSE(paginator.GoToSourcePosition(paginator.GetSourceLength()));
   EXPECT_TRUE(paginator.GoToSourcePosition(702));
   EXPECT_EQ(paginator.GetPageStartPosition(), 702u);
-  EXPECT_EQ(paginator.GetPageOfPosition(705), paginator.GetCurrentPageNumber());
+  EXPECT_EQ(paginator.Numbers().GetPageOfPosition(705), paginator.GetCurrentPageNumber());
   // The last page, also by -1 while the count is not known.
   ASSERT_TRUE(paginator.GoToPage(kNoPage));
   ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
@@ -116,7 +116,7 @@ TEST(Paginator, GeometryAndEstimates) {
   DisplaySettings settings;
   settings.fontSize = 0;
   paginator.SetDisplaySettings(settings);
-  EXPECT_NE(paginator.GetPageCount(), 0u);
+  EXPECT_NE(paginator.Numbers().GetPageCount(), 0u);
 }
 
 TEST(Paginator, TheDocumentKeyComesFromTheText) {
@@ -154,7 +154,7 @@ TEST(Paginator, ALongWalkBackReturnsToEveryStart) {
   }
   ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
   ASSERT_EQ(paginator.GetCurrentPageEnd(), paginator.GetSourceLength());
-  EXPECT_EQ(paginator.GetPageCount(), paginator.GetCurrentPageNumber());
+  EXPECT_EQ(paginator.Numbers().GetPageCount(), paginator.GetCurrentPageNumber());
   while (paginator.CanMove(-2)) {
     const std::uint32_t start = paginator.GetPageStartPosition();
     ASSERT_TRUE(paginator.Move(start, -2));
