@@ -61,10 +61,10 @@ void ReaderController::ToggleBookmark() {
   }
   std::u16string text(m_rememberedText.View());
   if (text.empty()) {
-    (void)view.GetSelectedText(text);
+    (void)view.Selection().GetText(text);
   }
   if (text.empty()) {
-    (void)view.GetDocumentText(text);
+    (void)view.Selection().GetPageStartText(text);
   }
   if (view.Annotations().AddNoteAtSelection(StringSlice(std::u16string_view(text)))) {
     UpdateBars();
@@ -78,7 +78,7 @@ void ReaderController::CarryOutAnnotationAction(std::uint32_t action) {
       std::uint32_t start = 0;
       std::uint32_t end = 0;
       std::u16string text;
-      if (view.GetSelection(start, end, text) && start != end) {
+      if (view.Selection().Get(start, end, text) && start != end) {
         view.Annotations().DeleteAt(kHighlight, start, end, kNoAnnotation);
       }
       return;
@@ -140,7 +140,7 @@ void ReaderController::OnSelection(std::uint32_t start, std::uint32_t end, const
   }
   if (choice == 9) {
     if (m_documentView != nullptr) {
-      m_documentView->ClearSelectionAndRepaint();
+      m_documentView->Selection().ClearAndRepaint();
     }
     return;
   }
@@ -187,7 +187,7 @@ void ReaderController::EditAnnotationAtSelection(std::uint32_t kind) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  if (view == nullptr || !view->GetSelection(start, end, text)) {
+  if (view == nullptr || !view->Selection().Get(start, end, text)) {
     return;
   }
   if (start == end) {
@@ -222,7 +222,7 @@ void ReaderController::EditAnnotationAtPosition(std::uint32_t kind) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  const bool ranged = (kind & kSelectionKinds) != 0 ? view->GetSelection(start, end, text)
+  const bool ranged = (kind & kSelectionKinds) != 0 ? view->Selection().Get(start, end, text)
                                                     : view->GetPageRange(start, end);
   if (!ranged || start == end) {
     return;
@@ -268,13 +268,13 @@ void ReaderController::StoreAnnotation(std::uint32_t kind, const std::u16string&
     }
     std::uint32_t index = kNoAnnotation;
     if (view->Annotations().Create(start, end, text, {}, style, kind, kNoAnnotation, {}, index)) {
-      view->ClearSelectionAndRepaint();
+      view->Selection().ClearAndRepaint();
     }
     return;
   }
   if (text.empty()) {
     (void)view->Annotations().DeleteWithLink(id);
-    view->ClearSelectionAndRepaint();
+    view->Selection().ClearAndRepaint();
     return;
   }
   AnnotationFile* file = view->GetAnnotationStore();

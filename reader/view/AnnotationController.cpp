@@ -143,7 +143,7 @@ void AnnotationController::DeleteAt(std::uint32_t mask, std::uint32_t start, std
   if (changed) {
     (void)file->Flush();
   }
-  m_view.ClearSelectionAndRepaint();
+  m_view.Selection().ClearAndRepaint();
 }
 
 bool AnnotationController::Delete(std::uint32_t id) {
@@ -212,7 +212,7 @@ void AnnotationController::MarkSelectionAsLinkSource() {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  if (!m_view.GetSelection(start, end, text) || !m_view.Places().SaveLocation(m_link.source, false)) {
+  if (!m_view.Selection().Get(start, end, text) || !m_view.Places().SaveLocation(m_link.source, false)) {
     m_link.ClearSource();
     return;
   }
@@ -237,8 +237,8 @@ void AnnotationController::MarkLinkTarget() {
     return;
   }
   std::u16string text;
-  if (!m_view.GetSelectedText(text)) {
-    (void)m_view.GetDocumentText(text);
+  if (!m_view.Selection().GetText(text)) {
+    (void)m_view.Selection().GetPageStartText(text);
   }
   m_link.targetText = text;
   m_link.hasTarget = true;
@@ -323,7 +323,7 @@ bool AnnotationController::CompleteLink(bool returnToSource, std::uint32_t& inde
   }
   if (returnToSource) {
     opened.Reset();
-    m_view.ClearSelectionAndRepaint();
+    m_view.Selection().ClearAndRepaint();
     (void)m_view.Places().RestoreLocation(m_link.source, true);
     m_link.ClearSource();
   }
@@ -336,7 +336,7 @@ bool AnnotationController::AddNoteAtSelection(const StringSlice& text) {
   std::uint32_t end = 0;
   std::u16string selected;
   if (!audio) {
-    (void)m_view.GetSelection(start, end, selected);
+    (void)m_view.Selection().Get(start, end, selected);
   }
   std::u16string value(text.View());
   if (value.empty()) {
@@ -346,7 +346,7 @@ bool AnnotationController::AddNoteAtSelection(const StringSlice& text) {
   if (!Create(start, end, value, {}, 0, audio ? 1 | kAudioPlaceFlag : 1, kNone, {}, index)) {
     return false;
   }
-  m_view.ClearSelectionAndRepaint();
+  m_view.Selection().ClearAndRepaint();
   return true;
 }
 

@@ -12,7 +12,8 @@
 // the view part here (DocumentView.cpp); showing a document and the
 // deferred repaint (DocumentViewPlace); the page content and the shown
 // content (DocumentViewContent). Which content an anchor or a request names
-// is the content switcher's (ContentSwitcher).
+// is the content switcher's (ContentSwitcher); the text selected on the
+// page is the page text selection's (PageTextSelection).
 // Opening and closing a document with its side file is the session's
 // (DocumentSession); the moves between places are the navigator's
 // (Navigator), which keeps the history; saving and restoring a place is
@@ -20,7 +21,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "book/sidefile/AnnotationFile.h"
@@ -36,17 +36,18 @@
 #include "reader/view/ContentSwitcher.h"
 #include "reader/view/DocumentSession.h"
 #include "reader/view/HistoryEntry.h"
-#include "reader/view/LinkDispatcher.h"
-#include "reader/view/PageForms.h"
-#include "reader/view/PageScriptHost.h"
-#include "reader/view/PendingLink.h"
-#include "reader/view/PlaceKeeper.h"
 #include "reader/view/HostCommand.h"
+#include "reader/view/LinkDispatcher.h"
 #include "reader/view/LookupRequest.h"
 #include "reader/view/Navigator.h"
+#include "reader/view/PageForms.h"
+#include "reader/view/PageScriptHost.h"
+#include "reader/view/PageTextSelection.h"
+#include "reader/view/PendingLink.h"
+#include "reader/view/PlaceKeeper.h"
+#include "reader/view/SketchPages.h"
 #include "reader/view/SpecialContent.h"
 #include "reader/view/SpecialPagePresenter.h"
-#include "reader/view/SketchPages.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/SpeechReader.h"
 
@@ -182,17 +183,8 @@ class DocumentView {
   // Annotations made, found and removed at a range, and links between
   // places.
   [[nodiscard]] AnnotationController& Annotations() { return m_annotations; }
-  // The page's selection: false without page content; an empty range and
-  // text when nothing is selected.
-  [[nodiscard]] bool GetSelection(std::uint32_t& start, std::uint32_t& end, std::u16string& text);
-  [[nodiscard]] bool GetSelectedText(std::u16string& text);
-  void SelectRange(std::uint32_t start, std::uint32_t end);
-  void ClearSelectionAndRepaint();
-  // A few words of the document from the current page's start.
-  [[nodiscard]] bool GetDocumentText(std::u16string& text);
-  // The page view's pen selection is done: the controller offers what can
-  // be done with it.
-  void OnPenSelection(const Point& point);
+  // The text selected on the book page.
+  [[nodiscard]] PageTextSelection& Selection() { return m_selection; }
   // The sketch pages over the book page.
   [[nodiscard]] SketchPages& Sketches() { return m_sketches; }
   // The observer's way to hear of an annotation made, changed or removed.
@@ -326,6 +318,7 @@ class DocumentView {
   AnnotationController m_annotations{*this};
   SpecialPagePresenter m_specialPages{*this};
   AreaFocus m_areas{*this};
+  PageTextSelection m_selection{*this};
   LinkDispatcher m_links{*this};
   BookGuide m_guide{*this};
   // Owns the two-pane window a saved place reopens.

@@ -104,7 +104,7 @@ bool Navigator::GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, boo
   if (flags == kSketchFlags) {
     (void)m_view.Annotations().Show(id);
   } else if ((flags & kAudioPlaceFlag) == 0) {
-    m_view.SelectRange(fields.start, fields.end);
+    m_view.Selection().ShowRange(fields.start, fields.end);
   }
   return true;
 }
