@@ -35,6 +35,7 @@
 #include "reader/view/BookGuide.h"
 #include "reader/view/ContentSwitcher.h"
 #include "reader/view/DocumentSession.h"
+#include "reader/view/FrameMembership.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LinkDispatcher.h"
@@ -92,11 +93,6 @@ class DocumentViewPart final : public ContainerView {
 
 class DocumentView {
  public:
-  // The commands that move the focus to the next frame (88) and apply a
-  // pending focus move (90).
-  static constexpr std::uint32_t kFrameFocusCommand = 88;
-  static constexpr std::uint32_t kApplyFocusCommand = 90;
-
   DocumentView();
   virtual ~DocumentView();
 
@@ -146,30 +142,9 @@ class DocumentView {
   // The selected text's way to the controller; nothing is selected yet.
   virtual void OnSelectionDone() {}
 
-  // Frames (DocumentViewFrames.cpp). A frame is a document view that a
-  // reader view made for one frame of the frame set its page declares: the
-  // reader view (its host) resolves the frame's link targets, keeps the one
-  // history of every frame's moves and moves the focus between frames; the
-  // frame word tells the frame's document apart from the host's.
-  void SetFrameHost(ReaderView* host, std::uint32_t frameWord);
-  [[nodiscard]] ReaderView* GetFrameHost() const { return m_frameHost; }
-  // The shown content takes the keyboard focus.
-  void TakeFocus();
-  // Whether the view shows a frame set in place of its own content.
-  [[nodiscard]] virtual bool ShowsFrames() const { return false; }
-  // What a saved place keeps of the frames: the focused frame's path, down
-  // to its focused area (without frames, the view's own focused area),
-  // and the frames' places, both ahead of the content's state.
-  virtual void GetFocusPath(std::vector<std::uint32_t>& path);
-  virtual void RestoreFocusPath(const std::vector<std::uint32_t>& path);
-  [[nodiscard]] virtual bool WriteFrameStates(ByteStream& /*stream*/) { return true; }
-  virtual void ReadFrameStates(ByteStream& /*stream*/) {}
-  // A command of the view part that the frame set takes; false leaves it
-  // to the shown content.
-  [[nodiscard]] virtual bool DoFrameCommand(std::uint32_t /*command*/, std::uint32_t /*argument*/, bool& /*done*/) {
-    return false;
-  }
-  [[nodiscard]] virtual bool IsFrameCommandEnabled(std::uint32_t /*command*/, bool& /*enabled*/) { return false; }
+  // The view's place among frames: the host that made it a frame, or the
+  // frame set it shows in place of its own content.
+  [[nodiscard]] FrameMembership& Membership() { return m_membership; }
 
   // The content events back to the view (its notification interface).
   virtual void OnFocusCleared() { m_areas.Clear(); }
@@ -324,9 +299,7 @@ class DocumentView {
   // Owns the two-pane window a saved place reopens.
   PlaceKeeper m_places{*this};
   PageForms m_forms{*this};
-  // Set for a frame: the reader view that made it, and its frame word.
-  ReaderView* m_frameHost = nullptr;
-  std::uint32_t m_ownFrameWord = 0;
+  FrameMembership m_membership{*this};
 };
 
 }  // namespace nubrio
