@@ -114,7 +114,7 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
       return;
     case ReaderAction::kProperties: {
       StringSlice path;
-      if (view->GetDocumentUrl(path)) {
+      if (view->Session().GetUrlText(path)) {
         ShowBookProperties(path);
       }
       return;

@@ -56,7 +56,8 @@ bool ContentSwitcher::ShowAnchor(const StringSlice& anchor, bool keep, bool& cha
   }
   if (m_special != nullptr && m_special->GetKind() == ContentKind::kIndexPage &&
       m_view.GetPageContent() != nullptr) {
-    static_cast<WordSearchView*>(m_special.get())->SetReferencePosition(m_view.GetPageStartPosition());
+    static_cast<WordSearchView*>(m_special.get())
+        ->SetReferencePosition(m_view.GetPageContent()->GetPageStart());
   }
   m_anchor = shownAnchor;
   m_view.ShowContent(m_special != nullptr ? m_special.get() : m_view.GetPageContent(), notify);
@@ -121,7 +122,8 @@ bool ContentSwitcher::ShowPicture(std::int64_t record) {
   RgbColor background;
   background.value = settings->GetColor45();
   picture->SetBackground(background);
-  picture->SetStateWord(m_view.GetPageStartPosition());
+  const PageContent* page = m_view.GetPageContent();
+  picture->SetStateWord(page != nullptr ? page->GetPageStart() : -1);
   m_special = std::move(picture);
   return true;
 }

@@ -54,24 +54,6 @@ ContentKind DocumentView::GetContentKind() const {
   return m_content != nullptr ? m_content->GetKind() : ContentKind::kNone;
 }
 
-std::int32_t DocumentView::GetCurrentPageNumber() const {
-  return m_pageContent != nullptr && m_pageContent->HasPage() ? m_pageContent->GetPageNumber() : -1;
-}
-
-bool DocumentView::GetPageRange(std::uint32_t& start, std::uint32_t& end) const {
-  return m_pageContent != nullptr && m_pageContent->GetPageRange(start, end);
-}
-
-std::int32_t DocumentView::GetPageStartPosition() const {
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  return GetPageRange(start, end) ? static_cast<std::int32_t>(start) : -1;
-}
-
-bool DocumentView::GetDocumentUrl(StringSlice& text) const {
-  return HasDocument() && m_session.GetUrl().GetFullText(text);
-}
-
 DocumentView* DocumentView::FindTargetFrame(const StringSlice& target) {
   ReaderView* host = m_membership.GetHost();
   return host != nullptr ? host->FindTargetFrameFrom(*this, target) : this;
@@ -149,7 +131,8 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
     default: break;
   }
   if (needsAnnotations) {
-    return view.HasAnnotationFile() && (content == nullptr || content->GetView().IsCommandEnabled(command));
+    return view.m_session.GetAnnotationFile() != nullptr &&
+           (content == nullptr || content->GetView().IsCommandEnabled(command));
   }
   return content != nullptr && content->GetView().IsCommandEnabled(command);
 }

@@ -169,21 +169,12 @@ class DocumentView {
   [[nodiscard]] bool HasDocument() const { return m_session.GetDocument() != nullptr; }
   [[nodiscard]] bool IsActiveView() const;
   [[nodiscard]] const ParsedUrl& GetUrl() const { return m_session.GetUrl(); }
-  // The open document's URL text; false without one.
-  [[nodiscard]] bool GetDocumentUrl(StringSlice& text) const;
   // The look-ups of the open book's guide: its named places, the
   // position of a reference, the index entry of the current page.
   [[nodiscard]] const BookGuide& Guide() const { return m_guide; }
   [[nodiscard]] ContentKind GetContentKind() const;
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
-  [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_session.GetAnnotationFile(); }
-  // Page numbers from 1; -1 without page content.
-  [[nodiscard]] std::int32_t GetCurrentPageNumber() const;
-  // The shown page's start and end; false without page content.
-  [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
-  [[nodiscard]] std::int32_t GetPageStartPosition() const;
-  [[nodiscard]] bool HasAnnotationFile() const { return m_session.GetAnnotationFile() != nullptr; }
 
   // The open document and its side file: opening, closing, the reading
   // state kept in the side file.
@@ -246,8 +237,6 @@ class DocumentView {
   // Lays the page out again at the settings' font size, keeping its place
   // (and the pages of the frames shown in its place).
   virtual void ApplyFontSize();
-  // The open document's title, else its file's name; false without one.
-  [[nodiscard]] bool GetDocumentTitle(StringSlice& title) const;
   // The page scripts' timers (setTimeout and the others); null when the
   // view keeps none.
   [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }

@@ -3,7 +3,6 @@
 // operations that wait for their windows.
 #include <algorithm>
 
-#include "book/document/Document.h"
 #include "library/ReaderSettings.h"
 #include "pages/list/WordListPageView.h"
 #include "reader/app/ReaderTheme.h"
@@ -50,26 +49,6 @@ bool DocumentView::RunProgramWithText(const StringSlice& program, const StringSl
     (void)m_frame->GetLookupWord(parameter, language);
   }
   return m_frame->OpenInEditor(program, parameter);
-}
-
-bool DocumentView::GetDocumentTitle(StringSlice& title) const {
-  title.Clear();
-  if (!HasDocument()) {
-    return false;
-  }
-  StringSlice own;
-  if (m_session.GetDocument()->GetTitle(own) && !own.IsEmpty()) {
-    title = own;
-    return true;
-  }
-  StringSlice path;
-  if (!m_session.GetUrl().BuildText(path, false)) {
-    return false;
-  }
-  const std::u16string_view text = path.View();
-  const std::size_t slash = text.find_last_of(u"\\/");
-  return title.AppendChars(slash == std::u16string_view::npos ? text : text.substr(slash + 1)) &&
-         !title.IsEmpty();
 }
 
 bool DocumentView::ShowLookupResult(const LookupRequest& request) {

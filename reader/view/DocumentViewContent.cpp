@@ -28,7 +28,7 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
   }
   m_forms.ForgetNotifiedPage();
   changed = true;
-  if (HasAnnotationFile()) {
+  if (m_session.GetAnnotationFile() != nullptr) {
     m_pageContent->SetAnnotationFile(m_session.GetAnnotationFile());
   }
   return true;

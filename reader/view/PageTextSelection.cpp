@@ -49,7 +49,8 @@ bool PageTextSelection::GetText(std::u16string& text) {
 void PageTextSelection::ShowRange(std::uint32_t start, std::uint32_t /*end*/) {
   std::uint32_t pageStart = 0;
   std::uint32_t pageEnd = 0;
-  if (m_view.GetPageRange(pageStart, pageEnd) && (start < pageStart || start >= pageEnd)) {
+  const PageContent* page = m_view.GetPageContent();
+  if (page != nullptr && page->GetPageRange(pageStart, pageEnd) && (start < pageStart || start >= pageEnd)) {
     (void)m_view.GoToPosition(start);
   }
 }
@@ -67,7 +68,7 @@ bool PageTextSelection::GetPageStartText(std::u16string& text) {
   std::uint32_t end = 0;
   PageContent* page = m_view.GetPageContent();
   ItemSource* source = page != nullptr ? page->GetItemSource() : nullptr;
-  if (source == nullptr || !m_view.GetPageRange(start, end)) {
+  if (source == nullptr || !page->GetPageRange(start, end)) {
     return false;
   }
   // The page's source is read past its page and put back where it was.

@@ -147,7 +147,7 @@ bool PlaceKeeper::RestoreLocation(HistoryEntry& entry, bool erase) {
 }
 
 bool PlaceKeeper::ReadStoredPlace(HistoryEntry& entry, bool audio) {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   if (file == nullptr) {
     return false;
   }

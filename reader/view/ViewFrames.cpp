@@ -168,8 +168,9 @@ void ViewFrames::Update() {
   const Document* document = m_owner.GetOpenDocument();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
+  const PageContent* content = m_owner.GetPageContent();
   const bool page = document != nullptr && m_owner.GetContentKind() == ContentKind::kPage &&
-                    m_owner.GetPageRange(start, end);
+                    content != nullptr && content->GetPageRange(start, end);
   if (!page) {
     m_known = false;
     m_pendingPlaces.clear();
@@ -185,7 +186,7 @@ void ViewFrames::Update() {
     // The document's head, where a frame set stands, belongs to its first
     // page (a book's first page begins after it). A page whose frames
     // cannot all be made shows without frames.
-    const std::uint32_t from = m_owner.GetCurrentPageNumber() == 1 ? 0 : start;
+    const std::uint32_t from = content->GetPageNumber() == 1 ? 0 : start;
     if (!ReadDeclaration(*m_owner.GetOpenDocument(), from, end, declaration) || !Show(declaration)) {
       m_pendingPlaces.clear();
       m_pendingPath.clear();
