@@ -11,6 +11,7 @@
 #include "library/ReaderSettings.h"
 #include "pages/list/ListPageAnchors.h"
 #include "pages/list/ListPageView.h"
+#include "pages/list/WordListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
@@ -18,6 +19,7 @@
 #include "reader/picture/PictureView.h"
 #include "reader/view/AudioStatusView.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/LookupRequest.h"
 #include "reader/view/PageContent.h"
 
 namespace nubrio {
@@ -234,6 +236,24 @@ ListPageView* ContentSwitcher::GetListPage() const {
     return nullptr;
   }
   return static_cast<ListPageView*>(content);
+}
+
+bool ContentSwitcher::ShowLookupResult(const LookupRequest& request) {
+  ListPageView* page = GetListPage();
+  if (page == nullptr || page->GetKind() != ContentKind::kWordList || request.firstText.IsEmpty()) {
+    return false;
+  }
+  // The request's title is the dictionary's whole link already.
+  WordListEntry entry;
+  entry.word = request.firstText;
+  entry.formatted =
+      request.secondText.View() == request.firstText.View() ? StringSlice() : request.secondText;
+  entry.dictionary = request.title;
+  entry.language = request.language;
+  entry.entry = request.index < 0 ? WordListEntry::kNoEntry : static_cast<std::uint32_t>(request.index);
+  entry.shortId = request.lastText;
+  static_cast<WordListPageView*>(page)->ShowEntry(entry);
+  return true;
 }
 
 }  // namespace nubrio

@@ -39,7 +39,6 @@
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/HostCommand.h"
 #include "reader/view/LinkDispatcher.h"
-#include "reader/view/LookupRequest.h"
 #include "reader/view/Navigator.h"
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
@@ -126,12 +125,10 @@ class DocumentView {
                                                  std::uint32_t /*flags*/) {
     return nullptr;
   }
-  [[nodiscard]] virtual bool RunProgramWithText(const StringSlice& program, const StringSlice& text);
   virtual void TileWindows(bool /*vertical*/, bool /*skipEmpty*/) {}
-  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position) { return m_navigator.GoToPosition(position); }
-  // While a word list page is shown: the entry found for a dictionary link
-  // joins it, or the page says it is there already; false otherwise.
-  [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
+  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position) {
+    return m_navigator.GoToPosition(position);
+  }
   [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
   // Closes the document and undoes the wiring of Attach.
