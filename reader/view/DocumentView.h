@@ -17,7 +17,8 @@
 // Opening and closing a document with its side file is the session's
 // (DocumentSession); the moves between places are the navigator's
 // (Navigator), which keeps the history; saving and restoring a place is
-// the place keeper's (PlaceKeeper).
+// the place keeper's (PlaceKeeper); the view's place among frames is its
+// frame membership's (FrameMembership).
 
 #include <cstdint>
 #include <memory>
@@ -136,8 +137,6 @@ class DocumentView {
   // Wires the view and opens its start state (the session's) unless
   // mustNotRestore.
   [[nodiscard]] virtual bool Attach(bool mustNotRestore);
-  // The selected text's way to the controller; nothing is selected yet.
-  virtual void OnSelectionDone() {}
 
   // The view's place among frames: the host that made it a frame, or the
   // frame set it shows in place of its own content.
