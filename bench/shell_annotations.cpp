@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/stream/ByteStream.h"
 #include "layout/LayoutHandlers.h"
@@ -31,10 +32,10 @@
 #include "reader/frame/ReadingBar.h"
 #include "reader/sketch/SketchPage.h"
 #include "reader/sketch/StrokeRecorder.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/gui/support/ControlHarness.h"
-#include "bench/support/Figures.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ ReaderView* CurrentView() {
 
 // Fills the open book's side file to 10 000 annotations (once per run).
 bool FillSideFile(ReaderView& view) {
-  AnnotationFile* file = view.GetAnnotationStore();
+  AnnotationFile* file = view.Session().GetAnnotationFile();
   if (file == nullptr) {
     return false;
   }
@@ -96,7 +97,9 @@ void Measure(platform::HWND /*window*/, void* data) {
   }
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  (void)view->GetPageRange(start, end);
+  if (const PageContent* page = view->GetPageContent()) {
+    (void)page->GetPageRange(start, end);
+  }
   benchmark::State& state = *context.state;
   if (context.bar) {
     ReadingBar* bar = view->GetReaderFrame()->GetReadingBar();
@@ -105,7 +108,7 @@ void Measure(platform::HWND /*window*/, void* data) {
     }
     return;
   }
-  AnnotationFile* file = view->GetAnnotationStore();
+  AnnotationFile* file = view->Session().GetAnnotationFile();
   for (auto _ : state) {
     std::uint32_t index = 0;
     if (!view->Annotations().Create(start + 10, start + 30, u"Line 30\r\nLine 31", {}, 0xFFFF0F, 4,

@@ -26,6 +26,7 @@
 #include "platform/win/MessageLoop.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 
@@ -46,11 +47,11 @@ class ShellFuzzReader {
     }
     view->Navigation().ClearHistory();
     StringSlice shown;
-    if (!view->GetDocumentUrl(shown) || shown.View() != kStartBook ||
+    if (!view->Session().GetUrlText(shown) || shown.View() != kStartBook ||
         view->GetContentKind() != ContentKind::kPage) {
       (void)view->Navigate(StringSlice(std::u16string_view(kStartBook)), true);
     }
-    if (view->GetCurrentPageNumber() != 1) {
+    if (view->GetPageContent() == nullptr || view->GetPageContent()->GetPageNumber() != 1) {
       (void)view->Navigation().GoToFirstPage();
     }
     (void)platform::TakeShellRequests();

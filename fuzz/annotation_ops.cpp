@@ -19,6 +19,7 @@
 #include "fuzz/ShellFuzzing.h"
 #include "platform/fs/FaultPoints.h"
 #include "reader/sketch/SketchOverlay.h"
+#include "reader/view/PageContent.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ constexpr std::size_t kMaxOperations = 64;
 std::uint32_t AnyAnnotation(ReaderView& view, fuzz::ByteReader& in) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  if (!view.GetPageRange(start, end)) {
+  const PageContent* page = view.GetPageContent();
+  if (page == nullptr || !page->GetPageRange(start, end)) {
     return in.WordBigEndian();
   }
   const std::uint32_t found = view.Annotations().FindAt(0, 0xFFFFFFFF, in.Byte() | 0x100);
@@ -44,7 +46,9 @@ std::uint32_t AnyAnnotation(ReaderView& view, fuzz::ByteReader& in) {
 std::uint32_t PageStart(ReaderView& view, std::uint32_t& end) {
   std::uint32_t start = 0;
   end = 0;
-  (void)view.GetPageRange(start, end);
+  if (const PageContent* page = view.GetPageContent()) {
+    (void)page->GetPageRange(start, end);
+  }
   return start;
 }
 
@@ -128,7 +132,8 @@ ReaderView& ShowBook() {
     return started;
   }();
   StringSlice shown;
-  if (!view->GetDocumentUrl(shown) || shown.View() != kBook || view->GetContentKind() != ContentKind::kPage) {
+  if (!view->Session().GetUrlText(shown) || shown.View() != kBook ||
+      view->GetContentKind() != ContentKind::kPage) {
     (void)view->Navigate(StringSlice(std::u16string_view(kBook)), true);
   }
   return *view;
@@ -137,7 +142,7 @@ ReaderView& ShowBook() {
 // A damaged side file is set aside under the first free numbered name:
 // left there, each input would look past all the earlier ones.
 void ForgetSetAsideFile(ReaderView& view) {
-  AnnotationFile* file = view.GetAnnotationStore();
+  AnnotationFile* file = view.Session().GetAnnotationFile();
   if (file == nullptr || file->GetSetAsidePath().IsEmpty()) {
     return;
   }
@@ -177,12 +182,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.Skip(taken);
   }
   StringSlice shown;
-  if (view.GetDocumentUrl(shown) && shown.View() == kBook) {
+  if (view.Session().GetUrlText(shown) && shown.View() == kBook) {
     (void)view.Session().ReattachAnnotationFile();
     ForgetSetAsideFile(view);
     // The reader writes the file back after every change; here only the
     // end of the input needs to be on disk, where it is checked.
-    if (AnnotationFile* file = view.GetAnnotationStore()) {
+    if (AnnotationFile* file = view.Session().GetAnnotationFile()) {
       file->SetWriteBack(SideFileWriteBack::kWhenReleased);
     }
     view.Reload();
@@ -192,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::ShellFuzzReader::Get().Finish();
   // Let go of, the side file is written back whole, once.
-  if (view.GetDocumentUrl(shown) && shown.View() == kBook) {
+  if (view.Session().GetUrlText(shown) && shown.View() == kBook) {
     view.Session().DetachAnnotationFile();
   }
   RefPtr<AnnotationFile> file;

@@ -19,7 +19,7 @@ constexpr std::uint32_t kConfirmDeletionText = 5361;
 
 AnnotationFile* FrameAnnotationBinding::GetAnnotationFile() {
   ReaderView* view = m_frame.GetDocumentView();
-  return view != nullptr ? view->GetAnnotationStore() : nullptr;
+  return view != nullptr ? view->Session().GetAnnotationFile() : nullptr;
 }
 
 bool FrameAnnotationBinding::GetPageOfPosition(std::uint32_t position, std::uint32_t& page) {

@@ -10,6 +10,7 @@
 #include "platform/ctl/Controls.h"
 #include "platform/win/Win.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -79,7 +80,8 @@ void FindInTextDialog::InitBar() {
   });
   std::uint32_t pageStart = 0;
   std::uint32_t pageEnd = 0;
-  if (view == nullptr || !view->GetPageRange(pageStart, pageEnd)) {
+  const PageContent* page = view != nullptr ? view->GetPageContent() : nullptr;
+  if (page == nullptr || !page->GetPageRange(pageStart, pageEnd)) {
     m_finder->SetPosition(0);
   } else if (LastMatchStart() != kNoMatch && LastMatchStart() >= pageStart && LastMatchStart() < pageEnd) {
     m_finder->SetPosition(LastMatchStart() + 1);

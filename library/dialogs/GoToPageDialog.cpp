@@ -27,7 +27,7 @@ void GoToPageDialog::InitBar() {
   ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
   PageContent* content = view != nullptr ? view->GetPageContent() : nullptr;
   const std::int64_t pages = content != nullptr ? content->GetPageCount() : 0;
-  m_scale.emplace(pages, view != nullptr ? view->GetCurrentPageNumber() : 1);
+  m_scale.emplace(pages, view == nullptr ? 1 : content != nullptr ? content->GetPageNumber() : -1);
   HWND slider = GetItem(kSlider);
   SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(1, static_cast<WORD>(m_scale->GetRangeEnd())));
   SendMessageW(slider, TBM_SETPOS, TRUE, static_cast<LPARAM>(m_scale->GetPosition()));

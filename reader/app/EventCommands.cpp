@@ -109,7 +109,7 @@ bool RunEventCommand(std::string_view verb, const std::vector<std::string>& word
 bool PrintAnnotations(std::ostream& out) {
   DocumentWindow* window = MainDocumentWindow();
   ReaderView* view = window != nullptr ? window->GetView() : nullptr;
-  AnnotationFile* file = view != nullptr ? view->GetAnnotationStore() : nullptr;
+  AnnotationFile* file = view != nullptr ? view->Session().GetAnnotationFile() : nullptr;
   if (file != nullptr) {
     ListAnnotations(*file, out);
   }

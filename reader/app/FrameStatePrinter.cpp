@@ -47,11 +47,13 @@ bool PrintFrameState(std::ostream& out) {
       << " truncated=" << (frames.IsTruncated() ? 1 : 0) << '\n';
   for (std::uint32_t i = 0; i < frames.Count(); ++i) {
     DocumentView& frame = frames.FrameAt(i);
+    const PageContent* page = frame.GetPageContent();
     const Rect& rect = frame.GetViewPart().GetRect();
     out << "frame " << i << " path=" << PathText(frames.PathAt(i)) << " name=\""
         << platform::Utf16ToUtf8(frames.NameAt(i).View()) << "\" rect=" << rect.x << ',' << rect.y << ','
-        << rect.width << ',' << rect.height << " url=" << FrameUrl(frame) << " page=" << frame.GetCurrentPageNumber()
-        << " area=" << (frame.GetPageContent() != nullptr ? frame.GetPageContent()->FocusedArea() : -1) << '\n';
+        << rect.width << ',' << rect.height << " url=" << FrameUrl(frame)
+        << " page=" << (page != nullptr ? page->GetPageNumber() : -1)
+        << " area=" << (page != nullptr ? const_cast<PageContent*>(page)->FocusedArea() : -1) << '\n';
   }
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "core/text/TextString.h"
 #include "gui/controls/ListWindowPrinter.h"
+#include "library/annotations/AnnotationListWindow.h"
 #include "platform/backend/Utf8.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ShellExecute.h"
@@ -16,8 +17,8 @@
 #include "reader/app/EventCommands.h"
 #include "reader/app/FrameStatePrinter.h"
 #include "reader/app/ViewStatePrinter.h"
-#include "library/annotations/AnnotationListWindow.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -142,13 +143,15 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   }
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  bool range = view->GetPageRange(start, end);
+  const PageContent* page = view->GetPageContent();
+  bool range = page != nullptr && page->GetPageRange(start, end);
   out << "state url=" << UrlText(*view) << " kind=" << static_cast<std::uint32_t>(view->GetContentKind())
-      << " page=" << view->GetCurrentPageNumber() << " start=" << (range ? static_cast<std::int64_t>(start) : -1)
+      << " page=" << (page != nullptr ? page->GetPageNumber() : -1)
+      << " start=" << (range ? static_cast<std::int64_t>(start) : -1)
       << " end=" << (range ? static_cast<std::int64_t>(end) : -1)
       << " history=" << view->Navigation().History().Index() << '/' << view->Navigation().History().Count()
-      << " bar=" << (window->GetFrame() != nullptr ? window->GetFrame()->GetVisibleBar() : 0)
-      << " title=\"" << WindowText(application->GetWindow()) << "\"\n";
+      << " bar=" << (window->GetFrame() != nullptr ? window->GetFrame()->GetVisibleBar() : 0) << " title=\""
+      << WindowText(application->GetWindow()) << "\"\n";
   return true;
 }
 

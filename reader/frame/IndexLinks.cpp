@@ -111,7 +111,7 @@ bool ReaderController::FollowIndexLink(std::span<const LinkEntryItem> items, con
   }
   LookupRequest request;
   return BuildEntryLookupRequest(tables, ordinals[0], dictionary, request) &&
-         m_documentView->ShowLookupResult(request);
+         m_documentView->Contents().ShowLookupResult(request);
 }
 
 bool ReaderController::ShowDictionaryMatches(DictionaryTables& tables, std::span<const std::uint32_t> ordinals,

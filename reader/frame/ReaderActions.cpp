@@ -114,7 +114,7 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
       return;
     case ReaderAction::kProperties: {
       StringSlice path;
-      if (view->GetDocumentUrl(path)) {
+      if (view->Session().GetUrlText(path)) {
         ShowBookProperties(path);
       }
       return;
@@ -194,8 +194,8 @@ void ReaderController::CarryOutNavigation(std::uint32_t action) {
     }
     case ReaderAction::kCopy: {
       std::u16string selected;
-      StringSlice text = view->GetSelectedText(selected) ? StringSlice(std::u16string_view(selected))
-                                                         : m_rememberedText;
+      StringSlice text =
+          view->Selection().GetText(selected) ? StringSlice(std::u16string_view(selected)) : m_rememberedText;
       if (!text.IsEmpty()) {
         CopyToClipboard(text);
       }

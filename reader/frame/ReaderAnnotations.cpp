@@ -8,6 +8,7 @@
 #include "library/ReaderSettings.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderController.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 #include "reader/view/ViewObserver.h"
 
@@ -44,7 +45,8 @@ constexpr std::uint32_t kSelectionActions[] = {0, 42, 45, 43, 44, 53, 54, 49, 41
 bool ReaderController::PageHasBookmark() const {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  return m_documentView != nullptr && m_documentView->GetPageRange(start, end) &&
+  const PageContent* page = m_documentView != nullptr ? m_documentView->GetPageContent() : nullptr;
+  return page != nullptr && page->GetPageRange(start, end) &&
          m_documentView->Annotations().FindAt(start, end, kBookmark) != kNoAnnotation;
 }
 
@@ -52,7 +54,8 @@ void ReaderController::ToggleBookmark() {
   ReaderView& view = *m_documentView;
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  const bool paged = view.GetPageRange(start, end);
+  const PageContent* page = view.GetPageContent();
+  const bool paged = page != nullptr && page->GetPageRange(start, end);
   const std::uint32_t existing = paged ? view.Annotations().FindAt(start, end, kBookmark) : kNoAnnotation;
   if (existing != kNoAnnotation) {
     (void)view.Annotations().DeleteWithLink(existing);
@@ -61,10 +64,10 @@ void ReaderController::ToggleBookmark() {
   }
   std::u16string text(m_rememberedText.View());
   if (text.empty()) {
-    (void)view.GetSelectedText(text);
+    (void)view.Selection().GetText(text);
   }
   if (text.empty()) {
-    (void)view.GetDocumentText(text);
+    (void)view.Selection().GetPageStartText(text);
   }
   if (view.Annotations().AddNoteAtSelection(StringSlice(std::u16string_view(text)))) {
     UpdateBars();
@@ -78,7 +81,7 @@ void ReaderController::CarryOutAnnotationAction(std::uint32_t action) {
       std::uint32_t start = 0;
       std::uint32_t end = 0;
       std::u16string text;
-      if (view.GetSelection(start, end, text) && start != end) {
+      if (view.Selection().Get(start, end, text) && start != end) {
         view.Annotations().DeleteAt(kHighlight, start, end, kNoAnnotation);
       }
       return;
@@ -140,7 +143,7 @@ void ReaderController::OnSelection(std::uint32_t start, std::uint32_t end, const
   }
   if (choice == 9) {
     if (m_documentView != nullptr) {
-      m_documentView->ClearSelectionAndRepaint();
+      m_documentView->Selection().ClearAndRepaint();
     }
     return;
   }
@@ -159,7 +162,7 @@ std::vector<ActionMenuEntry> ReaderController::BuildSelectionMenu(std::uint32_t 
   }
   ReaderView* view = m_documentView;
   const bool linking = view != nullptr && view->Annotations().HasLinkSource();
-  if (view != nullptr && view->HasAnnotationFile() && start != end) {
+  if (view != nullptr && view->Session().GetAnnotationFile() != nullptr && start != end) {
     entries.push_back({42, 5086});
     if ((view->Annotations().GetTypesAt(start, end) & kHighlight) != 0) {
       entries.push_back({41, 5088});
@@ -187,14 +190,15 @@ void ReaderController::EditAnnotationAtSelection(std::uint32_t kind) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  if (view == nullptr || !view->GetSelection(start, end, text)) {
+  if (view == nullptr || !view->Selection().Get(start, end, text)) {
     return;
   }
   if (start == end) {
     if (kind != kNote) {
       return;
     }
-    const std::int32_t pageStart = view->GetPageStartPosition();
+    const std::int32_t pageStart =
+        view->GetPageContent() != nullptr ? view->GetPageContent()->GetPageStart() : -1;
     if (pageStart < 0) {
       return;
     }
@@ -222,8 +226,9 @@ void ReaderController::EditAnnotationAtPosition(std::uint32_t kind) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  const bool ranged = (kind & kSelectionKinds) != 0 ? view->GetSelection(start, end, text)
-                                                    : view->GetPageRange(start, end);
+  const PageContent* page = view->GetPageContent();
+  const bool ranged = (kind & kSelectionKinds) != 0 ? view->Selection().Get(start, end, text)
+                                                    : page != nullptr && page->GetPageRange(start, end);
   if (!ranged || start == end) {
     return;
   }
@@ -234,7 +239,7 @@ void ReaderController::EditAnnotationAtPosition(std::uint32_t kind) {
 }
 
 void ReaderController::EditAnnotation(std::uint32_t id) {
-  AnnotationFile* file = m_documentView != nullptr ? m_documentView->GetAnnotationStore() : nullptr;
+  AnnotationFile* file = m_documentView != nullptr ? m_documentView->Session().GetAnnotationFile() : nullptr;
   BookmarkFields fields;
   if (file == nullptr || file->GetBookmarkFields(id, fields) != StoreStatus::kDone) {
     return;
@@ -268,16 +273,16 @@ void ReaderController::StoreAnnotation(std::uint32_t kind, const std::u16string&
     }
     std::uint32_t index = kNoAnnotation;
     if (view->Annotations().Create(start, end, text, {}, style, kind, kNoAnnotation, {}, index)) {
-      view->ClearSelectionAndRepaint();
+      view->Selection().ClearAndRepaint();
     }
     return;
   }
   if (text.empty()) {
     (void)view->Annotations().DeleteWithLink(id);
-    view->ClearSelectionAndRepaint();
+    view->Selection().ClearAndRepaint();
     return;
   }
-  AnnotationFile* file = view->GetAnnotationStore();
+  AnnotationFile* file = view->Session().GetAnnotationFile();
   std::u16string old;
   if (file == nullptr || (file->GetBookmarkText(id, BookmarkSlot::kNote, old) == StoreStatus::kDone && old == text)) {
     return;

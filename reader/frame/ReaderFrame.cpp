@@ -271,7 +271,7 @@ void ReaderFrame::OnViewChanged() {
   }
   StringSlice title;
   if (view != nullptr) {
-    (void)view->GetDocumentTitle(title);
+    (void)view->Session().GetTitle(title);
   }
   ShowBarOf(kind);
   SetTitleOf(title);

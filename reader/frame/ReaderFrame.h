@@ -130,6 +130,9 @@ class ReaderFrame final : public ReaderController,
   bool BeamFile(const StringSlice& path);
   void OpenWithShell(const StringSlice& link);
   bool OpenInEditor(const StringSlice& program, const StringSlice& file);
+  // The program opened on the text, or, when the text is empty, on the
+  // word the last look-up used.
+  [[nodiscard]] bool RunProgramWithText(const StringSlice& program, const StringSlice& text);
   bool RunProgram(const StringSlice& command);
   [[nodiscard]] bool HasHtmlViewer() const;
   // An empty text copies nothing.

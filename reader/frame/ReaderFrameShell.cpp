@@ -130,6 +130,15 @@ bool ReaderFrame::OpenInEditor(const StringSlice& program, const StringSlice& fi
   return ShellOpen(name.c_str(), parameters.c_str(), platform::SW_SHOW);
 }
 
+bool ReaderFrame::RunProgramWithText(const StringSlice& program, const StringSlice& text) {
+  StringSlice parameter = text;
+  std::uint16_t language = 0;
+  if (parameter.IsEmpty()) {
+    (void)GetLookupWord(parameter, language);
+  }
+  return OpenInEditor(program, parameter);
+}
+
 bool ReaderFrame::RunProgram(const StringSlice& command) {
   const std::u16string text(command.View());
   return platform::CreateProcessW(nullptr, text.c_str()) != 0;

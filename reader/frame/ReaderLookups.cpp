@@ -319,7 +319,7 @@ bool ReaderController::ShowIndexEntry(std::uint32_t entry, const Point* point, c
 }
 
 void ReaderController::ShowAnnotationText(std::uint32_t id) {
-  AnnotationFile* file = m_documentView != nullptr ? m_documentView->GetAnnotationStore() : nullptr;
+  AnnotationFile* file = m_documentView != nullptr ? m_documentView->Session().GetAnnotationFile() : nullptr;
   std::u16string text;
   if (file == nullptr || file->GetBookmarkText(id, BookmarkSlot::kNote, text) != StoreStatus::kDone) {
     return;

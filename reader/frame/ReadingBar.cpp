@@ -119,10 +119,10 @@ void ReadingBar::Refresh() {
   const ReaderSettings* settings = controller.GetSettings();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  const bool paged = view != nullptr && view->GetPageRange(start, end);
   const PageContent* content = view != nullptr ? view->GetPageContent() : nullptr;
+  const bool paged = content != nullptr && content->GetPageRange(start, end);
   const std::uint32_t length = content != nullptr ? const_cast<PageContent*>(content)->GetSourceLength() : 0;
-  const bool firstPage = !paged || view->GetCurrentPageNumber() <= 1;
+  const bool firstPage = !paged || content->GetPageNumber() <= 1;
   const bool lastPage = !paged || (length != 0 && end >= length);
   CheckItem(40084, settings != nullptr && settings->Options().fullScreen != 0);
   CheckItem(40172, settings != nullptr && settings->Options().progressBar != 0);

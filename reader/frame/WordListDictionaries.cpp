@@ -84,7 +84,7 @@ bool ReaderController::AddWordFromDictionaries(const StringSlice& word, std::uin
     LookupRequest request;
     const std::uint32_t ordinal = dictionary.tables.table->OrdinalFromPosition(holders[0].match->position);
     return BuildEntryLookupRequest(dictionary.tables, ordinal, dictionary.title, request) &&
-           m_documentView->ShowLookupResult(request);
+           m_documentView->Contents().ShowLookupResult(request);
   }
   ResultPopupWindow* pane = GetLookupWindows().NewPane(m_surface, m_documentView, PopupClient());
   if (pane == nullptr) {

@@ -157,7 +157,7 @@ void SketchOverlay::SelectTab(std::uint32_t index) {
 
 std::uint32_t SketchOverlay::AddPage(bool transparent) {
   const std::uint32_t record = m_owner.Annotations().CreateFromText(m_start, m_end, kSketchFlags, SketchPage::kWhiteWord, {});
-  AnnotationFile* file = m_owner.GetAnnotationStore();
+  AnnotationFile* file = m_owner.Session().GetAnnotationFile();
   if (record == kNoRecord || file == nullptr) {
     return kNoRecord;
   }

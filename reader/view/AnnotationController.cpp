@@ -78,7 +78,7 @@ bool AnnotationController::Create(std::uint32_t start, std::uint32_t end, std::u
                                     std::u16string_view note, std::uint32_t kind, std::uint32_t flags,
                                     std::uint32_t linkWord, std::u16string_view linkUrl, std::uint32_t& index) {
   index = kNone;
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   const bool pageShown = m_view.GetPageContent() != nullptr && m_view.GetCurrentContent() == m_view.GetPageContent() &&
                          m_view.GetPageContent()->GetPagePaginator() != nullptr;
   const bool audioPlace =
@@ -128,7 +128,7 @@ std::uint32_t AnnotationController::CreateFromText(std::uint32_t start, std::uin
 
 void AnnotationController::DeleteAt(std::uint32_t mask, std::uint32_t start, std::uint32_t end,
                                        std::uint32_t except) {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   if (file == nullptr) {
     return;
   }
@@ -143,11 +143,11 @@ void AnnotationController::DeleteAt(std::uint32_t mask, std::uint32_t start, std
   if (changed) {
     (void)file->Flush();
   }
-  m_view.ClearSelectionAndRepaint();
+  m_view.Selection().ClearAndRepaint();
 }
 
 bool AnnotationController::Delete(std::uint32_t id) {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   if (file == nullptr || file->DeleteAnnotation(id) != StoreStatus::kDone) {
     return false;
   }
@@ -157,7 +157,7 @@ bool AnnotationController::Delete(std::uint32_t id) {
 }
 
 std::uint32_t AnnotationController::FindAt(std::uint32_t start, std::uint32_t end, std::uint32_t mask) {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   if (file == nullptr) {
     return kNone;
   }
@@ -170,7 +170,7 @@ std::uint32_t AnnotationController::FindAt(std::uint32_t start, std::uint32_t en
 }
 
 std::uint32_t AnnotationController::GetTypesAt(std::uint32_t start, std::uint32_t end) {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   std::uint32_t types = 0;
   if (file != nullptr) {
     for (const FoundAnnotation& annotation : AnnotationsAt(*file, start, end)) {
@@ -185,7 +185,7 @@ bool AnnotationController::GetTextAt(std::uint32_t flags, std::uint32_t start, s
   text.clear();
   linkUrl.clear();
   linkWord = kNone;
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   if (file == nullptr) {
     return false;
   }
@@ -212,7 +212,7 @@ void AnnotationController::MarkSelectionAsLinkSource() {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  if (!m_view.GetSelection(start, end, text) || !m_view.Places().SaveLocation(m_link.source, false)) {
+  if (!m_view.Selection().Get(start, end, text) || !m_view.Places().SaveLocation(m_link.source, false)) {
     m_link.ClearSource();
     return;
   }
@@ -237,8 +237,8 @@ void AnnotationController::MarkLinkTarget() {
     return;
   }
   std::u16string text;
-  if (!m_view.GetSelectedText(text)) {
-    (void)m_view.GetDocumentText(text);
+  if (!m_view.Selection().GetText(text)) {
+    (void)m_view.Selection().GetPageStartText(text);
   }
   m_link.targetText = text;
   m_link.hasTarget = true;
@@ -261,7 +261,7 @@ bool AnnotationController::CompleteLink(bool returnToSource, std::uint32_t& inde
     linkUrl = std::u16string(kRedirectPrefix) + name;
   }
   RefPtr<AnnotationFile> opened;
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   const bool sourceHere = m_view.HasDocument() && ParsedUrl::Compare(m_link.source.url, m_view.GetUrl()) == 0;
   if (!sourceHere) {
     // The source book's file as the manager shares it: a copy of its own
@@ -323,7 +323,7 @@ bool AnnotationController::CompleteLink(bool returnToSource, std::uint32_t& inde
   }
   if (returnToSource) {
     opened.Reset();
-    m_view.ClearSelectionAndRepaint();
+    m_view.Selection().ClearAndRepaint();
     (void)m_view.Places().RestoreLocation(m_link.source, true);
     m_link.ClearSource();
   }
@@ -336,7 +336,7 @@ bool AnnotationController::AddNoteAtSelection(const StringSlice& text) {
   std::uint32_t end = 0;
   std::u16string selected;
   if (!audio) {
-    (void)m_view.GetSelection(start, end, selected);
+    (void)m_view.Selection().Get(start, end, selected);
   }
   std::u16string value(text.View());
   if (value.empty()) {
@@ -346,7 +346,7 @@ bool AnnotationController::AddNoteAtSelection(const StringSlice& text) {
   if (!Create(start, end, value, {}, 0, audio ? 1 | kAudioPlaceFlag : 1, kNone, {}, index)) {
     return false;
   }
-  m_view.ClearSelectionAndRepaint();
+  m_view.Selection().ClearAndRepaint();
   return true;
 }
 
@@ -361,7 +361,7 @@ bool AnnotationController::DeleteWithLink(std::uint32_t id) {
 }
 
 bool AnnotationController::Show(std::uint32_t id) {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   if (file == nullptr) {
     return false;
   }

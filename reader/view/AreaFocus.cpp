@@ -121,7 +121,7 @@ void AreaFocus::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool p
   // next (or previous) frame that can take the focus; without one they
   // step pages.
   const bool forward = action == kNextLink || action == kNextLinkAlt;
-  if (ReaderView* host = m_view.GetFrameHost()) {
+  if (ReaderView* host = m_view.Membership().GetHost()) {
     const std::int32_t count = Count();
     if (count > 0 && m_view.GetPageContent()->FocusedArea() < 0) {
       Focus(forward ? FindNext(-1) : FindPrevious(count));
@@ -149,7 +149,7 @@ void AreaFocus::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool p
     return;
   }
   if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-    frame->QueueAction(DocumentView::kApplyFocusCommand);
+    frame->QueueAction(FrameMembership::kApplyFocusCommand);
   }
 }
 

@@ -170,7 +170,7 @@ void AudioStatusView::LoadPicture() {
 void AudioStatusView::GetTitle(StringSlice& title) const {
   title.Release();
   std::u16string author;
-  if (AnnotationFile* file = m_owner.GetAnnotationStore()) {
+  if (AnnotationFile* file = m_owner.Session().GetAnnotationFile()) {
     (void)file->GetMetadataText(MetadataText::kAuthor, author);
   }
   StringSlice name;

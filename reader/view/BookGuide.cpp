@@ -9,6 +9,7 @@
 #include "book/document/Document.h"
 #include "database/query/QueryResult.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReferenceTable.h"
 
 namespace nubrio {
@@ -28,7 +29,9 @@ RefPtr<QueryResult> BookGuide::QueryFromCurrentPage(const StringSlice& table, Qu
   Document* document = m_view.GetOpenDocument();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  if (document == nullptr || document->GetReader() == nullptr || !m_view.GetPageRange(start, end)) {
+  const PageContent* page = m_view.GetPageContent();
+  if (document == nullptr || document->GetReader() == nullptr || page == nullptr ||
+      !page->GetPageRange(start, end)) {
     return {};
   }
   RefPtr<BookIndexTable> index = OpenNamedIndexTable(*document, &table);
@@ -46,7 +49,8 @@ RefPtr<QueryResult> BookGuide::QueryFromCurrentPage(const StringSlice& table, Qu
 
 std::int32_t BookGuide::FindReferencePosition(const StringSlice& name) const {
   if (name.IsEmpty()) {
-    return m_view.GetPageStartPosition();
+    const PageContent* page = m_view.GetPageContent();
+    return page != nullptr ? page->GetPageStart() : -1;
   }
   EntryInfo entry;
   if (!FindReferenceEntry(m_view.GetOpenDocument(), name, ReferenceMode::kAnchor, entry) ||

@@ -11,6 +11,7 @@
 #include "library/ReaderSettings.h"
 #include "pages/list/ListPageAnchors.h"
 #include "pages/list/ListPageView.h"
+#include "pages/list/WordListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
@@ -18,6 +19,7 @@
 #include "reader/picture/PictureView.h"
 #include "reader/view/AudioStatusView.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/LookupRequest.h"
 #include "reader/view/PageContent.h"
 
 namespace nubrio {
@@ -56,7 +58,8 @@ bool ContentSwitcher::ShowAnchor(const StringSlice& anchor, bool keep, bool& cha
   }
   if (m_special != nullptr && m_special->GetKind() == ContentKind::kIndexPage &&
       m_view.GetPageContent() != nullptr) {
-    static_cast<WordSearchView*>(m_special.get())->SetReferencePosition(m_view.GetPageStartPosition());
+    static_cast<WordSearchView*>(m_special.get())
+        ->SetReferencePosition(m_view.GetPageContent()->GetPageStart());
   }
   m_anchor = shownAnchor;
   m_view.ShowContent(m_special != nullptr ? m_special.get() : m_view.GetPageContent(), notify);
@@ -121,7 +124,8 @@ bool ContentSwitcher::ShowPicture(std::int64_t record) {
   RgbColor background;
   background.value = settings->GetColor45();
   picture->SetBackground(background);
-  picture->SetStateWord(m_view.GetPageStartPosition());
+  const PageContent* page = m_view.GetPageContent();
+  picture->SetStateWord(page != nullptr ? page->GetPageStart() : -1);
   m_special = std::move(picture);
   return true;
 }
@@ -232,6 +236,24 @@ ListPageView* ContentSwitcher::GetListPage() const {
     return nullptr;
   }
   return static_cast<ListPageView*>(content);
+}
+
+bool ContentSwitcher::ShowLookupResult(const LookupRequest& request) {
+  ListPageView* page = GetListPage();
+  if (page == nullptr || page->GetKind() != ContentKind::kWordList || request.firstText.IsEmpty()) {
+    return false;
+  }
+  // The request's title is the dictionary's whole link already.
+  WordListEntry entry;
+  entry.word = request.firstText;
+  entry.formatted =
+      request.secondText.View() == request.firstText.View() ? StringSlice() : request.secondText;
+  entry.dictionary = request.title;
+  entry.language = request.language;
+  entry.entry = request.index < 0 ? WordListEntry::kNoEntry : static_cast<std::uint32_t>(request.index);
+  entry.shortId = request.lastText;
+  static_cast<WordListPageView*>(page)->ShowEntry(entry);
+  return true;
 }
 
 }  // namespace nubrio

@@ -19,6 +19,7 @@ namespace nubrio {
 class DocumentView;
 class HostCommand;
 class ListPageView;
+struct LookupRequest;
 class WordSearchView;
 
 class ContentSwitcher {
@@ -54,6 +55,9 @@ class ContentSwitcher {
   // other.
   [[nodiscard]] WordSearchView* GetWordSearchPage() const;
   [[nodiscard]] ListPageView* GetListPage() const;
+  // While a word list page is shown: the entry found for a dictionary link
+  // joins it, or the page says it is there already; false otherwise.
+  [[nodiscard]] bool ShowLookupResult(const LookupRequest& request);
 
  private:
   [[nodiscard]] bool ShowPicture(std::int64_t record);

@@ -213,4 +213,28 @@ bool DocumentSession::OpenLastDocument() {
   return opened;
 }
 
+bool DocumentSession::GetUrlText(StringSlice& text) const {
+  return GetDocument() != nullptr && m_url.GetFullText(text);
+}
+
+bool DocumentSession::GetTitle(StringSlice& title) const {
+  title.Clear();
+  if (GetDocument() == nullptr) {
+    return false;
+  }
+  StringSlice own;
+  if (m_document->GetTitle(own) && !own.IsEmpty()) {
+    title = own;
+    return true;
+  }
+  StringSlice path;
+  if (!m_url.BuildText(path, false)) {
+    return false;
+  }
+  const std::u16string_view text = path.View();
+  const std::size_t slash = text.find_last_of(u"\\/");
+  return title.AppendChars(slash == std::u16string_view::npos ? text : text.substr(slash + 1)) &&
+         !title.IsEmpty();
+}
+
 }  // namespace nubrio

@@ -31,6 +31,11 @@ class DocumentSession {
   // The open document's URL with the anchor shown; empty without one.
   [[nodiscard]] const ParsedUrl& GetUrl() const { return m_url; }
   void SetAnchor(const StringSlice& anchor) { m_url.SetAnchor(anchor); }
+  // The open document's URL text; false without one.
+  [[nodiscard]] bool GetUrlText(StringSlice& text) const;
+  // The open document's title, else its file's name; false without one.
+  [[nodiscard]] bool GetTitle(StringSlice& title) const;
+  // The open book's side file; null without one.
   [[nodiscard]] AnnotationFile* GetAnnotationFile() const { return m_annotationFile.Get(); }
 
   // Closes the document shown before unless it is the same one (changed

@@ -54,35 +54,22 @@ ContentKind DocumentView::GetContentKind() const {
   return m_content != nullptr ? m_content->GetKind() : ContentKind::kNone;
 }
 
-std::int32_t DocumentView::GetCurrentPageNumber() const {
-  return m_pageContent != nullptr && m_pageContent->HasPage() ? m_pageContent->GetPageNumber() : -1;
-}
-
-bool DocumentView::GetPageRange(std::uint32_t& start, std::uint32_t& end) const {
-  return m_pageContent != nullptr && m_pageContent->GetPageRange(start, end);
-}
-
-std::int32_t DocumentView::GetPageStartPosition() const {
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  return GetPageRange(start, end) ? static_cast<std::int32_t>(start) : -1;
-}
-
-bool DocumentView::GetDocumentUrl(StringSlice& text) const {
-  return HasDocument() && m_session.GetUrl().GetFullText(text);
+DocumentView* DocumentView::FindTargetFrame(const StringSlice& target) {
+  ReaderView* host = m_membership.GetHost();
+  return host != nullptr ? host->FindTargetFrameFrom(*this, target) : this;
 }
 
 bool DocumentView::NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
                                   std::uint32_t flags) {
-  if (m_frameHost != nullptr) {
-    return m_frameHost->NavigateTargetFrom(*this, url, target, rect, flags);
+  if (ReaderView* host = m_membership.GetHost()) {
+    return host->NavigateTargetFrom(*this, url, target, rect, flags);
   }
   return Navigate(url, false);
 }
 
 bool DocumentView::Navigate(const StringSlice& url, bool absolute) {
-  if (m_frameHost != nullptr) {
-    return m_frameHost->NavigateFrame(*this, url, absolute);
+  if (ReaderView* host = m_membership.GetHost()) {
+    return host->NavigateFrame(*this, url, absolute);
   }
   return m_navigator.NavigateInternal(url, absolute);
 }
@@ -125,7 +112,7 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
   const NavigationHistory& history = view.m_navigator.HostHistory();
   bool enabled = false;
   if (command != ReaderAction::kForward && command != ReaderAction::kBack &&
-      view.IsFrameCommandEnabled(command, enabled)) {
+      view.m_membership.IsCommandEnabled(command, enabled)) {
     return enabled;
   }
   switch (command) {
@@ -144,7 +131,8 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
     default: break;
   }
   if (needsAnnotations) {
-    return view.HasAnnotationFile() && (content == nullptr || content->GetView().IsCommandEnabled(command));
+    return view.m_session.GetAnnotationFile() != nullptr &&
+           (content == nullptr || content->GetView().IsCommandEnabled(command));
   }
   return content != nullptr && content->GetView().IsCommandEnabled(command);
 }
@@ -152,14 +140,14 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
 bool DocumentViewPart::DoCommand(std::uint32_t command, std::uint32_t argument) {
   SpecialContent* content = m_owner.m_content;
   bool done = false;
-  if (m_owner.DoFrameCommand(command, argument, done)) {
+  if (m_owner.m_membership.DoCommand(command, argument, done)) {
     return done;
   }
   switch (command) {
-    case DocumentView::kFrameFocusCommand:
+    case FrameMembership::kFrameFocusCommand:
       // Without frames no other frame can take the focus.
       return false;
-    case DocumentView::kApplyFocusCommand:
+    case FrameMembership::kApplyFocusCommand:
       // Nothing pending: the shown content keeps (or takes) the focus.
       if (content != nullptr && !content->GetView().HasFocus()) {
         content->GetView().SetFocus();

@@ -12,15 +12,16 @@
 // the view part here (DocumentView.cpp); showing a document and the
 // deferred repaint (DocumentViewPlace); the page content and the shown
 // content (DocumentViewContent). Which content an anchor or a request names
-// is the content switcher's (ContentSwitcher).
+// is the content switcher's (ContentSwitcher); the text selected on the
+// page is the page text selection's (PageTextSelection).
 // Opening and closing a document with its side file is the session's
 // (DocumentSession); the moves between places are the navigator's
 // (Navigator), which keeps the history; saving and restoring a place is
-// the place keeper's (PlaceKeeper).
+// the place keeper's (PlaceKeeper); the view's place among frames is its
+// frame membership's (FrameMembership).
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "book/sidefile/AnnotationFile.h"
@@ -35,18 +36,19 @@
 #include "reader/view/BookGuide.h"
 #include "reader/view/ContentSwitcher.h"
 #include "reader/view/DocumentSession.h"
+#include "reader/view/FrameMembership.h"
 #include "reader/view/HistoryEntry.h"
+#include "reader/view/HostCommand.h"
 #include "reader/view/LinkDispatcher.h"
+#include "reader/view/Navigator.h"
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
+#include "reader/view/PageTextSelection.h"
 #include "reader/view/PendingLink.h"
 #include "reader/view/PlaceKeeper.h"
-#include "reader/view/HostCommand.h"
-#include "reader/view/LookupRequest.h"
-#include "reader/view/Navigator.h"
+#include "reader/view/SketchPages.h"
 #include "reader/view/SpecialContent.h"
 #include "reader/view/SpecialPagePresenter.h"
-#include "reader/view/SketchPages.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/SpeechReader.h"
 
@@ -91,11 +93,6 @@ class DocumentViewPart final : public ContainerView {
 
 class DocumentView {
  public:
-  // The commands that move the focus to the next frame (88) and apply a
-  // pending focus move (90).
-  static constexpr std::uint32_t kFrameFocusCommand = 88;
-  static constexpr std::uint32_t kApplyFocusCommand = 90;
-
   DocumentView();
   virtual ~DocumentView();
 
@@ -129,12 +126,10 @@ class DocumentView {
                                                  std::uint32_t /*flags*/) {
     return nullptr;
   }
-  [[nodiscard]] virtual bool RunProgramWithText(const StringSlice& program, const StringSlice& text);
   virtual void TileWindows(bool /*vertical*/, bool /*skipEmpty*/) {}
-  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position) { return m_navigator.GoToPosition(position); }
-  // While a word list page is shown: the entry found for a dictionary link
-  // joins it, or the page says it is there already; false otherwise.
-  [[nodiscard]] virtual bool ShowLookupResult(const LookupRequest& request);
+  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position) {
+    return m_navigator.GoToPosition(position);
+  }
   [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
   [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
   // Closes the document and undoes the wiring of Attach.
@@ -142,33 +137,10 @@ class DocumentView {
   // Wires the view and opens its start state (the session's) unless
   // mustNotRestore.
   [[nodiscard]] virtual bool Attach(bool mustNotRestore);
-  // The selected text's way to the controller; nothing is selected yet.
-  virtual void OnSelectionDone() {}
 
-  // Frames (DocumentViewFrames.cpp). A frame is a document view that a
-  // reader view made for one frame of the frame set its page declares: the
-  // reader view (its host) resolves the frame's link targets, keeps the one
-  // history of every frame's moves and moves the focus between frames; the
-  // frame word tells the frame's document apart from the host's.
-  void SetFrameHost(ReaderView* host, std::uint32_t frameWord);
-  [[nodiscard]] ReaderView* GetFrameHost() const { return m_frameHost; }
-  // The shown content takes the keyboard focus.
-  void TakeFocus();
-  // Whether the view shows a frame set in place of its own content.
-  [[nodiscard]] virtual bool ShowsFrames() const { return false; }
-  // What a saved place keeps of the frames: the focused frame's path, down
-  // to its focused area (without frames, the view's own focused area),
-  // and the frames' places, both ahead of the content's state.
-  virtual void GetFocusPath(std::vector<std::uint32_t>& path);
-  virtual void RestoreFocusPath(const std::vector<std::uint32_t>& path);
-  [[nodiscard]] virtual bool WriteFrameStates(ByteStream& /*stream*/) { return true; }
-  virtual void ReadFrameStates(ByteStream& /*stream*/) {}
-  // A command of the view part that the frame set takes; false leaves it
-  // to the shown content.
-  [[nodiscard]] virtual bool DoFrameCommand(std::uint32_t /*command*/, std::uint32_t /*argument*/, bool& /*done*/) {
-    return false;
-  }
-  [[nodiscard]] virtual bool IsFrameCommandEnabled(std::uint32_t /*command*/, bool& /*enabled*/) { return false; }
+  // The view's place among frames: the host that made it a frame, or the
+  // frame set it shows in place of its own content.
+  [[nodiscard]] FrameMembership& Membership() { return m_membership; }
 
   // The content events back to the view (its notification interface).
   virtual void OnFocusCleared() { m_areas.Clear(); }
@@ -182,17 +154,8 @@ class DocumentView {
   // Annotations made, found and removed at a range, and links between
   // places.
   [[nodiscard]] AnnotationController& Annotations() { return m_annotations; }
-  // The page's selection: false without page content; an empty range and
-  // text when nothing is selected.
-  [[nodiscard]] bool GetSelection(std::uint32_t& start, std::uint32_t& end, std::u16string& text);
-  [[nodiscard]] bool GetSelectedText(std::u16string& text);
-  void SelectRange(std::uint32_t start, std::uint32_t end);
-  void ClearSelectionAndRepaint();
-  // A few words of the document from the current page's start.
-  [[nodiscard]] bool GetDocumentText(std::u16string& text);
-  // The page view's pen selection is done: the controller offers what can
-  // be done with it.
-  void OnPenSelection(const Point& point);
+  // The text selected on the book page.
+  [[nodiscard]] PageTextSelection& Selection() { return m_selection; }
   // The sketch pages over the book page.
   [[nodiscard]] SketchPages& Sketches() { return m_sketches; }
   // The observer's way to hear of an annotation made, changed or removed.
@@ -202,21 +165,12 @@ class DocumentView {
   [[nodiscard]] bool HasDocument() const { return m_session.GetDocument() != nullptr; }
   [[nodiscard]] bool IsActiveView() const;
   [[nodiscard]] const ParsedUrl& GetUrl() const { return m_session.GetUrl(); }
-  // The open document's URL text; false without one.
-  [[nodiscard]] bool GetDocumentUrl(StringSlice& text) const;
   // The look-ups of the open book's guide: its named places, the
   // position of a reference, the index entry of the current page.
   [[nodiscard]] const BookGuide& Guide() const { return m_guide; }
   [[nodiscard]] ContentKind GetContentKind() const;
   [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
   [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
-  [[nodiscard]] AnnotationFile* GetAnnotationStore() const { return m_session.GetAnnotationFile(); }
-  // Page numbers from 1; -1 without page content.
-  [[nodiscard]] std::int32_t GetCurrentPageNumber() const;
-  // The shown page's start and end; false without page content.
-  [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
-  [[nodiscard]] std::int32_t GetPageStartPosition() const;
-  [[nodiscard]] bool HasAnnotationFile() const { return m_session.GetAnnotationFile() != nullptr; }
 
   // The open document and its side file: opening, closing, the reading
   // state kept in the side file.
@@ -279,8 +233,6 @@ class DocumentView {
   // Lays the page out again at the settings' font size, keeping its place
   // (and the pages of the frames shown in its place).
   virtual void ApplyFontSize();
-  // The open document's title, else its file's name; false without one.
-  [[nodiscard]] bool GetDocumentTitle(StringSlice& title) const;
   // The page scripts' timers (setTimeout and the others); null when the
   // view keeps none.
   [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
@@ -326,14 +278,13 @@ class DocumentView {
   AnnotationController m_annotations{*this};
   SpecialPagePresenter m_specialPages{*this};
   AreaFocus m_areas{*this};
+  PageTextSelection m_selection{*this};
   LinkDispatcher m_links{*this};
   BookGuide m_guide{*this};
   // Owns the two-pane window a saved place reopens.
   PlaceKeeper m_places{*this};
   PageForms m_forms{*this};
-  // Set for a frame: the reader view that made it, and its frame word.
-  ReaderView* m_frameHost = nullptr;
-  std::uint32_t m_ownFrameWord = 0;
+  FrameMembership m_membership{*this};
 };
 
 }  // namespace nubrio

@@ -3,9 +3,7 @@
 // operations that wait for their windows.
 #include <algorithm>
 
-#include "book/document/Document.h"
 #include "library/ReaderSettings.h"
-#include "pages/list/WordListPageView.h"
 #include "reader/app/ReaderTheme.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
@@ -38,55 +36,6 @@ void DocumentView::ApplyFontSize() {
     (void)m_pageContent->Relayout();
   }
   Invalidate(false);
-}
-
-bool DocumentView::RunProgramWithText(const StringSlice& program, const StringSlice& text) {
-  if (m_frame == nullptr) {
-    return false;
-  }
-  StringSlice parameter = text;
-  std::uint16_t language = 0;
-  if (parameter.IsEmpty()) {
-    (void)m_frame->GetLookupWord(parameter, language);
-  }
-  return m_frame->OpenInEditor(program, parameter);
-}
-
-bool DocumentView::GetDocumentTitle(StringSlice& title) const {
-  title.Clear();
-  if (!HasDocument()) {
-    return false;
-  }
-  StringSlice own;
-  if (m_session.GetDocument()->GetTitle(own) && !own.IsEmpty()) {
-    title = own;
-    return true;
-  }
-  StringSlice path;
-  if (!m_session.GetUrl().BuildText(path, false)) {
-    return false;
-  }
-  const std::u16string_view text = path.View();
-  const std::size_t slash = text.find_last_of(u"\\/");
-  return title.AppendChars(slash == std::u16string_view::npos ? text : text.substr(slash + 1)) &&
-         !title.IsEmpty();
-}
-
-bool DocumentView::ShowLookupResult(const LookupRequest& request) {
-  ListPageView* page = m_contents.GetListPage();
-  if (page == nullptr || page->GetKind() != ContentKind::kWordList || request.firstText.IsEmpty()) {
-    return false;
-  }
-  // The request's title is the dictionary's whole link already.
-  WordListEntry entry;
-  entry.word = request.firstText;
-  entry.formatted = request.secondText.View() == request.firstText.View() ? StringSlice() : request.secondText;
-  entry.dictionary = request.title;
-  entry.language = request.language;
-  entry.entry = request.index < 0 ? WordListEntry::kNoEntry : static_cast<std::uint32_t>(request.index);
-  entry.shortId = request.lastText;
-  static_cast<WordListPageView*>(page)->ShowEntry(entry);
-  return true;
 }
 
 }  // namespace nubrio

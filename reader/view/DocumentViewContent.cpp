@@ -21,14 +21,14 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
   m_pageContent = PageContent::Create(*this, *m_session.GetDocument(), layoutFailed);
   if (m_pageContent == nullptr) {
     // A frame too small for a page stays empty: a frame set may hold many.
-    if (layoutFailed && m_frame != nullptr && m_frameHost == nullptr) {
+    if (layoutFailed && m_frame != nullptr && m_membership.GetHost() == nullptr) {
       (void)m_frame->ShowMessage(ReaderController::kNoCaption, StringId::kNotEnoughMemory, MessageBoxStyle::kError);
     }
     return false;
   }
   m_forms.ForgetNotifiedPage();
   changed = true;
-  if (HasAnnotationFile()) {
+  if (m_session.GetAnnotationFile() != nullptr) {
     m_pageContent->SetAnnotationFile(m_session.GetAnnotationFile());
   }
   return true;

@@ -1,8 +1,5 @@
-// Showing a document the manager opened, the focus path a saved place
-// keeps without frames, and the repaint that waits for the end of an
-// update.
-#include <vector>
-
+// Showing a document the manager opened, and the repaint that waits for
+// the end of an update.
 #include "book/document/Document.h"
 #include "core/time/FileTimes.h"
 #include "gui/surface/DrawingSurface.h"
@@ -13,18 +10,9 @@
 
 namespace nubrio {
 
-void DocumentView::GetFocusPath(std::vector<std::uint32_t>& path) {
-  // Without frames the path is the view's own focused area.
-  path.assign(1, static_cast<std::uint32_t>(m_areas.Focused()));
-}
-
-void DocumentView::RestoreFocusPath(const std::vector<std::uint32_t>& path) {
-  m_areas.SetFocused(static_cast<std::int32_t>(path.back()));
-}
-
 bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, bool record) {
   bool changed = false;
-  if (!m_session.Open(document, changed, m_ownFrameWord)) {
+  if (!m_session.Open(document, changed, m_membership.GetFrameWord())) {
     return false;
   }
   m_session.SetAnchor(anchor);

@@ -259,7 +259,7 @@ bool HostCommandRunner::RunWindowShell(const HostCommand& command) {
       if (!command.GetText(0, text) || (command.Count() > 1 && !command.GetText(1, parameter))) {
         return false;
       }
-      return m_view.RunProgramWithText(text, parameter);
+      return m_frame->RunProgramWithText(text, parameter);
     case Name::start_web_browser:
       if (!command.GetText(0, text)) {
         return false;

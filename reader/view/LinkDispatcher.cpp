@@ -9,6 +9,7 @@
 #include "layout/style/LinkTarget.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/LookupRequest.h"
 
 namespace nubrio {
 
@@ -88,7 +89,7 @@ bool LinkDispatcher::Follow(ScriptObject* source, const LinkTarget* link, const 
     }
     case KindCode(LinkKind::kKey): {
       LookupRequest request;
-      return BuildLookupRequest(*link, request) && m_view.ShowLookupResult(request);
+      return BuildLookupRequest(*link, request) && m_view.Contents().ShowLookupResult(request);
     }
     default:
       break;

@@ -120,7 +120,7 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
       opened = true;
     } else if (url.GetHost() == UrlHost::kBookmarks && frame != nullptr) {
       // Without bookmarks the user hears why no list comes.
-      if (HasBookmark(m_view.GetAnnotationStore())) {
+      if (HasBookmark(m_view.Session().GetAnnotationFile())) {
         frame->ShowAnnotationList();
       } else {
         (void)frame->ShowMessage(static_cast<std::int32_t>(StringId::kInformation), StringId::kNoAnnotation,

@@ -27,7 +27,7 @@ Paginator* ShownPaginator(DocumentView& view) {
 }  // namespace
 
 bool Navigator::GoToNextAnnotation() {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   Paginator* paginator = ShownPaginator(m_view);
   if (file == nullptr || paginator == nullptr) {
     return false;
@@ -35,7 +35,7 @@ bool Navigator::GoToNextAnnotation() {
   // A page not laid out yet knows no end: laying it out tells it.
   std::uint32_t from = paginator->GetRelativePageStart(2);
   std::uint32_t pageStart = 0;
-  if (from == kNoPage && !m_view.GetPageRange(pageStart, from)) {
+  if (from == kNoPage && !m_view.GetPageContent()->GetPageRange(pageStart, from)) {
     return false;
   }
   const std::vector<FoundAnnotation> all = AnnotationController::ListAll(*file);
@@ -48,7 +48,7 @@ bool Navigator::GoToNextAnnotation() {
 }
 
 bool Navigator::GoToPreviousAnnotation() {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   Paginator* paginator = ShownPaginator(m_view);
   if (file == nullptr || paginator == nullptr) {
     return false;
@@ -65,7 +65,7 @@ bool Navigator::GoToPreviousAnnotation() {
 
 bool Navigator::GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, bool record) {
   RefPtr<AnnotationFile> other;
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   ParsedUrl url;
   url.Assign(m_view.GetUrl());
   if (bookUrl != nullptr && !bookUrl->IsEmpty()) {
@@ -104,13 +104,13 @@ bool Navigator::GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, boo
   if (flags == kSketchFlags) {
     (void)m_view.Annotations().Show(id);
   } else if ((flags & kAudioPlaceFlag) == 0) {
-    m_view.SelectRange(fields.start, fields.end);
+    m_view.Selection().ShowRange(fields.start, fields.end);
   }
   return true;
 }
 
 bool Navigator::FollowAnnotationLink(std::uint32_t target, const std::u16string& linkUrl) {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   BookmarkFields fields;
   if (file == nullptr || file->GetBookmarkFields(target, fields) != StoreStatus::kDone) {
     return false;

@@ -16,7 +16,7 @@ constexpr char16_t kBookmarksUrl[] = u"oeb:bookmarks";
 }  // namespace
 
 Navigator& Navigator::HostNavigator() {
-  ReaderView* host = m_view.GetFrameHost();
+  ReaderView* host = m_view.Membership().GetHost();
   return host != nullptr ? host->Navigation() : *this;
 }
 
@@ -27,7 +27,7 @@ bool Navigator::RecordPlace(bool& recorded) {
   if (!m_history.TakeRecordingTurn()) {
     return false;
   }
-  if (ReaderView* host = m_view.GetFrameHost()) {
+  if (ReaderView* host = m_view.Membership().GetHost()) {
     // A frame's move is a move of the whole frame set: the host keeps the
     // place, with every frame's.
     return host->Navigation().RecordPlace(recorded);
@@ -51,11 +51,11 @@ bool Navigator::RecordPlace(bool& recorded) {
     }
   }
   // Places of one frame set differ in their frames, which the state holds.
-  return m_history.Add(std::move(entry), m_view.ShowsFrames(), recorded);
+  return m_history.Add(std::move(entry), m_view.Membership().ShowsFrames(), recorded);
 }
 
 bool Navigator::PushHistoryAndNotify(bool& recorded) {
-  if (ReaderView* host = m_view.GetFrameHost()) {
+  if (ReaderView* host = m_view.Membership().GetHost()) {
     recorded = false;
     if (!m_history.TakeRecordingTurn()) {
       return false;
@@ -114,7 +114,7 @@ bool Navigator::GoBack(bool fallback) {
 bool Navigator::GoBackInHistory() { return HostNavigator().GoBack(true); }
 
 bool Navigator::GoForward() {
-  if (ReaderView* host = m_view.GetFrameHost()) {
+  if (ReaderView* host = m_view.Membership().GetHost()) {
     return host->Navigation().GoForward();
   }
   if (m_history.Index() + 1 >= m_history.Count() || !CanLeaveCurrentEntry()) {
@@ -153,7 +153,7 @@ bool Navigator::GoToHistoryIndex(std::int32_t index) {
 }
 
 bool Navigator::GoBackToPreviousDocument() {
-  if (ReaderView* host = m_view.GetFrameHost()) {
+  if (ReaderView* host = m_view.Membership().GetHost()) {
     return host->Navigation().GoBackToPreviousDocument();
   }
   if (m_history.Index() > 0 && m_view.HasDocument()) {

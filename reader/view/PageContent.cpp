@@ -175,6 +175,12 @@ std::int32_t PageContent::GetPageNumber() const {
   return number == kNoPage ? -1 : static_cast<std::int32_t>(number);
 }
 
+std::int32_t PageContent::GetPageStart() const {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  return GetPageRange(start, end) ? static_cast<std::int32_t>(start) : -1;
+}
+
 bool PageContent::GetPageRange(std::uint32_t& start, std::uint32_t& end) const {
   if (!HasPage()) {
     return false;

@@ -54,7 +54,10 @@ class PageContent final : public SpecialContent,
   [[nodiscard]] bool HasPage() const;
   // From 1.
   [[nodiscard]] std::int32_t GetPageNumber() const;
+  // The shown page's start and end; false without a page.
   [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
+  // The shown page's start; -1 without a page.
+  [[nodiscard]] std::int32_t GetPageStart() const;
   // A paginator move code: +-1 a step, +-2 a turn, +-3 three steps.
   [[nodiscard]] bool Step(std::int32_t direction);
   // Page n from 1, -1 the last.

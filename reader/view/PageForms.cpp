@@ -100,7 +100,7 @@ bool PageForms::RestoreState() {
   // The open document's forms belong to this view's set, with a book's
   // forms table.
   forms.AttachDocument(m_view.GetOpenDocument());
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   if (file == nullptr) {
     return true;
   }

@@ -24,7 +24,7 @@ void PlaceKeeper::ClosePaneWindow() { m_paneWindow.reset(); }
 
 bool PlaceKeeper::WriteFramePath(HistoryEntry& entry) {
   std::vector<std::uint32_t> path;
-  m_view.GetFocusPath(path);
+  m_view.Membership().GetFocusPath(path);
   return WriteFrameBlock(entry.state, path);
 }
 
@@ -36,7 +36,7 @@ bool PlaceKeeper::SaveLocation(HistoryEntry& entry, bool fromPaginator) {
   // The frames' places go ahead of the content's state, which a content
   // does not always read to its end; the focus path only the active view
   // writes.
-  if ((m_view.IsActiveView() && !WriteFramePath(entry)) || !m_view.WriteFrameStates(entry.state)) {
+  if ((m_view.IsActiveView() && !WriteFramePath(entry)) || !m_view.Membership().WriteStates(entry.state)) {
     return false;
   }
   if (fromPaginator) {
@@ -71,7 +71,7 @@ bool PlaceKeeper::RestoreFrames(HistoryEntry& entry) {
   } else {
     entry.state.SetPosition(0);
   }
-  m_view.ReadFrameStates(entry.state);
+  m_view.Membership().ReadStates(entry.state);
   SpecialContent* content = m_view.GetCurrentContent();
   if (content == nullptr || !content->RestoreState(entry.position, entry.flags, entry.state)) {
     return false;
@@ -80,7 +80,7 @@ bool PlaceKeeper::RestoreFrames(HistoryEntry& entry) {
   if (block == FrameBlock::kRead && !path.empty() && !FindSavedPane(entry.state, paneAt)) {
     // The frame focus is applied when the frame set next moves it; without
     // frames the path names the focused area.
-    m_view.RestoreFocusPath(path);
+    m_view.Membership().RestoreFocusPath(path);
   }
   return true;
 }
@@ -147,7 +147,7 @@ bool PlaceKeeper::RestoreLocation(HistoryEntry& entry, bool erase) {
 }
 
 bool PlaceKeeper::ReadStoredPlace(HistoryEntry& entry, bool audio) {
-  AnnotationFile* file = m_view.GetAnnotationStore();
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
   if (file == nullptr) {
     return false;
   }

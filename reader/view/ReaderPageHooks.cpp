@@ -6,7 +6,7 @@
 
 namespace nubrio {
 
-void ReaderPageHooks::ShowWordAt(const Point& point) { m_view.OnPenSelection(point); }
+void ReaderPageHooks::ShowWordAt(const Point& point) { m_view.Selection().OnPenSelection(point); }
 
 bool ReaderPageHooks::DoAction(std::uint32_t command) {
   // The page view's command 23: back through the history, the library when

@@ -294,7 +294,8 @@ void ReaderView::OnPageMoved(bool /*applyFocus*/) {
   CheckViewChanged();
   Forms().NotifyPageItems();
   if (m_observer != nullptr) {
-    m_observer->OnPageMoved(GetCurrentPageNumber() - 1, m_observerContext);
+    const PageContent* page = GetPageContent();
+    m_observer->OnPageMoved((page != nullptr ? page->GetPageNumber() : -1) - 1, m_observerContext);
   }
 }
 

@@ -72,14 +72,7 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   // A frame's source resolved against the shown document: a bare anchor
   // names a place of the document itself.
   [[nodiscard]] bool ResolveFrameSource(const StringSlice& source, ParsedUrl& url);
-  [[nodiscard]] bool ShowsFrames() const override { return m_frames.IsShown(); }
   void ApplyFontSize() override;
-  void GetFocusPath(std::vector<std::uint32_t>& path) override;
-  void RestoreFocusPath(const std::vector<std::uint32_t>& path) override;
-  [[nodiscard]] bool WriteFrameStates(ByteStream& stream) override;
-  void ReadFrameStates(ByteStream& stream) override;
-  [[nodiscard]] bool DoFrameCommand(std::uint32_t command, std::uint32_t argument, bool& done) override;
-  [[nodiscard]] bool IsFrameCommandEnabled(std::uint32_t command, bool& enabled) override;
 
   void OnFocusCleared() override;
   void OnPageShown() override;

@@ -1,20 +1,11 @@
 // The reader view's side of its frames: the targets that a frame's links
-// name, a frame's own navigation, the focus moves between frames (commands
-// 88 and 90), the commands the focused frame takes, and what a saved place
-// keeps of the frames.
+// name, a frame's own navigation and the focus moves between frames.
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/LinkStrings.h"
 #include "reader/view/ReaderView.h"
 #include "reader/view/ViewObserver.h"
 
 namespace nubrio {
-
-namespace {
-
-// Back goes through the view's history, which holds every frame's moves.
-constexpr std::uint32_t kBackCommand = 23;
-
-}  // namespace
 
 DocumentView* ReaderView::FindTargetFrameFrom(DocumentView& from, const StringSlice& target) {
   if (&from == this) {
@@ -67,67 +58,6 @@ void ReaderView::ApplyFontSize() {
   for (std::uint32_t i = 0; i < m_frames.Count(); ++i) {
     m_frames.FrameAt(i).ApplyFontSize();
   }
-}
-
-void ReaderView::GetFocusPath(std::vector<std::uint32_t>& path) {
-  if (m_frames.IsShown()) {
-    m_frames.GetFocusPath(path);
-  } else {
-    DocumentView::GetFocusPath(path);
-  }
-}
-
-void ReaderView::RestoreFocusPath(const std::vector<std::uint32_t>& path) {
-  if (path.size() > 1) {
-    m_frames.SetPendingPath(path);
-  } else {
-    DocumentView::RestoreFocusPath(path);
-  }
-}
-
-bool ReaderView::WriteFrameStates(ByteStream& stream) { return !m_frames.IsShown() || m_frames.WriteStates(stream); }
-
-void ReaderView::ReadFrameStates(ByteStream& stream) { m_frames.ReadStates(stream); }
-
-bool ReaderView::DoFrameCommand(std::uint32_t command, std::uint32_t argument, bool& done) {
-  if (!m_frames.IsShown()) {
-    return false;
-  }
-  switch (command) {
-    case kFrameFocusCommand:
-      // Past the last frame the focus comes round to the first.
-      done = m_frames.MoveFocus(argument == 0, true);
-      return true;
-    case kApplyFocusCommand:
-      done = m_frames.ApplyFocus();
-      return true;
-    case kBackCommand:
-      return false;
-    default:
-      break;
-  }
-  DocumentView* focused = m_frames.Focused();
-  if (focused == nullptr) {
-    return false;
-  }
-  done = focused->GetViewPart().DoCommand(command, argument);
-  return true;
-}
-
-bool ReaderView::IsFrameCommandEnabled(std::uint32_t command, bool& enabled) {
-  if (!m_frames.IsShown()) {
-    return false;
-  }
-  if (command == kFrameFocusCommand || command == kApplyFocusCommand) {
-    enabled = true;
-    return true;
-  }
-  DocumentView* focused = m_frames.Focused();
-  if (focused == nullptr) {
-    return false;
-  }
-  enabled = focused->GetViewPart().IsCommandEnabled(command);
-  return true;
 }
 
 }  // namespace nubrio

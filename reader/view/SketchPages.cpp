@@ -18,11 +18,11 @@ void SketchPages::Update() {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   SpecialContent* content = m_view.GetCurrentContent();
-  const bool paged =
-      content != nullptr && content == m_view.GetPageContent() && m_view.GetPageRange(start, end);
+  const PageContent* page = m_view.GetPageContent();
+  const bool paged = content != nullptr && content == page && page->GetPageRange(start, end);
   if (m_overlay == nullptr) {
     DrawingSurface* surface = m_view.GetSurface();
-    if (!paged || surface == nullptr || !m_view.HasAnnotationFile()) {
+    if (!paged || surface == nullptr || m_view.Session().GetAnnotationFile() == nullptr) {
       return;
     }
     DocumentViewPart& part = m_view.GetViewPart();
@@ -35,7 +35,7 @@ void SketchPages::Update() {
     (void)m_overlay->Arrange(rest, part.GetRect());
   }
   if (paged) {
-    m_overlay->SetPage(start, end, m_view.GetAnnotationStore());
+    m_overlay->SetPage(start, end, m_view.Session().GetAnnotationFile());
   } else {
     m_overlay->SetPage(0, 0, nullptr);
   }

@@ -11,6 +11,7 @@
 #include "layout/markup/TagTable.h"
 #include "reader/speech/TextToSpeech.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
 
 namespace nubrio {
 
@@ -125,7 +126,8 @@ void SpeechReader::ReadAloud(bool continuing, std::uint32_t position) {
   }
   std::uint32_t pageStart = 0;
   std::uint32_t pageEnd = 0;
-  const bool hasPage = m_view.GetPageRange(pageStart, pageEnd);
+  const PageContent* page = m_view.GetPageContent();
+  const bool hasPage = page != nullptr && page->GetPageRange(pageStart, pageEnd);
   std::int32_t turnAt = TextToSpeech::kNever;
   std::int32_t words = 0;
   StringSlice sentence;

@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::uint32_t kNoArea = 0xFFFFFFFF;
 
+// Back goes through the view's history, which holds every frame's moves.
+constexpr std::uint32_t kBackCommand = 23;
+
 // The line between neighbouring frames.
 RgbColor BorderColor() {
   RgbColor color;
@@ -56,7 +59,7 @@ class ViewFrames::Leaf final : public GroupLeaf {
     return static_cast<std::uint32_t>(std::max(1, m_view.Areas().Count()));
   }
   void FocusArea(bool first) override {
-    m_view.TakeFocus();
+    m_view.Membership().TakeFocus();
     AreaFocus& areas = m_view.Areas();
     const std::int32_t count = areas.Count();
     if (count > 0) {
@@ -138,9 +141,13 @@ bool FrameSetView::OnPointerDown(const Point& point) {
 ViewFrames::ViewFrames(ReaderView& owner) : m_owner(owner) {
   m_root.SetListener(this);
   m_root.SetFrames(this);
+  m_owner.Membership().SetFrameSet(this);
 }
 
-ViewFrames::~ViewFrames() { DestroyAll(); }
+ViewFrames::~ViewFrames() {
+  DestroyAll();
+  m_owner.Membership().SetFrameSet(nullptr);
+}
 
 DocumentView& ViewFrames::FrameAt(std::uint32_t index) const { return m_frames[index]->view; }
 
@@ -161,8 +168,9 @@ void ViewFrames::Update() {
   const Document* document = m_owner.GetOpenDocument();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
+  const PageContent* content = m_owner.GetPageContent();
   const bool page = document != nullptr && m_owner.GetContentKind() == ContentKind::kPage &&
-                    m_owner.GetPageRange(start, end);
+                    content != nullptr && content->GetPageRange(start, end);
   if (!page) {
     m_known = false;
     m_pendingPlaces.clear();
@@ -178,7 +186,7 @@ void ViewFrames::Update() {
     // The document's head, where a frame set stands, belongs to its first
     // page (a book's first page begins after it). A page whose frames
     // cannot all be made shows without frames.
-    const std::uint32_t from = m_owner.GetCurrentPageNumber() == 1 ? 0 : start;
+    const std::uint32_t from = content->GetPageNumber() == 1 ? 0 : start;
     if (!ReadDeclaration(*m_owner.GetOpenDocument(), from, end, declaration) || !Show(declaration)) {
       m_pendingPlaces.clear();
       m_pendingPath.clear();
@@ -213,7 +221,7 @@ ViewFrames::Frame* ViewFrames::TakeFrame() {
     frame->view.SetLinks(m_owner.GetSettings(), m_owner.GetReaderFrame(), m_owner.GetDocumentManager(),
                          m_owner.GetSurface(), m_owner.GetScriptHeap());
   }
-  frame->view.SetFrameHost(&m_owner, static_cast<std::uint32_t>(m_frames.size()) + 1);
+  frame->view.Membership().SetHost(&m_owner, static_cast<std::uint32_t>(m_frames.size()) + 1);
   m_frames.push_back(std::move(frame));
   return m_frames.back().get();
 }
@@ -321,7 +329,7 @@ void ViewFrames::Hide() {
     if (part.SetParent(parent)) {
       Rect rest;
       (void)part.Arrange(rest, rect);
-      m_owner.TakeFocus();
+      m_owner.Membership().TakeFocus();
     }
     if (DrawingSurface* surface = m_owner.GetSurface()) {
       surface->Invalidate(&rect);
@@ -375,7 +383,7 @@ void ViewFrames::FocusFrame(std::uint32_t index) {
     return;
   }
   m_focused = static_cast<std::int32_t>(index);
-  m_frames[index]->view.TakeFocus();
+  m_frames[index]->view.Membership().TakeFocus();
 }
 
 bool ViewFrames::MoveFocus(bool forward, bool wrap) {
@@ -384,7 +392,7 @@ bool ViewFrames::MoveFocus(bool forward, bool wrap) {
     return false;
   }
   // The group moves from the child that last took the focus.
-  before->TakeFocus();
+  before->Membership().TakeFocus();
   bool moved = m_root.MoveFocus(forward, false);
   if (!moved && wrap) {
     moved = m_root.MoveFocus(forward, true);
@@ -492,6 +500,41 @@ void ViewFrames::ApplyPending() {
     return;
   }
   (void)ApplyFocus();
+}
+
+bool ViewFrames::DoCommand(std::uint32_t command, std::uint32_t argument, bool& done) {
+  switch (command) {
+    case FrameMembership::kFrameFocusCommand:
+      // Past the last frame the focus comes round to the first.
+      done = MoveFocus(argument == 0, true);
+      return true;
+    case FrameMembership::kApplyFocusCommand:
+      done = ApplyFocus();
+      return true;
+    case kBackCommand:
+      return false;
+    default:
+      break;
+  }
+  DocumentView* focused = Focused();
+  if (focused == nullptr) {
+    return false;
+  }
+  done = focused->GetViewPart().DoCommand(command, argument);
+  return true;
+}
+
+bool ViewFrames::IsCommandEnabled(std::uint32_t command, bool& enabled) {
+  if (command == FrameMembership::kFrameFocusCommand || command == FrameMembership::kApplyFocusCommand) {
+    enabled = true;
+    return true;
+  }
+  DocumentView* focused = Focused();
+  if (focused == nullptr) {
+    return false;
+  }
+  enabled = focused->GetViewPart().IsCommandEnabled(command);
+  return true;
 }
 
 }  // namespace nubrio

@@ -16,6 +16,7 @@
 
 #include "core/text/StringSlice.h"
 #include "layout/view/ElementGroup.h"
+#include "reader/view/FrameMembership.h"
 #include "reader/view/HistoryEntry.h"
 
 namespace nubrio {
@@ -45,7 +46,7 @@ class FrameSetView final : public ElementGroup {
   Rect m_rect;
 };
 
-class ViewFrames final : private GroupListener {
+class ViewFrames final : public ShownFrameSet, private GroupListener {
  public:
   explicit ViewFrames(ReaderView& owner);
   ~ViewFrames() override;
@@ -65,7 +66,7 @@ class ViewFrames final : private GroupListener {
   // At the view's detach: every frame, shown or spare, is destroyed.
   void DestroyAll();
 
-  [[nodiscard]] bool IsShown() const { return !m_frames.empty(); }
+  [[nodiscard]] bool IsShown() const override { return !m_frames.empty(); }
   [[nodiscard]] std::uint32_t Count() const { return static_cast<std::uint32_t>(m_frames.size()); }
   [[nodiscard]] DocumentView& FrameAt(std::uint32_t index) const;
   [[nodiscard]] const StringSlice& NameAt(std::uint32_t index) const;
@@ -83,17 +84,18 @@ class ViewFrames final : private GroupListener {
   [[nodiscard]] bool MoveFocus(bool forward, bool wrap);
   // The frame takes the keyboard focus.
   void FocusFrame(std::uint32_t index);
-  // The focused frame's path and its focused area.
-  void GetFocusPath(std::vector<std::uint32_t>& path);
-  // Focuses the frame of the path, and its area, when the frames are next
-  // brought in line (or now, when they are shown).
-  void SetPendingPath(const std::vector<std::uint32_t>& path);
+  void GetFocusPath(std::vector<std::uint32_t>& path) override;
+  void SetPendingPath(const std::vector<std::uint32_t>& path) override;
   // The pending path applied; else the focused frame's content keeps the
   // focus. False without frames.
   [[nodiscard]] bool ApplyFocus();
   // The frames' places into a saved place's stream, and back.
-  [[nodiscard]] bool WriteStates(ByteStream& stream);
-  void ReadStates(ByteStream& stream);
+  [[nodiscard]] bool WriteStates(ByteStream& stream) override;
+  void ReadStates(ByteStream& stream) override;
+  // The focus moves between frames (commands 88 and 90); any other
+  // command but back goes to the focused frame.
+  [[nodiscard]] bool DoCommand(std::uint32_t command, std::uint32_t argument, bool& done) override;
+  [[nodiscard]] bool IsCommandEnabled(std::uint32_t command, bool& enabled) override;
 
  private:
   class Leaf;

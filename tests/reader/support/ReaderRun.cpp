@@ -10,6 +10,8 @@
 #include "reader/app/EventCommands.h"
 #include "reader/app/StartRequest.h"
 #include "reader/app/StatePrinter.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/PageContent.h"
 
 namespace nubrio::test {
 
@@ -79,6 +81,16 @@ std::vector<std::string> ReaderRun::TakeStates() {
     }
   }
   return states;
+}
+
+std::int32_t ShownPageNumber(const DocumentView& view) {
+  const PageContent* page = view.GetPageContent();
+  return page != nullptr ? page->GetPageNumber() : -1;
+}
+
+bool ShownPageRange(const DocumentView& view, std::uint32_t& start, std::uint32_t& end) {
+  const PageContent* page = view.GetPageContent();
+  return page != nullptr && page->GetPageRange(start, end);
 }
 
 }  // namespace nubrio::test

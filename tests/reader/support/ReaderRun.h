@@ -4,6 +4,7 @@
 // root, a headless screen, the layout's handlers, a command line and an
 // events script; what it prints is kept.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,10 @@
 #include "platform/backend/HeadlessBackend.h"
 #include "reader/app/Application.h"
 #include "tests/support/TempDeviceRoot.h"
+
+namespace nubrio {
+class DocumentView;
+}
 
 namespace nubrio::test {
 
@@ -43,5 +48,10 @@ class ReaderRun {
   std::function<void(Application&)> m_probe;
   std::optional<Error> m_startError;
 };
+
+// The page a view shows from 1, and its start and end, as its book page
+// content tells them; -1 and false without one.
+[[nodiscard]] std::int32_t ShownPageNumber(const DocumentView& view);
+[[nodiscard]] bool ShownPageRange(const DocumentView& view, std::uint32_t& start, std::uint32_t& end);
 
 }  // namespace nubrio::test

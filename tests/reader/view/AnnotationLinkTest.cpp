@@ -91,8 +91,8 @@ TEST_F(AnnotationLinkTest, ALinkNeedsBothEndsAndJoinsPlacesOfOneBook) {
     ASSERT_TRUE(view.Navigation().GoToPage(3));
     view.Annotations().MarkLinkTarget();
     ASSERT_TRUE(view.Annotations().CompleteLink(true, index));
-    EXPECT_EQ(view.GetCurrentPageNumber(), 1);
-    AnnotationFile& file = *view.GetAnnotationStore();
+    EXPECT_EQ(test::ShownPageNumber(view), 1);
+    AnnotationFile& file = *view.Session().GetAnnotationFile();
     EXPECT_EQ(file.GetBookmarkFlags(index), 32u);
     const std::uint32_t target = file.GetBookmarkWordAt40(index);
     EXPECT_EQ(file.GetBookmarkFlags(target), 0x4000u);
@@ -101,7 +101,7 @@ TEST_F(AnnotationLinkTest, ALinkNeedsBothEndsAndJoinsPlacesOfOneBook) {
     // The link target is refused alone; showing the source goes there.
     EXPECT_FALSE(view.Annotations().DeleteWithLink(target));
     EXPECT_TRUE(view.Annotations().Show(index));
-    EXPECT_EQ(view.GetCurrentPageNumber(), 3);
+    EXPECT_EQ(test::ShownPageNumber(view), 3);
     // Deleting the source takes its target along.
     EXPECT_TRUE(view.Annotations().DeleteWithLink(index));
     BookmarkFields fields;
@@ -131,7 +131,7 @@ TEST_F(AnnotationLinkTest, ALinkIntoAnotherBookNamesItAndLivesInTheSourceBook) {
     EXPECT_EQ(alpha->GetBookmarkFlags(alpha->GetBookmarkWordAt40(index)), 0x4000u);
     // Beta's own file holds none of it.
     BookmarkKey key;
-    EXPECT_EQ(view.GetAnnotationStore()->FindBookmark(0, 0xFFFFFFFF, key), kNone);
+    EXPECT_EQ(view.Session().GetAnnotationFile()->FindBookmark(0, 0xFFFFFFFF, key), kNone);
   });
 }
 
@@ -141,14 +141,14 @@ TEST_F(AnnotationLinkTest, NextAndPreviousWrapRoundTheBook) {
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(view.Navigation().GoToPage(2 + 3 * i));
       std::uint32_t end = 0;
-      ASSERT_TRUE(view.GetPageRange(starts[i], end));
+      ASSERT_TRUE(test::ShownPageRange(view, starts[i], end));
       ASSERT_TRUE(view.Annotations().AddNoteAtSelection(Text(u"mark")));
     }
     ASSERT_TRUE(view.Navigation().GoToPage(3));
     const auto pageStart = [&view] {
       std::uint32_t start = 0;
       std::uint32_t end = 0;
-      (void)view.GetPageRange(start, end);
+      (void)test::ShownPageRange(view, start, end);
       return start;
     };
     EXPECT_TRUE(view.Navigation().GoToNextAnnotation());
@@ -175,7 +175,7 @@ TEST_F(AnnotationLinkTest, ADeclinedDeletionKeepsTheSketchPageOpen) {
     platform::QueueMessageBoxAnswer(platform::BoxAnswer::kOk);
     EXPECT_TRUE(overlay->DeletePage());
     EXPECT_FALSE(overlay->IsActive());
-    EXPECT_EQ(view.GetAnnotationStore()->GetBookmarkFlags(record), 0u);
+    EXPECT_EQ(view.Session().GetAnnotationFile()->GetBookmarkFlags(record), 0u);
     (void)frame;
   });
 }

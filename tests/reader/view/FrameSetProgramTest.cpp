@@ -141,7 +141,8 @@ TEST_F(FrameSetProgramTest, ABlankTargetOpensANewWindow) {
                       windows = core.GetWindows().size();
                       for (DocumentWindow* window : core.GetWindows()) {
                         StringSlice url;
-                        if (window != application.GetDocumentWindow() && window->GetView()->GetDocumentUrl(url)) {
+                        if (window != application.GetDocumentWindow() &&
+                            window->GetView()->Session().GetUrlText(url)) {
                           newWindow = platform::Utf16ToUtf8(url.View());
                         }
                       }

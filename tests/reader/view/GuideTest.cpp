@@ -51,7 +51,7 @@ class GuideTest : public ::testing::Test {
   static bool ShowsFar(ReaderView& view) {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
-    return view.GetPageRange(start, end) && start <= kFar && kFar < end;
+    return test::ShownPageRange(view, start, end) && start <= kFar && kFar < end;
   }
 
   test::ReaderRun run;
@@ -74,7 +74,7 @@ TEST_F(GuideTest, ContentsFallBackToTheStartThenToTheFirstPage) {
   Probe("none.html", [](ReaderView& view) {
     ASSERT_TRUE(view.Navigation().GoToPage(3));
     EXPECT_TRUE(view.Navigation().GoToTableOfContents());
-    EXPECT_EQ(view.GetCurrentPageNumber(), 1);
+    EXPECT_EQ(test::ShownPageNumber(view), 1);
     EXPECT_FALSE(view.Navigation().GoToStart());
   });
 }
@@ -100,18 +100,18 @@ TEST_F(GuideTest, EntryNumbersNameThePlacesInOrder) {
     EXPECT_TRUE(ShowsFar(view));
     ASSERT_TRUE(view.Navigation().GoToPage(1));
     EXPECT_FALSE(view.Navigation().GoToEntryNumber(1));
-    EXPECT_EQ(view.GetCurrentPageNumber(), 1);
+    EXPECT_EQ(test::ShownPageNumber(view), 1);
   });
 }
 
 // Without entries there is none to draw: the page stays.
 TEST_F(GuideTest, ARandomEntryOfNoEntriesLeavesThePage) {
   Probe("empty.pdb", [](ReaderView& view) {
-    const std::int32_t page = view.GetCurrentPageNumber();
+    const std::int32_t page = test::ShownPageNumber(view);
     EXPECT_FALSE(view.Navigation().GoToRandomEntry(nullptr));
     const StringSlice table{std::u16string_view(u"nothing")};
     EXPECT_FALSE(view.Navigation().GoToRandomEntry(&table));
-    EXPECT_EQ(view.GetCurrentPageNumber(), page);
+    EXPECT_EQ(test::ShownPageNumber(view), page);
   });
   Probe("none.html", [](ReaderView& view) { EXPECT_FALSE(view.Navigation().GoToRandomEntry(nullptr)); });
 }

@@ -100,18 +100,18 @@ TEST_F(ReaderViewTest, LinksAreFollowedByTheirKind) {
     EXPECT_TRUE(view.Links().Follow(nullptr, link.Get(), nullptr, nullptr));
     std::uint32_t start = 0;
     std::uint32_t end = 0;
-    ASSERT_TRUE(view.GetPageRange(start, end));
+    ASSERT_TRUE(test::ShownPageRange(view, start, end));
     EXPECT_LE(start, 1000u);
     EXPECT_GT(end, 1000u);
 
     // document.goto_page_relative(-5): one page back.
-    const std::int32_t page = view.GetCurrentPageNumber();
+    const std::int32_t page = test::ShownPageNumber(view);
     link->kind = LinkKind::kPairWithNumber;
     link->values[0] = 23;
     link->values[1] = 51;
     link->number = static_cast<std::uint32_t>(-5);
     EXPECT_TRUE(view.Links().Follow(nullptr, link.Get(), nullptr, nullptr));
-    EXPECT_EQ(view.GetCurrentPageNumber(), page - 1);
+    EXPECT_EQ(test::ShownPageNumber(view), page - 1);
 
     // window.dial('0123'): the shell is asked to run it and runs nothing.
     link->kind = LinkKind::kPairWithText;
@@ -147,8 +147,8 @@ TEST_F(ReaderViewTest, ANamedAnchorIsFoundInTheDocumentsText) {
     ASSERT_TRUE(view.Navigation().GoToAnchor(Text(u"#far")));
     std::uint32_t start = 0;
     std::uint32_t end = 0;
-    ASSERT_TRUE(view.GetPageRange(start, end));
-    EXPECT_GT(view.GetCurrentPageNumber(), 1);
+    ASSERT_TRUE(test::ShownPageRange(view, start, end));
+    EXPECT_GT(test::ShownPageNumber(view), 1);
     EXPECT_LE(start, position);
     EXPECT_GE(end, position);
     EXPECT_FALSE(view.Navigation().GoToAnchor(Text(u"#nowhere")));
@@ -163,24 +163,24 @@ TEST_F(ReaderViewTest, WidgetScriptsRunTheHostCommands) {
     StringSlice result;
     ASSERT_TRUE(
         view.OnWidgetEvent(nullptr, Text(u"document.goto_page(3); x = history.length"), nullptr, &result));
-    EXPECT_EQ(view.GetCurrentPageNumber(), 3);
+    EXPECT_EQ(test::ShownPageNumber(view), 3);
     // The event's last value is its result text.
     StringSlice last;
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"n = 6 * 7; 'page ' + n"), nullptr, &last));
     EXPECT_EQ(last.View(), u"page 42");
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"goto_page_relative(10)"), nullptr, nullptr) == false);
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"document.goto_page_relative(10)"), nullptr, nullptr));
-    EXPECT_EQ(view.GetCurrentPageNumber(), 4);
+    EXPECT_EQ(test::ShownPageNumber(view), 4);
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"document.goto_page_relative(0)"), nullptr, nullptr));
-    EXPECT_EQ(view.GetCurrentPageNumber(), 3);
+    EXPECT_EQ(test::ShownPageNumber(view), 3);
     ASSERT_TRUE(view.OnWidgetEvent(nullptr,
                                    Text(u"if (BUL_HOSPITAL + location.search == '37') document.goto_page(5)"),
                                    nullptr, &result));
-    EXPECT_EQ(view.GetCurrentPageNumber(), 5);
+    EXPECT_EQ(test::ShownPageNumber(view), 5);
     ASSERT_TRUE(view.OnWidgetEvent(nullptr, Text(u"location.hash = '##-pos4000'"), nullptr, nullptr));
     std::uint32_t start = 0;
     std::uint32_t end = 0;
-    ASSERT_TRUE(view.GetPageRange(start, end));
+    ASSERT_TRUE(test::ShownPageRange(view, start, end));
     EXPECT_LE(start, 4000u);
     EXPECT_GT(end, 4000u);
     EXPECT_FALSE(view.OnWidgetEvent(nullptr, Text(u"history.goto_page(2)"), nullptr, nullptr));
@@ -330,15 +330,15 @@ TEST_F(ReaderViewTest, TheFrameCarriesOutActionsByCommandByQueueAndOnTheClipboar
   Probe("long.txt", [](ReaderView& view, ReaderFrame& frame) {
     platform::LRESULT result = 0;
     EXPECT_TRUE(frame.DispatchCommand(ReaderFrame::kFirstActionCommand + 21, 0, result));
-    EXPECT_EQ(view.GetCurrentPageNumber(), 1);
+    EXPECT_EQ(test::ShownPageNumber(view), 1);
     EXPECT_FALSE(frame.DispatchCommand(ReaderFrame::kLastActionCommand + 1, 0, result));
     ASSERT_TRUE(view.Navigation().GoToPage(4));
     frame.QueueAction(67);
     frame.QueueAction(67);
-    EXPECT_EQ(view.GetCurrentPageNumber(), 4);
+    EXPECT_EQ(test::ShownPageNumber(view), 4);
     EXPECT_FALSE(frame.DrainActions(ReaderAction::kDrainMessage + 1));
     EXPECT_TRUE(frame.DrainActions(ReaderAction::kDrainMessage));
-    EXPECT_EQ(view.GetCurrentPageNumber(), 2);
+    EXPECT_EQ(test::ShownPageNumber(view), 2);
     frame.SetRememberedText(Text(u"word"), 9);
     frame.ExecuteAction(49);
     EXPECT_EQ(platform::GetClipboardText(), u"word");
@@ -382,13 +382,13 @@ TEST_F(ReaderViewTest, TargetsNameWindows) {
 TEST_F(ReaderViewTest, AWheelNotchTurnsAPage) {
   platform::HeadlessBackend& backend = run.Backend();
   Probe("long.txt", [&backend](ReaderView& view, ReaderFrame& /*frame*/) {
-    ASSERT_EQ(view.GetCurrentPageNumber(), 1);
+    ASSERT_EQ(test::ShownPageNumber(view), 1);
     backend.Wheel(120, 160, -2 * platform::WHEEL_DELTA);
     (void)backend.RunUntilIdle();
-    EXPECT_EQ(view.GetCurrentPageNumber(), 3);
+    EXPECT_EQ(test::ShownPageNumber(view), 3);
     backend.Wheel(120, 160, platform::WHEEL_DELTA);
     (void)backend.RunUntilIdle();
-    EXPECT_EQ(view.GetCurrentPageNumber(), 2);
+    EXPECT_EQ(test::ShownPageNumber(view), 2);
   });
 }
 
@@ -410,9 +410,9 @@ TEST_F(ReaderViewTest, AnActionQueuedFromAnotherThreadIsPosted) {
   platform::HeadlessBackend& backend = run.Backend();
   Probe("long.txt", [&backend](ReaderView& view, ReaderFrame& frame) {
     std::thread([&frame] { frame.QueueAction(66); }).join();
-    EXPECT_EQ(view.GetCurrentPageNumber(), 1);
+    EXPECT_EQ(test::ShownPageNumber(view), 1);
     (void)backend.RunUntilIdle();
-    EXPECT_EQ(view.GetCurrentPageNumber(), 2);
+    EXPECT_EQ(test::ShownPageNumber(view), 2);
   });
 }
 

@@ -27,7 +27,8 @@ class ReadingTimeTest : public ::testing::Test {
   void Probe(const std::function<void(AnnotationFile&)>& check) {
     ASSERT_EQ(run.Run({(run.Root() / "books" / "alpha.pdb").string()}, "",
                       [&](Application& application) {
-                        AnnotationFile* file = application.GetDocumentWindow()->GetView()->GetAnnotationStore();
+                        AnnotationFile* file =
+                            application.GetDocumentWindow()->GetView()->Session().GetAnnotationFile();
                         ASSERT_NE(file, nullptr);
                         check(*file);
                       }),

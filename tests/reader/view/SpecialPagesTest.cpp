@@ -169,7 +169,7 @@ TEST_F(SpecialPagesTest, RequestsReadTheirArgumentsByPosition) {
     EXPECT_FALSE(relayout);
     std::uint32_t start = 0;
     std::uint32_t end = 0;
-    ASSERT_TRUE(view.GetPageRange(start, end));
+    ASSERT_TRUE(test::ShownPageRange(view, start, end));
     EXPECT_LE(start, 30u);
     EXPECT_LT(30u, end);
     EXPECT_FALSE(view.Contents().ShowRequest(Request(999, {}), false, changed, relayout, false));

@@ -1,6 +1,5 @@
-// The document view's side of the annotations: the selection itself and
-// the text a bookmark takes.
-#include "book/document/Document.h"
+#include "reader/view/PageTextSelection.h"
+
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
 #include "reader/frame/ReaderFrame.h"
@@ -17,12 +16,16 @@ constexpr std::size_t kPlaceTextLimit = 40;
 
 }  // namespace
 
-bool DocumentView::GetSelection(std::uint32_t& start, std::uint32_t& end, std::u16string& text) {
+Paginator* PageTextSelection::PagePaginator() const {
+  PageContent* page = m_view.GetPageContent();
+  return page != nullptr ? page->GetPagePaginator() : nullptr;
+}
+
+bool PageTextSelection::Get(std::uint32_t& start, std::uint32_t& end, std::u16string& text) {
   start = end = 0;
   text.clear();
-  Paginator* paginator = m_pageContent != nullptr && m_content == m_pageContent.get()
-                             ? m_pageContent->GetPagePaginator()
-                             : nullptr;
+  const PageContent* page = m_view.GetPageContent();
+  Paginator* paginator = page != nullptr && m_view.GetCurrentContent() == page ? PagePaginator() : nullptr;
   if (paginator == nullptr) {
     return false;
   }
@@ -37,35 +40,35 @@ bool DocumentView::GetSelection(std::uint32_t& start, std::uint32_t& end, std::u
   return copied;
 }
 
-bool DocumentView::GetSelectedText(std::u16string& text) {
+bool PageTextSelection::GetText(std::u16string& text) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  return GetSelection(start, end, text) && !text.empty();
+  return Get(start, end, text) && !text.empty();
 }
 
-void DocumentView::SelectRange(std::uint32_t start, std::uint32_t /*end*/) {
-  // The page that holds the range is shown; the paginator selects by the
-  // pen and the keys only.
+void PageTextSelection::ShowRange(std::uint32_t start, std::uint32_t /*end*/) {
   std::uint32_t pageStart = 0;
   std::uint32_t pageEnd = 0;
-  if (GetPageRange(pageStart, pageEnd) && (start < pageStart || start >= pageEnd)) {
-    (void)GoToPosition(start);
+  const PageContent* page = m_view.GetPageContent();
+  if (page != nullptr && page->GetPageRange(pageStart, pageEnd) && (start < pageStart || start >= pageEnd)) {
+    (void)m_view.GoToPosition(start);
   }
 }
 
-void DocumentView::ClearSelectionAndRepaint() {
-  if (Paginator* paginator = m_pageContent != nullptr ? m_pageContent->GetPagePaginator() : nullptr) {
+void PageTextSelection::ClearAndRepaint() {
+  if (Paginator* paginator = PagePaginator()) {
     paginator->Selection().ClearSelection(false);
   }
-  Invalidate(false);
+  m_view.Invalidate(false);
 }
 
-bool DocumentView::GetDocumentText(std::u16string& text) {
+bool PageTextSelection::GetPageStartText(std::u16string& text) {
   text.clear();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  ItemSource* source = m_pageContent != nullptr ? m_pageContent->GetItemSource() : nullptr;
-  if (source == nullptr || !GetPageRange(start, end)) {
+  PageContent* page = m_view.GetPageContent();
+  ItemSource* source = page != nullptr ? page->GetItemSource() : nullptr;
+  if (source == nullptr || !page->GetPageRange(start, end)) {
     return false;
   }
   // The page's source is read past its page and put back where it was.
@@ -97,19 +100,20 @@ bool DocumentView::GetDocumentText(std::u16string& text) {
   return !text.empty();
 }
 
-void DocumentView::OnPenSelection(const Point& point) {
+void PageTextSelection::OnPenSelection(const Point& point) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  if (m_frame == nullptr || !GetSelection(start, end, text)) {
+  ReaderFrame* frame = m_view.GetReaderFrame();
+  if (frame == nullptr || !Get(start, end, text)) {
     return;
   }
   std::uint16_t language = 0;
-  if (Paginator* paginator = m_pageContent->GetPagePaginator()) {
+  if (Paginator* paginator = PagePaginator()) {
     std::u16string ignored;
     (void)paginator->Selection().CopySelectionText(ignored, language, false);
   }
-  m_frame->OnSelection(start, end, StringSlice(std::u16string_view(text)), language, &point);
+  frame->OnSelection(start, end, StringSlice(std::u16string_view(text)), language, &point);
 }
 
 }  // namespace nubrio

@@ -1,0 +1,47 @@
+#pragma once
+
+// PageTextSelection: the text selected on the book page a document view
+// shows, as the reader's commands read and change it: the selected range
+// and its text, a range brought into view, the selection cleared, the
+// words a bookmark takes when nothing is selected, and a pen selection
+// handed to the controller. The page's paginator holds the selection
+// itself; this works through the view's public surface.
+
+#include <cstdint>
+#include <string>
+
+namespace nubrio {
+
+class DocumentView;
+class Paginator;
+struct Point;
+
+class PageTextSelection {
+ public:
+  explicit PageTextSelection(DocumentView& view) : m_view(view) {}
+  PageTextSelection(const PageTextSelection&) = delete;
+  PageTextSelection& operator=(const PageTextSelection&) = delete;
+
+  // False without the book page shown; an empty range and text when
+  // nothing is selected.
+  [[nodiscard]] bool Get(std::uint32_t& start, std::uint32_t& end, std::u16string& text);
+  // The selected text; false when nothing is selected.
+  [[nodiscard]] bool GetText(std::u16string& text);
+  // Shows the page that holds the range; the paginator selects by the pen
+  // and the keys only.
+  void ShowRange(std::uint32_t start, std::uint32_t end);
+  void ClearAndRepaint();
+  // A few words of the document from the current page's start.
+  [[nodiscard]] bool GetPageStartText(std::u16string& text);
+  // The page view's pen selection is done: the controller offers what can
+  // be done with it.
+  void OnPenSelection(const Point& point);
+
+ private:
+  // The paginator of the page content; null without one.
+  [[nodiscard]] Paginator* PagePaginator() const;
+
+  DocumentView& m_view;
+};
+
+}  // namespace nubrio
