@@ -15,7 +15,7 @@
 // which reads them through a FlowStyleSite), the page builder (PageBuilder,
 // which lays a page out into a slot as a PageBuildSite), the records of the
 // pages it knows (PageList), the page numbers and estimates (PageNumbers),
-// the text's key and side file (DocumentIdentity), the painting
+// the text's key, side file and settings flag (DocumentIdentity), the painting
 // (PagePresenter), the selection (PageSelector), the click areas and their
 // focus (PageLinks) and the clipped tables (ClippedTables).
 
@@ -103,8 +103,8 @@ class Paginator : public FlowStyleSite,
   void DetachReader();
   [[nodiscard]] ItemSource* GetReader() const override { return m_source; }
   void SetListener(PageListener* listener) { m_listener = listener != nullptr ? listener : &m_defaultListener; }
-  // Which text the pages are of: its key and its side file
-  // (DocumentIdentity.h).
+  // Which text the pages are of: its key, its side file and the settings
+  // flag its kind answers (DocumentIdentity.h).
   [[nodiscard]] DocumentIdentity& Identity() { return m_identity; }
   // Where text is measured and pages are painted (neither owned).
   void SetMeasurer(TextMeasurer* measurer) {
@@ -129,10 +129,6 @@ class Paginator : public FlowStyleSite,
   // Settings and geometry.
   void SetDisplaySettings(const DisplaySettings& settings);
   [[nodiscard]] const DisplaySettings& GetDisplaySettings() const override { return m_settings; }
-  // Asked by SetDisplaySettings, whose settings it sees; the answer is kept
-  // with them. A formatter of a kind of document answers for it.
-  [[nodiscard]] virtual bool QuerySettingsFlag(const DisplaySettings& /*settings*/) { return true; }
-  [[nodiscard]] bool GetSettingsFlag() const { return m_settingsFlag; }
   // The document key, then the body start, then columns; pages are laid
   // out afresh. False when the document cannot be read.
   [[nodiscard]] bool ApplyLayout();
@@ -295,7 +291,6 @@ class Paginator : public FlowStyleSite,
   PageListener* m_listener;
   PageListener m_defaultListener;
 
-  bool m_settingsFlag = true;
   // The page rectangle, its margins and columns.
   PageGeometry m_geometry{m_settings};
 

@@ -128,11 +128,11 @@ TEST(Paginator, TheDocumentKeyComesFromTheText) {
   EXPECT_NE(key, other.GetPaginator().Identity().GetDocumentKey());
   EXPECT_LT(key, 0xFFFFFFFEu);
   // A document that answers "no key" takes its text's.
-  class Keyless final : public DocumentKeySource {
+  class Keyless final : public DocumentKind {
     std::uint32_t ComputeDocumentKey() override { return kNoPage; }
   } keylessKey;
   Paginator keyless;
-  keyless.Identity().SetKeySource(&keylessKey);
+  keyless.Identity().SetKind(&keylessKey);
   keyless.AttachReader(&first.Reader());
   ASSERT_TRUE(keyless.ApplyLayout());
   EXPECT_EQ(keyless.Identity().GetDocumentKey(), key);
