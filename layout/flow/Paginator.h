@@ -8,7 +8,9 @@
 //
 // Its own work lives in files of its own: the settings and queries here
 // (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
-// (PaginatorMoves.cpp) and the page state record (PaginatorState.cpp).
+// (PaginatorMoves.cpp) and the page state record (PaginatorState.cpp). What
+// a laid-out page answers of its own flow the page's slot answers
+// (PageSlot.h).
 // Everything else is a part it owns, which callers reach through an
 // accessor: the page rectangle, margins and columns (PageGeometry), the text
 // styles on the surface (SurfaceStyles), the flow builder (FlowBuilder,
@@ -163,14 +165,9 @@ class Paginator : public FlowStyleSite,
   // Shows a page on which the position stands away from the top and the
   // bottom (PagePlacement.cpp).
   [[nodiscard]] bool PlacePositionOnPage(std::uint32_t position);
-  // Where the position lies on a laid-out page, in 256ths of the page's
-  // height: 255 at or past its end, 128 when no line holds it.
-  [[nodiscard]] std::uint32_t GetPositionFraction(const PageSlot& slot, std::uint32_t position) const;
-  [[nodiscard]] static bool FlowEndsWithBreak(const PageSlot& slot);
-  // Measures a laid-out page's runs and spaces again in the current fonts.
-  void RemeasureFlow(PageSlot& slot);
   // Calls back with every inline object of the current page; stops when the
-  // callback answers false, the page changes or the paginator dies.
+  // callback answers false, the page changes or the paginator dies (which
+  // only the paginator sees, so this walk is its own and not the slot's).
   using InlineObjectCallback = bool (*)(Paginator& paginator, InlineDrawable& object, void* context);
   bool ForEachInlineObject(InlineObjectCallback callback, void* context);
 
@@ -199,7 +196,6 @@ class Paginator : public FlowStyleSite,
   void ShowCurrentPage();
   [[nodiscard]] bool ReleaseSlotsExcept(std::uint32_t start);
   [[nodiscard]] bool DiscardPagesExcept(std::uint32_t start, bool& currentKept);
-  [[nodiscard]] bool CurrentPageEndsWithBreak();
   // Levels with bit 0 or 1 empty the slots and forget pages but the
   // current; every level forgets the page count.
   void Invalidate(std::uint32_t level);

@@ -193,7 +193,7 @@ TEST(Paginator, APlacedPositionShowsAwayFromTheEdges) {
     ASSERT_NE(slot, nullptr);
     EXPECT_LE(slot->start, position);
     EXPECT_GT(slot->end, position);
-    const std::uint32_t fraction = paginator.GetPositionFraction(*slot, position);
+    const std::uint32_t fraction = slot->GetPositionFraction(position, paginator.Geometry().GetPageRect());
     EXPECT_GE(fraction, 19u) << position;
     EXPECT_LT(fraction, 237u) << position;
   }
