@@ -13,7 +13,7 @@ constexpr std::uint32_t kNoKeyButOne = 0xFFFFFFFE;
 
 bool BookFormatter::QuerySettingsFlag(const DisplaySettings& settings) {
   if (m_book == nullptr) {
-    return Paginator::QuerySettingsFlag(settings);
+    return DocumentKind::QuerySettingsFlag(settings);
   }
   const BookHeader& header = m_book->GetHeader();
   if (header.version == 1) {

@@ -1,10 +1,10 @@
 #pragma once
 
-// The paginator of a book. It lays out pages as the paginator does and
-// answers two questions from the book's header: the settings flag, and the
-// key that ties saved places and annotations to the book (its unique id,
-// so that they follow the book wherever its file goes and whatever its
-// text's first pages hold).
+// The paginator of a book. It lays out pages as the paginator does and, as
+// the book's DocumentKind, answers two questions from the book's header:
+// the settings flag, and the key that ties saved places and annotations to
+// the book (its unique id, so that they follow the book wherever its file
+// goes and whatever its text's first pages hold).
 
 #include <cstdint>
 
@@ -15,13 +15,13 @@ namespace nubrio {
 
 class BookReader;
 
-class BookFormatter : public Paginator, public DocumentKeySource {
+class BookFormatter : public Paginator, public DocumentKind {
  public:
-  BookFormatter() { Identity().SetKeySource(this); }
+  BookFormatter() { Identity().SetKind(this); }
   ~BookFormatter() override = default;
 
   // The book it lays out (not owned; may be null, and then it answers as
-  // the paginator does).
+  // a document of no kind of its own does).
   void SetBook(BookReader* book) { m_book = book; }
   [[nodiscard]] BookReader* GetBook() const { return m_book; }
 

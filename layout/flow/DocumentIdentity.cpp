@@ -19,7 +19,7 @@ void DocumentIdentity::SetAnnotationFile(AnnotationFile* file) {
 }
 
 void DocumentIdentity::ComputeKey() {
-  m_documentKey = m_keySource != nullptr ? m_keySource->ComputeDocumentKey() : KeyFromText();
+  m_documentKey = m_kind != nullptr ? m_kind->ComputeDocumentKey() : KeyFromText();
   if (m_documentKey >= kNoKeyLimit) {
     m_documentKey = KeyFromText();
   }
@@ -50,6 +50,10 @@ std::uint32_t DocumentIdentity::KeyFromText() {
   TextStream* stream = m_source != nullptr ? m_source->GetSource() : nullptr;
   const std::uint32_t parameter = m_source != nullptr ? m_source->GetSourceParameter() : 0;
   return nubrio::ComputeDocumentKey(kNoDocumentKey, stream, parameter);
+}
+
+void DocumentIdentity::TakeSettingsFlag(const DisplaySettings& settings) {
+  m_settingsFlag = m_kind != nullptr ? m_kind->QuerySettingsFlag(settings) : true;
 }
 
 }  // namespace nubrio

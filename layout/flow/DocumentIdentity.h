@@ -1,10 +1,11 @@
 #pragma once
 
 // Which text the pages are of: the key that ties saved page states and the
-// side file's annotations to it, and the side file itself. A kind of
-// document with a key of its own (a book's unique id) answers it through a
-// DocumentKeySource; any other document, or one whose source answers "no
-// key", takes the key of its text.
+// side file's annotations to it, the side file itself, and the settings
+// flag its kind of document answers. A kind of document with answers of its
+// own (a book's unique id, its header's flag) gives them as a DocumentKind;
+// any other document, or one whose kind answers "no key", takes the key of
+// its text.
 
 #include <cstdint>
 
@@ -15,13 +16,17 @@ namespace nubrio {
 class AnnotationFile;
 class Document;
 class ItemSource;
+struct DisplaySettings;
 
-// The key a kind of document has of its own.
-class DocumentKeySource {
+// What a kind of document answers of itself.
+class DocumentKind {
  public:
-  virtual ~DocumentKeySource() = default;
-  // kNoDocumentKey (or kNoDocumentKey - 1) when the document has none.
+  virtual ~DocumentKind() = default;
+  // Its own key: kNoDocumentKey (or kNoDocumentKey - 1) when it has none.
   [[nodiscard]] virtual std::uint32_t ComputeDocumentKey() = 0;
+  // Asked whenever the display settings are set; the answer is kept with
+  // them.
+  [[nodiscard]] virtual bool QuerySettingsFlag(const DisplaySettings& /*settings*/) { return true; }
 };
 
 class DocumentIdentity {
@@ -32,8 +37,9 @@ class DocumentIdentity {
 
   // Where the text is read (not owned; may be null).
   void SetSource(ItemSource* source) { m_source = source; }
-  // The document's own key (not owned; null: the text's key).
-  void SetKeySource(DocumentKeySource* keySource) { m_keySource = keySource; }
+  // The document's kind (not owned; null: the text's key and a flag
+  // that is set).
+  void SetKind(DocumentKind* kind) { m_kind = kind; }
   // The document the pages are of (not owned); it learns when its side
   // file is reset.
   void SetDocument(Document* document) { m_document = document; }
@@ -51,14 +57,19 @@ class DocumentIdentity {
   [[nodiscard]] BookIdentity GetIdentity();
   [[nodiscard]] std::uint32_t KeyFromText();
 
+  // Asks the kind for its settings flag under these settings and keeps it.
+  void TakeSettingsFlag(const DisplaySettings& settings);
+  [[nodiscard]] bool GetSettingsFlag() const { return m_settingsFlag; }
+
  private:
   void AttachAnnotationIdentity();
 
   ItemSource* m_source = nullptr;
-  DocumentKeySource* m_keySource = nullptr;
+  DocumentKind* m_kind = nullptr;
   Document* m_document = nullptr;
   AnnotationFile* m_annotations = nullptr;
   std::uint32_t m_documentKey = kNoDocumentKey;
+  bool m_settingsFlag = true;
 };
 
 }  // namespace nubrio

@@ -1,6 +1,6 @@
 // Placing a source position on a page: a page start is chosen so that the
 // position shows inside the page, away from its top and bottom; and the
-// small questions asked of laid-out pages on the way.
+// inline objects of the current page.
 #include <algorithm>
 
 #include "gui/image/InlineDrawable.h"
@@ -11,9 +11,8 @@
 namespace nubrio {
 namespace {
 
-constexpr std::uint32_t kFractionScale = 256;
-constexpr std::uint32_t kAtEnd = 255;
-constexpr std::uint32_t kNotHeld = 128;
+constexpr std::uint32_t kFractionScale = PageSlot::kFractionScale;
+constexpr std::uint32_t kAtEnd = PageSlot::kFractionAtEnd;
 // The margin in 256ths of the page: the font size times this over the
 // page's height, 128 at most.
 constexpr std::uint32_t kMarginFactor = 384;
@@ -21,40 +20,6 @@ constexpr std::uint32_t kMarginFactor = 384;
 constexpr int kPlacementTries = 6;
 
 }  // namespace
-
-std::uint32_t Paginator::GetPositionFraction(const PageSlot& slot, std::uint32_t position) const {
-  if (position >= slot.end) {
-    return kAtEnd;
-  }
-  const std::int32_t height = std::max(1, m_geometry.GetPageRect().height);
-  FlowCursor at;
-  at.Init(slot.flow, true);
-  const LineRecord* holding = nullptr;
-  for (; !at.AtEnd(); at.Advance()) {
-    if (at.Kind() == FlowKind::kLine) {
-      const auto* line = static_cast<const LineRecord*>(slot.flow.RecordAt(FlowKind::kLine, at.records[3]));
-      if (at.Position() > position && holding != nullptr) {
-        break;
-      }
-      holding = line;
-    }
-  }
-  if (holding == nullptr) {
-    return kNotHeld;
-  }
-  const std::int64_t top = std::max(0, holding->y - m_geometry.GetPageRect().y);
-  return static_cast<std::uint32_t>(std::min<std::int64_t>(kAtEnd, top * kFractionScale / height));
-}
-
-bool Paginator::FlowEndsWithBreak(const PageSlot& slot) {
-  const std::uint32_t count = slot.flow.ItemCount();
-  if (count == 0 || slot.flow.ItemAt(count - 1).kind != static_cast<std::uint32_t>(FlowKind::kBreak)) {
-    return false;
-  }
-  const auto* record = static_cast<const BreakRecord*>(
-      slot.flow.RecordAt(FlowKind::kBreak, slot.flow.RecordCount(FlowKind::kBreak) - 1));
-  return record->subtype == BreakSubtype::kRegion;
-}
 
 // From the page that holds the position in the run of pages, the start is
 // moved a quarter page earlier while the position stands too high, later
@@ -80,7 +45,7 @@ bool Paginator::PlacePositionOnPage(std::uint32_t position) {
   if (slot == nullptr) {
     return false;
   }
-  std::uint32_t fraction = GetPositionFraction(*slot, position);
+  std::uint32_t fraction = slot->GetPositionFraction(position, m_geometry.GetPageRect());
   std::uint32_t bestDistance = fraction > 128 ? fraction - 128 : 128 - fraction;
   const std::uint32_t step = std::max<std::uint32_t>(1, m_numbers.CharactersPerPage() / 4);
   std::uint32_t start = best.start;
@@ -105,7 +70,7 @@ bool Paginator::PlacePositionOnPage(std::uint32_t position) {
     if (slot == nullptr) {
       return false;
     }
-    fraction = GetPositionFraction(*slot, position);
+    fraction = slot->GetPositionFraction(position, m_geometry.GetPageRect());
     const std::uint32_t distance = fraction > 128 ? fraction - 128 : 128 - fraction;
     if (fraction != kAtEnd && distance < bestDistance) {
       bestDistance = distance;
@@ -125,40 +90,6 @@ bool Paginator::PlacePositionOnPage(std::uint32_t position) {
   HideCurrentPage();
   ShowRecord(*stored);
   return true;
-}
-
-void Paginator::RemeasureFlow(PageSlot& slot) {
-  if (m_measurer == nullptr) {
-    return;
-  }
-  TextStyle style = slot.baseText;
-  m_styles.SelectStyleFont(style);
-  std::int32_t space = m_measurer->MeasureText(u" ");
-  FlowCursor at;
-  at.Init(slot.flow, true);
-  for (; !at.AtEnd(); at.Advance()) {
-    switch (at.Kind()) {
-      case FlowKind::kTextStyle:
-        style = slot.flow.GetStyleChange(at.records[8]);
-        m_styles.SelectStyleFont(style);
-        space = m_measurer->MeasureText(u" ");
-        break;
-      case FlowKind::kTextRun: {
-        TextRunRecord& run = slot.flow.TextRunAt(at.records[7]);
-        run.width = m_measurer->MeasureText(run.text.View());
-        break;
-      }
-      case FlowKind::kBreak: {
-        auto* record = static_cast<BreakRecord*>(slot.flow.MutableRecordAt(FlowKind::kBreak, at.records[2]));
-        if (record->subtype == BreakSubtype::kSpace && record->value != 0) {
-          record->value = static_cast<std::uint8_t>(std::clamp(space, 0, 255));
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
 }
 
 bool Paginator::ForEachInlineObject(InlineObjectCallback callback, void* context) {

@@ -20,6 +20,8 @@
 
 namespace nubrio {
 
+class SurfaceStyles;
+
 enum class SlotDisplay : std::uint8_t { kLaidOut = 0, kShown = 1, kHidden = 2 };
 
 // A table the page clips, seen through a window and scrolled there: the
@@ -79,6 +81,21 @@ class PageSlot {
   // Shows no page any more; the flow keeps its pages for the next one.
   void Empty();
   [[nodiscard]] bool Shows(std::uint32_t pageStart) const { return used && start == pageStart; }
+
+  // Where a position lies on the laid-out page, in 256ths of the page
+  // rectangle's height: 255 at or past its end, 128 when no line holds it.
+  static constexpr std::uint32_t kFractionScale = 256;
+  static constexpr std::uint32_t kFractionAtEnd = 255;
+  static constexpr std::uint32_t kFractionNotHeld = 128;
+  [[nodiscard]] std::uint32_t GetPositionFraction(std::uint32_t position, const Rect& pageRect) const;
+  // Whether the flow's last item is a soft region break.
+  [[nodiscard]] bool FlowEndsWithBreak() const;
+  // Whether the last break before the end that is no space is a soft region
+  // break with no text or inline object after it.
+  [[nodiscard]] bool ContentEndsWithBreak() const;
+  // Measures the runs and spaces again in the styles' current fonts
+  // (nothing without a measurer).
+  void RemeasureFlow(SurfaceStyles& styles);
 
   bool used = false;
   std::uint32_t start = 0;

@@ -52,7 +52,7 @@ std::uint32_t Paginator::GetSourceLength() const {
 }
 
 void Paginator::SetDisplaySettings(const DisplaySettings& settings) {
-  m_settingsFlag = QuerySettingsFlag(settings);
+  m_identity.TakeSettingsFlag(settings);
   m_settings = settings;
   for (RgbColor& color : m_settings.colors) {
     color.SetNone();

@@ -8,14 +8,16 @@
 //
 // Its own work lives in files of its own: the settings and queries here
 // (Paginator.cpp), the pages and slots (PaginatorPages.cpp), the moves
-// (PaginatorMoves.cpp) and the page state record (PaginatorState.cpp).
+// (PaginatorMoves.cpp) and the page state record (PaginatorState.cpp). What
+// a laid-out page answers of its own flow the page's slot answers
+// (PageSlot.h).
 // Everything else is a part it owns, which callers reach through an
 // accessor: the page rectangle, margins and columns (PageGeometry), the text
 // styles on the surface (SurfaceStyles), the flow builder (FlowBuilder,
 // which reads them through a FlowStyleSite), the page builder (PageBuilder,
 // which lays a page out into a slot as a PageBuildSite), the records of the
 // pages it knows (PageList), the page numbers and estimates (PageNumbers),
-// the text's key and side file (DocumentIdentity), the painting
+// the text's key, side file and settings flag (DocumentIdentity), the painting
 // (PagePresenter), the selection (PageSelector), the click areas and their
 // focus (PageLinks) and the clipped tables (ClippedTables).
 
@@ -103,8 +105,8 @@ class Paginator : public FlowStyleSite,
   void DetachReader();
   [[nodiscard]] ItemSource* GetReader() const override { return m_source; }
   void SetListener(PageListener* listener) { m_listener = listener != nullptr ? listener : &m_defaultListener; }
-  // Which text the pages are of: its key and its side file
-  // (DocumentIdentity.h).
+  // Which text the pages are of: its key, its side file and the settings
+  // flag its kind answers (DocumentIdentity.h).
   [[nodiscard]] DocumentIdentity& Identity() { return m_identity; }
   // Where text is measured and pages are painted (neither owned).
   void SetMeasurer(TextMeasurer* measurer) {
@@ -129,10 +131,6 @@ class Paginator : public FlowStyleSite,
   // Settings and geometry.
   void SetDisplaySettings(const DisplaySettings& settings);
   [[nodiscard]] const DisplaySettings& GetDisplaySettings() const override { return m_settings; }
-  // Asked by SetDisplaySettings, whose settings it sees; the answer is kept
-  // with them. A formatter of a kind of document answers for it.
-  [[nodiscard]] virtual bool QuerySettingsFlag(const DisplaySettings& /*settings*/) { return true; }
-  [[nodiscard]] bool GetSettingsFlag() const { return m_settingsFlag; }
   // The document key, then the body start, then columns; pages are laid
   // out afresh. False when the document cannot be read.
   [[nodiscard]] bool ApplyLayout();
@@ -167,14 +165,9 @@ class Paginator : public FlowStyleSite,
   // Shows a page on which the position stands away from the top and the
   // bottom (PagePlacement.cpp).
   [[nodiscard]] bool PlacePositionOnPage(std::uint32_t position);
-  // Where the position lies on a laid-out page, in 256ths of the page's
-  // height: 255 at or past its end, 128 when no line holds it.
-  [[nodiscard]] std::uint32_t GetPositionFraction(const PageSlot& slot, std::uint32_t position) const;
-  [[nodiscard]] static bool FlowEndsWithBreak(const PageSlot& slot);
-  // Measures a laid-out page's runs and spaces again in the current fonts.
-  void RemeasureFlow(PageSlot& slot);
   // Calls back with every inline object of the current page; stops when the
-  // callback answers false, the page changes or the paginator dies.
+  // callback answers false, the page changes or the paginator dies (which
+  // only the paginator sees, so this walk is its own and not the slot's).
   using InlineObjectCallback = bool (*)(Paginator& paginator, InlineDrawable& object, void* context);
   bool ForEachInlineObject(InlineObjectCallback callback, void* context);
 
@@ -203,7 +196,6 @@ class Paginator : public FlowStyleSite,
   void ShowCurrentPage();
   [[nodiscard]] bool ReleaseSlotsExcept(std::uint32_t start);
   [[nodiscard]] bool DiscardPagesExcept(std::uint32_t start, bool& currentKept);
-  [[nodiscard]] bool CurrentPageEndsWithBreak();
   // Levels with bit 0 or 1 empty the slots and forget pages but the
   // current; every level forgets the page count.
   void Invalidate(std::uint32_t level);
@@ -295,7 +287,6 @@ class Paginator : public FlowStyleSite,
   PageListener* m_listener;
   PageListener m_defaultListener;
 
-  bool m_settingsFlag = true;
   // The page rectangle, its margins and columns.
   PageGeometry m_geometry{m_settings};
 

@@ -185,29 +185,6 @@ bool Paginator::DiscardPagesExcept(std::uint32_t start, bool& currentKept) {
   return discarded;
 }
 
-bool Paginator::CurrentPageEndsWithBreak() {
-  const PageSlot* slot = GetCurrentSlot();
-  if (slot == nullptr || slot->flow.ItemCount() == 0) {
-    return false;
-  }
-  FlowCursor at;
-  at.Init(slot->flow, true);
-  bool endsWithBreak = false;
-  for (; !at.AtEnd(); at.Advance()) {
-    const FlowKind kind = at.Kind();
-    if (kind == FlowKind::kBreak) {
-      const auto* record = static_cast<const BreakRecord*>(slot->flow.RecordAt(kind, at.records[2]));
-      if (record->subtype == BreakSubtype::kSpace) {
-        continue;
-      }
-      endsWithBreak = record->subtype == BreakSubtype::kRegion;
-    } else if (kind == FlowKind::kTextRun || kind == FlowKind::kInlineObject) {
-      endsWithBreak = false;
-    }
-  }
-  return endsWithBreak;
-}
-
 PageSlot* Paginator::FindSlot(std::uint32_t start) {
   for (PageSlot& slot : m_slots) {
     if (slot.Shows(start)) {

@@ -4,6 +4,7 @@
 
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
+#include "layout/flow/PageSlot.h"
 #include "layout/markup/ClickArea.h"
 #include "layout/view/PageViewOwner.h"
 
@@ -19,6 +20,12 @@ constexpr std::uint32_t kRefreshBroadcast = 2;
 constexpr std::uint32_t kModePlain = 0;
 constexpr std::uint32_t kModeLinkFocused = 1;
 constexpr std::uint32_t kModeSelecting = 2;
+
+// Whether the page shown ends with a region break, as its slot answers.
+bool CurrentPageEndsWithBreak(Paginator* paginator) {
+  const PageSlot* slot = paginator != nullptr ? paginator->GetCurrentSlot() : nullptr;
+  return slot != nullptr && slot->ContentEndsWithBreak();
+}
 
 bool IsRefusedForKind(std::uint32_t command, std::uint32_t kind) {
   if (kind != 1 && kind != 3 && kind != 4) {
@@ -132,7 +139,7 @@ bool PageView::FocusNextArea(std::uint32_t action) {
   if (next == PageDocumentSource::kNoArea || focused == PageDocumentSource::kNoArea) {
     Paginator* paginator = m_source.GetPaginator();
     m_links.NavigateLinks(action, focused == PageDocumentSource::kNoArea,
-                          paginator != nullptr && paginator->CurrentPageEndsWithBreak());
+                          CurrentPageEndsWithBreak(paginator));
     return true;
   }
   m_source.FocusArea(next);
@@ -171,7 +178,7 @@ bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
       if (!stepwise) {
         return Turn(2);
       }
-      return paginator != nullptr && paginator->CurrentPageEndsWithBreak() ? Turn(2, kStoreNextStep) : Turn(1);
+      return CurrentPageEndsWithBreak(paginator) ? Turn(2, kStoreNextStep) : Turn(1);
     case PageAction::kPageUp:
       return Turn(stepwise ? -1 : -2);
     case PageAction::kForwardThree:

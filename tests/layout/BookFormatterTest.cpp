@@ -83,7 +83,7 @@ TEST(BookFormatter, AnswersFromTheBooksHeader) {
     formatter.SetBook(&book);
     EXPECT_EQ(formatter.QuerySettingsFlag(DisplaySettings()), c.flag);
     formatter.SetDisplaySettings(DisplaySettings());
-    EXPECT_EQ(formatter.GetSettingsFlag(), c.flag);
+    EXPECT_EQ(formatter.Identity().GetSettingsFlag(), c.flag);
 
     MarkupReader source(true);
     source.SetSource(&book, 0);
@@ -101,7 +101,7 @@ TEST(BookFormatter, WithoutABookAnswersAsThePaginator) {
   BookFormatter formatter;
   EXPECT_TRUE(formatter.QuerySettingsFlag(DisplaySettings()));
   formatter.SetDisplaySettings(DisplaySettings());
-  EXPECT_TRUE(formatter.GetSettingsFlag());
+  EXPECT_TRUE(formatter.Identity().GetSettingsFlag());
 }
 
 using PageSpans = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -154,7 +154,7 @@ TEST(BookFormatter, PagesAWrittenBookAsThePaginator) {
   ASSERT_NE(formatter, nullptr);
   EXPECT_EQ(formatter->GetBook(), document->GetReader());
   formatter->SetDisplaySettings(DisplaySettings());
-  EXPECT_FALSE(formatter->GetSettingsFlag());
+  EXPECT_FALSE(formatter->Identity().GetSettingsFlag());
   const PageSpans formatted = TurnThrough(*formatter);
   EXPECT_EQ(formatter->Identity().GetDocumentKey(), 77u);
 

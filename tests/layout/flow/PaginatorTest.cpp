@@ -128,11 +128,11 @@ TEST(Paginator, TheDocumentKeyComesFromTheText) {
   EXPECT_NE(key, other.GetPaginator().Identity().GetDocumentKey());
   EXPECT_LT(key, 0xFFFFFFFEu);
   // A document that answers "no key" takes its text's.
-  class Keyless final : public DocumentKeySource {
+  class Keyless final : public DocumentKind {
     std::uint32_t ComputeDocumentKey() override { return kNoPage; }
   } keylessKey;
   Paginator keyless;
-  keyless.Identity().SetKeySource(&keylessKey);
+  keyless.Identity().SetKind(&keylessKey);
   keyless.AttachReader(&first.Reader());
   ASSERT_TRUE(keyless.ApplyLayout());
   EXPECT_EQ(keyless.Identity().GetDocumentKey(), key);
@@ -193,7 +193,7 @@ TEST(Paginator, APlacedPositionShowsAwayFromTheEdges) {
     ASSERT_NE(slot, nullptr);
     EXPECT_LE(slot->start, position);
     EXPECT_GT(slot->end, position);
-    const std::uint32_t fraction = paginator.GetPositionFraction(*slot, position);
+    const std::uint32_t fraction = slot->GetPositionFraction(position, paginator.Geometry().GetPageRect());
     EXPECT_GE(fraction, 19u) << position;
     EXPECT_LT(fraction, 237u) << position;
   }
