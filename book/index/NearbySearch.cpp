@@ -140,8 +140,9 @@ int32_t NearbySearch::Move(IndexPosition& position, int32_t delta) {
 
 bool NearbySearch::Find(std::span<const uint8_t> key, IndexPosition& position) {
   m_view = nullptr;
-  if (m_run.Expected() && m_run.Covers(key) && m_run.CountCoveredKey()) ReadRun();
-  if (!m_run.Held() || !m_run.Covers(key)) return Search(key, position);
+  const bool covered = m_run.Covers(key);
+  if (covered && m_run.Expected() && m_run.CountCoveredKey()) ReadRun();
+  if (!covered || !m_run.Held()) return Search(key, position);
   const bool found = m_run.Find(key, position);
   if (!position.IsSentinel()) m_last = position;
   return found;
