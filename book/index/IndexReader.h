@@ -197,7 +197,7 @@ class IndexReader {
   // Data records kept loaded, the one used longest ago given back first:
   // the forms of a word searched one after another alternate between
   // neighbouring records. A fixed few, so memory stays bounded.
-  static constexpr size_t kLoadedRecords = 4;
+  static constexpr size_t kLoadedRecords = 8;
   std::array<LoadedRecord, kLoadedRecords> m_loaded;
   LoadedRecord* m_current = nullptr;  // the record loaded or used last
   uint64_t m_uses = 0;
