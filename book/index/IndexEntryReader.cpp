@@ -118,7 +118,9 @@ uint32_t IndexEntryReader::NextTag(uint32_t& dataLength, uint32_t& valuesPerEntr
 }
 
 bool IndexEntryReader::FindTag(uint32_t tag, uint32_t& dataLength, uint32_t& valuesPerEntry) {
-  StartEntry();
+  // A walk started and not yet stepped (as Seek leaves it) is not started
+  // again: nothing but NextTag moves it on, and that counts a tag or ends it.
+  if (m_tagIndex != 0 || m_hasTag || m_exhausted) StartEntry();
   for (;;) {
     const uint32_t found = NextTag(dataLength, valuesPerEntry);
     if (found == kNoTag) return false;

@@ -46,7 +46,7 @@ void IndexReader::Close() {
   if (m_database != nullptr) {
     for (Pin& pin : m_pins) m_database->ReleaseRecord(std::move(pin.handle), false);
     ReleaseStringRecord();
-    ReleaseDataRecord();
+    ReleaseDataRecords();
     m_database->ReleaseRecord(std::move(m_headerHandle), false);
   }
   m_pins.clear();
@@ -69,10 +69,13 @@ bool IndexReader::GetName(StringSlice& name) const {
   return CodePage::DecodeToText(m_header.name, codePage, name) && !name.IsEmpty();
 }
 
-void IndexReader::ReleaseDataRecord() {
-  if (m_dataHandle) m_database->ReleaseRecord(std::move(m_dataHandle), false);
-  m_data.Clear();
-  m_dataRecord = IndexPosition::kNone;
+void IndexReader::ReleaseDataRecords() {
+  for (LoadedRecord& loaded : m_loaded) {
+    if (loaded.handle) m_database->ReleaseRecord(std::move(loaded.handle), false);
+    loaded = LoadedRecord();
+  }
+  m_current = nullptr;
+  m_uses = 0;
 }
 
 void IndexReader::ReleaseStringRecord() {
@@ -80,24 +83,41 @@ void IndexReader::ReleaseStringRecord() {
   m_stringRecord = IndexPosition::kNone;
 }
 
-// Data record n (1 to N) becomes the current one.
-bool IndexReader::LoadDataRecord(uint32_t record) {
-  if (!IsOpen()) return false;
-  if (record == m_dataRecord) return true;
-  ReleaseDataRecord();
-  if (record == 0 || record > m_header.entryCount) return false;
-  const uint32_t number = (m_firstRecord + record) & kRecordNumberMask;
-  if (number >= m_database->GetRecordCount()) return false;
-  RecordPtr handle = m_database->GetRecord(static_cast<uint16_t>(number), false);
-  if (!handle) return false;
-  if (!m_data.Parse(handle->GetBytes()) || m_data.recordKind != kIndexDataRecord) {
-    m_data.Clear();
-    m_database->ReleaseRecord(std::move(handle), false);
-    return false;
+const IndexRecordView* IndexReader::LoadDataRecord(uint32_t record) {
+  if (m_current != nullptr && m_current->record == record) return &m_current->view;
+  m_current = nullptr;
+  if (!IsOpen()) return nullptr;
+  for (LoadedRecord& loaded : m_loaded) {
+    if (loaded.record == record) {
+      loaded.lastUse = ++m_uses;
+      m_current = &loaded;
+      return &loaded.view;
+    }
   }
-  m_dataHandle = std::move(handle);
-  m_dataRecord = record;
-  return true;
+  return LoadIntoSlot(record);
+}
+
+// Into the slot used longest ago (an empty one first); a record that does
+// not load leaves that slot empty.
+const IndexRecordView* IndexReader::LoadIntoSlot(uint32_t record) {
+  LoadedRecord& slot = *std::ranges::min_element(m_loaded, {}, &LoadedRecord::lastUse);
+  if (slot.handle) m_database->ReleaseRecord(std::move(slot.handle), false);
+  slot = LoadedRecord();
+  if (record == 0 || record > m_header.entryCount) return nullptr;
+  const uint32_t number = (m_firstRecord + record) & kRecordNumberMask;
+  if (number >= m_database->GetRecordCount()) return nullptr;
+  RecordPtr handle = m_database->GetRecord(static_cast<uint16_t>(number), false);
+  if (!handle) return nullptr;
+  if (!slot.view.ParseEntries(handle->GetBytes()) || slot.view.recordKind != kIndexDataRecord) {
+    slot.view.Clear();
+    m_database->ReleaseRecord(std::move(handle), false);
+    return nullptr;
+  }
+  slot.handle = std::move(handle);
+  slot.record = record;
+  slot.lastUse = ++m_uses;
+  m_current = &slot;
+  return &slot.view;
 }
 
 bool IndexReader::LoadStringRecord(uint32_t number) {
@@ -112,20 +132,19 @@ bool IndexReader::LoadStringRecord(uint32_t number) {
 }
 
 KeyBytes IndexReader::KeyAt(uint32_t record, uint32_t entry) {
-  if (!LoadDataRecord(record)) return {};
-  return m_data.KeyOf(entry);
+  const IndexRecordView* view = LoadDataRecord(record);
+  return view != nullptr ? view->KeyOf(entry) : KeyBytes();
 }
 
-const IndexRecordView* IndexReader::DataRecordView(uint32_t record) {
-  return LoadDataRecord(record) ? &m_data : nullptr;
-}
+const IndexRecordView* IndexReader::DataRecordView(uint32_t record) { return LoadDataRecord(record); }
 
 bool IndexReader::EntryDataAt(uint32_t record, uint32_t entry, std::span<const uint8_t>& data) {
   KeyBytes key;
   uint32_t afterKey = 0;
   data = {};
-  if (!LoadDataRecord(record) || !m_data.EntryAt(entry, key, afterKey)) return false;
-  data = m_data.bytes.subspan(afterKey);
+  const IndexRecordView* view = LoadDataRecord(record);
+  if (view == nullptr || !view->EntryAt(entry, key, afterKey)) return false;
+  data = view->bytes.subspan(afterKey);
   return true;
 }
 

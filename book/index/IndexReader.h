@@ -33,8 +33,8 @@ struct IndexSearchOptions {
 enum class PatternMatch : int32_t { kMatch = 0, kNoMatch = 1, kBeforeRange = 2, kAfterRange = -1 };
 
 // One index of a book ("INDX"): a header record, N data records of
-// entries sorted by the index's collation, and S string records. One data
-// record and one string record are mapped at a time besides the header
+// entries sorted by the index's collation, and S string records. A few data
+// records and one string record are mapped at a time besides the header
 // record, so keys and data handed out stay valid only until the next call
 // that may load another record. Positions stay meaningful throughout.
 class IndexReader {
@@ -85,7 +85,7 @@ class IndexReader {
   [[nodiscard]] KeyBytes KeyAt(uint32_t record, uint32_t entry);
   // Data record n (1 to N) loaded and parsed, for a search that reads many
   // of its entries; null when it does not load. The view is the reader's
-  // own: it shows another record after the next call that may load one.
+  // own: it may show another record after the next call that may load one.
   [[nodiscard]] const IndexRecordView* DataRecordView(uint32_t record);
   // The entry's bytes from its control bytes to the end of its record;
   // false when the entry does not exist.
@@ -124,7 +124,9 @@ class IndexReader {
   [[nodiscard]] std::span<const uint8_t> PinnedRecordBytes(uint32_t record) const;
   // The bytes of the data record loaded last (empty when none is), for
   // callers that turn pointers into it into offsets.
-  [[nodiscard]] std::span<const uint8_t> LoadedRecordBytes() const { return m_data.bytes; }
+  [[nodiscard]] std::span<const uint8_t> LoadedRecordBytes() const {
+    return m_current != nullptr ? m_current->view.bytes : std::span<const uint8_t>();
+  }
 
   // Pairs the book reader hands an index opened through a naming entry
   // with sub-indexes.
@@ -154,14 +156,24 @@ class IndexReader {
     RecordPtr handle;
     uint32_t count = 0;
   };
+  // A data record kept loaded, with the use that touched it last.
+  struct LoadedRecord {
+    uint32_t record = IndexPosition::kNone;
+    uint64_t lastUse = 0;
+    RecordPtr handle;
+    IndexRecordView view;
+  };
   struct TransformedKey {
     std::span<const uint8_t> bytes;
     bool found = true;  // false: the key cannot match anything
     bool unmappable = false;
   };
 
-  [[nodiscard]] bool LoadDataRecord(uint32_t record);
-  void ReleaseDataRecord();
+  // Data record n (1 to N) made the current one: its view, null when it
+  // does not load.
+  [[nodiscard]] const IndexRecordView* LoadDataRecord(uint32_t record);
+  [[nodiscard]] const IndexRecordView* LoadIntoSlot(uint32_t record);
+  void ReleaseDataRecords();
   void ReleaseStringRecord();
   [[nodiscard]] bool LoadStringRecord(uint32_t number);
   [[nodiscard]] TransformedKey TransformKey(std::span<const uint8_t> key, const IndexSearchOptions& options);
@@ -182,9 +194,13 @@ class IndexReader {
   TagTable m_tags;
   RecordPtr m_stringHandle;
   uint32_t m_stringRecord = IndexPosition::kNone;
-  uint32_t m_dataRecord = IndexPosition::kNone;
-  RecordPtr m_dataHandle;
-  IndexRecordView m_data;
+  // Data records kept loaded, the one used longest ago given back first:
+  // the forms of a word searched one after another alternate between
+  // neighbouring records. A fixed few, so memory stays bounded.
+  static constexpr size_t kLoadedRecords = 8;
+  std::array<LoadedRecord, kLoadedRecords> m_loaded;
+  LoadedRecord* m_current = nullptr;  // the record loaded or used last
+  uint64_t m_uses = 0;
   // Scratch for transformed and decoded keys, written before each use.
   std::array<uint8_t, kKeyBufferSize> m_keyBuffer;
   std::array<char16_t, kKeyBufferSize / 2> m_textBuffer;

@@ -46,7 +46,7 @@ uint32_t IndexRecordView::Field(uint32_t at) const {
   return ReadBigEndian32(bytes.data() + at);
 }
 
-bool IndexRecordView::Parse(std::span<const uint8_t> record) {
+bool IndexRecordView::ParseEntries(std::span<const uint8_t> record) {
   Clear();
   RecordBytes in(record);
   uint32_t length = 0;
@@ -58,7 +58,6 @@ bool IndexRecordView::Parse(std::span<const uint8_t> record) {
   headerLength = length;
   const uint32_t idxtAt = Field(kIdxtAt);
   entryCount = Field(kCountAt);
-  totalEntries = Field(kTotalAt);
   indexType = Field(kTypeAt);
   recordKind = Field(kKindAt);
   if (!in.Has(idxtAt, kMagicSize + uint64_t{entryCount} * 2) || !in.HasMagic(idxtAt, "IDXT")) {
@@ -66,6 +65,13 @@ bool IndexRecordView::Parse(std::span<const uint8_t> record) {
     return false;
   }
   idxt = record.data() + idxtAt + kMagicSize;
+  return true;
+}
+
+bool IndexRecordView::Parse(std::span<const uint8_t> record) {
+  if (!ParseEntries(record)) return false;
+  RecordBytes in(record);
+  totalEntries = Field(kTotalAt);
   stringRecordCount = Field(kStringRecordsAt);
   followingIndex = Field(kFollowingAt) != 0;
   const uint32_t ligtAt = Field(kLigtAt);

@@ -39,6 +39,11 @@ struct IndexRecordView {
 
   // False (the view cleared) when the bytes are not a sound "INDX" record.
   [[nodiscard]] bool Parse(std::span<const uint8_t> record);
+  // What a data record is read by: its kind, key length width and entry
+  // table, the rest left unset. Refuses what Parse refuses: a data record
+  // is loaded for every record a search passes, and most of its header
+  // lies on cache lines nothing else reads.
+  [[nodiscard]] bool ParseEntries(std::span<const uint8_t> record);
   void Clear() { *this = IndexRecordView(); }
 
   // The u32 field at `at`, 0 when it lies at or beyond the header length.

@@ -110,9 +110,10 @@ bool IndexReader::Search(std::span<const uint8_t> key, IndexPosition& position, 
   (void)SearchRecord(m_header, transformed.bytes, options.limit, collation, headerIndex);
   if (headerIndex == kNotFound) return false;
   const uint32_t record = headerIndex == m_header.entryCount ? headerIndex : headerIndex + 1;
-  if (!LoadDataRecord(record)) return false;
+  const IndexRecordView* view = LoadDataRecord(record);
+  if (view == nullptr) return false;
   uint32_t entry = 0;
-  const bool found = SearchRecord(m_data, transformed.bytes, options.limit, collation, entry);
+  const bool found = SearchRecord(*view, transformed.bytes, options.limit, collation, entry);
   if (entry == kNotFound) return false;
   position = {record, entry};
   if (found && !options.noTieWalk) {

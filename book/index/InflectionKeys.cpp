@@ -105,7 +105,7 @@ size_t InflectionKeys::LowerBound(std::span<const uint8_t> bytes, size_t from) c
 bool InflectionKeys::BeginsWith(size_t at, std::span<const uint8_t> prefix) const {
   if (at >= m_keys.size()) return false;
   const std::span<const uint8_t> key = KeyOf(at);
-  return key.size() >= prefix.size() && std::ranges::equal(key.first(prefix.size()), prefix);
+  return key.size() >= prefix.size() && CompareBytes(key.first(prefix.size()), prefix, 0) == 0;
 }
 
 }  // namespace nubrio

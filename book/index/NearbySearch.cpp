@@ -85,6 +85,11 @@ uint32_t FindRecordNear(IndexReader& index, bool plainBytes, std::span<const uin
   return above;
 }
 
+// A run is refused when it is too long to keep (or does not read).
+bool IsRefusedRunOf(const PrefixRun& run, std::span<const uint8_t> key) {
+  return !run.Held() && !run.Expected() && run.Covers(key);
+}
+
 }  // namespace
 
 NearbySearch::NearbySearch(IndexReader& index)
@@ -135,8 +140,9 @@ int32_t NearbySearch::Move(IndexPosition& position, int32_t delta) {
 
 bool NearbySearch::Find(std::span<const uint8_t> key, IndexPosition& position) {
   m_view = nullptr;
-  if (m_run.Expected() && m_run.Covers(key) && m_run.CountCoveredKey()) ReadRun();
-  if (!m_run.Held() || !m_run.Covers(key)) return Search(key, position);
+  const bool covered = m_run.Covers(key);
+  if (covered && m_run.Expected() && m_run.CountCoveredKey()) ReadRun();
+  if (!covered || !m_run.Held()) return Search(key, position);
   const bool found = m_run.Find(key, position);
   if (!position.IsSentinel()) m_last = position;
   return found;
@@ -180,10 +186,12 @@ bool NearbySearch::Search(std::span<const uint8_t> key, IndexPosition& position)
   bool equal = false;
   // From nowhere, plain byte keys are searched for here too: the general
   // search weighs them through the collation and walks ties entry by entry.
+  // The keys of a run too long to keep lie further apart than the steps
+  // reach, so they are looked for in the records around straight away.
   const bool searched =
       m_last.IsSentinel()
           ? m_plainBytes && FindInRecord(key, FindRecord(m_index, true, key), position, equal)
-          : FindNear(key, position, equal) ||
+          : (!IsRefusedRunOf(m_run, key) && FindNear(key, position, equal)) ||
                 FindInRecord(key, FindRecordNear(m_index, m_plainBytes, key, m_last.record), position, equal);
   if (searched) {
     m_last = position;

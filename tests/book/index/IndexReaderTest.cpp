@@ -253,6 +253,48 @@ TEST(IndexRecordView, FieldsBeyondTheHeaderLengthAreNotRead) {
   EXPECT_EQ(view.collation.codeWeights, nullptr);
 }
 
+TEST(IndexRecordView, EntriesAreReadFromTheRecordsParseAccepts) {
+  // A data record of 3 entries, and the ways a record fails.
+  auto record = [](auto change) {
+    std::vector<uint8_t> bytes(64, 0);
+    std::copy_n("INDX", 4, bytes.begin());
+    test::PutBigEndian32(bytes, 4, 36);
+    test::PutBigEndian32(bytes, 8, 3);
+    test::PutBigEndian32(bytes, 12, kIndexDataRecord);
+    test::PutBigEndian32(bytes, 20, 48);
+    test::PutBigEndian32(bytes, 24, 3);
+    std::copy_n("IDXT", 4, bytes.begin() + 48);
+    change(bytes);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"sound", record([](std::vector<uint8_t>&) {}), true},
+      {"no magic", record([](std::vector<uint8_t>& b) { b[0] = 'X'; }), false},
+      {"header past the record", record([](std::vector<uint8_t>& b) { test::PutBigEndian32(b, 4, 65); }), false},
+      {"table past the record", record([](std::vector<uint8_t>& b) { test::PutBigEndian32(b, 20, 0xFFFFFFF0); }),
+       false},
+      {"table without its magic", record([](std::vector<uint8_t>& b) { b[48] = 'X'; }), false},
+      {"more entries than the table holds",
+       record([](std::vector<uint8_t>& b) { test::PutBigEndian32(b, 24, 0x80000000); }), false},
+      {"too short", std::vector<uint8_t>{'I', 'N', 'D', 'X', 0, 0, 0, 8}, false},
+  };
+  for (const Case& c : cases) {
+    IndexRecordView whole;
+    IndexRecordView entries;
+    ASSERT_EQ(whole.Parse(c.bytes), c.sound) << c.name;
+    ASSERT_EQ(entries.ParseEntries(c.bytes), c.sound) << c.name;
+    EXPECT_EQ(entries.entryCount, whole.entryCount) << c.name;
+    EXPECT_EQ(entries.idxt, whole.idxt) << c.name;
+    EXPECT_EQ(entries.recordKind, whole.recordKind) << c.name;
+    EXPECT_EQ(entries.HasU16KeyLengths(), whole.HasU16KeyLengths()) << c.name;
+  }
+}
+
 // Random indexes against the sorted list they were made from: every walk,
 // conversion and search agrees with the list.
 struct ModelIndex {
@@ -459,6 +501,43 @@ TEST(IndexReaderModel, PrefixRunsFindWhatSearchesFind) {
           reader, nearby, key, "prefix " + prefix + " round " + std::to_string(round), position));
     }
   }
+}
+
+TEST(IndexReaderModel, KeptRecordsShowOnlyTheIndexOpen) {
+  // Reads jump between more records than the reader keeps loaded, so
+  // records are kept, used again and given back; then the reader is
+  // closed, its database freed, and the same positions read in another.
+  std::mt19937 random(4711);
+  auto readAll = [&](IndexReader& reader, const ModelIndex& model, const std::string& context) {
+    const auto total = static_cast<uint32_t>(model.keys.size());
+    for (int read = 0; read < 400; ++read) {
+      const uint32_t ordinal = read % 3 == 0 ? random() % total : (read * 37u) % total;
+      const IndexPosition position = reader.PositionFromOrdinal(ordinal);
+      const KeyBytes key = reader.KeyAt(position.record, position.entry);
+      ASSERT_EQ(std::string(key.begin(), key.end()), model.keys[ordinal]) << context << " read " << read;
+      std::span<const uint8_t> data;
+      ASSERT_TRUE(reader.EntryDataAt(position.record, position.entry, data));
+      const std::span<const uint8_t> loaded = reader.LoadedRecordBytes();
+      ASSERT_TRUE(data.data() >= loaded.data() && data.data() + data.size() == loaded.data() + loaded.size())
+          << context << " read " << read << ": the record read last is the one loaded";
+      if (read % 50 == 49) {
+        EXPECT_TRUE(reader.KeyAt(reader.GetDataRecordCount() + 1, 0).empty());
+        EXPECT_TRUE(reader.LoadedRecordBytes().empty()) << "a record that does not load is not the one loaded";
+      }
+    }
+  };
+  const ModelIndex first = RandomIndex(random, 600, false);
+  const ModelIndex second = RandomIndex(random, 600, false);
+  ASSERT_GT(first.records.size(), 10u) << "more records than are kept loaded";
+  auto firstDatabase = test::DatabaseOfRecords(first.records);
+  auto secondDatabase = test::DatabaseOfRecords(second.records);
+  IndexReader reader;
+  ASSERT_TRUE(reader.Open(*firstDatabase, 0));
+  ASSERT_NO_FATAL_FAILURE(readAll(reader, first, "first"));
+  reader.Close();
+  firstDatabase.reset();
+  ASSERT_TRUE(reader.Open(*secondDatabase, 0));
+  ASSERT_NO_FATAL_FAILURE(readAll(reader, second, "second"));
 }
 
 }  // namespace
