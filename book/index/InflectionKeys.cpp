@@ -88,9 +88,21 @@ bool InflectionKeys::ReadKeys(IndexReader& table) {
   return true;
 }
 
+// The probes of a word grow a byte at a time and each search starts where
+// the shorter one landed, usually a few keys short of the answer: steps
+// that double from there find it in fewer comparisons than halving the
+// rest of the keys.
 size_t InflectionKeys::LowerBound(std::span<const uint8_t> bytes, size_t from) const {
   size_t low = std::min(from, m_keys.size());
   size_t high = m_keys.size();
+  for (size_t step = 1; low < high; step *= 2) {
+    const size_t probe = low + std::min(step, high - low) - 1;
+    if (CompareBytes(KeyOf(probe), bytes, 0) >= 0) {
+      high = probe;
+      break;
+    }
+    low = probe + 1;
+  }
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
     if (CompareBytes(KeyOf(middle), bytes, 0) < 0) {

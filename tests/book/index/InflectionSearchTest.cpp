@@ -121,12 +121,10 @@ WordSearchOptions NoCompounds() {
   return options;
 }
 
-TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
-  RandomTables random(25);
-  Tables tables;
-  const auto main = MainIndex(random, tables, 42);
+// Suffix rules (tag 27) keyed by the rule itself, some copying letters.
+std::map<Bytes, std::vector<test::IndexEntryTag>> RandomRules(RandomTables& random, size_t count) {
   std::map<Bytes, std::vector<test::IndexEntryTag>> rules;
-  while (rules.size() < 40) {
+  while (rules.size() < count) {
     Bytes rule;
     const bool copies = random.Chance(0.3);
     if (copies) rule.push_back(static_cast<uint8_t>(10 + 1 + random.Below(2)));
@@ -138,9 +136,21 @@ TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
     rule.insert(rule.end(), added.begin(), added.end());
     rules[rule] = {{27, random.Classes(true)}};
   }
+  return rules;
+}
+
+std::vector<std::vector<uint8_t>> RuleTable(const std::map<Bytes, std::vector<test::IndexEntryTag>>& rules) {
   test::IndexFixtureOptions options;
   options.tagx = {{27, 1, 0x03, 0}, {0, 0, 0, 1}};
-  OpenTables(tables, main, test::BuildIndex(Sorted(rules), options));
+  return test::BuildIndex(Sorted(rules), options);
+}
+
+TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
+  RandomTables random(25);
+  Tables tables;
+  const auto main = MainIndex(random, tables, 42);
+  const auto rules = RandomRules(random, 40);
+  OpenTables(tables, main, RuleTable(rules));
   InflectionKeys keys;
   keys.Read(&tables.inflections);
   ASSERT_TRUE(keys.HasKeys());
@@ -171,6 +181,40 @@ TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
       EXPECT_EQ(lookup.FindWordEntries(word, 1252, NoCompounds(), found), !expected.empty())
           << Text(word) << (held ? " held" : "");
       EXPECT_EQ(Ordinals(tables.main, found), expected) << Text(word) << (held ? " held" : "");
+    }
+  }
+}
+
+// The held keys are searched from where a shorter probe landed: from any
+// start, the first key at or after the bytes, whether it lies next to the
+// start, far on, or past every key.
+TEST(InflectionSearch, HeldKeysAreFoundFromAnyStart) {
+  RandomTables random(27);
+  Tables tables;
+  const auto main = MainIndex(random, tables, 42);
+  const auto rules = RandomRules(random, 120);
+  OpenTables(tables, main, RuleTable(rules));
+  InflectionKeys keys;
+  keys.Read(&tables.inflections);
+  ASSERT_TRUE(keys.HasKeys());
+  const std::vector<Bytes> sorted = [&] {
+    std::vector<Bytes> out;
+    for (const auto& [key, tags] : rules) out.push_back(key);
+    return out;
+  }();
+  std::vector<Bytes> probes = {{}, {0}, {2}, {3}, {12}, {0xFF}};
+  for (const Bytes& key : sorted) {
+    for (size_t length = 1; length <= key.size(); ++length) probes.emplace_back(key.begin(), key.begin() + length);
+    Bytes past = key;
+    past.push_back(0);
+    probes.push_back(past);
+  }
+  for (const Bytes& probe : probes) {
+    for (size_t from = 0; from <= sorted.size() + 1; ++from) {
+      const size_t start = std::min(from, sorted.size());
+      const auto expected = static_cast<size_t>(
+          std::lower_bound(sorted.begin() + static_cast<ptrdiff_t>(start), sorted.end(), probe) - sorted.begin());
+      ASSERT_EQ(keys.LowerBound(probe, from), expected) << Text(probe) << " from " << from;
     }
   }
 }
