@@ -106,6 +106,21 @@ void ExpectStem(NearbySearch& nearby, std::span<const uint8_t> probe, std::span<
   if (strip < word.size()) nearby.ExpectPrefix(word.first(word.size() - strip));
 }
 
+// A probe of code 2 and letters only: the word's last letters, reversed,
+// which a rule of the common shape keyed by it takes off the word.
+bool IsPlainTailProbe(std::span<const uint8_t> probe) {
+  return !probe.empty() && probe[0] == Code(RuleCode::kTailOfInflected) &&
+         std::all_of(probe.begin() + 1, probe.end(), [](uint8_t b) { return b >= kFirstRuleLetter; });
+}
+
+// Whether the rule key goes on after the probe with code 3 and letters
+// only: the base ending, reversed, is all it adds.
+bool AddsPlainBaseEnding(std::span<const uint8_t> key, size_t probeLength) {
+  return key.size() > probeLength && key[probeLength] == Code(RuleCode::kTailOfBase) &&
+         std::all_of(key.begin() + static_cast<ptrdiff_t>(probeLength) + 1, key.end(),
+                     [](uint8_t b) { return b >= kFirstRuleLetter; });
+}
+
 void ReadAllValues(IndexEntryReader& entry, uint32_t tag, std::vector<uint32_t>& values, uint32_t& perEntry) {
   values.clear();
   perEntry = 0;
@@ -174,14 +189,30 @@ bool WordLookup::FindByHeldRules(std::span<const uint8_t> word, int32_t codePage
   return found;
 }
 
+// Most rules under a probe of the inflected tail have the common shape:
+// each takes the same letters off the word and adds its base ending, so
+// the stem is copied once for them all.
 void WordLookup::TryHeldRulesOfProbe(std::span<const uint8_t> probe, size_t at, std::span<const uint8_t> word,
                                      int32_t codePage, std::vector<IndexPosition>& out, bool& found) {
   ExpectStem(m_nearby, probe, word);
+  const bool plainTail = IsPlainTailProbe(probe);
+  const size_t stemLength = plainTail ? word.size() - (probe.size() - 1) : 0;
+  bool stemInForm = false;
   for (; at < m_keys->Size(); ++at) {
     if (!Step()) return;
     const std::span<const uint8_t> key = m_keys->KeyOf(at);
     if (!m_keys->BeginsWith(at, probe)) return;
-    if (key.size() == probe.size() || IsRuleCode(key[probe.size()])) {
+    if (plainTail && AddsPlainBaseEnding(key, probe.size())) {
+      if (stemInForm) {
+        m_form.resize(stemLength);
+      } else {
+        m_form.assign(word.begin(), word.begin() + static_cast<ptrdiff_t>(stemLength));
+        stemInForm = true;
+      }
+      for (size_t from = key.size(); from > probe.size() + 1; --from) m_form.push_back(key[from - 1]);
+      if (AcceptRuleForm(m_keys->PositionOf(at), codePage, out)) found = true;
+    } else if (key.size() == probe.size() || IsRuleCode(key[probe.size()])) {
+      stemInForm = false;
       if (ApplyInflectionRule(m_keys->PositionOf(at), key, word, codePage, out)) found = true;
     } else if (key[probe.size()] >= kFirstRuleLetter) {
       return;
@@ -247,10 +278,15 @@ void WordLookup::TryRulesOfProbe(std::span<const uint8_t> probe, IndexPosition p
 bool WordLookup::ApplyInflectionRule(const IndexPosition& rulePosition, std::span<const uint8_t> rule,
                                      std::span<const uint8_t> word, int32_t codePage,
                                      std::vector<IndexPosition>& out) {
+  return ApplyRuleToWord(false, word, rule, true, m_form) && AcceptRuleForm(rulePosition, codePage, out);
+}
+
+bool WordLookup::AcceptRuleForm(const IndexPosition& rulePosition, int32_t codePage,
+                                std::vector<IndexPosition>& out) {
   // Most forms a rule makes are no word: the rule's classes are read only
   // for those that are.
   IndexPosition form;
-  if (!ApplyRuleToWord(false, word, rule, true, m_form) || !FindForm(m_form, codePage, form)) return false;
+  if (!FindForm(m_form, codePage, form)) return false;
   IndexEntryReader entry(*m_inflections);
   uint32_t perEntry = 0;
   if (!entry.Seek(rulePosition)) return false;

@@ -86,6 +86,9 @@ class WordLookup {
   [[nodiscard]] bool ApplyInflectionRule(const IndexPosition& rulePosition, std::span<const uint8_t> rule,
                                          std::span<const uint8_t> word, int32_t codePage,
                                          std::vector<IndexPosition>& out);
+  // The form in m_form looked for; the rule's entry says which of its run are taken.
+  [[nodiscard]] bool AcceptRuleForm(const IndexPosition& rulePosition, int32_t codePage,
+                                    std::vector<IndexPosition>& out);
   [[nodiscard]] bool FindBaseForms(std::span<const uint8_t> word, int32_t codePage,
                                    std::vector<IndexPosition>& out);
   void TryReplacementEndings(const IndexPosition& ending, std::span<const uint8_t> stem, int32_t codePage,
