@@ -204,7 +204,7 @@ void WordLookup::TryHeldRulesOfProbe(std::span<const uint8_t> probe, size_t at, 
     if (!m_keys->BeginsWith(at, probe)) return;
     if (plainTail && AddsPlainBaseEnding(key, probe.size())) {
       if (stemInForm) {
-        m_form.resize(stemLength);
+        while (m_form.size() > stemLength) m_form.pop_back();
       } else {
         m_form.assign(word.begin(), word.begin() + static_cast<ptrdiff_t>(stemLength));
         stemInForm = true;

@@ -204,7 +204,8 @@ TEST(InflectionSearch, HeldKeysAreFoundFromAnyStart) {
   }();
   std::vector<Bytes> probes = {{}, {0}, {2}, {3}, {12}, {0xFF}};
   for (const Bytes& key : sorted) {
-    for (size_t length = 1; length <= key.size(); ++length) probes.emplace_back(key.begin(), key.begin() + length);
+    for (size_t length = 1; length <= key.size(); ++length)
+      probes.emplace_back(key.begin(), key.begin() + length);
     Bytes past = key;
     past.push_back(0);
     probes.push_back(past);
@@ -213,7 +214,8 @@ TEST(InflectionSearch, HeldKeysAreFoundFromAnyStart) {
     for (size_t from = 0; from <= sorted.size() + 1; ++from) {
       const size_t start = std::min(from, sorted.size());
       const auto expected = static_cast<size_t>(
-          std::lower_bound(sorted.begin() + static_cast<ptrdiff_t>(start), sorted.end(), probe) - sorted.begin());
+          std::lower_bound(sorted.begin() + static_cast<ptrdiff_t>(start), sorted.end(), probe) -
+          sorted.begin());
       ASSERT_EQ(keys.LowerBound(probe, from), expected) << Text(probe) << " from " << from;
     }
   }
