@@ -145,14 +145,21 @@ std::vector<std::vector<uint8_t>> RuleTable(const std::map<Bytes, std::vector<te
   return test::BuildIndex(Sorted(rules), options);
 }
 
+// A random main index and a rule table of that many rules, the keys held.
+void OpenRuleTables(RandomTables& random, size_t count, Tables& tables,
+                    std::map<Bytes, std::vector<test::IndexEntryTag>>& rules, InflectionKeys& keys) {
+  const auto main = MainIndex(random, tables, 42);
+  rules = RandomRules(random, count);
+  OpenTables(tables, main, RuleTable(rules));
+  keys.Read(&tables.inflections);
+}
+
 TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
   RandomTables random(25);
   Tables tables;
-  const auto main = MainIndex(random, tables, 42);
-  const auto rules = RandomRules(random, 40);
-  OpenTables(tables, main, RuleTable(rules));
+  std::map<Bytes, std::vector<test::IndexEntryTag>> rules;
   InflectionKeys keys;
-  keys.Read(&tables.inflections);
+  OpenRuleTables(random, 40, tables, rules, keys);
   ASSERT_TRUE(keys.HasKeys());
   ASSERT_EQ(keys.Size(), rules.size());
 
@@ -191,11 +198,9 @@ TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
 TEST(InflectionSearch, HeldKeysAreFoundFromAnyStart) {
   RandomTables random(27);
   Tables tables;
-  const auto main = MainIndex(random, tables, 42);
-  const auto rules = RandomRules(random, 120);
-  OpenTables(tables, main, RuleTable(rules));
+  std::map<Bytes, std::vector<test::IndexEntryTag>> rules;
   InflectionKeys keys;
-  keys.Read(&tables.inflections);
+  OpenRuleTables(random, 120, tables, rules, keys);
   ASSERT_TRUE(keys.HasKeys());
   const std::vector<Bytes> sorted = [&] {
     std::vector<Bytes> out;
