@@ -145,21 +145,26 @@ std::vector<std::vector<uint8_t>> RuleTable(const std::map<Bytes, std::vector<te
   return test::BuildIndex(Sorted(rules), options);
 }
 
-// A random main index and a rule table of that many rules, the keys held.
-void OpenRuleTables(RandomTables& random, size_t count, Tables& tables,
-                    std::map<Bytes, std::vector<test::IndexEntryTag>>& rules, InflectionKeys& keys) {
-  const auto main = MainIndex(random, tables, 42);
-  rules = RandomRules(random, count);
-  OpenTables(tables, main, RuleTable(rules));
-  keys.Read(&tables.inflections);
-}
+// A random main index and a rule table of that many rules over it, the
+// rules' keys held.
+struct RuleTables {
+  RuleTables(uint32_t seed, size_t count) : random(seed) { Open(count); }
+  void Open(size_t count) {
+    const auto main = MainIndex(random, tables, 42);
+    rules = RandomRules(random, count);
+    OpenTables(tables, main, RuleTable(rules));
+    keys.Read(&tables.inflections);
+  }
 
-TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
-  RandomTables random(25);
+  RandomTables random;
   Tables tables;
   std::map<Bytes, std::vector<test::IndexEntryTag>> rules;
   InflectionKeys keys;
-  OpenRuleTables(random, 40, tables, rules, keys);
+};
+
+TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
+  RuleTables opened(25, 40);
+  auto& [random, tables, rules, keys] = opened;
   ASSERT_TRUE(keys.HasKeys());
   ASSERT_EQ(keys.Size(), rules.size());
 
@@ -196,17 +201,12 @@ TEST(InflectionSearch, SuffixRulesFindWhatApplyingEveryRuleFinds) {
 // start, the first key at or after the bytes, whether it lies next to the
 // start, far on, or past every key.
 TEST(InflectionSearch, HeldKeysAreFoundFromAnyStart) {
-  RandomTables random(27);
-  Tables tables;
-  std::map<Bytes, std::vector<test::IndexEntryTag>> rules;
-  InflectionKeys keys;
-  OpenRuleTables(random, 120, tables, rules, keys);
+  RuleTables opened(27, 120);
+  auto& [random, tables, rules, keys] = opened;
   ASSERT_TRUE(keys.HasKeys());
-  const std::vector<Bytes> sorted = [&] {
-    std::vector<Bytes> out;
-    for (const auto& [key, tags] : rules) out.push_back(key);
-    return out;
-  }();
+  std::vector<Bytes> sorted;  // the held keys' order
+  for (const auto& [key, tags] : rules) sorted.push_back(key);
+
   std::vector<Bytes> probes = {{}, {0}, {2}, {3}, {12}, {0xFF}};
   for (const Bytes& key : sorted) {
     for (size_t length = 1; length <= key.size(); ++length)
