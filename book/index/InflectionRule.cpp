@@ -43,14 +43,8 @@ HeadLetters ReadHead(bool inflect, std::span<const uint8_t> head) {
 // shape; fits tells whether it fits the word.
 bool TakeBackPlainRule(std::span<const uint8_t> word, std::span<const uint8_t> rule,
                        std::vector<uint8_t>& out, bool& fits) {
-  if (rule.empty() || rule[0] != Code(RuleCode::kTailOfInflected)) return false;
-  size_t base = 1;
-  while (base < rule.size() && rule[base] >= kFirstRuleLetter) ++base;
-  if (base == rule.size() || rule[base] != Code(RuleCode::kTailOfBase)) return false;
-  if (!std::all_of(rule.begin() + static_cast<ptrdiff_t>(base) + 1, rule.end(),
-                   [](uint8_t b) { return b >= kFirstRuleLetter; })) {
-    return false;
-  }
+  const size_t base = PlainRuleBaseAt(rule);
+  if (base == 0) return false;
   const size_t strip = base - 1;
   out.clear();
   fits = strip <= word.size() &&
@@ -62,6 +56,16 @@ bool TakeBackPlainRule(std::span<const uint8_t> word, std::span<const uint8_t> r
 }
 
 }  // namespace
+
+size_t PlainRuleBaseAt(std::span<const uint8_t> rule) {
+  if (rule.empty() || rule[0] != Code(RuleCode::kTailOfInflected)) return 0;
+  size_t base = 1;
+  while (base < rule.size() && rule[base] >= kFirstRuleLetter) ++base;
+  if (base == rule.size() || rule[base] != Code(RuleCode::kTailOfBase)) return 0;
+  const bool lettersAfter = std::all_of(rule.begin() + static_cast<ptrdiff_t>(base) + 1, rule.end(),
+                                        [](uint8_t b) { return b >= kFirstRuleLetter; });
+  return lettersAfter ? base : 0;
+}
 
 bool ApplyRuleToWord(bool inflect, std::span<const uint8_t> word, std::span<const uint8_t> rule, bool check,
                      std::vector<uint8_t>& out) {

@@ -28,6 +28,11 @@ inline constexpr uint8_t kFirstRuleLetter = 20;
 // True for the bytes that may follow a probe in a rule's key.
 [[nodiscard]] constexpr bool IsRuleCode(uint8_t b) { return (b >= 1 && b <= 4) || (b >= 10 && b <= 19); }
 
+// Where the base ending of a rule of the common shape starts (the index of
+// its code 3): code 2 and letters, the inflected ending taken off the word,
+// then code 3 and letters, the base ending put on. Zero for any other rule.
+[[nodiscard]] size_t PlainRuleBaseAt(std::span<const uint8_t> rule);
+
 // The word transformed by the rule into out: inflected (inflect set) or
 // taken back to its base form. The word is consumed from its end: letters
 // outside the open region are stripped from it (with check, they must be

@@ -106,21 +106,6 @@ void ExpectStem(NearbySearch& nearby, std::span<const uint8_t> probe, std::span<
   if (strip < word.size()) nearby.ExpectPrefix(word.first(word.size() - strip));
 }
 
-// A probe of code 2 and letters only: the word's last letters, reversed,
-// which a rule of the common shape keyed by it takes off the word.
-bool IsPlainTailProbe(std::span<const uint8_t> probe) {
-  return !probe.empty() && probe[0] == Code(RuleCode::kTailOfInflected) &&
-         std::all_of(probe.begin() + 1, probe.end(), [](uint8_t b) { return b >= kFirstRuleLetter; });
-}
-
-// Whether the rule key goes on after the probe with code 3 and letters
-// only: the base ending, reversed, is all it adds.
-bool AddsPlainBaseEnding(std::span<const uint8_t> key, size_t probeLength) {
-  return key.size() > probeLength && key[probeLength] == Code(RuleCode::kTailOfBase) &&
-         std::all_of(key.begin() + static_cast<ptrdiff_t>(probeLength) + 1, key.end(),
-                     [](uint8_t b) { return b >= kFirstRuleLetter; });
-}
-
 void ReadAllValues(IndexEntryReader& entry, uint32_t tag, std::vector<uint32_t>& values, uint32_t& perEntry) {
   values.clear();
   perEntry = 0;
@@ -195,14 +180,15 @@ bool WordLookup::FindByHeldRules(std::span<const uint8_t> word, int32_t codePage
 void WordLookup::TryHeldRulesOfProbe(std::span<const uint8_t> probe, size_t at, std::span<const uint8_t> word,
                                      int32_t codePage, std::vector<IndexPosition>& out, bool& found) {
   ExpectStem(m_nearby, probe, word);
-  const bool plainTail = IsPlainTailProbe(probe);
-  const size_t stemLength = plainTail ? word.size() - (probe.size() - 1) : 0;
   bool stemInForm = false;
   for (; at < m_keys->Size(); ++at) {
     if (!Step()) return;
     const std::span<const uint8_t> key = m_keys->KeyOf(at);
     if (!m_keys->BeginsWith(at, probe)) return;
-    if (plainTail && AddsPlainBaseEnding(key, probe.size())) {
+    // The key begins with the probe, so a key of the common shape whose base
+    // ending starts right after it takes the probe's letters off the word.
+    if (PlainRuleBaseAt(key) == probe.size()) {
+      const size_t stemLength = word.size() - (probe.size() - 1);
       if (stemInForm) {
         while (m_form.size() > stemLength) m_form.pop_back();
       } else {
