@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <TestPaths.h>
 
 namespace nubrio::test {
 

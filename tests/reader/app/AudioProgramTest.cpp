@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "tests/fixtures/gen/AudioShellFixtures.h"
 #include "tests/reader/audio/AudioFixtures.h"
