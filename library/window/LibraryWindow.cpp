@@ -136,15 +136,11 @@ void LibraryWindow::Layout(int left, int top, int right, int bottom) {
     GetClientRect(m_statusBar.GetWindow(), &bar);
     statusHeight = bar.bottom;
   }
+  // The menu bar lies along the bottom, across the whole width whatever
+  // the window's size; the status bar stands on it.
+  const int menuHeight = m_menuBar.Place();
   ListWindow::Layout(left, top, right, bottom - statusHeight);
   if (statusHeight > 0) {
-    // Above the menu bar, which lies along the bottom.
-    int menuHeight = 0;
-    if (HWND menuBar = m_menuBar.GetWindow(); menuBar != nullptr && m_menuBar.IsShown()) {
-      RECT rect;
-      GetWindowRect(menuBar, &rect);
-      menuHeight = rect.bottom - rect.top;
-    }
     MoveWindow(m_statusBar.GetWindow(), left, bottom - menuHeight - statusHeight, right - left, statusHeight, TRUE);
     m_statusBar.Layout();
   }
