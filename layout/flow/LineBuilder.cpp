@@ -302,8 +302,7 @@ bool LineBuilder::HoldsContentBefore() const {
   std::uint32_t rules = 0;
   for (; rules < content && at.item < m_cursor.item && !at.AtEnd(); at.Advance()) {
     if (at.Kind() == FlowKind::kInlineObject &&
-        dynamic_cast<const HorizontalRule*>(m_flow.GetInlineObject(at.records[9]).object.Get()) !=
-            nullptr) {
+        dynamic_cast<const HorizontalRule*>(m_flow.GetInlineObject(at.records[9]).object.Get()) != nullptr) {
       ++rules;
     }
   }
