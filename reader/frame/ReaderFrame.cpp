@@ -214,9 +214,7 @@ void ReaderFrame::ShowLibrary() {
   if (GetDocumentView() != nullptr) {
     GetDocumentView()->Session().Close();
   }
-  // The list window brings its own soft keys: the page's bars go, and
-  // come back with the next page shown.
-  ShowBarOf(ContentKind::kNone);
+  HideBarsUnderList();
   if (m_library != nullptr) {
     m_library->Show(true);
     if (namesFile && path.ConvertToUtf16() && path.GetWide() != nullptr) {
@@ -234,7 +232,7 @@ void ReaderFrame::ShowAnnotationList() {
   if (m_annotations == nullptr) {
     return;
   }
-  ShowBarOf(ContentKind::kNone);
+  HideBarsUnderList();
   if (const ReaderSettings* settings = GetSettings()) {
     m_annotations->SetSingleTapOpens(settings->Options().singleTapOpens != 0);
     m_annotations->SetFullScreenRequest(settings->Options().fullScreen != 0);

@@ -220,6 +220,10 @@ class ReaderFrame final : public ReaderController,
   void DestroyMenuControllers();
   [[nodiscard]] bool DispatchToBars(std::uint32_t command);
   void ShowBarOf(ContentKind kind);
+  // A list window brings its own soft keys: the page's bars are hidden
+  // under it, their room kept, so that the page is not laid out again
+  // while hidden; they come back with the next page shown.
+  void HideBarsUnderList();
   // Puts the shown soft-key bar's window at the bottom of the main window;
   // the height of the strip it takes from the view.
   [[nodiscard]] int PlaceShownBar();

@@ -88,6 +88,15 @@ void ReaderFrame::ShowBarOf(ContentKind kind) {
   PlaceBars();
 }
 
+void ReaderFrame::HideBarsUnderList() {
+  MenuController* bars[] = {m_readingBar.get(), m_pictureBar.get(), m_audioBar.get()};
+  for (MenuController* bar : bars) {
+    if (bar != nullptr) {
+      bar->Show(false);
+    }
+  }
+}
+
 int ReaderFrame::PlaceShownBar() {
   MenuController* bars[] = {m_commandBar.get(), m_readingBar.get(), m_pictureBar.get(), m_audioBar.get()};
   int strip = 0;
