@@ -4,6 +4,7 @@
 #include "layout/flow/NoteMarks.h"
 #include "layout/flow/Paginator.h"
 #include "layout/paint/PagePainter.h"
+#include "layout/paint/PageSelector.h"
 
 namespace nubrio {
 
@@ -46,6 +47,9 @@ bool PagePresenter::PaintSlot(bool /*full*/, std::uint32_t pageStart) {
   const bool painted = painter.Paint();
   if (painted && areas) {
     m_pages.Links().DrawFocus(*slot, *surface);
+  }
+  if (painted) {
+    m_pages.Selection().ShowAfterPaint(*slot);
   }
   EndUpdate();
   return painted;

@@ -147,6 +147,9 @@ void AnnotationListWindow::Show(bool show) {
 }
 
 void AnnotationListWindow::LayOutIn(int left, int top, int right, int bottom) {
+  // The menu bar lies along the foot across the whole width, whatever the
+  // window's size.
+  (void)m_menuBar.Place();
   m_statusBar.Layout();
   const int statusHeight = m_statusBar.GetHeight();
   Layout(left, top, right, bottom - statusHeight);

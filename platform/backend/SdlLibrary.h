@@ -32,10 +32,12 @@ namespace nubrio::platform {
   X(SDL_GetDisplayUsableBounds)                                                                                  \
   X(SDL_GetError)                                                                                                \
   X(SDL_GetNumVideoDisplays)                                                                                     \
+  X(SDL_GetWindowBordersSize)                                                                                    \
   X(SDL_GetQueuedAudioSize)                                                                                      \
   X(SDL_GetWindowPosition)                                                                                       \
   X(SDL_GetWindowSize)                                                                                           \
   X(SDL_GetWindowSurface)                                                                                        \
+  X(SDL_GetWindowTitle)                                                                                          \
   X(SDL_InitSubSystem)                                                                                           \
   X(SDL_OpenAudioDevice)                                                                                         \
   X(SDL_PauseAudioDevice)                                                                                        \
@@ -50,6 +52,7 @@ namespace nubrio::platform {
   X(SDL_SetWindowMinimumSize)                                                                                    \
   X(SDL_SetWindowPosition)                                                                                       \
   X(SDL_SetWindowSize)                                                                                           \
+  X(SDL_SetWindowTitle)                                                                                          \
   X(SDL_ShowCursor)                                                                                              \
   X(SDL_StartTextInput)                                                                                          \
   X(SDL_UpdateWindowSurface)                                                                                     \

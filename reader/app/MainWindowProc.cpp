@@ -223,8 +223,12 @@ LRESULT MainWindow::OnHotKey(WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   g_hotKeyToggle = true;
-  if (HIWORD(static_cast<uintptr_t>(lParam)) == VK_ESCAPE) {
+  const auto key = HIWORD(static_cast<uintptr_t>(lParam));
+  if (key == VK_ESCAPE) {
     ExecuteAction(kBackAction);
+  } else if (key == VK_F1 || key == VK_F2) {
+    // A soft key with no soft-key bar shown (full screen) brings the bars back.
+    ExecuteAction(ReaderAction::kFullScreen);
   }
   return DefWindowProcW(m_window, WM_HOTKEY, wParam, lParam);
 }

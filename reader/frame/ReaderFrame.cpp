@@ -168,15 +168,12 @@ void ReaderFrame::Layout(const Rect& client) {
   if (m_annotations != nullptr) {
     m_annotations->LayOutIn(client.x, client.y, static_cast<int>(client.Right()), static_cast<int>(client.Bottom()));
   }
-  if (GetOpenBar() != nullptr) {
-    m_bar->Place();
-  }
-  // The shown soft-key bar keeps its strip at the bottom.
+  // The bars along the foot keep their room; the page takes the rest.
   Rect view = client;
-  const int strip = PlaceShownBar();
-  view.height = std::max<std::int32_t>(view.height - strip, 0);
+  const int foot = PlaceFootBars();
+  view.height = std::max<std::int32_t>(view.height - foot, 0);
   if (GetSurface() != nullptr) {
-    GetSurface()->SetReservedBottom(strip);
+    GetSurface()->SetReservedBottom(foot);
   }
   SetContentRect(view, false);
 }
@@ -217,6 +214,7 @@ void ReaderFrame::ShowLibrary() {
   if (GetDocumentView() != nullptr) {
     GetDocumentView()->Session().Close();
   }
+  HideBarsUnderList();
   if (m_library != nullptr) {
     m_library->Show(true);
     if (namesFile && path.ConvertToUtf16() && path.GetWide() != nullptr) {
@@ -234,6 +232,7 @@ void ReaderFrame::ShowAnnotationList() {
   if (m_annotations == nullptr) {
     return;
   }
+  HideBarsUnderList();
   if (const ReaderSettings* settings = GetSettings()) {
     m_annotations->SetSingleTapOpens(settings->Options().singleTapOpens != 0);
     m_annotations->SetFullScreenRequest(settings->Options().fullScreen != 0);
@@ -323,6 +322,14 @@ bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, Me
 }
 
 void ReaderFrame::HidePopup() {
+  const bool open = GetOpenBar() != nullptr;
+  CloseDockedBar();
+  if (open) {
+    PlaceBars();
+  }
+}
+
+void ReaderFrame::CloseDockedBar() {
   if (GetOpenBar() != nullptr) {
     m_bar->CloseBar();
     ShowInputPanel(false);
@@ -333,12 +340,18 @@ void ReaderFrame::HidePopup() {
 DockedBar* ReaderFrame::GetOpenBar() const { return m_bar != nullptr && m_bar->IsOpen() ? m_bar.get() : nullptr; }
 
 void ReaderFrame::OpenBar(std::unique_ptr<DockedBar> bar) {
-  HidePopup();
+  // The new bar takes the old one's place: the page is laid out once, when
+  // it opens (or, when it cannot, here).
+  const bool wasOpen = GetOpenBar() != nullptr;
+  CloseDockedBar();
   // A bar closed from inside its own commands is let go here, outside them.
   m_bar = std::move(bar);
   m_popupBarShown = m_bar->Open(*this);
   if (!m_popupBarShown) {
     m_bar.reset();
+    if (wasOpen) {
+      PlaceBars();
+    }
   }
 }
 

@@ -81,6 +81,10 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] bool DispatchCommand(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT& result);
   [[nodiscard]] bool OnNotify(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT& result);
   void Layout(const Rect& client);
+  // The bars along the window's foot are placed again (one opened, closed
+  // or changed its height); the page is laid out again in the room above
+  // them when that changed.
+  void PlaceBars();
   // Made when the main window is created.
   [[nodiscard]] bool CreateBars(platform::HWND mainWindow);
   [[nodiscard]] bool FocusListWindow();
@@ -216,11 +220,18 @@ class ReaderFrame final : public ReaderController,
   void DestroyMenuControllers();
   [[nodiscard]] bool DispatchToBars(std::uint32_t command);
   void ShowBarOf(ContentKind kind);
-  // Puts the shown bar's window at the bottom of the main window; the
-  // height of the strip it takes from the view.
+  // A list window brings its own soft keys: the page's bars are hidden
+  // under it, their room kept, so that the page is not laid out again
+  // while hidden; they come back with the next page shown.
+  void HideBarsUnderList();
+  // Puts the shown soft-key bar's window at the bottom of the main window;
+  // the height of the strip it takes from the view.
   [[nodiscard]] int PlaceShownBar();
-  // Lays the view out again when the strip's height changed.
-  void UpdateBarStrip();
+  // Places every bar along the window's foot, bottom up: the soft-key bar,
+  // then the docked bar open above it. The room they take from the page.
+  [[nodiscard]] int PlaceFootBars();
+  // Closes the docked bar without laying the page out again.
+  void CloseDockedBar();
   void RefreshBars();
   void RebuildBarMenus();
   void SetTitleOf(const StringSlice& title);

@@ -55,6 +55,17 @@ void PageTextSelection::ShowRange(std::uint32_t start, std::uint32_t /*end*/) {
   }
 }
 
+void PageTextSelection::SelectRange(std::uint32_t start, std::uint32_t end) {
+  if (!m_view.GoToPosition(start)) {
+    return;
+  }
+  Paginator* paginator = PagePaginator();
+  // The page shows the selection when it is painted next.
+  if (paginator != nullptr && paginator->Selection().SelectPositions(start, end, false)) {
+    m_view.Invalidate(false);
+  }
+}
+
 void PageTextSelection::ClearAndRepaint() {
   if (Paginator* paginator = PagePaginator()) {
     paginator->Selection().ClearSelection(false);

@@ -30,6 +30,10 @@ class PageTextSelection {
   // Shows the page that holds the range; the paginator selects by the pen
   // and the keys only.
   void ShowRange(std::uint32_t start, std::uint32_t end);
+  // Goes to the page that holds the range (back from another content to
+  // the page when one is shown) and selects the range's words on it (a
+  // found text).
+  void SelectRange(std::uint32_t start, std::uint32_t end);
   void ClearAndRepaint();
   // A few words of the document from the current page's start.
   [[nodiscard]] bool GetPageStartText(std::u16string& text);

@@ -68,26 +68,42 @@ Printed Parse(const std::string& output) {
   return printed;
 }
 
-// The heights of the runs of rows that hold dark pixels, top down: the
-// lines of text of a page in the test face, whose glyphs are boxes.
-std::vector<int> InkBands(const platform::XrgbImage& image) {
-  std::vector<int> bands;
+// Runs of rows that hold dark pixels, top down, with where each begins:
+// the lines of text of a page in the test face, whose glyphs are boxes.
+struct Band {
+  int top = 0;
+  int height = 0;
+};
+
+// A row counts when it holds at least `minimumInk` dark pixels (more than
+// one leaves out an edit box's caret).
+std::vector<Band> InkBandsAt(const platform::XrgbImage& image, int minimumInk = 1) {
+  std::vector<Band> bands;
   int run = 0;
   for (int y = 0; y < image.height; ++y) {
-    bool ink = false;
-    for (int x = 0; x < image.width && !ink; ++x) {
+    int ink = 0;
+    for (int x = 0; x < image.width && ink < minimumInk; ++x) {
       const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
                                                static_cast<std::size_t>(x)];
-      ink = ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+      ink += ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80 ? 1 : 0;
     }
-    if (ink) {
+    if (ink >= minimumInk) {
       ++run;
     } else if (run > 0) {
-      bands.push_back(run);
+      bands.push_back(Band{y - run, run});
       run = 0;
     }
   }
   return bands;
+}
+
+// The heights of those runs.
+std::vector<int> InkBands(const platform::XrgbImage& image) {
+  std::vector<int> heights;
+  for (const Band& band : InkBandsAt(image)) {
+    heights.push_back(band.height);
+  }
+  return heights;
 }
 
 int Median(std::vector<int> values) {
@@ -167,6 +183,39 @@ class DesktopProgramTest : public ::testing::Test {
 };
 
 std::unique_ptr<test::VirtualDisplay> DesktopProgramTest::s_display;
+
+std::uint32_t PixelAt(const platform::XrgbImage& image, int x, int y) {
+  return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                      static_cast<std::size_t>(x)] &
+         0xFFFFFFu;
+}
+
+platform::XrgbImage ReadShot(const fs::path& path) {
+  platform::XrgbImage image;
+  std::string error;
+  EXPECT_TRUE(platform::ReadPngFile(path.string(), image, error)) << error;
+  return image;
+}
+
+// The values of "NAME=NUMBER" in the first line of the output that starts
+// with the prefix, in order; -1 where a name is missing.
+std::vector<long> NumbersOf(const std::string& output, const std::string& prefix, std::size_t occurrence,
+                            const std::vector<std::string>& names) {
+  std::istringstream lines(output);
+  std::string line;
+  std::size_t seen = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind(prefix, 0) == 0 && seen++ == occurrence) {
+      std::vector<long> numbers;
+      for (const std::string& name : names) {
+        const std::size_t at = line.find(" " + name + "=");
+        numbers.push_back(at == std::string::npos ? -1 : std::stol(line.substr(at + name.size() + 2)));
+      }
+      return numbers;
+    }
+  }
+  return std::vector<long>(names.size(), -1);
+}
 
 // The first start opens a portrait window of about 3:4 within 90% of the
 // display's height, at the display's density: Normal text is about 16
@@ -271,6 +320,120 @@ TEST_F(DesktopProgramTest, RotateSwapsTheWindowsSides) {
                                                    {700, 600, 96, 0, 90},
                                                    {600, 700, 96, 0, 180},
                                                    {700, 600, 96, 0, 270}});
+}
+
+// The find bar docks above the soft-key bar and the page gives it its
+// room: every line shown is whole and ends well above the soft keys, none
+// stands between the bar and them, and the page shows fewer lines. The
+// found words are selected on the page the view goes to (it starts at
+// them); closing the bar lays that page out at full height again, the
+// selection gone with the old layout.
+TEST_F(DesktopProgramTest, TheFindBarTakesItsRoomFromThePageAndMarksTheFoundWords) {
+  const fs::path open = folder / "open.png";
+  const fs::path found = folder / "found.png";
+  const fs::path closed = folder / "closed.png";
+  test::ProgramResult run = Run(Events("find.events", "print state\naction 4\nprint state\nshot " + open.string() +
+                                                          "\nchar Line 30\nkey Enter\nprint state\nshot " +
+                                                          found.string() + "\nkey Esc\nprint state\nshot " +
+                                                          closed.string() + "\n"),
+                                Book("long.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> place{"start", "end"};
+  const std::vector<long> before = NumbersOf(run.output, "state ", 0, place);
+  const std::vector<long> docked = NumbersOf(run.output, "state ", 1, place);
+  const std::vector<long> atTheWords = NumbersOf(run.output, "state ", 2, place);
+  const std::vector<long> after = NumbersOf(run.output, "state ", 3, place);
+  EXPECT_EQ(docked[0], before[0]);
+  EXPECT_LT(docked[1], before[1]);
+  EXPECT_GT(atTheWords[0], before[0]);
+  EXPECT_EQ(after[0], atTheWords[0]);
+  EXPECT_GT(after[1], atTheWords[1]);
+
+  // The bar's links are blue and its find button greyed while the edit is
+  // empty, its caret a line: the dark bands are the page's lines, then the
+  // soft keys'.
+  const platform::XrgbImage shot = ReadShot(open);
+  const std::vector<Band> bands = InkBandsAt(shot, 4);
+  ASSERT_GE(bands.size(), 3u);
+  const Band& softKeys = bands.back();
+  std::vector<int> heights;
+  for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
+    heights.push_back(bands[i].height);
+  }
+  const int line = Median(heights);
+  for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
+    EXPECT_EQ(bands[i].height, line) << "band " << i << " at " << bands[i].top;
+  }
+  const Band& lastLine = bands[bands.size() - 2];
+  EXPECT_GE(softKeys.top - (lastLine.top + lastLine.height), 2 * line);
+
+  // The selection: the page with the bar open and the same page after it
+  // closed differ on its first line only, which holds the found words.
+  const platform::XrgbImage marked = ReadShot(found);
+  const platform::XrgbImage plain = ReadShot(closed);
+  ASSERT_EQ(marked.height, plain.height);
+  int first = -1;
+  int last = -1;
+  for (int y = 0; y <= lastLine.top + lastLine.height; ++y) {
+    for (int x = 0; x < marked.width; ++x) {
+      if (PixelAt(marked, x, y) != PixelAt(plain, x, y)) {
+        first = first < 0 ? y : first;
+        last = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(first, 0);
+  EXPECT_LE(first, bands.front().top + line);
+  EXPECT_LE(last - first, 2 * line);
+}
+
+// Full screen from the library: the soft-key bar takes the whole width of
+// the display at its foot, and nothing is left unpainted below it.
+TEST_F(DesktopProgramTest, FullScreenFromTheLibraryPlacesEveryBar) {
+  const fs::path shot = folder / "library.png";
+  test::ProgramResult run =
+      Run(Events("library.events", "action 0\nkey F11\nprint screen\nshot " + shot.string() + "\n"), Book("long.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const Printed printed = Parse(run.output);
+  ASSERT_EQ(printed.screens.size(), 1u) << run.output;
+  EXPECT_EQ(printed.screens[0].width, kDisplayWidth);
+  EXPECT_EQ(printed.screens[0].height, kDisplayHeight);
+  const platform::XrgbImage image = ReadShot(shot);
+  ASSERT_EQ(image.height, kDisplayHeight);
+  EXPECT_NE(PixelAt(image, image.width - 1, image.height - 1), 0u);
+  // The bar's rows are one colour from edge to edge: it spans the width.
+  for (int y = image.height - 20; y < image.height; ++y) {
+    EXPECT_EQ(PixelAt(image, 0, y), PixelAt(image, image.width - 1, y)) << y;
+  }
+}
+
+// The desktop's title names the open book, as the reader's window does,
+// and the reader's own name over the library.
+TEST_F(DesktopProgramTest, TheWindowTitleNamesTheBook) {
+  test::ProgramResult run =
+      Run(Events("title.events", "print window\naction 0\nprint window\n"), Book("long.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("title=\"long.txt - Nubrio Reader\"\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("title=\"Nubrio Reader\"\n"), std::string::npos) << run.output;
+}
+
+// F1 and F2 press the shown soft keys: on a page "Library" and the menu
+// (its first item, Library), in the library "Read"; in full screen, where
+// no soft key is shown, a soft key brings the bars back.
+TEST_F(DesktopProgramTest, F1AndF2PressTheSoftKeys) {
+  test::ProgramResult run = Run(Events("keys.events",
+                                       "key F1\nprint state\nkey F1\nprint state\nkey F2\nkey Down\nkey Enter\n"
+                                       "print state\nkey F1\nkey F11\nprint bar\nkey F2\nprint bar\n"),
+                                Book("long.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> lines = test::LinesStartingWith(run.output, {"state ", "bar "});
+  ASSERT_EQ(lines.size(), 5u) << run.output;
+  EXPECT_NE(lines[0].find("state url=- "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("state url=\\books\\long.txt "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("state url=- "), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], "bar none");
+  EXPECT_EQ(lines[4].rfind("bar 103 ", 0), 0u) << lines[4];
 }
 
 // The window's input method finds its compiled compose table in a cache
