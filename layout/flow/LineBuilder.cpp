@@ -123,6 +123,7 @@ void LineBuilder::InitLine() {
   m_regionEnd = false;
   m_pageContinues = true;
   m_hardBlank = false;
+  m_heldText = false;
   m_tableFollows = false;
   m_lineFlags = 0;
   m_wordLast = u' ';
@@ -177,8 +178,9 @@ bool LineBuilder::BuildLine(FlowCursor& caller, bool& pageContinues, bool& lineF
   if ((m_region.line.Flags() & LineMetrics::kHasText) == 0) {
     m_lineFlags |= kLineNoText;
   }
-  if (m_hardBlank && !m_hasContent) {
-    // A blank line keeps the height of a line of text, so it shows.
+  if ((m_hardBlank && !m_hasContent) || m_heldText) {
+    // A blank line keeps the height of a line of text, so it shows; so
+    // does one of kept blanks, or a text of blanks would never fill a page.
     m_region.line.MarkHasText();
   }
   if ((m_region.line.Flags() & LineMetrics::kComputed) == 0) {
