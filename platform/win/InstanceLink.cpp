@@ -50,6 +50,7 @@ struct LinkState {
   // holds never is.
   int lock = -1;
   std::filesystem::path socketPath;
+  std::filesystem::path lockPath;
   std::string problem;
   HWND window = nullptr;
   std::vector<Peer> peers;
@@ -304,6 +305,31 @@ std::string InstanceLinkProblem() { return State().problem; }
 
 namespace {
 
+// The lock file at path, open and locked; -1 with errno when it cannot be
+// had (EWOULDBLOCK: another holds it). Whoever gives the name up removes
+// the file, so a lock taken on a file that was removed meanwhile is tried
+// again on the file the path names now.
+int LockFile(const std::filesystem::path& path) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int cause = errno;
+      CloseFd(fd);
+      errno = cause;
+      return -1;
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      return fd;
+    }
+    CloseFd(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
 // Takes the name for the window: the lock first, then the socket in the
 // place of any a killed reader left. Why it cannot be had goes to the
 // state's problem.
@@ -315,11 +341,10 @@ void TakeName(LinkState& state, HWND window) {
   const std::string key = InstanceKey(window->windowClass->name);
   const std::filesystem::path lockPath = *folder / (key + ".lock");
   const std::filesystem::path socketPath = *folder / (key + ".sock");
-  int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-    state.problem = lock < 0 ? "cannot open " + lockPath.string() + ": " + std::strerror(errno)
-                             : "another reader holds " + lockPath.string();
-    CloseFd(lock);
+  int lock = LockFile(lockPath);
+  if (lock < 0) {
+    state.problem = errno == EWOULDBLOCK ? "another reader holds " + lockPath.string()
+                                         : "cannot lock " + lockPath.string() + ": " + std::strerror(errno);
     return;
   }
   sockaddr_un address;
@@ -335,18 +360,23 @@ void TakeName(LinkState& state, HWND window) {
   state.listener = fd;
   state.lock = lock;
   state.socketPath = socketPath;
+  state.lockPath = lockPath;
   state.window = window;
 }
 
-// Gives the name up: the socket goes before the lock, so whoever takes
-// the lock next finds no socket of ours.
+// Gives the name up: the socket and the lock file go before the lock, so
+// whoever takes the lock next finds neither of ours.
 void ReleaseName(LinkState& state) {
   if (state.listener >= 0) {
     (void)::unlink(state.socketPath.c_str());
   }
+  if (state.lock >= 0) {
+    (void)::unlink(state.lockPath.c_str());
+  }
   CloseFd(state.listener);
   CloseFd(state.lock);
   state.socketPath.clear();
+  state.lockPath.clear();
   state.window = nullptr;
 }
 
