@@ -135,9 +135,6 @@ class LineBuilder {
   bool m_pageContinues = true;
   bool m_firstLine = true;
   bool m_hardBlank = false;
-  // The line holds a text run, blanks included: a line of blanks kept as
-  // text (plain text, pre, no-break spaces) shows as a line.
-  bool m_heldText = false;
   // A table item stands at the cursor, with nothing on the line before it.
   bool m_tableFollows = false;
   std::uint8_t m_lineFlags = 0;

@@ -30,7 +30,6 @@ bool LineBuilder::TakeTextRun(bool& closed) {
   TextMeasurer* measurer = m_site.Styles().GetMeasurer();
   run.width = measurer != nullptr ? measurer->MeasureText(text) : 0;
   m_region.line.MarkText(run.text);
-  m_heldText = m_heldText || !run.text.IsEmpty();
   m_wordWidth += run.width;
   m_cursor.Advance();
   if (m_wordWidth <= m_fullWidth) {
