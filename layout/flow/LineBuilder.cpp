@@ -178,8 +178,10 @@ bool LineBuilder::BuildLine(FlowCursor& caller, bool& pageContinues, bool& lineF
   if ((m_region.line.Flags() & LineMetrics::kHasText) == 0) {
     m_lineFlags |= kLineNoText;
   }
-  if (m_hardBlank && !m_hasContent) {
-    // A blank line keeps the height of a line of text, so it shows.
+  if ((m_hardBlank && !m_hasContent) || ((m_region.line.Flags() & LineMetrics::kHasBlankText) != 0 && !m_regionEnd)) {
+    // A blank line keeps the height of a line of text, so it shows; so
+    // does a line of kept blanks that ends before the region does, or a
+    // text of blanks would never fill a page.
     m_region.line.MarkHasText();
   }
   if ((m_region.line.Flags() & LineMetrics::kComputed) == 0) {

@@ -1,5 +1,6 @@
 #include "platform/backend/EventPlayer.h"
 
+#include "platform/shell/ShellExecute.h"
 #include "platform/win/VirtualKeys.h"
 
 namespace nubrio::platform {
@@ -172,6 +173,9 @@ EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
         return Progress::kActed;
       case ActionKind::kCommand:
         ++m_next;
+        // A command of the file stands for a soft key, a menu item or a
+        // tap on a page: the user's own action.
+        NoteUserAction();
         host.Command(action.verb, action.words);
         return Progress::kActed;
       case ActionKind::kResize:

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/shell/ShellExecute.h"
 #include "platform/win/Clock.h"
 #include "platform/win/DisplayTitle.h"
 #include "platform/win/SoftKeys.h"
@@ -123,6 +124,9 @@ bool Route(const InputEvent& event, MSG& msg) {
 // What taking the event does besides producing its message: key state,
 // and the activation of a window that is tapped.
 void ApplyEffects(const InputEvent& event, const MSG& msg) {
+  if (event.kind == InputKind::kPointerDown || event.kind == InputKind::kKeyDown || event.kind == InputKind::kText) {
+    NoteUserAction();
+  }
   switch (event.kind) {
     case InputKind::kPointerDown: {
       g_keysDown[0x01] = true;

@@ -21,6 +21,9 @@ inline constexpr std::uint32_t kInformation = 5901;
 inline constexpr std::uint32_t kNoAnnotation = 5902;
 inline constexpr std::uint32_t kNoSuchFile = 5920;
 inline constexpr std::uint32_t kFolderNotBook = 5921;
+inline constexpr std::uint32_t kSaveFailed = 5922;
+// "Error", the caption of the reader's error boxes.
+inline constexpr std::uint32_t kError = 5018;
 }  // namespace StringId
 
 class AppStrings {

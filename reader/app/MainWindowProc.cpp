@@ -6,6 +6,7 @@
 #include "library/ReaderSettings.h"
 #include "platform/TimerHost.h"
 #include "platform/win/Win.h"
+#include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/KeyRecords.h"
 #include "reader/app/MainWindow.h"
@@ -269,6 +270,11 @@ LRESULT MainWindow::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 1;
     }
+    case MainWindowMessage::kSaveFailed:
+      if (m_documentWindow != nullptr) {
+        m_documentWindow->GetCore().ReportSaveFailure();
+      }
+      return 1;
     case MainWindowMessage::kShellChange:
       // The platform names no media events (the storage cards are the
       // folders given at start), so nothing arrives here to act on.

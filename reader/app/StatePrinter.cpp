@@ -111,7 +111,7 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "shell") {
     for (const platform::ShellRequest& request : platform::TakeShellRequests()) {
       out << "shell verb=\"" << Utf8(request.verb) << "\" file=\"" << Utf8(request.file) << "\" params=\""
-          << Utf8(request.parameters) << "\"\n";
+          << Utf8(request.parameters) << "\"" << (request.accepted ? "" : " refused") << '\n';
     }
     return true;
   }

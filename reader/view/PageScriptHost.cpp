@@ -4,11 +4,13 @@
 #include "reader/view/PageScriptHost.h"
 
 #include "book/document/BookIndexTable.h"
+#include "book/sidefile/AnnotationFile.h"
 #include "core/system/ParsedUrl.h"
 #include "database/query/QueryResult.h"
 #include "layout/forms/PageFormSet.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentSession.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/EntryArgument.h"
 #include "reader/view/HostCommandRunner.h"
@@ -233,8 +235,22 @@ ScriptErrorCode PageScriptHost::CallMethod(const MemberRef& reference, std::uint
     }
   }
   PageScriptHost& target = *static_cast<PageScriptHost*>(reference.object);
-  (void)target.RunHostCommand(command, &result);
+  // Notes past their caps end the script as memory running out does, so
+  // a page that adds them in a loop or on a timer stops there.
+  if (!target.RunHostCommand(command, &result) && target.IsNoteOverCap(command)) {
+    return ScriptErrorCode::kNoMemory;
+  }
   return ScriptErrorCode::kNone;
+}
+
+bool PageScriptHost::IsNoteOverCap(const HostCommand& command) const {
+  if (command.GetObject() != Code(Name::bookmarks) || command.GetMember() != Code(Name::add) ||
+      command.Count() != 1) {
+    return false;
+  }
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  const std::size_t length = command.At(0).text.Length();
+  return length > AnnotationFile::kMaxNoteLength || (file != nullptr && !file->HasRoomForNote(length));
 }
 
 ScriptErrorCode PageScriptHost::GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
