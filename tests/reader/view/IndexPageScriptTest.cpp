@@ -1,5 +1,6 @@
 // What a page script does with a dictionary's index page: it opens the page
-// by the table's name in the book's reference table.
+// by the table's name in the book's reference table, and moves its list to
+// a key.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +53,23 @@ TEST_F(IndexPageScriptTest, TheTableIsOpenedByItsNameInTheReferenceTable) {
             (std::vector<std::string>{"message \"\" \"Could not open: \\books\\long.pdb "
                                       "(window.index_search('words','Words','','none','',8))\" -> ok",
                                       "content kind=0 anchor=\"\""}));
+}
+
+// index.seek moves the list to the key as typing it would, and selects its
+// row when it is a headword; another key leaves nothing selected.
+TEST_F(IndexPageScriptTest, SeekSelectsTheRowOfItsKey) {
+  const std::filesystem::path dictionary = run.Root() / "eBooks" / "d.pdb";
+  std::filesystem::create_directories(dictionary.parent_path());
+  WriteCompanionDictionary(dictionary);
+  const std::string out = Events(dictionary, std::string(kOpenWords) +
+                                                 "script index.seek('cattle')\nprint page\n"
+                                                 "script index.seek('cub')\nprint page\n");
+  EXPECT_EQ(test::LinesStartingWith(out, {"page ", "row "}),
+            (std::vector<std::string>{
+                "page kind=2 title=\"Words\" message=\"\" level=0/1 selected=0 text=\"cattle\" empty=0",
+                "row 0 \"cattle\"", "row 1 \"dog\"",
+                "page kind=2 title=\"Words\" message=\"\" level=0/1 selected=-1 text=\"cub\" empty=0",
+                "row 0 \"dog\""}));
 }
 
 }  // namespace
