@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "platform/backend/PngFile.h"
-#include "tests/fixtures/gen/QueryDictionaryFixture.h"
 #include "tests/fixtures/gen/VirtualDisplay.h"
+#include "tests/reader/support/LibraryDictionary.h"
 #include "tests/reader/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -52,13 +51,7 @@ TEST(SelectionLookupDesktop, TheEntryOfTheWordChosenFromTheMenuIsPaintedBelowIt)
   fs::create_directories(root / "books");
   test::WriteFileText(root / "books" / "page.html",
                       "<html><body><p>The cat sat on the mat.</p></body></html>");
-  fs::create_directories(root / "eBooks");
-  test::DictionaryBookOptions options;
-  options.text = true;
-  options.inputLanguage = 1033;
-  options.outputLanguage = 1033;
-  test::BuildQueryDictionary(test::ParseDictionaryLines("cat\tanimal\tA small animal\n"), options)
-      .WriteTo(root / "eBooks" / "dict.pdb");
+  test::WriteLibraryDictionary(root, "dict.pdb", 1033, 1033, "cat\tanimal\tA small animal\n");
   const fs::path before = folder.Path() / "before.png";
   const fs::path after = folder.Path() / "after.png";
   // The second word of the first line, dragged over with the mouse; the

@@ -15,11 +15,10 @@
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/frame/LookupWindows.h"
-#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/PageTextSelection.h"
 #include "reader/view/ReaderView.h"
-#include "tests/fixtures/gen/QueryDictionaryFixture.h"
+#include "tests/reader/support/LibraryDictionary.h"
 #include "tests/reader/support/ReaderRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,19 +30,6 @@ constexpr const char* kDragOverCat = "down 54 17\nmove 66 17\nmove 74 17\nup 74 
 constexpr const char* kPage = "<html><body><p>The cat sat on the mat.</p></body></html>";
 constexpr const char* kCatEntry = "popup pane\nrun 0 \"cat: A small animal\"\n";
 
-void WriteDictionary(const std::filesystem::path& root, const std::string& name, std::uint32_t input,
-                     std::uint32_t output, const std::string& words, bool utf8 = false) {
-  std::filesystem::create_directories(root / "eBooks");
-  test::DictionaryBookOptions options;
-  options.text = true;
-  options.foldedOrder = true;
-  options.inputLanguage = input;
-  options.outputLanguage = output;
-  options.utf8 = utf8;
-  test::BuildQueryDictionary(test::ParseDictionaryLines(words, utf8), options)
-      .WriteTo(root / "eBooks" / name);
-}
-
 class SelectionLookupTest : public ::testing::Test {
  protected:
   SelectionLookupTest() { WritePage(kPage); }
@@ -53,8 +39,8 @@ class SelectionLookupTest : public ::testing::Test {
     test::WriteFileText(run.Root() / "books" / "page.html", html);
   }
   void AddEnglishDictionary() {
-    WriteDictionary(run.Root(), "dict.pdb", 1033, 1033,
-                    "cat\tanimal\tA small animal\ndog\tanimal\tA loyal animal\n");
+    test::WriteLibraryDictionary(run.Root(), "dict.pdb", 1033, 1033,
+                                 "cat\tanimal\tA small animal\ndog\tanimal\tA loyal animal\n");
   }
   // The configuration the reader opens, with the options' default
   // selection action.
@@ -132,9 +118,9 @@ TEST_F(SelectionLookupTest, TheWordsLanguageChoosesTheDictionaries) {
       {"a Chinese character", "<html lang=\"en-us\"><body><p>The \xE7\x8C\xAB sat.</p></body></html>",
        "popup pane\nrun 0 \"\xE7\x8C\xAB: cat\"\n"},
   };
-  WriteDictionary(run.Root(), "en.pdb", 1033, 1033, "chat\tnoun\tAn informal talk\n");
-  WriteDictionary(run.Root(), "fr.pdb", 1036, 1033, "chat\tnoun\tA cat\n");
-  WriteDictionary(run.Root(), "zh.pdb", 2052, 1033, "\xE7\x8C\xAB\tnoun\tcat\n", true);
+  test::WriteLibraryDictionary(run.Root(), "en.pdb", 1033, 1033, "chat\tnoun\tAn informal talk\n");
+  test::WriteLibraryDictionary(run.Root(), "fr.pdb", 1036, 1033, "chat\tnoun\tA cat\n");
+  test::WriteLibraryDictionary(run.Root(), "zh.pdb", 2052, 1033, "\xE7\x8C\xAB\tnoun\tcat\n", true);
   for (const auto& c : cases) {
     WritePage(c.page);
     const std::string out = Events("action 40\nkey Right\naction 45\nprint popups\n");
