@@ -85,7 +85,7 @@ class PageReaderHooks {
 
   // The word under a tapped point.
   virtual void ShowWordAt(const Point& /*point*/) {}
-  // Looks the selection up (the paginator's lookup text).
+  // Looks the selected text up.
   virtual void LookUpSelection() {}
   virtual void PassDown(std::int32_t /*direction*/) {}
   // Command 23; false lets it go on.

@@ -1,5 +1,6 @@
 #include "reader/app/StatePrinter.h"
 
+#include <charconv>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -69,6 +70,22 @@ bool PrintShownListWindow(std::ostream& out) {
   return true;
 }
 
+// "action N available=0|1": whether the view offers reader action N now,
+// as the bars and menus ask it.
+bool PrintActionState(std::string_view number, std::ostream& out) {
+  std::uint32_t action = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), action);
+  if (error != std::errc() || end != number.data() + number.size()) {
+    return false;
+  }
+  Application* application = Application::Current();
+  DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
+  ReaderView* view = window != nullptr ? window->GetView() : nullptr;
+  const bool available = view != nullptr && view->GetViewPart().IsCommandEnabled(action);
+  out << "action " << action << " available=" << (available ? 1 : 0) << '\n';
+  return true;
+}
+
 }  // namespace
 
 bool PrintReaderState(std::string_view word, std::ostream& out) {
@@ -86,6 +103,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
       return true;
     }
     return main->GetFrame()->PrintBar(out, std::string(word.size() > 4 ? word.substr(4) : std::string_view()));
+  }
+  if (word.starts_with("action ")) {
+    return PrintActionState(word.substr(7), out);
   }
   if (word == "annotations") {
     return PrintAnnotations(out);

@@ -130,6 +130,16 @@ LibraryModel* ReaderFrame::GetLibraryModel() const {
   return m_documentManager != nullptr ? dynamic_cast<LibraryModel*>(m_documentManager->GetLibrary()) : nullptr;
 }
 
+DictionaryCatalog* ReaderFrame::GetLibraryDictionaries() {
+  LibraryModel* model = GetLibraryModel();
+  if (model != nullptr) {
+    // The library knows the books of a folder once it has scanned it; a
+    // reader started on a book has not shown the library yet.
+    model->Update();
+  }
+  return model;
+}
+
 const ListWindow* ReaderFrame::GetShownListWindow() const {
   return m_library != nullptr && m_library->IsShown() ? m_library.get() : nullptr;
 }
@@ -308,8 +318,10 @@ std::uint32_t ReaderFrame::GetVisibleBar() const {
   if (m_annotations != nullptr && m_annotations->IsShown()) {
     return kAnnotationsBar;
   }
-  return m_popupBarShown && GetOpenBar() != nullptr ? 1 : 0;
+  return ShowsPopupBar() ? 1 : 0;
 }
+
+bool ReaderFrame::ShowsPopupBar() const { return m_popupBarShown && GetOpenBar() != nullptr; }
 
 bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) {
   StringSlice caption;

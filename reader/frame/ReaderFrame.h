@@ -110,6 +110,8 @@ class ReaderFrame final : public ReaderController,
   void OnContentArranged(std::uint32_t value, std::uint32_t mode);
   void RefreshMenus();
   [[nodiscard]] std::uint32_t GetVisibleBar() const;
+  // Whether a docked bar (find, go to page, volume) is open over the page.
+  [[nodiscard]] bool ShowsPopupBar() const;
   [[nodiscard]] LibraryWindow* GetLibraryWindow() const { return m_library.get(); }
   // The list window shown over the content; null when none is.
   [[nodiscard]] const ListWindow* GetShownListWindow() const;
@@ -126,6 +128,7 @@ class ReaderFrame final : public ReaderController,
   bool SubmitCart(const std::u16string& cart, const std::u16string& title);
   [[nodiscard]] TimerList& GetTimers() { return m_timers; }
   [[nodiscard]] TimerList* GetFrameTimers() override { return &m_timers; }
+  [[nodiscard]] DictionaryCatalog* GetLibraryDictionaries() override;
   [[nodiscard]] platform::HWND GetMainWindow() const;
   [[nodiscard]] bool IsFullScreen() const override { return m_fullScreen; }
 
