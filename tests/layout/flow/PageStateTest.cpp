@@ -6,6 +6,7 @@
 
 #include "core/stream/ByteStream.h"
 #include "layout/dump/PageDump.h"
+#include "layout/flow/AnchorList.h"
 #include "layout/flow/Paginator.h"
 #include "tests/layout/support/PagedText.h"
 
@@ -173,6 +174,59 @@ TEST(PageState, APageInsideATableIsRestoredWithItsTable) {
   WriteTables(again.GetPaginator(), *other, restored);
   EXPECT_EQ(restored.str(), shown.str());
   EXPECT_NE(shown.str().find("cell 0,0 "), std::string::npos) << shown.str();
+}
+
+}  // namespace
+}  // namespace nubrio::test
+
+namespace nubrio::test {
+namespace {
+
+// A page keeps the named anchors (LOGAS) it holds: their positions, the log
+// host their names go to and the names' keys. Its page state carries them,
+// and a paginator that reads the state back holds them, laid out or not;
+// without an anchor list of its own it keeps them as they came.
+TEST(PageState, APagesAnchorsAreKeptInItsSavedState) {
+  const std::string html =
+      "<html><head><loghost url=\"http://log.example/\" prefix=\"ch-\"></head><body><p>Text <a logas=\"ch-1\">one</a> and "
+      "<a logas=\"aside\">two</a>.</p>" +
+      Story().substr(Story().find("<body>") + 6);
+  AnchorList anchors;
+  PageSetup setup;
+  setup.anchors = &anchors;
+  PagedText text(html, ReaderKind::kMarkup, setup);
+  Paginator& paginator = text.GetPaginator();
+  ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
+  ASSERT_EQ(anchors.HostCount(), 1u);
+  EXPECT_EQ(anchors.GetHost(0).prefix.View(), u"ch-");
+  EXPECT_EQ(anchors.GetHost(0).encoding, AnchorList::kDefaultEncoding);
+  const TypedPagedArray<AnchorEntry>* kept = paginator.GetPageAnchors();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->Count(), 2u);
+  EXPECT_EQ(kept->Get(0).position, static_cast<std::uint32_t>(html.find("<a logas=\"ch-1\">")));
+  EXPECT_EQ(kept->Get(0).words[0], 0u);
+  EXPECT_EQ(kept->Get(0).words[1], AnchorList::NameKey(StringSlice(u"ch-1")));
+  EXPECT_EQ(kept->Get(1).words[0], AnchorList::kNoHost);
+
+  PagePosition position;
+  ByteStream stream;
+  ASSERT_TRUE(paginator.SavePagePosition(position, stream));
+  ASSERT_GE(stream.Size(), 28u + 2 * 12u);
+  EXPECT_EQ(stream.ByteAt(27), 2u) << "the record counts two anchors";
+
+  stream.SetPosition(0);
+  PagedText again(html, ReaderKind::kMarkup);
+  ASSERT_TRUE(again.GetPaginator().RestorePagePosition(position, stream));
+  const TypedPagedArray<AnchorEntry>* restored = again.GetPaginator().GetPageAnchors();
+  ASSERT_NE(restored, nullptr);
+  ASSERT_EQ(restored->Count(), 2u);
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(restored->Get(i).position, kept->Get(i).position);
+    EXPECT_EQ(restored->Get(i).words[0], kept->Get(i).words[0]);
+    EXPECT_EQ(restored->Get(i).words[1], kept->Get(i).words[1]);
+  }
+  ASSERT_NE(again.GetPaginator().LayOutCurrentPage(), nullptr);
+  EXPECT_EQ(again.GetPaginator().GetPageAnchors()->Count(), 2u);
 }
 
 }  // namespace
