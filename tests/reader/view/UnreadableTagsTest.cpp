@@ -1,7 +1,8 @@
 // A tag whose attributes cannot be read is dropped, as the reader shows a
 // page: a P whose unknown attribute runs straight into what no name holds
 // ("foo!", 'foo"=1') makes no paragraph, and its text joins the text
-// before it; a P whose unknown attribute reads well keeps its paragraph.
+// before it; a P whose unknown attribute and its value read well keeps its
+// paragraph.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +26,7 @@ TEST(UnreadableTags, APWhoseAttributesDoNotParseMakesNoParagraph) {
   ASSERT_GE(joined.size(), 2u);
   EXPECT_EQ(dropped, joined);
 
-  const std::vector<test::ShotLine> kept = LinesOf("kept.html", "<html><body><p>one<p foo=1 bar>two</body></html>");
+  const std::vector<test::ShotLine> kept = LinesOf("kept.html", "<html><body><p>one<p foo=1 align=left>two</body></html>");
   const std::vector<test::ShotLine> plain = LinesOf("plain.html", "<html><body><p>one<p>two</body></html>");
   EXPECT_EQ(kept, plain);
 }
