@@ -23,10 +23,10 @@ std::uint32_t Little(const std::vector<std::uint8_t>& file, std::size_t at) {
          std::uint32_t{file[at + 3]} << 24;
 }
 
-class ManualClock : public ::testing::Test {
+class VoiceRecordingOnTheManualClock : public ::testing::Test {
  protected:
-  ManualClock() : m_saved(AudioClock::Current()) { AudioClock::UseManual(&clock); }
-  ~ManualClock() override { AudioClock::Restore(m_saved); }
+  VoiceRecordingOnTheManualClock() : m_saved(AudioClock::Current()) { AudioClock::UseManual(&clock); }
+  ~VoiceRecordingOnTheManualClock() override { AudioClock::Restore(m_saved); }
 
   VirtualClock clock{5000};
 
@@ -34,20 +34,22 @@ class ManualClock : public ::testing::Test {
   AudioClockSetting m_saved;
 };
 
-TEST_F(ManualClock, ANoteHoldsTheTimeTheClockRan) {
+TEST_F(VoiceRecordingOnTheManualClock, ANoteHoldsTheTimeTheClockRan) {
   test::TempDir dir;
   const std::filesystem::path file = dir / "My Documents" / "note.wav";
   const WAVEFORMATEX format = VoiceRecording::NoteFormat();
+  // The time of the whole frames that fit in ms.
+  const auto framed = [&](std::uint64_t ms) { return ms * format.nSamplesPerSec / 1000 * 1000 / format.nSamplesPerSec; };
   {
     VoiceRecording recording;
     ASSERT_TRUE(recording.Start(std::make_unique<NullCaptureDevice>(format), file));
     clock.Set(5250);
     recording.Take();
-    EXPECT_EQ(recording.RecordedMs(), 250u);
+    EXPECT_EQ(recording.RecordedMs(), framed(250));
     // A minute at once is read in pieces.
     clock.Set(65250);
     recording.Take();
-    EXPECT_EQ(recording.RecordedMs(), 60250u);
+    EXPECT_EQ(recording.RecordedMs(), framed(60250));
     EXPECT_FALSE(std::filesystem::exists(file)) << "the note is not there before it is finished";
     clock.Set(65500);
     ASSERT_TRUE(recording.Finish());
@@ -62,7 +64,7 @@ TEST_F(ManualClock, ANoteHoldsTheTimeTheClockRan) {
   EXPECT_EQ(std::count(bytes.begin() + 44, bytes.end(), 0), static_cast<std::ptrdiff_t>(2u * frames)) << "silence";
 }
 
-TEST_F(ManualClock, ANoteThatCannotBeMadeDoesNotStart) {
+TEST_F(VoiceRecordingOnTheManualClock, ANoteThatCannotBeMadeDoesNotStart) {
   test::TempDir dir;
   test::WriteFileText(dir / "plain", "a file, not a folder");
   VoiceRecording recording;
