@@ -34,7 +34,7 @@ TEST(PageScriptErrors, ARunThatStopsShowsItsErrorAndLine) {
       {"unknown name", "undefinedname + 1", "", {RunErrorBox("Error: Could not get value of object (global text, line 1)")}},
       {"on its second line", "var a = 1;\nundefinedname + 1", "",
        {RunErrorBox("Error: Could not get value of object (global text, line 2)")}},
-      {"a member", "var o = 1; o.missing()", "", {RunErrorBox("Error: Invalid type for requested action (global text, line 1)")}},
+      {"a member", "var o = 1; o.missing()", "", {RunErrorBox("Error: Member Unknown: missing (global text, line 1)")}},
       {"from the events verb", "var a = 1;", "script nothing.here\n",
        {RunErrorBox("Error: Could not get value of object (global text, line 1)")}},
       // As before: a script that does not compile says so, and one that
