@@ -24,6 +24,9 @@ inline constexpr std::uint32_t kFolderNotBook = 5921;
 inline constexpr std::uint32_t kSaveFailed = 5922;
 // "Error", the caption of the reader's error boxes.
 inline constexpr std::uint32_t kError = 5018;
+// A page script stopped on an error: the engine's sentence, then the error
+// with the script's name and line.
+inline constexpr std::uint32_t kScriptRunError = 5930;
 }  // namespace StringId
 
 class AppStrings {

@@ -18,6 +18,7 @@
 #include "platform/backend/PngFile.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ProgramRun.h"
+#include "tests/reader/support/ShotLines.h"
 #include "tests/fixtures/gen/VirtualDisplay.h"
 #include "tests/support/TestSupport.h"
 
@@ -68,42 +69,13 @@ Printed Parse(const std::string& output) {
   return printed;
 }
 
-// Runs of rows that hold dark pixels, top down, with where each begins:
-// the lines of text of a page in the test face, whose glyphs are boxes.
-struct Band {
-  int top = 0;
-  int height = 0;
-};
-
-// A row counts when it holds at least `minimumInk` dark pixels (more than
-// one leaves out an edit box's caret).
-std::vector<Band> InkBandsAt(const platform::XrgbImage& image, int minimumInk = 1) {
-  std::vector<Band> bands;
-  int run = 0;
-  for (int y = 0; y < image.height; ++y) {
-    int ink = 0;
-    for (int x = 0; x < image.width && ink < minimumInk; ++x) {
-      const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                               static_cast<std::size_t>(x)];
-      ink += ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80 ? 1 : 0;
-    }
-    if (ink >= minimumInk) {
-      ++run;
-    } else if (run > 0) {
-      bands.push_back(Band{y - run, run});
-      run = 0;
-    }
+// The heights of the lines of text of a page, top down.
+std::vector<int> InkBands(const platform::XrgbImage& image) {
+  std::vector<int> bands;
+  for (const test::ShotLine& line : test::ShotLines(image)) {
+    bands.push_back(line.height);
   }
   return bands;
-}
-
-// The heights of those runs.
-std::vector<int> InkBands(const platform::XrgbImage& image) {
-  std::vector<int> heights;
-  for (const Band& band : InkBandsAt(image)) {
-    heights.push_back(band.height);
-  }
-  return heights;
 }
 
 int Median(std::vector<int> values) {
@@ -353,9 +325,10 @@ TEST_F(DesktopProgramTest, TheFindBarTakesItsRoomFromThePageAndMarksTheFoundWord
   // empty, its caret a line: the dark bands are the page's lines, then the
   // soft keys'.
   const platform::XrgbImage shot = ReadShot(open);
-  const std::vector<Band> bands = InkBandsAt(shot, 4);
+  // More than one dark pixel to a row leaves out the edit box's caret.
+  const std::vector<test::ShotLine> bands = test::ShotLines(shot, 4);
   ASSERT_GE(bands.size(), 3u);
-  const Band& softKeys = bands.back();
+  const test::ShotLine& softKeys = bands.back();
   std::vector<int> heights;
   for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
     heights.push_back(bands[i].height);
@@ -364,7 +337,7 @@ TEST_F(DesktopProgramTest, TheFindBarTakesItsRoomFromThePageAndMarksTheFoundWord
   for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
     EXPECT_EQ(bands[i].height, line) << "band " << i << " at " << bands[i].top;
   }
-  const Band& lastLine = bands[bands.size() - 2];
+  const test::ShotLine& lastLine = bands[bands.size() - 2];
   EXPECT_GE(softKeys.top - (lastLine.top + lastLine.height), 2 * line);
 
   // The selection: the page with the bar open and the same page after it
