@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/fixtures/gen/ShellFixtures.h"
+#include "tests/fixtures/gen/SideFileFixtures.h"
 #include "tests/reader/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -123,6 +124,39 @@ TEST_F(AnnotationProgramTest, BookmarkNoteHighlightAndSketchReadBackEverywhere) 
   EXPECT_NE(again.output.find("text=\"Remove bookmark\""), std::string::npos) << again.output;
   const std::vector<std::string> left = AnnotationLines(again.output);
   EXPECT_EQ(left, std::vector<std::string>(lines.begin() + 1, lines.end()));
+}
+
+// A side file the reader never stamped, written by an older version (its
+// header 28 bytes long) or before the book was read, keeps its bookmark
+// through a reading; one stamped for another text loses it.
+TEST_F(AnnotationProgramTest, AnUnstampedSideFileKeepsItsBookmarks) {
+  constexpr uint32_t kNone = 0xFFFFFFFF;
+  auto header = [](uint32_t stamp, std::size_t length) {
+    std::vector<uint8_t> words = test::BigEndianWords({kNone, 0, 0, kNone, kNone, 127, stamp, 0});
+    words.resize(length, 0xFF);
+    return words;
+  };
+  const std::vector<uint8_t> bookmark =
+      test::BigEndianWords({0, 5, 0, 0, 0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone});
+  const struct {
+    const char* what;
+    std::vector<uint8_t> header;
+    std::string listed;
+  } cases[] = {
+      {"a 28-byte header", header(kNone, 28), "1 0 5 0 0 0 1 -\n"},
+      {"the stamp of its creation", header(kNone, 92), "1 0 5 0 0 0 1 -\n"},
+      {"another text's stamp", header(0x11223344, 92), ""},
+  };
+  const std::string book = (root / "books" / "one.txt").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::AnnotationFixture({test::TaggedRecord("BPAR", c.header), test::TaggedRecord("BKMK", bookmark)})
+        .WriteTo(root / "books" / "one.vrp");
+    const test::ProgramResult run = Run(book, "print annotations\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, c.listed);
+    EXPECT_EQ(Tool("annotations list '" + book + "'").output, c.listed);
+  }
 }
 
 }  // namespace
