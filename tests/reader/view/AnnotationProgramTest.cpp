@@ -126,6 +126,23 @@ TEST_F(AnnotationProgramTest, BookmarkNoteHighlightAndSketchReadBackEverywhere) 
   EXPECT_EQ(left, std::vector<std::string>(lines.begin() + 1, lines.end()));
 }
 
+// The pane of an annotation's text offers to delete it and to edit it: Edit
+// opens the text dialog and keeps the annotation, Delete removes it.
+TEST_F(AnnotationProgramTest, TheNotesPaneEditsAndDeletes) {
+  const std::string book = (root / "books" / "one.txt").string();
+  const std::string added = Tool("annotations add '" + book + "' 0 5 0 0 32 2 'My note'").output;
+  ASSERT_EQ(added.rfind("id=", 0), 0u) << added;
+  const std::string tip = "host window display_bookmark_tip n:" + added.substr(3, added.find('\n') - 3) + "\n";
+  // The links stand on the pane's second line: Delete, then Edit.
+  const test::ProgramResult run = Run(book, tip + "print popups\nanswer text Our one\ntap 170 25\n"
+                                            "print annotations\n" + tip + "tap 110 25\nprint annotations\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("run 21 \"Delete\" link=6:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("run 21 \"Edit\" link=6:"), std::string::npos) << run.output;
+  EXPECT_EQ(AnnotationLines(run.output), std::vector<std::string>{"1 0 5 0 0 32 2 Our one"}) << run.output;
+  EXPECT_EQ(Tool("annotations list '" + book + "'").output, "");
+}
+
 // A side file the reader never stamped, written by an older version (its
 // header 28 bytes long) or before the book was read, keeps its bookmark
 // through a reading; one stamped for another text loses it.
