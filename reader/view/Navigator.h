@@ -77,6 +77,9 @@ class Navigator {
   [[nodiscard]] bool GoToFirstPage();
   [[nodiscard]] bool GoToLastPage();
   [[nodiscard]] bool GoToPosition(std::uint32_t position);
+  // A link's move to a text position: the place left is recorded, so that
+  // Back returns to it; a move that fails leaves the history as it was.
+  [[nodiscard]] bool FollowToPosition(std::uint32_t position);
   [[nodiscard]] bool GoToAnchor(const StringSlice& anchor);
   // The position of a named anchor in the document's text; false when the
   // document names none so.
