@@ -205,6 +205,10 @@ void MainWindow::OnPaint() {
     }
   }
   EndPaint(m_window, &paint);
+  if (!m_firstPageShown && dc != nullptr) {
+    m_firstPageShown = true;
+    OnFirstPageShown();
+  }
 }
 
 void MainWindow::OnKeyDown(UINT key) {

@@ -532,6 +532,42 @@ TEST_F(ProgramTest, SigtermClosesAHeadlessReaderAsCtrlQDoes) {
   EXPECT_EQ(after[0].start, before[0].start);
 }
 
+// A reader killed once its first page shows leads the next start to the
+// library; one closed as usual reopens its book.
+TEST_F(ProgramTest, AReaderKilledAfterItsFirstPageStartsNextOnTheLibrary) {
+  auto arguments = [&](const std::string& events, const std::vector<std::string>& book) {
+    std::vector<std::string> all = {"--headless", "--root", root.string(), "--font", "test", "--events", events};
+    all.insert(all.end(), book.begin(), book.end());
+    return all;
+  };
+  const std::string look = Events("look.events", "print state\n");
+  auto start = [&](const std::vector<std::string>& book) {
+    test::ProgramResult run = test::RunProgram(arguments(look, book), folder.Path());
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<StateLine> states = ParseStates(run.output);
+    return states.size() == 1 ? states[0] : StateLine{};
+  };
+  (void)start({Book("long.txt")});
+  EXPECT_EQ(start({}).url, "\\books\\long.txt");
+
+  // Killed once it said where it stands, after its first page.
+  test::ProgramRun killed(arguments(Events("serve.events", "print state\nserve 120000\n"), {Book("one.txt")}),
+                          folder.Path());
+  std::string line;
+  ASSERT_TRUE(killed.ReadLine(line));
+  EXPECT_EQ(line.rfind("state url=\\books\\one.txt ", 0), 0u) << line;
+  ASSERT_TRUE(killed.Signal(SIGKILL));
+  std::string rest;
+  EXPECT_EQ(killed.Finish(rest), -1);
+
+  const StateLine after = start({});
+  EXPECT_EQ(after.url, "-");
+  EXPECT_NE(after.rest.find(" bar=1 "), std::string::npos) << after.rest;
+  // That start closed as usual: the next one reopens what it showed last.
+  (void)start({Book("one.txt")});
+  EXPECT_EQ(start({}).url, "\\books\\one.txt");
+}
+
 // A desktop window of the headless screen's size shows what the headless
 // screen shows.
 TEST_F(ProgramTest, UnderAVirtualDisplayTheWindowShowsTheHeadlessPage) {
