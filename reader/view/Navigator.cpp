@@ -129,11 +129,18 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
       opened = true;
     }
   } else if (manager != nullptr) {
-    if (url.IsPageOrBookKind()) {
-      m_view.Session().Close();
-    }
+    // The shown document stays until the new one opened, so that a page
+    // or a link that does not open leaves it shown.
     ParsedUrl opening = url;
     RefPtr<Document> document = manager->GetDocument(opening, 0, &reported);
+    if (guard.IsAlive() && document && url.IsPageOrBookKind() && document.Get() == m_view.GetOpenDocument()) {
+      // A reader page or a link into the shown book opens afresh, not
+      // from the cache: the page is made again.
+      document.Reset();
+      m_view.Session().Close();
+      opening = url;
+      document = manager->GetDocument(opening, 0, &reported);
+    }
     if (guard.IsAlive() && document) {
       opened = m_view.ShowDocument(document.Get(), url.GetAnchor(), true);
     }
