@@ -314,6 +314,9 @@ std::uint32_t ReaderFrame::GetVisibleBar() const {
 }
 
 bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) {
+  if (m_heldMessages.Keep(captionId, text, style)) {
+    return true;
+  }
   StringSlice caption;
   bool hasCaption = captionId >= 0 && AppStrings::LoadSlice(static_cast<std::uint32_t>(captionId), caption);
   std::u16string captionText = Terminated(caption);
@@ -321,6 +324,12 @@ bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, Me
   int answer = platform::MessageBoxW(GetMainWindow(), bodyText.c_str(), hasCaption ? captionText.c_str() : u"",
                                      MessageBoxType(style));
   return answer == platform::IDOK;
+}
+
+void ReaderFrame::ShowHeldMessages() {
+  for (const HeldMessages::Message& message : m_heldMessages.Release()) {
+    (void)MessageBox(message.captionId, StringSlice(std::u16string_view(message.text)), message.style);
+  }
 }
 
 void ReaderFrame::HidePopup() {
