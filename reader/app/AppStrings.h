@@ -26,7 +26,7 @@ inline constexpr std::uint32_t kSaveFailed = 5922;
 inline constexpr std::uint32_t kError = 5018;
 // A page script stopped on an error: the engine's sentence, then the error
 // with the script's name and line.
-inline constexpr std::uint32_t kScriptRunError = 5930;
+inline constexpr std::uint32_t kScriptRunError = 5923;
 }  // namespace StringId
 
 class AppStrings {
