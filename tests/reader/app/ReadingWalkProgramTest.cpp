@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 constexpr int kTableIcon = 221;
 constexpr int kUncheckedIcon = 226;
 constexpr int kCheckedIcon = 227;
+constexpr int kCheckedPressedIcon = 228;
+constexpr int kUncheckedPressedIcon = 229;
 constexpr int kDropButtonIcon = 233;
 
 class ReadingWalkProgramTest : public ::testing::Test {
@@ -307,6 +309,27 @@ std::vector<std::string> Urls(const std::string& output) {
   return urls;
 }
 
+// Whether a picture is a square box: the corners of what it paints are
+// painted too, where a round mark leaves them clear.
+bool IsSquareBox(const test::Icon& icon) {
+  int left = icon.size;
+  int top = icon.size;
+  int right = -1;
+  int bottom = -1;
+  for (int y = 0; y < icon.size; ++y) {
+    for (int x = 0; x < icon.size; ++x) {
+      if (icon.At(x, y)) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return right >= 0 && right - left == bottom - top && icon.At(left, top) && icon.At(right, top) &&
+         icon.At(left, bottom) && icon.At(right, bottom);
+}
+
 // The glyphs of the test face (solid boxes) on the row through the middle
 // of the combo's field: the runs of black between its frame and its drop
 // button.
@@ -364,6 +387,10 @@ TEST_F(FormProgramTest, TabStepsThroughTheControlsThatTheKeysWork) {
   const test::Icon unchecked = test::ReadIcon(kUncheckedIcon);
   const test::Icon checked = test::ReadIcon(kCheckedIcon);
   ASSERT_GT(unchecked.size, 0);
+  for (const int id : {kUncheckedIcon, kCheckedIcon, kCheckedPressedIcon, kUncheckedPressedIcon}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(IsSquareBox(test::ReadIcon(id)));
+  }
   const struct {
     const char* shot;
     bool ticked;
