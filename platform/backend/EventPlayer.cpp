@@ -1,5 +1,7 @@
 #include "platform/backend/EventPlayer.h"
 
+#include <algorithm>
+
 #include "platform/shell/ShellExecute.h"
 #include "platform/win/VirtualKeys.h"
 
@@ -18,6 +20,28 @@ void EventPlayer::AddInput(InputKind kind, POINT point, UINT key) {
   action.input.point = point;
   action.input.key = key;
   m_actions.push_back(std::move(action));
+}
+
+// Typed text as a keyboard gives it: a blank is the space bar, a key like
+// Enter, and the rest arrives as characters.
+void EventPlayer::AddTyping(const std::u16string& text, int line) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t blank = std::min(text.find(u' ', start), text.size());
+    if (blank > start) {
+      Action action;
+      action.line = line;
+      action.kind = ActionKind::kInput;
+      action.input.kind = InputKind::kText;
+      action.input.text = text.substr(start, blank - start);
+      m_actions.push_back(std::move(action));
+    }
+    if (blank < text.size()) {
+      AddInput(InputKind::kKeyDown, {}, VK_SPACE);
+      AddInput(InputKind::kKeyUp, {}, VK_SPACE);
+    }
+    start = blank + 1;
+  }
 }
 
 void EventPlayer::Expand(const EventStep& step) {
@@ -61,10 +85,8 @@ void EventPlayer::Expand(const EventStep& step) {
       }
       return;
     case EventVerb::kChar:
-      action.kind = ActionKind::kInput;
-      action.input.kind = InputKind::kText;
-      action.input.text = step.text;
-      break;
+      AddTyping(step.text, step.line);
+      return;
     case EventVerb::kWait:
       action.kind = ActionKind::kWait;
       action.ms = step.ms;
