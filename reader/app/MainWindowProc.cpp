@@ -4,6 +4,7 @@
 #include "core/system/ShellApi.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "library/options/SettingsKeyCommands.h"
 #include "platform/TimerHost.h"
 #include "platform/win/Win.h"
 #include "reader/app/DocumentWindow.h"
@@ -26,19 +27,6 @@ constexpr std::uint32_t kBackAction = 23;
 constexpr std::uint32_t kLoadingFromCardText = 5108;
 // The stylus and mouse button messages run from WM_LBUTTONDOWN to here.
 constexpr UINT kLastStylusButtonMessage = 0x020A;
-
-// The reader settings' hardware-key assignments as the key registry reads
-// them. The table from assignments to actions comes with the options
-// dialog; until then no key has an action.
-class SettingsKeyCommands final : public KeyCommandSettings {
- public:
-  explicit SettingsKeyCommands(const ReaderSettings& settings) : m_settings(settings) {}
-  [[nodiscard]] uint32_t GetKeyCommand(uint32_t index) const override { return m_settings.GetKeyCommand(index); }
-  [[nodiscard]] std::span<const KeyCommandRow> GetKeyCommandTable() const override { return {}; }
-
- private:
-  const ReaderSettings& m_settings;
-};
 
 }  // namespace
 
