@@ -5,7 +5,6 @@
 #include "core/system/ShellApi.h"
 #include "gui/dialog/UiFonts.h"
 #include "gui/surface/DrawingSurface.h"
-#include "library/ReaderSettings.h"
 #include "platform/ctl/Dialogs.h"
 #include "platform/font/Font.h"
 #include "platform/font/TextOut.h"
@@ -13,6 +12,7 @@
 #include "platform/win/Win.h"
 #include "platform/win/WindowPlacement.h"
 #include "platform/win/WindowData.h"
+#include "reader/frame/PositionBarStrip.h"
 #include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
@@ -22,9 +22,6 @@ using namespace platform;
 namespace {
 
 HWND g_openBar = nullptr;
-// The command bar's height that a shown progress bar raises the bars by, at
-// 96 dpi.
-constexpr int kCommandBarHeight = 26;
 
 // The screen's density.
 int ScreenDpi() {
@@ -104,9 +101,10 @@ void DockedBar::Place() {
   POINT origin{0, 0};
   if (GetInputPanelInfo(&panel) && ClientToScreen(main, &origin)) {
     bottom = std::min<int>(bottom, panel.bottom - origin.y);
-  } else if (m_frame != nullptr && m_frame->GetSettings() != nullptr &&
-             m_frame->GetSettings()->Options().progressBar != 0) {
-    bottom -= Scaled(kCommandBarHeight);
+  } else if (const PositionBarStrip* strip = m_frame != nullptr ? m_frame->GetPositionStrip() : nullptr;
+             strip != nullptr && strip->IsShown()) {
+    // The reading position bar stays in sight below the bar.
+    bottom = std::min<int>(bottom, strip->GetStripRect().y);
   }
   const int height = Height(width);
   MoveWindow(window, 0, bottom - height, width, height, TRUE);

@@ -32,6 +32,7 @@
 #include "reader/frame/CommandBar.h"
 #include "reader/frame/FrameAudioBarPlayer.h"
 #include "reader/frame/PictureBar.h"
+#include "reader/frame/PositionBarStrip.h"
 #include "reader/frame/ReadingBar.h"
 #include "reader/frame/FrameAudio.h"
 #include "reader/frame/FrameWordSearchServices.h"
@@ -81,6 +82,7 @@ ReaderFrame::~ReaderFrame() {
     GetDocumentView()->SpecialPages().SetWordSearchServices(nullptr);
   }
   m_bar.reset();
+  m_positionStrip.reset();
   m_library.reset();
   DestroyMenuControllers();
   m_audio.reset();
@@ -109,6 +111,12 @@ void ReaderFrame::SetPaths(const ApplicationPaths* paths, GlobalConfigFile* conf
 void ReaderFrame::AttachView(ReaderView* view, DrawingSurface* surface) {
   SetDocumentView(view);
   SetSurface(surface);
+  if (surface != nullptr) {
+    if (m_positionStrip == nullptr) {
+      m_positionStrip = std::make_unique<PositionBarStrip>(*this);
+    }
+    (void)m_positionStrip->SetParent(surface);
+  }
   if (view != nullptr) {
     m_wordSearch = std::make_unique<FrameWordSearchServices>(*view, *this);
     view->SpecialPages().SetWordSearchServices(m_wordSearch.get());
@@ -171,14 +179,22 @@ void ReaderFrame::Layout(const Rect& client) {
   if (GetOpenBar() != nullptr) {
     m_bar->Place();
   }
-  // The shown soft-key bar keeps its strip at the bottom.
+  // The shown soft-key bar keeps its strip at the bottom, the reading
+  // position bar stands on it, and the content takes what is left.
   Rect view = client;
   const int strip = PlaceShownBar();
   view.height = std::max<std::int32_t>(view.height - strip, 0);
   if (GetSurface() != nullptr) {
     GetSurface()->SetReservedBottom(strip);
   }
-  SetContentRect(view, false);
+  LayOutContent(view, false);
+}
+
+void ReaderFrame::LayOutContent(const Rect& room, bool force) {
+  if (IsLayoutLocked() && !force) {
+    return;
+  }
+  SetContentRect(m_positionStrip != nullptr ? m_positionStrip->Place(room) : room, force);
 }
 
 bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
@@ -224,6 +240,7 @@ void ReaderFrame::ShowLibrary() {
     }
   }
   SetTitleOf(StringSlice());
+  UpdatePositionStrip();
 }
 
 void ReaderFrame::ShowAnnotationList() {
@@ -248,6 +265,7 @@ void ReaderFrame::ShowAnnotationList() {
   if (platform::HWND window = GetMainWindow(); window != nullptr && platform::GetClientRect(window, &client)) {
     m_annotations->LayOutIn(client.left, client.top, client.right, client.bottom);
   }
+  UpdatePositionStrip();
 }
 
 void ReaderFrame::HideListWindows() {
@@ -257,6 +275,11 @@ void ReaderFrame::HideListWindows() {
   if (m_annotations != nullptr && m_annotations->IsShown()) {
     m_annotations->Show(false);
   }
+  UpdatePositionStrip();
+}
+
+bool ReaderFrame::IsListWindowShown() const {
+  return (m_library != nullptr && m_library->IsShown()) || (m_annotations != nullptr && m_annotations->IsShown());
 }
 
 void ReaderFrame::OnViewChanged() {
@@ -535,8 +558,25 @@ void ReaderFrame::SetClearType(bool on) {
 }
 
 void ReaderFrame::ApplyToReader(const ReaderSettings& /*settings*/) {
+  UpdatePositionStrip();
   if (GetSurface() != nullptr) {
     GetSurface()->Invalidate(nullptr);
+  }
+}
+
+bool ReaderFrame::IsPositionBarShown() const { return m_positionStrip != nullptr && m_positionStrip->IsShown(); }
+
+void ReaderFrame::OnReadingPositionMoved() {
+  if (m_positionStrip != nullptr) {
+    m_positionStrip->Refresh();
+  }
+}
+
+void ReaderFrame::UpdatePositionStrip() {
+  platform::HWND window = GetMainWindow();
+  if (m_positionStrip != nullptr && window != nullptr && m_positionStrip->IsWanted() != m_positionStrip->IsShown()) {
+    // The main window lays the frame out on WM_SIZE, the strip with it.
+    platform::SendMessageW(window, platform::WM_SIZE, 0, 0);
   }
 }
 

@@ -39,6 +39,7 @@ class FrameAudio;
 class FrameAudioBarPlayer;
 class MenuController;
 class PictureBar;
+class PositionBarStrip;
 class ReadingBar;
 class FrameWordSearchServices;
 class SketchOverlay;
@@ -81,6 +82,7 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] bool DispatchCommand(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT& result);
   [[nodiscard]] bool OnNotify(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT& result);
   void Layout(const Rect& client);
+  void LayOutContent(const Rect& room, bool force) override;
   // Made when the main window is created.
   [[nodiscard]] bool CreateBars(platform::HWND mainWindow);
   [[nodiscard]] bool FocusListWindow();
@@ -100,12 +102,20 @@ class ReaderFrame final : public ReaderController,
   void OnLibraryOptionsChanged(std::uint32_t changedFileTypes, bool statusBar);
   // A document is shown: the list windows give way.
   void HideListWindows();
+  // The library or the annotation list covers the content.
+  [[nodiscard]] bool IsListWindowShown() const;
   // After a document or page change: the list windows hide, the bars and
   // full screen follow the content, and the title names the document.
   void OnViewChanged();
   void OnContentArranged(std::uint32_t value, std::uint32_t mode);
   void RefreshMenus();
   [[nodiscard]] std::uint32_t GetVisibleBar() const;
+  // The reading position bar stands in the window (it is wanted and has
+  // its strip); it is drawn again when the reading position moved.
+  [[nodiscard]] bool IsPositionBarShown() const;
+  void OnReadingPositionMoved();
+  // Null until a surface is attached.
+  [[nodiscard]] PositionBarStrip* GetPositionStrip() const { return m_positionStrip.get(); }
   [[nodiscard]] LibraryWindow* GetLibraryWindow() const { return m_library.get(); }
   // The list window shown over the content; null when none is.
   [[nodiscard]] const ListWindow* GetShownListWindow() const;
@@ -221,6 +231,8 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] int PlaceShownBar();
   // Lays the view out again when the strip's height changed.
   void UpdateBarStrip();
+  // Lays the view out again when the reading position bar comes or goes.
+  void UpdatePositionStrip();
   void RefreshBars();
   void RebuildBarMenus();
   void SetTitleOf(const StringSlice& title);
@@ -245,6 +257,7 @@ class ReaderFrame final : public ReaderController,
   std::unique_ptr<AudioBar> m_audioBar;
   std::unique_ptr<ReadingBar> m_readingBar;
   std::unique_ptr<FrameAudioBarPlayer> m_audioBarPlayer;
+  std::unique_ptr<PositionBarStrip> m_positionStrip;
   // The attached view's word-search pop-ups.
   std::unique_ptr<FrameWordSearchServices> m_wordSearch;
   std::array<FontCacheEntry, kFaceCount> m_faces{};

@@ -85,6 +85,7 @@ void ReaderFrame::ShowBarOf(ContentKind kind) {
   m_pictureBar->Show(kind == ContentKind::kPicture);
   m_audioBar->Show(kind == ContentKind::kAudioStatus);
   UpdateBarStrip();
+  UpdatePositionStrip();
 }
 
 int ReaderFrame::PlaceShownBar() {
