@@ -12,6 +12,7 @@
 #include "platform/backend/Utf8.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/view/AudioStatusView.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -106,6 +107,10 @@ bool PrintPageState(std::ostream& out) {
   }
   if (ListPageView* page = view->Contents().GetListPage()) {
     out << page->DescribePage();
+    return true;
+  }
+  if (view->GetContentKind() == ContentKind::kAudioStatus && view->GetCurrentContent() != nullptr) {
+    out << static_cast<AudioStatusView&>(*view->GetCurrentContent()).DescribePage();
     return true;
   }
   out << "page kind=" << static_cast<std::uint32_t>(view->GetContentKind()) << '\n';
