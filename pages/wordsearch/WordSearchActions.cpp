@@ -1,12 +1,11 @@
 // Keys and reader actions of the word-search view: typing moves the list to
 // the first headword that matches, Enter opens the selection or runs the
 // fall-back searches, and the list actions move the selection and scroll.
-#include <algorithm>
-
 #include "book/document/BookIndexTable.h"
 #include "database/query/QueryResult.h"
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
+#include "gui/view/ListIndexStepping.h"
 #include "library/ReaderSettings.h"
 #include "pages/wordsearch/WildcardQuery.h"
 #include "pages/wordsearch/WordSearchView.h"
@@ -226,34 +225,21 @@ bool WordSearchView::MoveSelection(std::uint32_t code) {
   if (m_rows.empty()) {
     return false;
   }
-  const auto last = static_cast<std::int32_t>(m_rows.size()) - 1;
-  LevelState& level = Current();
   const bool forward = code == kNextPaging || code == kNextScrolling;
   const bool paging = code == kNextPaging || code == kPreviousPaging;
-  if (forward) {
-    if (level.selected < last) {
-      level.selected = std::max(0, level.selected + 1);
-    } else if (paging) {
-      if (ScrollRows(1, true)) {
-        Current().selected = 0;
-      }
-    } else {
-      (void)ScrollRows(1, false);
-      Current().selected = static_cast<std::int32_t>(m_rows.size()) - 1;
+  const std::int32_t selected = Current().selected;
+  ListStep step;
+  (void)StepListIndex(forward, selected < 0 ? kNoListIndex : static_cast<std::uint32_t>(selected),
+                      static_cast<std::uint32_t>(m_rows.size()), step);
+  if (!step.pastEnd) {
+    Current().selected = static_cast<std::int32_t>(step.next);
+  } else if (paging) {
+    if (ScrollRows(forward ? 1 : -1, true)) {
+      Current().selected = forward ? 0 : static_cast<std::int32_t>(m_rows.size()) - 1;
     }
   } else {
-    if (level.selected > 0) {
-      level.selected -= 1;
-    } else if (level.selected < 0) {
-      level.selected = last;
-    } else if (paging) {
-      if (ScrollRows(-1, true)) {
-        Current().selected = static_cast<std::int32_t>(m_rows.size()) - 1;
-      }
-    } else {
-      (void)ScrollRows(-1, false);
-      Current().selected = 0;
-    }
+    (void)ScrollRows(forward ? 1 : -1, false);
+    Current().selected = forward ? static_cast<std::int32_t>(m_rows.size()) - 1 : 0;
   }
   Repaint();
   return true;
