@@ -189,4 +189,12 @@ bool MenuBar::IsTextOnly() const {
   return m_owner != nullptr && major >= 5 && (m_owner->GetSettingsWord() & ReaderFrameFace::kTextOnlyMenuBars) != 0;
 }
 
+int MenuBar::GetShownHeight() const {
+  RECT rect;
+  if (m_window == nullptr || !m_shown || !GetWindowRect(m_window, &rect)) {
+    return 0;
+  }
+  return rect.bottom - rect.top;
+}
+
 }  // namespace nubrio

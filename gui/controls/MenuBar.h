@@ -40,6 +40,8 @@ class MenuBar {
   void Destroy();
   virtual void Show(bool show);
   [[nodiscard]] bool IsShown() const { return m_shown; }
+  // The height the bar takes along the window's bottom; 0 when hidden.
+  [[nodiscard]] int GetShownHeight() const;
   [[nodiscard]] platform::HWND GetWindow() const { return m_window; }
   [[nodiscard]] platform::HMENU GetSubMenu(int buttonId) const;
   void SetButtonText(int buttonId, std::uint32_t stringId);

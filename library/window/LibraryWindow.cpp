@@ -138,15 +138,7 @@ void LibraryWindow::Layout(int left, int top, int right, int bottom) {
   }
   ListWindow::Layout(left, top, right, bottom - statusHeight);
   if (statusHeight > 0) {
-    // Above the menu bar, which lies along the bottom.
-    int menuHeight = 0;
-    if (HWND menuBar = m_menuBar.GetWindow(); menuBar != nullptr && m_menuBar.IsShown()) {
-      RECT rect;
-      GetWindowRect(menuBar, &rect);
-      menuHeight = rect.bottom - rect.top;
-    }
-    MoveWindow(m_statusBar.GetWindow(), left, bottom - menuHeight - statusHeight, right - left, statusHeight, TRUE);
-    m_statusBar.Layout();
+    m_statusBar.PlaceAbove(left, right, bottom - m_menuBar.GetShownHeight());
   }
 }
 

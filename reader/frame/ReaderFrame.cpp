@@ -194,7 +194,13 @@ void ReaderFrame::LayOutContent(const Rect& room, bool force) {
   if (IsLayoutLocked() && !force) {
     return;
   }
-  SetContentRect(m_positionStrip != nullptr ? m_positionStrip->Place(room) : room, force);
+  const Rect rest = m_positionStrip != nullptr ? m_positionStrip->Place(room) : room;
+  // Under a list window the book keeps its layout, so that the pages the
+  // list names are those the reader turns.
+  if (IsListWindowShown() && !force) {
+    return;
+  }
+  SetContentRect(rest, force);
 }
 
 bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
@@ -233,6 +239,11 @@ void ReaderFrame::ShowLibrary() {
   if (GetDocumentView() != nullptr) {
     GetDocumentView()->Session().Close();
   }
+  // The annotation list belongs to the book that closed.
+  if (m_annotations != nullptr && m_annotations->IsShown()) {
+    m_annotations->Show(false);
+  }
+  HideBars();
   if (m_library != nullptr) {
     m_library->Show(true);
     if (namesFile && path.ConvertToUtf16() && path.GetWide() != nullptr) {
@@ -261,6 +272,7 @@ void ReaderFrame::ShowAnnotationList() {
   }
   m_annotations->Load();
   m_annotations->Show(true);
+  HideBars();
   platform::RECT client;
   if (platform::HWND window = GetMainWindow(); window != nullptr && platform::GetClientRect(window, &client)) {
     m_annotations->LayOutIn(client.left, client.top, client.right, client.bottom);

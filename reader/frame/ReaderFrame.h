@@ -226,6 +226,8 @@ class ReaderFrame final : public ReaderController,
   void DestroyMenuControllers();
   [[nodiscard]] bool DispatchToBars(std::uint32_t command);
   void ShowBarOf(ContentKind kind);
+  // A list window covers the content and brings its own soft keys.
+  void HideBars();
   // Puts the shown bar's window at the bottom of the main window; the
   // height of the strip it takes from the view.
   [[nodiscard]] int PlaceShownBar();

@@ -88,6 +88,16 @@ void ReaderFrame::ShowBarOf(ContentKind kind) {
   UpdatePositionStrip();
 }
 
+void ReaderFrame::HideBars() {
+  MenuController* bars[] = {m_commandBar.get(), m_readingBar.get(), m_pictureBar.get(), m_audioBar.get()};
+  for (MenuController* bar : bars) {
+    if (bar != nullptr) {
+      bar->Show(false);
+    }
+  }
+  UpdateBarStrip();
+}
+
 int ReaderFrame::PlaceShownBar() {
   MenuController* bars[] = {m_commandBar.get(), m_readingBar.get(), m_pictureBar.get(), m_audioBar.get()};
   int strip = 0;
