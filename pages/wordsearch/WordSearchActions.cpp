@@ -3,6 +3,7 @@
 // fall-back searches, and the list actions move the selection and scroll.
 #include "book/document/BookIndexTable.h"
 #include "database/query/QueryResult.h"
+#include "gui/controls/EditBox.h"
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
 #include "gui/view/ListIndexStepping.h"
@@ -113,7 +114,13 @@ bool WordSearchView::Type(std::uint32_t code, char16_t character) {
   }
   StringSlice text;
   if (m_searchBox != nullptr) {
-    if (code == WordSearchAction::kTyped) {
+    if (code == WordSearchAction::kTyped && character == EditBox::kTextChangedNotice) {
+      // The box tells of what was typed into it; what the view put there
+      // itself is known already.
+      if (m_searchBox->IsSettingText()) {
+        return true;
+      }
+    } else if (code == WordSearchAction::kTyped) {
       (void)m_searchBox->TypeCharacter(character);
     } else if (code == WordSearchAction::kErase && !m_searchBox->EraseLast()) {
       // Nothing to erase: the key is left to the reader (back).

@@ -10,6 +10,8 @@
 #include "pages/list/ListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "platform/backend/Utf8.h"
+#include "platform/win/Input.h"
+#include "platform/win/WindowData.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/view/AudioStatusView.h"
@@ -92,6 +94,21 @@ bool PrintContentState(std::ostream& out) {
     PrintListPage(*list, out);
   }
   out << '\n';
+  return true;
+}
+
+bool PrintSearchBoxState(std::ostream& out) {
+  ReaderView* view = MainView();
+  const WordSearchView* page = view != nullptr ? view->Contents().GetWordSearchPage() : nullptr;
+  const SearchBox* box = page != nullptr ? page->GetSearchBox() : nullptr;
+  if (box == nullptr || box->GetWindow() == nullptr) {
+    out << "searchbox none\n";
+    return true;
+  }
+  const Rect& rect = box->GetRect();
+  out << "searchbox id=" << platform::GetWindowLongW(box->GetWindow(), platform::GWL_ID) << " rect=" << rect.x << ',' << rect.y << ','
+      << rect.width << ',' << rect.height << " text=\"" << Utf8(box->GetText()) << "\" focused="
+      << (platform::GetFocus() == box->GetWindow() ? 1 : 0) << '\n';
   return true;
 }
 

@@ -11,7 +11,10 @@
 // (the record set's table and its columns with their cell types); and
 //   page kind=2 title="HEADER" message="HINT" level=L/N selected=S text="TYPED" empty=0|1
 // with a `row I "TEXT"` line per laid-out row for a word-search page, else
-// `page kind=K`.
+// `page kind=K`. `print searchbox` shows the word-search page's search box:
+//   searchbox id=20001 rect=X,Y,W,H text="TEXT" focused=0|1
+// (the native control's id, place and text, and whether the keys go to it),
+// or `searchbox none`.
 
 #include <iosfwd>
 
@@ -19,5 +22,6 @@ namespace nubrio {
 
 [[nodiscard]] bool PrintContentState(std::ostream& out);
 [[nodiscard]] bool PrintPageState(std::ostream& out);
+[[nodiscard]] bool PrintSearchBoxState(std::ostream& out);
 
 }  // namespace nubrio

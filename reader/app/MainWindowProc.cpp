@@ -2,6 +2,7 @@
 // operations.
 #include "core/system/HardwareKeys.h"
 #include "core/system/ShellApi.h"
+#include "gui/controls/EditBox.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "library/options/SettingsKeyCommands.h"
@@ -198,6 +199,11 @@ LRESULT MainWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
   if (window != nullptr && window->GetFrame() != nullptr &&
       window->GetFrame()->DispatchCommand(wParam, lParam, result)) {
     return result;
+  }
+  // A change in one of the toolkit's edit boxes reaches the view it serves.
+  const auto sender = reinterpret_cast<HWND>(lParam);
+  if (EditBox* box = EditBox::FromWindow(sender); box != nullptr && box->OnParentCommand(wParam, sender)) {
+    return 1;
   }
   if (OnCommand(wParam, lParam)) {
     return 1;

@@ -109,6 +109,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "page") {
     return PrintPageState(out);
   }
+  if (word == "searchbox") {
+    return PrintSearchBoxState(out);
+  }
   if (word == "shell") {
     for (const platform::ShellRequest& request : platform::TakeShellRequests()) {
       out << "shell verb=\"" << Utf8(request.verb) << "\" file=\"" << Utf8(request.file) << "\" params=\""
