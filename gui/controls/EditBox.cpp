@@ -136,7 +136,13 @@ bool EditBox::OnParentCommand(WPARAM wParam, HWND sender) {
       SendMessageW(sender, kIdentify, 0, 0) != kIdentification) {
     return false;
   }
-  Send(kTextChanged, KeyEvent::kNoAction, kTextChangedNotice);
+  if (m_target != nullptr) {
+    KeyEvent key;
+    key.flags = KeyEvent::kTextChangedFlag;
+    key.code = kTextChanged;
+    key.character = kTextChangedNotice;
+    (void)m_target->HandleKey(key);
+  }
   return true;
 }
 

@@ -28,7 +28,7 @@ class EditBox {
   static constexpr platform::UINT kIdentify = 0x0400 + 1;
   static constexpr int kMaxCharacters = 510;
   // The character word of the key event that tells the target its box's
-  // text changed (code 25, no action).
+  // text changed (code 25, no action, KeyEvent::kTextChangedFlag).
   static constexpr std::uint16_t kTextChangedNotice = 768;
 
   EditBox() = default;

@@ -3,7 +3,6 @@
 // fall-back searches, and the list actions move the selection and scroll.
 #include "book/document/BookIndexTable.h"
 #include "database/query/QueryResult.h"
-#include "gui/controls/EditBox.h"
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
 #include "gui/view/ListIndexStepping.h"
@@ -55,7 +54,9 @@ bool WordSearchView::HandleKey(const KeyEvent& key) {
   if (code == KeyEvent::kNoAction) {
     return false;
   }
-  if (DoAction(code, key.character, 0)) {
+  const std::uint32_t argument =
+      (key.flags & KeyEvent::kTextChangedFlag) != 0 ? WordSearchAction::kBoxChanged : key.character;
+  if (DoAction(code, argument, 0)) {
     return true;
   }
   // Erasing with nothing typed: the key does what it does elsewhere (back).
@@ -103,20 +104,21 @@ bool WordSearchView::DoAction(std::uint32_t code, std::uint32_t argument, std::u
     case kPreviousScrolling: return MoveSelection(code);
     case kSetText: return true;
     case kTyped:
-    case kErase: return Type(code, static_cast<char16_t>(argument));
+    case kErase: return Type(code, argument);
     default: return false;
   }
 }
 
-bool WordSearchView::Type(std::uint32_t code, char16_t character) {
+bool WordSearchView::Type(std::uint32_t code, std::uint32_t argument) {
   if (m_searchBox == nullptr && (m_options & WordSearchOption::kIgnoreKeysWithoutBox) != 0) {
     return false;
   }
+  const bool boxChanged = code == WordSearchAction::kTyped && argument == WordSearchAction::kBoxChanged;
+  const auto character = static_cast<char16_t>(argument);
   StringSlice text;
   if (m_searchBox != nullptr) {
-    if (code == WordSearchAction::kTyped && character == EditBox::kTextChangedNotice) {
-      // The box tells of what was typed into it; what the view put there
-      // itself is known already.
+    if (boxChanged) {
+      // What the view put into the box itself is known already.
       if (m_searchBox->IsSettingText()) {
         return true;
       }
@@ -127,6 +129,8 @@ bool WordSearchView::Type(std::uint32_t code, char16_t character) {
       return false;
     }
     text = m_searchBox->GetText();
+  } else if (boxChanged) {
+    return true;
   } else {
     text = m_newText ? StringSlice() : Current().typed;
     if (code == WordSearchAction::kErase) {

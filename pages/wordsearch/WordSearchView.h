@@ -81,6 +81,9 @@ inline constexpr std::uint32_t kErase = 19;
 inline constexpr std::uint32_t kEnter = 23;
 inline constexpr std::uint32_t kClear = 24;
 inline constexpr std::uint32_t kTyped = 25;
+// The argument of kTyped when the search box tells that its text changed:
+// above every character, so that no typed one is taken for it.
+inline constexpr std::uint32_t kBoxChanged = 0x10000;
 inline constexpr std::uint32_t kCarryOut = 26;
 // The reader actions of the text size, taken as commands.
 inline constexpr std::uint32_t kLargerTextCommand = 13;
@@ -253,7 +256,8 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   void LayoutPanes();
 
   // Typing and actions (WordSearchActions.cpp).
-  bool Type(std::uint32_t code, char16_t character);
+  // argument: the typed character, or kBoxChanged.
+  bool Type(std::uint32_t code, std::uint32_t argument);
   void ApplyTypedText(const StringSlice& text, bool force);
   void Reposition();
   bool Enter();

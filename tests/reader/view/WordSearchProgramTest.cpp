@@ -99,6 +99,16 @@ TEST_F(WordSearchProgramTest, TheSearchBoxIsTheNativeEditBox) {
       << output;
 }
 
+// The box's change notice carries 768 as its character, which is also a
+// character that can be typed (a combining grave accent): typed, it is
+// added to the box's text as any other.
+TEST_F(WordSearchProgramTest, ATypedCombiningAccentIsNotTakenForTheBoxsNotice) {
+  const std::string output = Run("char e\xCC\x80\nprint searchbox\nprint page\n");
+  EXPECT_NE(output.find("searchbox id=20001 rect="), std::string::npos) << output;
+  EXPECT_NE(output.find(" text=\"e\xCC\x80\" focused=0"), std::string::npos) << output;
+  EXPECT_NE(output.find(" text=\"e\xCC\x80\" empty="), std::string::npos) << output;
+}
+
 TEST_F(WordSearchProgramTest, AWildcardOpensThePageOfWhatLikeFinds) {
   const std::string output = Run("char ab*\nprint page\nkey Enter\nprint content\nprint page\n");
   const std::string typed =
