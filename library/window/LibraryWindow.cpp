@@ -142,8 +142,7 @@ void LibraryWindow::Layout(int left, int top, int right, int bottom) {
   const int menuHeight = m_menuBar.Place();
   ListWindow::Layout(left, top, right, bottom - statusHeight);
   if (statusHeight > 0) {
-    MoveWindow(m_statusBar.GetWindow(), left, bottom - menuHeight - statusHeight, right - left, statusHeight, TRUE);
-    m_statusBar.Layout();
+    m_statusBar.PlaceAbove(left, right, bottom - menuHeight);
   }
 }
 

@@ -10,8 +10,11 @@
 #include "pages/list/ListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "platform/backend/Utf8.h"
+#include "platform/win/Input.h"
+#include "platform/win/WindowData.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/view/AudioStatusView.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
@@ -95,6 +98,21 @@ bool PrintContentState(std::ostream& out) {
   return true;
 }
 
+bool PrintSearchBoxState(std::ostream& out) {
+  ReaderView* view = MainView();
+  const WordSearchView* page = view != nullptr ? view->Contents().GetWordSearchPage() : nullptr;
+  const SearchBox* box = page != nullptr ? page->GetSearchBox() : nullptr;
+  if (box == nullptr || box->GetWindow() == nullptr) {
+    out << "searchbox none\n";
+    return true;
+  }
+  const Rect& rect = box->GetRect();
+  out << "searchbox id=" << platform::GetWindowLongW(box->GetWindow(), platform::GWL_ID) << " rect=" << rect.x << ',' << rect.y << ','
+      << rect.width << ',' << rect.height << " text=\"" << Utf8(box->GetText()) << "\" focused="
+      << (platform::GetFocus() == box->GetWindow() ? 1 : 0) << '\n';
+  return true;
+}
+
 bool PrintPageState(std::ostream& out) {
   ReaderView* view = MainView();
   if (view == nullptr) {
@@ -107,6 +125,10 @@ bool PrintPageState(std::ostream& out) {
   }
   if (ListPageView* page = view->Contents().GetListPage()) {
     out << page->DescribePage();
+    return true;
+  }
+  if (view->GetContentKind() == ContentKind::kAudioStatus && view->GetCurrentContent() != nullptr) {
+    out << static_cast<AudioStatusView&>(*view->GetCurrentContent()).DescribePage();
     return true;
   }
   out << "page kind=" << static_cast<std::uint32_t>(view->GetContentKind()) << '\n';

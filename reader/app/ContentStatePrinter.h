@@ -16,7 +16,11 @@
 // then `host I url="U" prefix="P" encoding=E` for each log host of the
 // head and `anchor at=P host=H key=K` for each anchor the current page
 // keeps (H the host its name goes to, -1 none; K the name's key in hex);
-// `anchors none` without the book text.
+// `anchors none` without the book text. `print searchbox` shows the
+// word-search page's search box:
+//   searchbox id=20001 rect=X,Y,W,H text="TEXT" focused=0|1
+// (the native control's id, place and text, and whether the keys go to it),
+// or `searchbox none`.
 
 #include <iosfwd>
 
@@ -25,5 +29,6 @@ namespace nubrio {
 [[nodiscard]] bool PrintContentState(std::ostream& out);
 [[nodiscard]] bool PrintPageState(std::ostream& out);
 [[nodiscard]] bool PrintAnchorState(std::ostream& out);
+[[nodiscard]] bool PrintSearchBoxState(std::ostream& out);
 
 }  // namespace nubrio

@@ -2,8 +2,10 @@
 // operations.
 #include "core/system/HardwareKeys.h"
 #include "core/system/ShellApi.h"
+#include "gui/controls/EditBox.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "library/options/SettingsKeyCommands.h"
 #include "platform/TimerHost.h"
 #include "platform/win/Win.h"
 #include "reader/app/ApplicationCore.h"
@@ -27,19 +29,6 @@ constexpr std::uint32_t kBackAction = 23;
 constexpr std::uint32_t kLoadingFromCardText = 5108;
 // The stylus and mouse button messages run from WM_LBUTTONDOWN to here.
 constexpr UINT kLastStylusButtonMessage = 0x020A;
-
-// The reader settings' hardware-key assignments as the key registry reads
-// them. The table from assignments to actions comes with the options
-// dialog; until then no key has an action.
-class SettingsKeyCommands final : public KeyCommandSettings {
- public:
-  explicit SettingsKeyCommands(const ReaderSettings& settings) : m_settings(settings) {}
-  [[nodiscard]] uint32_t GetKeyCommand(uint32_t index) const override { return m_settings.GetKeyCommand(index); }
-  [[nodiscard]] std::span<const KeyCommandRow> GetKeyCommandTable() const override { return {}; }
-
- private:
-  const ReaderSettings& m_settings;
-};
 
 }  // namespace
 
@@ -211,6 +200,11 @@ LRESULT MainWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
   if (window != nullptr && window->GetFrame() != nullptr &&
       window->GetFrame()->DispatchCommand(wParam, lParam, result)) {
     return result;
+  }
+  // A change in one of the toolkit's edit boxes reaches the view it serves.
+  const auto sender = reinterpret_cast<HWND>(lParam);
+  if (EditBox* box = EditBox::FromWindow(sender); box != nullptr && box->OnParentCommand(wParam, sender)) {
+    return 1;
   }
   if (OnCommand(wParam, lParam)) {
     return 1;

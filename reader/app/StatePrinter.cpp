@@ -18,6 +18,7 @@
 #include "reader/app/EventCommands.h"
 #include "reader/app/FrameStatePrinter.h"
 #include "reader/app/ViewStatePrinter.h"
+#include "reader/frame/PositionBarStrip.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
@@ -131,6 +132,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "anchors") {
     return PrintAnchorState(out);
   }
+  if (word == "searchbox") {
+    return PrintSearchBoxState(out);
+  }
   if (word == "shell") {
     for (const platform::ShellRequest& request : platform::TakeShellRequests()) {
       out << "shell verb=\"" << Utf8(request.verb) << "\" file=\"" << Utf8(request.file) << "\" params=\""
@@ -154,6 +158,17 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "listwindow") {
     return PrintShownListWindow(out);
   }
+  if (word == "posbar") {
+    Application* current = Application::Current();
+    DocumentWindow* main = current != nullptr ? current->GetDocumentWindow() : nullptr;
+    PositionBarStrip* strip = main != nullptr && main->GetFrame() != nullptr ? main->GetFrame()->GetPositionStrip() : nullptr;
+    if (strip == nullptr) {
+      out << "posbar shown=0\n";
+    } else {
+      strip->Print(out);
+    }
+    return true;
+  }
   if (word != "state") {
     return false;
   }
@@ -161,7 +176,7 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
   ReaderView* view = window != nullptr ? window->GetView() : nullptr;
   if (view == nullptr) {
-    out << "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=0 title=\"\"\n";
+    out << "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=0 posbar=0 title=\"\"\n";
     return true;
   }
   std::uint32_t start = 0;
@@ -173,7 +188,8 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
       << " start=" << (range ? static_cast<std::int64_t>(start) : -1)
       << " end=" << (range ? static_cast<std::int64_t>(end) : -1)
       << " history=" << view->Navigation().History().Index() << '/' << view->Navigation().History().Count()
-      << " bar=" << (window->GetFrame() != nullptr ? window->GetFrame()->GetVisibleBar() : 0) << " title=\""
+      << " bar=" << (window->GetFrame() != nullptr ? window->GetFrame()->GetVisibleBar() : 0)
+      << " posbar=" << (window->GetFrame() != nullptr && window->GetFrame()->IsPositionBarShown() ? 1 : 0) << " title=\""
       << WindowText(application->GetWindow()) << "\"\n";
   return true;
 }

@@ -80,6 +80,9 @@ class ReaderController {
   [[nodiscard]] const ParsedUrl* GetCurrentUrl() const;
   // Taken when it changed or when forced, unless the layout is locked.
   void SetContentRect(const Rect& rect, bool force);
+  // The content laid out in a room of the window, less what the frame
+  // keeps at the room's foot (the reading position bar).
+  virtual void LayOutContent(const Rect& room, bool force) { SetContentRect(room, force); }
   void ArrangeContent();
   [[nodiscard]] const Rect& GetContentRect() const { return m_contentRect; }
   void SetLayoutLocked(bool locked) { m_layoutLocked = locked; }

@@ -33,6 +33,7 @@
 #include "reader/frame/CommandBar.h"
 #include "reader/frame/FrameAudioBarPlayer.h"
 #include "reader/frame/PictureBar.h"
+#include "reader/frame/PositionBarStrip.h"
 #include "reader/frame/ReadingBar.h"
 #include "reader/frame/FrameAudio.h"
 #include "reader/frame/FrameWordSearchServices.h"
@@ -82,6 +83,7 @@ ReaderFrame::~ReaderFrame() {
     GetDocumentView()->SpecialPages().SetWordSearchServices(nullptr);
   }
   m_bar.reset();
+  m_positionStrip.reset();
   m_library.reset();
   DestroyMenuControllers();
   m_audio.reset();
@@ -110,6 +112,12 @@ void ReaderFrame::SetPaths(const ApplicationPaths* paths, GlobalConfigFile* conf
 void ReaderFrame::AttachView(ReaderView* view, DrawingSurface* surface) {
   SetDocumentView(view);
   SetSurface(surface);
+  if (surface != nullptr) {
+    if (m_positionStrip == nullptr) {
+      m_positionStrip = std::make_unique<PositionBarStrip>(*this);
+    }
+    (void)m_positionStrip->SetParent(surface);
+  }
   if (view != nullptr) {
     m_wordSearch = std::make_unique<FrameWordSearchServices>(*view, *this);
     view->SpecialPages().SetWordSearchServices(m_wordSearch.get());
@@ -179,14 +187,28 @@ void ReaderFrame::Layout(const Rect& client) {
   if (m_annotations != nullptr) {
     m_annotations->LayOutIn(client.x, client.y, static_cast<int>(client.Right()), static_cast<int>(client.Bottom()));
   }
-  // The bars along the foot keep their room; the page takes the rest.
+  // The bars along the foot keep their room; the reading position bar
+  // stands on them and the content takes what is left.
   Rect view = client;
   const int foot = PlaceFootBars();
   view.height = std::max<std::int32_t>(view.height - foot, 0);
   if (GetSurface() != nullptr) {
     GetSurface()->SetReservedBottom(foot);
   }
-  SetContentRect(view, false);
+  LayOutContent(view, false);
+}
+
+void ReaderFrame::LayOutContent(const Rect& room, bool force) {
+  if (IsLayoutLocked() && !force) {
+    return;
+  }
+  const Rect rest = m_positionStrip != nullptr ? m_positionStrip->Place(room) : room;
+  // Under a list window the book keeps its layout, so that the pages the
+  // list names are those the reader turns.
+  if (IsListWindowShown() && !force) {
+    return;
+  }
+  SetContentRect(rest, force);
 }
 
 bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
@@ -225,6 +247,10 @@ void ReaderFrame::ShowLibrary() {
   if (GetDocumentView() != nullptr) {
     GetDocumentView()->Session().Close();
   }
+  // The annotation list belongs to the book that closed.
+  if (m_annotations != nullptr && m_annotations->IsShown()) {
+    m_annotations->Show(false);
+  }
   HideBarsUnderList();
   if (m_library != nullptr) {
     m_library->Show(true);
@@ -233,6 +259,7 @@ void ReaderFrame::ShowLibrary() {
     }
   }
   SetTitleOf(StringSlice());
+  UpdatePositionStrip();
 }
 
 void ReaderFrame::ShowAnnotationList() {
@@ -258,6 +285,7 @@ void ReaderFrame::ShowAnnotationList() {
   if (platform::HWND window = GetMainWindow(); window != nullptr && platform::GetClientRect(window, &client)) {
     m_annotations->LayOutIn(client.left, client.top, client.right, client.bottom);
   }
+  UpdatePositionStrip();
 }
 
 void ReaderFrame::HideListWindows() {
@@ -267,6 +295,11 @@ void ReaderFrame::HideListWindows() {
   if (m_annotations != nullptr && m_annotations->IsShown()) {
     m_annotations->Show(false);
   }
+  UpdatePositionStrip();
+}
+
+bool ReaderFrame::IsListWindowShown() const {
+  return (m_library != nullptr && m_library->IsShown()) || (m_annotations != nullptr && m_annotations->IsShown());
 }
 
 void ReaderFrame::OnViewChanged() {
@@ -581,8 +614,25 @@ void ReaderFrame::SetClearType(bool on) {
 }
 
 void ReaderFrame::ApplyToReader(const ReaderSettings& /*settings*/) {
+  UpdatePositionStrip();
   if (GetSurface() != nullptr) {
     GetSurface()->Invalidate(nullptr);
+  }
+}
+
+bool ReaderFrame::IsPositionBarShown() const { return m_positionStrip != nullptr && m_positionStrip->IsShown(); }
+
+void ReaderFrame::OnReadingPositionMoved() {
+  if (m_positionStrip != nullptr) {
+    m_positionStrip->Refresh();
+  }
+}
+
+void ReaderFrame::UpdatePositionStrip() {
+  platform::HWND window = GetMainWindow();
+  if (m_positionStrip != nullptr && window != nullptr && m_positionStrip->IsWanted() != m_positionStrip->IsShown()) {
+    // The main window lays the frame out on WM_SIZE, the strip with it.
+    platform::SendMessageW(window, platform::WM_SIZE, 0, 0);
   }
 }
 

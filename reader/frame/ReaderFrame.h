@@ -40,6 +40,7 @@ class FrameAudio;
 class FrameAudioBarPlayer;
 class MenuController;
 class PictureBar;
+class PositionBarStrip;
 class ReadingBar;
 class FrameWordSearchServices;
 class SketchOverlay;
@@ -86,6 +87,7 @@ class ReaderFrame final : public ReaderController,
   // or changed its height); the page is laid out again in the room above
   // them when that changed.
   void PlaceBars();
+  void LayOutContent(const Rect& room, bool force) override;
   // Made when the main window is created.
   [[nodiscard]] bool CreateBars(platform::HWND mainWindow);
   [[nodiscard]] bool FocusListWindow();
@@ -105,6 +107,8 @@ class ReaderFrame final : public ReaderController,
   void OnLibraryOptionsChanged(std::uint32_t changedFileTypes, bool statusBar);
   // A document is shown: the list windows give way.
   void HideListWindows();
+  // The library or the annotation list covers the content.
+  [[nodiscard]] bool IsListWindowShown() const;
   // After a document or page change: the list windows hide, the bars and
   // full screen follow the content, and the title names the document.
   void OnViewChanged();
@@ -113,6 +117,12 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] std::uint32_t GetVisibleBar() const;
   // Whether a docked bar (find, go to page, volume) is open over the page.
   [[nodiscard]] bool ShowsPopupBar() const;
+  // The reading position bar stands in the window (it is wanted and has
+  // its strip); it is drawn again when the reading position moved.
+  [[nodiscard]] bool IsPositionBarShown() const;
+  void OnReadingPositionMoved();
+  // Null until a surface is attached.
+  [[nodiscard]] PositionBarStrip* GetPositionStrip() const { return m_positionStrip.get(); }
   [[nodiscard]] LibraryWindow* GetLibraryWindow() const { return m_library.get(); }
   // The list window shown over the content; null when none is.
   [[nodiscard]] const ListWindow* GetShownListWindow() const;
@@ -241,6 +251,8 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] int PlaceFootBars();
   // Closes the docked bar without laying the page out again.
   void CloseDockedBar();
+  // Lays the view out again when the reading position bar comes or goes.
+  void UpdatePositionStrip();
   void RefreshBars();
   void RebuildBarMenus();
   void SetTitleOf(const StringSlice& title);
@@ -265,6 +277,7 @@ class ReaderFrame final : public ReaderController,
   std::unique_ptr<AudioBar> m_audioBar;
   std::unique_ptr<ReadingBar> m_readingBar;
   std::unique_ptr<FrameAudioBarPlayer> m_audioBarPlayer;
+  std::unique_ptr<PositionBarStrip> m_positionStrip;
   // The attached view's word-search pop-ups.
   std::unique_ptr<FrameWordSearchServices> m_wordSearch;
   std::array<FontCacheEntry, kFaceCount> m_faces{};

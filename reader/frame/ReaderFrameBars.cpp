@@ -86,6 +86,7 @@ void ReaderFrame::ShowBarOf(ContentKind kind) {
   m_pictureBar->Show(kind == ContentKind::kPicture);
   m_audioBar->Show(kind == ContentKind::kAudioStatus);
   PlaceBars();
+  UpdatePositionStrip();
 }
 
 void ReaderFrame::HideBarsUnderList() {

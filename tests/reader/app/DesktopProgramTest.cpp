@@ -409,6 +409,48 @@ TEST_F(DesktopProgramTest, F1AndF2PressTheSoftKeys) {
   EXPECT_EQ(lines[4].rfind("bar 103 ", 0), 0u) << lines[4];
 }
 
+// The reading position bar stands at the foot of the page in the desktop
+// window as on a device: a tap at the middle of its track (the mouse as
+// the pen) opens the middle of the book, and the track then shows the
+// part read in blue up to the middle and the rest in grey.
+TEST_F(DesktopProgramTest, TheReadingPositionBarShowsAndSetsThePlaceRead) {
+  test::ProgramResult first = Run(Events("bar.events", "resize 600 700\nprint posbar\n"), Book("long.txt"));
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  static const std::regex kBar(R"(posbar shown=1 rect=0,(\d+),600,(\d+) track=(\d+)\+(\d+) field=\d+ .*\n)");
+  std::smatch bar;
+  ASSERT_TRUE(std::regex_search(first.output, bar, kBar)) << first.output;
+  const int top = std::stoi(bar[1]);
+  const int height = std::stoi(bar[2]);
+  const int left = std::stoi(bar[3]);
+  const int width = std::stoi(bar[4]);
+  ASSERT_GT(width, 100);
+  const int middleY = top + height / 2;
+
+  const fs::path shot = folder / "bar.png";
+  test::ProgramResult tapped = Run(Events("tap.events", "tap " + std::to_string(left + width / 2) + " " +
+                                                            std::to_string(middleY) + "\nprint state\nshot " +
+                                                            shot.string() + "\n"));
+  ASSERT_EQ(tapped.exitCode, 0) << tapped.output;
+  const Printed printed = Parse(tapped.output);
+  ASSERT_EQ(printed.places.size(), 1u) << tapped.output;
+  const long middle = static_cast<long>(test::LongText().size()) / 2;
+  EXPECT_LE(printed.places[0].start, middle);
+  EXPECT_GT(printed.places[0].end, middle - static_cast<long>(test::LongText().size()) / width);
+
+  const platform::XrgbImage image = ReadShot(shot);
+  ASSERT_EQ(image.width, 600);
+  auto at = [&](int x) {
+    return image.pixels[static_cast<std::size_t>(middleY) * static_cast<std::size_t>(image.width) +
+                        static_cast<std::size_t>(x)];
+  };
+  auto blue = [](std::uint32_t pixel) { return (pixel & 0xFF) == 0xFF && ((pixel >> 16) & 0xFF) < 0xFF; };
+  auto grey = [](std::uint32_t pixel) {
+    return (pixel & 0xFF) == ((pixel >> 16) & 0xFF) && (pixel & 0xFF) > 190 && (pixel & 0xFF) < 0xFF;
+  };
+  EXPECT_TRUE(blue(at(left + width / 4))) << std::hex << at(left + width / 4);
+  EXPECT_TRUE(grey(at(left + width * 3 / 4))) << std::hex << at(left + width * 3 / 4);
+}
+
 // The window's input method finds its compiled compose table in a cache
 // folder of the reader's own (made for the owner alone, as the input
 // method asks) from the second start on, unless the user names a folder.

@@ -159,7 +159,7 @@ TEST_F(ProgramTest, KeysAndTapsTurnPagesAndTheNextRunReturnsToThePlace) {
     EXPECT_EQ(states[i].kind, 1);
     EXPECT_EQ(states[i].page, pages[i]) << i;
     EXPECT_GT(states[i].end, states[i].start) << i;
-    EXPECT_EQ(states[i].rest, "history=0/0 bar=0 title=\"long.txt - Nubrio Reader\"");
+    EXPECT_EQ(states[i].rest, "history=0/0 bar=0 posbar=1 title=\"long.txt - Nubrio Reader\"");
   }
   EXPECT_EQ(states[0].start, 0);
   for (std::size_t i : {1u, 2u, 5u}) {
@@ -335,20 +335,20 @@ void CheckLinkRoad(const std::string& output) {
   const StateLine& first = states[0];
   EXPECT_EQ(first.url, "\\books\\a.html");
   EXPECT_EQ(first.page, 1);
-  EXPECT_EQ(first.rest, "history=0/0 bar=0 title=\"a.html - Nubrio Reader\"");
+  EXPECT_EQ(first.rest, "history=0/0 bar=0 posbar=1 title=\"a.html - Nubrio Reader\"");
   EXPECT_EQ(states[1].page, 2);
   EXPECT_EQ(states[1].start, first.end);
   EXPECT_EQ(states[1].rest, first.rest);
   EXPECT_EQ(states[2].url, "\\books\\b.html");
   EXPECT_EQ(states[2].page, 1);
-  EXPECT_EQ(states[2].rest, "history=1/1 bar=0 title=\"b.html - Nubrio Reader\"");
+  EXPECT_EQ(states[2].rest, "history=1/1 bar=0 posbar=1 title=\"b.html - Nubrio Reader\"");
   EXPECT_EQ(states[3].url, first.url);
   EXPECT_EQ(states[3].start, first.start);
   EXPECT_EQ(states[3].end, first.end);
-  EXPECT_EQ(states[3].rest, "history=0/2 bar=0 title=\"a.html - Nubrio Reader\"");
+  EXPECT_EQ(states[3].rest, "history=0/2 bar=0 posbar=1 title=\"a.html - Nubrio Reader\"");
   EXPECT_EQ(states[4].url, states[2].url);
   EXPECT_EQ(states[4].start, states[2].start);
-  EXPECT_EQ(states[4].rest, "history=1/2 bar=0 title=\"b.html - Nubrio Reader\"");
+  EXPECT_EQ(states[4].rest, "history=1/2 bar=0 posbar=1 title=\"b.html - Nubrio Reader\"");
   for (const StateLine& state : states) {
     EXPECT_EQ(state.kind, 1);
   }
