@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "core/stream/ByteOrder.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
