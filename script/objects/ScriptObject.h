@@ -86,7 +86,11 @@ class ScriptObject {
 
   std::uint64_t m_serial;
   ScriptHeap* m_valueHeap = nullptr;  // the heap whose cells hold the object
+  // The next object that the heap will tell it is let go, while this one
+  // waits to be told too (ScriptHeap::TellLetGo).
+  ScriptObject* m_nextLetGo = nullptr;
   std::uint32_t m_valueCells = 0;
+  bool m_waitsToBeTold = false;
 };
 
 }  // namespace nubrio

@@ -189,6 +189,8 @@ class ScriptHeap {
   void ReplaceObject(ScriptObject* old, ScriptObject* replacement);
   // A dying object takes itself out of the values that hold it.
   void DetachObject(ScriptObject* object) { ReplaceObject(object, nullptr); }
+  // A dying object that waits to be told it is let go is told nothing.
+  void ForgetLetGo(ScriptObject& object);
 
   // References held on the cells of a tag, and the cells its pool has.
   [[nodiscard]] std::uint32_t GetLiveCount(ScriptTag tag) const;
@@ -277,6 +279,9 @@ class ScriptHeap {
   [[nodiscard]] bool UncountHolder(ScriptObject& object);
   void EmptyPool(std::uint32_t t);
   void FreeCell(ScriptTag tag, std::uint32_t index);
+  // Tells the object no cell holds it any more: at once, unless another is
+  // being told; then it waits until that one is done.
+  void TellLetGo(ScriptObject& object);
   void EmptyIdlePools();
   void HoldObject(ObjectCell& cell, ScriptObject* object);
   void LetGoOfObjects();
@@ -300,6 +305,12 @@ class ScriptHeap {
   // Pools are not emptied while a release is telling an object, nor while
   // the heap goes: a cell being worked on must stay where it is.
   std::uint32_t m_releaseDepth = 0;
+  // Objects let go of while another was being told, the last one first.
+  // An object told it is let go may let go of others (a dying object
+  // releases its members); telling them in turn rather than inside one
+  // another keeps the processor's stack flat however long a chain of
+  // objects holding each other is.
+  ScriptObject* m_letGo = nullptr;
   bool m_destroying = false;
   std::uint64_t m_budget = kDefaultMemoryBudget;
   std::uint64_t m_cellBytes = 0;

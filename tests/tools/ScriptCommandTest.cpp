@@ -267,6 +267,19 @@ TEST(ScriptProgramCommands, TheMemoryBudgetStopsEveryWayOfGrowing) {
   }
 }
 
+// Each link of a chain is the last hold on the next: the links are freed
+// one after the other, so a million of them end with the budget's error
+// (the chain is freed when the run ends), never with a signal.
+TEST(ScriptProgramCommands, AMillionLinkChainEndsWithTheBudgetsError) {
+  const ToolResult result =
+      Script({"run", "--steps", "0", "-e",
+              "var o = new Object(); "
+              "for (var i = 0; i < 1000000; i++) { var p = new Object(); p.next = o; o = p; }"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "runtime error 1 line 1: Error: Not Enough Memory
+");
+}
+
 // --steps bounds the run and each timer's text as the reader bounds a
 // page's; 0 lifts the bound, and the reader's is the default.
 TEST(ScriptProgramCommands, StepsBoundRunsAndTimers) {

@@ -186,6 +186,58 @@ TEST(ScriptHeap, AChainOfDynamicObjectsGoesWithItsLastValue) {
   EXPECT_EQ(heap.GetPoolCount(ScriptTag::kObject), 0u);
 }
 
+// The last hold on the next link of a chain: it lets go of it when no
+// value holds it any more, as a dying dynamic object lets go of its
+// members, with less memory for a long chain.
+class Link : public ScriptObject {
+ public:
+  explicit Link(ScriptValue next) : m_next(next) {}
+  void Notify(ScriptNotification event, ScriptHeap& heap) override {
+    if (event == ScriptNotification::kUnreferenced) {
+      heap.Release(m_next);
+      delete this;
+    }
+  }
+
+ private:
+  ScriptValue m_next;
+};
+
+// Freeing the head of a chain frees every link one after the other, not
+// one inside the other, so a long chain does not exhaust the stack.
+TEST(ScriptHeap, AMillionLinkChainGoesInBoundedStack) {
+  ScriptHeap heap;
+  heap.SetMemoryBudget(0);
+  ScriptValue head;
+  for (int i = 0; i < 1000000; ++i) {
+    ScriptValue link;
+    ASSERT_FALSE(IsError(heap.NewObject(new Link(head), link)));
+    head = link;
+  }
+  heap.Release(head);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 0u);
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kObject), 0u);
+}
+
+// An object that goes while it waits to be told it is let go (its owner
+// deletes it when a dying object lets go of it) is not told afterwards.
+TEST(ScriptHeap, AnObjectDeletedWhileItWaitsIsNotTold) {
+  ScriptHeap heap;
+  auto* owned = new RecordingObject();
+  ScriptValue ownedValue;
+  ASSERT_FALSE(IsError(heap.NewObject(owned, ownedValue)));
+  RecordingObject owner;
+  ScriptValue ownerValue;
+  ASSERT_FALSE(IsError(heap.NewObject(&owner, ownerValue)));
+  owner.onUnreferenced = [&](ScriptHeap& h) {
+    h.Release(ownedValue);  // owned now waits to be told
+    delete owned;
+  };
+  heap.Release(ownerValue);
+  EXPECT_EQ(owner.unreferenced, 1);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 0u);
+}
+
 TEST(ScriptHeap, ADyingObjectLeavesItsValues) {
   ScriptHeap heap;
   ScriptValue value;
@@ -293,3 +345,4 @@ TEST(ScriptHeapBudget, CountsWhatValuesHoldAndRefusesPastIt) {
 
 }  // namespace
 }  // namespace nubrio
+
