@@ -11,7 +11,17 @@ ScriptErrorCode ScriptFunctionObject::Init(ScriptProgram& program, std::uint32_t
   m_program.Assign(&program);
   m_entry = entry;
   m_name = name;
-  return m_scope.CopyFrom(scope);
+  const ScriptErrorCode error = m_scope.CopyFrom(scope);
+  ScriptHeap* heap = scope.GetHeap();
+  if (IsError(error) || heap == nullptr) {
+    return error;
+  }
+  const std::uint64_t bytes = m_scope.GetHeldBytes();
+  if (!heap->HasRoom(bytes)) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  m_scopeCharge.Set(heap->GetAccount(), bytes);
+  return ScriptErrorCode::kNone;
 }
 
 ScriptErrorCode ScriptFunctionObject::BindArguments(ScriptValueStack& stack, std::uint32_t argumentCount,

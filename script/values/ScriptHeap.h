@@ -36,10 +36,8 @@ class ScriptHeap {
  public:
   // What a page's scripts may hold at once, in bytes.
   static constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{32} << 20;
-  // What an object costs while values hold it, and a member of a dynamic
-  // object besides its name's characters.
+  // What an object costs while values hold it.
   static constexpr std::uint64_t kObjectBytes = 256;
-  static constexpr std::uint64_t kMemberBytes = 64;
 
   ScriptHeap();
   ScriptHeap(const ScriptHeap&) = delete;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "script/compiler/ScriptCompiler.h"
 #include "script/objects/DynamicScriptObject.h"
 #include "script/objects/ScriptObject.h"
+#include "script/program/ScriptProgram.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
@@ -341,6 +346,69 @@ TEST(ScriptHeapBudget, CountsWhatValuesHoldAndRefusesPastIt) {
   heap.Release(object);
   heap.Release(text);
   EXPECT_EQ(heap.GetHeldBytes(), idle);
+}
+
+// The budget counts what the allocator hands out for what values hold:
+// whole pages and tables of a member list, its index and its names'
+// buffers, and a compiled program's pages. Measured where the allocator
+// tells what it gave out (not under a sanitizer's own allocator).
+TEST(ScriptHeapBudget, CountsWhatTheAllocatorGivesOut) {
+  const struct {
+    const char* shape;
+    std::function<void(ScriptHeap&, std::vector<ScriptValue>&, std::vector<ScriptProgramRef>&)> make;
+  } cases[] = {
+      {"objects of two members",
+       [](ScriptHeap& heap, std::vector<ScriptValue>& values, std::vector<ScriptProgramRef>&) {
+         for (int i = 0; i < 20000; ++i) {
+           values.emplace_back();
+           ASSERT_FALSE(IsError(heap.NewDynamicObject(values.back())));
+           auto* object = static_cast<DynamicScriptObject*>(heap.GetReference(values.back())->object);
+           ASSERT_TRUE(object->AddMember(std::u16string_view(u"x")));
+           ASSERT_TRUE(object->AddMember(std::u16string_view(u"next")));
+         }
+       }},
+      {"an object of many members",
+       [](ScriptHeap& heap, std::vector<ScriptValue>& values, std::vector<ScriptProgramRef>&) {
+         values.emplace_back();
+         ASSERT_FALSE(IsError(heap.NewDynamicObject(values.back())));
+         auto* object = static_cast<DynamicScriptObject*>(heap.GetReference(values.back())->object);
+         for (int i = 0; i < 100000; ++i) {
+           const std::string name = "m" + std::to_string(i);
+           ASSERT_TRUE(object->AddMember(std::u16string(name.begin(), name.end())));
+         }
+       }},
+      {"small programs",
+       [](ScriptHeap& heap, std::vector<ScriptValue>&, std::vector<ScriptProgramRef>& programs) {
+         ScriptCompiler engine;
+         for (int i = 0; i < 2000; ++i) {
+           programs.emplace_back(ScriptProgram::Create());
+           ScriptCompileError error;
+           ASSERT_TRUE(engine.CompileText(StringSlice(u"function f() { return 1; }"), *programs.back().Get(), error));
+           programs.back()->ChargeTo(heap.GetAccount());
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    ScriptHeap heap;
+    heap.SetMemoryBudget(0);
+    std::vector<ScriptValue> values;
+    std::vector<ScriptProgramRef> programs;
+    values.reserve(30000);
+    programs.reserve(3000);
+    const std::uint64_t held = heap.GetHeldBytes();
+    const std::size_t given = mallinfo2().uordblks;
+    c.make(heap, values, programs);
+    const double allocated = static_cast<double>(mallinfo2().uordblks - given);
+    const double counted = static_cast<double>(heap.GetHeldBytes() - held);
+    for (ScriptValue& value : values) {
+      heap.Release(value);
+    }
+    if (allocated <= 0) {
+      GTEST_SKIP() << "the allocator does not tell what it gave out";
+    }
+    EXPECT_GE(counted, 0.8 * allocated) << c.shape;
+    EXPECT_LE(counted, 2 * allocated) << c.shape;
+  }
 }
 
 }  // namespace
