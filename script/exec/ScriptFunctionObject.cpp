@@ -73,4 +73,13 @@ void ScriptFunctionObject::Notify(ScriptNotification event, ScriptHeap& /*heap*/
   }
 }
 
+bool ScriptFunctionObject::VisitHeldValues(ScriptValueVisitor& visitor) {
+  for (std::uint32_t i = 0; i < m_scope.Count(); ++i) {
+    visitor.Visit(m_scope.At(i));
+  }
+  return true;
+}
+
+void ScriptFunctionObject::ReleaseHeldValues() { m_scope.Clear(); }
+
 }  // namespace nubrio

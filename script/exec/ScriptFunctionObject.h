@@ -60,6 +60,9 @@ class ScriptFunctionObject final : public ScriptObject {
                            std::uint32_t wantedTag) override;
   // Deletes itself once no value holds it.
   void Notify(ScriptNotification event, ScriptHeap& heap) override;
+  // The values of the captured chain.
+  [[nodiscard]] bool VisitHeldValues(ScriptValueVisitor& visitor) override;
+  void ReleaseHeldValues() override;
 
  private:
   // An option no other object answers with itself ("FUNC").

@@ -54,6 +54,9 @@ void DynamicScriptObject::ReleaseMembers() {
     for (std::uint32_t i = 0; i < count; ++i) {
       m_heap->Release(values.At(i));
     }
+    if (!m_heapOwned && count > 0) {
+      m_heap->NoteMembersLetGo();
+    }
   }
 }
 
@@ -208,6 +211,18 @@ void DynamicScriptObject::Notify(ScriptNotification event, ScriptHeap& heap) {
     delete this;
   }
 }
+
+bool DynamicScriptObject::VisitHeldValues(ScriptValueVisitor& visitor) {
+  if (!m_heapOwned) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < m_values.Count(); ++i) {
+    visitor.Visit(m_values.Get(i));
+  }
+  return true;
+}
+
+void DynamicScriptObject::ReleaseHeldValues() { ReleaseMembers(); }
 
 bool DynamicScriptObject::AddMember(std::u16string_view name) {
   if (FindMember(name) >= 0) {

@@ -41,6 +41,9 @@ class DynamicScriptObject : public ScriptObject {
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
                            std::uint32_t wantedTag) override;
   void Notify(ScriptNotification event, ScriptHeap& heap) override;
+  // The members' values, of an object the heap owns.
+  [[nodiscard]] bool VisitHeldValues(ScriptValueVisitor& visitor) override;
+  void ReleaseHeldValues() override;
 
   // Releases every member value and forgets the members.
   void ReleaseMembers();

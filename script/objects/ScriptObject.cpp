@@ -61,4 +61,8 @@ std::uint32_t ScriptObject::QueryOption(std::uint32_t /*option*/) { return 0; }
 
 void ScriptObject::Notify(ScriptNotification /*event*/, ScriptHeap& /*heap*/) {}
 
+bool ScriptObject::VisitHeldValues(ScriptValueVisitor& /*visitor*/) { return false; }
+
+void ScriptObject::ReleaseHeldValues() {}
+
 }  // namespace nubrio

@@ -14,6 +14,12 @@
 // eval's programs charge. Whatever would make a new cell, build text or add
 // a member asks first and fails with kNoMemory past the budget, so a script
 // run that grows without end stops with that error.
+//
+// Reference counts alone never free objects that hold each other (a.b = b;
+// b.a = a) once nothing else holds them. The heap looks for such cycles and
+// frees them (CollectCycles) each time objects worth a quarter of the
+// budget were made since it last looked, and before it refuses anything
+// for want of room, so a page that drops them keeps working.
 
 #include <cstdint>
 #include <string_view>
@@ -116,11 +122,12 @@ class ScriptHeap {
   [[nodiscard]] std::uint64_t GetHeldBytes() const {
     return m_cellBytes + m_textUnits * sizeof(char16_t) + m_account->Bytes();
   }
-  // Whether bytes more fit in the budget.
-  [[nodiscard]] bool HasRoom(std::uint64_t bytes) const {
-    return m_budget == 0 || GetHeldBytes() + bytes <= m_budget;
+  // Whether bytes more fit in the budget, once cycles nothing holds are
+  // freed when they would not.
+  [[nodiscard]] bool HasRoom(std::uint64_t bytes) {
+    return m_budget == 0 || GetHeldBytes() + bytes <= m_budget || HasRoomAfterCollecting(bytes);
   }
-  [[nodiscard]] bool HasRoomForText(std::uint64_t units) const { return HasRoom(units * sizeof(char16_t)); }
+  [[nodiscard]] bool HasRoomForText(std::uint64_t units) { return HasRoom(units * sizeof(char16_t)); }
   // Where holders outside the cells charge what they hold.
   [[nodiscard]] ScriptMemoryAccount& GetAccount() { return *m_account; }
 
@@ -190,6 +197,20 @@ class ScriptHeap {
   // A dying object that waits to be told it is let go is told nothing.
   void ForgetLetGo(ScriptObject& object);
 
+  // Frees the objects that only objects of the same kind hold, in cycles
+  // or hanging from them: each such object lets go of what it holds, and
+  // they go. Objects that say nothing of what they hold (VisitHeldValues)
+  // are taken as held from outside. Answers how many objects went; does
+  // nothing while an object is being told it is let go, or when memory
+  // for the search cannot be had.
+  std::uint32_t CollectCycles();
+  [[nodiscard]] bool CanCollect() const { return m_releaseDepth == 0 && !m_destroying && !m_collecting; }
+  // An object that outlives its values (a page's global) let go of all
+  // its members: what it held may now only hold itself, so the next time
+  // the budget runs out the heap looks again even if it found nothing the
+  // last time.
+  void NoteMembersLetGo() { m_lastCollectionFruitless = false; }
+
   // References held on the cells of a tag, and the cells its pool has.
   [[nodiscard]] std::uint32_t GetLiveCount(ScriptTag tag) const;
   [[nodiscard]] std::uint32_t GetPoolCount(ScriptTag tag) const;
@@ -230,6 +251,21 @@ class ScriptHeap {
     }
   }
   [[nodiscard]] std::uint32_t AllocateCell(ScriptTag tag);
+  // The budget is spent: cycles nothing holds are freed, unless the last
+  // search found next to nothing and not enough was made since to be worth
+  // another (a page that fills its budget with what it keeps would else
+  // pay for a search at every refusal).
+  [[nodiscard]] bool HasRoomAfterCollecting(std::uint64_t bytes);
+  // Looks for cycles when objects worth a quarter of the budget were made
+  // since the last look: garbage is then found while it is still small.
+  void CollectWhenMuchWasMade() {
+    if (m_budget != 0 && m_account->Charged() - m_chargedAtCollection >= m_budget / 4) {
+      Collect();
+    }
+  }
+  void Collect();
+  // Marks each object held from outside, and all it reaches, as kept.
+  void MarkHeldFromOutside(std::uint32_t cellCount, const std::uint32_t* outside, ScriptObject** work);
   // A cell of a plain tag (boolean, number, integer) holding the payload:
   // the last freed, else a new one at the end of its pool.
   template <ScriptTag Tag, class Pool, class Payload>
@@ -257,6 +293,7 @@ class ScriptHeap {
   // when memory runs out.
   template <class Pool>
   [[nodiscard]] std::uint32_t AppendCell(Pool& pool) {
+    CollectWhenMuchWasMade();
     if (!HasRoom(Pool::kCellBytes)) {
       return kNoCell;
     }
@@ -309,6 +346,11 @@ class ScriptHeap {
   // another keeps the processor's stack flat however long a chain of
   // objects holding each other is.
   ScriptObject* m_letGo = nullptr;
+  bool m_collecting = false;
+  // The last search freed less than a sixteenth of the budget; what the
+  // account had been charged in all when it was made.
+  bool m_lastCollectionFruitless = false;
+  std::uint64_t m_chargedAtCollection = 0;
   bool m_destroying = false;
   std::uint64_t m_budget = kDefaultMemoryBudget;
   std::uint64_t m_cellBytes = 0;

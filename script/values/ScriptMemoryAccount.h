@@ -30,14 +30,20 @@ inline constexpr std::uint64_t kScriptBlockBytes = 16;
 
 class ScriptMemoryAccount final : public RefCounted {
  public:
-  void Charge(std::uint64_t bytes) { m_bytes += bytes; }
+  void Charge(std::uint64_t bytes) {
+    m_bytes += bytes;
+    m_charged += bytes;
+  }
   void Refund(std::uint64_t bytes) { m_bytes -= bytes < m_bytes ? bytes : m_bytes; }
   [[nodiscard]] std::uint64_t Bytes() const { return m_bytes; }
+  // Every byte ever charged, refunded or not.
+  [[nodiscard]] std::uint64_t Charged() const { return m_charged; }
 
  private:
   ~ScriptMemoryAccount() override = default;
 
   std::uint64_t m_bytes = 0;
+  std::uint64_t m_charged = 0;
 };
 
 // A charge on an account, given back when the holder goes.

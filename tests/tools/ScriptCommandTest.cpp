@@ -280,6 +280,18 @@ TEST(ScriptProgramCommands, AMillionLinkChainEndsWithTheBudgetsError) {
 ");
 }
 
+// Every run of a timer drops pairs of objects that hold each other, more of
+// them in all than the budget holds: the heap finds them again when it is
+// spent, so the timer keeps running.
+TEST(ScriptProgramCommands, ATimerThatDropsCyclesKeepsRunning) {
+  const ToolResult result = Script(
+      {"run", "--advance", "5000", "-e",
+       "var runs = 0; setTimeout('print(runs)', 4950); setInterval('runs++; for (var i = 0; i < 2000; i++) "
+       "{ var a = new Object(); var b = new Object(); a.b = b; b.a = a; }', 100);"});
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "49\n");
+}
+
 // --steps bounds the run and each timer's text as the reader bounds a
 // page's; 0 lifts the bound, and the reader's is the default.
 TEST(ScriptProgramCommands, StepsBoundRunsAndTimers) {

@@ -414,3 +414,101 @@ TEST(ScriptHeapBudget, CountsWhatTheAllocatorGivesOut) {
 }  // namespace
 }  // namespace nubrio
 
+namespace nubrio {
+namespace {
+
+// Objects that hold each other and nothing else: the heap's search for
+// cycles frees them, and what hangs from them, and keeps whatever a value
+// outside them still reaches.
+class ScriptHeapCycles : public ::testing::Test {
+ protected:
+  ScriptValue NewObject() {
+    ScriptValue value;
+    EXPECT_FALSE(IsError(heap.NewDynamicObject(value)));
+    return value;
+  }
+  void Set(ScriptValue object, std::u16string_view name, ScriptValue value) {
+    auto* dynamic = static_cast<DynamicScriptObject*>(heap.GetReference(object)->object);
+    ScriptName member;
+    ASSERT_TRUE(member.SetText(name));
+    MemberRef reference{dynamic, MemberRef::kNoIndex, 0, 0};
+    ASSERT_FALSE(IsError(dynamic->ResolveMember(member, reference, true)));
+    ASSERT_FALSE(IsError(dynamic->SetValue(reference, heap, value)));
+  }
+  // Two objects that hold each other, and a third that the first holds.
+  ScriptValue NewPairWithTail() {
+    ScriptValue a = NewObject();
+    ScriptValue b = NewObject();
+    ScriptValue tail = NewObject();
+    Set(a, u"b", b);
+    Set(b, u"a", a);
+    Set(a, u"tail", tail);
+    heap.Release(b);
+    heap.Release(tail);
+    return a;
+  }
+
+  ScriptHeap heap;
+};
+
+TEST_F(ScriptHeapCycles, FreesWhatOnlyHoldsItselfAndKeepsWhatIsHeld) {
+  ScriptValue dropped = NewPairWithTail();
+  ScriptValue kept = NewPairWithTail();
+  ScriptValue self = NewObject();
+  Set(self, u"self", self);  // one cell, held by its own member
+  heap.Release(dropped);
+  heap.Release(self);
+  EXPECT_EQ(heap.CollectCycles(), 4u);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 4u);  // kept's three cells and its own value
+  EXPECT_EQ(heap.CollectCycles(), 0u);
+  heap.Release(kept);
+  EXPECT_EQ(heap.CollectCycles(), 3u);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 0u);
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kObject), 0u);
+}
+
+// A budget spent on dropped cycles is found again when it runs out.
+TEST_F(ScriptHeapCycles, ABudgetSpentOnDroppedCyclesIsFoundAgain) {
+  heap.SetMemoryBudget(std::uint64_t{1} << 20);
+  for (int i = 0; i < 10000; ++i) {
+    ScriptValue a;
+    ScriptValue b;
+    ASSERT_FALSE(IsError(heap.NewDynamicObject(a))) << i;
+    ASSERT_FALSE(IsError(heap.NewDynamicObject(b))) << i;
+    Set(a, u"b", b);
+    Set(b, u"a", a);
+    heap.Release(a);
+    heap.Release(b);
+  }
+  EXPECT_LE(heap.GetHeldBytes(), heap.GetMemoryBudget());
+}
+
+// What is kept and nothing frees fills the budget: the search that found
+// nothing is not made again at every refusal, only once enough was made
+// since or a page's global let go of its members.
+TEST_F(ScriptHeapCycles, AFruitlessSearchIsNotRepeatedAtEveryRefusal) {
+  heap.SetMemoryBudget(std::uint64_t{1} << 20);
+  DynamicScriptObject global;
+  ScriptValue globalValue;
+  ASSERT_FALSE(IsError(heap.NewObject(&global, globalValue)));
+  ScriptValue pair = NewPairWithTail();
+  Set(globalValue, u"pair", pair);
+  heap.Release(pair);
+  std::vector<ScriptValue> kept;
+  ScriptErrorCode error = ScriptErrorCode::kNone;
+  while (!IsError(error)) {  // the refusal that ends this searched, and found nothing
+    kept.emplace_back();
+    error = heap.NewDynamicObject(kept.back());
+  }
+  Set(globalValue, u"pair", ScriptValue::Undefined());  // the pair now holds only itself
+  EXPECT_EQ(heap.NewDynamicObject(kept.back()), ScriptErrorCode::kNoMemory);
+  global.ReleaseMembers();
+  EXPECT_FALSE(IsError(heap.NewDynamicObject(kept.back())));
+  for (ScriptValue& value : kept) {
+    heap.Release(value);
+  }
+  heap.Release(globalValue);
+}
+
+}  // namespace
+}  // namespace nubrio
