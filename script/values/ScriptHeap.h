@@ -290,9 +290,10 @@ class ScriptHeap {
     return ScriptErrorCode::kNone;
   }
   // A new cell at the end of the pool, counted; kNoCell past the budget or
-  // when memory runs out.
+  // when memory runs out. Only a pool that grows comes here: kept out of
+  // line, away from the making of every temporary value.
   template <class Pool>
-  [[nodiscard]] std::uint32_t AppendCell(Pool& pool) {
+  [[nodiscard, gnu::noinline]] std::uint32_t AppendCell(Pool& pool) {
     CollectWhenMuchWasMade();
     if (!HasRoom(Pool::kCellBytes)) {
       return kNoCell;
