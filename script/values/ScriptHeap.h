@@ -17,10 +17,11 @@
 //
 // Reference counts alone never free objects that hold each other (a.b = b;
 // b.a = a) once nothing else holds them. The heap looks for such cycles and
-// frees them (CollectCycles) each time objects worth a quarter of the
-// budget were made since it last looked, and before it refuses anything
-// for want of room, so a page that drops them keeps working.
+// frees them (CollectCycles) each time the object cells in use have doubled
+// since it last looked, and before it refuses anything for want of room,
+// so a page that drops them keeps working.
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -218,6 +219,9 @@ class ScriptHeap {
  private:
   static constexpr std::uint32_t kNoCell = 0xFFFFFFFF;
   static constexpr std::uint32_t kMaxConversionDepth = 8;
+  // Below this many object cells the heap does not look for cycles until
+  // its budget runs out.
+  static constexpr std::uint32_t kFewObjectCells = 4096;
 
   // The count word of a free cell links the next free cell, with this bit
   // set so that a stale handle to a free cell is never taken for a live one.
@@ -256,10 +260,12 @@ class ScriptHeap {
   // another (a page that fills its budget with what it keeps would else
   // pay for a search at every refusal).
   [[nodiscard]] bool HasRoomAfterCollecting(std::uint64_t bytes);
-  // Looks for cycles when objects worth a quarter of the budget were made
-  // since the last look: garbage is then found while it is still small.
-  void CollectWhenMuchWasMade() {
-    if (m_budget != 0 && m_account->Charged() - m_chargedAtCollection >= m_budget / 4) {
+  // Looks for cycles when the object pool, full, is twice as large as
+  // what the last look kept (and not small): garbage is found while it is
+  // still small, and each look is paid for by as many cells made as it
+  // reads.
+  void CollectWhenObjectsDoubled() {
+    if (m_objects.Count() >= 2 * std::max(m_objectsKeptAtCollection, kFewObjectCells)) {
       Collect();
     }
   }
@@ -294,7 +300,9 @@ class ScriptHeap {
   // line, away from the making of every temporary value.
   template <class Pool>
   [[nodiscard, gnu::noinline]] std::uint32_t AppendCell(Pool& pool) {
-    CollectWhenMuchWasMade();
+    if constexpr (std::is_same_v<Pool, decltype(m_objects)>) {
+      CollectWhenObjectsDoubled();
+    }
     if (!HasRoom(Pool::kCellBytes)) {
       return kNoCell;
     }
@@ -349,9 +357,11 @@ class ScriptHeap {
   ScriptObject* m_letGo = nullptr;
   bool m_collecting = false;
   // The last search freed less than a sixteenth of the budget; what the
-  // account had been charged in all when it was made.
+  // account had been charged in all when it was made, and the references
+  // to object cells it kept.
   bool m_lastCollectionFruitless = false;
   std::uint64_t m_chargedAtCollection = 0;
+  std::uint32_t m_objectsKeptAtCollection = 0;
   bool m_destroying = false;
   std::uint64_t m_budget = kDefaultMemoryBudget;
   std::uint64_t m_cellBytes = 0;

@@ -159,6 +159,7 @@ void ScriptHeap::Collect() {
   const std::uint64_t after = GetHeldBytes();
   m_lastCollectionFruitless = before - (after < before ? after : before) < m_budget / 16;
   m_chargedAtCollection = m_account->Charged();
+  m_objectsKeptAtCollection = m_liveCounts[static_cast<std::uint32_t>(ScriptTag::kObject)];
 }
 
 }  // namespace nubrio
