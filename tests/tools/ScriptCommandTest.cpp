@@ -276,8 +276,7 @@ TEST(ScriptProgramCommands, AMillionLinkChainEndsWithTheBudgetsError) {
               "var o = new Object(); "
               "for (var i = 0; i < 1000000; i++) { var p = new Object(); p.next = o; o = p; }"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "runtime error 1 line 1: Error: Not Enough Memory
-");
+  EXPECT_EQ(result.err, "runtime error 1 line 1: Error: Not Enough Memory\n");
 }
 
 // Every run of a timer drops pairs of objects that hold each other, more of
