@@ -52,6 +52,7 @@
 
 namespace nubrio {
 
+class AnchorList;
 class ByteStream;
 class DrawingSurface;
 class InlineDrawable;
@@ -126,6 +127,11 @@ class Paginator : public FlowStyleSite,
   // What turns the reader's items into page flows; it takes the pictures,
   // the anchors and the page's forms.
   [[nodiscard]] FlowBuilder& GetFlowBuilder() override { return m_flowBuilder; }
+  // The caller's anchor list, emptied (null: none). It takes the log hosts
+  // of the document's head and the anchors shown, and each page laid out
+  // keeps its anchors in its record, which its saved state carries. Pages
+  // laid out before keep none: set it before ApplyLayout.
+  void SetAnchorList(AnchorList* anchors);
   [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
 
   // Settings and geometry.
@@ -183,6 +189,13 @@ class Paginator : public FlowStyleSite,
   // The page count and the numbers of pages (PageNumbers.h).
   [[nodiscard]] const PageNumbers& Numbers() const { return m_numbers; }
   [[nodiscard]] std::uint32_t GetSourceLength() const override;
+
+  // The anchors the current page keeps (its record's); null without a
+  // current page.
+  [[nodiscard]] const TypedPagedArray<AnchorEntry>* GetPageAnchors() {
+    const PageRecord* record = CurrentRecord();
+    return record != nullptr ? &record->anchors : nullptr;
+  }
 
   // Page state records (PaginatorState.cpp).
   [[nodiscard]] bool SavePagePosition(PagePosition& position, ByteStream& stream);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "book/sidefile/AnnotationFile.h"
+#include "core/text/StringSlice.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
+#include "layout/flow/PageGeometry.h"
 #include "layout/flow/Paginator.h"
 
 namespace nubrio {
@@ -17,6 +20,8 @@ constexpr char16_t kMarginMarker[] = u"[ ";
 constexpr std::uint32_t kCornerWidthMetric = 10;
 constexpr std::uint32_t kCornerHeightMetric = 11;
 constexpr std::int32_t kDefaultCorner = 10;
+
+constexpr char16_t kNumberEnd[] = u". ";
 
 RgbColor Colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   RgbColor colour;
@@ -323,13 +328,44 @@ void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTo
     }
     return;
   }
-  // A list item's bullet stands on its first line only, in the left margin.
-  if (!walker.IsListLine() || (line.flags & kLineBlockStart) == 0) {
+  // A list item's bullet or number stands on its first line only, in the
+  // left margin.
+  const ListMark mark = walker.GetListMark();
+  if (mark == ListMark::kNone || (line.flags & kLineBlockStart) == 0) {
     return;
   }
-  if (m_surface.MeasureText(kBullet, 2, size) && size.width <= line.leftEdge) {
-    m_surface.DrawText(kBullet, 2, Point{line.x - size.width, textTop});
+  // An ordered list's item shows its number as "12. ".
+  StringSlice text;
+  const bool made = mark == ListMark::kBullet ? text.AppendChars(kBullet, 2)
+                                              : text.AppendUnsigned(line.block.listNumber, 10) &&
+                                                    text.AppendChars(kNumberEnd, 2);
+  const std::u16string_view units = text.View();
+  const auto length = static_cast<std::uint32_t>(units.size());
+  // A number, wider than a bullet, may reach out of the item's indent into
+  // the room before its column.
+  const std::int32_t room = line.leftEdge + (mark == ListMark::kNumber ? RoomBeforeColumn(line.x - line.leftEdge) : 0);
+  if (made && m_surface.MeasureText(units.data(), length, size) && size.width <= room) {
+    m_surface.DrawText(units.data(), length, Point{line.x - size.width, textTop});
   }
+}
+
+// From the page's left edge to the first column, half the gap to the
+// column before for the others; 0 for an x where no column begins (a
+// table's cell).
+std::int32_t PagePainter::RoomBeforeColumn(std::int32_t x) const {
+  const PageGeometry& geometry = m_paginator.Geometry();
+  for (std::uint32_t i = 0; i < geometry.GetColumnCount(); ++i) {
+    const Rect& column = geometry.GetColumnRect(i);
+    if (column.x != x) {
+      continue;
+    }
+    if (i == 0) {
+      return std::max(0, x - geometry.GetPageRect().x);
+    }
+    const Rect& before = geometry.GetColumnRect(i - 1);
+    return std::max(0, (x - before.x - before.width) / 2);
+  }
+  return 0;
 }
 
 Rect PagePainter::ObjectRect(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line) const {

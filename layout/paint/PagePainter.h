@@ -46,6 +46,7 @@ class PagePainter {
   // The cursor on the item that ended the line.
   [[nodiscard]] FlowCursor PaintText(const FlowCursor& lineCursor, TextStyle& style);
   void PaintMarkers(const LineItemWalker& walker, std::int32_t textTop);
+  [[nodiscard]] std::int32_t RoomBeforeColumn(std::int32_t x) const;
   void DrawObjects();
   void DrawBookmarkCorner();
   void ApplyStyle(const TextStyle& style);

@@ -21,6 +21,7 @@ namespace nubrio::platform {
   X(SDL_CreateRGBSurfaceWithFormatFrom)                                                                          \
   X(SDL_CreateSystemCursor)                                                                                      \
   X(SDL_CreateWindow)                                                                                            \
+  X(SDL_DequeueAudio)                                                                                            \
   X(SDL_DestroyWindow)                                                                                           \
   X(SDL_FreeCursor)                                                                                              \
   X(SDL_FreeSurface)                                                                                             \

@@ -108,6 +108,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "page") {
     return PrintPageState(out);
   }
+  if (word == "anchors") {
+    return PrintAnchorState(out);
+  }
   if (word == "shell") {
     for (const platform::ShellRequest& request : platform::TakeShellRequests()) {
       out << "shell verb=\"" << Utf8(request.verb) << "\" file=\"" << Utf8(request.file) << "\" params=\""

@@ -65,6 +65,7 @@ void PageContent::Release() {
       m_owner.Forms().Set().SetListener(nullptr);
     }
     m_paginator->GetFlowBuilder().SetFormHook(nullptr);
+    m_paginator->SetAnchorList(nullptr);
     m_paginator->SetListener(nullptr);
     m_paginator->Identity().SetAnnotationFile(nullptr);
   }
@@ -85,6 +86,7 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetSurface(&surface);
   m_paginator->SetTheme(&PageTheme());
   m_paginator->GetFlowBuilder().SetPictureOpener(m_pictures.get());
+  m_paginator->SetAnchorList(&m_anchors);
   m_paginator->SetListener(this);
   m_paginator->Identity().SetDocument(&m_document);
   PageFormSet& forms = m_owner.Forms().Set();

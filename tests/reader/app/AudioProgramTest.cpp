@@ -83,6 +83,25 @@ TEST_F(AudioProgramTest, TheAudioPagePlaysAndReopensAtTheSameSecond) {
             std::vector<std::string>{"audio track=0/1 position=2 duration=3 playing=0"});
 }
 
+// An Ogg Vorbis file opened as a document is its own audio page, playing;
+// closed there, it reopens at the second it had reached, paused, as the
+// audio page of a book does.
+TEST_F(AudioProgramTest, AnAudioFileOpensOnItsAudioPageAndPlays) {
+  test::ProgramResult first = Run("print audio\nwait 2500\nprint audio\nprint state\n", "tone.ogg");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_EQ(test::LinesStartingWith(first.output, "audio "),
+            (std::vector<std::string>{"audio track=0/1 position=0 duration=3 playing=1",
+                                      "audio track=0/1 position=2 duration=3 playing=1"}));
+  EXPECT_EQ(Kinds(first.output), std::vector<int>{6});
+  EXPECT_TRUE(test::LinesStartingWith(first.output, "message ").empty()) << first.output;
+
+  test::ProgramResult again = Run("print state\nprint audio\n", "tone.ogg");
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(Kinds(again.output), std::vector<int>{6});
+  EXPECT_EQ(test::LinesStartingWith(again.output, "audio "),
+            std::vector<std::string>{"audio track=0/1 position=2 duration=3 playing=0"});
+}
+
 // A book's records as tracks: the first plays to its end and the list goes
 // on to the garbage record, which shows the box once, names its track and
 // plays nothing; the reader goes on.

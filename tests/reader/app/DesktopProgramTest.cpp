@@ -18,6 +18,7 @@
 #include "platform/backend/PngFile.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ProgramRun.h"
+#include "tests/reader/support/ShotLines.h"
 #include "tests/fixtures/gen/VirtualDisplay.h"
 #include "tests/support/TestSupport.h"
 
@@ -68,24 +69,11 @@ Printed Parse(const std::string& output) {
   return printed;
 }
 
-// The heights of the runs of rows that hold dark pixels, top down: the
-// lines of text of a page in the test face, whose glyphs are boxes.
+// The heights of the lines of text of a page, top down.
 std::vector<int> InkBands(const platform::XrgbImage& image) {
   std::vector<int> bands;
-  int run = 0;
-  for (int y = 0; y < image.height; ++y) {
-    bool ink = false;
-    for (int x = 0; x < image.width && !ink; ++x) {
-      const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                               static_cast<std::size_t>(x)];
-      ink = ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
-    }
-    if (ink) {
-      ++run;
-    } else if (run > 0) {
-      bands.push_back(run);
-      run = 0;
-    }
+  for (const test::ShotLine& line : test::ShotLines(image)) {
+    bands.push_back(line.height);
   }
   return bands;
 }
