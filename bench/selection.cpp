@@ -63,7 +63,7 @@ class PagedBook {
       }
     }
     return m_ready && m_paginator.LayOutCurrentPage() != nullptr &&
-           m_paginator.Presenter().PaintSlot(true, nubrio::kNoPage);
+           m_paginator.PaintCurrentPage();
   }
   [[nodiscard]] Paginator& Pages() { return m_paginator; }
 

@@ -156,7 +156,7 @@ bool PageContent::RestoreState(std::int32_t position, std::uint32_t flags, ByteS
 
 void PageContent::Paint(const Rect* /*dirty*/) {
   if (m_paginator != nullptr) {
-    (void)m_paginator->Presenter().PaintSlot(true, kNoPage);
+    (void)m_paginator->PaintCurrentPage();
   }
 }
 

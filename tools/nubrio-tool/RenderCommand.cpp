@@ -42,7 +42,7 @@ class RenderOwner final : public PageViewOwner {
   bool MovePage(std::int32_t code, std::uint32_t /*second*/, std::uint32_t third) override {
     Paginator& paginator = m_document.GetPaginator();
     const bool moved = paginator.Move(paginator.GetPageStartPosition(), code, static_cast<std::uint8_t>(third));
-    (void)paginator.Presenter().PaintSlot(true, kNoPage);
+    (void)paginator.PaintCurrentPage();
     return moved;
   }
   void GoToFirstPage() override { (void)m_document.GetPaginator().GoToPage(1); }
@@ -168,7 +168,7 @@ int RunRender(ToolInvocation& call) {
     if (page < options.firstPage) {
       continue;
     }
-    (void)paginator.Presenter().PaintSlot(true, kNoPage);
+    (void)paginator.PaintCurrentPage();
     for (const Point& scroll : options.scrolls) {
       WriteScroll(paginator, paginator.Tables().ScrollTables(scroll.x, scroll.y, true, ClippedTables::kSelectedOrAllTables),
                   call.out);
