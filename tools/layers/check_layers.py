@@ -48,33 +48,40 @@ class Layer:
         self.reach = set()
 
 
-def read_table(path):
-    """The rows of the table in order, each layer's reach filled in."""
-    layers = {}
-    with open(path, encoding="utf-8") as table:
-        for number, line in enumerate(table, 1):
+def rows_of(path, columns, shape):
+    """Each row of a file of columns split by '|', with where it stands;
+    blank lines and comments skipped."""
+    with open(path, encoding="utf-8") as listing:
+        for number, line in enumerate(listing, 1):
             text = line.strip()
             if not text or text.startswith("#"):
                 continue
             fields = [field.strip() for field in text.split("|")]
             where = f"{path}:{number}"
-            if len(fields) != 4:
-                raise TableError(f"{where}: expected 'kind | layer | folders | may use'")
-            kind, name, folders, uses = fields[0], fields[1], fields[2].split(), fields[3].split()
-            if kind not in KINDS:
-                raise TableError(f"{where}: unknown kind '{kind}'")
-            if not name or " " in name:
-                raise TableError(f"{where}: a layer needs a one-word name")
-            if name in layers:
-                raise TableError(f"{where}: layer {name} named twice")
-            if not folders:
-                raise TableError(f"{where}: layer {name} has no folder")
-            layer = Layer(len(layers), kind, name, [folder.strip("/") for folder in folders], uses)
-            for used in uses:
-                if used not in layers:
-                    raise TableError(f"{where}: {name} uses {used}, which is not a row above it")
-                layer.reach |= {used} | layers[used].reach
-            layers[name] = layer
+            if len(fields) != columns:
+                raise TableError(f"{where}: expected '{shape}'")
+            yield where, fields
+
+
+def read_table(path):
+    """The rows of the table in order, each layer's reach filled in."""
+    layers = {}
+    for where, fields in rows_of(path, 4, "kind | layer | folders | may use"):
+        kind, name, folders, uses = fields[0], fields[1], fields[2].split(), fields[3].split()
+        if kind not in KINDS:
+            raise TableError(f"{where}: unknown kind '{kind}'")
+        if not name or " " in name:
+            raise TableError(f"{where}: a layer needs a one-word name")
+        if name in layers:
+            raise TableError(f"{where}: layer {name} named twice")
+        if not folders:
+            raise TableError(f"{where}: layer {name} has no folder")
+        layer = Layer(len(layers), kind, name, [folder.strip("/") for folder in folders], uses)
+        for used in uses:
+            if used not in layers:
+                raise TableError(f"{where}: {name} uses {used}, which is not a row above it")
+            layer.reach |= {used} | layers[used].reach
+        layers[name] = layer
     owners = {}
     for layer in layers.values():
         for folder in layer.folders:
@@ -266,27 +273,20 @@ def read_known(path):
     known = Known()
     if not os.path.exists(path):
         return known
-    with open(path, encoding="utf-8") as listing:
-        for number, line in enumerate(listing, 1):
-            text = line.strip()
-            if not text or text.startswith("#"):
-                continue
-            fields = [field.strip() for field in text.split("|")]
-            where = f"{path}:{number}"
-            if len(fields) != 3:
-                raise TableError(f"{where}: expected 'pair | folder folder |' or 'knot | unit | size'")
-            kind, names, size = fields[0], fields[1].split(), fields[2]
-            if kind == "pair" and len(names) == 2 and names[0] != names[1] and not size:
-                key = frozenset(name.strip("/") for name in names)
-                if key in known.pairs:
-                    raise TableError(f"{where}: pair listed twice")
-                known.pairs[key] = where
-            elif kind == "knot" and len(names) == 1 and size.isdigit():
-                if names[0] in known.knots:
-                    raise TableError(f"{where}: knot listed twice")
-                known.knots[names[0]] = (int(size), where)
-            else:
-                raise TableError(f"{where}: expected 'pair | folder folder |' or 'knot | unit | size'")
+    shape = "pair | folder folder |' or 'knot | unit | size"
+    for where, fields in rows_of(path, 3, shape):
+        kind, names, size = fields[0], fields[1].split(), fields[2]
+        if kind == "pair" and len(names) == 2 and names[0] != names[1] and not size:
+            key = frozenset(name.strip("/") for name in names)
+            if key in known.pairs:
+                raise TableError(f"{where}: pair listed twice")
+            known.pairs[key] = where
+        elif kind == "knot" and len(names) == 1 and size.isdigit():
+            if names[0] in known.knots:
+                raise TableError(f"{where}: knot listed twice")
+            known.knots[names[0]] = (int(size), where)
+        else:
+            raise TableError(f"{where}: expected '{shape}'")
     return known
 
 
