@@ -71,6 +71,8 @@ class PageListener {
   virtual void OnPageShown(const PageRecord& /*record*/) {}
   virtual void OnPageDisplayed(bool /*wasHidden*/) {}
   virtual void OnPageHidden() {}
+  // A move asked through MoveAndNotify reached its page.
+  virtual void OnPageMoved() {}
 };
 
 // Move codes of Paginator::Move: +-1 one page step, +-2 a page turn, +-3
@@ -156,7 +158,9 @@ class Paginator : public FlowStyleSite,
   // with the previous page current and shown again.
   [[nodiscard]] bool GoToPage(std::uint32_t number);
   [[nodiscard]] bool Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
-  [[nodiscard]] bool MoveAndNotify(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
+  // A move from the current page that the listener is told of when it
+  // reaches its page (OnPageMoved).
+  [[nodiscard]] bool MoveAndNotify(MoveCode move, std::uint8_t stepsToStore = kKeepSteps);
   [[nodiscard]] bool CanMove(std::int32_t code);
   // Whether the text between the two positions may stand on pages one
   // move apart: the text's flagged entries and marks (the stored entries
