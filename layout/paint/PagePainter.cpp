@@ -9,8 +9,10 @@
 #include "core/text/StringSlice.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
+#include "layout/flow/DisplaySettings.h"
 #include "layout/flow/PageGeometry.h"
-#include "layout/flow/Paginator.h"
+#include "layout/flow/SurfaceStyles.h"
+#include "layout/paint/PaintSite.h"
 
 namespace nubrio {
 namespace {
@@ -31,10 +33,16 @@ RgbColor Colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 
 }  // namespace
 
-PagePainter::PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot& slot)
-    : m_paginator(paginator), m_surface(surface), m_slot(slot) {
-  m_pageColor = slot.background.IsNone() ? paginator.GetDisplaySettings().pageColor : slot.background;
+PagePainter::PagePainter(PaintSite& site, DrawingSurface& surface, PageSlot& slot)
+    : m_site(site), m_surface(surface), m_slot(slot) {
+  m_pageColor = slot.background.IsNone() ? site.GetDisplaySettings().pageColor : slot.background;
   m_cellColour = m_pageColor;
+}
+
+void PagePainter::ClearPage(DrawingSurface& surface, const Rect& page, RgbColor colour) {
+  surface.SetBackColor(colour);
+  surface.SetForeColor(colour);
+  surface.DrawRect(page, true);
 }
 
 bool PagePainter::Paint() {
@@ -43,17 +51,17 @@ bool PagePainter::Paint() {
       !ResetPlaces(m_runPlaces, m_slot.flow.RecordCount(FlowKind::kTextRun))) {
     return false;
   }
-  m_paginator.Presenter().ClearPage(&m_slot);
+  ClearPage(m_surface, m_site.Geometry().GetPageRect(), m_pageColor);
   // Only a page that holds annotations is followed along them, afresh at
   // each paint: what the page showed before is no guide to what it holds
   // now.
   m_tracker.reset();
-  AnnotationFile* file = m_paginator.Identity().GetAnnotationFile();
+  AnnotationFile* file = m_site.GetAnnotationFile();
   BookmarkKey key;
   if (file != nullptr && file->FindBookmark(m_slot.start, m_slot.end, key) != AnnotationFile::kNotFound) {
     m_tracker.reset(new (std::nothrow) AnnotationTracker());
     if (m_tracker) {
-      const std::uint32_t* words = m_paginator.GetDisplaySettings().markWords;
+      const std::uint32_t* words = m_site.GetDisplaySettings().markWords;
       m_tracker->Init(file, words[0], words[1], words[2]);
       (void)m_tracker->Update(m_slot.start, false);
     }
@@ -93,7 +101,7 @@ bool PagePainter::Paint() {
     at.Advance();
   }
   EndTables(0);
-  m_paginator.Tables().DrawTableControls(m_slot, nullptr);
+  m_site.DrawTableControls(m_slot);
   DrawObjects();
   DrawMarksBefore(PlacedMark::kAtEnd);
   DrawBookmarkCorner();
@@ -185,7 +193,7 @@ void PagePainter::FillSpan(RgbColor colour, std::int32_t left, std::int32_t righ
 // Pass 0: the block's background over the line, then the text backgrounds
 // in spans of one colour.
 void PagePainter::PaintBackgrounds(const FlowCursor& lineCursor, const TextStyle& style) {
-  LineItemWalker walker(m_slot.flow, lineCursor, m_paginator.GetDisplaySettings().defaultAlignment);
+  LineItemWalker walker(m_slot.flow, lineCursor, m_site.GetDisplaySettings().defaultAlignment);
   const LineRecord& line = walker.Line();
   const std::int32_t bandLeft = line.x - line.leftEdge;
   FillSpan(line.block.background, bandLeft, bandLeft + line.fullWidth, line);
@@ -221,8 +229,8 @@ Point PagePainter::RunPlace(std::uint32_t run) const {
 }
 
 void PagePainter::ApplyStyle(const TextStyle& style) {
-  m_surface.SetFont(m_paginator.Styles().StyleFont(style));
-  m_paginator.Styles().SelectStyleColor(style.color);
+  m_surface.SetFont(m_site.Styles().StyleFont(style));
+  m_site.Styles().SelectStyleColor(style.color);
   m_ascent = m_surface.GetFontAscent();
 }
 
@@ -242,7 +250,7 @@ void PagePainter::TrackAnnotations(std::uint32_t position, const TextStyle& base
 // underlines of spaces; objects are placed for the object pass (in the
 // painter's own places, not in the page).
 FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style) {
-  LineItemWalker walker(m_slot.flow, lineCursor, m_paginator.GetDisplaySettings().defaultAlignment);
+  LineItemWalker walker(m_slot.flow, lineCursor, m_site.GetDisplaySettings().defaultAlignment);
   const LineRecord& line = walker.Line();
   const bool drawText = (line.flags & kLineNoText) == 0;
   m_surface.SetPageBackColor(line.block.background.IsNone() ? m_pageColor : line.block.background);
@@ -353,7 +361,7 @@ void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTo
 // column before for the others; 0 for an x where no column begins (a
 // table's cell).
 std::int32_t PagePainter::RoomBeforeColumn(std::int32_t x) const {
-  const PageGeometry& geometry = m_paginator.Geometry();
+  const PageGeometry& geometry = m_site.Geometry();
   for (std::uint32_t i = 0; i < geometry.GetColumnCount(); ++i) {
     const Rect& column = geometry.GetColumnRect(i);
     if (column.x != x) {
@@ -375,7 +383,7 @@ Rect PagePainter::ObjectRect(const InlineObjectRecord& object, std::int32_t x, c
 // The object pass: pictures and other inline objects draw themselves once
 // the text is down.
 void PagePainter::DrawObjects() {
-  const Rect& page = m_paginator.Geometry().GetPageRect();
+  const Rect& page = m_site.Geometry().GetPageRect();
   for (std::uint32_t i = 0; i < m_slot.flow.RecordCount(FlowKind::kInlineObject); ++i) {
     if (m_surface.IsAborted()) {
       return;
@@ -396,7 +404,7 @@ void PagePainter::DrawObjects() {
 }
 
 void PagePainter::DrawBookmarkCorner() {
-  AnnotationFile* file = m_paginator.Identity().GetAnnotationFile();
+  AnnotationFile* file = m_site.GetAnnotationFile();
   if (file == nullptr) {
     return;
   }
@@ -416,13 +424,13 @@ void PagePainter::DrawBookmarkCorner() {
   if (!bookmarked) {
     return;
   }
-  const Theme* theme = m_paginator.GetTheme();
+  const Theme* theme = m_site.GetTheme();
   const std::int32_t width = theme != nullptr ? theme->GetMetric(kCornerWidthMetric) : kDefaultCorner;
   const std::int32_t height = theme != nullptr ? theme->GetMetric(kCornerHeightMetric) : kDefaultCorner;
   if (width <= 0 || height <= 0) {
     return;
   }
-  const Rect& page = m_paginator.Geometry().GetPageRect();
+  const Rect& page = m_site.Geometry().GetPageRect();
   const std::int32_t right = page.x + page.width - 1;
   m_surface.SetForeColor(Colour(148, 156, 169));
   for (std::int32_t row = 0; row < height; ++row) {

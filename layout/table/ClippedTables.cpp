@@ -270,7 +270,7 @@ bool ClippedTables::ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, 
     // The links and the painter's state follow the content.
     slot->areasBuilt = false;
     if (redraw) {
-      (void)m_site.Presenter().PaintSlot(true, kNoPage);
+      (void)m_site.PaintCurrentPage();
     }
   }
   return moved;

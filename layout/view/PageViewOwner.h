@@ -60,8 +60,6 @@ class PageMover {
 
   // While busy, page moves and taps that would turn a page do nothing.
   [[nodiscard]] virtual bool IsBusy() { return false; }
-  // Page moves by a paginator move code (-3 to 3); nothing while busy.
-  virtual bool MovePage(std::int32_t code, std::uint32_t second, std::uint32_t third) = 0;
   virtual void GoToFirstPage() = 0;
   virtual void GoToLastPage() = 0;
 };

@@ -115,12 +115,12 @@ class PageContent final : public SpecialContent,
   void RefreshPage() override;
 
   // PageMover
-  bool MovePage(std::int32_t code, std::uint32_t unused, std::uint32_t stepsToStore) override;
   void GoToFirstPage() override;
   void GoToLastPage() override;
 
   // PageListener
   void OnPageShown(const PageRecord& record) override;
+  void OnPageMoved() override { PageMoved(); }
 
   DocumentView& m_owner;
   Document& m_document;

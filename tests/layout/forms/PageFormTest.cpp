@@ -238,7 +238,7 @@ TEST(PageForm, TheControlsOfAShownPageShowHoweverThePageWasReached) {
     ASSERT_TRUE(c.reach(paginator));
     bool currentKept = false;
     (void)paginator.DiscardPagesExcept(paginator.GetPageStartPosition(), currentKept);
-    (void)paginator.Presenter().PaintSlot(true, kNoPage);
+    (void)paginator.PaintCurrentPage();
     PageSlot* slot = paginator.GetCurrentSlot();
     ASSERT_NE(slot, nullptr);
     int shown = 0;
