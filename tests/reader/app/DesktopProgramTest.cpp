@@ -304,7 +304,10 @@ TEST_F(DesktopProgramTest, TheFindBarTakesItsRoomFromThePageAndMarksTheFoundWord
   const fs::path open = folder / "open.png";
   const fs::path found = folder / "found.png";
   const fs::path closed = folder / "closed.png";
-  test::ProgramResult run = Run(Events("find.events", "print state\naction 4\nprint state\nshot " + open.string() +
+  // The reading position bar, shown by default, is taken away first: its
+  // strip would stand between the page and the find bar.
+  test::ProgramResult run = Run(Events("find.events", "action 115\nprint state\naction 4\nprint state\nshot " +
+                                                          open.string() +
                                                           "\nchar Line 30\nkey Enter\nprint state\nshot " +
                                                           found.string() + "\nkey Esc\nprint state\nshot " +
                                                           closed.string() + "\n"),

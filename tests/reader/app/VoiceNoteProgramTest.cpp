@@ -115,7 +115,8 @@ TEST_F(VoiceNoteProgram, HeadlessANoteHoldsTheTimeItWasRecording) {
 }
 
 // A page's music with a note: the tracks' playlist is written for the
-// media player (a request the shell records), then a note is recorded.
+// media player (a request the shell records, and refuses: the desktop
+// hands only web links on), then a note is recorded.
 TEST_F(VoiceNoteProgram, HeadlessMusicComesWithANote) {
   test::WriteAudioShellFixtures(root / "books", test::ReadFileBytes(test::AudioFixture("tone.ogg")));
   // The playlist goes beside the note, in a folder the device always has.
@@ -125,7 +126,7 @@ TEST_F(VoiceNoteProgram, HeadlessMusicComesWithANote) {
                   "tracks.pdb");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(test::LinesStartingWith(run.output, "shell "),
-            std::vector<std::string>{"shell verb=\"Open\" file=\"\\my documents\\playlist.pmp\" params=\"\""});
+            std::vector<std::string>{"shell verb=\"Open\" file=\"\\my documents\\playlist.pmp\" params=\"\" refused"});
   EXPECT_EQ(ReadNote(NotePath()).frames, 400u * 11025 / 1000);
 }
 
