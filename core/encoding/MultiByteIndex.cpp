@@ -178,6 +178,12 @@ size_t MultiByteIndex::MapPosition(size_t position, size_t& out, bool toByte, co
     out = position;
     return position;
   }
+  // As many units as bytes: every byte was a unit of its own (a text of
+  // ASCII, the most common), and a position is its own byte.
+  if (index->m_unitCount == index->m_textBytes) {
+    out = std::min(position, index->m_textBytes);
+    return out;
+  }
   if (toByte) {
     out = index->UnitToByte(std::min(position, index->m_unitCount));
     return out;
