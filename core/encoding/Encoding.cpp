@@ -379,11 +379,15 @@ bool ConvertUtf8Text(std::span<const uint8_t> bytes, int32_t target, void* out, 
   while (i < n && IsContinuationByte(src[i])) {
     ++i;
   }
-  const bool fast = index == nullptr && target == kCodePageUtf16;
+  const bool fast = target == kCodePageUtf16;
   size_t units = 0;
   while (i < n) {
     if (fast && src[i] < 0x80) {
+      const size_t runStart = i;
       i = CopyAsciiRun(src, i, n, static_cast<char16_t*>(out), units);
+      if (index != nullptr) {
+        index->AddSingleByteRun(runStart, i - runStart);
+      }
       if (i == n || src[i] >= 0x80) {
         continue;
       }

@@ -79,10 +79,17 @@ bool FlowBuilder::FetchItems(LayoutContext& context) {
   while (result == ItemResult::kNothing) {
     result = m_source->Next();
   }
-  if (result == ItemResult::kTag) {
-    m_lastTagPosition = position;
+  if (result != ItemResult::kTag) {
+    return BuildFlowItems(context, position);
   }
-  return BuildFlowItems(context, position);
+  m_lastTagPosition = position;
+  if (!BuildFlowItems(context, position)) {
+    return false;
+  }
+  if (m_tagStates != nullptr && !m_replaying) {
+    m_tagStates->KeepAfterTag(position, *context.styles);
+  }
+  return true;
 }
 
 bool FlowBuilder::AddEndOfDocument(LayoutContext& context, std::uint32_t position) {

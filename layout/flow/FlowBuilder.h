@@ -49,6 +49,16 @@ class PictureOpener {
 // What the flow builder reads: the text styles on the surface (those of
 // tags, the default and the BODY's, the fonts of text styles), and the
 // page's geometry, whose page size picks a picture's record.
+// Told the states after each tag a layout reads, so that where a page ends
+// short of tags already read its states can be read again from the last tag
+// before the end rather than from the page's start.
+class TagStateKeeper {
+ public:
+  virtual ~TagStateKeeper() = default;
+  // The tag read at tagPosition was taken into styles.
+  virtual void KeepAfterTag(std::uint32_t tagPosition, const OpenTagStack& styles) = 0;
+};
+
 class FlowStyleSite {
  public:
   virtual ~FlowStyleSite() = default;
@@ -70,6 +80,7 @@ class FlowBuilder {
   void SetPictureOpener(PictureOpener* opener) { m_pictures = opener; }
   void SetAnchorOwner(AnchorMarkerOwner* owner) { m_anchors = owner; }
   void SetFormHook(FormHook* hook) { m_forms = hook; }
+  void SetTagStateKeeper(TagStateKeeper* keeper) { m_tagStates = keeper; }
   [[nodiscard]] FormHook* GetFormHook() const { return m_forms; }
 
   // While replaying, a page is read again only for its styles: nothing is
@@ -119,6 +130,7 @@ class FlowBuilder {
   PictureOpener* m_pictures = nullptr;
   AnchorMarkerOwner* m_anchors = nullptr;
   FormHook* m_forms = nullptr;
+  TagStateKeeper* m_tagStates = nullptr;
   bool m_replaying = false;
   std::uint32_t m_lastTagPosition = kNoTag;
 };

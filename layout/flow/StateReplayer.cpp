@@ -1,5 +1,6 @@
 #include "layout/flow/StateReplayer.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "layout/flow/FlowBuilder.h"
@@ -18,6 +19,7 @@ ItemResult NextResult(ItemSource& source) {
 
 bool StateReplayer::RestoreStart(const PageRecord& record, OpenTagStack& styles) {
   m_builder.ForgetLastTag();
+  m_afterTagCount = 0;
   ByteStream state;
   if (!state.CopyFrom(record.readerState)) {
     return false;
@@ -30,6 +32,23 @@ bool StateReplayer::SaveEndState(const PageRecord& record, std::uint32_t end, Op
                                  PageEndState& state) {
   const std::uint32_t lastTag = m_builder.GetLastTagPosition();
   if (lastTag != FlowBuilder::kNoTag && lastTag >= end) {
+    if (const PageRecord* afterTag = LastAfterTagBefore(end)) {
+      // No tag lies between it and the end, so the states there are those
+      // at the end: only text is read on to it.
+      OpenTagStack kept;
+      std::uint32_t reached = 0;
+      if (!RestoreStart(*afterTag, kept) || !m_source->GetPosition(reached)) {
+        return false;
+      }
+      if (reached < end) {
+        m_source->Seek(end);
+      }
+      if (!SaveReaderState(state.reader)) {
+        return false;
+      }
+      state.styles.TakeFrom(kept);
+      return true;
+    }
     OpenTagStack replayed;
     TextStyle text;
     BlockStyle block;
@@ -45,6 +64,29 @@ bool StateReplayer::SaveEndState(const PageRecord& record, std::uint32_t end, Op
   }
   state.styles.TakeFrom(styles);
   return true;
+}
+
+void StateReplayer::KeepAfterTag(std::uint32_t tagPosition, const OpenTagStack& styles) {
+  AfterTag& kept = m_afterTags[m_afterTagCount % kAfterTagsKept];
+  kept.tag = tagPosition;
+  if (!m_source->GetPosition(kept.states.start) || !SaveReaderState(kept.states.readerState) ||
+      !kept.states.elementState.CopyFrom(styles)) {
+    // Those kept before would no longer be the last tags read.
+    m_afterTagCount = 0;
+    return;
+  }
+  ++m_afterTagCount;
+}
+
+const PageRecord* StateReplayer::LastAfterTagBefore(std::uint32_t end) const {
+  const std::size_t kept = std::min(m_afterTagCount, kAfterTagsKept);
+  for (std::size_t back = 1; back <= kept; ++back) {
+    const AfterTag& candidate = m_afterTags[(m_afterTagCount - back) % kAfterTagsKept];
+    if (candidate.tag < end) {
+      return candidate.states.start <= end ? &candidate.states : nullptr;
+    }
+  }
+  return nullptr;
 }
 
 bool StateReplayer::SaveReaderState(ByteStream& stream) {

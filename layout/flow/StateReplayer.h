@@ -5,10 +5,15 @@
 // reader is placed at the start and read on with the flow builder's style
 // steps alone, no flow kept. States passed on the way are kept every so
 // often, so that a later replay far from any page start begins nearer.
+// The states after the last few tags a layout read are kept too: a page
+// whose layout read tags beyond its end takes the states at its end from
+// the last of them before the end instead of reading the page again.
 
+#include <array>
 #include <cstdint>
 
 #include "core/stream/ByteStream.h"
+#include "layout/flow/FlowBuilder.h"
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/ReplayCheckpoints.h"
 #include "layout/markup/ItemSource.h"
@@ -17,16 +22,16 @@
 
 namespace nubrio {
 
-class FlowBuilder;
 class PageFlow;
 struct PageEndState;
 
 // The reader's next item that is something (kNothing is read past).
 [[nodiscard]] ItemResult NextResult(ItemSource& source);
 
-class StateReplayer {
+class StateReplayer final : public TagStateKeeper {
  public:
-  explicit StateReplayer(FlowBuilder& builder) : m_builder(builder) {}
+  explicit StateReplayer(FlowBuilder& builder) : m_builder(builder) { m_builder.SetTagStateKeeper(this); }
+  ~StateReplayer() override { m_builder.SetTagStateKeeper(nullptr); }
   StateReplayer(const StateReplayer&) = delete;
   StateReplayer& operator=(const StateReplayer&) = delete;
 
@@ -58,6 +63,8 @@ class StateReplayer {
   [[nodiscard]] bool ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles,
                                   TextStyle& text, BlockStyle& block, bool keepCheckpoints = false);
 
+  void KeepAfterTag(std::uint32_t tagPosition, const OpenTagStack& styles) override;
+
  private:
   // The reader's state where it stands, in place of what the stream held.
   [[nodiscard]] bool SaveReaderState(ByteStream& stream);
@@ -65,9 +72,23 @@ class StateReplayer {
                       const BlockStyle& block);
   static void TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block);
 
+  // The states after the last tag read before end since the page's start
+  // was restored; null when it is not among those kept.
+  [[nodiscard]] const PageRecord* LastAfterTagBefore(std::uint32_t end) const;
+
+  struct AfterTag {
+    std::uint32_t tag = 0;
+    PageRecord states;
+  };
+  static constexpr std::size_t kAfterTagsKept = 16;
+
   FlowBuilder& m_builder;
   ItemSource* m_source = nullptr;
   ReplayCheckpoints m_checkpoints;
+  // A ring of the last tags' states, the newest at m_afterTagCount - 1;
+  // those kept are always the last ones read.
+  std::array<AfterTag, kAfterTagsKept> m_afterTags;
+  std::size_t m_afterTagCount = 0;
 };
 
 }  // namespace nubrio

@@ -73,7 +73,8 @@ bool OpenTagStack::CopyFrom(const OpenTagStack& other) {
   if (&other == this) {
     return true;
   }
-  Clear();
+  // The arrays keep their pages, so that a stack copied into again and
+  // again (the states kept after each tag a page reads) allocates nothing.
   if (!m_words.CopyFrom(other.m_words) || !m_strings.CopyFrom(other.m_strings) ||
       !m_styles.CopyFrom(other.m_styles)) {
     Clear();

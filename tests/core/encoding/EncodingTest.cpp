@@ -21,6 +21,14 @@ std::u16string Utf8ToWide(std::string_view text, MultiByteIndex* index = nullptr
   return out;
 }
 
+std::string RepeatedText(std::string_view piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
 TEST(Utf8Codec, DecodesCharactersWithoutValidating) {
   struct Case {
     std::string bytes;
@@ -331,9 +339,11 @@ TEST(MultiByteIndex, MapsEveryPositionBothWays) {
       "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z0123456789\xC3\xA9\xC3\xA9\xE4\xB8\x80!",
       "\x80\x80\x80xy\xC3\xA9",  // stray continuation bytes first
       "abc\xE2\x82",             // cut off at the end
+      // a reader's chunk, with ASCII runs longer than a word of length codes
+      RepeatedText("a\xC3\xA9" "bc\xE2\x82\xAC\xF0\x9F\x98\x80" "defgh\xE4\xB8\x80" "0123456789ABCDEFGHI", 120),
   };
   for (const std::string& text : texts) {
-    for (uint32_t shift : {0u, 1u, 2u, 3u}) {
+    for (uint32_t shift : {0u, 1u, 2u, 3u, 6u, 7u}) {
       if ((text.size() >> shift) > MultiByteIndex::kMaxCheckpoint) {
         continue;
       }
