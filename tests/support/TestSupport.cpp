@@ -77,6 +77,14 @@ bool HostProgramExists(std::string_view name) {
   return std::system(probe.c_str()) == 0;
 }
 
+std::string WhyNoDesktopWindow() {
+#if NUBRIO_HAVE_SDL2
+  return HostProgramExists("Xvfb") ? "" : "Xvfb is not installed";
+#else
+  return "this build has no desktop window";
+#endif
+}
+
 std::vector<std::string> LinesStartingWith(const std::string& output, std::initializer_list<std::string_view> prefixes) {
   std::vector<std::string> found;
   std::istringstream in(output);

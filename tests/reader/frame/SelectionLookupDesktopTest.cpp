@@ -38,11 +38,8 @@ int InkInRows(const fs::path& shot, int from, int to) {
 }
 
 TEST(SelectionLookupDesktop, TheEntryOfTheWordChosenFromTheMenuIsPaintedBelowIt) {
-#if !NUBRIO_HAVE_SDL2
-  GTEST_SKIP() << "this build has no desktop window";
-#endif
-  if (!test::HostProgramExists("Xvfb")) {
-    GTEST_SKIP() << "Xvfb is not installed";
+  if (const std::string why = test::WhyNoDesktopWindow(); !why.empty()) {
+    GTEST_SKIP() << why;
   }
   test::VirtualDisplay display(1024, 768, 96);
   ASSERT_TRUE(display.IsReady()) << display.Error();
