@@ -19,8 +19,6 @@ constexpr std::uint32_t kHomeCode = 17;
 constexpr std::uint32_t kEndCode = 18;
 constexpr std::uint32_t kNextPageCode = 11;
 constexpr std::uint32_t kPreviousPageCode = 12;
-constexpr std::uint32_t kBackAction = 23;
-constexpr std::uint32_t kFullScreenAction = 55;
 
 // Codes 1, 2, 3, 4, 9 and 10 in turns 0 to 3 (a turn of 0 stands for every
 // screen that is not turned).
@@ -154,11 +152,14 @@ std::optional<KeyEvent> KeyRecordForKey(std::uint32_t virtualKey, const KeyRecor
     case VK_LEFT: return ArrowRecord(KeyDirection::kLeft, options);
     case VK_RIGHT: return ArrowRecord(KeyDirection::kRight, options);
     case VK_DELETE: return Record(kDeleteCode);
-    case VK_BACK: return TableRecord(KeyTable::kBack, kBackAction);
+    case VK_BACK:
+      return TableRecord(KeyTable::kBack, ReaderAction::kBack);
     case VK_TAB: return Record(options.shift ? kPreviousFocusCode : kNextFocusCode);
     case VK_RETURN:
-      return TableRecord(KeyTable::kReturn, options.enterTogglesFullScreen ? kFullScreenAction : KeyEvent::kNoAction);
-    case VK_ESCAPE: return TableRecord(KeyTable::kEscape, kBackAction);
+      return TableRecord(KeyTable::kReturn,
+                         options.enterTogglesFullScreen ? ReaderAction::kFullScreen : KeyEvent::kNoAction);
+    case VK_ESCAPE:
+      return TableRecord(KeyTable::kEscape, ReaderAction::kBack);
     case VK_SPACE: return TableRecord(KeyTable::kSpace, KeyEvent::kNoAction, u' ');
     case VK_PRIOR: return Record(kPreviousPageCode);
     case VK_NEXT: return Record(kNextPageCode);

@@ -12,6 +12,7 @@
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/KeyRecords.h"
 #include "reader/app/MainWindow.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 
@@ -24,7 +25,6 @@ namespace {
 // Acts on every other WM_HOTKEY only: the platform sends each twice.
 bool g_hotKeyToggle = false;
 
-constexpr std::uint32_t kBackAction = 23;
 // "Please wait while loading from memory card", the wait notice's text.
 constexpr std::uint32_t kLoadingFromCardText = 5108;
 // The stylus and mouse button messages run from WM_LBUTTONDOWN to here.
@@ -220,7 +220,7 @@ LRESULT MainWindow::OnHotKey(WPARAM wParam, LPARAM lParam) {
   g_hotKeyToggle = true;
   const auto key = HIWORD(static_cast<uintptr_t>(lParam));
   if (key == VK_ESCAPE) {
-    ExecuteAction(kBackAction);
+    ExecuteAction(ReaderAction::kBack);
   } else if (key == VK_F1 || key == VK_F2) {
     // A soft key with no soft-key bar shown (full screen) brings the bars back.
     ExecuteAction(ReaderAction::kFullScreen);

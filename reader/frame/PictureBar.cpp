@@ -1,6 +1,8 @@
 #include "reader/frame/PictureBar.h"
 
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderController.h"
+#include "reader/picture/PictureCommand.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -10,10 +12,13 @@ namespace {
 constexpr BarButton kButtons[] = {
     {40082, 190, 5205}, {40083, 191, 5206}, {40156, 192, 5207}, {40157, 193, 5208}, {40089, 155, 5191},
 };
-constexpr BarAction kActions[] = {{40089, 3}, {40082, 30}, {40083, 32}, {40156, 28}, {40157, 29}};
+constexpr BarAction kActions[] = {{40089, ReaderAction::kBackToPreviousDocument},
+                                  {40082, PictureCommand::kZoomIn},
+                                  {40083, PictureCommand::kZoomOut},
+                                  {40156, PictureCommand::kZoomToFit},
+                                  {40157, PictureCommand::kZoomOneToOne}};
 // The soft key and the "OK" key close the picture.
 constexpr std::uint32_t kOkCommand = 1;
-constexpr std::uint32_t kCloseAction = 3;
 
 }  // namespace
 
@@ -34,7 +39,7 @@ void PictureBar::Refresh() {
 
 bool PictureBar::HandleCommand(std::uint32_t command) {
   if (IsShown() && (command == kSoftKey || command == kOkCommand)) {
-    Controller().ExecuteAction(kCloseAction);
+    Controller().ExecuteAction(ReaderAction::kBackToPreviousDocument);
     return true;
   }
   return MenuController::HandleCommand(command);

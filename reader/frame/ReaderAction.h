@@ -36,6 +36,19 @@ inline constexpr std::uint32_t kForward = 22;
 inline constexpr std::uint32_t kBack = 23;
 inline constexpr std::uint32_t kTableOfContents = 24;
 inline constexpr std::uint32_t kChooseFile = 25;
+// Codes without a row of their own that the controller hands on to the
+// shown content as commands: each content names those it takes (the
+// picture's zoom and pointer modes, the page's moves, the frames' focus,
+// the list pages' steps, marks and tips) and ignores the rest.
+inline constexpr std::uint32_t kFirstContentCommand = 26;
+inline constexpr std::uint32_t kLastContentCommand = 39;
+inline constexpr std::uint32_t kSpareContentCommand = 73;
+inline constexpr std::uint32_t kFirstPageAndListCommand = 85;
+inline constexpr std::uint32_t kLastPageAndListCommand = 100;
+inline constexpr std::uint32_t kFirstListCommand = 103;
+inline constexpr std::uint32_t kLastListCommand = 107;
+inline constexpr std::uint32_t kFirstSpareContentCommand = 109;
+inline constexpr std::uint32_t kLastSpareContentCommand = 112;
 inline constexpr std::uint32_t kSelectByKeys = 40;
 inline constexpr std::uint32_t kDeleteHighlight = 41;
 inline constexpr std::uint32_t kHighlight = 42;

@@ -7,6 +7,7 @@
 #include "core/system/ShellApi.h"
 #include "library/ReaderSettings.h"
 #include "reader/app/AppStrings.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
@@ -157,30 +158,30 @@ std::vector<ActionMenuEntry> ReaderController::BuildSelectionMenu(std::uint32_t 
                                                                   const StringSlice& text) const {
   std::vector<ActionMenuEntry> entries;
   if (!text.IsEmpty()) {
-    entries.push_back({45, 5091});
-    entries.push_back({49, 5087});
+    entries.push_back({ReaderAction::kLookUp, 5091});
+    entries.push_back({ReaderAction::kCopy, 5087});
   }
   ReaderView* view = m_documentView;
   const bool linking = view != nullptr && view->Annotations().HasLinkSource();
   if (view != nullptr && view->Session().GetAnnotationFile() != nullptr && start != end) {
-    entries.push_back({42, 5086});
+    entries.push_back({ReaderAction::kHighlight, 5086});
     if ((view->Annotations().GetTypesAt(start, end) & kHighlight) != 0) {
-      entries.push_back({41, 5088});
+      entries.push_back({ReaderAction::kDeleteHighlight, 5088});
     }
-    entries.push_back({43, 5084});
-    entries.push_back({44, 5090});
-    entries.push_back({16, PageHasBookmark() ? 5227u : 5002u});
-    entries.push_back({52, 5003});
+    entries.push_back({ReaderAction::kAddNote, 5084});
+    entries.push_back({ReaderAction::kModify, 5090});
+    entries.push_back({ReaderAction::kToggleBookmark, PageHasBookmark() ? 5227u : 5002u});
+    entries.push_back({ReaderAction::kAddDrawing, 5003});
     if (!linking) {
-      entries.push_back({53, 5093});
+      entries.push_back({ReaderAction::kAddLink, 5093});
     }
   }
   if (linking) {
-    entries.push_back({54, 5094});
+    entries.push_back({ReaderAction::kSetLinkTarget, 5094});
   }
   StringSlice picture;
   if (view != nullptr && view->Areas().GetFocusedPictureUrl(picture)) {
-    entries.push_back({48, 5089});
+    entries.push_back({ReaderAction::kImageMode, 5089});
   }
   return entries;
 }

@@ -28,12 +28,13 @@ struct ActionRange {
 constexpr ActionRange kViewCommandRanges[] = {
     {ReaderAction::kLargerTextCommand, ReaderAction::kSmallerTextCommand},
     {ReaderAction::kBack, ReaderAction::kBack},
-    {26, ReaderAction::kSelectByKeys},
+    {ReaderAction::kFirstContentCommand, ReaderAction::kLastContentCommand},
+    {ReaderAction::kSelectByKeys, ReaderAction::kSelectByKeys},
     {ReaderAction::kNextPage, ReaderAction::kPreviousPage},
-    {73, 73},
-    {85, 100},
-    {103, 107},
-    {109, 112},
+    {ReaderAction::kSpareContentCommand, ReaderAction::kSpareContentCommand},
+    {ReaderAction::kFirstPageAndListCommand, ReaderAction::kLastPageAndListCommand},
+    {ReaderAction::kFirstListCommand, ReaderAction::kLastListCommand},
+    {ReaderAction::kFirstSpareContentCommand, ReaderAction::kLastSpareContentCommand},
 };
 
 bool IsViewCommand(std::uint32_t action) {

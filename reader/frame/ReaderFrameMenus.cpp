@@ -11,6 +11,7 @@
 #include "platform/ctl/Menus.h"
 #include "platform/ctl/MessageBox.h"
 #include "reader/app/AppStrings.h"
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/frame/ScriptedTextAnswer.h"
 #include "reader/view/ReaderView.h"
@@ -22,9 +23,6 @@ namespace {
 // The full-screen item that closes the menu, and what it stands for.
 constexpr std::uint32_t kNormalDisplayCommand = 40084;
 constexpr std::uint32_t kNormalDisplayText = 5271;
-constexpr std::uint32_t kFullScreenAction = 55;
-constexpr std::uint32_t kTranslationAction = 46;
-constexpr std::uint32_t kDictionaryAction = 47;
 constexpr std::uint32_t kNoTranslation = 5098;
 constexpr std::uint32_t kNoDictionary = 5099;
 
@@ -53,7 +51,7 @@ void ReaderFrame::ShowActionMenu(const Point& point, std::span<const ActionMenuE
   if (GetSettings() != nullptr && GetSettings()->Options().fullScreen != 0) {
     (void)platform::AppendMenuW(menu, platform::MF_SEPARATOR, 0, nullptr);
     if (AppendString(menu, kNormalDisplayCommand, kNormalDisplayText)) {
-      shown.push_back(kFullScreenAction);
+      shown.push_back(ReaderAction::kFullScreen);
     }
   }
   if (platform::AreMessageBoxesHeadless()) {
@@ -70,16 +68,16 @@ void ReaderFrame::ShowActionMenu(const Point& point, std::span<const ActionMenuE
   (void)platform::DestroyMenu(menu);
   std::uint32_t action = 0;
   if (command == kNormalDisplayCommand) {
-    action = kFullScreenAction;
+    action = ReaderAction::kFullScreen;
   } else if (command >= kFirstActionCommand && command <= kLastActionCommand) {
     action = command - kFirstActionCommand;
   } else {
     return;
   }
   ReaderView* view = GetDocumentView();
-  if ((action == kDictionaryAction || action == kTranslationAction) &&
+  if ((action == ReaderAction::kDictionaryLookUp || action == ReaderAction::kTranslate) &&
       (view == nullptr || !view->GetViewPart().IsCommandEnabled(action))) {
-    (void)ShowMessage(kNoCaption, action == kDictionaryAction ? kNoDictionary : kNoTranslation,
+    (void)ShowMessage(kNoCaption, action == ReaderAction::kDictionaryLookUp ? kNoDictionary : kNoTranslation,
                       MessageBoxStyle::kInformation);
     return;
   }

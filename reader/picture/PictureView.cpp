@@ -9,31 +9,13 @@
 #include "gui/view/KeyTables.h"
 #include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/picture/PictureCommand.h"
 #include "reader/picture/PictureStateRecords.h"
 #include "reader/view/DocumentView.h"
 
 namespace nubrio {
 
 namespace {
-
-// The reader action that leaves the picture.
-constexpr std::uint32_t kBackAction = ReaderAction::kBackToPreviousDocument;
-
-// The reader actions that reach the picture as commands: 13 and 14 (larger
-// and smaller text) zoom as 30 and 32 do; 26-39 are the picture's own.
-namespace PictureCommand {
-constexpr std::uint32_t kZoomInPointer = 26;
-constexpr std::uint32_t kZoomOutPointer = 27;
-constexpr std::uint32_t kZoomToFit = 28;
-constexpr std::uint32_t kZoomOneToOne = 29;
-constexpr std::uint32_t kZoomIn = 30;
-constexpr std::uint32_t kZoomToWidth = 31;
-constexpr std::uint32_t kZoomOut = 32;
-constexpr std::uint32_t kPanPointer = 37;
-constexpr std::uint32_t kScroll = 39;
-constexpr std::uint32_t kFirst = 26;
-constexpr std::uint32_t kLast = 39;
-}  // namespace PictureCommand
 
 // A key pans as a drag from this point by one such step per unit.
 constexpr std::int32_t kKeyStep = 8;
@@ -283,7 +265,7 @@ bool PictureView::Part::DoCommand(std::uint32_t command, std::uint32_t /*argumen
       zoom.ZoomToWidth();
       break;
     case ReaderAction::kBack:
-      m_owner.RunAction(kBackAction);
+      m_owner.RunAction(ReaderAction::kBackToPreviousDocument);
       return true;
     case kZoomInPointer:
       m_owner.SetPointerMode(PictureZoom::PointerMode::kZoomIn);
@@ -310,7 +292,7 @@ bool PictureView::Part::IsCommandEnabled(std::uint32_t command) {
     case kScroll:
       return m_owner.m_zoom.CanScroll();
     default:
-      return command == kBackAction || (command >= kFirst && command <= kLast);
+      return command == ReaderAction::kBackToPreviousDocument || (command >= kFirst && command <= kLast);
   }
 }
 
