@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/FuzzCheck.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptBuiltins.h"
 #include "script/exec/ScriptContext.h"
@@ -27,8 +28,8 @@ inline std::u16string ScriptTextOf(const std::uint8_t* data, std::size_t size) {
 
 // Runs the program's main code for at most steps steps (as a host bounds
 // runs), with a global whose member named globalName (if any) holds
-// globalText. Afterwards every cell of the heap must be free again, unless
-// the program built objects that hold each other.
+// globalText. Afterwards, once the heap has freed the objects that hold
+// only each other, every cell of the heap must be free again.
 inline void RunBounded(ScriptProgram& program, std::uint32_t steps, const char16_t* globalName = nullptr,
                        const std::u16string& globalText = {}) {
   ScriptHeap heap;
@@ -57,6 +58,11 @@ inline void RunBounded(ScriptProgram& program, std::uint32_t steps, const char16
     heap.Release(global);
   }
   site.ReleaseMembers();
+  (void)heap.CollectCycles();
+  for (ScriptTag tag : {ScriptTag::kBoolean, ScriptTag::kNumber, ScriptTag::kObject, ScriptTag::kInteger,
+                        ScriptTag::kString}) {
+    Check(heap.GetLiveCount(tag) == 0);
+  }
 }
 
 }  // namespace nubrio::fuzz

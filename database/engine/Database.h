@@ -89,6 +89,10 @@ class Database final : public Document, public DatabaseEngine, public ScriptObje
   ScriptErrorCode OpenTableValue(std::uint32_t argumentCount, ScriptValueStack& stack, ScriptValue& result);
   [[nodiscard]] DatabaseError RunTextMethod(std::uint32_t code, std::uint32_t argumentCount,
                                             ScriptValueStack& stack, ScriptErrorCode& error);
+  // What a method on the named table (and column) costs a script's step
+  // budget, in the units its heap counts work in.
+  [[nodiscard]] std::uint64_t TextMethodWork(std::uint32_t code, const StringSlice& table,
+                                             const StringSlice& column) const;
 
   PointerArray m_tables;  // DatabaseTable*, owned; null for a dropped table
   DatabaseStringPool m_pool;

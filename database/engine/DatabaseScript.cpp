@@ -38,6 +38,11 @@ std::uint32_t ArgumentsOf(ScriptNameCode code) {
   }
 }
 
+// What making or freeing one cell of a column costs, in the heap's units
+// of work (a character compared or copied): a cell, with the pages it
+// takes or gives back, costs about as much time as four instructions.
+constexpr std::uint64_t kRowWork = 256;
+
 }  // namespace
 
 ScriptErrorCode Database::ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) {
@@ -104,6 +109,7 @@ DatabaseError Database::RunTextMethod(std::uint32_t code, std::uint32_t argument
   if (IsError(error)) {
     return DatabaseError::kNone;
   }
+  heap.ChargeWork(TextMethodWork(code, first, second));
   switch (method) {
     case ScriptNameCode::CreateTable:
       return CreateTableNamed(first);
@@ -116,6 +122,28 @@ DatabaseError Database::RunTextMethod(std::uint32_t code, std::uint32_t argument
     default:
       return Save() == 0 ? DatabaseError::kNone : DatabaseError::kCannotSave;
   }
+}
+
+// A method looks its table up among all the tables, comparing names; one
+// that changes a table's columns looks among all its column slots, and a
+// new or removed column reaches every row, as does every column of a
+// dropped table, unless a record set open on the table refuses the change.
+std::uint64_t Database::TextMethodWork(std::uint32_t code, const StringSlice& table,
+                                       const StringSlice& column) const {
+  const auto method = static_cast<ScriptNameCode>(code);
+  if (method == ScriptNameCode::Save) {
+    return 0;
+  }
+  std::uint64_t work = std::uint64_t{m_tables.Count()} * (table.Length() + 1);
+  const DatabaseTable* found =
+      method == ScriptNameCode::CreateTable ? nullptr : GetTable(FindTable(table.View()));
+  if (found != nullptr) {
+    const std::uint64_t columns = found->ColumnSlotCount();
+    const std::uint64_t rowsWalked =
+        found->UseCount() > 0 ? 0 : (method == ScriptNameCode::DropTable ? columns : 1) * found->RowCount();
+    work += columns * (column.Length() + 1) + rowsWalked * kRowWork;
+  }
+  return work;
 }
 
 ScriptErrorCode Database::OpenTableValue(std::uint32_t argumentCount, ScriptValueStack& stack,

@@ -56,6 +56,8 @@ class DatabaseTable final : public TableAccess {
   [[nodiscard]] std::uint32_t RemoveField(std::u16string_view name);
   void DeleteColumn(std::int32_t column);
   [[nodiscard]] std::uint32_t UsedColumnCount() const;
+  // Used and free slots: what a search for a column walks.
+  [[nodiscard]] std::uint32_t ColumnSlotCount() const { return m_columns.Count(); }
   [[nodiscard]] CellType ColumnType(std::int32_t column) const;
   [[nodiscard]] bool IsUsedColumn(std::int32_t column) const;
 

@@ -31,12 +31,16 @@ void CountTaken(const MSG& msg) {
   }
 }
 
+// A quit request comes after the messages posted before it but before
+// input, painting and timers: a page whose timers are always due (each
+// run of a script taking as long as its interval) must not keep the
+// program from ending.
 bool TakeNext(MSG& msg, const MessageFilter& filter, bool remove) {
   WindowManager::Get().CollectRetired();
   MessageQueue& queue = MessageQueue::Get();
-  bool found = queue.TakePosted(msg, filter, remove) || TakeInputMessage(msg, filter, remove) ||
-               TakePaintMessage(msg, filter) || queue.TakeDueTimer(CurrentClock().NowMs(), msg, filter, remove) ||
-               queue.TakeQuit(msg, remove);
+  bool found = queue.TakePosted(msg, filter, remove) || queue.TakeQuit(msg, remove) ||
+               TakeInputMessage(msg, filter, remove) || TakePaintMessage(msg, filter) ||
+               queue.TakeDueTimer(CurrentClock().NowMs(), msg, filter, remove);
   if (found) {
     msg.time = static_cast<DWORD>(CurrentClock().NowMs());
   }

@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "core/encoding/CharacterTables.h"
-#include "core/encoding/Encoding.h"
-#include "core/text/TextString.h"
+#include "core/text/UnitSearcher.h"
 #include "platform/text/Cp1252.h"
 #include "script/builtins/StringObject.h"
 #include "script/values/ScriptHeap.h"
@@ -83,6 +82,9 @@ ScriptErrorCode SetSubstring(ScriptHeap& heap, const StringSlice& text, std::int
   return ScriptErrorCode::kNone;
 }
 
+// The longest text a replacement may build.
+constexpr std::uint64_t kMaxReplacedLength = 0x7FFFFFFF;
+
 // charAt and charCodeAt: the position is the last argument, 0 without one.
 ScriptErrorCode Position(const Call& call, std::int64_t& position) {
   std::int32_t value = 0;
@@ -114,9 +116,10 @@ ScriptErrorCode IndexOf(const Call& call, Units text, double& result) {
     result = start == text.size() ? -1.0 : static_cast<double>(start);
     return ScriptErrorCode::kNone;
   }
-  call.heap.ChargeWork(text.size() - start + pattern.Length());
-  const std::size_t found = text.find(pattern.View(), start);
-  result = found == Units::npos ? -1.0 : static_cast<double>(found);
+  const UnitSearcher searcher(pattern.View());
+  const std::size_t found = searcher.FindFirst(text, start);
+  call.heap.ChargeWork(searcher.UnitsRead());
+  result = found == UnitSearcher::kNotFound ? -1.0 : static_cast<double>(found);
   return ScriptErrorCode::kNone;
 }
 
@@ -143,13 +146,12 @@ ScriptErrorCode LastIndexOf(const Call& call, Units text, double& result) {
     result = static_cast<double>(from);
     return ScriptErrorCode::kNone;
   }
-  call.heap.ChargeWork(text.size() + pattern.Length());
-  std::int64_t best = -1;
-  for (std::size_t at = text.find(pattern.View()); at != Units::npos && static_cast<std::int64_t>(at) <= from;
-       at = text.find(pattern.View(), at + 1)) {
-    best = static_cast<std::int64_t>(at);
-  }
-  result = static_cast<double>(best);
+  // The last occurrence that starts at from or before it, found by a
+  // search from there backward.
+  const UnitSearcher searcher(pattern.View());
+  const std::size_t found = searcher.FindLast(text, static_cast<std::size_t>(from));
+  call.heap.ChargeWork(searcher.UnitsRead());
+  result = found == UnitSearcher::kNotFound ? -1.0 : static_cast<double>(found);
   return ScriptErrorCode::kNone;
 }
 
@@ -188,23 +190,36 @@ ScriptErrorCode Range(const Call& call, const StringSlice& text, bool fromEnd, S
   return SetSubstring(call.heap, text, from, to, out);
 }
 
-// Replaces the first occurrence, or as many as the third argument says (a
-// negative count: all); an empty pattern replaces nothing.
-// The length of the text once limit occurrences (all when negative) of the
-// pattern are replaced, as ReplaceAll walks them: left to right, apart.
-std::uint64_t ReplacedLength(Units text, Units pattern, Units replacement, std::int32_t limit) {
-  std::uint64_t length = text.size();
-  if (pattern.empty()) {
-    return length;
-  }
-  std::int64_t left = limit;
-  for (std::size_t at = text.find(pattern); at != Units::npos && left != 0; at = text.find(pattern, at + pattern.size())) {
-    length = length - pattern.size() + replacement.size();
-    --left;
-  }
-  return length;
-}
+// The occurrences of a pattern that replace changes: left to right, each
+// after the end of the one before, at most limit of them (all when limit is
+// negative); letters compare without regard to ASCII case.
+struct Replacements {
+  const UnitSearcher& searcher;
+  Units text;
+  std::int32_t limit;
 
+  // Calls each (start) for every occurrence; answers how many there were.
+  template <class Each>
+  std::uint64_t Walk(Each each) const {
+    std::uint64_t count = 0;
+    std::size_t from = 0;
+    while (limit < 0 || count < static_cast<std::uint64_t>(limit)) {
+      const std::size_t found = searcher.FindFirst(text, from);
+      if (found == UnitSearcher::kNotFound) {
+        break;
+      }
+      each(found);
+      ++count;
+      from = found + searcher.Length();
+    }
+    return count;
+  }
+};
+
+// Replaces the first occurrence, or as many as the third argument says (a
+// negative count: all); an empty pattern replaces nothing. The occurrences
+// are counted first, so that a text that would pass the budget is refused
+// before it is built.
 ScriptErrorCode Replace(const Call& call, const StringSlice& text, StringSlice& out) {
   if (call.count < 2 || call.count > 3) {
     return ScriptErrorCode::kNoMemory;
@@ -226,24 +241,39 @@ ScriptErrorCode Replace(const Call& call, const StringSlice& text, StringSlice& 
   if (IsError(error)) {
     return error;
   }
-  if (replacement.Length() > pattern.Length() &&
-      !call.heap.HasRoomForText(ReplacedLength(text.View(), pattern.View(), replacement.View(), limit))) {
+  if (pattern.IsEmpty() || limit == 0) {
+    out = text;
+    return ScriptErrorCode::kNone;
+  }
+  const UnitSearcher searcher(pattern.View(), UnitSearcher::Case::kFoldAscii);
+  const Replacements replacements{searcher, text.View(), limit};
+  const std::uint64_t count = replacements.Walk([](std::size_t) {});
+  call.heap.ChargeWork(searcher.UnitsRead());
+  if (count == 0) {
+    out = text;
+    return ScriptErrorCode::kNone;
+  }
+  const std::uint64_t length = text.Length() - count * pattern.Length() + count * replacement.Length();
+  if (length > kMaxReplacedLength ||
+      (replacement.Length() > pattern.Length() && !call.heap.HasRoomForText(length))) {
     return ScriptErrorCode::kNoMemory;
   }
-  call.heap.ChargeWork(std::uint64_t{text.Length()} * 2 + pattern.Length() + replacement.Length());
-  auto wide = [](const StringSlice& slice) {
-    TextString string;
-    string.AssignRaw(slice.Data(), std::size_t{slice.Length()} * sizeof(char16_t), WidthClass::kUtf16,
-                     kCodePageUtf16);
-    string.SelectAll();
-    return string;
-  };
-  TextString result = wide(text);
-  (void)result.ReplaceAll(wide(pattern), wide(replacement), limit);
   StringSlice replaced;
-  if (!result.IsOk() || (!result.IsViewEmpty() && !replaced.AssignString(result))) {
+  char16_t* units = length == 0 ? nullptr : replaced.GetWritable(0, static_cast<std::uint32_t>(length));
+  if (length != 0 && units == nullptr) {
     return ScriptErrorCode::kNoMemory;
   }
+  const Units source = text.View();
+  std::size_t copied = 0;
+  const std::uint64_t counted = searcher.UnitsRead();
+  (void)replacements.Walk([&](std::size_t found) {
+    units = std::copy(source.begin() + static_cast<std::ptrdiff_t>(copied),
+                      source.begin() + static_cast<std::ptrdiff_t>(found), units);
+    units = std::copy(replacement.View().begin(), replacement.View().end(), units);
+    copied = found + pattern.Length();
+  });
+  std::copy(source.begin() + static_cast<std::ptrdiff_t>(copied), source.end(), units);
+  call.heap.ChargeWork(searcher.UnitsRead() - counted + length);
   out = std::move(replaced);
   return ScriptErrorCode::kNone;
 }

@@ -11,7 +11,17 @@ ScriptErrorCode ScriptFunctionObject::Init(ScriptProgram& program, std::uint32_t
   m_program.Assign(&program);
   m_entry = entry;
   m_name = name;
-  return m_scope.CopyFrom(scope);
+  const ScriptErrorCode error = m_scope.CopyFrom(scope);
+  ScriptHeap* heap = scope.GetHeap();
+  if (IsError(error) || heap == nullptr) {
+    return error;
+  }
+  const std::uint64_t bytes = m_scope.GetHeldBytes();
+  if (!heap->HasRoom(bytes)) {
+    return ScriptErrorCode::kNoMemory;
+  }
+  m_scopeCharge.Set(heap->GetAccount(), bytes);
+  return ScriptErrorCode::kNone;
 }
 
 ScriptErrorCode ScriptFunctionObject::BindArguments(ScriptValueStack& stack, std::uint32_t argumentCount,
@@ -62,5 +72,14 @@ void ScriptFunctionObject::Notify(ScriptNotification event, ScriptHeap& /*heap*/
     delete this;
   }
 }
+
+bool ScriptFunctionObject::VisitHeldValues(ScriptValueVisitor& visitor) {
+  for (std::uint32_t i = 0; i < m_scope.Count(); ++i) {
+    visitor.Visit(m_scope.At(i));
+  }
+  return true;
+}
+
+void ScriptFunctionObject::ReleaseHeldValues() { m_scope.Clear(); }
 
 }  // namespace nubrio

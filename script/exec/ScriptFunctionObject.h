@@ -12,6 +12,7 @@
 #include "script/objects/ScriptScopeChain.h"
 #include "script/program/ScriptLocalLayout.h"
 #include "script/program/ScriptProgram.h"
+#include "script/values/ScriptMemoryAccount.h"
 
 namespace nubrio {
 
@@ -21,8 +22,9 @@ class ScriptFunctionObject final : public ScriptObject {
  public:
   ScriptFunctionObject() = default;
 
-  // Holds the program and copies the name and the chain; kNoMemory when the
-  // chain cannot be copied.
+  // Holds the program and copies the name and the chain, whose copy is
+  // charged to the heap's budget as long as the object lives; kNoMemory
+  // when the chain cannot be copied or its copy is past the budget.
   ScriptErrorCode Init(ScriptProgram& program, std::uint32_t entry, const StringSlice& name,
                        const ScriptScopeChain& scope);
   // Binds the top argumentCount values of the stack as the parameters of a
@@ -58,6 +60,9 @@ class ScriptFunctionObject final : public ScriptObject {
                            std::uint32_t wantedTag) override;
   // Deletes itself once no value holds it.
   void Notify(ScriptNotification event, ScriptHeap& heap) override;
+  // The values of the captured chain.
+  [[nodiscard]] bool VisitHeldValues(ScriptValueVisitor& visitor) override;
+  void ReleaseHeldValues() override;
 
  private:
   // An option no other object answers with itself ("FUNC").
@@ -67,6 +72,7 @@ class ScriptFunctionObject final : public ScriptObject {
   ScriptProgramRef m_program;
   std::uint32_t m_entry = kScriptTopLevel;
   ScriptScopeChain m_scope;
+  ScriptMemoryCharge m_scopeCharge;
   enum class LayoutState : std::uint8_t { kUnknown, kLocals, kActivation };
   LayoutState m_layoutState = LayoutState::kUnknown;
   ScriptLocalLayout m_layout;

@@ -1,5 +1,6 @@
 #include "script/objects/DynamicScriptObject.h"
 
+#include <algorithm>
 #include <new>
 #include <typeinfo>
 
@@ -12,6 +13,15 @@ namespace nubrio {
 namespace {
 
 constexpr std::uint8_t kValuePageShift = 3;  // 8 values a page
+
+// What a member's own name holds besides its characters: a buffer, in two
+// blocks.
+constexpr std::uint64_t kNameBytes = sizeof(StringSliceBuffer) + 2 * kScriptBlockBytes;
+
+// Room for count items in whole pages of 2^shift.
+std::uint64_t RoomFor(std::uint64_t count, std::uint8_t shift) {
+  return ((count + (1u << shift) - 1) >> shift) << shift;
+}
 
 }  // namespace
 
@@ -44,6 +54,9 @@ void DynamicScriptObject::ReleaseMembers() {
     for (std::uint32_t i = 0; i < count; ++i) {
       m_heap->Release(values.At(i));
     }
+    if (!m_heapOwned && count > 0) {
+      m_heap->NoteMembersLetGo();
+    }
   }
 }
 
@@ -66,6 +79,7 @@ void DynamicScriptObject::RefundMembers() {
     m_heap->GetAccount().Refund(m_chargedBytes);
   }
   m_chargedBytes = 0;
+  m_nameBytes = 0;
 }
 
 bool DynamicScriptObject::HasStableResolution() const { return typeid(*this) == typeid(DynamicScriptObject); }
@@ -198,6 +212,18 @@ void DynamicScriptObject::Notify(ScriptNotification event, ScriptHeap& heap) {
   }
 }
 
+bool DynamicScriptObject::VisitHeldValues(ScriptValueVisitor& visitor) {
+  if (!m_heapOwned) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < m_values.Count(); ++i) {
+    visitor.Visit(m_values.Get(i));
+  }
+  return true;
+}
+
+void DynamicScriptObject::ReleaseHeldValues() { ReleaseMembers(); }
+
 bool DynamicScriptObject::AddMember(std::u16string_view name) {
   if (FindMember(name) >= 0) {
     return true;
@@ -235,18 +261,31 @@ std::int32_t DynamicScriptObject::MemberOf(const MemberRef& reference) const {
   return reference.index;
 }
 
+std::uint64_t DynamicScriptObject::GetHeldBytes(std::uint32_t count, std::uint64_t indexBytes) const {
+  const std::uint64_t names =
+      std::max<std::uint64_t>(m_names.Allocated(), RoomFor(count, m_names.PageShift()));
+  const std::uint64_t values = std::max<std::uint64_t>(m_values.Allocated(), RoomFor(count, kValuePageShift));
+  return ScriptPagedBytes(names, sizeof(StringSlice), m_names.PageShift()) +
+         ScriptPagedBytes(values, sizeof(ScriptValue), kValuePageShift) + indexBytes + m_nameBytes;
+}
+
 // Takes the name as given: a copy made by the caller, or a slice it may
-// share. A member is charged to the heap's budget, and refused past it.
+// share (counted as its own all the same). What the members hold grows by
+// the name and, when they start them, new pages and a larger index: the
+// growth is charged to the heap's budget, and refused past it.
 bool DynamicScriptObject::AppendMember(StringSlice name, ScriptValue value) {
   const std::uint32_t index = m_values.Count();
-  const std::uint64_t bytes = ScriptHeap::kMemberBytes + std::uint64_t{name.Length()} * sizeof(char16_t);
-  if ((m_heap != nullptr && !m_heap->HasRoom(bytes)) || !m_names.Reserve(index + 1) ||
+  const std::uint64_t nameBytes = kNameBytes + std::uint64_t{name.Length()} * sizeof(char16_t);
+  const std::uint64_t held = GetHeldBytes(index + 1, m_index.GetHeldBytesAfterAdding(index + 1)) + nameBytes;
+  const std::uint64_t growth = held > m_chargedBytes ? held - m_chargedBytes : 0;
+  if ((m_heap != nullptr && !m_heap->HasRoom(growth)) || !m_names.Reserve(index + 1) ||
       m_values.Append(value) == TypedPagedArray<ScriptValue>::kNoIndex) {
     return false;
   }
+  m_nameBytes += nameBytes;
   if (m_heap != nullptr) {
-    m_heap->GetAccount().Charge(bytes);
-    m_chargedBytes += bytes;
+    m_heap->GetAccount().Charge(growth);
+    m_chargedBytes += growth;
   }
   m_names.At(index) = std::move(name);
   if (!m_index.Add(index, m_names)) {

@@ -41,6 +41,9 @@ class DynamicScriptObject : public ScriptObject {
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
                            std::uint32_t wantedTag) override;
   void Notify(ScriptNotification event, ScriptHeap& heap) override;
+  // The members' values, of an object the heap owns.
+  [[nodiscard]] bool VisitHeldValues(ScriptValueVisitor& visitor) override;
+  void ReleaseHeldValues() override;
 
   // Releases every member value and forgets the members.
   void ReleaseMembers();
@@ -73,6 +76,9 @@ class DynamicScriptObject : public ScriptObject {
 
  private:
   [[nodiscard]] bool AppendMember(StringSlice name, ScriptValue value);
+  // What count members hold, with an index of indexBytes: the lists' whole
+  // pages, the index and the names' buffers.
+  [[nodiscard]] std::uint64_t GetHeldBytes(std::uint32_t count, std::uint64_t indexBytes) const;
   // Gives back to the heap's budget what the members were charged.
   void RefundMembers();
 
@@ -84,6 +90,8 @@ class DynamicScriptObject : public ScriptObject {
   ScriptHeap* m_heap = nullptr;
   bool m_heapOwned = false;
   std::uint64_t m_chargedBytes = 0;
+  // What the members' names hold.
+  std::uint64_t m_nameBytes = 0;
 };
 
 }  // namespace nubrio

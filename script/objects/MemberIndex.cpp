@@ -58,13 +58,26 @@ void MemberIndex::Rebuild(const StringSliceArray& names, std::uint32_t count) {
   if (count <= kLinearLimit) {
     return;
   }
+  if (!Grow(CapacityFor(count), names, count)) {
+    Clear();
+  }
+}
+
+std::uint32_t MemberIndex::CapacityFor(std::uint32_t count) {
   std::uint32_t capacity = 16;
   while (capacity < count * 2) {
     capacity *= 2;
   }
-  if (!Grow(capacity, names, count)) {
-    Clear();
+  return capacity;
+}
+
+// Add builds the table for a ninth member and doubles it rather than fill
+// it past half.
+std::uint64_t MemberIndex::GetHeldBytesAfterAdding(std::uint32_t count) const {
+  if (m_slots == nullptr) {
+    return count > kLinearLimit ? BytesOf(CapacityFor(count)) : 0;
   }
+  return BytesOf((m_used + 1) * 2 > m_capacity ? m_capacity * 2 : m_capacity);
 }
 
 void MemberIndex::Clear() {

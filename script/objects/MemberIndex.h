@@ -25,6 +25,8 @@ class MemberIndex {
   void Clear();
 
   [[nodiscard]] bool IsBuilt() const { return m_slots != nullptr; }
+  // What the table holds in bytes once a member is added to make count.
+  [[nodiscard]] std::uint64_t GetHeldBytesAfterAdding(std::uint32_t count) const;
   [[nodiscard]] static std::uint32_t Hash(std::u16string_view name);
 
   // Below this many members a plain walk through the names is as quick.
@@ -32,6 +34,10 @@ class MemberIndex {
 
  private:
   [[nodiscard]] bool Grow(std::uint32_t capacity, const StringSliceArray& names, std::uint32_t count);
+  [[nodiscard]] static std::uint32_t CapacityFor(std::uint32_t count);
+  [[nodiscard]] static std::uint64_t BytesOf(std::uint32_t capacity) {
+    return std::uint64_t{capacity} * (sizeof(std::int32_t) + sizeof(std::uint32_t));
+  }
   void Insert(std::uint32_t index, std::uint32_t hash, const StringSliceArray& names);
 
   std::unique_ptr<std::int32_t[]> m_slots;

@@ -14,7 +14,12 @@ std::atomic<std::uint64_t> g_nextSerial{1};
 
 ScriptObject::ScriptObject() : m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
-ScriptObject::~ScriptObject() { DetachFromValues(); }
+ScriptObject::~ScriptObject() {
+  DetachFromValues();
+  if (m_waitsToBeTold && m_valueHeap != nullptr) {
+    m_valueHeap->ForgetLetGo(*this);
+  }
+}
 
 bool ScriptObject::HasStableResolution() const { return false; }
 
@@ -55,5 +60,9 @@ ScriptErrorCode ScriptObject::GetValue(const MemberRef& /*reference*/, ScriptHea
 std::uint32_t ScriptObject::QueryOption(std::uint32_t /*option*/) { return 0; }
 
 void ScriptObject::Notify(ScriptNotification /*event*/, ScriptHeap& /*heap*/) {}
+
+bool ScriptObject::VisitHeldValues(ScriptValueVisitor& /*visitor*/) { return false; }
+
+void ScriptObject::ReleaseHeldValues() {}
 
 }  // namespace nubrio

@@ -20,6 +20,15 @@ namespace nubrio {
 class ScriptHeap;
 class ScriptValueStack;
 
+// Is handed the values an object holds (ScriptObject::VisitHeldValues).
+class ScriptValueVisitor {
+ public:
+  virtual void Visit(ScriptValue value) = 0;
+
+ protected:
+  ~ScriptValueVisitor() = default;
+};
+
 enum class ScriptObjectKind : std::uint32_t {
   kHost = 0,
   kFunction = 1,  // compiled code; typeof answers "function"
@@ -69,6 +78,16 @@ class ScriptObject {
   // value of a dynamic object's member (this object is then a
   // DynamicScriptObject), that member's index; -1 for any other.
   [[nodiscard]] virtual std::int32_t GetPlainMemberIndex(const MemberRef& reference) const;
+  // For the heap's search for objects that hold only each other: an object
+  // that lives only as long as values hold it, and holds values itself,
+  // hands each of them to the visitor and answers true. Any other object
+  // answers false at once and is taken as held from outside, with all it
+  // holds.
+  [[nodiscard]] virtual bool VisitHeldValues(ScriptValueVisitor& visitor);
+  // Lets go of the values VisitHeldValues hands out: the heap breaks a
+  // cycle of objects that nothing else holds, so that they go.
+  virtual void ReleaseHeldValues();
+
   // A number no other object of the process has, before or after.
   [[nodiscard]] std::uint64_t GetSerial() const { return m_serial; }
 
@@ -86,7 +105,13 @@ class ScriptObject {
 
   std::uint64_t m_serial;
   ScriptHeap* m_valueHeap = nullptr;  // the heap whose cells hold the object
+  // The next object that the heap will tell it is let go, while this one
+  // waits to be told too (ScriptHeap::TellLetGo).
+  ScriptObject* m_nextLetGo = nullptr;
   std::uint32_t m_valueCells = 0;
+  bool m_waitsToBeTold = false;
+  // Where the heap's search for cycles has placed the object (0: nowhere).
+  std::uint8_t m_cycleMark = 0;
 };
 
 }  // namespace nubrio

@@ -31,6 +31,10 @@ void ScriptScopeChain::Clear() {
   }
 }
 
+std::uint64_t ScriptScopeChain::GetHeldBytes() const {
+  return ScriptPagedBytes(m_values.Allocated(), sizeof(ScriptValue), kPageShift);
+}
+
 ScriptErrorCode ScriptScopeChain::CopyFrom(const ScriptScopeChain& other) {
   if (&other == this) {
     return ScriptErrorCode::kNone;

@@ -49,6 +49,8 @@ class ScriptScopeChain {
   ScriptErrorCode ResolveReference(const ScriptName& name, MemberRef& result);
 
   [[nodiscard]] std::uint32_t Count() const { return m_values.Count(); }
+  // What the chain's pages hold, in bytes.
+  [[nodiscard]] std::uint64_t GetHeldBytes() const;
   [[nodiscard]] ScriptValue At(std::uint32_t index) const { return m_values.Get(index); }
   [[nodiscard]] std::int32_t GetCurrentIndex() const { return m_current; }
   [[nodiscard]] ScriptHeap* GetHeap() const { return m_heap; }

@@ -187,13 +187,29 @@ bool ScriptProgram::GetCodeRange(std::uint32_t function, std::uint32_t& start, s
   return true;
 }
 
+// What the program's arrays hold is their whole pages, not the items in
+// them: a small program's code still takes a page of 2^kCodePageShift
+// words.
 std::uint64_t ScriptProgram::GetMemorySize() const {
-  std::uint64_t bytes = std::uint64_t{m_code.Count()} * sizeof(std::uint32_t) * 2 +
-                        std::uint64_t{m_declarations.Count()} * sizeof(ScriptDeclaration) +
-                        std::uint64_t{m_functions.Count()} * sizeof(ScriptFunctionRange);
+  auto paged = [](const PagedArray& array) {
+    return ScriptPagedBytes(array.Allocated(), array.ItemSize(), array.PageShift());
+  };
+  std::uint64_t bytes =
+      sizeof(ScriptProgram) + paged(m_labels) + paged(m_functions) + paged(m_declarations) + paged(m_code) +
+      ScriptPagedBytes(m_literals.Allocated(), sizeof(StringSlice), m_literals.PageShift()) +
+      std::uint64_t{kInternBlockSize} * sizeof(char16_t) + kScriptBlockBytes;
   for (std::uint32_t i = 0; i < m_literals.Count(); ++i) {
-    bytes += sizeof(StringSlice) + std::uint64_t{m_literals.Get(i).Length()} * sizeof(char16_t);
+    bytes += sizeof(StringSliceBuffer) + 2 * kScriptBlockBytes +
+             std::uint64_t{m_literals.Get(i).Length()} * sizeof(char16_t);
   }
+  // What running it builds: a flat copy of the code, a name site number
+  // for each word and the sites (one for every two words at most), the
+  // literals' name codes and the declarations in scope order.
+  const std::uint64_t words = m_code.Count();
+  bytes += words * (2 * sizeof(std::uint32_t) + sizeof(ScriptNameSite) / 2) +
+           std::uint64_t{m_literals.Count()} * sizeof(std::uint32_t) +
+           (std::uint64_t{m_declarations.Count()} + m_functions.Count() + 2) * sizeof(std::uint32_t) +
+           5 * kScriptBlockBytes;
   return bytes;
 }
 

@@ -41,8 +41,7 @@ void ScriptHeap::LetGoOfObjects() {
       }
       found = true;
       if (UncountHolder(*object)) {
-        object->m_valueHeap = nullptr;
-        object->Notify(ScriptNotification::kUnreferenced, *this);
+        TellLetGo(*object);
       }
     }
   }
@@ -239,18 +238,50 @@ void ScriptHeap::FreeCell(ScriptTag tag, std::uint32_t index) {
   }
   *CountOf(value) = m_freeHeads[t] == kNoCell ? kNoCell : m_freeHeads[t] | kFreeMark;
   m_freeHeads[t] = index;
-  if (unreferenced != nullptr) {
-    ++m_releaseDepth;
-    unreferenced->Notify(ScriptNotification::kUnreferenced, *this);
-    --m_releaseDepth;
-  }
   // Only a pool that just lost its last reference, or one an object let go
   // of while it was told, can have become idle.
   if (unreferenced != nullptr) {
+    TellLetGo(*unreferenced);
     EmptyIdlePools();
   } else if (m_liveCounts[t] == 0 && m_releaseDepth == 0 && !m_destroying) {
     EmptyPool(t);
   }
+}
+
+void ScriptHeap::TellLetGo(ScriptObject& object) {
+  object.m_nextLetGo = m_letGo;
+  object.m_waitsToBeTold = true;
+  m_letGo = &object;
+  if (m_releaseDepth > 0) {
+    return;  // the object being told now is told first
+  }
+  ++m_releaseDepth;
+  while (m_letGo != nullptr) {
+    ScriptObject& next = *m_letGo;
+    m_letGo = next.m_nextLetGo;
+    next.m_nextLetGo = nullptr;
+    next.m_waitsToBeTold = false;
+    // An object that a cell took again while it waited is not let go.
+    if (next.m_valueCells == 0) {
+      if (m_destroying) {
+        next.m_valueHeap = nullptr;  // it may outlive the heap
+      }
+      next.Notify(ScriptNotification::kUnreferenced, *this);
+    }
+  }
+  --m_releaseDepth;
+}
+
+void ScriptHeap::ForgetLetGo(ScriptObject& object) {
+  ScriptObject** link = &m_letGo;
+  while (*link != nullptr && *link != &object) {
+    link = &(*link)->m_nextLetGo;
+  }
+  if (*link == &object) {
+    *link = object.m_nextLetGo;
+  }
+  object.m_nextLetGo = nullptr;
+  object.m_waitsToBeTold = false;
 }
 
 void ScriptHeap::EmptyIdlePools() {

@@ -14,7 +14,14 @@
 // eval's programs charge. Whatever would make a new cell, build text or add
 // a member asks first and fails with kNoMemory past the budget, so a script
 // run that grows without end stops with that error.
+//
+// Reference counts alone never free objects that hold each other (a.b = b;
+// b.a = a) once nothing else holds them. The heap looks for such cycles and
+// frees them (CollectCycles) each time the object cells in use have doubled
+// since it last looked, and before it refuses anything for want of room,
+// so a page that drops them keeps working.
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -36,10 +43,8 @@ class ScriptHeap {
  public:
   // What a page's scripts may hold at once, in bytes.
   static constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{32} << 20;
-  // What an object costs while values hold it, and a member of a dynamic
-  // object besides its name's characters.
+  // What an object costs while values hold it.
   static constexpr std::uint64_t kObjectBytes = 256;
-  static constexpr std::uint64_t kMemberBytes = 64;
 
   ScriptHeap();
   ScriptHeap(const ScriptHeap&) = delete;
@@ -118,11 +123,12 @@ class ScriptHeap {
   [[nodiscard]] std::uint64_t GetHeldBytes() const {
     return m_cellBytes + m_textUnits * sizeof(char16_t) + m_account->Bytes();
   }
-  // Whether bytes more fit in the budget.
-  [[nodiscard]] bool HasRoom(std::uint64_t bytes) const {
-    return m_budget == 0 || GetHeldBytes() + bytes <= m_budget;
+  // Whether bytes more fit in the budget, once cycles nothing holds are
+  // freed when they would not.
+  [[nodiscard]] bool HasRoom(std::uint64_t bytes) {
+    return m_budget == 0 || GetHeldBytes() + bytes <= m_budget || HasRoomAfterCollecting(bytes);
   }
-  [[nodiscard]] bool HasRoomForText(std::uint64_t units) const { return HasRoom(units * sizeof(char16_t)); }
+  [[nodiscard]] bool HasRoomForText(std::uint64_t units) { return HasRoom(units * sizeof(char16_t)); }
   // Where holders outside the cells charge what they hold.
   [[nodiscard]] ScriptMemoryAccount& GetAccount() { return *m_account; }
 
@@ -189,6 +195,22 @@ class ScriptHeap {
   void ReplaceObject(ScriptObject* old, ScriptObject* replacement);
   // A dying object takes itself out of the values that hold it.
   void DetachObject(ScriptObject* object) { ReplaceObject(object, nullptr); }
+  // A dying object that waits to be told it is let go is told nothing.
+  void ForgetLetGo(ScriptObject& object);
+
+  // Frees the objects that only objects of the same kind hold, in cycles
+  // or hanging from them: each such object lets go of what it holds, and
+  // they go. Objects that say nothing of what they hold (VisitHeldValues)
+  // are taken as held from outside. Answers how many objects went; does
+  // nothing while an object is being told it is let go, or when memory
+  // for the search cannot be had.
+  std::uint32_t CollectCycles();
+  [[nodiscard]] bool CanCollect() const { return m_releaseDepth == 0 && !m_destroying && !m_collecting; }
+  // An object that outlives its values (a page's global) let go of all
+  // its members: what it held may now only hold itself, so the next time
+  // the budget runs out the heap looks again even if it found nothing the
+  // last time.
+  void NoteMembersLetGo() { m_lastCollectionFruitless = false; }
 
   // References held on the cells of a tag, and the cells its pool has.
   [[nodiscard]] std::uint32_t GetLiveCount(ScriptTag tag) const;
@@ -197,6 +219,9 @@ class ScriptHeap {
  private:
   static constexpr std::uint32_t kNoCell = 0xFFFFFFFF;
   static constexpr std::uint32_t kMaxConversionDepth = 8;
+  // Below this many object cells the heap does not look for cycles until
+  // its budget runs out.
+  static constexpr std::uint32_t kFewObjectCells = 4096;
 
   // The count word of a free cell links the next free cell, with this bit
   // set so that a stale handle to a free cell is never taken for a live one.
@@ -230,6 +255,23 @@ class ScriptHeap {
     }
   }
   [[nodiscard]] std::uint32_t AllocateCell(ScriptTag tag);
+  // The budget is spent: cycles nothing holds are freed, unless the last
+  // search found next to nothing and not enough was made since to be worth
+  // another (a page that fills its budget with what it keeps would else
+  // pay for a search at every refusal).
+  [[nodiscard]] bool HasRoomAfterCollecting(std::uint64_t bytes);
+  // Looks for cycles when the object pool, full, is twice as large as
+  // what the last look kept (and not small): garbage is found while it is
+  // still small, and each look is paid for by as many cells made as it
+  // reads.
+  void CollectWhenObjectsDoubled() {
+    if (m_objects.Count() >= 2 * std::max(m_objectsKeptAtCollection, kFewObjectCells)) {
+      Collect();
+    }
+  }
+  void Collect();
+  // Marks each object held from outside, and all it reaches, as kept.
+  void MarkHeldFromOutside(std::uint32_t cellCount, const std::uint32_t* outside, ScriptObject** work);
   // A cell of a plain tag (boolean, number, integer) holding the payload:
   // the last freed, else a new one at the end of its pool.
   template <ScriptTag Tag, class Pool, class Payload>
@@ -254,9 +296,13 @@ class ScriptHeap {
     return ScriptErrorCode::kNone;
   }
   // A new cell at the end of the pool, counted; kNoCell past the budget or
-  // when memory runs out.
+  // when memory runs out. Only a pool that grows comes here: kept out of
+  // line, away from the making of every temporary value.
   template <class Pool>
-  [[nodiscard]] std::uint32_t AppendCell(Pool& pool) {
+  [[nodiscard, gnu::noinline]] std::uint32_t AppendCell(Pool& pool) {
+    if constexpr (std::is_same_v<Pool, decltype(m_objects)>) {
+      CollectWhenObjectsDoubled();
+    }
     if (!HasRoom(Pool::kCellBytes)) {
       return kNoCell;
     }
@@ -277,6 +323,9 @@ class ScriptHeap {
   [[nodiscard]] bool UncountHolder(ScriptObject& object);
   void EmptyPool(std::uint32_t t);
   void FreeCell(ScriptTag tag, std::uint32_t index);
+  // Tells the object no cell holds it any more: at once, unless another is
+  // being told; then it waits until that one is done.
+  void TellLetGo(ScriptObject& object);
   void EmptyIdlePools();
   void HoldObject(ObjectCell& cell, ScriptObject* object);
   void LetGoOfObjects();
@@ -300,6 +349,19 @@ class ScriptHeap {
   // Pools are not emptied while a release is telling an object, nor while
   // the heap goes: a cell being worked on must stay where it is.
   std::uint32_t m_releaseDepth = 0;
+  // Objects let go of while another was being told, the last one first.
+  // An object told it is let go may let go of others (a dying object
+  // releases its members); telling them in turn rather than inside one
+  // another keeps the processor's stack flat however long a chain of
+  // objects holding each other is.
+  ScriptObject* m_letGo = nullptr;
+  bool m_collecting = false;
+  // The last search freed less than a sixteenth of the budget; what the
+  // account had been charged in all when it was made, and the references
+  // to object cells it kept.
+  bool m_lastCollectionFruitless = false;
+  std::uint64_t m_chargedAtCollection = 0;
+  std::uint32_t m_objectsKeptAtCollection = 0;
   bool m_destroying = false;
   std::uint64_t m_budget = kDefaultMemoryBudget;
   std::uint64_t m_cellBytes = 0;

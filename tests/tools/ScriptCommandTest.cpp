@@ -267,6 +267,30 @@ TEST(ScriptProgramCommands, TheMemoryBudgetStopsEveryWayOfGrowing) {
   }
 }
 
+// Each link of a chain is the last hold on the next: the links are freed
+// one after the other, so a million of them end with the budget's error
+// (the chain is freed when the run ends), never with a signal.
+TEST(ScriptProgramCommands, AMillionLinkChainEndsWithTheBudgetsError) {
+  const ToolResult result =
+      Script({"run", "--steps", "0", "-e",
+              "var o = new Object(); "
+              "for (var i = 0; i < 1000000; i++) { var p = new Object(); p.next = o; o = p; }"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "runtime error 1 line 1: Error: Not Enough Memory\n");
+}
+
+// Every run of a timer drops pairs of objects that hold each other, more of
+// them in all than the budget holds: the heap finds them again when it is
+// spent, so the timer keeps running.
+TEST(ScriptProgramCommands, ATimerThatDropsCyclesKeepsRunning) {
+  const ToolResult result = Script(
+      {"run", "--advance", "5000", "-e",
+       "var runs = 0; setTimeout('print(runs)', 4950); setInterval('runs++; for (var i = 0; i < 2000; i++) "
+       "{ var a = new Object(); var b = new Object(); a.b = b; b.a = a; }', 100);"});
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "49\n");
+}
+
 // --steps bounds the run and each timer's text as the reader bounds a
 // page's; 0 lifts the bound, and the reader's is the default.
 TEST(ScriptProgramCommands, StepsBoundRunsAndTimers) {

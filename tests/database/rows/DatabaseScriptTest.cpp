@@ -105,6 +105,32 @@ TEST_F(DatabaseScript, TableAndFieldMethodsAnswerTheirErrorTexts) {
   EXPECT_EQ(Read(rs, u"B"), u"error 4") << "column names compare case and all";
 }
 
+// A method is charged, in the heap's units of work, for the tables it
+// looks its table up among and the rows a column it adds or removes
+// reaches: a run's step budget then bounds a loop of them however large
+// the database grows.
+TEST_F(DatabaseScript, MethodsAreChargedTheTablesAndRowsTheyWalk) {
+  auto work = [&](std::u16string_view method, std::initializer_list<ScriptValue> arguments) {
+    const std::uint64_t before = heap.GetWorkDone();
+    EXPECT_EQ(Run(db, method, arguments), u"") << std::string(method.begin(), method.end());
+    return heap.GetWorkDone() - before;
+  };
+  auto* database = static_cast<Database*>(heap.GetReference(db)->object);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string digits = std::to_string(i);
+    ASSERT_NE(database->CreateTable(StringSlice(u"t" + std::u16string(digits.begin(), digits.end()))), -1);
+  }
+  EXPECT_GE(work(u"CreateTable", {String(u"rows")}), 1000u);
+  DatabaseTable* table = database->GetTable(database->FindTable(u"rows"));
+  ASSERT_NE(table, nullptr);
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_NE(table->AddNew(), TableAccess::kNoRow);
+  }
+  EXPECT_GE(work(u"AddField", {String(u"rows"), String(u"c"), Integer(2)}), 5000u);
+  EXPECT_GE(work(u"RemoveField", {String(u"rows"), String(u"c")}), 5000u);
+  EXPECT_GE(work(u"DropTable", {String(u"rows")}), 1000u);
+}
+
 TEST_F(DatabaseScript, RecordSetsWalkDeleteAndFind) {
   EXPECT_EQ(Run(db, u"CreateTable", {String(u"t")}), u"");
   EXPECT_EQ(Run(db, u"AddField", {String(u"t"), String(u"s"), Integer(0)}), u"");

@@ -52,6 +52,9 @@ class MessageLoopTest : public ::testing::Test {
   HWND top = nullptr;
 };
 
+// A quit request comes right after the posted messages: timers that are
+// always due (a page whose script runs as long as its interval) cannot
+// keep the program from ending.
 TEST_F(MessageLoopTest, SourcesAreTakenInTheirOrder) {
   SetTimer(top, 1, 10);
   backend.Clock().Set(backend.Clock().NowMs() + 10);
@@ -60,8 +63,8 @@ TEST_F(MessageLoopTest, SourcesAreTakenInTheirOrder) {
   backend.Tap(5, 5);
   PostMessageW(top, WM_USER, 0, 0);
   PostMessageW(top, WM_USER + 1, 0, 0);
-  std::vector<UINT> expected = {WM_USER, WM_USER + 1, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_PAINT, WM_TIMER, WM_QUIT};
-  EXPECT_EQ(Taken(), expected);
+  EXPECT_EQ(Taken(), (std::vector<UINT>{WM_USER, WM_USER + 1, WM_QUIT}));
+  EXPECT_EQ(Taken(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_PAINT, WM_TIMER}));
 }
 
 TEST_F(MessageLoopTest, PaintGoesToParentsFirstAndEraseUsesTheClassBrush) {

@@ -69,12 +69,58 @@ TEST_F(StringCalls, Methods) {
       {u"aaa", ScriptNameCode::replace, {String(u""), String(u"b"), Integer(-1)}, u"aaa"},
       {u"a\u00e9a", ScriptNameCode::replace, {String(u"\u00e9"), String(u"\U0001F600")}, u"a\U0001F600a"},
       {u"aaa", ScriptNameCode::replace, {String(u"a")}, u"error 1"},
+      // Letters match whatever their ASCII case; occurrences do not overlap.
+      {u"AbaB", ScriptNameCode::replace, {String(u"ab"), String(u"x"), Integer(-1)}, u"xx"},
+      {u"aaaaa", ScriptNameCode::replace, {String(u"aa"), String(u"b"), Integer(-1)}, u"bba"},
+      {u"\u00c9\u00e9", ScriptNameCode::replace, {String(u"\u00e9"), String(u"e"), Integer(-1)}, u"\u00c9e"},
+      {u"abab", ScriptNameCode::replace, {String(u"AB"), String(u""), Integer(-1)}, u""},
+      {u"aXbX", ScriptNameCode::replace, {String(u"x"), String(u"--"), Integer(0)}, u"aXbX"},
+      {u"abab", ScriptNameCode::indexOf, {String(u"AB")}, u"-1"},
+      {u"xxxxy", ScriptNameCode::indexOf, {String(u"xxy")}, u"2"},
+      {u"aaaa", ScriptNameCode::lastIndexOf, {String(u"aa"), Integer(1)}, u"1"},
+      {u"abcab", ScriptNameCode::lastIndexOf, {String(u"ab"), Integer(2)}, u"0"},
+      {u"abcab", ScriptNameCode::lastIndexOf, {String(u"abcabc")}, u"-1"},
       {u"abc", ScriptNameCode::length, {}, u"3"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.text, c.code, c.arguments), c.result)
         << std::string(c.text.begin(), c.text.end()) << " " << NameCode(c.code);
   }
+}
+
+// A search is charged for the units it reads, which stay linear in the
+// text and the pattern whatever they hold: the step budget then bounds a
+// run's time however self-similar its texts are.
+TEST_F(StringCalls, SearchesAreChargedTheirLinearWork) {
+  const std::u16string text(1u << 18, u'x');
+  const std::u16string half = text.substr(0, 1u << 17) + u'y';
+  const struct {
+    ScriptNameCode code;
+    std::initializer_list<ScriptValue> arguments;
+    std::u16string_view result;
+  } cases[] = {
+      {ScriptNameCode::indexOf, {String(half)}, u"-1"},
+      {ScriptNameCode::lastIndexOf, {String(half)}, u"-1"},
+      {ScriptNameCode::lastIndexOf, {String(u'y' + half.substr(1))}, u"-1"},
+      {ScriptNameCode::replace, {String(half), String(u"z"), Integer(-1)}, text},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = heap.GetWorkDone();
+    EXPECT_EQ(Run(text, c.code, c.arguments), c.result) << NameCode(c.code);
+    const std::uint64_t work = heap.GetWorkDone() - before;
+    EXPECT_GT(work, text.size()) << NameCode(c.code);
+    EXPECT_LE(work, 4 * text.size() + 10 * half.size()) << NameCode(c.code);
+  }
+}
+
+// Occurrences that differ in case from the pattern grow the text too: a
+// replacement that would pass the budget is refused before it is built.
+TEST_F(StringCalls, AReplacementPastTheBudgetIsRefused) {
+  heap.SetMemoryBudget(std::uint64_t{1} << 20);
+  const std::u16string text(100000, u'A');
+  EXPECT_EQ(Run(text, ScriptNameCode::replace, {String(u"a"), String(u"bbbbbbbb"), Integer(-1)}), u"error 1");
+  EXPECT_EQ(Run(text, ScriptNameCode::replace, {String(u"a"), String(u"bb"), Integer(10)}).size(),
+            text.size() + 10);
 }
 
 // Case and accents map through the Latin tables; results in their

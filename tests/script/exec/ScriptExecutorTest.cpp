@@ -174,19 +174,22 @@ TEST(ScriptExecutorTest, CallsMakeTheirActivationObjectWhenItIsNeeded) {
   struct Case {
     const char* text;
     const char* result;
-    bool cycle = false;
   } cases[] = {
       // A function held in a local, called: "this" is the activation object.
-      {"function g() { return typeof this; } function f() { var h = g; return h(); } result = f();", "object"},
-      {"function g() { return this.v; } function f(v) { var h = g; return h(); } result = f('local');", "local"},
+      {"function g() { return typeof this; } function f() { var h = g; return h(); } result = f();",
+       "object"},
+      {"function g() { return this.v; } function f(v) { var h = g; return h(); } result = f('local');",
+       "local"},
       {"function f(a) { var b = 2; return eval('a + b'); } result = f(1);", "3"},
       {"function f(a) { eval('a = 5'); return a; } result = f(1);", "5"},
       {"function f(a) { eval('var c = a + 1'); return c + a; } result = f(1);", "3"},
       {"function f() { w = 3; return w + 1; } result = f();", "4"},
-      // (A function declared in a call holds the call's activation object,
-      // which holds the function: the two are never freed.)
-      {"function f(a) { var b = a; function g() { return b; } return g(); } result = f(7);", "7", true},
-      {"function f(n) { var t = 0; while (n > 0) { t = t + n; n--; } return t; } result = f(4) + f(3);", "16"},
+      // A function declared in a call holds the call's activation object,
+      // which holds the function: the heap frees the two once nothing else
+      // holds them.
+      {"function f(a) { var b = a; function g() { return b; } return g(); } result = f(7);", "7"},
+      {"function f(n) { var t = 0; while (n > 0) { t = t + n; n--; } return t; } result = f(4) + f(3);",
+       "16"},
       {"function f(a, b) { return this; } function g() { return typeof f(); } result = g();", "object"},
   };
   for (const Case& c : cases) {
@@ -194,7 +197,7 @@ TEST(ScriptExecutorTest, CallsMakeTheirActivationObjectWhenItIsNeeded) {
       const ScriptRunOutcome outcome = RunScript(c.text, every);
       EXPECT_EQ(outcome.runCode, 0u) << c.text << ": " << outcome.detail;
       EXPECT_EQ(outcome.result, c.result) << c.text;
-      EXPECT_EQ(outcome.liveCells == 0, !c.cycle) << c.text;
+      EXPECT_EQ(outcome.liveCells, 0u) << c.text;
     }
   }
 }
@@ -404,6 +407,23 @@ TEST(ScriptExecutorTest, HeapPoolsEmptyOnceRunAndGlobalAreGone) {
   };
   for (const char* script : scripts) {
     EXPECT_EQ(RunScript(script).liveCells, 0u) << script;
+  }
+}
+
+// Each round leaves objects that hold only each other, more of them in all
+// than the budget holds: the heap finds them as they pile up.
+TEST(ScriptExecutorTest, DroppedCyclesDoNotSpendTheBudget) {
+  const char* scripts[] = {
+      "for (var i = 0; i < 50000; i++) { var a = new Object(); var b = new Object(); a.b = b; b.a = a; } "
+      "result = i;",
+      "function f() { var o = new Object(); function g() { return o; } o.g = g; } "
+      "for (var i = 0; i < 50000; i++) { f(); } result = i;",
+  };
+  for (const char* script : scripts) {
+    const ScriptRunOutcome outcome = RunScript(script);
+    EXPECT_EQ(outcome.runCode, 0u) << script;
+    EXPECT_EQ(outcome.result, "50000") << script;
+    EXPECT_EQ(outcome.liveCells, 0u) << script;
   }
 }
 

@@ -159,6 +159,7 @@ ScriptRunOutcome RunProgramText(ScriptProgram& program, std::uint32_t stopEvery,
     heap.Release(global);
     scope.Clear();
   }
+  (void)heap.CollectCycles();
   outcome.liveCells = LiveCells(heap);
   return outcome;
 }

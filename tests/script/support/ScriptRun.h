@@ -41,7 +41,8 @@ struct ScriptRunOutcome {
   std::string detail;
   std::string output;   // what print wrote
   std::string result;   // the text of the global "result", when it holds a value
-  // Heap cells still in use once the run, its global and its scope are gone.
+  // Heap cells still in use once the run, its global and its scope are
+  // gone and the heap has freed the objects that only hold each other.
   std::uint32_t liveCells = 0;
   // False when the run was abandoned at its step budget.
   bool ended = true;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "script/compiler/ScriptCompiler.h"
 #include "script/objects/DynamicScriptObject.h"
 #include "script/objects/ScriptObject.h"
+#include "script/program/ScriptProgram.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
@@ -186,6 +191,58 @@ TEST(ScriptHeap, AChainOfDynamicObjectsGoesWithItsLastValue) {
   EXPECT_EQ(heap.GetPoolCount(ScriptTag::kObject), 0u);
 }
 
+// The last hold on the next link of a chain: it lets go of it when no
+// value holds it any more, as a dying dynamic object lets go of its
+// members, with less memory for a long chain.
+class Link : public ScriptObject {
+ public:
+  explicit Link(ScriptValue next) : m_next(next) {}
+  void Notify(ScriptNotification event, ScriptHeap& heap) override {
+    if (event == ScriptNotification::kUnreferenced) {
+      heap.Release(m_next);
+      delete this;
+    }
+  }
+
+ private:
+  ScriptValue m_next;
+};
+
+// Freeing the head of a chain frees every link one after the other, not
+// one inside the other, so a long chain does not exhaust the stack.
+TEST(ScriptHeap, AMillionLinkChainGoesInBoundedStack) {
+  ScriptHeap heap;
+  heap.SetMemoryBudget(0);
+  ScriptValue head;
+  for (int i = 0; i < 1000000; ++i) {
+    ScriptValue link;
+    ASSERT_FALSE(IsError(heap.NewObject(new Link(head), link)));
+    head = link;
+  }
+  heap.Release(head);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 0u);
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kObject), 0u);
+}
+
+// An object that goes while it waits to be told it is let go (its owner
+// deletes it when a dying object lets go of it) is not told afterwards.
+TEST(ScriptHeap, AnObjectDeletedWhileItWaitsIsNotTold) {
+  ScriptHeap heap;
+  auto* owned = new RecordingObject();
+  ScriptValue ownedValue;
+  ASSERT_FALSE(IsError(heap.NewObject(owned, ownedValue)));
+  RecordingObject owner;
+  ScriptValue ownerValue;
+  ASSERT_FALSE(IsError(heap.NewObject(&owner, ownerValue)));
+  owner.onUnreferenced = [&](ScriptHeap& h) {
+    h.Release(ownedValue);  // owned now waits to be told
+    delete owned;
+  };
+  heap.Release(ownerValue);
+  EXPECT_EQ(owner.unreferenced, 1);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 0u);
+}
+
 TEST(ScriptHeap, ADyingObjectLeavesItsValues) {
   ScriptHeap heap;
   ScriptValue value;
@@ -289,6 +346,168 @@ TEST(ScriptHeapBudget, CountsWhatValuesHoldAndRefusesPastIt) {
   heap.Release(object);
   heap.Release(text);
   EXPECT_EQ(heap.GetHeldBytes(), idle);
+}
+
+// The budget counts what the allocator hands out for what values hold:
+// whole pages and tables of a member list, its index and its names'
+// buffers, and a compiled program's pages. Measured where the allocator
+// tells what it gave out (not under a sanitizer's own allocator).
+TEST(ScriptHeapBudget, CountsWhatTheAllocatorGivesOut) {
+  const struct {
+    const char* shape;
+    std::function<void(ScriptHeap&, std::vector<ScriptValue>&, std::vector<ScriptProgramRef>&)> make;
+  } cases[] = {
+      {"objects of two members",
+       [](ScriptHeap& heap, std::vector<ScriptValue>& values, std::vector<ScriptProgramRef>&) {
+         for (int i = 0; i < 20000; ++i) {
+           values.emplace_back();
+           ASSERT_FALSE(IsError(heap.NewDynamicObject(values.back())));
+           auto* object = static_cast<DynamicScriptObject*>(heap.GetReference(values.back())->object);
+           ASSERT_TRUE(object->AddMember(std::u16string_view(u"x")));
+           ASSERT_TRUE(object->AddMember(std::u16string_view(u"next")));
+         }
+       }},
+      {"an object of many members",
+       [](ScriptHeap& heap, std::vector<ScriptValue>& values, std::vector<ScriptProgramRef>&) {
+         values.emplace_back();
+         ASSERT_FALSE(IsError(heap.NewDynamicObject(values.back())));
+         auto* object = static_cast<DynamicScriptObject*>(heap.GetReference(values.back())->object);
+         for (int i = 0; i < 100000; ++i) {
+           const std::string name = "m" + std::to_string(i);
+           ASSERT_TRUE(object->AddMember(std::u16string(name.begin(), name.end())));
+         }
+       }},
+      {"small programs",
+       [](ScriptHeap& heap, std::vector<ScriptValue>&, std::vector<ScriptProgramRef>& programs) {
+         ScriptCompiler engine;
+         for (int i = 0; i < 2000; ++i) {
+           programs.emplace_back(ScriptProgram::Create());
+           ScriptCompileError error;
+           ASSERT_TRUE(engine.CompileText(StringSlice(u"function f() { return 1; }"), *programs.back().Get(), error));
+           programs.back()->ChargeTo(heap.GetAccount());
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    ScriptHeap heap;
+    heap.SetMemoryBudget(0);
+    std::vector<ScriptValue> values;
+    std::vector<ScriptProgramRef> programs;
+    values.reserve(30000);
+    programs.reserve(3000);
+    const std::uint64_t held = heap.GetHeldBytes();
+    const std::size_t given = mallinfo2().uordblks;
+    c.make(heap, values, programs);
+    const double allocated = static_cast<double>(mallinfo2().uordblks - given);
+    const double counted = static_cast<double>(heap.GetHeldBytes() - held);
+    for (ScriptValue& value : values) {
+      heap.Release(value);
+    }
+    if (allocated <= 0) {
+      GTEST_SKIP() << "the allocator does not tell what it gave out";
+    }
+    EXPECT_GE(counted, 0.8 * allocated) << c.shape;
+    EXPECT_LE(counted, 2 * allocated) << c.shape;
+  }
+}
+
+}  // namespace
+}  // namespace nubrio
+
+namespace nubrio {
+namespace {
+
+// Objects that hold each other and nothing else: the heap's search for
+// cycles frees them, and what hangs from them, and keeps whatever a value
+// outside them still reaches.
+class ScriptHeapCycles : public ::testing::Test {
+ protected:
+  ScriptValue NewObject() {
+    ScriptValue value;
+    EXPECT_FALSE(IsError(heap.NewDynamicObject(value)));
+    return value;
+  }
+  void Set(ScriptValue object, std::u16string_view name, ScriptValue value) {
+    auto* dynamic = static_cast<DynamicScriptObject*>(heap.GetReference(object)->object);
+    ScriptName member;
+    ASSERT_TRUE(member.SetText(name));
+    MemberRef reference{dynamic, MemberRef::kNoIndex, 0, 0};
+    ASSERT_FALSE(IsError(dynamic->ResolveMember(member, reference, true)));
+    ASSERT_FALSE(IsError(dynamic->SetValue(reference, heap, value)));
+  }
+  // Two objects that hold each other, and a third that the first holds.
+  ScriptValue NewPairWithTail() {
+    ScriptValue a = NewObject();
+    ScriptValue b = NewObject();
+    ScriptValue tail = NewObject();
+    Set(a, u"b", b);
+    Set(b, u"a", a);
+    Set(a, u"tail", tail);
+    heap.Release(b);
+    heap.Release(tail);
+    return a;
+  }
+
+  ScriptHeap heap;
+};
+
+TEST_F(ScriptHeapCycles, FreesWhatOnlyHoldsItselfAndKeepsWhatIsHeld) {
+  ScriptValue dropped = NewPairWithTail();
+  ScriptValue kept = NewPairWithTail();
+  ScriptValue self = NewObject();
+  Set(self, u"self", self);  // one cell, held by its own member
+  heap.Release(dropped);
+  heap.Release(self);
+  EXPECT_EQ(heap.CollectCycles(), 4u);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 4u);  // kept's three cells and its own value
+  EXPECT_EQ(heap.CollectCycles(), 0u);
+  heap.Release(kept);
+  EXPECT_EQ(heap.CollectCycles(), 3u);
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kObject), 0u);
+  EXPECT_EQ(heap.GetPoolCount(ScriptTag::kObject), 0u);
+}
+
+// A budget spent on dropped cycles is found again when it runs out.
+TEST_F(ScriptHeapCycles, ABudgetSpentOnDroppedCyclesIsFoundAgain) {
+  heap.SetMemoryBudget(std::uint64_t{1} << 20);
+  for (int i = 0; i < 10000; ++i) {
+    ScriptValue a;
+    ScriptValue b;
+    ASSERT_FALSE(IsError(heap.NewDynamicObject(a))) << i;
+    ASSERT_FALSE(IsError(heap.NewDynamicObject(b))) << i;
+    Set(a, u"b", b);
+    Set(b, u"a", a);
+    heap.Release(a);
+    heap.Release(b);
+  }
+  EXPECT_LE(heap.GetHeldBytes(), heap.GetMemoryBudget());
+}
+
+// What is kept and nothing frees fills the budget: the search that found
+// nothing is not made again at every refusal, only once enough was made
+// since or a page's global let go of its members.
+TEST_F(ScriptHeapCycles, AFruitlessSearchIsNotRepeatedAtEveryRefusal) {
+  heap.SetMemoryBudget(std::uint64_t{1} << 20);
+  DynamicScriptObject global;
+  ScriptValue globalValue;
+  ASSERT_FALSE(IsError(heap.NewObject(&global, globalValue)));
+  ScriptValue pair = NewPairWithTail();
+  Set(globalValue, u"pair", pair);
+  heap.Release(pair);
+  std::vector<ScriptValue> kept;
+  ScriptErrorCode error = ScriptErrorCode::kNone;
+  while (!IsError(error)) {  // the refusal that ends this searched, and found nothing
+    kept.emplace_back();
+    error = heap.NewDynamicObject(kept.back());
+  }
+  Set(globalValue, u"pair", ScriptValue::Undefined());  // the pair now holds only itself
+  EXPECT_EQ(heap.NewDynamicObject(kept.back()), ScriptErrorCode::kNoMemory);
+  global.ReleaseMembers();
+  EXPECT_FALSE(IsError(heap.NewDynamicObject(kept.back())));
+  for (ScriptValue& value : kept) {
+    heap.Release(value);
+  }
+  heap.Release(globalValue);
 }
 
 }  // namespace
