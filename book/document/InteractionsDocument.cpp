@@ -55,28 +55,34 @@ std::vector<InteractionRow> RowsOf(InteractionChecker& checker, std::u16string_v
 }
 
 Document* OpenWritten(DocumentManager& manager, std::u16string_view title,
-                      const std::vector<InteractionRow>& rows) {
+                      const std::vector<InteractionRow>& rows, InteractionsFailure& why) {
   BookWriter writer;
-  if (!writer.Create(nullptr, kCodePageUtf8) || !WriteInteractionsBook(writer, title, rows)) {
-    return nullptr;
-  }
-  return OpenWrittenBook(manager, writer);
+  Document* written = writer.Create(nullptr, kCodePageUtf8) && WriteInteractionsBook(writer, title, rows)
+                          ? OpenWrittenBook(manager, writer)
+                          : nullptr;
+  why = written != nullptr ? InteractionsFailure::kNone : InteractionsFailure::kNotWritten;
+  return written;
 }
 
 }  // namespace
 
-Document* OpenInteractionsDocument(DocumentManager& manager, std::u16string_view title) {
+Document* OpenInteractionsDocument(DocumentManager& manager, std::u16string_view title,
+                                   InteractionsFailure& why) {
   LogDatabase* log = manager.GetLogDatabase();
   GlobalConfigFile* configuration = manager.GetConfiguration();
   std::u16string path;
+  why = InteractionsFailure::kNoDictionary;
   if (log == nullptr || configuration == nullptr ||
       configuration->GetDictionaryPath(path) != StoreStatus::kDone || path.empty()) {
     return nullptr;
   }
-  const std::vector<std::u16string>* items = log->GetNamedList().Find(kListName);
+  why = InteractionsFailure::kNotAReference;
   ParsedUrl url;
-  if (items == nullptr || !url.SetText(StringSlice(path), nullptr)) return nullptr;
+  if (!url.SetText(StringSlice(path), nullptr)) return nullptr;
+  // A dictionary that does not open is told of as the reason, alone.
+  const bool reporting = manager.SetReportErrors(false);
   RefPtr<Document> dictionary = manager.GetDocument(url);
+  (void)manager.RestoreReportErrors(reporting);
   auto* book = dynamic_cast<BookDatabase*>(dictionary.Get());
   std::array<uint16_t, 5> records{};
   if (book == nullptr || book->GetPalmDatabase() == nullptr ||
@@ -85,10 +91,18 @@ Document* OpenInteractionsDocument(DocumentManager& manager, std::u16string_view
   }
   InteractionChecker checker;
   if (!checker.Open(*book->GetPalmDatabase(), records[0], records[1], records[2])) return nullptr;
+  why = InteractionsFailure::kNothingInteracts;
+  const std::vector<std::u16string>* items = log->GetNamedList().Find(kListName);
+  if (items == nullptr) return nullptr;
   checker.SetItems(*items);
   bool error = false;
-  if (!checker.FindInteractions(error) || error) return nullptr;
-  return OpenWritten(manager, title, RowsOf(checker, path));
+  const bool found = checker.FindInteractions(error);
+  if (error) {
+    why = InteractionsFailure::kUnknownItem;
+    return nullptr;
+  }
+  if (!found) return nullptr;
+  return OpenWritten(manager, title, RowsOf(checker, path), why);
 }
 
 }  // namespace nubrio

@@ -26,6 +26,11 @@ inline constexpr uint32_t kFileNotFound = 5035;
 inline constexpr uint32_t kRecordSizeNotSupported = 5041;
 // A book's damaged annotation file was set aside and a new one started.
 inline constexpr uint32_t kDamagedSideFileSetAside = 5960;
+// Why the cart's list of interactions was not checked.
+inline constexpr uint32_t kInteractionsNoDictionary = 5930;
+inline constexpr uint32_t kInteractionsNotAReference = 5931;
+inline constexpr uint32_t kInteractionsUnknownItem = 5932;
+inline constexpr uint32_t kInteractionsNone = 5933;
 }  // namespace DocumentMessage
 
 class MessageReporter {

@@ -391,7 +391,15 @@ StoreStatus AnnotationFile::SaveCategories(const CategorySet& categories) {
 }
 
 bool AnnotationFile::AttachIdentity(uint32_t value) {
-  if (StampHolds(GetIdentityStamp(), value)) {
+  const uint32_t stamp = GetIdentityStamp();
+  if (StampHolds(stamp, value)) {
+    return false;
+  }
+  // A file never stamped (one of an older version, or one written before
+  // its book was read) holds annotations of no other text: they are the
+  // book's.
+  if (stamp == kNoDocumentKey) {
+    (void)SetIdentityStamp(value);
     return false;
   }
   (void)Reset();

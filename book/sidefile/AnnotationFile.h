@@ -196,8 +196,9 @@ class AnnotationFile : public TaggedRecordStore {
   [[nodiscard]] StoreStatus SaveCategories(const CategorySet& categories);
 
   // The book's identity value for its text: kept when the stamp equals it
-  // directly or byte-swapped; otherwise the annotations belong to another
-  // text, so they are reset and the value stored. True when reset.
+  // directly or byte-swapped, and stored over a stamp still at its creation
+  // value; otherwise the annotations belong to another text, so they are
+  // reset and the value stored. True when reset.
   bool AttachIdentity(uint32_t value);
   // The same, and a stamp of the book's former key is kept too: it is
   // rewritten once under the present key.

@@ -55,6 +55,9 @@ class Database final : public Document, public DatabaseEngine, public ScriptObje
 
   [[nodiscard]] bool SetName(const StringSlice& name);
   [[nodiscard]] const StringSlice& GetTitleText() const { return m_title; }
+  // What the database is called where it is shown (a window's title);
+  // empty by default, and never saved with it.
+  void SetTitle(const StringSlice& title) { m_title = StringSlice(title.View()); }
   [[nodiscard]] const std::u16string& GetPath() const { return m_path; }
   void SetPath(std::u16string path) { m_path = std::move(path); }
 

@@ -152,6 +152,12 @@ void ReadingHistory::Clear() {
   m_table = table;
 }
 
+void ReadingHistory::SetFilterText(const StringSlice& text) {
+  if (m_open) {
+    static_cast<Database&>(*m_database).SetTitle(text);
+  }
+}
+
 void ReadingHistory::Close() {
   if (m_open) {
     (void)static_cast<Database&>(*m_database).Save();

@@ -66,8 +66,9 @@ class ReadingHistory final : public TableSource {
   // The book's URL with "##-pos" and the entry's text position; empty
   // when the entry has none or its book does not open.
   void GetEntryUrl(const RowPosition& position, StringSlice& url);
-  // The text the open database filters its rows with.
-  void SetFilterText(const StringSlice& text) { m_filter = text; }
+  // Passes the text to the open database, as its title: the window that
+  // shows the database names it so. Nothing while the history is closed.
+  void SetFilterText(const StringSlice& text);
 
   // Table source.
   [[nodiscard]] RowPosition Previous(const RowPosition& position) override;
@@ -108,7 +109,6 @@ class ReadingHistory final : public TableSource {
   RefPtr<Document> m_database;
   DocumentManager* m_manager;
   std::int32_t m_table = -1;
-  StringSlice m_filter;
   std::array<RefPtr<BookIndexTable>, kCacheSize> m_cache;
   std::size_t m_cachePosition = kCacheSize - 1;
 };

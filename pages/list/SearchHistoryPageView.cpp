@@ -18,7 +18,15 @@ ReadingHistory* SearchHistoryPageView::History() const {
   return dynamic_cast<ReadingHistory*>(records);
 }
 
-void SearchHistoryPageView::UpdateTitle() { SetTitle(StringSlice::FromWide(GetStringResource(kTitleString))); }
+// The history's database takes the page's title too, so that the window
+// showing it is named as the page is.
+void SearchHistoryPageView::UpdateTitle() {
+  const StringSlice title = StringSlice::FromWide(GetStringResource(kTitleString));
+  SetTitle(title);
+  if (ReadingHistory* history = History()) {
+    history->SetFilterText(title);
+  }
+}
 
 void SearchHistoryPageView::OpenEntry(const RowPosition& row) {
   ReadingHistory* history = History();

@@ -180,13 +180,18 @@ std::u16string ConvertArgument(const std::string& argument) {
   }
   if (!std::filesystem::exists(argument, error)) {
     if (std::optional<std::u16string> withAnchor = FileWithAnchor(argument)) {
+      Outcome().file = {CommandLineFileProblem::kNone, Utf8ToUtf16(argument)};
       return *withAnchor;
     }
     Outcome().file = {CommandLineFileProblem::kMissing, Utf8ToUtf16(argument)};
     return Utf8ToUtf16(argument);
   }
   std::u16string device = DevicePathOfHostFile(argument);
-  return device.empty() ? Utf8ToUtf16(argument) : AsLinkPath(device);
+  if (device.empty()) {
+    return Utf8ToUtf16(argument);
+  }
+  Outcome().file = {CommandLineFileProblem::kNone, Utf8ToUtf16(argument)};
+  return AsLinkPath(device);
 }
 
 }  // namespace

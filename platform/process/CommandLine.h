@@ -33,8 +33,9 @@ void RestoreMountedStorageCards();
 // path cannot name a device file.
 [[nodiscard]] std::u16string DevicePathOfHostFile(const std::filesystem::path& file);
 
-// What a host argument of the line named that the reader cannot open: a
-// file that does not exist or a folder, with the argument as it was typed.
+// The host file an argument of the line named, as it was typed (empty for
+// a device path, a URL or a switch), and what is wrong with it that the
+// reader cannot open it: it does not exist, or it is a folder.
 enum class CommandLineFileProblem : uint8_t { kNone, kMissing, kFolder };
 struct CommandLineFile {
   CommandLineFileProblem problem = CommandLineFileProblem::kNone;

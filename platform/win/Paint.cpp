@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RectMath.h"
+#include "platform/win/Compositor.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WindowManager.h"
 
@@ -121,6 +122,11 @@ BOOL UpdateWindow(HWND handle) {
     return FALSE;
   }
   UpdateTree(handle);
+  return TRUE;
+}
+
+BOOL GdiFlush() {
+  PresentIfChanged();
   return TRUE;
 }
 

@@ -23,6 +23,9 @@ BOOL ValidateRect(HWND window, const RECT* rect);
 // Sends WM_PAINT at once to the window, then to its children, when they
 // have something to paint.
 BOOL UpdateWindow(HWND window);
+// What the windows drew reaches the screen now, rather than when the
+// message loop next waits.
+BOOL GdiFlush();
 
 // A context clipped to the update rectangle; the window counts as painted.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);

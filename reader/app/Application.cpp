@@ -156,6 +156,13 @@ void Application::OnDestroy() {
   m_core.reset();
 }
 
+void Application::OnFirstPageShown() {
+  GdiFlush();
+  if (m_core != nullptr) {
+    m_core->SaveConfigurationNow();
+  }
+}
+
 void Application::SaveMainReadingState() {
   DocumentWindow* main = m_core != nullptr ? m_core->GetMainWindow() : nullptr;
   if (main != nullptr && main->GetView() != nullptr) {

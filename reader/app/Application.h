@@ -68,6 +68,10 @@ class Application final : public MainWindow, public ViewObserver {
  protected:
   // The main window's destroy operation, then the core.
   void OnDestroy() override;
+  // The configuration, marked while the view is attached, goes to the disk
+  // once the first page is on the screen: a run that ends without its
+  // close leads the next start to the library.
+  void OnFirstPageShown() override;
 
  private:
   void SaveMainReadingState();

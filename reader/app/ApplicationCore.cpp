@@ -100,6 +100,13 @@ void ApplicationCore::NotePlaceMoved() {
   ArmWriteBackTimer();
 }
 
+void ApplicationCore::SaveConfigurationNow() {
+  if (m_configFile != nullptr) {
+    // One that fails stays owed to the schedule, which tries again.
+    (void)m_configFile->FlushNow();
+  }
+}
+
 void ApplicationCore::BeginClose() {
   if (m_writeBackWindow != nullptr) {
     platform::KillTimer(m_writeBackWindow, kWriteBackTimer);

@@ -83,6 +83,8 @@ class ApplicationCore {
   void WriteOwed();
   // The main view's page moved: its place is taken when the timer fires.
   void NotePlaceMoved();
+  // The configuration is written now, whatever the schedule.
+  void SaveConfigurationNow();
   // The reader closes: from now on nothing is written until the core goes,
   // so that what the close changes and changes back is not written at all.
   void BeginClose();

@@ -40,6 +40,15 @@ void ReportStartFileProblem(DocumentWindow* window, const CommandLineFile& file)
                                     std::span<const StringSlice>(&typed, 1));
 }
 
+// A file named on the command line is named as typed when it does not
+// open, not by the device path it became.
+bool NavigateToStart(ReaderView& view, const StringSlice& startText, const CommandLineFile& file) {
+  if (file.typed.empty()) {
+    return view.Navigate(startText, true);
+  }
+  return view.Navigation().NavigateNamed(startText, StringSlice(std::u16string_view(file.typed)));
+}
+
 }  // namespace
 
 void SetProgramInstance(HINSTANCE instance) { g_programInstance = instance; }
@@ -107,9 +116,13 @@ bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow,
   bool hasStartText = startText != nullptr && !startText->IsEmpty();
   bool mayRestore = !hasStartText && !newWindow;
   ReaderView* view = m_documentWindow != nullptr ? m_documentWindow->GetView() : nullptr;
+  ReaderFrame* frame = m_documentWindow != nullptr ? m_documentWindow->GetFrame() : nullptr;
+  if (frame != nullptr) {
+    frame->HoldMessages();
+  }
   bool result = view != nullptr && view->Attach(!mayRestore);
   if (hasStartText && result) {
-    result = startFile.problem == CommandLineFileProblem::kNone && view->Navigate(*startText, true);
+    result = startFile.problem == CommandLineFileProblem::kNone && NavigateToStart(*view, *startText, startFile);
     // Only a folder the document actually opened from stays a card.
     SettleCommandLineCard(result);
   }
@@ -119,6 +132,9 @@ bool MainWindow::Show(const StringSlice* startText, bool show, bool newWindow,
   if (show && m_window != nullptr) {
     ShowWindow(m_window, SW_SHOW);
     UpdateWindow(m_window);
+  }
+  if (frame != nullptr) {
+    frame->ShowHeldMessages();
   }
   if (hasStartText) {
     ReportStartFileProblem(m_documentWindow.get(), startFile);
@@ -205,6 +221,10 @@ void MainWindow::OnPaint() {
     }
   }
   EndPaint(m_window, &paint);
+  if (!m_firstPageShown && dc != nullptr) {
+    m_firstPageShown = true;
+    OnFirstPageShown();
+  }
 }
 
 void MainWindow::OnKeyDown(UINT key) {

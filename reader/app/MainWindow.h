@@ -87,6 +87,8 @@ class MainWindow {
   [[nodiscard]] virtual bool OnCommand(platform::WPARAM /*wParam*/, platform::LPARAM /*lParam*/) { return false; }
   [[nodiscard]] virtual Rect GetClientRect() const;
 
+  // The window's first page was painted and is on the screen.
+  virtual void OnFirstPageShown() {}
   // Set by the Application: the first WM_PAINT only invalidates.
   void SetFirstPaintPending(bool pending) { m_firstPaintPending = pending; }
   void SetApplicationFlag(bool flag) { m_applicationFlag = flag; }
@@ -114,6 +116,7 @@ class MainWindow {
   bool m_applicationFlag = false;
   std::unique_ptr<DocumentWindow> m_documentWindow;
   bool m_firstPaintPending = false;
+  bool m_firstPageShown = false;
   std::vector<TextString> m_pendingVolumes;
 };
 

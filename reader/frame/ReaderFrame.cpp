@@ -8,6 +8,7 @@
 #include "gui/dialog/Dialog.h"
 #include "gui/surface/DrawingSurface.h"
 #include "book/document/DocumentManager.h"
+#include "book/log/LogDatabase.h"
 #include "library/LibraryModel.h"
 #include "library/ReaderSettings.h"
 #include "library/about/AboutSheet.h"
@@ -313,6 +314,9 @@ std::uint32_t ReaderFrame::GetVisibleBar() const {
 }
 
 bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) {
+  if (m_heldMessages.Keep(captionId, text, style)) {
+    return true;
+  }
   StringSlice caption;
   bool hasCaption = captionId >= 0 && AppStrings::LoadSlice(static_cast<std::uint32_t>(captionId), caption);
   std::u16string captionText = Terminated(caption);
@@ -320,6 +324,12 @@ bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, Me
   int answer = platform::MessageBoxW(GetMainWindow(), bodyText.c_str(), hasCaption ? captionText.c_str() : u"",
                                      MessageBoxType(style));
   return answer == platform::IDOK;
+}
+
+void ReaderFrame::ShowHeldMessages() {
+  for (const HeldMessages::Message& message : m_heldMessages.Release()) {
+    (void)MessageBox(message.captionId, StringSlice(std::u16string_view(message.text)), message.style);
+  }
 }
 
 void ReaderFrame::HidePopup() {
@@ -452,6 +462,17 @@ void ReaderFrame::ConfirmCartAddition(const std::u16string& cart) {
 bool ReaderFrame::SubmitCart(const std::u16string& cart, const std::u16string& title) {
   if (cart != kInteractionsCart || GetDocumentView() == nullptr) {
     return false;
+  }
+  // The page checks the list the log keeps under the cart's name: the
+  // cart's items as they stand now.
+  DocumentManager* manager = GetDocumentView()->GetDocumentManager();
+  if (LogDatabase* log = manager != nullptr ? manager->GetLogDatabase() : nullptr) {
+    std::vector<std::u16string> items;
+    const Cart& submitted = m_carts.Get(cart);
+    for (std::size_t i = 0; i < submitted.GetCount(); ++i) {
+      items.push_back(submitted.GetText(i));
+    }
+    log->GetNamedList().Set(cart, std::move(items));
   }
   const std::u16string url = u"oeb:cart?name=interactions&action=submit&title=" + title;
   return GetDocumentView()->Navigate(StringSlice(std::u16string_view(url)), true);

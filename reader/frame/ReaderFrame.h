@@ -23,6 +23,7 @@
 #include "library/Cart.h"
 #include "library/ReaderSettingsHost.h"
 #include "platform/Types.h"
+#include "reader/frame/HeldMessages.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/SpecialContent.h"
 
@@ -172,6 +173,11 @@ class ReaderFrame final : public ReaderController,
   bool PrintBar(std::ostream& out, const std::string& command) const;
 
   bool MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) override;
+  // Messages other than questions wait from HoldMessages until
+  // ShowHeldMessages shows them, in order: those of a start come once the
+  // window shows its page.
+  void HoldMessages() { m_heldMessages.Hold(); }
+  void ShowHeldMessages();
   void Close() override;
   void HidePopup() override;
   void ToggleFullScreen(FullScreenToggle toggle) override;
@@ -250,6 +256,7 @@ class ReaderFrame final : public ReaderController,
   std::array<FontCacheEntry, kFaceCount> m_faces{};
   bool m_fullScreen = false;
   bool m_popupBarShown = false;
+  HeldMessages m_heldMessages;
 };
 
 }  // namespace nubrio

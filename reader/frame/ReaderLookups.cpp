@@ -28,6 +28,7 @@
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/ReaderView.h"
+#include "script/names/ScriptNameCode.h"
 
 namespace nubrio {
 
@@ -55,11 +56,11 @@ constexpr char16_t kInteractionsList[] = u"interactions";
 // A link of kind 8: an entry of a dictionary (its URL and the entry's
 // ordinal).
 constexpr auto kEntryLinkKind = static_cast<LinkKind>(8);
-// The annotation pane's links: "bookmarks" commands 73 (delete) and 74
-// (edit) with the annotation's id.
-constexpr std::uint16_t kBookmarksObject = 24;
-constexpr std::uint16_t kDeleteMember = 73;
-constexpr std::uint16_t kEditMember = 74;
+// The annotation pane's links: "bookmarks" commands with the annotation's
+// id.
+constexpr auto kBookmarksObject = static_cast<std::uint16_t>(ScriptNameCode::bookmarks);
+constexpr auto kDeleteMember = static_cast<std::uint16_t>(ScriptNameCode::Remove);
+constexpr auto kEditMember = static_cast<std::uint16_t>(ScriptNameCode::edit);
 constexpr std::uint32_t kPrimaryLanguageMask = 0x3FF;
 constexpr std::uint32_t kUiFrench = 12;
 constexpr std::uint32_t kUiEnglish = 9;

@@ -66,7 +66,7 @@ bool LinkDispatcher::Follow(ScriptObject* source, const LinkTarget* link, const 
       if (target == nullptr || target->GetOpenDocument() != m_view.GetOpenDocument()) {
         target = &m_view;
       }
-      return target->GoToPosition(link->number);
+      return target->Navigation().FollowToPosition(link->number);
     }
     case KindCode(LinkKind::kScript):
       return m_view.OnWidgetEvent(source, link->text, point, result);

@@ -5,6 +5,7 @@
 #include "reader/view/Navigator.h"
 
 #include <array>
+#include <utility>
 
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
@@ -91,7 +92,19 @@ bool Navigator::NavigateInternal(const StringSlice& text, bool absolute) {
   return OpenParsedUrl(url, nullptr, false);
 }
 
+bool Navigator::NavigateNamed(const StringSlice& url, const StringSlice& name) {
+  LifetimeGuard guard(&m_view.Lifetime());
+  m_failureName = name;
+  const bool opened = m_view.Navigate(url, true);
+  if (guard.IsAlive()) {
+    m_failureName.Clear();
+  }
+  return opened;
+}
+
 bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure) {
+  // The name is this URL's, not that of one opened on the way.
+  const StringSlice failureName = std::exchange(m_failureName, StringSlice());
   if (url.GetHost() == UrlHost::kWordList) {
     return m_view.OpenInternalPage(url, HostCommand(ScriptNameCode::display_wordlist, ScriptNameCode::window));
   }
@@ -129,11 +142,18 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
       opened = true;
     }
   } else if (manager != nullptr) {
-    if (url.IsPageOrBookKind()) {
-      m_view.Session().Close();
-    }
+    // The shown document stays until the new one opened, so that a page
+    // or a link that does not open leaves it shown.
     ParsedUrl opening = url;
     RefPtr<Document> document = manager->GetDocument(opening, 0, &reported);
+    if (guard.IsAlive() && document && url.IsPageOrBookKind() && document.Get() == m_view.GetOpenDocument()) {
+      // A reader page or a link into the shown book opens afresh, not
+      // from the cache: the page is made again.
+      document.Reset();
+      m_view.Session().Close();
+      opening = url;
+      document = manager->GetDocument(opening, 0, &reported);
+    }
     if (guard.IsAlive() && document) {
       opened = m_view.ShowDocument(document.Get(), url.GetAnchor(), true);
     }
@@ -148,7 +168,7 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
     m_history.SetRecording(NavigationHistory::Recording::kOn);
   }
   if (!opened && !reported) {
-    ReportOpenFailure(url, request);
+    ReportOpenFailure(url, request, failureName);
   }
   if (!opened && goBackOnFailure) {
     (void)GoBack(false);
@@ -158,13 +178,15 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
   return opened;
 }
 
-void Navigator::ReportOpenFailure(const ParsedUrl& url, const HostCommand* request) {
+void Navigator::ReportOpenFailure(const ParsedUrl& url, const HostCommand* request, const StringSlice& name) {
   ReaderFrame* frame = m_view.GetReaderFrame();
   if (frame == nullptr) {
     return;
   }
   std::array<StringSlice, 2> arguments;
-  if (!TargetText(url, arguments[0])) {
+  if (!name.IsEmpty()) {
+    arguments[0] = name;
+  } else if (!TargetText(url, arguments[0])) {
     arguments[0].Clear();
   }
   StringSlice call;
@@ -246,7 +268,7 @@ bool Navigator::OpenInternalPage(const ParsedUrl& url, const HostCommand& reques
     bool changed = false;
     if (!guard.IsAlive() || !document || !m_view.Session().Open(document.Get(), changed, 0)) {
       if (guard.IsAlive()) {
-        ReportOpenFailure(url, &request);
+        ReportOpenFailure(url, &request, StringSlice());
       }
       return false;
     }
@@ -254,7 +276,7 @@ bool Navigator::OpenInternalPage(const ParsedUrl& url, const HostCommand& reques
   bool changed = false;
   bool relayout = true;
   if (!m_view.Contents().ShowRequest(request, false, changed, relayout, false)) {
-    ReportOpenFailure(url, &request);
+    ReportOpenFailure(url, &request, StringSlice());
     return false;
   }
   m_view.OnContentEvent(changed, relayout);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/text/StringSlice.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/NavigationHistory.h"
 
@@ -20,7 +21,6 @@ namespace nubrio {
 class DocumentView;
 class HostCommand;
 class ParsedUrl;
-class StringSlice;
 class TextString;
 struct EntryInfo;
 
@@ -42,6 +42,9 @@ class Navigator {
   // against the base URL.
   [[nodiscard]] bool GetBaseUrl(ParsedUrl& base) const;
   [[nodiscard]] bool NavigateInternal(const StringSlice& url, bool absolute);
+  // Navigates to an absolute URL that the user named otherwise (a file as
+  // typed on the command line): a failure to open it says that name.
+  [[nodiscard]] bool NavigateNamed(const StringSlice& url, const StringSlice& name);
   [[nodiscard]] bool OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, bool goBackOnFailure);
   [[nodiscard]] bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request);
   [[nodiscard]] bool ReopenWithRequest(const HostCommand& request);
@@ -77,6 +80,9 @@ class Navigator {
   [[nodiscard]] bool GoToFirstPage();
   [[nodiscard]] bool GoToLastPage();
   [[nodiscard]] bool GoToPosition(std::uint32_t position);
+  // A link's move to a text position: the place left is recorded, so that
+  // Back returns to it; a move that fails leaves the history as it was.
+  [[nodiscard]] bool FollowToPosition(std::uint32_t position);
   [[nodiscard]] bool GoToAnchor(const StringSlice& anchor);
   // The position of a named anchor in the document's text; false when the
   // document names none so.
@@ -109,10 +115,14 @@ class Navigator {
   // The navigator whose history the view's moves go through: the host's
   // for a frame, else this one.
   [[nodiscard]] Navigator& HostNavigator();
-  void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request);
+  // The target is named, else the URL's path or text.
+  void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request, const StringSlice& name);
 
   DocumentView& m_view;
   NavigationHistory m_history;
+  // What the next URL opened is named in its failure message; empty for
+  // its own path.
+  StringSlice m_failureName;
   std::optional<std::uint32_t> m_randomSeed;
 };
 

@@ -130,6 +130,17 @@ bool Navigator::GoToPosition(std::uint32_t position) {
   return page.GoToSourcePosition(position);
 }
 
+bool Navigator::FollowToPosition(std::uint32_t position) {
+  NavigationHistory::Copy before = HostHistory().MakeCopy();
+  bool recorded = false;
+  (void)PushHistoryAndNotify(recorded);
+  if (m_view.GoToPosition(position)) {
+    return true;
+  }
+  HostHistory().Restore(std::move(before));
+  return false;
+}
+
 bool Navigator::GoToAnchor(const StringSlice& anchor) {
   if (!m_view.HasDocument()) {
     return false;

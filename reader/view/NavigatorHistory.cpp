@@ -176,8 +176,11 @@ bool Navigator::GoBackToPreviousDocument() {
       return false;
     }
   }
+  // A content an anchor names ("$3", "$cover") goes back to the document's
+  // own; a picture file shows its own already, and goes back as any
+  // document does.
   SpecialContent* content = m_view.GetCurrentContent();
-  if (content != nullptr && content != m_view.GetPageContent()) {
+  if (content != nullptr && content != m_view.GetPageContent() && !m_view.Contents().GetAnchor().IsEmpty()) {
     bool changed = false;
     if (!m_view.Contents().ShowAnchor(StringSlice(), false, changed, true)) {
       return false;

@@ -37,7 +37,7 @@ TEST(SideFileCommands, AnnotationsOfABook) {
   test::TempDir dir;
   const std::string book = (dir / "B.pdb").string();
   WriteBook(dir / "B.pdb");
-  EXPECT_EQ(Output({"annotations", "attach", book, "0x11223344"}), "reset\n");
+  EXPECT_EQ(Output({"annotations", "attach", book, "0x11223344"}), "kept\n");
   Output({"annotations", "add", book, "500", "520", "500", "0", "32", "2", "note at 500"});
   Output({"annotations", "add", book, "100", "200", "100", "0", "15", "4"});
   Output({"annotations", "add", book, "100", "100", "150", "0", "0", "1", "mark"});

@@ -4,6 +4,7 @@
 
 #include "book/document/CartDocument.h"
 #include "book/document/DocumentManager.h"
+#include "book/document/MessageReporter.h"
 #include "book/log/LogDatabase.h"
 #include "book/sidefile/GlobalConfigFile.h"
 #include "tests/fixtures/gen/LexiconFixture.h"
@@ -49,15 +50,22 @@ class InteractionsPage : public ::testing::Test {
     m_log = LogDatabase::OpenFile(TextString(u"\\log.vrp"));
     ASSERT_NE(m_log, nullptr);
     ASSERT_EQ(m_config.Open(TextString(u"\\c.vrp"), false), 0);
-    m_manager.SetParameters(nullptr, nullptr, &m_config, m_log.get());
+    m_manager.SetParameters(&m_reporter, nullptr, &m_config, m_log.get());
   }
   RefPtr<Document> Open() {
     ParsedUrl url;
     EXPECT_TRUE(url.SetText(StringSlice(u"oeb:cart?name=interactions&title=Checked&action=1"), nullptr));
     return m_manager.GetDocument(url);
   }
+  // The message the openings so far showed last; 0 for none.
+  uint32_t Told() {
+    const uint32_t id = m_reporter.GetShown().empty() ? 0 : m_reporter.GetShown().back().stringId;
+    m_reporter.Clear();
+    return id;
+  }
 
   test::TempDeviceRoot m_root;
+  RecordingMessageReporter m_reporter;
   std::unique_ptr<LogDatabase> m_log;
   GlobalConfigFile m_config;
   DocumentManager m_manager;
@@ -66,9 +74,11 @@ class InteractionsPage : public ::testing::Test {
 TEST_F(InteractionsPage, ListsTheInteractingPairs) {
   m_log->GetNamedList().Set(u"interactions", {u"aspirin", u"warfarin", u"ibuprofen"});
   EXPECT_FALSE(Open()) << "no dictionary configured";
+  EXPECT_EQ(Told(), DocumentMessage::kInteractionsNoDictionary);
   ASSERT_EQ(m_config.SetDictionaryPath(u"\\lex.pdb"), StoreStatus::kDone);
   RefPtr<Document> document = Open();
   ASSERT_TRUE(document);
+  EXPECT_EQ(Told(), 0u);
   StringSlice title;
   ASSERT_TRUE(document->GetReader()->GetTitle(title));
   EXPECT_EQ(title.View(), u"Checked");
@@ -78,16 +88,21 @@ TEST_F(InteractionsPage, ListsTheInteractingPairs) {
   EXPECT_NE(text.find("<b>warfarin</b> (anticoagulant) and <b>ibuprofen</b> (nsaid)"), std::string::npos) << text;
 }
 
+// Each page not made says why.
 TEST_F(InteractionsPage, NothingWhenAnItemIsUnknownOrNothingInteracts) {
   ASSERT_EQ(m_config.SetDictionaryPath(u"\\lex.pdb"), StoreStatus::kDone);
   EXPECT_FALSE(Open()) << "no list";
+  EXPECT_EQ(Told(), DocumentMessage::kInteractionsNone);
   m_log->GetNamedList().Set(u"interactions", {u"aspirin", u"tylenol"});
   EXPECT_FALSE(Open());
+  EXPECT_EQ(Told(), DocumentMessage::kInteractionsUnknownItem);
   m_log->GetNamedList().Set(u"interactions", {u"aspirin", u"ibuprofen"});
   EXPECT_FALSE(Open());
+  EXPECT_EQ(Told(), DocumentMessage::kInteractionsNone);
   ASSERT_EQ(m_config.SetDictionaryPath(u"\\missing.pdb"), StoreStatus::kDone);
   m_log->GetNamedList().Set(u"interactions", {u"aspirin", u"warfarin"});
   EXPECT_FALSE(Open());
+  EXPECT_EQ(Told(), DocumentMessage::kInteractionsNotAReference);
 }
 
 }  // namespace

@@ -166,11 +166,15 @@ TEST(AnnotationFile, DeleteAnnotationRefusesTheUndeletableAndTakesThePartner) {
   EXPECT_EQ(Walk(*file, 1), (std::vector<std::vector<uint32_t>>{{10, 10, 10, 0, 0, kBookmarkUndeletable}}));
 }
 
+// A file never stamped is the book's: its stamp at the creation value
+// takes the identity and the annotations stay.
 TEST(AnnotationFile, AnotherIdentityResetsTheAnnotations) {
   test::TempDeviceRoot root;
   RefPtr<AnnotationFile> file = OpenBook(u"\\b.pdb");
-  EXPECT_TRUE(file->AttachIdentity(0x11223344));
+  EXPECT_EQ(file->GetIdentityStamp(), kNone);
   (void)file->AddBookmark(5, 6, 5, 0, 0, 1);
+  EXPECT_FALSE(file->AttachIdentity(0x11223344));
+  EXPECT_EQ(file->GetIdentityStamp(), 0x11223344u);
   (void)file->AddBookmark(0, 0, 0, 0xFFFFFFFF, 0, 64);
   uint32_t edge = file->AddBookmark(kNone, kNone, kNone, 0, 0, 1);
   ASSERT_EQ(file->SetBookmarkText(edge, BookmarkSlot::kNote, u"at the end"), kDone);

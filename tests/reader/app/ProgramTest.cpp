@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/backend/PngFile.h"
+#include "tests/fixtures/gen/BookFixture.h"
+#include "tests/fixtures/gen/PictureFixtures.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -334,6 +336,60 @@ TEST_F(ProgramTest, ALinkThatDoesNotOpenLeavesTheHistoryAsItWas) {
   }
 }
 
+// A converted book: a contents page whose two links go to the places of
+// their tasks by text position, each task far enough on to be on a page of
+// its own.
+void WriteContentsBook(const fs::path& file) {
+  std::string text = "<html><body><p>Contents</p><p><a filepos=@@@@@@@@@1>Task 1: Reading</a></p>"
+                     "<p><a filepos=@@@@@@@@@2>Task 2: Conversion</a></p>";
+  for (const char task : {'1', '2'}) {
+    const std::size_t target = text.size();
+    text.replace(text.find(std::string("@@@@@@@@@") + task), 10, std::string(10 - std::to_string(target).size(), '0') +
+                                                                      std::to_string(target));
+    text += std::string("<p>Task ") + task + "</p>";
+    for (int i = 0; i < 40; ++i) {
+      text += "<p>A paragraph of the task that takes a line or two of the page.</p>";
+    }
+  }
+  text += "</body></html>";
+  test::BuildBook(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                  test::BookFixtureOptions{})
+      .database.WriteTo(file);
+}
+
+// Back returns from a link followed inside a book as from a link to another
+// file; from a picture opened on its own it leads to the library, as from
+// any document opened first.
+TEST_F(ProgramTest, BackReturnsFromABooksOwnLinkAndLeavesAPictureForTheLibrary) {
+  WriteContentsBook(root / "books" / "guide.pdb");
+  test::BmpFixture picture;
+  picture.palette = test::BmpRampPalette(4);
+  picture.indices.assign(12, 2);
+  test::WriteFileBytes(root / "books" / "picture.bmp", picture.Build());
+  const std::string road = Events("road.events", "print state\ntap 60 62\nprint state\nkey Backspace\nprint state\n");
+  test::ProgramResult book = test::RunProgram(
+      {"--headless", "--root", root.string(), "--font", "test", "--events", road, Book("guide.pdb")}, folder.Path());
+  ASSERT_EQ(book.exitCode, 0) << book.output;
+  std::vector<StateLine> states = ParseStates(book.output);
+  ASSERT_EQ(states.size(), 3u) << book.output;
+  EXPECT_GT(states[1].page, states[0].page);
+  EXPECT_EQ(states[1].rest.substr(0, 12), "history=1/1 ");
+  EXPECT_EQ(states[2].page, states[0].page);
+  EXPECT_EQ(states[2].start, states[0].start);
+  EXPECT_EQ(states[2].rest.substr(0, 12), "history=0/2 ");
+
+  const std::string back = Events("back.events", "print state\nkey Backspace\nprint state\n");
+  test::ProgramResult shown = test::RunProgram(
+      {"--headless", "--root", root.string(), "--font", "test", "--events", back, Book("picture.bmp")}, folder.Path());
+  ASSERT_EQ(shown.exitCode, 0) << shown.output;
+  states = ParseStates(shown.output);
+  ASSERT_EQ(states.size(), 2u) << shown.output;
+  EXPECT_EQ(states[0].url, "\\books\\picture.bmp");
+  EXPECT_EQ(states[0].kind, 3);
+  EXPECT_EQ(states[1].url, "-");
+  EXPECT_NE(states[1].rest.find(" bar=1 "), std::string::npos) << states[1].rest;
+}
+
 // A place named by its position opens at the page that holds it.
 TEST_F(ProgramTest, APositionAnchorOpensThePageThatHoldsIt) {
   const std::string look = Events("look.events", "print state\n");
@@ -474,6 +530,42 @@ TEST_F(ProgramTest, SigtermClosesAHeadlessReaderAsCtrlQDoes) {
   std::vector<StateLine> after = ParseStates(again.output);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after[0].start, before[0].start);
+}
+
+// A reader killed once its first page shows leads the next start to the
+// library; one closed as usual reopens its book.
+TEST_F(ProgramTest, AReaderKilledAfterItsFirstPageStartsNextOnTheLibrary) {
+  auto arguments = [&](const std::string& events, const std::vector<std::string>& book) {
+    std::vector<std::string> all = {"--headless", "--root", root.string(), "--font", "test", "--events", events};
+    all.insert(all.end(), book.begin(), book.end());
+    return all;
+  };
+  const std::string look = Events("look.events", "print state\n");
+  auto start = [&](const std::vector<std::string>& book) {
+    test::ProgramResult run = test::RunProgram(arguments(look, book), folder.Path());
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<StateLine> states = ParseStates(run.output);
+    return states.size() == 1 ? states[0] : StateLine{};
+  };
+  (void)start({Book("long.txt")});
+  EXPECT_EQ(start({}).url, "\\books\\long.txt");
+
+  // Killed once it said where it stands, after its first page.
+  test::ProgramRun killed(arguments(Events("serve.events", "print state\nserve 120000\n"), {Book("one.txt")}),
+                          folder.Path());
+  std::string line;
+  ASSERT_TRUE(killed.ReadLine(line));
+  EXPECT_EQ(line.rfind("state url=\\books\\one.txt ", 0), 0u) << line;
+  ASSERT_TRUE(killed.Signal(SIGKILL));
+  std::string rest;
+  EXPECT_EQ(killed.Finish(rest), -1);
+
+  const StateLine after = start({});
+  EXPECT_EQ(after.url, "-");
+  EXPECT_NE(after.rest.find(" bar=1 "), std::string::npos) << after.rest;
+  // That start closed as usual: the next one reopens what it showed last.
+  (void)start({Book("one.txt")});
+  EXPECT_EQ(start({}).url, "\\books\\one.txt");
 }
 
 // A desktop window of the headless screen's size shows what the headless

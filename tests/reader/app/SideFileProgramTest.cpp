@@ -1,7 +1,8 @@
 // When the running reader writes its side files: never before the first
-// page is shown nor in the path of a key, but when the idle timer fires,
-// when the book changes and when the reader closes; counted through the
-// file layer's trace of every write, sync and rename.
+// page is shown nor in the path of a key, but the configuration once the
+// first page is shown, and the rest when the idle timer fires, when the
+// book changes and when the reader closes; counted through the file
+// layer's trace of every write, sync and rename.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "book/sidefile/AnnotationFile.h"
+#include "book/sidefile/GlobalConfigFile.h"
 #include "core/containers/RefCounted.h"
 #include "core/palm/WriteBackWorker.h"
 #include "platform/fs/FaultPoints.h"
@@ -81,27 +83,37 @@ class SideFileProgram : public ::testing::Test {
   test::ReaderRun run;
 };
 
-// A start with the configuration in place and two pages turned writes
-// nothing until the close, which writes the side file once and the
-// library's cache once (the library lists the book, and its row took the
-// new place); the configuration did not change and is left alone.
-TEST_F(SideFileProgram, NothingIsWrittenBeforeTheCloseOfAShortRead) {
+// Whether the configuration on disk marks a reader running.
+bool RunningMarkOnDisk() {
+  GlobalConfigFile config;
+  return config.Open(TextString(u"\\Windows\\VRP_global_configuration.vrp"), true) == 0 &&
+         config.GetFlag(ConfigWord::kReaderViewMarker, false);
+}
+
+// A start with the configuration in place and two pages turned writes the
+// configuration once its first page is shown, marking a reader running
+// (which a crash leaves for the next start), and nothing else until the
+// close, which writes the side file, the library's cache (the library
+// lists the book, and its row took the new place) and the configuration
+// with the mark cleared.
+TEST_F(SideFileProgram, OnlyTheRunningMarkIsWrittenBeforeTheCloseOfAShortRead) {
   ASSERT_EQ(run.Run({Book("long.txt")}, ""), RunResult::kLoopEnded);
-  const fs::path config = run.Root() / "Windows" / "VRP_global_configuration.vrp";
-  ASSERT_TRUE(fs::exists(config));
-  const fs::file_time_type configTime = fs::last_write_time(config);
+  EXPECT_FALSE(RunningMarkOnDisk());
   std::string whileReading;
+  bool markedWhileReading = false;
   platform::StartFilePointTrace();
   ASSERT_EQ(run.Run({Book("long.txt")}, "key PgDn\nkey PgDn\n",
                     [&](Application&) {
                       whileReading = platform::TakeFilePointTrace();
+                      markedWhileReading = RunningMarkOnDisk();
                       platform::StartFilePointTrace();
                     }),
             RunResult::kLoopEnded);
-  EXPECT_EQ(whileReading, "");
-  EXPECT_EQ(WriteBacks(platform::TakeFilePointTrace()), 2);
+  EXPECT_EQ(WriteBacks(whileReading), 1);
+  EXPECT_TRUE(markedWhileReading);
+  EXPECT_EQ(WriteBacks(platform::TakeFilePointTrace()), 3);
   EXPECT_EQ(ReadSideFile(u"\\books\\long.txt").page, 3u);
-  EXPECT_EQ(fs::last_write_time(config), configTime);
+  EXPECT_FALSE(RunningMarkOnDisk());
 }
 
 // A page turned or an annotation made waits in memory, and is on disk once
@@ -147,9 +159,9 @@ TEST_F(SideFileProgram, WhatWaitsIsOnDiskWhenTheIdleTimeHasPassed) {
     EXPECT_EQ(beforeIdle, "");
     EXPECT_EQ(before.page, 1u);
     EXPECT_TRUE(before.marks.empty());
-    // The side file, and the configuration with the mark this start set
-    // on it (the view is attached).
-    EXPECT_EQ(WriteBacks(atIdle), 2);
+    // The side file alone: the configuration went when the first page
+    // showed.
+    EXPECT_EQ(WriteBacks(atIdle), 1);
     EXPECT_EQ(after.page, c.page);
     EXPECT_EQ(after.marks, c.marks);
   }

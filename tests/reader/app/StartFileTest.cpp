@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/PngFile.h"
 #include "platform/fs/DevicePath.h"
 #include "platform/process/CommandLine.h"
 #include "tests/fixtures/gen/BookFixture.h"
@@ -52,7 +53,7 @@ TEST(StartFile, WhatCannotBeOpenedIsToldAndLeavesNoCard) {
   const Case cases[] = {
       {"no/such/book.pdb", "message \"\" \"Could not open no/such/book.pdb: there is no such file.\" -> ok", false},
       {folder, "message \"\" \"Could not open " + folder + ": it is a folder, not a book file.\" -> ok", false},
-      {(away / "passwd").string(), "message \"\" \"Could not open: \\Storage Card\\passwd\" -> ok", false},
+      {(away / "passwd").string(), "message \"\" \"Could not open: " + (away / "passwd").string() + "\" -> ok", false},
       {(away / "novel.pdb").string(), "", true},
   };
   for (const Case& c : cases) {
@@ -67,6 +68,27 @@ TEST(StartFile, WhatCannotBeOpenedIsToldAndLeavesNoCard) {
     const std::vector<fs::path> cards = CardsOfTheNextStart();
     EXPECT_EQ(cards.size(), c.opens ? 1u : 0u) << c.argument;
   }
+}
+
+// The message about a file that is not a book stands over the library,
+// drawn behind it.
+TEST(StartFile, AFileThatIsNoBookIsToldOverTheLibrary) {
+  test::ReaderRun run;
+  test::TempDir away;
+  test::WriteFileText(away / "passwd", "root:x:0:0:root:/root:/bin/bash\n");
+  const fs::path shot = away / "box.png";
+  ASSERT_EQ(run.Run({(away / "passwd").string()}, "answer wait\nshot " + shot.string() + "\nkey Enter\n"),
+            RunResult::kLoopEnded);
+  EXPECT_EQ(test::LinesStartingWith(run.TakeOutput(), "message "),
+            std::vector<std::string>{"message \"\" \"Could not open: " + (away / "passwd").string() + "\" -> ok"});
+  platform::XrgbImage image;
+  std::string error;
+  ASSERT_TRUE(platform::ReadPngFile(shot.string(), image, error)) << error;
+  // Below the box: the library's white rows, not a window never painted.
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t below = static_cast<std::size_t>(image.height) * 4 / 5 * width + width / 2;
+  ASSERT_LT(below, image.pixels.size());
+  EXPECT_EQ(image.pixels[below] & 0xFFFFFF, 0xFFFFFFu);
 }
 
 // The library's rows: the welcome book's files by the titles of their

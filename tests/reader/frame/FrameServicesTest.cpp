@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "book/sidefile/GlobalConfigFile.h"
 #include "reader/app/Application.h"
+#include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
 #include "library/ReaderSettings.h"
 #include "library/dialogs/FindInTextDialog.h"
@@ -21,6 +23,7 @@
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptNameCode.h"
 #include "tests/fixtures/gen/BookLookupFixture.h"
+#include "tests/fixtures/gen/LexiconFixture.h"
 #include "tests/fixtures/gen/PictureFixtures.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ReaderRun.h"
@@ -41,6 +44,33 @@ class FrameServicesTest : public ::testing::Test {
 
   test::ReaderRun run;
 };
+
+// A submitted list of interactions that cannot be checked says why and
+// leaves the book shown; once a dictionary is chosen the page of the
+// interactions shows, and Back returns to the book.
+TEST_F(FrameServicesTest, ASubmittedListThatCannotBeCheckedLeavesTheBookAndSaysWhy) {
+  test::BuildLexiconBook().WriteTo(run.Root() / "books" / "lex.pdb");
+  const std::string submit =
+      "host cart add t:interactions t:aspirin\nhost cart add t:interactions t:warfarin\n"
+      "host cart submit t:interactions t:Checked\nprint state\n";
+  const std::string book = "state url=\\books\\long.txt kind=1 page=1 ";
+  const std::string first = Events(submit, [](Application& application) {
+    // The options' choice, kept for the next start.
+    ASSERT_EQ(application.GetCore()->GetConfigFile()->SetDictionaryPath(u"\\books\\lex.pdb"), StoreStatus::kDone);
+  });
+  EXPECT_EQ(test::LinesStartingWith(first, "message \"\" "),
+            std::vector<std::string>{
+                "message \"\" \"The interactions cannot be checked: no dictionary is chosen in the options.\" -> ok"})
+      << first;
+  EXPECT_NE(first.find(book), std::string::npos) << first;
+  EXPECT_NE(first.find("title=\"long.txt - Nubrio Reader\""), std::string::npos) << first;
+
+  const std::string chosen = Events(submit + "key Backspace\nprint state\n");
+  const std::vector<std::string> states = test::LinesStartingWith(chosen, "state ");
+  ASSERT_EQ(states.size(), 2u) << chosen;
+  EXPECT_NE(states[0].find("title=\"Checked - Nubrio Reader\""), std::string::npos) << chosen;
+  EXPECT_EQ(states[1].rfind(book, 0), 0u) << chosen;
+}
 
 TEST_F(FrameServicesTest, TipsAndAlertsOpenAPaneAndAFlashClosesAfterItsTime) {
   const std::string out = Events(

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/fixtures/gen/ShellFixtures.h"
+#include "tests/fixtures/gen/SideFileFixtures.h"
 #include "tests/reader/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -153,6 +154,56 @@ TEST_F(AnnotationProgramTest, ABookmarkIsKeptWhenAPageLeavesALongChain) {
   const test::ProgramResult again = Run(book, "print annotations\nclose\n");
   ASSERT_EQ(again.exitCode, 0) << again.output;
   EXPECT_EQ(AnnotationLines(again.output), marked);
+}
+
+// The pane of an annotation's text offers to delete it and to edit it: Edit
+// opens the text dialog and keeps the annotation, Delete removes it.
+TEST_F(AnnotationProgramTest, TheNotesPaneEditsAndDeletes) {
+  const std::string book = (root / "books" / "one.txt").string();
+  const std::string added = Tool("annotations add '" + book + "' 0 5 0 0 32 2 'My note'").output;
+  ASSERT_EQ(added.rfind("id=", 0), 0u) << added;
+  const std::string tip = "host window display_bookmark_tip n:" + added.substr(3, added.find('\n') - 3) + "\n";
+  // The links stand on the pane's second line: Delete, then Edit.
+  const test::ProgramResult run = Run(book, tip + "print popups\nanswer text Our one\ntap 170 25\n"
+                                            "print annotations\n" + tip + "tap 110 25\nprint annotations\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("run 21 \"Delete\" link=6:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("run 21 \"Edit\" link=6:"), std::string::npos) << run.output;
+  EXPECT_EQ(AnnotationLines(run.output), std::vector<std::string>{"1 0 5 0 0 32 2 Our one"}) << run.output;
+  EXPECT_EQ(Tool("annotations list '" + book + "'").output, "");
+}
+
+// A side file the reader never stamped, written by an older version (its
+// header 28 bytes long) or before the book was read, keeps its bookmark
+// through a reading; one stamped for another text loses it.
+TEST_F(AnnotationProgramTest, AnUnstampedSideFileKeepsItsBookmarks) {
+  constexpr uint32_t kNone = 0xFFFFFFFF;
+  auto header = [](uint32_t stamp, std::size_t length) {
+    std::vector<uint8_t> words = test::BigEndianWords({kNone, 0, 0, kNone, kNone, 127, stamp, 0});
+    words.resize(length, 0xFF);
+    return words;
+  };
+  const std::vector<uint8_t> bookmark =
+      test::BigEndianWords({0, 5, 0, 0, 0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone});
+  const struct {
+    const char* what;
+    std::vector<uint8_t> header;
+    std::string listed;
+  } cases[] = {
+      {"a 28-byte header", header(kNone, 28), "1 0 5 0 0 0 1 -\n"},
+      {"the stamp of its creation", header(kNone, 92), "1 0 5 0 0 0 1 -\n"},
+      {"another text's stamp", header(0x11223344, 92), ""},
+  };
+  const std::string book = (root / "books" / "one.txt").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::AnnotationFixture({test::TaggedRecord("BPAR", c.header), test::TaggedRecord("BKMK", bookmark)})
+        .WriteTo(root / "books" / "one.vrp");
+    const test::ProgramResult run = Run(book, "print annotations\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, c.listed);
+    EXPECT_EQ(Tool("annotations list '" + book + "'").output, c.listed);
+  }
 }
 
 }  // namespace

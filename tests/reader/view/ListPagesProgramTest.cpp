@@ -62,6 +62,14 @@ TEST_F(ListPagesProgramTest, TheSearchHistoryShowsTheEntriesLookedUpNewestFirst)
       << output;
 }
 
+// The page gives its title to the history's database, and the window that
+// shows it takes that name, not the name of the database's file.
+TEST_F(ListPagesProgramTest, TheWindowOfTheSearchHistoryIsNamedAsThePage) {
+  const std::string output = Run("lookup-word cat 1033\naction 102\nprint state\n");
+  EXPECT_NE(output.find(" kind=5 "), std::string::npos) << output;
+  EXPECT_NE(output.find(" title=\"Search history - Nubrio Reader\"\n"), std::string::npos) << output;
+}
+
 TEST_F(ListPagesProgramTest, AWordAddedByAScriptIsAskedAboutShownAndKept) {
   const std::string script = "script window.add_to_wordlist('cat','en','Dictionary Fixture','')\n";
   const std::string output = Run(script + "print page\n" + script + "print page\n");
