@@ -9,6 +9,7 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
+#include "core/palm/Durability.h"
 #include "core/system/HardwareKeys.h"
 #include "database/services/DatabaseServices.h"
 #include "library/LibraryModel.h"
@@ -102,8 +103,12 @@ void ApplicationCore::NotePlaceMoved() {
 
 void ApplicationCore::SaveConfigurationNow() {
   if (m_configFile != nullptr) {
-    // One that fails stays owed to the schedule, which tries again.
-    (void)m_configFile->FlushNow();
+    // One that fails stays owed to the schedule, which tries again. What
+    // this write is for, the mark of a reader running, only has to outlive
+    // this process (a crash of the machine is no crash of the reader), so
+    // it does not wait for the disk: the close's write, or the next one,
+    // is synced.
+    (void)m_configFile->FlushNow(Durability::kProcessDeath);
   }
 }
 
