@@ -103,12 +103,15 @@ void ApplicationCore::NotePlaceMoved() {
 
 void ApplicationCore::SaveConfigurationNow() {
   if (m_configFile != nullptr) {
-    // One that fails stays owed to the schedule, which tries again. What
-    // this write is for, the mark of a reader running, only has to outlive
-    // this process (a crash of the machine is no crash of the reader), so
-    // it does not wait for the disk: the close's write, or the next one,
-    // is synced.
-    (void)m_configFile->FlushNow(Durability::kProcessDeath);
+    // What this write is for, the mark of a reader running, only has to
+    // outlive this process (a crash of the machine is no crash of the
+    // reader), so it does not wait for the disk: the close's write, which
+    // clears the mark, is the synced one. Written, the file is owed to the
+    // schedule no more until it changes again; one that fails stays owed,
+    // and the schedule tries again.
+    if (m_configFile->FlushNow(Durability::kProcessDeath)) {
+      m_writeBacks.Forget(*m_configFile);
+    }
   }
 }
 
