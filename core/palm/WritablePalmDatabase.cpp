@@ -18,6 +18,9 @@ namespace {
 
 constexpr uint32_t kMaxRecordCount = 0xFFFF;
 constexpr uint32_t kUniqueIdMask = 0xFFFFFF;
+// The most record bytes whose layout is kept to compare (a side file, a
+// configuration): a millisecond's reading at the first change.
+constexpr uint64_t kLayoutDigestLimit = 1 << 20;
 
 // FNV-1a over the record's bytes: a record whose bytes are back as they
 // were counts as unchanged.
@@ -194,8 +197,15 @@ void WritablePalmDatabase::NoteLayoutChange() {
   if (!m_layoutChanged) {
     m_savedLayout.clear();
     // Records that still hold another database's bytes have no digest
-    // here: their layout counts as changed.
-    if (std::none_of(m_records.begin(), m_records.end(), [](const Entry& record) { return record.source; })) {
+    // here, and a large database is not read whole for it: their layout
+    // counts as changed.
+    uint64_t total = 0;
+    bool digestible = true;
+    for (const Entry& record : m_records) {
+      total += record.size;
+      digestible = digestible && record.source == nullptr && total <= kLayoutDigestLimit;
+    }
+    if (digestible) {
       m_savedLayout.reserve(m_records.size());
       for (const Entry& record : m_records) {
         const uint64_t digest = record.handedOut ? record.savedDigest : Digest(record.data.get(), record.size);
