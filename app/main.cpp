@@ -17,6 +17,7 @@
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/ctl/ShellModule.h"
+#include "platform/ctl/VoiceRecorder.h"
 #include "platform/fs/DevicePath.h"
 #include "platform/imaging/Imaging.h"
 #include "platform/process/TerminationSignals.h"
@@ -150,10 +151,11 @@ int Main(const std::vector<std::string>& args) {
   // databases, which open, and start empty, through these.
   InstallDatabaseServices(nullptr);
   // The device's shell and component libraries are our own modules here
-  // (menu bars, full-screen dialogs, tap and hold; the imaging component),
-  // and the controls draw the program's icons.
+  // (menu bars, full-screen dialogs, tap and hold; the imaging component;
+  // the voice recorder), and the controls draw the program's icons.
   platform::InstallShellModule();
   platform::InstallImagingModule();
+  platform::InstallVoiceRecorderModule();
   // The display turns where it can: a desktop window swaps its sides.
   platform::InstallDisplaySettingsModule();
   static ResourceIconFactory icons;

@@ -89,7 +89,7 @@ class FormPage {
       return false;
     }
     m_paginator.ShowCurrentPage();
-    (void)m_paginator.Presenter().PaintSlot(true, kNoPage);
+    (void)m_paginator.PaintCurrentPage();
     return m_paginator.Links().GetLinkAreas() != nullptr;
   }
   [[nodiscard]] bool Ready() const { return m_ready; }

@@ -123,7 +123,7 @@ class OpenedNovel {
   [[nodiscard]] bool Turn(std::int32_t code) {
     return m_paginator->CanMove(code) && m_paginator->Move(m_paginator->GetPageStartPosition(), code);
   }
-  [[nodiscard]] bool Paint() { return m_paginator->Presenter().PaintSlot(true, nubrio::kNoPage); }
+  [[nodiscard]] bool Paint() { return m_paginator->PaintCurrentPage(); }
   [[nodiscard]] bool AtLastPage() { return !m_paginator->CanMove(2); }
 
  private:

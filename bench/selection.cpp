@@ -62,8 +62,7 @@ class PagedBook {
         return false;
       }
     }
-    return m_ready && m_paginator.LayOutCurrentPage() != nullptr &&
-           m_paginator.Presenter().PaintSlot(true, nubrio::kNoPage);
+    return m_ready && m_paginator.LayOutCurrentPage() != nullptr && m_paginator.PaintCurrentPage();
   }
   [[nodiscard]] Paginator& Pages() { return m_paginator; }
 

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (paginator.ApplyLayout() && paginator.LayOutCurrentPage() != nullptr) {
     // Shown, so that the controls take the taps and the keys.
     paginator.ShowCurrentPage();
-    (void)paginator.Presenter().PaintSlot(true, kNoPage);
+    (void)paginator.PaintCurrentPage();
     (void)paginator.Links().GetLinkAreas();
     const std::uint8_t* events = data + 2 + textSize;
     const std::size_t count = std::min(kMaxEvents, (size - 2 - textSize) / 3);

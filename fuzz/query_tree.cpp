@@ -190,13 +190,6 @@ bool Like(std::string_view key, std::string_view pattern) {
   return p == pattern.size();
 }
 
-// The prefix before the first wildcard is compared as the index orders
-// keys, which is by their bytes without a weight table; the rest by folded
-// characters.
-bool LikeWithPrefix(std::string_view key, std::string_view pattern) {
-  const std::string_view prefix = pattern.substr(0, pattern.find_first_of("_%"));
-  return key.starts_with(prefix) && Like(key, pattern);
-}
 
 bool Anagram(std::string_view key, std::string letters, std::uint32_t blanks, std::uint32_t allowance) {
   for (char c : key) {
@@ -274,7 +267,10 @@ struct Builder {
                                          strict);
     // Only a strict like that the companion cannot narrow is refused.
     Check(added || (strict && !negated));
-    if (added) mirror.AddLeaf(KeysWhere([&](const auto& word) { return LikeWithPrefix(word.key, pattern); }), negated);
+    // The index has no weight table: its keys are in byte order, so the
+    // pattern's first letters narrow no range and are matched as the rest
+    // are, by folded characters.
+    if (added) mirror.AddLeaf(KeysWhere([&](const auto& word) { return ::Like(word.key, pattern); }), negated);
   }
 
   void Anagram(Input& input, std::uint8_t flags) {

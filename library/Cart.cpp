@@ -1,9 +1,11 @@
 #include "library/Cart.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/palm/WriteBackSibling.h"
 #include "library/LibraryText.h"
+#include "platform/fs/DevicePath.h"
 
 namespace nubrio {
 
@@ -115,17 +117,22 @@ bool CartList::Check(const std::u16string& name, std::u16string_view text) const
 }
 
 bool CartList::IsExportPath(std::u16string_view path) {
-  std::u16string folded;
-  for (char16_t c : path) {
-    folded.push_back(c == u'/' ? u'\\' : c);
+  // A device path, spelled as one: a host path ("/home/...") or one that
+  // climbs is no place a page picked among the reader's own folders.
+  if (path.empty() || path.front() != u'\\' || path.find(u'/') != std::u16string_view::npos ||
+      path.find(u"..") != std::u16string_view::npos) {
+    return false;
   }
-  bool xml = folded.size() > 4 && EqualsIgnoringAsciiCase(std::u16string_view(folded).substr(folded.size() - 4), u".xml");
-  std::u16string_view inside = folded;
-  while (!inside.empty() && inside.front() == u'\\') {
-    inside.remove_prefix(1);
+  std::optional<platform::ResolvedPath> resolved = platform::ResolveDevicePath(path);
+  // The storage cards are the user's folders that books are read from, and
+  // the program's folder is its installation: a page writes into neither.
+  if (!resolved || resolved->mount != platform::MountKind::kRoot || resolved->components.empty()) {
+    return false;
   }
-  bool system = StartsWithIgnoringAsciiCase(inside, u"windows\\") || EqualsIgnoringAsciiCase(inside, u"windows");
-  return xml && !system && folded.find(u"..") == std::u16string::npos;
+  const std::vector<std::u16string>& parts = resolved->components;
+  const std::u16string_view name = parts.back();
+  const bool xml = name.size() > 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), u".xml");
+  return xml && (parts.size() == 1 || !EqualsIgnoringAsciiCase(parts.front(), u"windows"));
 }
 
 bool CartList::Export(const std::u16string& name, const std::u16string& path) {

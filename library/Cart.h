@@ -59,8 +59,10 @@ class CartList {
   // Whether the named cart holds the text; false when there is no such
   // cart (none is made).
   [[nodiscard]] bool Check(const std::u16string& name, std::u16string_view text) const;
-  // Writes the named cart to path when path is one a page may write to: it
-  // ends in ".xml" (ASCII case ignored) and lies outside "\Windows\".
+  // Writes the named cart to path when path is one a page may write to: a
+  // device path from "\" without "..", whose file name ends in ".xml"
+  // (ASCII case ignored), on the device's own storage (no storage card, not
+  // the program's folder) and outside "\Windows\".
   [[nodiscard]] bool Export(const std::u16string& name, const std::u16string& path);
   [[nodiscard]] static bool IsExportPath(std::u16string_view path);
 

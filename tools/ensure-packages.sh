@@ -42,6 +42,9 @@ NUBRIO_TEST_PACKAGES=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   txt2pdbdoc nodejs xvfb xauth tzdata unicode-data python3
+  # A window manager and the X tools that read what it did with a window,
+  # for the desktop window's tests.
+  openbox x11-utils
   gifsicle netpbm imagemagick libgif-dev
   pandoc debian-reference-en libxml2-utils libxml2-dev
   sox vorbis-tools

@@ -58,13 +58,18 @@ bool BookReader::OpenNamedIndex(std::u16string_view name, IndexReader& reader, u
   if (!entry.Seek(position)) return false;
   if (!byKeyRecord && !FirstValueOf(entry, kRecordTag, record)) byKeyRecord = true;
   if (byKeyRecord && !FirstValueOf(entry, kKeyRecordTag, record)) return false;
+  // The sub-indexes are the key index's, however the entry names it: a
+  // table that a page opens by its id (tag 1) and a query by its name is
+  // one index.
+  uint32_t keyRecord = 0;
+  const bool keyIndex = byKeyRecord || (FirstValueOf(entry, kKeyRecordTag, keyRecord) && keyRecord == record);
   const uint32_t base = m_header.GetIndexBase();
   const uint64_t target = uint64_t{record} + base;
   if (target >= m_database->GetRecordCount() || !reader.Open(*m_database, static_cast<uint32_t>(target))) {
     return false;
   }
   reader.SetLinkBase(base);
-  if (byKeyRecord) reader.SetValueMap(ReadSubIndexes(entry, base));
+  if (keyIndex) reader.SetValueMap(ReadSubIndexes(entry, base));
   return true;
 }
 

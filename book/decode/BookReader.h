@@ -106,8 +106,8 @@ class BookReader : public TextStream {
   [[nodiscard]] bool OpenIndex(uint32_t kind, IndexReader& reader);
   // The index a name stands for in the naming index (kind 6): the record
   // in its entry's tag 1 (mode 0; tag 2 when it has no tag 1) or tag 2
-  // (mode 2), counted from the index base. An index named through tag 2
-  // gets the sub-index table of the entry's tag 6.
+  // (mode 2), counted from the index base. The index tag 2 names gets the
+  // sub-index table of the entry's tag 6, also when tag 1 names it too.
   static constexpr uint32_t kNamedIndexByName = 0;
   static constexpr uint32_t kNamedIndexByKeyName = 2;
   [[nodiscard]] bool OpenNamedIndex(std::u16string_view name, IndexReader& reader, uint32_t mode);

@@ -9,13 +9,14 @@ namespace {
 struct ExtensionRow {
   const char16_t* extension;
   FileKind kind;
+  bool audio = false;
 };
 // Searched in this order.
 constexpr ExtensionRow kExtensions[] = {
     {u"pdb", FileKind::kPalmDatabase}, {u"prc", FileKind::kPalmDatabase}, {u"vrg", FileKind::kPalmDatabase},
     {u"ebase", FileKind::kPalmDatabase}, {u"xelo", FileKind::kPalmDatabase}, {u"htm", FileKind::kHtml},
     {u"html", FileKind::kHtml},          {u"txt", FileKind::kPlainText},      {u"gif", FileKind::kBinary},
-    {u"bmp", FileKind::kBinary},         {u"ogg", FileKind::kBinary},
+    {u"bmp", FileKind::kBinary},         {u"ogg", FileKind::kBinary, true},
     // Pictures the platform decodes.
     {u"jpg", FileKind::kBinary},         {u"jpeg", FileKind::kBinary},        {u"png", FileKind::kBinary},
 };
@@ -30,21 +31,32 @@ void AppendAll(std::span<const char16_t* const> names, TextStringArray& out) {
   }
 }
 
-}  // namespace
-
-FileKind GetFileKind(const TextString& path) {
+// The row of a file path's extension; null for none.
+const ExtensionRow* FindExtensionRow(const TextString& path) {
   TextString extension(path);
   extension.SelectAll();
   extension.SelectExtension(false);
   if (extension.IsViewEmpty()) {
-    return FileKind::kNone;
+    return nullptr;
   }
   for (const ExtensionRow& row : kExtensions) {
     if (extension.MatchesWide(row.extension)) {
-      return row.kind;
+      return &row;
     }
   }
-  return FileKind::kNone;
+  return nullptr;
+}
+
+}  // namespace
+
+FileKind GetFileKind(const TextString& path) {
+  const ExtensionRow* row = FindExtensionRow(path);
+  return row != nullptr ? row->kind : FileKind::kNone;
+}
+
+bool IsAudioFile(const TextString& path) {
+  const ExtensionRow* row = FindExtensionRow(path);
+  return row != nullptr && row->audio;
 }
 
 void GetBookFileExtensions(TextStringArray& extensions) { AppendAll(kBookFileExtensions, extensions); }

@@ -21,6 +21,9 @@ enum class FileKind : uint32_t {
 // The kind of a file path by its extension (after the last '.' of its file
 // name, ASCII case ignored).
 [[nodiscard]] FileKind GetFileKind(const TextString& path);
+// Whether a file of binary content is a sound (Ogg Vorbis) rather than a
+// picture, by its extension.
+[[nodiscard]] bool IsAudioFile(const TextString& path);
 
 // "prc", "xelo", "txt", "html", "htm", "pdb".
 void GetBookFileExtensions(TextStringArray& extensions);

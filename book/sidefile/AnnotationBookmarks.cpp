@@ -198,7 +198,14 @@ StoreStatus AnnotationFile::SetBookmarkPartner(uint32_t id, uint32_t partner) {
 }
 
 StoreStatus AnnotationFile::SetBookmarkText(uint32_t id, BookmarkSlot slot, std::u16string_view text) {
+  if (text.size() > kMaxNoteLength) {
+    return kFailed;
+  }
   return StoreText(id, static_cast<uint32_t>(slot), kTagBkmk, kTagData, text);
+}
+
+bool AnnotationFile::HasRoomForNote(size_t length) {
+  return length <= kMaxNoteLength && HasRoomFor(uint64_t{kHead} + kBookmarkSize + kHead + 2 * uint64_t{length});
 }
 
 StoreStatus AnnotationFile::GetBookmarkText(uint32_t id, BookmarkSlot slot, std::u16string& text) {

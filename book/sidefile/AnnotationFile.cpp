@@ -105,7 +105,10 @@ std::vector<AnnotationFile*>& AnnotationFile::LiveFiles() {
   return files;
 }
 
-AnnotationFile::AnnotationFile() { LiveFiles().push_back(this); }
+AnnotationFile::AnnotationFile() {
+  LiveFiles().push_back(this);
+  SetSizeCap(kMaxFileBytes);
+}
 
 AnnotationFile::~AnnotationFile() { std::erase(LiveFiles(), this); }
 

@@ -103,6 +103,10 @@ class AnnotationFile : public TaggedRecordStore {
   // What OpenOrCreate passes to the database layer for the extra option:
   // others may read and write the file while it is open.
   static constexpr uint32_t kExtraOpenFlags = OpenFlag::kShareRead | OpenFlag::kShareWrite;
+  // A note's text (UTF-16 units) and the whole file have caps, whatever a
+  // page adds: the file stays quick to open, and the disk is not filled.
+  static constexpr uint32_t kMaxNoteLength = 32768;
+  static constexpr uint64_t kMaxFileBytes = uint64_t{16} << 20;
 
   AnnotationFile();
 
@@ -226,7 +230,10 @@ class AnnotationFile : public TaggedRecordStore {
   [[nodiscard]] StoreStatus SetBookmarkKind(uint32_t id, uint32_t kind);
   [[nodiscard]] StoreStatus SetBookmarkFlags(uint32_t id, uint32_t flags);
   [[nodiscard]] StoreStatus SetBookmarkPartner(uint32_t id, uint32_t partner);
+  // Refuses a text past kMaxNoteLength.
   [[nodiscard]] StoreStatus SetBookmarkText(uint32_t id, BookmarkSlot slot, std::u16string_view text);
+  // Whether a new bookmark with a note of that length fits the caps.
+  [[nodiscard]] bool HasRoomForNote(size_t length);
   [[nodiscard]] StoreStatus GetBookmarkText(uint32_t id, BookmarkSlot slot, std::u16string& text);
   [[nodiscard]] StoreStatus SetBookmarkBlock(uint32_t id, BookmarkSlot slot, ByteStream& block);
   [[nodiscard]] StoreStatus GetBookmarkBlock(uint32_t id, BookmarkSlot slot, ByteStream& block);

@@ -22,6 +22,9 @@ void DeferredWriteBacks::Owe(TaggedRecordStore& store) {
 void DeferredWriteBacks::Forget(TaggedRecordStore& store) { std::erase(m_owed, &store); }
 
 bool DeferredWriteBacks::WriteOwed() {
+  // What failed to reach the disk before goes again first, so that a newer
+  // image of the same file handed over below takes its place.
+  WriteBackWorker::Shared().RetryFailed();
   std::vector<TaggedRecordStore*> owed;
   owed.swap(m_owed);
   bool handed = true;

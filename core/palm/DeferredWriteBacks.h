@@ -3,7 +3,8 @@
 // The write-back schedule of a running reader. A flush of a store on the
 // schedule only notes the store; WriteOwed hands the changes of every noted
 // store to the write-back worker, whose thread writes them (the reader calls
-// it on an idle timer and when the book changes), and Finish also waits
+// it on an idle timer and when the book changes), after the images that
+// failed to reach the disk before, which it queues again; Finish also waits
 // until every file is written (the reader calls it when it closes). The
 // first note after a round of writing tells the owner, which arms its
 // timer. Nothing here ever waits on the disk but Finish.

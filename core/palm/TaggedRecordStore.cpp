@@ -38,6 +38,33 @@ void TaggedRecordStore::SetDatabase(std::unique_ptr<PalmDatabase> database, bool
   Close();
   m_database = std::move(database);
   m_readOnly = !writable;
+  m_sizeCounted = false;
+}
+
+bool TaggedRecordStore::HasRoomFor(uint64_t bytes) {
+  if (m_sizeCap == 0) {
+    return true;
+  }
+  if (m_database == nullptr) {
+    return false;
+  }
+  if (!m_sizeCounted || bytes > m_sizeCap || m_sizeEstimate > m_sizeCap - bytes) {
+    uint64_t total = 0;
+    if (!m_database->SumRecordSizes(0, m_database->GetRecordCount(), &total)) {
+      return false;
+    }
+    m_sizeEstimate = total;
+    m_sizeCounted = true;
+  }
+  return bytes <= m_sizeCap && m_sizeEstimate <= m_sizeCap - bytes;
+}
+
+bool TaggedRecordStore::TakeRoom(uint64_t bytes) {
+  if (!HasRoomFor(bytes)) {
+    return false;
+  }
+  m_sizeEstimate += bytes;
+  return true;
 }
 
 bool TaggedRecordStore::Flush() {
@@ -234,7 +261,8 @@ bool TaggedRecordStore::GrowRecord(uint16_t index, uint32_t wanted, uint32_t* st
   if (grows) {
     uint64_t size = uint64_t{wanted} + kHeaderSize;
     ReleaseRecord();
-    if (size > 0xFFFFFFFF || !m_database->ResizeRecord(index, static_cast<uint32_t>(size)) ||
+    if (size > 0xFFFFFFFF || !TakeRoom(wanted - length) ||
+        !m_database->ResizeRecord(index, static_cast<uint32_t>(size)) ||
         !TakeRecord(index, true)) {
       ReleaseRecord();
       return false;
@@ -264,6 +292,9 @@ StoreStatus TaggedRecordStore::PrepareRecord(uint32_t* id, uint32_t length, uint
   uint16_t index = 0;
   if (*id == kNoRecord) {
     index = position != kDefaultPosition ? position : m_database->GetRecordCount() > 0 ? 1 : 0;
+    if (!TakeRoom(size)) {
+      return kFailed;
+    }
     RecordPtr inserted = m_database->InsertRecord(index, size);
     if (inserted == nullptr) {
       return kFailed;
@@ -275,6 +306,9 @@ StoreStatus TaggedRecordStore::PrepareRecord(uint32_t* id, uint32_t length, uint
     *id = uniqueId;
   } else {
     if (*id == kRecordZero && m_database->GetRecordCount() == 0) {
+      if (!TakeRoom(size)) {
+        return kFailed;
+      }
       RecordPtr inserted = m_database->InsertRecord(0, size);
       uint8_t tagBytes[4];
       WriteBigEndian32(tagBytes, tag);
@@ -288,7 +322,9 @@ StoreStatus TaggedRecordStore::PrepareRecord(uint32_t* id, uint32_t length, uint
       return kFailed;
     }
     ReleaseRecord();
-    if (!m_database->ResizeRecord(index, size)) {
+    uint32_t held = 0;
+    if (!m_database->GetRecordSize(index, &held) || (size > held && !TakeRoom(size - held)) ||
+        !m_database->ResizeRecord(index, size)) {
       return kFailed;
     }
   }

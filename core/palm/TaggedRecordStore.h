@@ -110,6 +110,14 @@ class TaggedRecordStore {
   [[nodiscard]] PalmDatabase* GetDatabase() const { return m_database.get(); }
   [[nodiscard]] bool IsReadOnly() const { return m_readOnly; }
 
+  // The most the records may hold together (0, the default: no cap). A
+  // write that would take the database past it fails and changes nothing,
+  // so a store that pages write to keeps its file, and the time it takes
+  // to open, bounded.
+  void SetSizeCap(uint64_t bytes) { m_sizeCap = bytes; }
+  // Whether the records may grow by bytes within the cap.
+  [[nodiscard]] bool HasRoomFor(uint64_t bytes);
+
  protected:
   // The derived stores open their database into the store.
   void SetDatabase(std::unique_ptr<PalmDatabase> database, bool writable);
@@ -126,6 +134,8 @@ class TaggedRecordStore {
   // record written) and stores its id in the field.
   template <typename WriteLinked>
   StoreStatus StoreLinked(uint32_t id, uint32_t offset, uint32_t tag, uint32_t linkedTag, WriteLinked writeLinked);
+  // HasRoomFor, and the bytes counted as taken when there is room.
+  [[nodiscard]] bool TakeRoom(uint64_t bytes);
 
   uint32_t m_currentId = kNoRecord;
   uint32_t m_currentIndex = kNoRecord;
@@ -136,6 +146,12 @@ class TaggedRecordStore {
   std::u16string m_text;
   bool m_readOnly = true;
   bool m_handleForReading = true;
+  uint64_t m_sizeCap = 0;
+  // The records' bytes as the writes since the last count have grown them;
+  // deletions are not counted, so it errs high and is counted again from
+  // the records whenever it says there is no room.
+  uint64_t m_sizeEstimate = 0;
+  bool m_sizeCounted = false;
 };
 
 }  // namespace nubrio

@@ -7,6 +7,7 @@
 
 #include "core/files/OpenFlags.h"
 #include "platform/fs/DirectoryApi.h"
+#include "platform/fs/FileApi.h"
 #include "platform/fs/FileInfo.h"
 #include "platform/fs/FindFile.h"
 #include "platform/fs/HostName.h"
@@ -97,6 +98,15 @@ bool WriteBackSibling::CreateNamed(const std::u16string& path) {
     SetLastError(ERROR_FILE_EXISTS);
     return false;
   }
+  // Given before a byte is written: the data is never readable by more
+  // people than the file it replaces lets read it.
+  if (!SetReplacementAccess(m_file.GetHandle(), m_databasePath.c_str())) {
+    DWORD cause = GetLastError();
+    DeleteFileW(path.c_str());
+    m_file.Close();
+    SetLastError(cause == ERROR_FILE_EXISTS ? ERROR_ACCESS_DENIED : cause);
+    return false;
+  }
   m_path = path;
   return true;
 }
@@ -124,7 +134,7 @@ bool WriteBackSibling::Create(const std::u16string& databasePath) {
     return false;
   }
   if (!m_file.Open(plain, kSiblingFlags | OpenFlag::kOpenExisting, OpenFlag::kAttributeDefault) ||
-      !LockNow(m_file)) {
+      !LockNow(m_file) || !SetReplacementAccess(m_file.GetHandle(), databasePath.c_str())) {
     DeleteFileW(plain);
     return false;
   }

@@ -87,6 +87,9 @@ void WriteBackWorker::Run() {
     } else {
       Settle(*job.ticket, Outcome::kFailed);
       m_failed.push_back(std::move(job));
+      if (m_failureListener) {
+        m_failureListener();
+      }
     }
     m_changed.notify_all();
   }
@@ -100,6 +103,31 @@ bool WriteBackWorker::HasPathLocked(std::u16string_view path) const {
 void WriteBackWorker::WaitFor(std::u16string_view path) {
   std::unique_lock lock(m_lock);
   m_changed.wait(lock, [this, path] { return !HasPathLocked(path); });
+}
+
+void WriteBackWorker::RetryFailed() {
+  std::lock_guard hold(m_lock);
+  if (m_failed.empty()) {
+    return;
+  }
+  for (Job& job : m_failed) {
+    // A newer image of the path, queued or being written, holds this one's
+    // changes and must not be overwritten by it.
+    if (!HasPathLocked(job.path)) {
+      m_queue.push_back(std::move(job));
+    }
+  }
+  m_failed.clear();
+  if (!m_threadStarted) {
+    std::thread([this] { Run(); }).detach();
+    m_threadStarted = true;
+  }
+  m_changed.notify_all();
+}
+
+void WriteBackWorker::SetFailureListener(std::function<void()> listener) {
+  std::lock_guard hold(m_lock);
+  m_failureListener = std::move(listener);
 }
 
 bool WriteBackWorker::IsPending(std::u16string_view path) const {

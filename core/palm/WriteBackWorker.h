@@ -12,11 +12,14 @@
 // last image given and no older image lands over a newer file.
 //
 // A failed image stays on the worker's list until a newer one of its path
-// is written, and Finish tries it again.
+// is written: RetryFailed queues it again (the next round of write-backs
+// does), and Finish tries it again. The failure listener hears of each
+// failure, so that the user is told while what failed is still held.
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,6 +60,14 @@ class WriteBackWorker {
   // WaitFor, for a caller about to write the path itself with newer data:
   // failed images of the path are dropped, never to land over it.
   void TakeOver(std::u16string_view path);
+  // Queues again every failed image that no newer one of its path
+  // replaced.
+  void RetryFailed();
+  // Called on the worker's thread, with the worker's lock held (it must not
+  // call the worker), after an image failed and before the worker goes
+  // idle; none when empty. Once this returns, the old listener is not
+  // called again.
+  void SetFailureListener(std::function<void()> listener);
   // Returns when every image queued so far is written or has failed; then
   // each failed image that no newer one of its path replaced is written
   // again, once, on the caller's thread. False when one still fails.
@@ -86,6 +97,7 @@ class WriteBackWorker {
   // The path being written, empty when none is.
   std::u16string m_writing;
   std::vector<Job> m_failed;
+  std::function<void()> m_failureListener;
   uint64_t m_written = 0;
   bool m_threadStarted = false;
 };

@@ -75,14 +75,34 @@ std::uint32_t DatabaseStringPool::Intern(std::u16string_view text, bool withoutR
   if (index == kNone - 1 || !m_texts.Reserve(index + 1) || !m_useCounts.Reserve(std::uint64_t{index} + 1)) {
     return kNone;
   }
+  // A pooled text stays until the next save, used or not.
   StringSlice& stored = m_texts.At(index);
-  if (!m_packer.Pack(text, stored)) {
+  if (!PackText(text, stored)) {
     return kNone;
   }
   m_useCounts.At(index) = withoutReference ? 0 : 1;
   m_slots[slot] = index;
   m_count = index + 1;
   return index;
+}
+
+bool DatabaseStringPool::PackText(std::u16string_view text, StringSlice& out) {
+  if (!Charge(TextBytes(text.size()))) {
+    return false;
+  }
+  if (!m_packer.Pack(text, out)) {
+    Refund(TextBytes(text.size()));
+    return false;
+  }
+  return true;
+}
+
+bool DatabaseStringPool::Charge(std::uint64_t bytes) {
+  if (bytes > kMaxHeldBytes - m_heldBytes) {
+    return false;
+  }
+  m_heldBytes += bytes;
+  return true;
 }
 
 void DatabaseStringPool::AddUse(std::uint32_t index) {

@@ -40,8 +40,20 @@ class DatabaseStringPool {
   [[nodiscard]] const StringSlice& Text(std::uint32_t index) const { return m_texts.Get(index); }
   [[nodiscard]] std::uint32_t UseCount(std::uint32_t index) const { return m_useCounts.Get(index); }
 
-  // A copy of a string cell's units packed into the shared blocks.
-  [[nodiscard]] bool PackText(std::u16string_view text, StringSlice& out) { return m_packer.Pack(text, out); }
+  // A copy of a string cell's units packed into the shared blocks; false,
+  // and nothing packed, past the cap.
+  [[nodiscard]] bool PackText(std::u16string_view text, StringSlice& out);
+
+  // What the database's rows, cells and texts take, which its tables and
+  // this pool count as they grow and shrink. A database a page fills stays
+  // below the cap, and so does the file it is saved to: past it rows,
+  // columns and texts are refused, as when memory runs out.
+  static constexpr std::uint64_t kMaxHeldBytes = std::uint64_t{32} << 20;
+  [[nodiscard]] static std::uint64_t TextBytes(std::size_t length) { return 2 * std::uint64_t{length}; }
+  // False, and nothing counted, when the bytes would pass the cap.
+  [[nodiscard]] bool Charge(std::uint64_t bytes);
+  void Refund(std::uint64_t bytes) { m_heldBytes -= bytes < m_heldBytes ? bytes : m_heldBytes; }
+  [[nodiscard]] std::uint64_t HeldBytes() const { return m_heldBytes; }
 
  private:
   static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFF;
@@ -58,6 +70,7 @@ class DatabaseStringPool {
   // Open addressing over text indexes; kept at most half full.
   std::unique_ptr<std::uint32_t[]> m_slots;
   std::uint32_t m_slotCount = 0;
+  std::uint64_t m_heldBytes = 0;
 };
 
 }  // namespace nubrio

@@ -13,6 +13,11 @@ constexpr std::uint8_t kDeletedBit = DatabaseTable::kDeletedFlag;
 
 constexpr std::uint8_t ValueBit(std::int32_t column) { return DatabaseTable::ValueFlag(column); }
 
+// What a cell adds to a row, and a row's flag byte, as the database's cap
+// counts them.
+constexpr std::uint64_t kCellBytes = 4;
+constexpr std::uint64_t kRowFlagBytes = 1;
+
 bool SameUnits(const StringSlice& cell, std::u16string_view text) {
   return cell.Length() == text.size() &&
          (text.empty() || std::memcmp(cell.Data(), text.data(), text.size() * sizeof(char16_t)) == 0);
@@ -174,8 +179,16 @@ std::int32_t DatabaseTable::AddField(const StringSlice& name, std::uint32_t type
     }
     slot = static_cast<std::int32_t>(m_columns.Count() - 1);
   }
+  const std::uint64_t cells = kCellBytes * m_rowCount;
+  if (!m_pool.Charge(cells)) {
+    return kNoColumn;
+  }
   auto* column = static_cast<DatabaseColumn*>(m_columns.Get(static_cast<std::uint32_t>(slot)));
-  return column->Create(name, type, m_rowCount) ? slot : kNoColumn;
+  if (!column->Create(name, type, m_rowCount)) {
+    m_pool.Refund(cells);
+    return kNoColumn;
+  }
+  return slot;
 }
 
 std::uint32_t DatabaseTable::RemoveField(std::u16string_view name) {
@@ -198,7 +211,12 @@ void DatabaseTable::DeleteColumn(std::int32_t column) {
     for (std::uint32_t row = NextLiveRow(0); row != kNoRow; row = NextLiveRow(row + 1)) {
       m_pool.DropUse(found->Word(row));
     }
+  } else if (found->Type() == CellType::kString) {
+    for (std::uint32_t row = 0; row < m_rowCount; ++row) {
+      m_pool.Refund(DatabaseStringPool::TextBytes(found->Text(row).Length()));
+    }
   }
+  m_pool.Refund(kCellBytes * m_rowCount);
   found->Free();
   const std::uint8_t keep = static_cast<std::uint8_t>(~ValueBit(column));
   for (std::uint32_t row = 0; row < m_rowCount; ++row) {
@@ -208,7 +226,12 @@ void DatabaseTable::DeleteColumn(std::int32_t column) {
 
 std::uint32_t DatabaseTable::AddNew() {
   const std::uint32_t row = m_rowCount;
-  if (row >= kNoRow - 2 || !m_flags.Reserve(std::uint64_t{row} + 1)) {
+  const std::uint64_t bytes = kRowFlagBytes + kCellBytes * UsedColumnCount();
+  if (row >= kNoRow - 2 || !m_pool.Charge(bytes)) {
+    return kNoRow;
+  }
+  if (!m_flags.Reserve(std::uint64_t{row} + 1)) {
+    m_pool.Refund(bytes);
     return kNoRow;
   }
   for (std::uint32_t c = 0; c < m_columns.Count(); ++c) {
@@ -220,6 +243,7 @@ std::uint32_t DatabaseTable::AddNew() {
           grown->DropCellsFrom(row);
         }
       }
+      m_pool.Refund(bytes);
       return kNoRow;
     }
   }
@@ -231,6 +255,7 @@ std::uint32_t DatabaseTable::AddNew() {
 
 void DatabaseTable::ReleaseCell(DatabaseColumn& column, std::uint32_t row) {
   if (column.Type() == CellType::kString) {
+    m_pool.Refund(DatabaseStringPool::TextBytes(column.TextCell(row).Length()));
     column.TextCell(row).Release();
   } else if (column.Type() == CellType::kPooledString) {
     m_pool.DropUse(column.Word(row));
@@ -309,6 +334,7 @@ bool DatabaseTable::SetString(std::uint32_t row, std::int32_t column, std::u16st
     if (!m_pool.PackText(text, packed)) {
       return false;
     }
+    m_pool.Refund(DatabaseStringPool::TextBytes(found->TextCell(row).Length()));
     found->TextCell(row) = std::move(packed);
   } else if (found->Type() == CellType::kPooledString) {
     const std::uint32_t index = m_pool.Intern(text, false);

@@ -30,7 +30,6 @@ constexpr std::uint32_t kPreviousField = 1036;
 // The actions that come with kCarryOut.
 constexpr std::uint32_t kSubmitAction = 55;
 constexpr std::uint32_t kEscapeAction = 23;
-constexpr std::uint16_t kChangeExtra = 768;
 
 constexpr DWORD kEditStyle = 0x50810080;
 constexpr DWORD kComboStyle = 0x50000003;
@@ -137,8 +136,21 @@ bool EditBox::OnParentCommand(WPARAM wParam, HWND sender) {
       SendMessageW(sender, kIdentify, 0, 0) != kIdentification) {
     return false;
   }
-  Send(kTextChanged, KeyEvent::kNoAction, kChangeExtra);
+  if (m_target != nullptr) {
+    KeyEvent key;
+    key.flags = KeyEvent::kTextChangedFlag;
+    key.code = kTextChanged;
+    key.character = kTextChangedNotice;
+    (void)m_target->HandleKey(key);
+  }
   return true;
+}
+
+EditBox* EditBox::FromWindow(HWND sender) {
+  if (sender == nullptr || !IsWindow(sender) || SendMessageW(sender, kIdentify, 0, 0) != kIdentification) {
+    return nullptr;
+  }
+  return reinterpret_cast<EditBox*>(GetWindowLongW(sender, GWL_USERDATA));
 }
 
 bool EditBox::Send(std::uint32_t code, std::uint32_t action, std::uint16_t character) {
@@ -186,6 +198,14 @@ LRESULT EditBox::OnKeyDown(WPARAM key, LPARAM lParam) {
       }
       return 0;
     case VK_ESCAPE: Send(kCarryOut, kEscapeAction, 0); return 0;
+    case VK_BACK:
+      // With nothing left to erase the key goes back, as it does outside
+      // a field.
+      if (m_target == nullptr || GetWindowTextLengthW(m_window) != 0) {
+        break;
+      }
+      Send(kCarryOut, kEscapeAction, 0);
+      return 0;
     default: break;
   }
   return CallWindowProcW(m_original, m_window, WM_KEYDOWN, key, lParam);

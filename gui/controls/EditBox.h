@@ -27,6 +27,9 @@ class EditBox {
   static constexpr platform::LRESULT kIdentification = 0x56525057;
   static constexpr platform::UINT kIdentify = 0x0400 + 1;
   static constexpr int kMaxCharacters = 510;
+  // The character word of the key event that tells the target its box's
+  // text changed (code 25, no action, KeyEvent::kTextChangedFlag).
+  static constexpr std::uint16_t kTextChangedNotice = 768;
 
   EditBox() = default;
   ~EditBox();
@@ -45,6 +48,9 @@ class EditBox {
   // A WM_COMMAND that reached the parent: EN_CHANGE from this box becomes
   // key code 25 for the target.
   bool OnParentCommand(platform::WPARAM wParam, platform::HWND sender);
+  // The box whose native window sent a command, when the sender is one of
+  // the toolkit's edit boxes (it answers kIdentify); null otherwise.
+  [[nodiscard]] static EditBox* FromWindow(platform::HWND sender);
 
   [[nodiscard]] platform::HWND GetWindow() const { return m_window; }
 

@@ -7,6 +7,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
+#include "gui/view/ListIndexStepping.h"
 
 namespace nubrio {
 
@@ -90,13 +91,10 @@ bool ItemListControl::SendScrollCommand(ItemListCommand command) {
 
 bool ItemListControl::MoveSelection(bool forward) {
   const std::uint32_t count = m_entries.Count();
-  std::uint32_t next = 0;
-  if (!IsValid(m_selection)) {
-    next = forward ? 0 : count - 1;
-  } else {
-    next = forward ? m_selection.index + 1 : m_selection.index - 1;
-  }
-  if (next < count && !m_entries.Get(next).selectable) {
+  ListStep step;
+  (void)StepListIndex(forward, IsValid(m_selection) ? m_selection.index : kNoListIndex, count, step);
+  std::uint32_t next = step.next;
+  if (!step.pastEnd && !m_entries.Get(next).selectable) {
     next = forward ? next + 1 : next - 1;
   }
   if (next >= count) {

@@ -46,6 +46,8 @@ class ListWindow {
   [[nodiscard]] virtual bool CanTakeFocus() { return true; }
 
   [[nodiscard]] bool ShowDetailsColumn(int kind);
+  // The kind the second column shows; 0 without one.
+  [[nodiscard]] int GetDetailsColumn() const { return m_detailKind; }
   void SetSortColumn(int column) { m_sortColumn = column; }
   bool InsertItem(ListRow* item);
   void DeleteAllItems();

@@ -16,7 +16,27 @@ namespace nubrio {
 
 using namespace platform;
 
+int PlaceMenuBarAtFoot(HWND bar, HWND parent) {
+  if (bar == nullptr || parent == nullptr) {
+    return 0;
+  }
+  RECT client{};
+  GetClientRect(parent, &client);
+  // The height SHCreateMenuBar gave it, at the screen's density.
+  RECT now{};
+  GetWindowRect(bar, &now);
+  const int height = now.bottom - now.top;
+  POINT wanted{0, client.bottom - height};
+  ClientToScreen(parent, &wanted);
+  if (now.left != wanted.x || now.top != wanted.y || now.right - now.left != client.right) {
+    MoveWindow(bar, 0, client.bottom - height, client.right, height, TRUE);
+  }
+  return height;
+}
+
 MenuBar::~MenuBar() { Destroy(); }
+
+int MenuBar::Place() { return m_shown ? PlaceMenuBarAtFoot(m_window, m_parent) : 0; }
 
 bool MenuBar::Create(HWND parent, std::uint32_t menuId, ReaderFrameFace* owner) {
   Destroy();

@@ -17,6 +17,11 @@ namespace nubrio {
 
 class ReaderFrameFace;
 
+// Puts a menu bar's window along the bottom of its parent's client area,
+// across its width, at the height it was made with; that height (0
+// without a window).
+int PlaceMenuBarAtFoot(platform::HWND bar, platform::HWND parent);
+
 class MenuBar {
  public:
   // {command id, icon resource id, tool-tip string id}.
@@ -40,6 +45,9 @@ class MenuBar {
   void Destroy();
   virtual void Show(bool show);
   [[nodiscard]] bool IsShown() const { return m_shown; }
+  // Along the bottom of the parent (after it changed size); the bar's
+  // height, 0 while it is hidden.
+  int Place();
   [[nodiscard]] platform::HWND GetWindow() const { return m_window; }
   [[nodiscard]] platform::HMENU GetSubMenu(int buttonId) const;
   void SetButtonText(int buttonId, std::uint32_t stringId);

@@ -122,7 +122,8 @@ void PositionBar::Draw(const Rect* /*dirty*/) {
 }
 
 void PositionBar::Paint(DrawingSurface& surface, const Geometry& geometry) {
-  surface.FillBackground(m_rect);
+  surface.SetBackColor(m_host.GetBackColor());
+  surface.FillRect(m_rect);
   if (geometry.trackWidth >= 1) {
     const std::int32_t marker = geometry.trackLeft + OffsetOf(m_host.GetPosition(), geometry);
     PaintTrack(surface, geometry, marker);

@@ -28,6 +28,9 @@ class PositionBarHost {
   [[nodiscard]] virtual std::int32_t GetMetric(std::uint32_t id) = 0;
   [[nodiscard]] virtual FontDescriptor GetBarFont() = 0;
   [[nodiscard]] virtual RgbColor GetTextColor() = 0;
+  // What the bar stands on: the page's colour, which the surface's own
+  // background need not be when the bar is painted.
+  [[nodiscard]] virtual RgbColor GetBackColor() = 0;
   // Whether a tap may act now.
   [[nodiscard]] virtual bool AcceptTap() = 0;
   // Each of these may destroy the bar.

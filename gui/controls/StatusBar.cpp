@@ -87,6 +87,15 @@ void StatusBar::Layout() {
   SendMessageW(m_window, SB_SIMPLE, FALSE, 0);
 }
 
+void StatusBar::PlaceAbove(int left, int right, int bottom) {
+  const int height = GetHeight();
+  if (height <= 0) {
+    return;
+  }
+  MoveWindow(m_window, left, bottom - height, right - left, height, TRUE);
+  Layout();
+}
+
 int StatusBar::GetHeight() const {
   if (m_window == nullptr || !IsWindowVisible(m_window)) {
     return 0;

@@ -23,6 +23,10 @@ class StatusBar {
   void SetText(const char16_t* text);
   void SetRightText(const char16_t* text);
   void Layout();
+  // Across the window from left to right with its foot at bottom (above
+  // the soft-key bar that lies along the window's bottom), its height kept;
+  // its parts laid out again.
+  void PlaceAbove(int left, int right, int bottom);
   // The client height when shown, else 0.
   [[nodiscard]] int GetHeight() const;
   [[nodiscard]] platform::HWND GetWindow() const { return m_window; }

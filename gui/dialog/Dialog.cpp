@@ -231,6 +231,7 @@ void Dialog::Close(bool ok) {
     HWND window = m_window;
     m_window = nullptr;
     DestroyWindow(window);
+    OnClosed();
   } else {
     EndDialog(m_window, ok ? 1 : 0);
   }

@@ -65,6 +65,8 @@ class Dialog {
   virtual void OnSetFocus() {}
   virtual void OnKey(std::uint32_t /*virtualKey*/) {}
   virtual bool OnOK() { return true; }
+  // A modeless dialog's window is gone: its own OK or cancel closed it.
+  virtual void OnClosed() {}
   virtual void OnDrawItem(platform::WPARAM, platform::LPARAM) {}
   virtual void OnCommand(platform::WPARAM, platform::LPARAM) {}
   virtual void OnEndLabelEdit(platform::WPARAM, platform::LPARAM) {}

@@ -16,6 +16,9 @@ struct KeyEvent {
   static constexpr std::uint32_t kActionTable = 1u << 0;
   // With this flag the action word is a table instead of an action.
   static constexpr std::uint32_t kArgumentTable = 1u << 1;
+  // Set on the notice of an edit box whose text changed: its character
+  // word, 768, is also a character that may be typed (a combining accent).
+  static constexpr std::uint32_t kTextChangedFlag = 1u << 2;
   // The code that asks the receiver to carry out the action word.
   static constexpr std::uint32_t kCarryOutAction = 26;
   // The code of a typed character that has no table of its own.

@@ -22,6 +22,11 @@ enum class KeyTable : std::uint32_t {
 };
 
 inline constexpr std::uint32_t kKeyModeCount = 12;
+// The modes a page's form controls read the tables in: a focused button,
+// check box or list takes Space and Enter as its confirm key; a focused
+// text field takes every character, Space included, and its editing keys.
+inline constexpr std::uint32_t kKeyModeFormControl = 4;
+inline constexpr std::uint32_t kKeyModeTextEntry = 5;
 
 // The table's value for the mode; 0xFFFFFF (no action) for an unknown table
 // or a mode past 11.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/flow/HorizontalRule.h"
 #include "layout/flow/TextMeasurer.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/style/StyleLength.h"
@@ -177,8 +178,10 @@ bool LineBuilder::BuildLine(FlowCursor& caller, bool& pageContinues, bool& lineF
   if ((m_region.line.Flags() & LineMetrics::kHasText) == 0) {
     m_lineFlags |= kLineNoText;
   }
-  if (m_hardBlank && !m_hasContent) {
-    // A blank line keeps the height of a line of text, so it shows.
+  if ((m_hardBlank && !m_hasContent) || ((m_region.line.Flags() & LineMetrics::kHasBlankText) != 0 && !m_regionEnd)) {
+    // A blank line keeps the height of a line of text, so it shows; so
+    // does a line of kept blanks that ends before the region does, or a
+    // text of blanks would never fill a page.
     m_region.line.MarkHasText();
   }
   if ((m_region.line.Flags() & LineMetrics::kComputed) == 0) {
@@ -290,6 +293,24 @@ void LineBuilder::TakeTextStyle(const TextStyle& style) {
   m_fontPending = true;
 }
 
+// A rule (an HR) is a page break of its own and draws its line at the top
+// of the page it begins: a heading that follows it, with its own soft
+// break, starts on that page rather than leaving it with nothing but the
+// line.
+bool LineBuilder::HoldsContentBefore() const {
+  FlowCursor at;
+  at.Init(m_flow, true);
+  const std::uint32_t content = FlowCursor::CountContentItems(at, m_cursor);
+  std::uint32_t rules = 0;
+  for (; rules < content && at.item < m_cursor.item && !at.AtEnd(); at.Advance()) {
+    if (at.Kind() == FlowKind::kInlineObject &&
+        dynamic_cast<const HorizontalRule*>(m_flow.GetInlineObject(at.records[9]).object.Get()) != nullptr) {
+      ++rules;
+    }
+  }
+  return content > rules;
+}
+
 bool LineBuilder::TakeBreak(const BreakRecord& record, bool& closed) {
   if (m_fontPending) {
     SetFontMetrics();
@@ -297,9 +318,7 @@ bool LineBuilder::TakeBreak(const BreakRecord& record, bool& closed) {
   const std::uint32_t position = m_cursor.Position();
   switch (record.subtype) {
     case BreakSubtype::kRegion: {
-      FlowCursor start;
-      start.Init(m_flow, true);
-      const bool nothingBefore = FlowCursor::CountContentItems(start, m_cursor) == 0;
+      const bool nothingBefore = !HoldsContentBefore();
       m_cursor.Advance();
       if (record.value == 1 && IsEmpty() && (nothingBefore || !m_page.placedLine)) {
         return true;

@@ -93,6 +93,9 @@ class LineBuilder {
   [[nodiscard]] bool EndBefore(const WordSnapshot& snapshot);
   [[nodiscard]] bool BreakInside(bool& placed);
   [[nodiscard]] bool TakeBreak(const BreakRecord& record, bool& closed);
+  // Whether the page holds content before the cursor that a soft page
+  // break ends it after; rules alone do not count.
+  [[nodiscard]] bool HoldsContentBefore() const;
   [[nodiscard]] bool TakeTextRun(bool& closed);
   [[nodiscard]] bool TakeInlineObject(bool& closed);
   void TakeBlockStyle(const BlockStyle& block);

@@ -24,7 +24,7 @@ LineItemWalker::LineItemWalker(const PageFlow& flow, const FlowCursor& line, std
     alignment = kLeft;
   }
   if (alignment == kPoetry) {
-    if (IsListLine()) {
+    if (GetListMark() == ListMark::kBullet) {
       alignment = kLeft;
     } else {
       alignment = kRight;

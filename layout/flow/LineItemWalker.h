@@ -27,7 +27,7 @@ class LineItemWalker {
   [[nodiscard]] const LineRecord& Line() const { return *m_line; }
   // Right alignment on a poetry line: the margin marker is drawn.
   [[nodiscard]] bool MarksMargin() const { return m_marksMargin; }
-  [[nodiscard]] bool IsListLine() const { return (m_line->block.listFields & 0x03) == 1; }
+  [[nodiscard]] ListMark GetListMark() const { return m_line->block.GetListMark(); }
   [[nodiscard]] std::uint8_t Alignment() const { return m_alignment; }
   // The next item of the line; false at its end, leaving the cursor on
   // the item that ended it.

@@ -30,6 +30,9 @@ void LineMetrics::MarkText(const StringSlice& text) {
       return;
     }
   }
+  if (!text.IsEmpty()) {
+    m_flags |= kHasBlankText;
+  }
 }
 
 void LineMetrics::SetPlacement(Placement placement) {

@@ -33,12 +33,15 @@ class LineMetrics {
   static constexpr std::uint8_t kComputed = 0x08;
   static constexpr std::uint8_t kPlacementShift = 4;
   static constexpr std::uint8_t kPlacementBits = 0x30;
+  // The line holds a run of nothing but spaces (kept blanks: plain text).
+  static constexpr std::uint8_t kHasBlankText = 0x40;
   enum class Placement : std::uint8_t { kCentred = 0, kTop = 1, kBottom = 2 };
 
   // Everything but the placement of the content.
   void Reset();
   void AddText(std::int32_t ascent, std::int32_t descent);
-  // Marks that the line holds a character that is not a space.
+  // Marks that the line holds a character that is not a space, or else
+  // that it holds a run of spaces.
   void MarkText(const StringSlice& text);
   void AddItem(LineItemMode mode, std::int32_t height, std::int32_t descent, std::int32_t margin);
   void Compute();

@@ -7,6 +7,8 @@
 
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
+#include "layout/flow/AnchorList.h"
+#include "layout/flow/AnchorMarker.h"
 #include "layout/flow/LineBuilder.h"
 #include "layout/flow/PageGeometry.h"
 #include "layout/flow/PageSlot.h"
@@ -49,6 +51,9 @@ bool PageBuilder::FindBodyStart(PageRecord& home, StyleRecord& baseStyle, std::u
   }
   home.Reset();
   m_baseElements.Clear();
+  if (m_anchors != nullptr) {
+    m_anchors->ClearHosts();
+  }
   // The text's language, until the HTML or BODY tag names one: the book's
   // header or the document's head.
   TextStream* stream = source->GetSource();
@@ -84,6 +89,8 @@ bool PageBuilder::FindBodyStart(PageRecord& home, StyleRecord& baseStyle, std::u
       }
     } else if (code == ToCode(MarkupName::Head)) {
       inHead = !closing;
+    } else if (code == ToCode(MarkupName::Loghost)) {
+      AddLogHost(*source);
     } else if (code != ToCode(MarkupName::Meta) && code != ToCode(MarkupName::Link)) {
       budget -= inHead ? 0 : 1;
     }
@@ -154,7 +161,7 @@ bool PageBuilder::LayOutPage(PageRecord& record, PageSlot& slot) {
     pageEnd = std::max(record.start, pageEnd == kNoPage ? record.start : pageEnd);
   }
   FillSlot(slot, record, page, pageEnd);
-  if (!m_site.Tables().BuildTableEntries(slot)) {
+  if (!KeepAnchors(slot, record) || !m_site.Tables().BuildTableEntries(slot)) {
     slot.Empty();
     return false;
   }
@@ -195,6 +202,50 @@ void PageBuilder::FillSlot(PageSlot& slot, const PageRecord& record, const PageL
   }
   slot.holdsTables = slot.flow.RecordCount(FlowKind::kTable) != 0;
 }
+
+void PageBuilder::AddLogHost(ItemSource& source) {
+  if (m_anchors == nullptr) {
+    return;
+  }
+  AnchorList::LogHost host;
+  (void)source.GetAttributeText(ToCode(MarkupName::Url), host.url);
+  (void)source.GetAttributeText(ToCode(MarkupName::Prefix), host.prefix);
+  if (!source.GetAttributeValue(ToCode(MarkupName::Encoding), host.encoding)) {
+    host.encoding = AnchorList::kDefaultEncoding;
+  }
+  (void)m_anchors->AddLogHost(host);
+}
+
+// Each entry: the anchor's position, the log host its name goes to and
+// the name's key. Without an anchor list no marker is made, and a record
+// keeps the anchors a saved state gave it.
+bool PageBuilder::KeepAnchors(const PageSlot& slot, PageRecord& record) const {
+  if (m_anchors == nullptr) {
+    return true;
+  }
+  record.anchors.Clear();
+  FlowCursor cursor;
+  for (cursor.Init(slot.flow, true); !cursor.AtEnd(); cursor.Advance()) {
+    if (cursor.Kind() != FlowKind::kInlineObject) {
+      continue;
+    }
+    const InlineObjectRecord& object =
+        slot.flow.GetInlineObject(cursor.records[static_cast<std::uint32_t>(FlowKind::kInlineObject)]);
+    const auto* marker = dynamic_cast<const AnchorMarker*>(object.object.Get());
+    if (marker == nullptr) {
+      continue;
+    }
+    AnchorEntry entry;
+    entry.position = cursor.Position();
+    entry.words[0] = m_anchors->FindHost(marker->GetName());
+    entry.words[1] = AnchorList::NameKey(marker->GetName());
+    if (record.anchors.Append(entry) == PagedArray::kNoIndex) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool PageBuilder::LayOutRegions(PageLayout& page, FlowCursor& cursor, std::uint32_t start) {
   for (std::uint32_t i = 0; i < m_site.Geometry().GetColumnCount() && !page.reachedEnd; ++i) {
     RegionMetrics region;

@@ -19,7 +19,9 @@
 
 namespace nubrio {
 
+class AnchorList;
 class FlowBuilder;
+class ItemSource;
 class PageFlow;
 class PageGeometry;
 class PagePresenter;
@@ -50,9 +52,14 @@ class PageBuilder {
   PageBuilder(const PageBuilder&) = delete;
   PageBuilder& operator=(const PageBuilder&) = delete;
 
+  // The owner's anchor list (may be null): it takes the log hosts of the
+  // head, and each page laid out keeps its anchors.
+  void SetAnchorList(AnchorList* anchors) { m_anchors = anchors; }
+
   // Sets home to where the BODY begins (the text's start when there is
   // none) with the states there; baseStyle takes the BODY's style and the
-  // language of the text, of its header or of the HTML or BODY tag.
+  // language of the text, of its header or of the HTML or BODY tag. The
+  // anchor list's log hosts are read anew.
   [[nodiscard]] bool FindBodyStart(PageRecord& home, StyleRecord& baseStyle, std::uint16_t defaultLanguage);
   // The elements open where the body begins (the BODY innermost).
   [[nodiscard]] const OpenTagStack& BaseElements() const { return m_baseElements; }
@@ -75,10 +82,15 @@ class PageBuilder {
   [[nodiscard]] bool RebuildOpenTable(OpenTagStack& styles, PageFlow& flow);
   // Takes what LayOutPage found into the slot.
   void FillSlot(PageSlot& slot, const PageRecord& record, const PageLayout& page, std::uint32_t pageEnd);
+  void AddLogHost(ItemSource& source);
+  // The record keeps the named anchors its laid-out page holds; false when
+  // memory runs out.
+  [[nodiscard]] bool KeepAnchors(const PageSlot& slot, PageRecord& record) const;
 
   PageBuildSite& m_site;
   FlowBuilder& m_flowBuilder;
   StateReplayer& m_replayer;
+  AnchorList* m_anchors = nullptr;
   OpenTagStack m_baseElements;
   // Told to each slot laid out: the older of two slots is given up first.
   std::uint32_t m_layoutSerial = 0;

@@ -8,13 +8,20 @@
 
 #include "core/geometry/Rect.h"
 #include "layout/flow/DisplaySettings.h"
-#include "layout/table/ClippedTables.h"
 
 namespace nubrio {
 
 class OpenTagStack;
 
 enum class MarginMode : std::uint8_t { kNone = 0, kInForce = 1, kFixed = 2 };
+
+// The page's left and right margins, and whether the page's own margins
+// are in force.
+struct SideMargins {
+  std::int32_t left = 0;
+  std::int32_t right = 0;
+  bool inForce = false;
+};
 
 class PageGeometry {
  public:

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/text/TextStream.h"
+#include "layout/flow/AnchorList.h"
 #include "layout/flow/TextMeasurer.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
@@ -16,6 +17,14 @@ Paginator::Paginator() : m_listener(&m_defaultListener) {
 }
 
 Paginator::~Paginator() { m_lifetime.ReleaseAll(); }
+
+void Paginator::SetAnchorList(AnchorList* anchors) {
+  if (anchors != nullptr) {
+    anchors->Clear();
+  }
+  m_flowBuilder.SetAnchorOwner(anchors);
+  m_pageBuilder.SetAnchorList(anchors);
+}
 
 void Paginator::AttachReader(ItemSource* source) {
   m_source = source;

@@ -45,6 +45,7 @@
 #include "layout/flow/SurfaceStyles.h"
 #include "layout/paint/PagePresenter.h"
 #include "layout/paint/PageSelector.h"
+#include "layout/paint/PaintSite.h"
 #include "layout/style/OpenTagStack.h"
 #include "layout/style/StyleRecord.h"
 #include "layout/style/TagStyle.h"
@@ -52,6 +53,7 @@
 
 namespace nubrio {
 
+class AnchorList;
 class ByteStream;
 class DrawingSurface;
 class InlineDrawable;
@@ -69,6 +71,8 @@ class PageListener {
   virtual void OnPageShown(const PageRecord& /*record*/) {}
   virtual void OnPageDisplayed(bool /*wasHidden*/) {}
   virtual void OnPageHidden() {}
+  // A move asked through MoveAndNotify reached its page.
+  virtual void OnPageMoved() {}
 };
 
 // Move codes of Paginator::Move: +-1 one page step, +-2 a page turn, +-3
@@ -89,7 +93,8 @@ class Paginator : public FlowStyleSite,
                   public SelectionSite,
                   public LinkSite,
                   public TableSite,
-                  public PageCountSite {
+                  public PageCountSite,
+                  public PaintSite {
  public:
   static constexpr std::uint32_t kListSize = PageList::kCapacity;
   static constexpr std::uint32_t kPageStateMagic = 0x45425653;
@@ -122,10 +127,15 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] DrawingSurface* GetSurface() const override { return m_surface; }
   // The metrics of the bookmark corner (not owned; may be null).
   void SetTheme(const Theme* theme) { m_theme = theme; }
-  [[nodiscard]] const Theme* GetTheme() const { return m_theme; }
+  [[nodiscard]] const Theme* GetTheme() const override { return m_theme; }
   // What turns the reader's items into page flows; it takes the pictures,
   // the anchors and the page's forms.
   [[nodiscard]] FlowBuilder& GetFlowBuilder() override { return m_flowBuilder; }
+  // The caller's anchor list, emptied (null: none). It takes the log hosts
+  // of the document's head and the anchors shown, and each page laid out
+  // keeps its anchors in its record, which its saved state carries. Pages
+  // laid out before keep none: set it before ApplyLayout.
+  void SetAnchorList(AnchorList* anchors);
   [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
 
   // Settings and geometry.
@@ -148,7 +158,9 @@ class Paginator : public FlowStyleSite,
   // with the previous page current and shown again.
   [[nodiscard]] bool GoToPage(std::uint32_t number);
   [[nodiscard]] bool Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
-  [[nodiscard]] bool MoveAndNotify(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore = kKeepSteps);
+  // A move from the current page that the listener is told of when it
+  // reaches its page (OnPageMoved).
+  [[nodiscard]] bool MoveAndNotify(MoveCode move, std::uint8_t stepsToStore = kKeepSteps);
   [[nodiscard]] bool CanMove(std::int32_t code);
   // Whether the text between the two positions may stand on pages one
   // move apart: the text's flagged entries and marks (the stored entries
@@ -184,6 +196,13 @@ class Paginator : public FlowStyleSite,
   [[nodiscard]] const PageNumbers& Numbers() const { return m_numbers; }
   [[nodiscard]] std::uint32_t GetSourceLength() const override;
 
+  // The anchors the current page keeps (its record's); null without a
+  // current page.
+  [[nodiscard]] const TypedPagedArray<AnchorEntry>* GetPageAnchors() {
+    const PageRecord* record = CurrentRecord();
+    return record != nullptr ? &record->anchors : nullptr;
+  }
+
   // Page state records (PaginatorState.cpp).
   [[nodiscard]] bool SavePagePosition(PagePosition& position, ByteStream& stream);
   [[nodiscard]] bool RestorePagePosition(const PagePosition& position, ByteStream& stream);
@@ -210,8 +229,11 @@ class Paginator : public FlowStyleSite,
   // The selection on the current page (layout/paint/PageSelector.h).
   [[nodiscard]] PageSelector& Selection() { return m_selector; }
 
-  // Painting the pages and the surface's updates around drawing and
-  // measuring (layout/paint/PagePresenter.h).
+  // Paints the current page, laid out when it was not; true when its flow
+  // was painted.
+  bool PaintCurrentPage() override;
+  // The surface's updates around drawing and measuring
+  // (layout/paint/PagePresenter.h).
   [[nodiscard]] PagePresenter& Presenter() override { return m_presenter; }
 
   // Text styles on the surface (SurfaceStyles.h).
@@ -256,6 +278,12 @@ class Paginator : public FlowStyleSite,
     return m_pages.FindByStart(start);
   }
   [[nodiscard]] LinkAreaSources GetLinkAreaSources() const override;
+  // What painting reads besides the page.
+  [[nodiscard]] AnnotationFile* GetAnnotationFile() const override { return m_identity.GetAnnotationFile(); }
+  [[nodiscard]] bool BuildLinkAreas(PageSlot& slot) override { return m_links.BuildLinkAreas(slot); }
+  void DrawTableControls(const PageSlot& slot) override { m_tables.DrawTableControls(slot, nullptr); }
+  void DrawFocus(PageSlot& slot, DrawingSurface& surface) override { m_links.DrawFocus(slot, surface); }
+  void ShowAfterPaint(PageSlot& slot) override { m_selector.ShowAfterPaint(slot); }
 
   LifetimeGuardList m_lifetime;
   DisplaySettings m_settings;

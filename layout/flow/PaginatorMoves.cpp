@@ -150,8 +150,12 @@ bool Paginator::Move(std::uint32_t from, std::int32_t code, std::uint8_t stepsTo
   return true;
 }
 
-bool Paginator::MoveAndNotify(std::uint32_t from, std::int32_t code, std::uint8_t stepsToStore) {
-  return Move(from, code, stepsToStore);
+bool Paginator::MoveAndNotify(MoveCode move, std::uint8_t stepsToStore) {
+  if (!Move(m_currentStart, static_cast<std::int32_t>(move), stepsToStore)) {
+    return false;
+  }
+  m_listener->OnPageMoved();
+  return true;
 }
 
 bool Paginator::TurnForward(std::uint32_t from) {

@@ -237,4 +237,16 @@ PageSlot* Paginator::LayOutCurrentPage() {
   return slot;
 }
 
+// The page is laid out inside the paint's update: the layout measures on
+// the surface that the paint then draws on.
+bool Paginator::PaintCurrentPage() {
+  if (m_surface == nullptr) {
+    return false;
+  }
+  m_presenter.BeginUpdate();
+  const bool painted = m_presenter.PaintSlot(LayOutCurrentPage());
+  m_presenter.EndUpdate();
+  return painted;
+}
+
 }  // namespace nubrio

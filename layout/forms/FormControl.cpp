@@ -133,6 +133,16 @@ FormControl& FormControl::Current() {
 
 bool FormControl::SubmitIfAuto() { return m_form != nullptr && m_form->SubmitIfAuto(); }
 
+bool FormControl::SubmitAsButtonWould() {
+  if (m_form == nullptr || !m_form->HasSubmitButton()) {
+    return false;
+  }
+  // Sending may replace the page and end the control.
+  RefPtr<InlineDrawable> keep(this);
+  m_form->RaiseControlEvent(*this, std::u16string(PageForm::kSubmitScript));
+  return true;
+}
+
 void FormControl::Refresh() {
   if (!m_visible) {
     return;

@@ -110,6 +110,10 @@ class FormControl : public InlineDrawable, public ScriptObject {
   void SetSuccessor(FormControl* successor);
   [[nodiscard]] FormControl* GetSuccessor() const { return m_successor; }
   [[nodiscard]] bool SubmitIfAuto();
+  // Sends the form as its SUBMIT button would when it has one (the
+  // button's script runs with this control as its object); false when
+  // there is no form or no such button.
+  [[nodiscard]] bool SubmitAsButtonWould();
   // Redraws the control now when it shows.
   void Refresh();
   [[nodiscard]] bool IsShown() const { return m_visible; }

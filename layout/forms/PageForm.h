@@ -50,6 +50,9 @@ class PageForm final : public ScriptObject {
  public:
   // The name of the field whose value "yes" keeps a stored form quiet.
   static constexpr std::u16string_view kSilentField = u"vrprdr_silent";
+  // The click scripts of SUBMIT and RESET buttons.
+  static constexpr std::u16string_view kSubmitScript = u"form.submit()";
+  static constexpr std::u16string_view kResetScript = u"form.reset()";
 
   explicit PageForm(PageFormSet& set);
   ~PageForm() override;
@@ -60,6 +63,8 @@ class PageForm final : public ScriptObject {
   [[nodiscard]] FormMethod GetMethod() const { return m_method; }
   [[nodiscard]] FormEncoding GetEncoding() const { return m_encoding; }
   [[nodiscard]] bool IsPersistent() const { return m_persistent; }
+  // Whether a SUBMIT button of the form was made.
+  [[nodiscard]] bool HasSubmitButton() const { return m_hasSubmitButton; }
   [[nodiscard]] std::int32_t GetPass() const { return m_pass; }
   void SetPass(std::int32_t pass) { m_pass = pass; }
   [[nodiscard]] std::uint32_t GetStart() const { return m_start; }
@@ -129,6 +134,7 @@ class PageForm final : public ScriptObject {
   bool m_autoSubmit = false;
   bool m_destroying = false;
   bool m_persistent = false;
+  bool m_hasSubmitButton = false;
   std::uint32_t m_start = 0;
   std::uint32_t m_end = 0;
   std::int32_t m_pass = -1;

@@ -26,8 +26,6 @@ using K = AttributeKeyword;
 
 constexpr std::uint32_t kSubmitLabel = 5046;
 constexpr std::uint32_t kResetLabel = 5045;
-constexpr std::u16string_view kSubmitScript = u"form.submit()";
-constexpr std::u16string_view kResetScript = u"form.reset()";
 
 std::u16string Text(TagSource& tag, N code) {
   StringSlice text;
@@ -63,15 +61,14 @@ FormControl* PageForm::CreateControl(ItemSource& reader, const OpenTagStack& /*s
   const auto code = static_cast<N>(reader.GetCurrentTag(closing, empty));
   const std::u16string name = Text(reader, N::Name);
   std::uint32_t value = 0;
+  // Only a TABINDEX of -1 takes a control out of the focus order: a text
+  // field out of it keeps the keys that move the focus, and every other
+  // field must let them go on to the next control.
   bool ordered = true;
   std::int32_t tabIndex = -1;
   if (reader.GetAttributeValue(ToCode(N::Tabindex), value)) {
     tabIndex = SignedStep(value);
-    if (tabIndex == -1) {
-      ordered = false;
-    }
-  } else {
-    ordered = false;
+    ordered = tabIndex != -1;
   }
   StringSlice probe;
   const bool readOnly = reader.GetAttributeText(ToCode(N::Readonly), probe);
@@ -175,6 +172,7 @@ FormControl* PageForm::MakeInput(ItemSource& reader) {
       }
       std::u16string label = value;
       if (static_cast<K>(type) == K::Submit) {
+        m_hasSubmitButton = true;
         button->AddHandler(ControlEvent::kClick, kSubmitScript);
         if (label.empty()) {
           label = m_set.LoadString(kSubmitLabel);

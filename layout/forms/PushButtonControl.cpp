@@ -4,6 +4,7 @@
 
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
+#include "gui/view/KeyTables.h"
 #include "gui/view/Theme.h"
 #include "layout/forms/FormDrawing.h"
 
@@ -199,7 +200,7 @@ bool PushButtonControl::PointerUp(const Point& point) {
 }
 
 bool PushButtonControl::Key(const KeyEvent& key) {
-  if (key.code != kConfirmKey) {
+  if (ResolveKeyCode(key, kKeyModeFormControl) != kConfirmKey) {
     return false;
   }
   RefPtr<InlineDrawable> keep(this);

@@ -17,8 +17,6 @@ using namespace form_drawing;
 using Name = ScriptNameCode;
 
 constexpr std::uint32_t kOpenAction = 23;
-// The select's column of the key tables.
-constexpr std::uint32_t kKeyColumn = 4;
 constexpr RgbColor kButtonFace{0xDCDCDC};
 
 }  // namespace
@@ -264,7 +262,7 @@ bool SelectControl::SelectView::AcceptsPointer(const Point& point) {
 }
 
 bool SelectControl::SelectView::HandleKey(const KeyEvent& key) {
-  if (m_select.m_combo && ResolveKeyCode(key, kKeyColumn) == kOpenAction) {
+  if (m_select.m_combo && ResolveKeyCode(key, kKeyModeFormControl) == kOpenAction) {
     return m_select.OpenDropDown();
   }
   // The parts had the key first: it bubbled up from them.

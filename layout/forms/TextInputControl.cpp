@@ -4,6 +4,7 @@
 
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
+#include "gui/view/KeyTables.h"
 #include "gui/view/Theme.h"
 #include "layout/forms/FormDrawing.h"
 #include "script/names/ScriptNameCode.h"
@@ -268,7 +269,9 @@ bool TextInputControl::Edit(std::uint32_t code, char16_t character) {
 
 bool TextInputControl::Key(const KeyEvent& key) {
   m_caretShown = true;
-  const std::uint32_t code = key.code;
+  // A field reads the tables in its own column: there Space is a typed
+  // blank, Back deletes and the arrows move the caret.
+  const std::uint32_t code = ResolveKeyCode(key, kKeyModeTextEntry);
   switch (code) {
     case kLeft:
     case kRight:
@@ -287,7 +290,9 @@ bool TextInputControl::Key(const KeyEvent& key) {
     case kCharacter:
       return Edit(code, static_cast<char16_t>(key.character));
     case kConfirm:
-      return SubmitIfAuto();
+      // Enter sends the form, as its SUBMIT button would, also when the
+      // form does not send itself on confirming.
+      return SubmitIfAuto() || SubmitAsButtonWould();
     default:
       return (code & kKeyClassMask) == kKeyClassSwallowed && !HasFocusOrder();
   }

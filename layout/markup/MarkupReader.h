@@ -77,8 +77,11 @@ class MarkupReader : public ItemSource {
   [[nodiscard]] ItemResult TakeEntity();
   [[nodiscard]] ItemResult CheckJoin(ItemResult result);
   [[nodiscard]] bool TakeRawText();
-  void StartAttribute();
+  // A new attribute record for a name's code (0: unknown, its value is
+  // skipped).
+  void StartAttribute(std::uint32_t code);
   void StoreValue(bool quoted);
+  [[nodiscard]] bool NameRunsIntoValue();
   [[nodiscard]] bool SteppedOverTagEnd() const;
   void SetMode(std::uint32_t mode);
   [[nodiscard]] std::uint32_t TokenStart(std::uint32_t length);

@@ -39,6 +39,13 @@ constexpr std::uint32_t kModeRaw = static_cast<std::uint32_t>(MarkupMode::Raw);
 constexpr std::uint32_t kCDataCloseLength = 3;  // "]]>"
 constexpr std::uint32_t kEndOpenLength = 2;     // "</"
 
+// The units of a tag or attribute name, as the scanner reads one: a
+// letter or "_", then letters, digits, "_", ":" and "-".
+bool IsNameUnit(char16_t unit, bool first) {
+  const bool letter = (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z') || unit == u'_';
+  return letter || (!first && ((unit >= u'0' && unit <= u'9') || unit == u':' || unit == u'-'));
+}
+
 }  // namespace
 
 void MarkupReader::SetMode(std::uint32_t mode) { m_scanner.GetLexer().SetState(mode); }
@@ -122,11 +129,10 @@ bool MarkupReader::TakeRawText() {
   return length != 0;
 }
 
-void MarkupReader::StartAttribute() {
+void MarkupReader::StartAttribute(std::uint32_t code) {
   if (m_attributeCount > 0) {
     m_attributes.At(m_attributeCount - 1).complete = true;
   }
-  const std::uint32_t code = LookupName();
   if (code == 0 || !m_attributes.Reserve(std::uint64_t{m_attributeCount} + 1)) {
     SetMode(kModeSkipValue);
     return;
@@ -157,6 +163,35 @@ void MarkupReader::StoreValue(bool quoted) {
     record.value = value;
     m_build.empty = true;
   }
+}
+
+// A value read where a name was expected ("foo!", 'foo"=1': a name run
+// straight into what no name holds) is the name, then what follows it. An
+// unknown name must be followed by white space or "=" for its value to be
+// skipped, so the tag cannot be read: the answer is true. A known name is
+// the tag's attribute, without a value.
+bool MarkupReader::NameRunsIntoValue() {
+  StringSlice text;
+  if (!m_scanner.JoinPieces(text)) {
+    return false;
+  }
+  const std::u16string_view units = text.View();
+  std::size_t length = 0;
+  while (length < units.size() && IsNameUnit(units[length], length == 0)) {
+    ++length;
+  }
+  if (length == 0 || length == units.size()) {
+    return false;
+  }
+  const KeywordTree& tree = GetMarkupNameTree();
+  KeywordCursor cursor = tree.Root();
+  std::uint16_t value = 0;
+  const bool walked = tree.Walk(units.substr(0, length), cursor, value) == WalkResult::Continued;
+  if (!walked || value == 0) {
+    return true;
+  }
+  StartAttribute(value);
+  return false;
 }
 
 // The scanner steps over a character that starts no token; when that was
@@ -289,7 +324,7 @@ ItemResult MarkupReader::ScanItem() {
             state = ScanState::kAttributeName;
           }
         } else if (state == ScanState::kAttributeName || state == ScanState::kAttributeRead) {
-          StartAttribute();
+          StartAttribute(LookupName());
           state = lexer.Mode() == kModeSkipValue ? ScanState::kAttributeName : ScanState::kAttributeRead;
         } else if (state == ScanState::kValueExpected) {
           StoreValue(false);
@@ -302,7 +337,8 @@ ItemResult MarkupReader::ScanItem() {
           StoreValue(row.code == kQuotedValue);
           state = ScanState::kAttributeName;
         } else {
-          ignore = ignore || state == ScanState::kTagName;
+          ignore = ignore || state == ScanState::kTagName ||
+                   (row.code == kUnquotedValue && state != ScanState::kContent && NameRunsIntoValue());
           SetMode(kModeSkipTag);
         }
         break;

@@ -155,6 +155,7 @@ bool PlainTextReader::ExpandTabs(const StringSlice& blanks) {
 }
 
 ItemResult PlainTextReader::Scan() {
+  std::int32_t skipped = 0;
   for (;;) {
     const std::uint32_t start = m_scanner.GetPosition();
     std::int32_t token = -1;
@@ -165,9 +166,14 @@ ItemResult PlainTextReader::Scan() {
       return ItemResult::kTag;
     }
     if (read == ReadTextResult::kNoToken) {
-      // A control character: step over it.
+      // A control character: step over it. A long run of them (a sparse
+      // file is all zeros) lays out as the blanks it shows as, so that its
+      // pages fill as any text's do and the first one comes at once.
       if (m_scanner.GetPosition() == start) {
         m_scanner.Rewind(start + 1);
+      }
+      if (++skipped == kMaxRunLength) {
+        return BlankRun(static_cast<std::uint32_t>(skipped));
       }
       continue;
     }
@@ -212,6 +218,18 @@ ItemResult PlainTextReader::Scan() {
     m_column += m_run.Length();
     return ItemResult::kText;
   }
+}
+
+ItemResult PlainTextReader::BlankRun(std::uint32_t length) {
+  m_run.Release();
+  if (!m_run.AppendRepeated(u' ', length - 1)) {
+    m_state = State::kBodyEnd;
+    return ItemResult::kTag;
+  }
+  m_scannerFailed = false;
+  m_state = State::kBlankText;
+  m_column += m_run.Length();
+  return ItemResult::kText;
 }
 
 bool PlainTextReader::SaveState(ByteStream& stream) {

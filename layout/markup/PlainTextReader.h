@@ -56,6 +56,8 @@ class PlainTextReader : public ItemSource {
   };
 
   [[nodiscard]] ItemResult Scan();
+  // A run of blanks of that length: its text, and then a space to come.
+  [[nodiscard]] ItemResult BlankRun(std::uint32_t length);
   [[nodiscard]] bool ExpandTabs(const StringSlice& blanks);
 
   std::unique_ptr<TextBlockProvider> m_ownProvider;

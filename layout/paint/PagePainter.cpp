@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "book/sidefile/AnnotationFile.h"
+#include "core/text/StringSlice.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
-#include "layout/flow/Paginator.h"
+#include "layout/flow/DisplaySettings.h"
+#include "layout/flow/PageGeometry.h"
+#include "layout/flow/SurfaceStyles.h"
+#include "layout/paint/PaintSite.h"
 
 namespace nubrio {
 namespace {
@@ -18,6 +23,8 @@ constexpr std::uint32_t kCornerWidthMetric = 10;
 constexpr std::uint32_t kCornerHeightMetric = 11;
 constexpr std::int32_t kDefaultCorner = 10;
 
+constexpr char16_t kNumberEnd[] = u". ";
+
 RgbColor Colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   RgbColor colour;
   colour.Set(red, green, blue);
@@ -26,10 +33,16 @@ RgbColor Colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 
 }  // namespace
 
-PagePainter::PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot& slot)
-    : m_paginator(paginator), m_surface(surface), m_slot(slot) {
-  m_pageColor = slot.background.IsNone() ? paginator.GetDisplaySettings().pageColor : slot.background;
+PagePainter::PagePainter(PaintSite& site, DrawingSurface& surface, PageSlot& slot)
+    : m_site(site), m_surface(surface), m_slot(slot) {
+  m_pageColor = slot.background.IsNone() ? site.GetDisplaySettings().pageColor : slot.background;
   m_cellColour = m_pageColor;
+}
+
+void PagePainter::ClearPage(DrawingSurface& surface, const Rect& page, RgbColor colour) {
+  surface.SetBackColor(colour);
+  surface.SetForeColor(colour);
+  surface.DrawRect(page, true);
 }
 
 bool PagePainter::Paint() {
@@ -38,17 +51,17 @@ bool PagePainter::Paint() {
       !ResetPlaces(m_runPlaces, m_slot.flow.RecordCount(FlowKind::kTextRun))) {
     return false;
   }
-  m_paginator.Presenter().ClearPage(&m_slot);
+  ClearPage(m_surface, m_site.Geometry().GetPageRect(), m_pageColor);
   // Only a page that holds annotations is followed along them, afresh at
   // each paint: what the page showed before is no guide to what it holds
   // now.
   m_tracker.reset();
-  AnnotationFile* file = m_paginator.Identity().GetAnnotationFile();
+  AnnotationFile* file = m_site.GetAnnotationFile();
   BookmarkKey key;
   if (file != nullptr && file->FindBookmark(m_slot.start, m_slot.end, key) != AnnotationFile::kNotFound) {
     m_tracker.reset(new (std::nothrow) AnnotationTracker());
     if (m_tracker) {
-      const std::uint32_t* words = m_paginator.GetDisplaySettings().markWords;
+      const std::uint32_t* words = m_site.GetDisplaySettings().markWords;
       m_tracker->Init(file, words[0], words[1], words[2]);
       (void)m_tracker->Update(m_slot.start, false);
     }
@@ -88,7 +101,7 @@ bool PagePainter::Paint() {
     at.Advance();
   }
   EndTables(0);
-  m_paginator.Tables().DrawTableControls(m_slot, nullptr);
+  m_site.DrawTableControls(m_slot);
   DrawObjects();
   DrawMarksBefore(PlacedMark::kAtEnd);
   DrawBookmarkCorner();
@@ -180,7 +193,7 @@ void PagePainter::FillSpan(RgbColor colour, std::int32_t left, std::int32_t righ
 // Pass 0: the block's background over the line, then the text backgrounds
 // in spans of one colour.
 void PagePainter::PaintBackgrounds(const FlowCursor& lineCursor, const TextStyle& style) {
-  LineItemWalker walker(m_slot.flow, lineCursor, m_paginator.GetDisplaySettings().defaultAlignment);
+  LineItemWalker walker(m_slot.flow, lineCursor, m_site.GetDisplaySettings().defaultAlignment);
   const LineRecord& line = walker.Line();
   const std::int32_t bandLeft = line.x - line.leftEdge;
   FillSpan(line.block.background, bandLeft, bandLeft + line.fullWidth, line);
@@ -216,8 +229,8 @@ Point PagePainter::RunPlace(std::uint32_t run) const {
 }
 
 void PagePainter::ApplyStyle(const TextStyle& style) {
-  m_surface.SetFont(m_paginator.Styles().StyleFont(style));
-  m_paginator.Styles().SelectStyleColor(style.color);
+  m_surface.SetFont(m_site.Styles().StyleFont(style));
+  m_site.Styles().SelectStyleColor(style.color);
   m_ascent = m_surface.GetFontAscent();
 }
 
@@ -237,7 +250,7 @@ void PagePainter::TrackAnnotations(std::uint32_t position, const TextStyle& base
 // underlines of spaces; objects are placed for the object pass (in the
 // painter's own places, not in the page).
 FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style) {
-  LineItemWalker walker(m_slot.flow, lineCursor, m_paginator.GetDisplaySettings().defaultAlignment);
+  LineItemWalker walker(m_slot.flow, lineCursor, m_site.GetDisplaySettings().defaultAlignment);
   const LineRecord& line = walker.Line();
   const bool drawText = (line.flags & kLineNoText) == 0;
   m_surface.SetPageBackColor(line.block.background.IsNone() ? m_pageColor : line.block.background);
@@ -323,13 +336,44 @@ void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTo
     }
     return;
   }
-  // A list item's bullet stands on its first line only, in the left margin.
-  if (!walker.IsListLine() || (line.flags & kLineBlockStart) == 0) {
+  // A list item's bullet or number stands on its first line only, in the
+  // left margin.
+  const ListMark mark = walker.GetListMark();
+  if (mark == ListMark::kNone || (line.flags & kLineBlockStart) == 0) {
     return;
   }
-  if (m_surface.MeasureText(kBullet, 2, size) && size.width <= line.leftEdge) {
-    m_surface.DrawText(kBullet, 2, Point{line.x - size.width, textTop});
+  // An ordered list's item shows its number as "12. ".
+  StringSlice text;
+  const bool made = mark == ListMark::kBullet ? text.AppendChars(kBullet, 2)
+                                              : text.AppendUnsigned(line.block.listNumber, 10) &&
+                                                    text.AppendChars(kNumberEnd, 2);
+  const std::u16string_view units = text.View();
+  const auto length = static_cast<std::uint32_t>(units.size());
+  // A number, wider than a bullet, may reach out of the item's indent into
+  // the room before its column.
+  const std::int32_t room = line.leftEdge + (mark == ListMark::kNumber ? RoomBeforeColumn(line.x - line.leftEdge) : 0);
+  if (made && m_surface.MeasureText(units.data(), length, size) && size.width <= room) {
+    m_surface.DrawText(units.data(), length, Point{line.x - size.width, textTop});
   }
+}
+
+// From the page's left edge to the first column, half the gap to the
+// column before for the others; 0 for an x where no column begins (a
+// table's cell).
+std::int32_t PagePainter::RoomBeforeColumn(std::int32_t x) const {
+  const PageGeometry& geometry = m_site.Geometry();
+  for (std::uint32_t i = 0; i < geometry.GetColumnCount(); ++i) {
+    const Rect& column = geometry.GetColumnRect(i);
+    if (column.x != x) {
+      continue;
+    }
+    if (i == 0) {
+      return std::max(0, x - geometry.GetPageRect().x);
+    }
+    const Rect& before = geometry.GetColumnRect(i - 1);
+    return std::max(0, (x - before.x - before.width) / 2);
+  }
+  return 0;
 }
 
 Rect PagePainter::ObjectRect(const InlineObjectRecord& object, std::int32_t x, const LineRecord& line) const {
@@ -339,7 +383,7 @@ Rect PagePainter::ObjectRect(const InlineObjectRecord& object, std::int32_t x, c
 // The object pass: pictures and other inline objects draw themselves once
 // the text is down.
 void PagePainter::DrawObjects() {
-  const Rect& page = m_paginator.Geometry().GetPageRect();
+  const Rect& page = m_site.Geometry().GetPageRect();
   for (std::uint32_t i = 0; i < m_slot.flow.RecordCount(FlowKind::kInlineObject); ++i) {
     if (m_surface.IsAborted()) {
       return;
@@ -360,7 +404,7 @@ void PagePainter::DrawObjects() {
 }
 
 void PagePainter::DrawBookmarkCorner() {
-  AnnotationFile* file = m_paginator.Identity().GetAnnotationFile();
+  AnnotationFile* file = m_site.GetAnnotationFile();
   if (file == nullptr) {
     return;
   }
@@ -380,13 +424,13 @@ void PagePainter::DrawBookmarkCorner() {
   if (!bookmarked) {
     return;
   }
-  const Theme* theme = m_paginator.GetTheme();
+  const Theme* theme = m_site.GetTheme();
   const std::int32_t width = theme != nullptr ? theme->GetMetric(kCornerWidthMetric) : kDefaultCorner;
   const std::int32_t height = theme != nullptr ? theme->GetMetric(kCornerHeightMetric) : kDefaultCorner;
   if (width <= 0 || height <= 0) {
     return;
   }
-  const Rect& page = m_paginator.Geometry().GetPageRect();
+  const Rect& page = m_site.Geometry().GetPageRect();
   const std::int32_t right = page.x + page.width - 1;
   m_surface.SetForeColor(Colour(148, 156, 169));
   for (std::int32_t row = 0; row < height; ++row) {

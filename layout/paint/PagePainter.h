@@ -22,11 +22,14 @@
 namespace nubrio {
 
 class DrawingSurface;
-class Paginator;
+class PaintSite;
 
 class PagePainter {
  public:
-  PagePainter(Paginator& paginator, DrawingSurface& surface, PageSlot& slot);
+  PagePainter(PaintSite& site, DrawingSurface& surface, PageSlot& slot);
+
+  // Fills the page rectangle with a page's background colour.
+  static void ClearPage(DrawingSurface& surface, const Rect& page, RgbColor colour);
 
   // False when the surface stopped the painting or memory ran out.
   [[nodiscard]] bool Paint();
@@ -46,6 +49,7 @@ class PagePainter {
   // The cursor on the item that ended the line.
   [[nodiscard]] FlowCursor PaintText(const FlowCursor& lineCursor, TextStyle& style);
   void PaintMarkers(const LineItemWalker& walker, std::int32_t textTop);
+  [[nodiscard]] std::int32_t RoomBeforeColumn(std::int32_t x) const;
   void DrawObjects();
   void DrawBookmarkCorner();
   void ApplyStyle(const TextStyle& style);
@@ -58,7 +62,7 @@ class PagePainter {
   void DrawMarksBefore(std::uint32_t run);
   void TrackAnnotations(std::uint32_t position, const TextStyle& base, TextStyle& styled);
 
-  Paginator& m_paginator;
+  PaintSite& m_site;
   DrawingSurface& m_surface;
   PageSlot& m_slot;
   RgbColor m_pageColor;

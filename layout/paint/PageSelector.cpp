@@ -363,6 +363,29 @@ bool ListWords(const PageFlow& flow, TypedPagedArray<PageWord>& words) {
 
 }  // namespace
 
+bool PageSelector::SelectPositions(std::uint32_t start, std::uint32_t end, bool draw) {
+  PageSlot* slot = m_site.LayOutCurrentPage();
+  TypedPagedArray<PageWord> words(5);
+  if (slot == nullptr || end <= start || !ListWords(slot->flow, words)) {
+    return false;
+  }
+  std::uint32_t first = words.Count();
+  std::uint32_t last = words.Count();
+  for (std::uint32_t i = 0; i < words.Count(); ++i) {
+    const SelectionEnd& word = words.Get(i).word;
+    if (word.end > start && word.start < end) {
+      first = first == words.Count() ? i : first;
+      last = i;
+    }
+  }
+  if (first == words.Count()) {
+    return false;
+  }
+  slot->selection.anchor = slot->selection.pen = words.Get(first).word;
+  slot->selection.moving = words.Get(last).word;
+  return RedrawSelection(*slot, draw);
+}
+
 // The pen's word moves a word at a time, or to the first word of the line
 // before or after; without one it starts at the page's start (forward) or
 // end (back).
@@ -437,6 +460,24 @@ void PageSelector::ClearSelection(bool draw) {
   selection.shown = false;
   selection.area.Reset();
   selection.anchor = selection.moving = selection.pen = SelectionEnd{};
+}
+
+void PageSelector::ShowAfterPaint(PageSlot& slot) {
+  PageSelection& selection = slot.selection;
+  DrawingSurface* surface = m_site.GetSurface();
+  FlowCursor from;
+  FlowCursor to;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  selection.shown = false;
+  if (surface == nullptr || !OrderedRange(slot, from, to, start, end) ||
+      (selection.area.IsEmpty() && !RedrawSelection(slot, false)) || selection.area.IsEmpty()) {
+    return;
+  }
+  m_site.Presenter().BeginUpdate();
+  selection.area.Draw(*surface);
+  m_site.Presenter().EndUpdate();
+  selection.shown = true;
 }
 
 void PageSelector::FlashSelection() {

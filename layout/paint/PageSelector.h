@@ -54,10 +54,16 @@ class PageSelector {
   // The word under the pen becomes the moving end, and with anchor the
   // anchor too.
   [[nodiscard]] bool SelectPenWord(bool anchor, bool draw);
+  // Selects the words of the current page that the source range [start,
+  // end) touches (a found text); false when none of them is on the page.
+  [[nodiscard]] bool SelectPositions(std::uint32_t start, std::uint32_t end, bool draw);
   // Moves the word under the pen: 1 up a line, 2 down a line, 3 a word
   // back, 4 a word on.
   [[nodiscard]] bool MovePenWord(std::uint32_t code);
   void ClearSelection(bool draw);
+  // The slot was painted anew, over whatever selection it showed: the
+  // selection is drawn again, so that the screen shows what is kept.
+  void ShowAfterPaint(PageSlot& slot);
   void FlashSelection();
   [[nodiscard]] bool GetSelectionBounds(Rect& out);
   // What a dictionary is asked for: three words from the selection's

@@ -65,7 +65,16 @@ inline constexpr std::uint32_t kBlockWidth = 1;
 inline constexpr std::uint32_t kBlockHeight = 3;
 inline constexpr std::uint32_t kSpaceAfter = 4;
 
+// The mark a list item's first line carries, in the low list field: a
+// bullet (UL) or the item's number (OL).
+enum class ListMark : std::uint8_t { kNone = 0, kBullet = 1, kNumber = 2 };
+
 struct BlockStyle {
+  [[nodiscard]] ListMark GetListMark() const {
+    const std::uint8_t low = listFields & 0x03;
+    return low == 1 ? ListMark::kBullet : low == 2 ? ListMark::kNumber : ListMark::kNone;
+  }
+
   std::uint32_t lengths[kBlockLengthCount] = {};
   std::uint8_t alignment = 0;
   std::uint8_t listFields = 0;  // two 2-bit fields: bits 0-1 and 2-3

@@ -2,6 +2,7 @@
 
 #include "core/keywords/MarkupName.h"
 #include "layout/markup/ItemSource.h"
+#include "layout/style/AttributeValue.h"
 #include "layout/style/StyleLength.h"
 #include "layout/style/StyleRules.h"
 
@@ -129,6 +130,23 @@ void ReadBlockAttributes(TagSource& tag, std::uint32_t code, const StyleRecord& 
   }
 }
 
+// An item that gives its number (VALUE, as converted books number every
+// item) takes it, and the items after it count on from there.
+void ReadItemNumber(TagSource& tag, StyleRecord& parent, StyleRecord& out) {
+  StringSlice text;
+  if (!tag.GetAttributeText(Code(N::Value), text)) {
+    return;
+  }
+  const char16_t* digits = text.View().data();
+  std::uint32_t length = text.Length();
+  TrimWhiteSpace(digits, length, true, true);
+  std::uint32_t number = 0;
+  if (ParseDecimal(digits, length, number) && number < 0xFFFFFFFF) {
+    out.block.listNumber = number;
+    parent.block.listNumber = number + 1;
+  }
+}
+
 void ReadCommonAttributes(TagSource& tag, const StyleRecord& parent, StyleRecord& out) {
   std::uint32_t value = 0;
   if (Value(tag, N::Lang, value)) {
@@ -189,6 +207,9 @@ TagStyleResult ComputeTagStyle(TagSource& tag, const StyleRecord& defaults, Styl
     }
     if (code >= Code(N::H1) && code <= Code(N::H6)) {
       out.text.heading = true;
+    }
+    if (code == Code(N::Li)) {
+      ReadItemNumber(tag, parent, out);
     }
   }
   ReadCommonAttributes(tag, parent, out);

@@ -81,19 +81,24 @@ bool ClippedTables::GetTableVisibleRect(const Rect& visible, Rect& out) const {
   return true;
 }
 
+// The controls stand beside the window, never over it: the icon and the
+// back arrow in the column on its left, the forward arrow on its right.
+// With margins wide enough the columns lie in the margins and the window
+// takes the whole band; otherwise the window gave up the room they lack.
 bool ClippedTables::GetTableControlRects(const Rect& visible, Rect& icon, Rect& back, Rect& forward) const {
-  if (!m_tableIcons[0] || !m_tableIcons[1] || !m_tableIcons[2]) {
+  Rect window;
+  if (!GetTableVisibleRect(visible, window)) {
     return false;
   }
   const Size iconSize = IconSize(m_tableIcons[0].Get());
   const Size backSize = IconSize(m_tableIcons[1].Get());
+  const std::int32_t left = window.x - (std::max(iconSize.width, backSize.width) + kControlPadding);
   icon = iconSize.width > 0 && iconSize.height > 0
-             ? Rect{visible.x, visible.y, iconSize.width + kControlPadding, iconSize.height + kControlPadding}
-             : Rect{visible.x, visible.y, 0, 0};
-  back = Rect{visible.x, visible.y + icon.height, std::max(icon.width, backSize.width + kControlPadding),
+             ? Rect{left, visible.y, iconSize.width + kControlPadding, iconSize.height + kControlPadding}
+             : Rect{left, visible.y, 0, 0};
+  back = Rect{left, visible.y + icon.height, std::max(icon.width, backSize.width + kControlPadding),
               std::max(kLeastControlHeight, visible.height - icon.height)};
-  const std::int32_t forwardWidth = backSize.width + kControlPadding;
-  forward = Rect{visible.x + visible.width - forwardWidth, visible.y, forwardWidth,
+  forward = Rect{window.x + window.width, visible.y, backSize.width + kControlPadding,
                  std::max(kLeastControlHeight, visible.height)};
   return true;
 }
@@ -265,7 +270,7 @@ bool ClippedTables::ScrollTables(std::int32_t dx, std::int32_t dy, bool redraw, 
     // The links and the painter's state follow the content.
     slot->areasBuilt = false;
     if (redraw) {
-      (void)m_site.Presenter().PaintSlot(true, kNoPage);
+      (void)m_site.PaintCurrentPage();
     }
   }
   return moved;

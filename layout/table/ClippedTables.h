@@ -25,14 +25,6 @@ class PagePresenter;
 class PageSlot;
 struct TableScrollEntry;
 
-// The page's left and right margins, and whether the page's own margins
-// are in force.
-struct SideMargins {
-  std::int32_t left = 0;
-  std::int32_t right = 0;
-  bool inForce = false;
-};
-
 // What the clipped tables read of the pages' owner.
 class TableSite {
  public:
@@ -43,8 +35,10 @@ class TableSite {
   [[nodiscard]] virtual const DisplaySettings& GetDisplaySettings() const = 0;
   // The side margins in force.
   [[nodiscard]] virtual const PageGeometry& Geometry() const = 0;
-  // Paints and draws on the pages; opens the surface's updates.
+  // Opens the surface's updates around drawing on the pages.
   [[nodiscard]] virtual PagePresenter& Presenter() = 0;
+  // Paints the current page again.
+  virtual bool PaintCurrentPage() = 0;
 };
 
 class ClippedTables {

@@ -12,7 +12,7 @@ namespace nubrio {
 namespace {
 
 constexpr std::uint32_t kUnknownPageLength = 300;
-constexpr std::uint32_t kStoreNextStep = 1;
+constexpr std::uint8_t kStoreNextStep = 1;
 constexpr std::uint32_t kRefreshBroadcast = 2;
 
 // Modes a key record resolves by: no link focused, a link focused,
@@ -116,9 +116,10 @@ std::uint32_t PageView::InputMode() {
 }
 
 // The page view takes the action whether or not a page lies that way.
-bool PageView::Turn(std::int32_t code, std::uint32_t third) {
-  if (!m_mover.IsBusy()) {
-    (void)m_mover.MovePage(code, 1, third);
+bool PageView::Turn(MoveCode move, std::uint8_t stepsToStore) {
+  Paginator* paginator = m_source.GetPaginator();
+  if (paginator != nullptr && !m_mover.IsBusy()) {
+    (void)paginator->MoveAndNotify(move, stepsToStore);
   }
   return true;
 }
@@ -171,20 +172,20 @@ bool PageView::HandleAction(std::uint32_t action, const KeyEvent& key) {
     case PageAction::kPreviousLinkAlt:
       return FocusNextArea(action);
     case PageAction::kNextPage:
-      return Turn(2);
+      return Turn(MoveCode::kTurn);
     case PageAction::kPreviousPage:
-      return Turn(-2);
+      return Turn(MoveCode::kBackTurn);
     case PageAction::kPageDown:
       if (!stepwise) {
-        return Turn(2);
+        return Turn(MoveCode::kTurn);
       }
-      return CurrentPageEndsWithBreak(paginator) ? Turn(2, kStoreNextStep) : Turn(1);
+      return CurrentPageEndsWithBreak(paginator) ? Turn(MoveCode::kTurn, kStoreNextStep) : Turn(MoveCode::kStep);
     case PageAction::kPageUp:
-      return Turn(stepwise ? -1 : -2);
+      return Turn(stepwise ? MoveCode::kBackStep : MoveCode::kBackTurn);
     case PageAction::kForwardThree:
-      return stepwise ? Turn(3) : HandleAction(static_cast<std::uint32_t>(PageAction::kPageDown), key);
+      return stepwise ? Turn(MoveCode::kThree) : HandleAction(static_cast<std::uint32_t>(PageAction::kPageDown), key);
     case PageAction::kBackThree:
-      return Turn(stepwise ? -3 : -2);
+      return Turn(stepwise ? MoveCode::kBackThree : MoveCode::kBackTurn);
     case PageAction::kFirstPage:
     case PageAction::kLastPage:
       m_source.FocusArea(PageDocumentSource::kNoArea);
@@ -316,9 +317,9 @@ bool PageView::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
       m_reader.PassDown(-1);
       return true;
     case PageCommand::kTurnForward:
-      return Turn(2);
+      return Turn(MoveCode::kTurn);
     case PageCommand::kTurnBack:
-      return Turn(-2);
+      return Turn(MoveCode::kBackTurn);
     case PageCommand::kGoToCurrent:
       m_reader.GoTo(0, GetPageStart());
       return true;

@@ -120,7 +120,7 @@ class PageView : public ContainerView {
  private:
   [[nodiscard]] bool HandleAction(std::uint32_t action, const KeyEvent& key);
   [[nodiscard]] bool FocusNextArea(std::uint32_t action);
-  [[nodiscard]] bool Turn(std::int32_t code, std::uint32_t third = kKeepSteps);
+  [[nodiscard]] bool Turn(MoveCode move, std::uint8_t stepsToStore = kKeepSteps);
   void EndSelectionMode();
   // Selection keys: 1-4 move the selection a word or a line (the anchor
   // follows), 257-260 extend it, 23 fixes the anchor or looks the text up,

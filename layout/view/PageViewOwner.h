@@ -60,8 +60,6 @@ class PageMover {
 
   // While busy, page moves and taps that would turn a page do nothing.
   [[nodiscard]] virtual bool IsBusy() { return false; }
-  // Page moves by a paginator move code (-3 to 3); nothing while busy.
-  virtual bool MovePage(std::int32_t code, std::uint32_t second, std::uint32_t third) = 0;
   virtual void GoToFirstPage() = 0;
   virtual void GoToLastPage() = 0;
 };
@@ -85,7 +83,7 @@ class PageReaderHooks {
 
   // The word under a tapped point.
   virtual void ShowWordAt(const Point& /*point*/) {}
-  // Looks the selection up (the paginator's lookup text).
+  // Looks the selected text up.
   virtual void LookUpSelection() {}
   virtual void PassDown(std::int32_t /*direction*/) {}
   // Command 23; false lets it go on.

@@ -165,9 +165,9 @@ void PageView::TapOnPage(const Point& point) {
     band = page.width / 3;
   }
   if (point.x < page.x + band) {
-    (void)Turn(-2);
+    (void)Turn(MoveCode::kBackTurn);
   } else if (point.x >= page.x + page.width - band) {
-    (void)Turn(2);
+    (void)Turn(MoveCode::kTurn);
   } else {
     SelectWordAt(point);
   }

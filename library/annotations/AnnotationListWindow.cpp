@@ -147,9 +147,12 @@ void AnnotationListWindow::Show(bool show) {
 }
 
 void AnnotationListWindow::LayOutIn(int left, int top, int right, int bottom) {
-  m_statusBar.Layout();
+  // The menu bar lies along the foot across the whole width, whatever the
+  // window's size; the status bar stands on it.
+  const int menuHeight = m_menuBar.Place();
   const int statusHeight = m_statusBar.GetHeight();
   Layout(left, top, right, bottom - statusHeight);
+  m_statusBar.PlaceAbove(left, right, bottom - menuHeight);
 }
 
 bool AnnotationListWindow::OnCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -161,6 +164,17 @@ bool AnnotationListWindow::OnCommand(WPARAM wParam, LPARAM lParam, LRESULT* resu
     return true;
   }
   return false;
+}
+
+bool AnnotationListWindow::OnNotify(WPARAM wParam, NMHDR* header, LRESULT* result) {
+  if (header != nullptr && header->hwndFrom == GetList() && header->code == LVN_KEYDOWN) {
+    const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey;
+    if (key == VK_ESCAPE || key == VK_BACK) {
+      *result = 0;
+      return HandleCommand(Command::kClose);
+    }
+  }
+  return ListWindow::OnNotify(wParam, header, result);
 }
 
 bool AnnotationListWindow::HandleCommand(std::uint32_t command) {

@@ -41,6 +41,9 @@ class AnnotationListWindow final : public ListWindow {
   // The soft keys', the menus' and the strip's commands; true when taken.
   bool HandleCommand(std::uint32_t command);
   bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT* result) override;
+  // The keys that go back in the reading window (Escape and Backspace)
+  // close the list as its Close command does.
+  bool OnNotify(platform::WPARAM wParam, platform::NMHDR* header, platform::LRESULT* result) override;
 
   [[nodiscard]] AnnotationList& GetRows() { return m_rows; }
   [[nodiscard]] bool IsStatusBarShown() const { return m_statusBarShown; }

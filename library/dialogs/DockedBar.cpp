@@ -4,8 +4,6 @@
 
 #include "core/system/ShellApi.h"
 #include "gui/dialog/UiFonts.h"
-#include "gui/surface/DrawingSurface.h"
-#include "library/ReaderSettings.h"
 #include "platform/ctl/Dialogs.h"
 #include "platform/font/Font.h"
 #include "platform/font/TextOut.h"
@@ -22,9 +20,6 @@ using namespace platform;
 namespace {
 
 HWND g_openBar = nullptr;
-// The command bar's height that a shown progress bar raises the bars by, at
-// 96 dpi.
-constexpr int kCommandBarHeight = 26;
 
 // The screen's density.
 int ScreenDpi() {
@@ -71,13 +66,21 @@ bool DockedBar::Open(ReaderFrame& frame) {
     return false;
   }
   g_openBar = GetWindow();
-  Place();
+  // Placed before it shows: the page gives up its room at once.
+  frame.PlaceBars();
   ShowWindow(GetWindow(), SW_SHOW);
   // A child dialog made hidden took no focus: its first control takes it.
   if (HWND first = GetNextDlgTabItem(GetWindow(), nullptr, FALSE)) {
     SetFocus(first);
   }
   return true;
+}
+
+void DockedBar::OnClosed() {
+  g_openBar = nullptr;
+  if (m_frame != nullptr) {
+    m_frame->PlaceBars();
+  }
 }
 
 void DockedBar::OnInitDialog() {
@@ -88,29 +91,31 @@ void DockedBar::OnInitDialog() {
   InitBar();
 }
 
-void DockedBar::Place() {
+int DockedBar::PlaceAbove(int foot) {
   HWND window = GetWindow();
   HWND main = window != nullptr ? GetParent(window) : nullptr;
   RECT client;
   if (main == nullptr || !GetClientRect(main, &client)) {
-    return;
+    return 0;
   }
   const int width = client.right - client.left;
-  // The soft-key bar along the window's foot keeps its room: the bar
-  // stands on it.
-  const DrawingSurface* surface = m_frame != nullptr ? m_frame->GetSurface() : nullptr;
-  int bottom = client.bottom - (surface != nullptr ? surface->GetReservedBottom() : 0);
+  int bottom = client.bottom - foot;
   RECT panel;
   POINT origin{0, 0};
   if (GetInputPanelInfo(&panel) && ClientToScreen(main, &origin)) {
     bottom = std::min<int>(bottom, panel.bottom - origin.y);
-  } else if (m_frame != nullptr && m_frame->GetSettings() != nullptr &&
-             m_frame->GetSettings()->Options().progressBar != 0) {
-    bottom -= Scaled(kCommandBarHeight);
   }
   const int height = Height(width);
   MoveWindow(window, 0, bottom - height, width, height, TRUE);
   Arrange(width);
+  return client.bottom - (bottom - height);
+}
+
+void DockedBar::HeightChanged() {
+  // While the bar is being made it is placed once it is whole.
+  if (m_frame != nullptr && IsWindowVisible(GetWindow())) {
+    m_frame->PlaceBars();
+  }
 }
 
 int DockedBar::Scaled(int pixelsAt96Dpi) const { return pixelsAt96Dpi * ScreenDpi() / 96; }

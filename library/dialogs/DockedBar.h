@@ -27,8 +27,11 @@ class DockedBar : public Dialog {
   [[nodiscard]] bool IsOpen() const;
   // Destroys the bar's window (also from inside its own commands).
   void CloseBar();
-  // Places the bar again (the window or the input panel changed).
-  void Place();
+  // Puts the bar across the main window, standing on the bars that take
+  // `foot` pixels at the window's foot (or above the input panel when that
+  // is shown); the room from the bar's top to the window's foot, which the
+  // page leaves to the bars.
+  [[nodiscard]] int PlaceAbove(int foot);
 
   // The open bar's window, for the main loop's dialog keys; null when none.
   [[nodiscard]] static platform::HWND OpenBarWindow();
@@ -43,10 +46,15 @@ class DockedBar : public Dialog {
   [[nodiscard]] virtual int Height(int width) = 0;
   // Lays the controls out in the bar's width.
   virtual void Arrange(int width) = 0;
+  // The bar's height changed: the frame places its bars again and the
+  // page takes the room left.
+  void HeightChanged();
   // The link-like statics are drawn in the active caption's colour.
   bool OnCtlColorStatic(platform::HDC hdc, platform::HWND control) override;
   [[nodiscard]] virtual bool IsLink(int /*id*/) const { return false; }
   void OnInitDialog() override;
+  // Closed by its own cancel: the page takes the bar's room back.
+  void OnClosed() override;
   [[nodiscard]] ReaderFrame* Frame() const { return m_frame; }
   [[nodiscard]] platform::HFONT UiFont() const { return m_uiFont; }
 

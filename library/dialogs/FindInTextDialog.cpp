@@ -152,7 +152,7 @@ void FindInTextDialog::ShowOptions(bool shown) {
   if (!IsPortrait(orientation)) {
     ShowInputPanel(!shown);
   }
-  Place();
+  HeightChanged();
 }
 
 std::u16string FindInTextDialog::EditText() const {
@@ -200,7 +200,7 @@ bool FindInTextDialog::OnOK() {
     LastMatchStart() = match.start;
     ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
     if (view != nullptr) {
-      (void)view->GoToPosition(match.start);
+      view->Selection().SelectRange(match.start, match.end);
     }
   } else if (result == TextFinder::Result::kNotFound && Frame() != nullptr) {
     (void)Frame()->ShowMessage(kNotFoundTitle, kNotFoundText, MessageBoxStyle::kInformation);

@@ -1,5 +1,6 @@
 #include "library/options/CommandButtonTable.h"
 
+#include <array>
 #include <iterator>
 
 namespace nubrio::CommandButtonTable {
@@ -26,9 +27,19 @@ constexpr CommandButton kRows[] = {
     {5209, 208, 0x8000, 22},   // Forward
 };
 
+constexpr auto kKeyCommands = [] {
+  std::array<KeyCommandRow, std::size(kRows)> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i] = KeyCommandRow{kRows[i].commandBit, kRows[i].action};
+  }
+  return rows;
+}();
+
 }  // namespace
 
 std::span<const CommandButton> Rows() { return kRows; }
+
+std::span<const KeyCommandRow> KeyCommands() { return kKeyCommands; }
 
 int RowOfBit(std::uint32_t commandBit) {
   for (std::size_t i = 0; i < std::size(kRows); ++i) {

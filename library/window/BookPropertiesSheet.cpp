@@ -31,7 +31,6 @@ constexpr int kListControl = 1033;
 constexpr int kNewListLink = 40074;
 constexpr WORD kStarIcon = 127;
 constexpr WORD kEmptyStarIcon = 140;
-constexpr WORD kRowIcons[] = {129, 130, 141, 143, 142, 139, 137, 138};
 constexpr int kStarSide = 16;
 constexpr int kStarCount = 5;
 constexpr COLORREF kLinkColor = RGB(0, 0, 192);
@@ -76,7 +75,7 @@ void BookDetailsPage::OnInitDialog() {
   }
   SetItemText(1011, LoadText(FileKindStringOf(item.typeCode)).c_str());
   SetItemText(1021, item.path.c_str());
-  if (HICON icon = LoadIconW(nullptr, MakeIntResource(kRowIcons[static_cast<int>(m_row.Icon())]))) {
+  if (HICON icon = LoadIconW(nullptr, MakeIntResource(kLibraryIconResources[static_cast<int>(m_row.Icon())]))) {
     SendMessageW(GetItem(kIconControl), STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
     DestroyIcon(icon);
   }

@@ -102,7 +102,9 @@ void LibraryListRow::GetColumnText(TextString& out, int kind) const {
     case LibrarySortKey::kLastRead:
       out = ToTextString(item.lastReadTime != 0 ? RelativeDateText(item.lastReadTime, NowSeconds()) : u"");
       return;
-    default: out = TextString(); return;
+    default:
+      out = ToTextString(kind == kFileNameColumn ? FileNameOf(item.path) : std::u16string_view());
+      return;
   }
 }
 

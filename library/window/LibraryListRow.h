@@ -23,6 +23,10 @@ enum class LibrarySortKey : std::int32_t {
   kRating = 5,
 };
 
+// What the list's second column may show beside the texts of the sort
+// keys: the file's name, which tells books of one title apart.
+inline constexpr int kFileNameColumn = 6;
+
 // Icon kinds, the positions of the row icons in the list's image list.
 enum class LibraryIconKind : std::int32_t {
   kBookRead = 0,
@@ -34,6 +38,9 @@ enum class LibraryIconKind : std::int32_t {
   kText = 6,
   kPalmDoc = 7,
 };
+// The resource icon of each kind, in kind order: the library's image list
+// and the book details page draw from it.
+inline constexpr std::uint16_t kLibraryIconResources[] = {129, 130, 141, 143, 142, 139, 137, 138};
 
 // Category bits (kept in the configuration as the shown categories): 1
 // eBooks, 2 eNews, 4 eDocs, 8 eAudio; 0 for none.
@@ -62,7 +69,8 @@ class LibraryListRow final : public ListRow {
   [[nodiscard]] LibraryIconKind Icon() const { return m_icon; }
 
   // Kinds are sort keys: 0 title, 1 size, 2 author, 3 purchase date, 4 the
-  // relative last-read text; the rating has no text.
+  // relative last-read text; the rating has no text. kFileNameColumn the
+  // file's name.
   void GetColumnText(TextString& out, int kind) const override;
   [[nodiscard]] int Compare(const ListRow& other, int kind, bool ascending) const override;
   [[nodiscard]] int GetIconIndex() const override { return static_cast<int>(m_icon); }

@@ -6,7 +6,9 @@
 #include "gui/dialog/UiFonts.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryModel.h"
+#include "library/LibraryText.h"
 #include "library/ReaderSettings.h"
+#include "platform/backend/Utf8.h"
 #include "platform/ctl/ImageList.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/Toolbar.h"
@@ -22,8 +24,7 @@ using namespace platform;
 
 namespace {
 
-// The row icons in icon-kind order, and the star of the ratings.
-constexpr WORD kRowIcons[] = {129, 130, 141, 143, 142, 139, 137, 138};
+// The star of the ratings.
 constexpr WORD kStarIcon = 127;
 constexpr std::uint32_t kLibraryText = 5063;
 constexpr std::uint32_t kStarCount = 5;
@@ -67,7 +68,7 @@ bool LibraryWindow::Create(HWND parent) {
   SetOwner(parent, parent);
   SetControlId(kWindowId);
   m_rowIcons = ImageList_Create(m_iconSize, m_iconSize, ILC_COLOR32 | ILC_MASK, 8, 0);
-  for (WORD id : kRowIcons) {
+  for (WORD id : kLibraryIconResources) {
     HICON icon = LoadResourceIcon(id);
     (void)ImageList_ReplaceIcon(m_rowIcons, -1, icon);
     if (icon != nullptr) {
@@ -136,17 +137,12 @@ void LibraryWindow::Layout(int left, int top, int right, int bottom) {
     GetClientRect(m_statusBar.GetWindow(), &bar);
     statusHeight = bar.bottom;
   }
+  // The menu bar lies along the bottom, across the whole width whatever
+  // the window's size; the status bar stands on it.
+  const int menuHeight = m_menuBar.Place();
   ListWindow::Layout(left, top, right, bottom - statusHeight);
   if (statusHeight > 0) {
-    // Above the menu bar, which lies along the bottom.
-    int menuHeight = 0;
-    if (HWND menuBar = m_menuBar.GetWindow(); menuBar != nullptr && m_menuBar.IsShown()) {
-      RECT rect;
-      GetWindowRect(menuBar, &rect);
-      menuHeight = rect.bottom - rect.top;
-    }
-    MoveWindow(m_statusBar.GetWindow(), left, bottom - menuHeight - statusHeight, right - left, statusHeight, TRUE);
-    m_statusBar.Layout();
+    m_statusBar.PlaceAbove(left, right, bottom - menuHeight);
   }
 }
 
@@ -227,7 +223,11 @@ void LibraryWindow::DescribeWindow(std::u16string& status, std::u16string& size,
 }
 
 void LibraryWindow::DescribeRow(const ListRow& row, std::string& extra) const {
-  extra = "rating=" + std::to_string(static_cast<const LibraryListRow&>(row).Item().rating);
+  const auto& libraryRow = static_cast<const LibraryListRow&>(row);
+  extra = "rating=" + std::to_string(libraryRow.Item().rating);
+  if (GetDetailsColumn() == kFileNameColumn) {
+    extra += " file=\"" + Utf16ToUtf8(FileNameOf(libraryRow.Item().path)) + '"';
+  }
 }
 
 void LibraryWindow::OnFolderAdded(const std::u16string& /*path*/, std::uint32_t /*argument*/) { Reload(); }

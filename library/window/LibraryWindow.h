@@ -128,6 +128,10 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   [[nodiscard]] bool Passes(const LibraryListRow& row) const;
   void UpdateStatus();
   void Sort();
+  // The second column: the text of the sort key in force, or under the
+  // name the file names while two rows shown have one title.
+  void ShowDetails();
+  [[nodiscard]] bool ShowsSharedTitles() const;
   [[nodiscard]] LibraryListRow* Selected() const;
   bool TapStars(int x, int y);
   void SelectFirstWhenNone();

@@ -182,7 +182,7 @@ void LibraryWindow::ChooseSortKey(LibrarySortKey key, std::uint32_t command) {
   }
   m_sortKey = key;
   (void)CheckViewModeItem(command);
-  (void)ShowDetailsColumn(static_cast<int>(key));
+  ShowDetails();
   Sort();
 }
 

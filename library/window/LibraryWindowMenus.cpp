@@ -247,7 +247,7 @@ void LibraryWindow::LoadViewState() {
   m_sortKey = kKeyOfSortCode[code];
   m_ascending = view.ascending;
   (void)CheckViewModeItem(kSortCommandOfCode[code]);
-  (void)ShowDetailsColumn(m_sortKey == LibrarySortKey::kName ? 0 : static_cast<int>(m_sortKey));
+  ShowDetails();
   LibraryModel* model = Model();
   if (view.kind == kPlaceView && model != nullptr) {
     const auto& places = model->GetPlaces();

@@ -2,7 +2,9 @@
 // order and the status bar.
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "gui/dialog/TextHelpers.h"
 #include "library/LibraryItem.h"
@@ -122,6 +124,7 @@ void LibraryWindow::Refresh(std::uint32_t categoryMask) {
     GetClientRect(m_parent, &client);
     Layout(client.left, client.top, client.right, client.bottom);
   }
+  ShowDetails();
   Sort();
   // With no row selected before, the first is: "Read" acts on it.
   Reselect(previous);
@@ -148,6 +151,25 @@ void LibraryWindow::Sort() {
   if (m_sortKey != LibrarySortKey::kNone) {
     SortItems(static_cast<int>(m_sortKey), m_ascending);
   }
+}
+
+void LibraryWindow::ShowDetails() {
+  const bool byName = m_sortKey == LibrarySortKey::kName || m_sortKey == LibrarySortKey::kNone;
+  const int kind = !byName ? static_cast<int>(m_sortKey) : ShowsSharedTitles() ? kFileNameColumn : 0;
+  if (kind != GetDetailsColumn()) {
+    (void)ShowDetailsColumn(kind);
+  }
+}
+
+bool LibraryWindow::ShowsSharedTitles() const {
+  std::set<std::u16string_view> titles;
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const auto* row = static_cast<const LibraryListRow*>(GetItem(i));
+    if (row != nullptr && !titles.insert(row->Item().title).second) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void LibraryWindow::UpdateStatus() {

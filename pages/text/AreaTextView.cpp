@@ -5,6 +5,7 @@
 #include "core/encoding/CharacterTables.h"
 #include "gui/view/ContainerView.h"
 #include "gui/view/KeyEvent.h"
+#include "gui/view/ListIndexStepping.h"
 
 namespace nubrio {
 
@@ -186,13 +187,18 @@ bool AreaTextView::HandleKey(const KeyEvent& key) {
     }
     return true;
   }
-  if (code == kKeyNext || code == kKeyNextAlt) {
-    FocusArea(m_focusedArea < 0 || m_focusedArea + 1 >= count ? 0 : m_focusedArea + 1);
-  } else if (code == kKeyPrevious || code == kKeyPreviousAlt) {
-    FocusArea(m_focusedArea <= 0 ? count - 1 : m_focusedArea - 1);
-  } else if (m_focusedArea >= 0) {
-    ActivateArea(m_focusedArea, Point{m_rect.x, m_rect.y});
+  if (code == kKeyActivate) {
+    if (m_focusedArea >= 0) {
+      ActivateArea(m_focusedArea, Point{m_rect.x, m_rect.y});
+    }
+    return true;
   }
+  // The focus goes round the areas, from none to the first or the last.
+  ListStep step;
+  const bool forward = code == kKeyNext || code == kKeyNextAlt;
+  (void)StepListIndexWrap(forward, m_focusedArea < 0 ? kNoListIndex : static_cast<std::uint32_t>(m_focusedArea),
+                          static_cast<std::uint32_t>(count), step);
+  FocusArea(static_cast<std::int32_t>(step.next));
   return true;
 }
 

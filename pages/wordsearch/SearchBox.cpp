@@ -1,53 +1,78 @@
 #include "pages/wordsearch/SearchBox.h"
 
-#include "gui/surface/DrawingSurface.h"
+#include <string>
+#include <string_view>
+
+#include "core/system/LifetimeGuard.h"
+#include "core/text/TextString.h"
+#include "gui/view/ContainerView.h"
 
 namespace nubrio {
 
+SearchBox::SearchBox(DrawingSurface& surface, View& view, const Rect& rect) : m_relay(view), m_rect(rect) {
+  const int place[4] = {rect.x, rect.y, rect.width, rect.height};
+  m_box.Create(kControlId, EditBox::kEdit, place, &surface, &m_relay);
+  m_box.SetFont(0);
+}
+
 void SearchBox::SetText(const StringSlice& text) {
-  m_text.AssignRange(text, 0, kMaxCharacters);
+  StringSlice kept;
+  kept.AssignRange(text, 0, kMaxCharacters);
+  TextString native;
+  native.AssignWide(std::u16string(kept.View()).c_str());
+  m_settingText = true;
+  m_box.SetText(native);
+  m_settingText = false;
+}
+
+StringSlice SearchBox::GetText() const {
+  TextString native;
+  m_box.GetText(native);
+  if (!native.ConvertToUtf16() || native.GetWide() == nullptr) {
+    return StringSlice();
+  }
+  return StringSlice(std::u16string_view(native.GetWide(), native.GetViewCharCount()));
 }
 
 bool SearchBox::TypeCharacter(char16_t character) {
-  if (m_text.Length() >= kMaxCharacters) {
+  StringSlice text = GetText();
+  if (text.Length() >= kMaxCharacters || !text.AppendChars(&character, 1)) {
     return false;
   }
-  return m_text.AppendChars(&character, 1);
-}
-
-bool SearchBox::EraseLast() {
-  if (m_text.IsEmpty()) {
-    return false;
-  }
-  m_text.AssignRange(m_text, 0, m_text.Length() - 1);
+  SetText(text);
   return true;
 }
 
-void SearchBox::Draw(DrawingSurface& surface) {
-  if (m_rect.IsEmpty()) {
-    return;
+bool SearchBox::EraseLast() {
+  StringSlice text = GetText();
+  if (text.IsEmpty()) {
+    return false;
   }
-  RgbColor white;
-  white.Set(255, 255, 255);
-  RgbColor black;
-  surface.SetBackColor(white);
-  surface.SetForeColor(black);
-  surface.DrawRect(m_rect, true);
-  surface.DrawRect(m_rect, false);
-  surface.SetFont(m_font);
-  surface.SetTextColor(black);
-  const Rect inner{m_rect.x + 2, m_rect.y + 1, m_rect.width - 4, m_rect.height - 2};
-  if (inner.IsEmpty()) {
-    return;
+  text.AssignRange(text, 0, text.Length() - 1);
+  SetText(text);
+  return true;
+}
+
+// A view that went while it handled the key took it (the box may have
+// gone with it, so the box must not send the key again).
+bool SearchBox::KeyRelay::HandleKey(const KeyEvent& key) {
+  LifetimeGuard guard(&m_view.Lifetime());
+  View* view = &m_view;
+  while (view != nullptr) {
+    if (view->HandleKey(key) || !guard.IsAlive()) {
+      return true;
+    }
+    view = view->GetParent();
+    guard.Attach(view != nullptr ? &view->Lifetime() : nullptr);
   }
-  // The caret stands at the end: a text wider than the box shows its end.
-  std::uint32_t from = 0;
-  Size size;
-  while (from < m_text.Length() && surface.MeasureText(m_text.Data() + from, m_text.Length() - from, size) &&
-         size.width > inner.width) {
-    ++from;
+  return false;
+}
+
+void SearchBox::SetCovered(bool covered) {
+  if (covered != m_covered) {
+    m_covered = covered;
+    m_box.Show(!covered);
   }
-  surface.DrawText(m_text.Data() + from, m_text.Length() - from, Point{inner.x, inner.y});
 }
 
 }  // namespace nubrio

@@ -1,16 +1,21 @@
 #pragma once
 
-// The word-search view's search box: one line of text that keys type into,
-// drawn with a frame. It stands where the native edit box (control 20001)
-// will, with the calls the view makes of it: set and get the text (the
-// caret at the end), place, show, input mode. Its text is capped at 510
-// characters, as the native box's.
+// The word-search view's search box: the native edit box (control 20001)
+// on the view's surface, focused. Its keys and text changes go to the view
+// and, when it does not take them, on to the views it stands in, as the
+// window's own keys do (the document view carries out the reader's
+// actions, back among them). The view reads and sets its text as the typed
+// text; a character that reaches the view by another way (a key record
+// while the box is not focused) is typed at its end. The box hides while a
+// pop-up covers the view, so that the pop-up gets the keys, and comes back
+// when it closes.
 
 #include <cstdint>
 
 #include "core/geometry/Rect.h"
 #include "core/text/StringSlice.h"
-#include "gui/surface/FontDescriptor.h"
+#include "gui/controls/EditBox.h"
+#include "gui/view/View.h"
 
 namespace nubrio {
 
@@ -18,28 +23,46 @@ class DrawingSurface;
 
 class SearchBox {
  public:
-  static constexpr std::uint32_t kControlId = 20001;
-  static constexpr std::uint32_t kMaxCharacters = 510;
+  static constexpr int kControlId = 20001;
+  static constexpr std::uint32_t kMaxCharacters = EditBox::kMaxCharacters;
 
-  SearchBox(std::uint32_t inputMode, const FontDescriptor& font) : m_inputMode(inputMode), m_font(font) {}
+  // The box at the rectangle of the surface, its keys for the view.
+  SearchBox(DrawingSurface& surface, View& view, const Rect& rect);
 
-  // Cut at the cap.
+  // Cut at the cap; the box's own change notice that follows is the
+  // view's to ignore (IsSettingText).
   void SetText(const StringSlice& text);
-  [[nodiscard]] const StringSlice& GetText() const { return m_text; }
-  // What a typed character or the erase key do to the text; false when
-  // nothing changed (the cap reached, nothing to erase).
+  [[nodiscard]] StringSlice GetText() const;
+  [[nodiscard]] bool IsSettingText() const { return m_settingText; }
+  // What a character or the erase key reaching the view do to the text;
+  // false when nothing changed (the cap reached, nothing to erase).
   [[nodiscard]] bool TypeCharacter(char16_t character);
   [[nodiscard]] bool EraseLast();
-  void Place(const Rect& rect) { m_rect = rect; }
   [[nodiscard]] const Rect& GetRect() const { return m_rect; }
-  [[nodiscard]] std::uint32_t GetInputMode() const { return m_inputMode; }
-  void Draw(DrawingSurface& surface);
+  // The native window; null when it could not be made.
+  [[nodiscard]] platform::HWND GetWindow() const { return m_box.GetWindow(); }
+  // Hidden while a pop-up covers the view, shown (and focused) again after.
+  void SetCovered(bool covered);
 
  private:
-  StringSlice m_text;
+  // Hands the box's keys to the view, then to each container above it.
+  class KeyRelay final : public View {
+   public:
+    explicit KeyRelay(View& view) : m_view(view) {}
+    [[nodiscard]] bool AcceptsPointer(const Point& /*point*/) override { return false; }
+    Rect& Arrange(Rect& out, const Rect& available) override { return out = available; }
+    [[nodiscard]] std::int32_t GetDepth() override { return 0; }
+    bool HandleKey(const KeyEvent& key) override;
+
+   private:
+    View& m_view;
+  };
+
+  KeyRelay m_relay;
+  EditBox m_box;
   Rect m_rect;
-  std::uint32_t m_inputMode;
-  FontDescriptor m_font;
+  bool m_covered = false;
+  bool m_settingText = false;
 };
 
 }  // namespace nubrio

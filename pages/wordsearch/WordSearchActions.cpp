@@ -1,12 +1,11 @@
 // Keys and reader actions of the word-search view: typing moves the list to
 // the first headword that matches, Enter opens the selection or runs the
 // fall-back searches, and the list actions move the selection and scroll.
-#include <algorithm>
-
 #include "book/document/BookIndexTable.h"
 #include "database/query/QueryResult.h"
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
+#include "gui/view/ListIndexStepping.h"
 #include "library/ReaderSettings.h"
 #include "pages/wordsearch/WildcardQuery.h"
 #include "pages/wordsearch/WordSearchView.h"
@@ -55,7 +54,9 @@ bool WordSearchView::HandleKey(const KeyEvent& key) {
   if (code == KeyEvent::kNoAction) {
     return false;
   }
-  if (DoAction(code, key.character, 0)) {
+  const std::uint32_t argument =
+      (key.flags & KeyEvent::kTextChangedFlag) != 0 ? WordSearchAction::kBoxChanged : key.character;
+  if (DoAction(code, argument, 0)) {
     return true;
   }
   // Erasing with nothing typed: the key does what it does elsewhere (back).
@@ -103,24 +104,33 @@ bool WordSearchView::DoAction(std::uint32_t code, std::uint32_t argument, std::u
     case kPreviousScrolling: return MoveSelection(code);
     case kSetText: return true;
     case kTyped:
-    case kErase: return Type(code, static_cast<char16_t>(argument));
+    case kErase: return Type(code, argument);
     default: return false;
   }
 }
 
-bool WordSearchView::Type(std::uint32_t code, char16_t character) {
+bool WordSearchView::Type(std::uint32_t code, std::uint32_t argument) {
   if (m_searchBox == nullptr && (m_options & WordSearchOption::kIgnoreKeysWithoutBox) != 0) {
     return false;
   }
+  const bool boxChanged = code == WordSearchAction::kTyped && argument == WordSearchAction::kBoxChanged;
+  const auto character = static_cast<char16_t>(argument);
   StringSlice text;
   if (m_searchBox != nullptr) {
-    if (code == WordSearchAction::kTyped) {
+    if (boxChanged) {
+      // What the view put into the box itself is known already.
+      if (m_searchBox->IsSettingText()) {
+        return true;
+      }
+    } else if (code == WordSearchAction::kTyped) {
       (void)m_searchBox->TypeCharacter(character);
     } else if (code == WordSearchAction::kErase && !m_searchBox->EraseLast()) {
       // Nothing to erase: the key is left to the reader (back).
       return false;
     }
     text = m_searchBox->GetText();
+  } else if (boxChanged) {
+    return true;
   } else {
     text = m_newText ? StringSlice() : Current().typed;
     if (code == WordSearchAction::kErase) {
@@ -226,34 +236,21 @@ bool WordSearchView::MoveSelection(std::uint32_t code) {
   if (m_rows.empty()) {
     return false;
   }
-  const auto last = static_cast<std::int32_t>(m_rows.size()) - 1;
-  LevelState& level = Current();
   const bool forward = code == kNextPaging || code == kNextScrolling;
   const bool paging = code == kNextPaging || code == kPreviousPaging;
-  if (forward) {
-    if (level.selected < last) {
-      level.selected = std::max(0, level.selected + 1);
-    } else if (paging) {
-      if (ScrollRows(1, true)) {
-        Current().selected = 0;
-      }
-    } else {
-      (void)ScrollRows(1, false);
-      Current().selected = static_cast<std::int32_t>(m_rows.size()) - 1;
+  const std::int32_t selected = Current().selected;
+  ListStep step;
+  (void)StepListIndex(forward, selected < 0 ? kNoListIndex : static_cast<std::uint32_t>(selected),
+                      static_cast<std::uint32_t>(m_rows.size()), step);
+  if (!step.pastEnd) {
+    Current().selected = static_cast<std::int32_t>(step.next);
+  } else if (paging) {
+    if (ScrollRows(forward ? 1 : -1, true)) {
+      Current().selected = forward ? 0 : static_cast<std::int32_t>(m_rows.size()) - 1;
     }
   } else {
-    if (level.selected > 0) {
-      level.selected -= 1;
-    } else if (level.selected < 0) {
-      level.selected = last;
-    } else if (paging) {
-      if (ScrollRows(-1, true)) {
-        Current().selected = static_cast<std::int32_t>(m_rows.size()) - 1;
-      }
-    } else {
-      (void)ScrollRows(-1, false);
-      Current().selected = 0;
-    }
+    (void)ScrollRows(forward ? 1 : -1, false);
+    Current().selected = forward ? static_cast<std::int32_t>(m_rows.size()) - 1 : 0;
   }
   Repaint();
   return true;

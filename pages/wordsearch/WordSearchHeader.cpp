@@ -156,14 +156,12 @@ void WordSearchView::BuildHeader() {
       left += (m_surface->MeasureText(label.Data(), label.Length(), size) ? size.width : 0) + kLabelGap;
     }
     const std::int32_t width = std::min(kMaxBoxWidth, m_viewRect.x + m_viewRect.width - kBoxGap - left);
-    m_searchBox = std::make_unique<SearchBox>(InputMode(), m_rowFont);
-    m_searchBox->Place(Rect{left, below + kBoxGap, std::max(0, width), height});
+    m_searchBox = std::make_unique<SearchBox>(*m_surface, *this, Rect{left, below + kBoxGap, std::max(0, width), height});
     below += kBoxGap + height + kBoxGap;
     if (!Current().typed.IsEmpty()) {
-      m_settingText = true;
       m_searchBox->SetText(Current().typed);
-      m_settingText = false;
     }
+    m_searchBox->SetCovered(m_covers > 0);
   }
   m_listRect = Rect{m_viewRect.x, below, m_viewRect.width, std::max(0, m_viewRect.y + m_viewRect.height - below)};
 }

@@ -377,15 +377,13 @@ void WordSearchView::Draw(const Rect* /*dirty*/) {
   if (!m_header.IsEmpty()) {
     m_header.Draw(surface);
   }
-  if (m_searchBox != nullptr) {
-    if (m_header.IsEmpty()) {
-      StringSlice label;
-      (void)AppStrings::LoadSlice(5060, label);
-      surface.SetFont(m_rowFont);
-      surface.SetTextColor(RgbColor());
-      surface.DrawText(label.Data(), label.Length(), Point{m_viewRect.x + 5, m_searchBox->GetRect().y});
-    }
-    m_searchBox->Draw(surface);
+  // The box is a window of its own, which paints itself.
+  if (m_searchBox != nullptr && m_header.IsEmpty()) {
+    StringSlice label;
+    (void)AppStrings::LoadSlice(5060, label);
+    surface.SetFont(m_rowFont);
+    surface.SetTextColor(RgbColor());
+    surface.DrawText(label.Data(), label.Length(), Point{m_viewRect.x + 5, m_searchBox->GetRect().y});
   }
   PaintRows(surface);
   if (m_hintShown) {

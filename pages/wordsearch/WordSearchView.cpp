@@ -221,6 +221,14 @@ bool WordSearchView::SetVisible(bool visible) {
   return true;
 }
 
+void WordSearchView::OnCovered(const Rect& rect, bool covered) {
+  m_covers = covered ? m_covers + 1 : std::max(m_covers - 1, 0);
+  if (m_searchBox != nullptr) {
+    m_searchBox->SetCovered(m_covers > 0);
+  }
+  ContainerView::OnCovered(rect, covered);
+}
+
 bool WordSearchView::IsCommandEnabled(std::uint32_t command) { return !(m_visible && IsDisabledAction(command)); }
 
 void WordSearchView::Repaint() {

@@ -81,6 +81,9 @@ inline constexpr std::uint32_t kErase = 19;
 inline constexpr std::uint32_t kEnter = 23;
 inline constexpr std::uint32_t kClear = 24;
 inline constexpr std::uint32_t kTyped = 25;
+// The argument of kTyped when the search box tells that its text changed:
+// above every character, so that no typed one is taken for it.
+inline constexpr std::uint32_t kBoxChanged = 0x10000;
 inline constexpr std::uint32_t kCarryOut = 26;
 // The reader actions of the text size, taken as commands.
 inline constexpr std::uint32_t kLargerTextCommand = 13;
@@ -152,6 +155,7 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   [[nodiscard]] bool IsEmptyResult() const { return m_emptyResult; }
   [[nodiscard]] const Rect& GetRowRect(std::uint32_t row) const { return m_rows[row].rect; }
   [[nodiscard]] bool HasSearchBox() const { return m_searchBox != nullptr; }
+  [[nodiscard]] const SearchBox* GetSearchBox() const { return m_searchBox.get(); }
   // What the page was made with: its title (the header template), options,
   // record-set name, query result and first table.
   [[nodiscard]] const StringSlice& GetTitle() const { return m_headerTemplate; }
@@ -171,6 +175,9 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
 
   // The view part.
   [[nodiscard]] bool AcceptsPointer(const Point& point) override { return m_viewRect.ContainsPoint(point); }
+  // The page paints itself over its whole rectangle; it has no children
+  // to answer for it.
+  [[nodiscard]] bool Intersects(const Rect& rect) override { return m_viewRect.Intersects(rect); }
   bool OnPointerDown(const Point& point) override;
   bool OnPointerMove(bool buttonDown, const Point& point) override;
   bool OnPointerUp(const Point& point) override;
@@ -180,6 +187,8 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   [[nodiscard]] bool IsCommandEnabled(std::uint32_t command) override;
   Rect& Arrange(Rect& out, const Rect& available) override;
   bool SetVisible(bool visible) override;
+  // A pop-up over the page takes the search box's place and its keys.
+  void OnCovered(const Rect& rect, bool covered) override;
   [[nodiscard]] bool IsVisible() override { return m_visible; }
   [[nodiscard]] bool HasVisibility() override { return true; }
 
@@ -247,7 +256,8 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   void LayoutPanes();
 
   // Typing and actions (WordSearchActions.cpp).
-  bool Type(std::uint32_t code, char16_t character);
+  // argument: the typed character, or kBoxChanged.
+  bool Type(std::uint32_t code, std::uint32_t argument);
   void ApplyTypedText(const StringSlice& text, bool force);
   void Reposition();
   bool Enter();
@@ -303,12 +313,13 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   std::vector<Row> m_rows;
   bool m_visible = true;
   bool m_emptyResult = false;
-  bool m_settingText = false;
   bool m_levelTwoMode = false;
   bool m_ideographic = false;
   std::int32_t m_pressedRow = -1;
   bool m_pressedStrip = false;
   std::unique_ptr<SearchBox> m_searchBox;
+  // The pop-ups open over the page.
+  std::int32_t m_covers = 0;
   std::uint32_t m_options = 0;
   StringSlice m_lastSearched;
   RgbColor m_background;

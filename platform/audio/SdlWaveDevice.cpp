@@ -17,8 +17,9 @@ namespace {
 // How often the device thread looks at SDL's queue while buffers play.
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
-// The library with its sound started, or null.
-const SdlLibrary* SdlAudio() {
+}  // namespace
+
+const SdlLibrary* StartSdlAudio() {
   std::string error;
   const SdlLibrary* sdl = LoadSdlLibrary(error);
   if (sdl == nullptr || (sdl->SDL_WasInit(SDL_INIT_AUDIO) == 0 && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)) {
@@ -27,27 +28,29 @@ const SdlLibrary* SdlAudio() {
   return sdl;
 }
 
-}  // namespace
+bool SdlAudioAvailable() { return StartSdlAudio() != nullptr; }
 
-bool SdlAudioAvailable() { return SdlAudio() != nullptr; }
-
-std::unique_ptr<SdlWaveDevice> SdlWaveDevice::Open(const WAVEFORMATEX& format, WaveOutProc callback,
-                                                   DWORD_PTR instance) {
-  const SdlLibrary* sdl = SdlAudio();
-  if (sdl == nullptr) {
-    return nullptr;
-  }
+uint32_t OpenSdlAudioDevice(const SdlLibrary& sdl, const WAVEFORMATEX& format, bool capture) {
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(format.nSamplesPerSec);
   want.format = AUDIO_S16LSB;
   want.channels = static_cast<Uint8>(format.nChannels);
   want.samples = 1024;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  const SDL_AudioDeviceID device = sdl.SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
+  if (device != 0) {
+    sdl.SDL_PauseAudioDevice(device, 0);
+  }
+  return device;
+}
+
+std::unique_ptr<SdlWaveDevice> SdlWaveDevice::Open(const WAVEFORMATEX& format, WaveOutProc callback,
+                                                   DWORD_PTR instance) {
+  const SdlLibrary* sdl = StartSdlAudio();
+  const uint32_t device = sdl != nullptr ? OpenSdlAudioDevice(*sdl, format, false) : 0;
   if (device == 0) {
     return nullptr;
   }
-  sdl->SDL_PauseAudioDevice(device, 0);
   return std::unique_ptr<SdlWaveDevice>(new SdlWaveDevice(format, callback, instance, *sdl, device));
 }
 
@@ -92,6 +95,7 @@ void SdlWaveDevice::WaitForWork(std::unique_lock<std::mutex>& lock) {
 
 #else
 
+const SdlLibrary* StartSdlAudio() { return nullptr; }
 bool SdlAudioAvailable() { return false; }
 
 std::unique_ptr<SdlWaveDevice> SdlWaveDevice::Open(const WAVEFORMATEX& /*format*/, WaveOutProc /*callback*/,

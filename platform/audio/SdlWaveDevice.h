@@ -42,5 +42,10 @@ class SdlWaveDevice final : public WaveDevice {
 
 // Whether SDL's audio can start at all.
 [[nodiscard]] bool SdlAudioAvailable();
+// The library with its audio started; null when it cannot start.
+[[nodiscard]] const SdlLibrary* StartSdlAudio();
+// A device of SDL's in the format, running (recording with capture); 0
+// when SDL refuses it. SDL converts between the format and the device's.
+[[nodiscard]] uint32_t OpenSdlAudioDevice(const SdlLibrary& sdl, const WAVEFORMATEX& format, bool capture);
 
 }  // namespace nubrio::platform

@@ -69,6 +69,18 @@ struct WAVEFORMATEX {
   WORD cbSize = 0;
 };
 
+// 16-bit PCM of one or two channels at the rate.
+[[nodiscard]] inline WAVEFORMATEX MakePcmFormat(WORD channels, DWORD rate) {
+  WAVEFORMATEX format;
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = channels;
+  format.nSamplesPerSec = rate;
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = static_cast<WORD>(channels * 2);
+  format.nAvgBytesPerSec = rate * format.nBlockAlign;
+  return format;
+}
+
 struct WAVEHDR {
   char* lpData = nullptr;
   DWORD dwBufferLength = 0;

@@ -134,12 +134,16 @@ void Backend::Print(const std::string& word) {
         << " full=" << (IsFullScreen() ? 1 : 0) << " turn=" << TurnDegrees(Orientation()) << '\n';
   } else if (word == "layout") {
     PrintLayout(out);
+  } else if (word == "window") {
+    DescribeWindow(out);
   } else if (!(m_print && m_print(word, out)) && !(word == "dialog" && PrintFrontDialog(out))) {
     out << "unknown print " << word << '\n';
   }
   // Whoever reads the lines (a test waiting on them) sees them at once.
   out.flush();
 }
+
+void Backend::DescribeWindow(std::ostream& out) { out << "window none\n"; }
 
 void Backend::Serve(uint32_t ms) { ServeInstanceRequestsFor(ms); }
 

@@ -96,6 +96,8 @@ class Backend : public Display, protected EventPlayer::Host {
   void Resize(int width, int height) override;
   void Command(EventVerb verb, const std::vector<std::string>& words) override;
   [[nodiscard]] bool IsBusy() override;
+  // `print window`: the desktop's window as the desktop has it.
+  virtual void DescribeWindow(std::ostream& out);
 
  private:
   BackendOptions m_options;

@@ -1,5 +1,8 @@
 #include "platform/backend/EventPlayer.h"
 
+#include <algorithm>
+
+#include "platform/shell/ShellExecute.h"
 #include "platform/win/VirtualKeys.h"
 
 namespace nubrio::platform {
@@ -17,6 +20,28 @@ void EventPlayer::AddInput(InputKind kind, POINT point, UINT key) {
   action.input.point = point;
   action.input.key = key;
   m_actions.push_back(std::move(action));
+}
+
+// Typed text as a keyboard gives it: a blank is the space bar, a key like
+// Enter, and the rest arrives as characters.
+void EventPlayer::AddTyping(const std::u16string& text, int line) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t blank = std::min(text.find(u' ', start), text.size());
+    if (blank > start) {
+      Action action;
+      action.line = line;
+      action.kind = ActionKind::kInput;
+      action.input.kind = InputKind::kText;
+      action.input.text = text.substr(start, blank - start);
+      m_actions.push_back(std::move(action));
+    }
+    if (blank < text.size()) {
+      AddInput(InputKind::kKeyDown, {}, VK_SPACE);
+      AddInput(InputKind::kKeyUp, {}, VK_SPACE);
+    }
+    start = blank + 1;
+  }
 }
 
 void EventPlayer::Expand(const EventStep& step) {
@@ -60,10 +85,8 @@ void EventPlayer::Expand(const EventStep& step) {
       }
       return;
     case EventVerb::kChar:
-      action.kind = ActionKind::kInput;
-      action.input.kind = InputKind::kText;
-      action.input.text = step.text;
-      break;
+      AddTyping(step.text, step.line);
+      return;
     case EventVerb::kWait:
       action.kind = ActionKind::kWait;
       action.ms = step.ms;
@@ -172,6 +195,9 @@ EventPlayer::Progress EventPlayer::Step(uint64_t nowMs, Host& host) {
         return Progress::kActed;
       case ActionKind::kCommand:
         ++m_next;
+        // A command of the file stands for a soft key, a menu item or a
+        // tap on a page: the user's own action.
+        NoteUserAction();
         host.Command(action.verb, action.words);
         return Progress::kActed;
       case ActionKind::kResize:

@@ -74,6 +74,7 @@ class EventPlayer {
 
   void Expand(const EventStep& step);
   void AddInput(InputKind kind, POINT point, UINT key = 0);
+  void AddTyping(const std::u16string& text, int line);
 
   std::vector<Action> m_actions;
   size_t m_next = 0;

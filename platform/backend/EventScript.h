@@ -9,7 +9,8 @@
 //                    Space, F1-F6, F11, App1-App4, Plus, Minus, a letter or
 //                    a digit), with optional "shift+", "ctrl+" and "alt+"
 //                    prefixes
-//   char TEXT        type the rest of the line (UTF-8)
+//   char TEXT        type the rest of the line (UTF-8); a blank is the
+//                    space bar, as on a keyboard
 //   wait MS          let MS milliseconds pass
 //   shot FILE.png    save the screen
 //   close            close the front window (WM_CLOSE)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 #include "platform/backend/ComposeCache.h"
@@ -184,9 +185,11 @@ class SdlBackend final : public Backend {
   void SetFullScreen(bool on) override;
   [[nodiscard]] bool CanTurn() const override { return Options().resizable; }
   [[nodiscard]] bool Turn(uint32_t orientation) override;
+  void ShowTitle(const std::u16string& title) override;
 
  protected:
   void Resize(int width, int height) override;
+  void DescribeWindow(std::ostream& out) override;
 
  private:
   // True when the event became input for the window layer.
@@ -202,6 +205,9 @@ class SdlBackend final : public Backend {
   void FollowWindowSize();
   // Notes where the window stands, unless it fills the display.
   void RememberPlacement();
+  // What a window manager's frame adds left of and above the window's
+  // client area (its border and title bar); none without one.
+  [[nodiscard]] SDL_Point FrameOffset() const;
 
   const SdlLibrary& m_sdl;
   MonotonicClock m_clock;
@@ -211,6 +217,7 @@ class SdlBackend final : public Backend {
   int m_scale = 1;
   POINT m_lastPointer{};
   std::vector<uint32_t> m_pixels;
+  std::u16string m_title;
   // A resizable window's place as it was read at start and as it is now.
   std::optional<DesktopPlacement> m_keptPlacement;
   DesktopPlacement m_placement;
@@ -239,8 +246,13 @@ SdlBackend::~SdlBackend() {
   SetClipboardTextSink(nullptr);
   SetDesktopClipboardSource(nullptr);
   EndSession();
-  if (Options().resizable && m_window != nullptr && m_placement != m_keptPlacement) {
-    SaveDesktopPlacement(m_placement);
+  if (Options().resizable && m_window != nullptr) {
+    // Read afresh: the window manager may have framed the window since
+    // it last moved.
+    RememberPlacement();
+    if (m_placement != m_keptPlacement) {
+      SaveDesktopPlacement(m_placement);
+    }
   }
   if (m_cursor != nullptr) {
     m_sdl.SDL_FreeCursor(m_cursor);
@@ -308,12 +320,50 @@ void SdlBackend::FollowWindowSize() {
   RememberPlacement();
 }
 
+// A window is created where its frame is to stand (a window manager puts
+// the frame's corner where the program asked), so the frame's corner is
+// kept: the client area's would bring the window down by its title bar at
+// every start.
 void SdlBackend::RememberPlacement() {
   if (!Options().resizable || IsFullScreen()) {
     return;
   }
-  m_sdl.SDL_GetWindowPosition(m_window, &m_placement.left, &m_placement.top);
+  int left = 0;
+  int top = 0;
+  m_sdl.SDL_GetWindowPosition(m_window, &left, &top);
+  const SDL_Point frame = FrameOffset();
+  m_placement.left = left - frame.x;
+  m_placement.top = top - frame.y;
   m_sdl.SDL_GetWindowSize(m_window, &m_placement.width, &m_placement.height);
+}
+
+SDL_Point SdlBackend::FrameOffset() const {
+  int top = 0;
+  int left = 0;
+  if (m_sdl.SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) != 0) {
+    return SDL_Point{0, 0};
+  }
+  return SDL_Point{left, top};
+}
+
+void SdlBackend::ShowTitle(const std::u16string& title) {
+  if (m_window != nullptr && title != m_title) {
+    m_title = title;
+    m_sdl.SDL_SetWindowTitle(m_window, Utf16ToUtf8(title).c_str());
+  }
+}
+
+void SdlBackend::DescribeWindow(std::ostream& out) {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  m_sdl.SDL_GetWindowPosition(m_window, &left, &top);
+  m_sdl.SDL_GetWindowSize(m_window, &width, &height);
+  const SDL_Point frame = FrameOffset();
+  const char* title = m_sdl.SDL_GetWindowTitle(m_window);
+  out << "window at=" << left << ',' << top << " size=" << width << 'x' << height << " frame=" << frame.x << ','
+      << frame.y << " title=\"" << (title != nullptr ? title : "") << "\"\n";
 }
 
 void SdlBackend::Resize(int width, int height) {
@@ -337,8 +387,10 @@ void SdlBackend::SetFullScreen(bool on) {
   Backend::SetFullScreen(on);
   if (!on) {
     // Without a window manager nothing gives the window its place back.
+    // SDL places the client area: the frame stands around it.
+    const SDL_Point frame = FrameOffset();
     m_sdl.SDL_SetWindowSize(m_window, m_placement.width, m_placement.height);
-    m_sdl.SDL_SetWindowPosition(m_window, m_placement.left, m_placement.top);
+    m_sdl.SDL_SetWindowPosition(m_window, m_placement.left + frame.x, m_placement.top + frame.y);
   }
   FollowWindowSize();
 }

@@ -21,6 +21,7 @@ namespace nubrio::platform {
   X(SDL_CreateRGBSurfaceWithFormatFrom)                                                                          \
   X(SDL_CreateSystemCursor)                                                                                      \
   X(SDL_CreateWindow)                                                                                            \
+  X(SDL_DequeueAudio)                                                                                            \
   X(SDL_DestroyWindow)                                                                                           \
   X(SDL_FreeCursor)                                                                                              \
   X(SDL_FreeSurface)                                                                                             \
@@ -32,10 +33,12 @@ namespace nubrio::platform {
   X(SDL_GetDisplayUsableBounds)                                                                                  \
   X(SDL_GetError)                                                                                                \
   X(SDL_GetNumVideoDisplays)                                                                                     \
+  X(SDL_GetWindowBordersSize)                                                                                    \
   X(SDL_GetQueuedAudioSize)                                                                                      \
   X(SDL_GetWindowPosition)                                                                                       \
   X(SDL_GetWindowSize)                                                                                           \
   X(SDL_GetWindowSurface)                                                                                        \
+  X(SDL_GetWindowTitle)                                                                                          \
   X(SDL_InitSubSystem)                                                                                           \
   X(SDL_OpenAudioDevice)                                                                                         \
   X(SDL_PauseAudioDevice)                                                                                        \
@@ -50,6 +53,7 @@ namespace nubrio::platform {
   X(SDL_SetWindowMinimumSize)                                                                                    \
   X(SDL_SetWindowPosition)                                                                                       \
   X(SDL_SetWindowSize)                                                                                           \
+  X(SDL_SetWindowTitle)                                                                                          \
   X(SDL_ShowCursor)                                                                                              \
   X(SDL_StartTextInput)                                                                                          \
   X(SDL_UpdateWindowSurface)                                                                                     \

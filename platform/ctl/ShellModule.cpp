@@ -15,6 +15,7 @@
 #include "platform/res/StringTable.h"
 #include "platform/shell/Modules.h"
 #include "platform/shim/DeviceServices.h"
+#include "platform/win/SoftKeys.h"
 
 namespace nubrio::platform {
 
@@ -122,6 +123,18 @@ HWND OwnerOf(HWND dialog) {
   return owner;
 }
 
+// The shown menu bar of the window in front, whose soft keys F1 and F2
+// press.
+HWND FrontMenuBar(HWND front) {
+  std::erase_if(MenuBars(), [](HWND old) { return !IsWindow(old); });
+  for (HWND bar : MenuBars()) {
+    if (IsWindowVisible(bar) && OwnerOf(bar) == front) {
+      return bar;
+    }
+  }
+  return nullptr;
+}
+
 void AddButtons(HWND bar, HMENU menu) {
   const int count = GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
@@ -177,6 +190,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   }
   std::erase_if(MenuBars(), [](HWND old) { return !IsWindow(old); });
   MenuBars().push_back(bar);
+  SetSoftKeyBarFinder(&FrontMenuBar);
   info->hwndMB = bar;
   return TRUE;
 }

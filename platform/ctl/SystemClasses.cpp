@@ -1,6 +1,7 @@
 #include "platform/ctl/SystemClasses.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/ctl/VoiceRecorder.h"
 
 namespace nubrio::platform {
 
@@ -24,6 +25,7 @@ constexpr SystemClass kClasses[] = {
     {u"ToolbarWindow32", &RegisterToolbarClass},
     {u"msctls_statusbar32", &RegisterStatusBarClass},
     {u"nubrioDialog", &RegisterDialogClass},
+    {kVoiceRecorderClass, &RegisterVoiceRecorderClass},
 };
 
 }  // namespace

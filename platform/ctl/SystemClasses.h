@@ -26,5 +26,6 @@ namespace nubrio::platform {
 [[nodiscard]] bool RegisterToolbarClass();
 [[nodiscard]] bool RegisterStatusBarClass();
 [[nodiscard]] bool RegisterDialogClass();
+[[nodiscard]] bool RegisterVoiceRecorderClass();
 
 }  // namespace nubrio::platform

@@ -160,6 +160,26 @@ void Clicked(HWND window, ToolbarState& state, int index) {
   }
 }
 
+// A soft key of a menu bar presses its first button (F1) or its last (F2),
+// as a tap on it would.
+bool PressSoftKey(HWND window, ToolbarState& state, WPARAM key) {
+  int index = -1;
+  for (size_t i = 0; i < state.buttons.size(); ++i) {
+    const ToolbarButton& button = state.buttons[i];
+    if ((button.state & TBSTATE_HIDDEN) == 0 && (button.style & TBSTYLE_SEP) == 0) {
+      index = static_cast<int>(i);
+      if (key == VK_F1) {
+        break;
+      }
+    }
+  }
+  if (index < 0 || (state.buttons[static_cast<size_t>(index)].state & TBSTATE_ENABLED) == 0) {
+    return false;
+  }
+  Clicked(window, state, index);
+  return true;
+}
+
 bool Insert(HWND window, ToolbarState& state, long at, const TBBUTTON& source) {
   ToolbarButton button;
   button.image = source.iBitmap;
@@ -378,6 +398,12 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_KEYDOWN:
+      if (state->menuBar && (wParam == VK_F1 || wParam == VK_F2) && (lParam & kKeyPreviouslyDown) == 0) {
+        (void)PressSoftKey(window, *state, wParam);
+        return 0;
+      }
+      return Message(window, *state, message, wParam, lParam);
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != window && state->pressed >= 0) {
         state->pressed = -1;

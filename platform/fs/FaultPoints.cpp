@@ -32,6 +32,8 @@ std::atomic<bool> g_skipSync{false};
 std::atomic<bool> g_tracing{false};
 std::mutex g_traceLock;
 std::string g_trace;
+std::mutex g_pathLock;
+std::string g_failingPath;
 
 // Counts a countdown down; true when this call is the one it was counting
 // to.
@@ -61,13 +63,28 @@ void PassFilePoint(FilePoint point) {
   }
 }
 
-bool InjectedWriteFailure() { return CountDown(g_writesUntilFailure); }
+bool InjectedWriteFailure(std::string_view hostPath) {
+  if (CountDown(g_writesUntilFailure)) {
+    return true;
+  }
+  std::lock_guard<std::mutex> hold(g_pathLock);
+  if (g_failingPath.empty() || hostPath.find(g_failingPath) == std::string_view::npos) {
+    return false;
+  }
+  g_failingPath.clear();
+  return true;
+}
 
 bool DurableSyncSkipped() { return g_skipSync.load(); }
 
 void KillAtFilePoint(unsigned n) { g_pointsUntilKill.store(n); }
 
 void FailNthFileWrite(unsigned n) { g_writesUntilFailure.store(n); }
+
+void FailNextFileWriteTo(std::string pathPart) {
+  std::lock_guard<std::mutex> hold(g_pathLock);
+  g_failingPath = std::move(pathPart);
+}
 
 void SkipDurableSync(bool skip) { g_skipSync.store(skip); }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace nubrio::platform {
 
@@ -22,8 +23,9 @@ enum class FilePoint : uint8_t { kWrite, kSync, kRename };
 // Counts the point; ends the process with SIGKILL when it is the one
 // KillAtFilePoint asked for.
 void PassFilePoint(FilePoint point);
-// True for the write that FailNthFileWrite asked to fail.
-[[nodiscard]] bool InjectedWriteFailure();
+// True for the write that FailNthFileWrite or FailNextFileWriteTo asked to
+// fail; hostPath is the written file's.
+[[nodiscard]] bool InjectedWriteFailure(std::string_view hostPath = {});
 [[nodiscard]] bool DurableSyncSkipped();
 
 // The Nth point passed from now (1 = the next) ends the process with
@@ -32,6 +34,10 @@ void KillAtFilePoint(unsigned n);
 // The Nth write from now (1 = the next) fails with ERROR_DISK_FULL after
 // writing nothing; 0 turns it off.
 void FailNthFileWrite(unsigned n);
+// The next write to a file whose host path holds pathPart fails so, as a
+// full disk fails the save of one file while the others went out before;
+// an empty part turns it off.
+void FailNextFileWriteTo(std::string pathPart);
 // Syncs answer success without waiting for the disk: for fuzzing, where
 // nothing has to survive a crash and a sync per input would set the pace.
 void SkipDurableSync(bool skip);
@@ -43,7 +49,7 @@ void StartFilePointTrace();
 #else
 
 inline void PassFilePoint(FilePoint /*point*/) {}
-[[nodiscard]] inline bool InjectedWriteFailure() { return false; }
+[[nodiscard]] inline bool InjectedWriteFailure(std::string_view /*hostPath*/ = {}) { return false; }
 [[nodiscard]] inline bool DurableSyncSkipped() { return false; }
 
 #endif

@@ -10,6 +10,7 @@
 
 #include "platform/fs/DevicePath.h"
 #include "platform/fs/FaultPoints.h"
+#include "platform/fs/FileAccess.h"
 #include "platform/fs/FileObject.h"
 
 namespace nubrio::platform {
@@ -176,7 +177,7 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, voi
     return FALSE;
   }
   PassFilePoint(FilePoint::kWrite);
-  if (InjectedWriteFailure()) {
+  if (InjectedWriteFailure(object->hostPath.native())) {
     SetLastError(ERROR_DISK_FULL);
     return FALSE;
   }
@@ -290,6 +291,19 @@ BOOL DeleteFileW(const WCHAR* path) {
     return FALSE;
   }
   return ::unlink(host->c_str()) == 0 ? TRUE : FailWithErrno();
+}
+
+BOOL SetReplacementAccess(HANDLE file, const WCHAR* replacedPath) {
+  std::shared_ptr<FileObject> object = FindFile(file);
+  if (object == nullptr || replacedPath == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::optional<std::filesystem::path> host = HostPathOf(replacedPath);
+  if (!host) {
+    return FALSE;
+  }
+  return GiveReplacementMode(object->fd, *host) ? TRUE : FailWithErrno();
 }
 
 BOOL LockFileEx(HANDLE file, DWORD flags, DWORD /*reserved*/, DWORD /*countLow*/, DWORD /*countHigh*/,

@@ -69,6 +69,10 @@ BOOL SetEndOfFile(HANDLE file);
 // Data and metadata reach the disk (fsync).
 BOOL FlushFileBuffers(HANDLE file);
 BOOL DeleteFileW(const WCHAR* path);
+// Gives the open file the permission bits a file renamed over replacedPath
+// should have (FileAccess.h): those of the file there, or its owner's alone
+// when there is none.
+BOOL SetReplacementAccess(HANDLE file, const WCHAR* replacedPath);
 
 inline constexpr DWORD LOCKFILE_FAIL_IMMEDIATELY = 0x1;
 inline constexpr DWORD LOCKFILE_EXCLUSIVE_LOCK = 0x2;

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/fs/DevicePath.h"
+#include "platform/fs/FileAccess.h"
 #include "platform/registry/RegistryStore.h"
 
 namespace nubrio::platform {
@@ -77,12 +78,12 @@ struct Registry {
     std::filesystem::create_directories(file.parent_path(), ignored);
     std::filesystem::path part = file;
     part += ".part" + std::to_string(::getpid());
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
     if (fd < 0) {
       return false;
     }
-    bool written =
-        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    bool written = GiveReplacementMode(fd, file) &&
+                   ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(part.c_str(), file.c_str()) != 0) {
       ::unlink(part.c_str());

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,18 @@ ShellLog& Log() {
 }
 
 std::atomic<bool> g_opensWebLinks{false};
+// The user's actions so far, and the one whose web link went out last: a
+// page that asks for the browser in a loop or on a timer gets one link out
+// per tap or key. Starting the program is the first action.
+std::atomic<uint64_t> g_userActions{1};
+std::atomic<uint64_t> g_launchingAction{0};
+
+// True once per user action: the first web link it leads to goes out.
+bool TakeLaunchTurn() {
+  const uint64_t action = g_userActions.load();
+  uint64_t last = g_launchingAction.load();
+  return last != action && g_launchingAction.compare_exchange_strong(last, action);
+}
 
 std::u16string Text(const WCHAR* text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
 
@@ -53,10 +66,14 @@ bool OpenWithDesktop(const std::u16string& link) {
 void Record(ShellRequest request) {
   ShellLog& log = Log();
   std::lock_guard guard(log.lock);
-  // Only the latest requests are kept; a long session does not grow it.
+  // Only the latest requests are kept, so a long session does not grow
+  // it; those handed on stay longest, as a flood of refused ones must not
+  // hide what went out.
   constexpr size_t kKeptRequests = 64;
   if (log.requests.size() == kKeptRequests) {
-    log.requests.erase(log.requests.begin());
+    auto refused = std::find_if(log.requests.begin(), log.requests.end(),
+                                [](const ShellRequest& kept) { return !kept.accepted; });
+    log.requests.erase(refused != log.requests.end() ? refused : log.requests.begin());
   }
   log.requests.push_back(std::move(request));
 }
@@ -81,7 +98,7 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
   info->hProcess = nullptr;
   ShellRequest request{Text(info->lpVerb),      Text(info->lpFile), Text(info->lpParameters),
                        Text(info->lpDirectory), info->nShow,        info->fMask};
-  request.accepted = IsWebLink(request.file);
+  request.accepted = IsWebLink(request.file) && TakeLaunchTurn();
   if (request.accepted && g_opensWebLinks.load()) {
     request.accepted = OpenWithDesktop(request.file);
   }
@@ -111,5 +128,7 @@ std::vector<ShellRequest> TakeShellRequests() {
 }
 
 void SetShellOpensWebLinks(bool open) { g_opensWebLinks.store(open); }
+
+void NoteUserAction() { ++g_userActions; }
 
 }  // namespace nubrio::platform

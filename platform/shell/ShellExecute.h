@@ -3,8 +3,10 @@
 // Starting other programs. Nothing a book or page names is ever executed:
 // every request is recorded, and only http and https links are handed on,
 // to xdg-open (an argument vector, never a shell), and only once the
-// desktop back end has allowed it. Other requests fail with
-// ERROR_FILE_NOT_FOUND, so the caller's fallbacks apply.
+// desktop back end has allowed it; of those, one per user action (a tap, a
+// key, a command of an events file; starting the program counts as one),
+// so a page cannot flood the desktop with browsers. Other requests fail
+// with ERROR_FILE_NOT_FOUND, so the caller's fallbacks apply.
 
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ struct ShellRequest {
   std::u16string directory;
   int show = 0;
   DWORD mask = 0;
-  bool accepted = false;  // a web link
+  bool accepted = false;  // a web link, the first of its user action
 };
 
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);
@@ -53,5 +55,9 @@ BOOL CreateProcessW(const WCHAR* application, const WCHAR* commandLine);
 void SetShellOpensWebLinks(bool open);
 
 [[nodiscard]] bool IsWebLink(std::u16string_view text);
+
+// The user acted: the next web link may go out. The input layer calls it
+// for each pointer press, key press and typed text it delivers.
+void NoteUserAction();
 
 }  // namespace nubrio::platform

@@ -1,10 +1,13 @@
 #pragma once
 
 // The optional entry points of the device's shell, telephony, voice
-// recorder and display libraries. None of those libraries exists here, so
-// every entry point is absent and the core's shell operations answer their
-// neutral results; tests register fake modules (platform/shell/Modules.h)
-// under the library names to exercise the other branch.
+// recorder and display libraries. Our own modules stand for some of them
+// (the shell's menu bars and dialogs, platform/ctl/ShellModule.h; the voice
+// recorder, platform/ctl/VoiceRecorder.h; the display's orientation); the
+// other entry points are absent and the core's shell operations answer
+// their neutral results. Tests register fake modules
+// (platform/shell/Modules.h) under the library names to exercise either
+// branch.
 
 #include "platform/Types.h"
 

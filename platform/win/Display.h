@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace nubrio::platform {
 
@@ -40,6 +41,8 @@ class Display {
   // and 4 for 90, 180 and 270 degrees. False when refused.
   [[nodiscard]] virtual bool Turn(uint32_t /*orientation*/) { return false; }
   [[nodiscard]] uint32_t Orientation() const { return m_orientation; }
+  // The title of the program's window in front, for a desktop to show.
+  virtual void ShowTitle(const std::u16string& /*title*/) {}
 
  protected:
   bool m_fullScreen = false;

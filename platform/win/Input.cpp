@@ -3,7 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "platform/shell/ShellExecute.h"
 #include "platform/win/Clock.h"
+#include "platform/win/DisplayTitle.h"
+#include "platform/win/SoftKeys.h"
 #include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/VirtualKeys.h"
@@ -14,6 +17,7 @@ namespace nubrio::platform {
 namespace {
 
 std::array<bool, 256> g_keysDown{};
+SoftKeyBarFinder g_softKeyBarFinder = nullptr;
 // Text of the last VK_PROCESSKEY message handed out, for TranslateMessage.
 std::u16string g_pendingText;
 
@@ -40,6 +44,32 @@ Window* PointerTarget(POINT screen) {
 LPARAM KeyDownBits(UINT key, bool repeat) {
   bool wasDown = key < g_keysDown.size() && g_keysDown[key];
   return 1 | ((wasDown || repeat) ? kKeyPreviouslyDown : 0);
+}
+
+// A soft key goes to the menu bar of the window in front, pressed as it
+// goes down; without one, to that window as a hot key.
+bool RouteSoftKey(const InputEvent& event, MSG& msg) {
+  Window* front = WindowManager::Get().active;
+  if (front == nullptr) {
+    return false;
+  }
+  HWND bar = g_softKeyBarFinder != nullptr ? g_softKeyBarFinder(front) : nullptr;
+  if (bar != nullptr) {
+    msg.hwnd = bar;
+    msg.message = event.kind == InputKind::kKeyDown ? WM_KEYDOWN : WM_KEYUP;
+    msg.wParam = event.key;
+    msg.lParam = event.kind == InputKind::kKeyDown ? KeyDownBits(event.key, event.repeat) : (1 | kKeyReleased);
+    return true;
+  }
+  // A key held down makes no hot keys of its own.
+  if (event.kind == InputKind::kKeyDown && event.repeat) {
+    return false;
+  }
+  msg.hwnd = front;
+  msg.message = WM_HOTKEY;
+  msg.wParam = event.key;
+  msg.lParam = MAKELPARAM(0, event.key);
+  return true;
 }
 
 // The message an input event becomes now, or false when no window takes it.
@@ -70,6 +100,9 @@ bool Route(const InputEvent& event, MSG& msg) {
       return msg.hwnd != nullptr;
     case InputKind::kKeyDown:
     case InputKind::kKeyUp:
+      if (event.key == VK_F1 || event.key == VK_F2) {
+        return RouteSoftKey(event, msg);
+      }
       msg.hwnd = KeyTarget();
       msg.message = event.kind == InputKind::kKeyDown ? WM_KEYDOWN : WM_KEYUP;
       msg.wParam = event.key;
@@ -91,6 +124,9 @@ bool Route(const InputEvent& event, MSG& msg) {
 // What taking the event does besides producing its message: key state,
 // and the activation of a window that is tapped.
 void ApplyEffects(const InputEvent& event, const MSG& msg) {
+  if (event.kind == InputKind::kPointerDown || event.kind == InputKind::kKeyDown || event.kind == InputKind::kText) {
+    NoteUserAction();
+  }
   switch (event.kind) {
     case InputKind::kPointerDown: {
       g_keysDown[0x01] = true;
@@ -123,6 +159,8 @@ void ChangeCapture(Window* window) {
 }
 
 }  // namespace
+
+void SetSoftKeyBarFinder(SoftKeyBarFinder finder) { g_softKeyBarFinder = finder; }
 
 void InjectInput(InputEvent event) { MessageQueue::Get().PushInput(std::move(event)); }
 
@@ -250,6 +288,7 @@ void ActivateWindow(HWND handle, WORD state) {
     return;
   }
   manager.active = top;
+  RefreshDisplayTitle();
   // The focus does not stay in a window that is no longer active; the
   // window remembers where it was.
   if (manager.focus != nullptr && old != nullptr && WindowManager::IsInSubtree(manager.focus, old)) {

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -10,8 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/AsciiCase.h"
@@ -41,6 +45,13 @@ struct Peer {
 struct LinkState {
   bool enabled = false;
   int listener = -1;
+  // The lock that makes the name this process's while it listens: a name
+  // left by a reader that was killed is taken over, one that a live reader
+  // holds never is.
+  int lock = -1;
+  std::filesystem::path socketPath;
+  std::filesystem::path lockPath;
+  std::string problem;
   HWND window = nullptr;
   std::vector<Peer> peers;
   bool serving = false;
@@ -63,12 +74,68 @@ uint64_t Fnv1a(std::string_view bytes, uint64_t hash = 0xCBF29CE484222325ull) {
   return hash;
 }
 
-socklen_t FillAddress(std::string_view name, sockaddr_un& address) {
+// A socket file's address; none for a path too long for one.
+std::optional<socklen_t> FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
+  const std::string& name = path.native();
   std::memset(&address, 0, sizeof(address));
   address.sun_family = AF_UNIX;
-  size_t length = std::min(name.size(), sizeof(address.sun_path) - 1);
-  std::memcpy(address.sun_path + 1, name.data(), length);
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+  if (name.empty() || name.size() >= sizeof(address.sun_path)) {
+    return std::nullopt;
+  }
+  std::memcpy(address.sun_path, name.data(), name.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + 1);
+}
+
+// A folder that this user owns and no one else may enter or write to.
+bool IsPrivateFolder(const std::filesystem::path& folder) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+// The folder of the instance sockets: "nubrio" in the user's runtime
+// folder, or "/tmp/nubrio-UID" without one. A name there only this user can
+// take: a folder another user made, or that others may write to, is
+// refused, with why in problem.
+std::optional<std::filesystem::path> InstanceFolder(std::string& problem) {
+  std::filesystem::path folder;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime == '/' && IsPrivateFolder(runtime)) {
+    folder = std::filesystem::path(runtime) / "nubrio";
+  } else {
+    folder = "/tmp/nubrio-" + std::to_string(geteuid());
+  }
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    problem = "cannot make " + folder.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!IsPrivateFolder(folder)) {
+    problem = folder.string() + " is not a folder of this user's that only they can reach";
+    return std::nullopt;
+  }
+  return folder;
+}
+
+std::string InstanceKey(std::u16string_view className) {
+  std::error_code error;
+  std::filesystem::path root = std::filesystem::weakly_canonical(GetDeviceRoot(), error);
+  if (error) {
+    root = GetDeviceRoot();
+  }
+  std::u16string folded(className);
+  for (char16_t& c : folded) {
+    c = FoldAsciiCase(c);
+  }
+  uint64_t hash = Fnv1a(root.string());
+  hash = Fnv1a(std::string_view("\0", 1), hash);
+  hash = Fnv1a(Utf16ToUtf8(folded), hash);
+  char hex[17];
+  for (int i = 15; i >= 0; --i) {
+    hex[i] = "0123456789abcdef"[hash & 0xF];
+    hash >>= 4;
+  }
+  hex[16] = '\0';
+  return hex;
 }
 
 bool PeerIsSameUser(int fd) {
@@ -91,13 +158,13 @@ int64_t NowMs() {
 
 // Connects to the listener of the class, when it is one of this user's.
 int Connect(std::u16string_view className) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address;
+  const std::optional<socklen_t> length = FillAddress(InstanceSocketPath(className), address);
+  int fd = length ? socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
   if (fd < 0) {
     return -1;
   }
-  sockaddr_un address;
-  socklen_t length = FillAddress(InstanceSocketName(className), address);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || !PeerIsSameUser(fd)) {
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), *length) != 0 || !PeerIsSameUser(fd)) {
     CloseFd(fd);
   }
   return fd;
@@ -228,53 +295,106 @@ void EnableInstanceLink(bool enabled) {
 
 bool IsInstanceLinkEnabled() { return State().enabled; }
 
-std::string InstanceSocketName(std::u16string_view className) {
-  std::error_code error;
-  std::filesystem::path root = std::filesystem::weakly_canonical(GetDeviceRoot(), error);
-  if (error) {
-    root = GetDeviceRoot();
-  }
-  std::u16string folded(className);
-  for (char16_t& c : folded) {
-    c = FoldAsciiCase(c);
-  }
-  uint64_t hash = Fnv1a(root.string());
-  hash = Fnv1a(std::string_view("\0", 1), hash);
-  hash = Fnv1a(Utf16ToUtf8(folded), hash);
-  char hex[17];
-  for (int i = 15; i >= 0; --i) {
-    hex[i] = "0123456789abcdef"[hash & 0xF];
-    hash >>= 4;
-  }
-  hex[16] = '\0';
-  return "nubrio." + std::to_string(geteuid()) + "." + hex;
+std::filesystem::path InstanceSocketPath(std::u16string_view className) {
+  std::string problem;
+  const std::optional<std::filesystem::path> folder = InstanceFolder(problem);
+  return folder ? *folder / (InstanceKey(className) + ".sock") : std::filesystem::path();
 }
+
+std::string InstanceLinkProblem() { return State().problem; }
+
+namespace {
+
+// The lock file at path, open and locked; -1 with errno when it cannot be
+// had (EWOULDBLOCK: another holds it). Whoever gives the name up removes
+// the file, so a lock taken on a file that was removed meanwhile is tried
+// again on the file the path names now.
+int LockFile(const std::filesystem::path& path) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int cause = errno;
+      CloseFd(fd);
+      errno = cause;
+      return -1;
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      return fd;
+    }
+    CloseFd(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+// Takes the name for the window: the lock first, then the socket in the
+// place of any a killed reader left. Why it cannot be had goes to the
+// state's problem.
+void TakeName(LinkState& state, HWND window) {
+  std::optional<std::filesystem::path> folder = InstanceFolder(state.problem);
+  if (!folder) {
+    return;
+  }
+  const std::string key = InstanceKey(window->windowClass->name);
+  const std::filesystem::path lockPath = *folder / (key + ".lock");
+  const std::filesystem::path socketPath = *folder / (key + ".sock");
+  int lock = LockFile(lockPath);
+  if (lock < 0) {
+    state.problem = errno == EWOULDBLOCK ? "another reader holds " + lockPath.string()
+                                         : "cannot lock " + lockPath.string() + ": " + std::strerror(errno);
+    return;
+  }
+  sockaddr_un address;
+  const std::optional<socklen_t> length = FillAddress(socketPath, address);
+  int fd = length ? socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
+  (void)::unlink(socketPath.c_str());
+  if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), *length) != 0 || listen(fd, 8) != 0) {
+    state.problem = "cannot listen on " + socketPath.string() + ": " + std::strerror(errno);
+    CloseFd(fd);
+    CloseFd(lock);
+    return;
+  }
+  state.listener = fd;
+  state.lock = lock;
+  state.socketPath = socketPath;
+  state.lockPath = lockPath;
+  state.window = window;
+}
+
+// Gives the name up: the socket and the lock file go before the lock, so
+// whoever takes the lock next finds neither of ours.
+void ReleaseName(LinkState& state) {
+  if (state.listener >= 0) {
+    (void)::unlink(state.socketPath.c_str());
+  }
+  if (state.lock >= 0) {
+    (void)::unlink(state.lockPath.c_str());
+  }
+  CloseFd(state.listener);
+  CloseFd(state.lock);
+  state.socketPath.clear();
+  state.lockPath.clear();
+  state.window = nullptr;
+}
+
+}  // namespace
 
 void PublishWindow(HWND window) {
   LinkState& state = State();
   if (!state.enabled || state.listener >= 0 || window == nullptr) {
     return;
   }
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    return;
-  }
-  sockaddr_un address;
-  socklen_t length = FillAddress(InstanceSocketName(window->windowClass->name), address);
-  // A name in use means another instance listens already; it keeps it.
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || listen(fd, 8) != 0) {
-    close(fd);
-    return;
-  }
-  state.listener = fd;
-  state.window = window;
+  state.problem.clear();
+  TakeName(state, window);
 }
 
 void WithdrawWindow(HWND window) {
   LinkState& state = State();
   if (window != nullptr && state.window == window) {
-    CloseFd(state.listener);
-    state.window = nullptr;
+    ReleaseName(state);
   }
 }
 
@@ -354,8 +474,8 @@ void ServeInstanceRequestsFor(uint32_t ms) {
 
 void ResetInstanceLink() {
   LinkState& state = State();
-  CloseFd(state.listener);
-  state.window = nullptr;
+  ReleaseName(state);
+  state.problem.clear();
   for (Peer& peer : state.peers) {
     CloseFd(peer.fd);
   }

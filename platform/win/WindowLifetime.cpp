@@ -8,6 +8,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/RectMath.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/win/DisplayTitle.h"
 #include "platform/win/Input.h"
 #include "platform/win/InstanceLink.h"
 #include "platform/win/MessageLoop.h"
@@ -248,6 +249,9 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
       window->text.clear();
       for (size_t i = 0; text != nullptr && text[i] != 0 && i < kMaxTextLength; ++i) {
         window->text.push_back(text[i]);
+      }
+      if (!window->IsChild()) {
+        RefreshDisplayTitle();
       }
       return TRUE;
     }

@@ -1,5 +1,6 @@
 #include "reader/app/Application.h"
 
+#include <string>
 #include <vector>
 
 #include "core/text/StringSlice.h"
@@ -8,6 +9,7 @@
 #include "platform/ctl/Dialogs.h"
 #include "platform/res/Accelerators.h"
 #include "platform/res/ResourceIcons.h"
+#include "platform/win/InstanceLink.h"
 #include "platform/win/Win.h"
 #include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
@@ -60,7 +62,10 @@ Result<RunResult> Application::Run(HINSTANCE instance, const StartRequest& start
   commandLine.AssignWide(start.text.c_str());
   if (HWND other = FindWindowW(kClassName, nullptr)) {
     if (commandLine.IsEmpty()) {
-      SetForegroundWindow(other);
+      if (!SetForegroundWindow(other)) {
+        return Error{static_cast<int>(StartFailure::kInstanceName),
+                     "another reader runs on this folder and does not answer"};
+      }
       return RunResult::kOtherInstanceShown;
     }
     // The running instance closes and this one takes over.
@@ -78,6 +83,12 @@ Result<RunResult> Application::Run(HINSTANCE instance, const StartRequest& start
   StringSlice title = StringSlice(std::u16string_view(kTitle));
   if (!Create(nullptr, &title, true, false, nullptr)) {
     return Error{static_cast<int>(StartFailure::kMainWindow), "cannot create the main window"};
+  }
+  // Unguarded, a second reader could run on the same folder and each
+  // would write over the other's files.
+  if (const std::string problem = platform::InstanceLinkProblem(); !problem.empty()) {
+    DestroyWindow(GetWindow());
+    return Error{static_cast<int>(StartFailure::kInstanceName), "cannot hold the single-instance name: " + problem};
   }
   StringSlice startText;
   if (!startText.AssignString(commandLine)) {

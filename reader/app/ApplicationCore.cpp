@@ -10,12 +10,15 @@
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
 #include "core/palm/Durability.h"
+#include "core/palm/WriteBackWorker.h"
 #include "core/system/HardwareKeys.h"
 #include "database/services/DatabaseServices.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
 #include "platform/TimerHost.h"
 #include "platform/backend/Utf8.h"
+#include "platform/win/MessageLoop.h"
+#include "reader/app/AppStrings.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/MainWindow.h"
 #include "reader/app/SampleBooks.h"
@@ -74,6 +77,7 @@ ApplicationCore::~ApplicationCore() {
   m_configFile.reset();
   m_logDatabase.reset();
   m_paths.reset();
+  WriteBackWorker::Shared().SetFailureListener({});
   if (m_writeBackWindow != nullptr) {
     platform::KillTimer(m_writeBackWindow, kWriteBackTimer);
   }
@@ -83,6 +87,11 @@ ApplicationCore::~ApplicationCore() {
 
 void ApplicationCore::SetWriteBackWindow(platform::HWND window) {
   m_writeBackWindow = window;
+  WriteBackWorker::Shared().SetFailureListener([this, window] {
+    if (!m_saveFailurePosted.exchange(true)) {
+      (void)platform::PostMessageW(window, MainWindowMessage::kSaveFailed, 0, 0);
+    }
+  });
   if (m_writeBacks.OwedCount() > 0) {
     ArmWriteBackTimer();
   }
@@ -116,6 +125,7 @@ void ApplicationCore::SaveConfigurationNow() {
 }
 
 void ApplicationCore::BeginClose() {
+  WriteBackWorker::Shared().SetFailureListener({});
   if (m_writeBackWindow != nullptr) {
     platform::KillTimer(m_writeBackWindow, kWriteBackTimer);
     m_writeBackWindow = nullptr;
@@ -123,6 +133,16 @@ void ApplicationCore::BeginClose() {
   m_writeBackTimerArmed = false;
   if (m_documentManager != nullptr) {
     m_documentManager->SetWriteBacks(nullptr);
+  }
+}
+
+void ApplicationCore::ReportSaveFailure() {
+  m_saveFailurePosted = false;
+  DocumentWindow* window = GetMainWindow();
+  ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
+  if (frame != nullptr) {
+    (void)frame->ShowMessage(static_cast<std::int32_t>(StringId::kError), StringId::kSaveFailed,
+                             MessageBoxStyle::kError);
   }
 }
 

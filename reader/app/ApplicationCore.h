@@ -6,6 +6,7 @@
 // set up in two stages at start-up; its set-up operations answer true on
 // failure.
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,10 @@ class ApplicationCore {
   // The reader closes: from now on nothing is written until the core goes,
   // so that what the close changes and changes back is not written at all.
   void BeginClose();
+  // A write-back failed (the worker posted kSaveFailed to the window): the
+  // user is told that the changes are kept and go out again at the next
+  // write-back, as the failed images do.
+  void ReportSaveFailure();
   [[nodiscard]] DeferredWriteBacks& GetWriteBacks() { return m_writeBacks; }
 
  private:
@@ -110,6 +115,9 @@ class ApplicationCore {
   DeferredWriteBacks m_writeBacks{[this] { ArmWriteBackTimer(); }};
   platform::HWND m_writeBackWindow = nullptr;
   bool m_writeBackTimerArmed = false;
+  // Set by the worker's thread when it posts kSaveFailed, cleared as the
+  // user is told: a failing round tells once, however many files failed.
+  std::atomic<bool> m_saveFailurePosted = false;
   bool m_placeMoved = false;
   std::unique_ptr<ScriptHeap> m_scriptHeap;
   std::unique_ptr<ApplicationPaths> m_paths;

@@ -10,8 +10,12 @@
 #include "pages/list/ListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "platform/backend/Utf8.h"
+#include "platform/win/Input.h"
+#include "platform/win/WindowData.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
+#include "reader/view/AudioStatusView.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -94,6 +98,21 @@ bool PrintContentState(std::ostream& out) {
   return true;
 }
 
+bool PrintSearchBoxState(std::ostream& out) {
+  ReaderView* view = MainView();
+  const WordSearchView* page = view != nullptr ? view->Contents().GetWordSearchPage() : nullptr;
+  const SearchBox* box = page != nullptr ? page->GetSearchBox() : nullptr;
+  if (box == nullptr || box->GetWindow() == nullptr) {
+    out << "searchbox none\n";
+    return true;
+  }
+  const Rect& rect = box->GetRect();
+  out << "searchbox id=" << platform::GetWindowLongW(box->GetWindow(), platform::GWL_ID) << " rect=" << rect.x << ',' << rect.y << ','
+      << rect.width << ',' << rect.height << " text=\"" << Utf8(box->GetText()) << "\" focused="
+      << (platform::GetFocus() == box->GetWindow() ? 1 : 0) << '\n';
+  return true;
+}
+
 bool PrintPageState(std::ostream& out) {
   ReaderView* view = MainView();
   if (view == nullptr) {
@@ -108,7 +127,39 @@ bool PrintPageState(std::ostream& out) {
     out << page->DescribePage();
     return true;
   }
+  if (view->GetContentKind() == ContentKind::kAudioStatus && view->GetCurrentContent() != nullptr) {
+    out << static_cast<AudioStatusView&>(*view->GetCurrentContent()).DescribePage();
+    return true;
+  }
   out << "page kind=" << static_cast<std::uint32_t>(view->GetContentKind()) << '\n';
+  return true;
+}
+
+bool PrintAnchorState(std::ostream& out) {
+  ReaderView* view = MainView();
+  const PageContent* content = view != nullptr ? view->GetPageContent() : nullptr;
+  Paginator* paginator = content != nullptr ? content->GetPagePaginator() : nullptr;
+  if (paginator == nullptr) {
+    out << "anchors none\n";
+    return true;
+  }
+  const AnchorList& anchors = content->GetAnchors();
+  out << "anchors hosts=" << anchors.HostCount() << " shown=\"";
+  for (std::uint32_t i = 0; i < anchors.ShownCount(); ++i) {
+    out << (i == 0 ? "" : ",") << Utf8(anchors.GetShown(i));
+  }
+  out << "\"\n";
+  for (std::uint32_t i = 0; i < anchors.HostCount(); ++i) {
+    const AnchorList::LogHost& host = anchors.GetHost(i);
+    out << "host " << i << " url=\"" << Utf8(host.url) << "\" prefix=\"" << Utf8(host.prefix)
+        << "\" encoding=" << host.encoding << '\n';
+  }
+  const TypedPagedArray<AnchorEntry>* page = paginator->GetPageAnchors();
+  for (std::uint32_t i = 0; page != nullptr && i < page->Count(); ++i) {
+    const AnchorEntry& entry = page->Get(i);
+    out << "anchor at=" << entry.position << " host=" << static_cast<std::int32_t>(entry.words[0]) << " key=" << std::hex
+        << entry.words[1] << std::dec << '\n';
+  }
   return true;
 }
 

@@ -34,6 +34,8 @@ inline constexpr platform::UINT kCloseWait = 0x8008;
 inline constexpr platform::UINT kNothing = 0x8009;
 // Runs the reader controller's queued actions.
 inline constexpr platform::UINT kDrainActions = 0x8010;
+// A write-back failed: the user is told (ApplicationCore).
+inline constexpr platform::UINT kSaveFailed = 0x8011;
 inline constexpr platform::UINT kShellChange = 0x8101;
 }  // namespace MainWindowMessage
 

@@ -2,10 +2,13 @@
 // operations.
 #include "core/system/HardwareKeys.h"
 #include "core/system/ShellApi.h"
+#include "gui/controls/EditBox.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "library/options/SettingsKeyCommands.h"
 #include "platform/TimerHost.h"
 #include "platform/win/Win.h"
+#include "reader/app/ApplicationCore.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/KeyRecords.h"
 #include "reader/app/MainWindow.h"
@@ -26,19 +29,6 @@ constexpr std::uint32_t kBackAction = 23;
 constexpr std::uint32_t kLoadingFromCardText = 5108;
 // The stylus and mouse button messages run from WM_LBUTTONDOWN to here.
 constexpr UINT kLastStylusButtonMessage = 0x020A;
-
-// The reader settings' hardware-key assignments as the key registry reads
-// them. The table from assignments to actions comes with the options
-// dialog; until then no key has an action.
-class SettingsKeyCommands final : public KeyCommandSettings {
- public:
-  explicit SettingsKeyCommands(const ReaderSettings& settings) : m_settings(settings) {}
-  [[nodiscard]] uint32_t GetKeyCommand(uint32_t index) const override { return m_settings.GetKeyCommand(index); }
-  [[nodiscard]] std::span<const KeyCommandRow> GetKeyCommandTable() const override { return {}; }
-
- private:
-  const ReaderSettings& m_settings;
-};
 
 }  // namespace
 
@@ -211,6 +201,11 @@ LRESULT MainWindow::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
       window->GetFrame()->DispatchCommand(wParam, lParam, result)) {
     return result;
   }
+  // A change in one of the toolkit's edit boxes reaches the view it serves.
+  const auto sender = reinterpret_cast<HWND>(lParam);
+  if (EditBox* box = EditBox::FromWindow(sender); box != nullptr && box->OnParentCommand(wParam, sender)) {
+    return 1;
+  }
   if (OnCommand(wParam, lParam)) {
     return 1;
   }
@@ -223,8 +218,12 @@ LRESULT MainWindow::OnHotKey(WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   g_hotKeyToggle = true;
-  if (HIWORD(static_cast<uintptr_t>(lParam)) == VK_ESCAPE) {
+  const auto key = HIWORD(static_cast<uintptr_t>(lParam));
+  if (key == VK_ESCAPE) {
     ExecuteAction(kBackAction);
+  } else if (key == VK_F1 || key == VK_F2) {
+    // A soft key with no soft-key bar shown (full screen) brings the bars back.
+    ExecuteAction(ReaderAction::kFullScreen);
   }
   return DefWindowProcW(m_window, WM_HOTKEY, wParam, lParam);
 }
@@ -265,6 +264,11 @@ LRESULT MainWindow::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 1;
     }
+    case MainWindowMessage::kSaveFailed:
+      if (m_documentWindow != nullptr) {
+        m_documentWindow->GetCore().ReportSaveFailure();
+      }
+      return 1;
     case MainWindowMessage::kShellChange:
       // The platform names no media events (the storage cards are the
       // folders given at start), so nothing arrives here to act on.

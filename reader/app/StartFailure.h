@@ -12,6 +12,9 @@ enum class StartFailure : int {
   kNoView = 4,
   kWindowClass = 5,
   kMainWindow = 6,
+  // Another reader on the same device root: its name cannot be had, or it
+  // does not answer.
+  kInstanceName = 7,
 };
 
 }  // namespace nubrio

@@ -1,5 +1,6 @@
 #include "reader/app/StatePrinter.h"
 
+#include <charconv>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "reader/app/EventCommands.h"
 #include "reader/app/FrameStatePrinter.h"
 #include "reader/app/ViewStatePrinter.h"
+#include "reader/frame/PositionBarStrip.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
@@ -69,6 +71,22 @@ bool PrintShownListWindow(std::ostream& out) {
   return true;
 }
 
+// "action N available=0|1": whether the view offers reader action N now,
+// as the bars and menus ask it.
+bool PrintActionState(std::string_view number, std::ostream& out) {
+  std::uint32_t action = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), action);
+  if (error != std::errc() || end != number.data() + number.size()) {
+    return false;
+  }
+  Application* application = Application::Current();
+  DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
+  ReaderView* view = window != nullptr ? window->GetView() : nullptr;
+  const bool available = view != nullptr && view->GetViewPart().IsCommandEnabled(action);
+  out << "action " << action << " available=" << (available ? 1 : 0) << '\n';
+  return true;
+}
+
 }  // namespace
 
 bool PrintReaderState(std::string_view word, std::ostream& out) {
@@ -86,6 +104,9 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
       return true;
     }
     return main->GetFrame()->PrintBar(out, std::string(word.size() > 4 ? word.substr(4) : std::string_view()));
+  }
+  if (word.starts_with("action ")) {
+    return PrintActionState(word.substr(7), out);
   }
   if (word == "annotations") {
     return PrintAnnotations(out);
@@ -108,10 +129,16 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "page") {
     return PrintPageState(out);
   }
+  if (word == "anchors") {
+    return PrintAnchorState(out);
+  }
+  if (word == "searchbox") {
+    return PrintSearchBoxState(out);
+  }
   if (word == "shell") {
     for (const platform::ShellRequest& request : platform::TakeShellRequests()) {
       out << "shell verb=\"" << Utf8(request.verb) << "\" file=\"" << Utf8(request.file) << "\" params=\""
-          << Utf8(request.parameters) << "\"\n";
+          << Utf8(request.parameters) << "\"" << (request.accepted ? "" : " refused") << '\n';
     }
     return true;
   }
@@ -131,6 +158,17 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   if (word == "listwindow") {
     return PrintShownListWindow(out);
   }
+  if (word == "posbar") {
+    Application* current = Application::Current();
+    DocumentWindow* main = current != nullptr ? current->GetDocumentWindow() : nullptr;
+    PositionBarStrip* strip = main != nullptr && main->GetFrame() != nullptr ? main->GetFrame()->GetPositionStrip() : nullptr;
+    if (strip == nullptr) {
+      out << "posbar shown=0\n";
+    } else {
+      strip->Print(out);
+    }
+    return true;
+  }
   if (word != "state") {
     return false;
   }
@@ -138,7 +176,7 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
   DocumentWindow* window = application != nullptr ? application->GetDocumentWindow() : nullptr;
   ReaderView* view = window != nullptr ? window->GetView() : nullptr;
   if (view == nullptr) {
-    out << "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=0 title=\"\"\n";
+    out << "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=0 posbar=0 title=\"\"\n";
     return true;
   }
   std::uint32_t start = 0;
@@ -150,7 +188,8 @@ bool PrintReaderState(std::string_view word, std::ostream& out) {
       << " start=" << (range ? static_cast<std::int64_t>(start) : -1)
       << " end=" << (range ? static_cast<std::int64_t>(end) : -1)
       << " history=" << view->Navigation().History().Index() << '/' << view->Navigation().History().Count()
-      << " bar=" << (window->GetFrame() != nullptr ? window->GetFrame()->GetVisibleBar() : 0) << " title=\""
+      << " bar=" << (window->GetFrame() != nullptr ? window->GetFrame()->GetVisibleBar() : 0)
+      << " posbar=" << (window->GetFrame() != nullptr && window->GetFrame()->IsPositionBarShown() ? 1 : 0) << " title=\""
       << WindowText(application->GetWindow()) << "\"\n";
   return true;
 }

@@ -1,6 +1,7 @@
 #include "reader/frame/BarWindow.h"
 
 #include "core/system/ShellApi.h"
+#include "gui/controls/MenuBar.h"
 #include "gui/dialog/UiFonts.h"
 #include "platform/ctl/ShellModule.h"
 #include "platform/ctl/Toolbar.h"
@@ -119,22 +120,6 @@ void BarWindow::SetButtonText(std::uint32_t command, const std::u16string& text)
   SendMessageW(m_window, TB_SETBUTTONINFOW, command, reinterpret_cast<LPARAM>(&info));
 }
 
-int BarWindow::Place() {
-  if (m_window == nullptr || m_parent == nullptr) {
-    return 0;
-  }
-  RECT client{};
-  GetClientRect(m_parent, &client);
-  // The height SHCreateMenuBar gave it, at the screen's density.
-  RECT now{};
-  GetWindowRect(m_window, &now);
-  const int height = now.bottom - now.top;
-  POINT wanted{0, client.bottom - height};
-  ClientToScreen(m_parent, &wanted);
-  if (now.left != wanted.x || now.top != wanted.y || now.right - now.left != client.right) {
-    MoveWindow(m_window, 0, client.bottom - height, client.right, height, TRUE);
-  }
-  return height;
-}
+int BarWindow::Place() { return PlaceMenuBarAtFoot(m_window, m_parent); }
 
 }  // namespace nubrio

@@ -165,12 +165,6 @@ void ReaderController::SetRememberedText(const StringSlice& text, std::uint16_t 
   m_rememberedLanguage = language;
 }
 
-bool ReaderController::GetLookupWord(StringSlice& text, std::uint16_t& language) const {
-  text = m_rememberedText;
-  language = m_rememberedLanguage;
-  return !text.IsEmpty();
-}
-
 void ReaderController::ShowTextPopup(const StringSlice& text, const Point* point, std::uint32_t mode) {
   ResultPopupWindow* pane = GetLookupWindows().NewPane(m_surface, m_documentView, PopupClient());
   if (pane == nullptr) {

@@ -37,6 +37,7 @@ struct LinkEntryItem;
 class ParsedUrl;
 class ReaderSettings;
 class ReaderView;
+struct SelectedWord;
 
 // A row of the popup menu of actions: the action and its text's string
 // number (kActionSeparator draws a separator).
@@ -79,6 +80,9 @@ class ReaderController {
   [[nodiscard]] const ParsedUrl* GetCurrentUrl() const;
   // Taken when it changed or when forced, unless the layout is locked.
   void SetContentRect(const Rect& rect, bool force);
+  // The content laid out in a room of the window, less what the frame
+  // keeps at the room's foot (the reading position bar).
+  virtual void LayOutContent(const Rect& room, bool force) { SetContentRect(room, force); }
   void ArrangeContent();
   [[nodiscard]] const Rect& GetContentRect() const { return m_contentRect; }
   void SetLayoutLocked(bool locked) { m_layoutLocked = locked; }
@@ -105,6 +109,8 @@ class ReaderController {
   // to it when nothing is selected.
   void SetRememberedText(const StringSlice& text, std::uint16_t language);
   [[nodiscard]] const StringSlice& GetRememberedText() const { return m_rememberedText; }
+  // The word under the pen or the selection, else the remembered one;
+  // false when there is none.
   [[nodiscard]] bool GetLookupWord(StringSlice& text, std::uint16_t& language) const;
 
   // A pane of text over the page: at the point, else (and always in mode
@@ -139,9 +145,13 @@ class ReaderController {
   // the catalog when one is set, else from a library model made for each
   // look-up over the view's documents.
   void SetDictionaryCatalog(DictionaryCatalog* catalog) { m_catalog = catalog; }
-  // Actions 45-47: the remembered word (nothing is selected yet) in the
+  // Actions 45-47: the word under the pen or the selection, in its
+  // languages and shown at its place, else the remembered word, in the
   // dictionaries the action's mode allows.
   void LookUpSelection(std::uint32_t mode);
+  // Whether a dictionary of the library is there for the word actions
+  // 45-47 would look up, in the action's mode.
+  [[nodiscard]] bool HasDictionaryFor(std::uint32_t mode);
   // at: the word's place (window coordinates), or none.
   void LookUpWord(const StringSlice& word, const Rect* at, const StringSlice& choice, std::uint16_t input,
                   std::uint16_t output, std::uint32_t mode, bool inflect);
@@ -219,6 +229,8 @@ class ReaderController {
   virtual void StoreFontName(std::uint32_t /*slot*/, const StringSlice& /*name*/) {}
   // The window's timers, which close a flashed notice; none by default.
   [[nodiscard]] virtual TimerList* GetFrameTimers() { return nullptr; }
+  // The library's dictionaries, up to date; none by default.
+  [[nodiscard]] virtual DictionaryCatalog* GetLibraryDictionaries() { return nullptr; }
 
  private:
   void CarryOut(std::uint32_t action);
@@ -241,6 +253,7 @@ class ReaderController {
   bool ShowDictionaryMatches(DictionaryTables& tables, std::span<const std::uint32_t> ordinals,
                              const StringSlice& word, const Point& at);
   [[nodiscard]] Rect PopupClient() const;
+  [[nodiscard]] bool TakeLookupWord(SelectedWord& word) const;
   // The dictionaries for a word of the languages (primary parts) in the
   // action's mode: the catalog's, else a library model's made for it.
   void FindDictionaryCandidates(std::uint32_t input, std::uint32_t output, std::uint32_t mode,

@@ -33,6 +33,7 @@
 #include "reader/frame/CommandBar.h"
 #include "reader/frame/FrameAudioBarPlayer.h"
 #include "reader/frame/PictureBar.h"
+#include "reader/frame/PositionBarStrip.h"
 #include "reader/frame/ReadingBar.h"
 #include "reader/frame/FrameAudio.h"
 #include "reader/frame/FrameWordSearchServices.h"
@@ -82,6 +83,7 @@ ReaderFrame::~ReaderFrame() {
     GetDocumentView()->SpecialPages().SetWordSearchServices(nullptr);
   }
   m_bar.reset();
+  m_positionStrip.reset();
   m_library.reset();
   DestroyMenuControllers();
   m_audio.reset();
@@ -110,6 +112,12 @@ void ReaderFrame::SetPaths(const ApplicationPaths* paths, GlobalConfigFile* conf
 void ReaderFrame::AttachView(ReaderView* view, DrawingSurface* surface) {
   SetDocumentView(view);
   SetSurface(surface);
+  if (surface != nullptr) {
+    if (m_positionStrip == nullptr) {
+      m_positionStrip = std::make_unique<PositionBarStrip>(*this);
+    }
+    (void)m_positionStrip->SetParent(surface);
+  }
   if (view != nullptr) {
     m_wordSearch = std::make_unique<FrameWordSearchServices>(*view, *this);
     view->SpecialPages().SetWordSearchServices(m_wordSearch.get());
@@ -129,6 +137,16 @@ platform::HWND ReaderFrame::GetMainWindow() const {
 
 LibraryModel* ReaderFrame::GetLibraryModel() const {
   return m_documentManager != nullptr ? dynamic_cast<LibraryModel*>(m_documentManager->GetLibrary()) : nullptr;
+}
+
+DictionaryCatalog* ReaderFrame::GetLibraryDictionaries() {
+  LibraryModel* model = GetLibraryModel();
+  if (model != nullptr) {
+    // The library knows the books of a folder once it has scanned it; a
+    // reader started on a book has not shown the library yet.
+    model->Update();
+  }
+  return model;
 }
 
 const ListWindow* ReaderFrame::GetShownListWindow() const {
@@ -169,17 +187,28 @@ void ReaderFrame::Layout(const Rect& client) {
   if (m_annotations != nullptr) {
     m_annotations->LayOutIn(client.x, client.y, static_cast<int>(client.Right()), static_cast<int>(client.Bottom()));
   }
-  if (GetOpenBar() != nullptr) {
-    m_bar->Place();
-  }
-  // The shown soft-key bar keeps its strip at the bottom.
+  // The bars along the foot keep their room; the reading position bar
+  // stands on them and the content takes what is left.
   Rect view = client;
-  const int strip = PlaceShownBar();
-  view.height = std::max<std::int32_t>(view.height - strip, 0);
+  const int foot = PlaceFootBars();
+  view.height = std::max<std::int32_t>(view.height - foot, 0);
   if (GetSurface() != nullptr) {
-    GetSurface()->SetReservedBottom(strip);
+    GetSurface()->SetReservedBottom(foot);
   }
-  SetContentRect(view, false);
+  LayOutContent(view, false);
+}
+
+void ReaderFrame::LayOutContent(const Rect& room, bool force) {
+  if (IsLayoutLocked() && !force) {
+    return;
+  }
+  const Rect rest = m_positionStrip != nullptr ? m_positionStrip->Place(room) : room;
+  // Under a list window the book keeps its layout, so that the pages the
+  // list names are those the reader turns.
+  if (IsListWindowShown() && !force) {
+    return;
+  }
+  SetContentRect(rest, force);
 }
 
 bool ReaderFrame::CreateBars(platform::HWND mainWindow) {
@@ -218,6 +247,11 @@ void ReaderFrame::ShowLibrary() {
   if (GetDocumentView() != nullptr) {
     GetDocumentView()->Session().Close();
   }
+  // The annotation list belongs to the book that closed.
+  if (m_annotations != nullptr && m_annotations->IsShown()) {
+    m_annotations->Show(false);
+  }
+  HideBarsUnderList();
   if (m_library != nullptr) {
     m_library->Show(true);
     if (namesFile && path.ConvertToUtf16() && path.GetWide() != nullptr) {
@@ -225,6 +259,7 @@ void ReaderFrame::ShowLibrary() {
     }
   }
   SetTitleOf(StringSlice());
+  UpdatePositionStrip();
 }
 
 void ReaderFrame::ShowAnnotationList() {
@@ -235,6 +270,7 @@ void ReaderFrame::ShowAnnotationList() {
   if (m_annotations == nullptr) {
     return;
   }
+  HideBarsUnderList();
   if (const ReaderSettings* settings = GetSettings()) {
     m_annotations->SetSingleTapOpens(settings->Options().singleTapOpens != 0);
     m_annotations->SetFullScreenRequest(settings->Options().fullScreen != 0);
@@ -249,6 +285,7 @@ void ReaderFrame::ShowAnnotationList() {
   if (platform::HWND window = GetMainWindow(); window != nullptr && platform::GetClientRect(window, &client)) {
     m_annotations->LayOutIn(client.left, client.top, client.right, client.bottom);
   }
+  UpdatePositionStrip();
 }
 
 void ReaderFrame::HideListWindows() {
@@ -258,6 +295,11 @@ void ReaderFrame::HideListWindows() {
   if (m_annotations != nullptr && m_annotations->IsShown()) {
     m_annotations->Show(false);
   }
+  UpdatePositionStrip();
+}
+
+bool ReaderFrame::IsListWindowShown() const {
+  return (m_library != nullptr && m_library->IsShown()) || (m_annotations != nullptr && m_annotations->IsShown());
 }
 
 void ReaderFrame::OnViewChanged() {
@@ -310,8 +352,10 @@ std::uint32_t ReaderFrame::GetVisibleBar() const {
   if (m_annotations != nullptr && m_annotations->IsShown()) {
     return kAnnotationsBar;
   }
-  return m_popupBarShown && GetOpenBar() != nullptr ? 1 : 0;
+  return ShowsPopupBar() ? 1 : 0;
 }
+
+bool ReaderFrame::ShowsPopupBar() const { return m_popupBarShown && GetOpenBar() != nullptr; }
 
 bool ReaderFrame::MessageBox(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) {
   if (m_heldMessages.Keep(captionId, text, style)) {
@@ -333,6 +377,14 @@ void ReaderFrame::ShowHeldMessages() {
 }
 
 void ReaderFrame::HidePopup() {
+  const bool open = GetOpenBar() != nullptr;
+  CloseDockedBar();
+  if (open) {
+    PlaceBars();
+  }
+}
+
+void ReaderFrame::CloseDockedBar() {
   if (GetOpenBar() != nullptr) {
     m_bar->CloseBar();
     ShowInputPanel(false);
@@ -343,12 +395,18 @@ void ReaderFrame::HidePopup() {
 DockedBar* ReaderFrame::GetOpenBar() const { return m_bar != nullptr && m_bar->IsOpen() ? m_bar.get() : nullptr; }
 
 void ReaderFrame::OpenBar(std::unique_ptr<DockedBar> bar) {
-  HidePopup();
+  // The new bar takes the old one's place: the page is laid out once, when
+  // it opens (or, when it cannot, here).
+  const bool wasOpen = GetOpenBar() != nullptr;
+  CloseDockedBar();
   // A bar closed from inside its own commands is let go here, outside them.
   m_bar = std::move(bar);
   m_popupBarShown = m_bar->Open(*this);
   if (!m_popupBarShown) {
     m_bar.reset();
+    if (wasOpen) {
+      PlaceBars();
+    }
   }
 }
 
@@ -556,8 +614,25 @@ void ReaderFrame::SetClearType(bool on) {
 }
 
 void ReaderFrame::ApplyToReader(const ReaderSettings& /*settings*/) {
+  UpdatePositionStrip();
   if (GetSurface() != nullptr) {
     GetSurface()->Invalidate(nullptr);
+  }
+}
+
+bool ReaderFrame::IsPositionBarShown() const { return m_positionStrip != nullptr && m_positionStrip->IsShown(); }
+
+void ReaderFrame::OnReadingPositionMoved() {
+  if (m_positionStrip != nullptr) {
+    m_positionStrip->Refresh();
+  }
+}
+
+void ReaderFrame::UpdatePositionStrip() {
+  platform::HWND window = GetMainWindow();
+  if (m_positionStrip != nullptr && window != nullptr && m_positionStrip->IsWanted() != m_positionStrip->IsShown()) {
+    // The main window lays the frame out on WM_SIZE, the strip with it.
+    platform::SendMessageW(window, platform::WM_SIZE, 0, 0);
   }
 }
 

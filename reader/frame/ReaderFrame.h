@@ -40,6 +40,7 @@ class FrameAudio;
 class FrameAudioBarPlayer;
 class MenuController;
 class PictureBar;
+class PositionBarStrip;
 class ReadingBar;
 class FrameWordSearchServices;
 class SketchOverlay;
@@ -82,6 +83,11 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] bool DispatchCommand(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT& result);
   [[nodiscard]] bool OnNotify(platform::WPARAM wParam, platform::LPARAM lParam, platform::LRESULT& result);
   void Layout(const Rect& client);
+  // The bars along the window's foot are placed again (one opened, closed
+  // or changed its height); the page is laid out again in the room above
+  // them when that changed.
+  void PlaceBars();
+  void LayOutContent(const Rect& room, bool force) override;
   // Made when the main window is created.
   [[nodiscard]] bool CreateBars(platform::HWND mainWindow);
   [[nodiscard]] bool FocusListWindow();
@@ -101,12 +107,22 @@ class ReaderFrame final : public ReaderController,
   void OnLibraryOptionsChanged(std::uint32_t changedFileTypes, bool statusBar);
   // A document is shown: the list windows give way.
   void HideListWindows();
+  // The library or the annotation list covers the content.
+  [[nodiscard]] bool IsListWindowShown() const;
   // After a document or page change: the list windows hide, the bars and
   // full screen follow the content, and the title names the document.
   void OnViewChanged();
   void OnContentArranged(std::uint32_t value, std::uint32_t mode);
   void RefreshMenus();
   [[nodiscard]] std::uint32_t GetVisibleBar() const;
+  // Whether a docked bar (find, go to page, volume) is open over the page.
+  [[nodiscard]] bool ShowsPopupBar() const;
+  // The reading position bar stands in the window (it is wanted and has
+  // its strip); it is drawn again when the reading position moved.
+  [[nodiscard]] bool IsPositionBarShown() const;
+  void OnReadingPositionMoved();
+  // Null until a surface is attached.
+  [[nodiscard]] PositionBarStrip* GetPositionStrip() const { return m_positionStrip.get(); }
   [[nodiscard]] LibraryWindow* GetLibraryWindow() const { return m_library.get(); }
   // The list window shown over the content; null when none is.
   [[nodiscard]] const ListWindow* GetShownListWindow() const;
@@ -123,6 +139,7 @@ class ReaderFrame final : public ReaderController,
   bool SubmitCart(const std::u16string& cart, const std::u16string& title);
   [[nodiscard]] TimerList& GetTimers() { return m_timers; }
   [[nodiscard]] TimerList* GetFrameTimers() override { return &m_timers; }
+  [[nodiscard]] DictionaryCatalog* GetLibraryDictionaries() override;
   [[nodiscard]] platform::HWND GetMainWindow() const;
   [[nodiscard]] bool IsFullScreen() const override { return m_fullScreen; }
 
@@ -222,11 +239,20 @@ class ReaderFrame final : public ReaderController,
   void DestroyMenuControllers();
   [[nodiscard]] bool DispatchToBars(std::uint32_t command);
   void ShowBarOf(ContentKind kind);
-  // Puts the shown bar's window at the bottom of the main window; the
-  // height of the strip it takes from the view.
+  // A list window brings its own soft keys: the page's bars are hidden
+  // under it, their room kept, so that the page is not laid out again
+  // while hidden; they come back with the next page shown.
+  void HideBarsUnderList();
+  // Puts the shown soft-key bar's window at the bottom of the main window;
+  // the height of the strip it takes from the view.
   [[nodiscard]] int PlaceShownBar();
-  // Lays the view out again when the strip's height changed.
-  void UpdateBarStrip();
+  // Places every bar along the window's foot, bottom up: the soft-key bar,
+  // then the docked bar open above it. The room they take from the page.
+  [[nodiscard]] int PlaceFootBars();
+  // Closes the docked bar without laying the page out again.
+  void CloseDockedBar();
+  // Lays the view out again when the reading position bar comes or goes.
+  void UpdatePositionStrip();
   void RefreshBars();
   void RebuildBarMenus();
   void SetTitleOf(const StringSlice& title);
@@ -251,6 +277,7 @@ class ReaderFrame final : public ReaderController,
   std::unique_ptr<AudioBar> m_audioBar;
   std::unique_ptr<ReadingBar> m_readingBar;
   std::unique_ptr<FrameAudioBarPlayer> m_audioBarPlayer;
+  std::unique_ptr<PositionBarStrip> m_positionStrip;
   // The attached view's word-search pop-ups.
   std::unique_ptr<FrameWordSearchServices> m_wordSearch;
   std::array<FontCacheEntry, kFaceCount> m_faces{};

@@ -8,6 +8,7 @@
 
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "library/dialogs/DockedBar.h"
 #include "platform/win/Win.h"
 #include "reader/audio/WaveOutPlayer.h"
 #include "reader/frame/AudioBar.h"
@@ -51,7 +52,7 @@ void ReaderFrame::CreateMenuControllers() {
   }
   const ReaderSettings* settings = GetSettings();
   m_readingBar->Show(settings == nullptr || settings->Options().fullScreen == 0);
-  UpdateBarStrip();
+  PlaceBars();
 }
 
 void ReaderFrame::DestroyMenuControllers() {
@@ -84,7 +85,17 @@ void ReaderFrame::ShowBarOf(ContentKind kind) {
   }
   m_pictureBar->Show(kind == ContentKind::kPicture);
   m_audioBar->Show(kind == ContentKind::kAudioStatus);
-  UpdateBarStrip();
+  PlaceBars();
+  UpdatePositionStrip();
+}
+
+void ReaderFrame::HideBarsUnderList() {
+  MenuController* bars[] = {m_readingBar.get(), m_pictureBar.get(), m_audioBar.get()};
+  for (MenuController* bar : bars) {
+    if (bar != nullptr) {
+      bar->Show(false);
+    }
+  }
 }
 
 int ReaderFrame::PlaceShownBar() {
@@ -98,16 +109,24 @@ int ReaderFrame::PlaceShownBar() {
   return strip;
 }
 
-void ReaderFrame::UpdateBarStrip() {
+int ReaderFrame::PlaceFootBars() {
+  int foot = PlaceShownBar();
+  if (DockedBar* bar = GetOpenBar()) {
+    foot = std::max(foot, bar->PlaceAbove(foot));
+  }
+  return foot;
+}
+
+void ReaderFrame::PlaceBars() {
   DrawingSurface* surface = GetSurface();
   platform::HWND window = GetMainWindow();
   if (surface == nullptr || window == nullptr) {
     return;
   }
-  const int strip = PlaceShownBar();
-  if (strip != surface->GetReservedBottom()) {
-    surface->SetReservedBottom(strip);
-    // The main window lays its view out on WM_SIZE, taking the strip off.
+  const int foot = PlaceFootBars();
+  if (foot != surface->GetReservedBottom()) {
+    surface->SetReservedBottom(foot);
+    // The main window lays its view out on WM_SIZE, taking the foot off.
     platform::SendMessageW(window, platform::WM_SIZE, 0, 0);
   }
 }
@@ -173,7 +192,7 @@ void ReaderFrame::EnterCommandMode(SketchOverlay* overlay) {
   }
   m_commandBar->SetContents(overlay);
   m_commandBar->Show(true);
-  UpdateBarStrip();
+  PlaceBars();
 }
 
 void ReaderFrame::LeaveCommandMode() {

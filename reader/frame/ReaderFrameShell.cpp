@@ -11,9 +11,11 @@
 #include "core/text/TextString.h"
 #include "library/ReaderSettings.h"
 #include "platform/ctl/FileDialogs.h"
+#include "platform/ctl/VoiceRecorder.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ShellExecute.h"
+#include "platform/win/WindowPlacement.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/frame/ScreenOrientation.h"
@@ -26,6 +28,10 @@ namespace {
 constexpr char16_t kBeam[] = u"\\windows\\beam.exe";
 constexpr char16_t kTobex[] = u"\\windows\\tobex.exe";
 constexpr char16_t kIrSquirt[] = u"\\windows\\irsquirt.exe";
+// The voice note: its file and the place of the recorder's bar.
+constexpr char16_t kVoiceNoteFile[] = u"\\My Documents\\vrp_rec.wav";
+constexpr int kVoiceNoteX = 140;
+constexpr int kVoiceNoteY = 26;
 constexpr std::uint32_t kOrientationCount = 4;
 // The longest device path the open-file dialog hands back.
 constexpr std::size_t kMaxChosenPath = 260;
@@ -93,10 +99,20 @@ void ReaderFrame::BeamCurrentBook() {
   }
 }
 
+// The device waits 400 ms here for the menu that chose the note to close;
+// a desktop's menu is gone once its command arrives.
 void ReaderFrame::RecordVoiceNote() {
-  // The recorder control is a library of the device, absent here; without
-  // it no note is recorded.
-  (void)ShellApi::CreateVoiceRecorder(nullptr);
+  platform::CM_VOICE_RECORDER recorder;
+  recorder.size = platform::kVoiceRecorderStructSize;
+  recorder.style = platform::kVoiceRecorderNoOk | platform::kVoiceRecorderNoMove;
+  recorder.x = kVoiceNoteX;
+  recorder.y = kVoiceNoteY;
+  recorder.parent = GetMainWindow();
+  recorder.id = 0;
+  recorder.recordFile = kVoiceNoteFile;
+  if (platform::HWND control = ShellApi::CreateVoiceRecorder(&recorder)) {
+    platform::ShowWindow(control, platform::SW_SHOW);
+  }
 }
 
 void ReaderFrame::OpenWithShell(const StringSlice& link) {

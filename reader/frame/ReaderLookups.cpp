@@ -27,6 +27,7 @@
 #include "reader/frame/DictionarySearch.h"
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderController.h"
+#include "reader/view/PageTextSelection.h"
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptNameCode.h"
 
@@ -103,6 +104,14 @@ class LookupCatalog {
   std::unique_ptr<LibraryModel> m_model;
 };
 
+// The catalog's dictionaries for a word of the languages, read in the
+// interface's language.
+void FindCatalogCandidates(DictionaryCatalog& catalog, std::uint32_t input, std::uint32_t output, std::uint32_t mode,
+                           std::vector<DictionaryCandidate>& candidates) {
+  const std::uint32_t ui = GetUiLanguage() == kUiFrench ? kUiFrench : kUiEnglish;
+  FindCandidates(catalog, input & kPrimaryLanguageMask, output & kPrimaryLanguageMask, ui, mode, candidates);
+}
+
 }  // namespace
 
 LookupWindows& ReaderController::GetLookupWindows() {
@@ -129,21 +138,49 @@ void ReaderController::FindDictionaryCandidates(std::uint32_t input, std::uint32
     return;
   }
   LookupCatalog catalog(m_catalog, *manager);
-  const std::uint32_t ui = GetUiLanguage() == kUiFrench ? kUiFrench : kUiEnglish;
-  FindCandidates(catalog.Get(), input & kPrimaryLanguageMask, output & kPrimaryLanguageMask, ui, mode, candidates);
+  FindCatalogCandidates(catalog.Get(), input, output, mode, candidates);
+}
+
+bool ReaderController::TakeLookupWord(SelectedWord& word) const {
+  if (m_documentView != nullptr && m_documentView->Selection().GetWordAtPoint(word)) {
+    return true;
+  }
+  word = SelectedWord();
+  word.text = m_rememberedText.View();
+  word.languages.first = m_rememberedLanguage;
+  return !word.text.empty();
+}
+
+bool ReaderController::GetLookupWord(StringSlice& text, std::uint16_t& language) const {
+  SelectedWord word;
+  const bool found = TakeLookupWord(word);
+  text = StringSlice(std::u16string_view(word.text));
+  language = word.languages.first;
+  return found;
 }
 
 void ReaderController::LookUpSelection(std::uint32_t mode) {
-  // Nothing is selected on a page yet: the word is the one remembered.
-  StringSlice word;
-  std::uint16_t language = 0;
-  if (!GetLookupWord(word, language)) {
+  SelectedWord word;
+  if (!TakeLookupWord(word)) {
     return;
   }
   // The settings' dictionary choice is read afresh: the options may have
   // changed it since the last look-up.
   const std::u16string choice = m_settings != nullptr ? m_settings->GetDictionaryChoice() : std::u16string();
-  LookUpWord(word, nullptr, StringSlice(std::u16string_view(choice)), language, language, mode, true);
+  LookUpWord(StringSlice(std::u16string_view(word.text)), word.rect.IsEmpty() ? nullptr : &word.rect,
+             StringSlice(std::u16string_view(choice)), word.languages.first, word.languages.second, mode, true);
+}
+
+bool ReaderController::HasDictionaryFor(std::uint32_t mode) {
+  DictionaryCatalog* catalog = m_catalog != nullptr ? m_catalog : GetLibraryDictionaries();
+  if (catalog == nullptr) {
+    return false;
+  }
+  SelectedWord word;
+  (void)TakeLookupWord(word);
+  std::vector<DictionaryCandidate> candidates;
+  FindCatalogCandidates(*catalog, word.languages.first, word.languages.second, mode, candidates);
+  return !candidates.empty();
 }
 
 void ReaderController::LookUpWord(const StringSlice& word, const Rect* at, const StringSlice& choice,

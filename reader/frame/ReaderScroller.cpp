@@ -97,7 +97,7 @@ void ReaderScroller::ApplySize(std::int32_t windowWidth, std::int32_t windowHeig
   }
   // A turned surface lays its content out at the logical size.
   if (m_controller != nullptr && IsTurned(m_orientation)) {
-    m_controller->SetContentRect(WholeSurface(), true);
+    m_controller->LayOutContent(WholeSurface(), true);
   }
 }
 
@@ -208,12 +208,12 @@ void ReaderScroller::SetOrientation(std::uint8_t requested) {
     (void)UpdatePath();
     if (m_controller != nullptr) {
       Rect client{0, 0, window.width, window.height};
-      m_controller->SetContentRect(client, true);
+      m_controller->LayOutContent(client, true);
       (void)m_controller->ShowMessage(ReaderController::kNoCaption, StringId::kNotEnoughMemory,
                                       MessageBoxStyle::kError);
     }
   } else if (m_controller != nullptr && !IsTurned(m_orientation)) {
-    m_controller->SetContentRect(Rect{0, 0, window.width, window.height}, true);
+    m_controller->LayOutContent(Rect{0, 0, window.width, window.height}, true);
   }
   // Told once the turn is settled, so that no view hears of a turn that
   // the missing image took back.

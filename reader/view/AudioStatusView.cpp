@@ -1,6 +1,7 @@
 #include "reader/view/AudioStatusView.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "book/document/Document.h"
@@ -9,6 +10,9 @@
 #include "core/text/TextString.h"
 #include "gui/image/Picture.h"
 #include "gui/surface/DrawingSurface.h"
+#include "gui/view/StackLayout.h"
+#include "library/ReaderSettings.h"
+#include "library/TextPaneFont.h"
 #include "platform/backend/Utf8.h"
 #include "reader/frame/FrameAudio.h"
 #include "reader/frame/ReaderFrame.h"
@@ -19,9 +23,12 @@ namespace nubrio {
 
 namespace {
 
-constexpr std::int32_t kMargin = 10;
-constexpr std::int32_t kLineHeight = 18;
-constexpr std::int32_t kBarHeight = 12;
+// The panel's margin and the gap between its parts; the panel stands this
+// far from the view's sides.
+constexpr std::int32_t kPanelMargin = 10;
+constexpr std::int32_t kPanelGap = 8;
+constexpr std::int32_t kPanelInset = 10;
+constexpr std::int8_t kPanelFontSize = 12;
 // The picture sits this far below its area's top, inset on every side.
 constexpr std::int32_t kPictureDrop = 15;
 constexpr std::int32_t kPictureInset = 4;
@@ -47,17 +54,29 @@ bool IsAvailableCommand(std::uint32_t command) {
   return std::find(std::begin(kAvailable), std::end(kAvailable), command) != std::end(kAvailable);
 }
 
-std::u16string Terminated(const StringSlice& text) { return std::u16string(text.View()); }
+TimerList* TimersOf(const DocumentView& owner) {
+  ReaderFrame* frame = owner.GetReaderFrame();
+  return frame != nullptr ? &frame->GetTimers() : nullptr;
+}
 
 }  // namespace
 
-AudioStatusView::AudioStatusView(DocumentView& owner) : m_owner(owner), m_part(*this) {}
+AudioStatusView::AudioStatusView(DocumentView& owner) : m_owner(owner), m_part(*this), m_panel(TimersOf(owner)) {
+  m_panel.SetMargin(kPanelMargin, false);
+  m_panel.SetGap(kPanelGap, false);
+  m_panel.SetListener(this);
+  m_panel.SetFormatter(this, false);
+  (void)m_panel.SetParent(&m_part);
+}
 
 AudioStatusView::~AudioStatusView() {
   // Leaving the audio page stops what it plays.
   if (FrameAudio* audio = Audio()) {
     audio->Stop();
   }
+  m_panel.SetListener(nullptr);
+  m_panel.SetFormatter(nullptr, false);
+  m_panel.Detach();
   m_part.Detach();
   ReleasePicture();
 }
@@ -131,25 +150,102 @@ void AudioStatusView::Refresh() {
   Repaint();
 }
 
+// The picture's area (nine tenths of the width high, less when the panel
+// needs the room) over the panel, centred across the view.
 void AudioStatusView::LayOut() {
   const Rect& view = m_part.GetRect();
-  FrameAudio* audio = Audio();
-  m_trackName.Release();
-  if (audio != nullptr) {
-    (void)audio->GetTrackName(m_trackName);
+  if (view.IsEmpty() || m_owner.GetReaderFrame() == nullptr) {
+    return;
   }
-  const std::int32_t width = std::max(0, view.width - 2 * kMargin);
-  const std::int32_t pictureHeight =
-      std::clamp(static_cast<std::int32_t>(std::int64_t{view.width} * 9 / 10), 0,
-                 std::max(0, view.height - 3 * kLineHeight - kBarHeight - 2 * kMargin));
-  m_pictureRect = Rect{view.x + kMargin, view.y + kPictureDrop, width, std::max(0, pictureHeight - kPictureDrop)};
-  std::int32_t y = view.y + pictureHeight + kMargin;
-  m_titleRect = Rect{view.x + kMargin, y, width, kLineHeight};
-  y += kLineHeight;
-  m_trackRect = Rect{view.x + kMargin, y, width, kLineHeight};
-  y += kLineHeight + kMargin / 2;
-  m_barRect = Rect{view.x + kMargin, y, width, kBarHeight};
+  FillPanel();
+  const std::int32_t panelWidth = std::max(0, view.width - 2 * kPanelInset);
+  Rect panel{0, 0, panelWidth, m_panel.MeasureHeight(panelWidth)};
+  Rect picture{0, 0, view.width,
+               static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{view.width} * 9 / 10, 0,
+                                                                  std::max(0, view.height - panel.height)))};
+  StackLayoutItem pictureItem(picture);
+  StackLayoutItem panelItem(panel);
+  StackLayout stack(0, 0, true);
+  if (!stack.AddItem(&pictureItem, static_cast<std::uint32_t>(StackAlignment::kStart)) ||
+      !stack.AddItem(&panelItem, static_cast<std::uint32_t>(StackAlignment::kCentre))) {
+    return;
+  }
+  stack.Measure();
+  stack.SetPosition(Point{view.x, view.y});
+  Rect rest;
+  (void)m_panel.Arrange(rest, panel);
+  m_pictureRect = Rect{picture.x, picture.y + kPictureDrop, picture.width, std::max(0, picture.height - kPictureDrop)};
   LoadPicture();
+}
+
+void AudioStatusView::FillPanel() {
+  if (const ReaderSettings* settings = m_owner.GetSettings()) {
+    m_panel.SetFont(TextPaneFont(settings, kPanelFontSize), false);
+    m_panel.SetTextColor(RgbColor{settings->GetColor43()}, false);
+    m_panel.SetBackColor(RgbColor{settings->GetColor45()}, false);
+  }
+  StringSlice title;
+  GetTitle(title);
+  m_panel.SetTitleText(title, false);
+  StringSlice track;
+  if (FrameAudio* audio = Audio()) {
+    (void)audio->GetTrackName(track);
+  }
+  m_panel.SetLabelText(track, false);
+  ShowProgress(false);
+}
+
+// A track whose length is not known shows an empty bar.
+void AudioStatusView::ShowProgress(bool redraw) {
+  FrameAudio* audio = Audio();
+  const std::int32_t duration = audio != nullptr ? audio->Player().GetDuration() : -1;
+  const std::int32_t position = audio != nullptr ? audio->Player().Position() : 0;
+  if (duration < 0) {
+    m_panel.SetProgress(0, 1, redraw);
+    return;
+  }
+  m_panel.SetProgress(static_cast<std::uint32_t>(std::clamp(position, 0, duration)),
+                      static_cast<std::uint32_t>(duration), redraw);
+}
+
+void AudioStatusView::FormatProgress(std::uint32_t value, std::uint32_t /*maximum*/, StringSlice& text) {
+  FrameAudio* audio = Audio();
+  const std::int32_t duration = audio != nullptr ? audio->Player().GetDuration() : -1;
+  TextString times;
+  g_timePairFormatter->Format(times, duration >= 0 ? static_cast<std::uint32_t>(duration)
+                                                   : TimePairFormatter::kUnknownTime,
+                              value);
+  text.Release();
+  if (times.ConvertToUtf16() && times.GetWide() != nullptr) {
+    (void)text.AppendChars(std::u16string_view(times.GetWide(), times.GetViewCharCount()));
+  }
+}
+
+void AudioStatusView::OnSeek(std::uint32_t value, std::uint32_t maximum) {
+  FrameAudio* audio = Audio();
+  if (audio == nullptr) {
+    return;
+  }
+  const std::int64_t target = SeekTarget(audio->Player().GetDuration(), value, maximum);
+  if (target >= 0) {
+    (void)audio->Player().Seek(static_cast<int>(target));
+  }
+}
+
+std::string AudioStatusView::DescribePage() {
+  auto place = [](const Rect& rect) {
+    return std::to_string(rect.x) + ',' + std::to_string(rect.y) + ',' + std::to_string(rect.width) + ',' +
+           std::to_string(rect.height);
+  };
+  auto text = [](const TextLabel& label) { return platform::Utf16ToUtf8(label.GetText().View()); };
+  std::ostringstream out;
+  out << "page kind=6 panel=" << place(m_panel.GetRect()) << " picture=" << place(m_pictureRect) << '\n'
+      << "part title rect=" << place(m_panel.Title().GetRect()) << " text=\"" << text(m_panel.Title()) << "\"\n"
+      << "part second rect=" << place(m_panel.Second().GetRect()) << " text=\"" << text(m_panel.Second()) << "\"\n"
+      << "part bar rect=" << place(m_panel.Bar().GetRect()) << " value=" << m_panel.Bar().GetValue() << '/'
+      << m_panel.Bar().GetMaximum() << '\n'
+      << "part value rect=" << place(m_panel.Value().GetRect()) << " text=\"" << text(m_panel.Value()) << "\"\n";
+  return out.str();
 }
 
 void AudioStatusView::ReleasePicture() { m_picture.Reset(); }
@@ -184,26 +280,14 @@ void AudioStatusView::GetTitle(StringSlice& title) const {
   (void)title.Append(name);
 }
 
-void AudioStatusView::SeekToPoint(const Point& point) {
-  FrameAudio* audio = Audio();
-  if (audio == nullptr || m_barRect.width <= 0) {
-    return;
-  }
-  const std::int64_t offset = std::clamp<std::int64_t>(std::int64_t{point.x} - m_barRect.x, 0, m_barRect.width);
-  const std::int64_t target = SeekTarget(audio->Player().GetDuration(), static_cast<std::uint32_t>(offset),
-                                         static_cast<std::uint32_t>(m_barRect.width));
-  if (target >= 0) {
-    (void)audio->Player().Seek(static_cast<int>(target));
-  }
-}
-
 void AudioStatusView::Repaint() {
   if (DrawingSurface* surface = m_owner.GetSurface(); surface != nullptr && !m_part.GetRect().IsEmpty()) {
     surface->Invalidate(&m_part.GetRect());
   }
 }
 
-void AudioStatusView::DrawPanel() {
+// The gradient and the picture with its shadow; the panel draws itself.
+void AudioStatusView::PaintBackground() {
   DrawingSurface* surface = m_owner.GetSurface();
   const Rect& view = m_part.GetRect();
   if (surface == nullptr || view.IsEmpty()) {
@@ -220,34 +304,6 @@ void AudioStatusView::DrawPanel() {
     surface->DrawRect(Rect{inner.x + kShadowOffset, inner.y + kShadowOffset, inner.width, inner.height}, true);
     (void)m_picture->Draw(*surface, inner, &inner);
   }
-  RgbColor white;
-  white.Set(255, 255, 255);
-  surface->SetTextColor(white);
-  StringSlice title;
-  GetTitle(title);
-  const std::u16string titleText = Terminated(title);
-  surface->DrawText(titleText.c_str(), static_cast<std::uint32_t>(titleText.size()), Point{m_titleRect.x, m_titleRect.y});
-  const std::u16string trackText = Terminated(m_trackName);
-  surface->DrawText(trackText.c_str(), static_cast<std::uint32_t>(trackText.size()), Point{m_trackRect.x, m_trackRect.y});
-
-  FrameAudio* audio = Audio();
-  const std::int32_t duration = audio != nullptr ? audio->Player().GetDuration() : -1;
-  const std::int32_t position = audio != nullptr ? audio->Player().Position() : 0;
-  surface->SetForeColor(white);
-  surface->SetBackColor(white);
-  surface->DrawRect(m_barRect, false);
-  if (duration > 0 && m_barRect.width > 2) {
-    const std::int64_t filled = std::int64_t{m_barRect.width - 2} * std::min(position, duration) / duration;
-    surface->DrawRect(Rect{m_barRect.x + 1, m_barRect.y + 1, static_cast<std::int32_t>(filled), m_barRect.height - 2},
-                      true);
-  }
-  TextString times;
-  g_timePairFormatter->Format(times, duration >= 0 ? static_cast<std::uint32_t>(duration)
-                                                   : TimePairFormatter::kUnknownTime,
-                              static_cast<std::uint32_t>(position));
-  if (times.ConvertToUtf16() && times.GetWide() != nullptr) {
-    surface->DrawText(times.GetWide(), times.GetViewCharCount(), Point{m_barRect.x, m_barRect.y + m_barRect.height + 2});
-  }
 }
 
 bool AudioStatusView::Part::OnPointerDown(const Point& point) {
@@ -255,40 +311,26 @@ bool AudioStatusView::Part::OnPointerDown(const Point& point) {
     m_onPicture = true;
     return true;
   }
-  if (!m_owner.m_barRect.ContainsPoint(point)) {
-    return false;
-  }
-  m_dragging = true;
-  CapturePointer(true);
-  m_owner.SeekToPoint(point);
-  return true;
-}
-
-bool AudioStatusView::Part::OnPointerMove(bool buttonDown, const Point& point) {
-  if (!m_dragging || !buttonDown) {
-    return false;
-  }
-  m_owner.SeekToPoint(point);
-  return true;
+  return ContainerView::OnPointerDown(point);
 }
 
 bool AudioStatusView::Part::OnPointerUp(const Point& point) {
-  if (m_onPicture) {
-    m_onPicture = false;
-    if (m_owner.m_pictureRect.ContainsPoint(point)) {
-      m_owner.OnControlNotify(kPictureControl, 0);
-    }
-    return true;
+  if (!m_onPicture) {
+    return ContainerView::OnPointerUp(point);
   }
-  if (!m_dragging) {
-    return false;
+  m_onPicture = false;
+  if (m_owner.m_pictureRect.ContainsPoint(point)) {
+    m_owner.OnControlNotify(kPictureControl, 0);
   }
-  m_dragging = false;
-  ReleasePointer(0);
   return true;
 }
 
-void AudioStatusView::Part::Draw(const Rect* /*dirty*/) { m_owner.DrawPanel(); }
+void AudioStatusView::Part::Draw(const Rect* dirty) {
+  if (dirty == nullptr || !m_owner.m_panel.GetRect().ContainsRect(*dirty)) {
+    m_owner.PaintBackground();
+  }
+  ContainerView::Draw(dirty);
+}
 
 void AudioStatusView::OnControlNotify(std::uint32_t control, std::uint32_t value) {
   if (control == kPictureControl) {
@@ -303,7 +345,11 @@ void AudioStatusView::OnControlNotify(std::uint32_t control, std::uint32_t value
 bool AudioStatusView::Part::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
   switch (command) {
     case kBackCommand: return m_owner.m_owner.GoBackInHistory();
-    case AudioAction::kProgress: m_owner.Repaint(); return true;
+    case AudioAction::kProgress:
+      if (!IsObscured(m_owner.m_panel.GetRect())) {
+        m_owner.ShowProgress(true);
+      }
+      return true;
     case AudioAction::kTrackChanged: m_owner.Refresh(); return true;
     default: return false;
   }

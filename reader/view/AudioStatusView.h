@@ -1,8 +1,10 @@
 #pragma once
 
-// The audio page (content kind 6, anchor "$audio"): the book's title, the
-// track that plays, and a bar with the time played and the track's length
-// over a dark gradient, with the track's picture when the book has one.
+// The audio page (content kind 6, anchor "$audio"): a panel with the book's
+// title, the track that plays, and a bar with the time played and the
+// track's length beside it, under the track's picture when the book has
+// one, over a dark gradient. The picture's area and the panel are stacked
+// (the panel centred), the panel's parts stacked within it.
 // It starts the audio link it is given on the window's player, follows the
 // player (commands 110 and 111), seeks where the bar is tapped or dragged,
 // and keeps the link and the place in the track as its saved state, so
@@ -15,10 +17,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/containers/RefCounted.h"
 #include "core/text/StringSlice.h"
-#include "gui/view/View.h"
+#include "gui/controls/ProgressPanel.h"
+#include "gui/view/ContainerView.h"
 #include "reader/view/SpecialContent.h"
 
 namespace nubrio {
@@ -27,7 +31,7 @@ class Picture;
 class DocumentView;
 class FrameAudio;
 
-class AudioStatusView final : public SpecialContent {
+class AudioStatusView final : public SpecialContent, private ProgressPanelListener, private ProgressFormatter {
  public:
   static constexpr std::uint32_t kStateTag = 0x4156534D;
   static constexpr std::uint32_t kStateVersion = 1;
@@ -65,46 +69,56 @@ class AudioStatusView final : public SpecialContent {
   static constexpr std::uint32_t kNoCommand = 0xFFFFFF;
   void OnControlNotify(std::uint32_t control, std::uint32_t value);
 
+  // How the page lies, for the tools and tests: "page kind=6 panel=X,Y,W,H
+  // picture=X,Y,W,H", then a "part NAME rect=X,Y,W,H" line for each of the
+  // panel's title, second label, bar (with value=V/M) and value label
+  // (with its text).
+  [[nodiscard]] std::string DescribePage();
+
  private:
-  class Part final : public View {
+  class Part final : public ContainerView {
    public:
     explicit Part(AudioStatusView& owner) : m_owner(owner) {}
     [[nodiscard]] bool AcceptsPointer(const Point& point) override { return m_rect.ContainsPoint(point); }
+    // A press on the picture is the page's own; the panel takes the rest.
     bool OnPointerDown(const Point& point) override;
-    bool OnPointerMove(bool buttonDown, const Point& point) override;
     bool OnPointerUp(const Point& point) override;
     void Draw(const Rect* dirty) override;
     bool DoCommand(std::uint32_t command, std::uint32_t argument) override;
     [[nodiscard]] bool IsCommandEnabled(std::uint32_t command) override;
     Rect& Arrange(Rect& out, const Rect& available) override;
+    [[nodiscard]] bool Intersects(const Rect& rect) override { return m_rect.Intersects(rect); }
     [[nodiscard]] std::int32_t GetDepth() override { return 0; }
     [[nodiscard]] const Rect& GetRect() const { return m_rect; }
 
    private:
     AudioStatusView& m_owner;
     Rect m_rect;
-    bool m_dragging = false;
     bool m_onPicture = false;
   };
 
   [[nodiscard]] FrameAudio* Audio() const;
   void LayOut();
+  // The panel's texts, colours and font from the player and the settings.
+  void FillPanel();
+  void ShowProgress(bool redraw);
   void LoadPicture();
   void ReleasePicture();
-  void SeekToPoint(const Point& point);
   void GetTitle(StringSlice& title) const;
-  void DrawPanel();
+  void PaintBackground();
   void Repaint();
+
+  // ProgressPanelListener: a drag on the bar seeks.
+  void OnSeek(std::uint32_t value, std::uint32_t maximum) override;
+  // ProgressFormatter: the time played and the track's length.
+  void FormatProgress(std::uint32_t value, std::uint32_t maximum, StringSlice& text) override;
 
   DocumentView& m_owner;
   Part m_part;
+  ProgressPanel m_panel;
   StringSlice m_link;
   std::int32_t m_referencePosition = -1;
-  StringSlice m_trackName;
   Rect m_pictureRect;
-  Rect m_titleRect;
-  Rect m_trackRect;
-  Rect m_barRect;
   RefPtr<Picture> m_picture;
 };
 

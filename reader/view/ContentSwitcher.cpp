@@ -1,11 +1,15 @@
 // The contents a view shows, named by the URL's anchor: the book text
 // (no anchor), a picture record ("$N") or a picture file, an index or query
-// page, a word list, the search history, the audio page and the cover
-// ("$cover"); and the way back to the book text.
+// page, a word list, the search history, the audio page (of a book, or an
+// audio file's own) and the cover ("$cover"); and the way back to the book
+// text.
 #include "reader/view/ContentSwitcher.h"
+
+#include <string_view>
 
 #include "book/document/Document.h"
 #include "book/document/DocumentPicture.h"
+#include "book/document/FileExtensions.h"
 #include "gui/image/Picture.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
@@ -45,13 +49,15 @@ bool ContentSwitcher::ShowAnchor(const StringSlice& anchor, bool keep, bool& cha
   StringSlice name;
   bool shown = false;
   StringSlice shownAnchor = anchor;
+  StringSlice audioLink;
   if (!ParseNumberAfterChar(anchor, number, name)) {
-    shown = ShowPictureFile() || m_view.EnsurePageContent(false, changed);
+    shown = ShowOwnFile(shownAnchor, audioLink) || m_view.EnsurePageContent(false, changed);
+    changed = changed || !audioLink.IsEmpty();
   } else if (number >= 0) {
     shown = ShowPicture(number);
     changed = changed || shown;
   } else {
-    shown = ShowNamedAnchor(name, shownAnchor, changed);
+    shown = ShowNamedAnchor(name, shownAnchor, audioLink, changed);
   }
   if (!shown) {
     return false;
@@ -63,13 +69,19 @@ bool ContentSwitcher::ShowAnchor(const StringSlice& anchor, bool keep, bool& cha
   }
   m_anchor = shownAnchor;
   m_view.ShowContent(m_special != nullptr ? m_special.get() : m_view.GetPageContent(), notify);
+  if (!audioLink.IsEmpty()) {
+    // A file that does not play leaves the page shown with nothing playing;
+    // the player has said why.
+    (void)static_cast<AudioStatusView*>(m_special.get())->Play(audioLink);
+  }
   return true;
 }
 
 // The names after "$", tried in this order: an index page, a query page, a
 // word list, the search history, the audio page, the cover. Any other name
 // shows nothing.
-bool ContentSwitcher::ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed) {
+bool ContentSwitcher::ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, StringSlice& audioLink,
+                                      bool& changed) {
   IndexPageName index;
   SqlPageName query;
   if (ParseIndexPageName(name, index)) {
@@ -96,15 +108,35 @@ bool ContentSwitcher::ShowNamedAnchor(const StringSlice& name, StringSlice& anch
   if (!IsCoverAnchorName(name.View())) {
     return false;
   }
-  // Without a cover of its own a picture file shows itself, a book its
-  // text, at no anchor of its own.
+  // Without a cover of its own a picture or audio file shows itself, a
+  // book its text, at no anchor of its own.
   const bool cover = ShowCover();
-  const bool shown = cover || ShowPictureFile() || m_view.EnsurePageContent(false, changed);
-  changed = changed || m_special != nullptr;
   if (!cover) {
     anchor.Clear();
   }
+  const bool shown = cover || ShowOwnFile(anchor, audioLink) || m_view.EnsurePageContent(false, changed);
+  changed = changed || m_special != nullptr;
   return shown;
+}
+
+bool ContentSwitcher::ShowOwnFile(StringSlice& anchor, StringSlice& audioLink) {
+  Document* document = m_view.Session().GetDocument();
+  TextString path;
+  if (document == nullptr || document->GetPalmDatabase() != nullptr || !document->HasBinaryContent()) {
+    return false;
+  }
+  if (!document->GetUrl().Format(path) || !IsAudioFile(path)) {
+    return ShowPictureFile(*document);
+  }
+  if (!path.ConvertToUtf16() || path.GetWide() == nullptr || !ShowAudioPage()) {
+    return false;
+  }
+  // The file's own name, which the player finds beside the file itself.
+  const std::u16string_view full(path.GetWide());
+  const std::size_t slash = full.find_last_of(u"\\/");
+  audioLink = StringSlice(slash == std::u16string_view::npos ? full : full.substr(slash + 1));
+  anchor = StringSlice(kAudioMarker);
+  return true;
 }
 
 bool ContentSwitcher::ShowPicture(std::int64_t record) {
@@ -151,14 +183,8 @@ bool ContentSwitcher::ShowCover() {
   return true;
 }
 
-// A picture file is its own content; any other file with binary content
-// (a sound) keeps the page content.
-bool ContentSwitcher::ShowPictureFile() {
-  Document* document = m_view.Session().GetDocument();
-  if (document == nullptr || document->GetPalmDatabase() != nullptr || !document->HasBinaryContent()) {
-    return false;
-  }
-  auto picture = PictureView::Open(m_view, *document, 0);
+bool ContentSwitcher::ShowPictureFile(Document& document) {
+  auto picture = PictureView::Open(m_view, document, 0);
   if (picture == nullptr) {
     return false;
   }

@@ -3,7 +3,7 @@
 // ContentSwitcher: which content a document view shows for an anchor of
 // its URL or for a request, made and handed to the view to show: the book
 // text (no anchor), a picture record ("$N") or a picture file, the cover,
-// the audio page, and the special pages the presenter opens (index, query,
+// the audio page (of a book, or an audio file's own), and the special pages the presenter opens (index, query,
 // word list, search history). It owns the special content it made and the
 // anchor of the shown content; the view owns the book's page content and
 // what is shown.
@@ -16,6 +16,7 @@
 
 namespace nubrio {
 
+class Document;
 class DocumentView;
 class HostCommand;
 class ListPageView;
@@ -61,12 +62,17 @@ class ContentSwitcher {
 
  private:
   [[nodiscard]] bool ShowPicture(std::int64_t record);
-  [[nodiscard]] bool ShowPictureFile();
+  // A file that is its own content: a picture shows itself; a sound shows
+  // the audio page, at the anchor "$audio", which plays the link to the
+  // file (audioLink) once it is shown.
+  [[nodiscard]] bool ShowOwnFile(StringSlice& anchor, StringSlice& audioLink);
+  [[nodiscard]] bool ShowPictureFile(Document& document);
   [[nodiscard]] bool ShowCover();
   [[nodiscard]] bool ShowAudioPage();
   // One per kind of content a name after "$" or a request asks for; each
   // leaves the made page in m_special and its anchor in anchor.
-  [[nodiscard]] bool ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, bool& changed);
+  [[nodiscard]] bool ShowNamedAnchor(const StringSlice& name, StringSlice& anchor, StringSlice& audioLink,
+                                     bool& changed);
   [[nodiscard]] bool ShowAudioRequest(const HostCommand& request, bool notify);
 
   DocumentView& m_view;

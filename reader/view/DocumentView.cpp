@@ -120,13 +120,13 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
       return history.Index() != history.Count();
     case ReaderAction::kBack:
       return history.Index() != 0;
-    // No dictionary matches a word yet: the library's dictionaries come
-    // with the library.
     case ReaderAction::kLookUp:
     case ReaderAction::kTranslate:
     case ReaderAction::kDictionaryLookUp:
-    case ReaderAction::kNeverAvailable:
+      return view.m_frame != nullptr && view.m_frame->HasDictionaryFor(command);
     case ReaderAction::kFindNext:
+      return view.m_frame != nullptr && view.m_frame->ShowsPopupBar();
+    case ReaderAction::kNeverAvailable:
       return false;
     default: break;
   }

@@ -131,7 +131,9 @@ class DocumentView {
     return m_navigator.GoToPosition(position);
   }
   [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
-  [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& /*key*/) { return false; }
+  // An index or query page moves its list to the key as if it were typed;
+  // true when the key is a headword of it. False on any other content.
+  [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& key);
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
   // Wires the view and opens its start state (the session's) unless

@@ -3,6 +3,7 @@
 // an anchor or a request names is the content switcher's.
 #include "book/document/Document.h"
 #include "gui/surface/DrawingSurface.h"
+#include "pages/wordsearch/WordSearchView.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
@@ -102,6 +103,15 @@ void DocumentView::RetirePageContent() {
   // outlives the document until the next one closes.
   m_pageContent->Release();
   m_retiredPageContent = std::move(m_pageContent);
+}
+
+bool DocumentView::SeekIndexEntry(const StringSlice& key) {
+  WordSearchView* page = m_contents.GetWordSearchPage();
+  if (page == nullptr) {
+    return false;
+  }
+  page->RestoreTypedText(key);
+  return page->GetSelectedRow() >= 0;
 }
 
 }  // namespace nubrio

@@ -65,6 +65,7 @@ void PageContent::Release() {
       m_owner.Forms().Set().SetListener(nullptr);
     }
     m_paginator->GetFlowBuilder().SetFormHook(nullptr);
+    m_paginator->SetAnchorList(nullptr);
     m_paginator->SetListener(nullptr);
     m_paginator->Identity().SetAnnotationFile(nullptr);
   }
@@ -85,6 +86,7 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetSurface(&surface);
   m_paginator->SetTheme(&PageTheme());
   m_paginator->GetFlowBuilder().SetPictureOpener(m_pictures.get());
+  m_paginator->SetAnchorList(&m_anchors);
   m_paginator->SetListener(this);
   m_paginator->Identity().SetDocument(&m_document);
   PageFormSet& forms = m_owner.Forms().Set();
@@ -154,7 +156,7 @@ bool PageContent::RestoreState(std::int32_t position, std::uint32_t flags, ByteS
 
 void PageContent::Paint(const Rect* /*dirty*/) {
   if (m_paginator != nullptr) {
-    (void)m_paginator->Presenter().PaintSlot(true, kNoPage);
+    (void)m_paginator->PaintCurrentPage();
   }
 }
 
@@ -196,7 +198,9 @@ bool PageContent::GetPageRange(std::uint32_t& start, std::uint32_t& end) const {
   return end != kNoPage;
 }
 
-bool PageContent::Step(std::int32_t direction) { return MovePage(direction, 1, kKeepSteps); }
+bool PageContent::Step(std::int32_t direction) {
+  return m_paginator != nullptr && m_paginator->MoveAndNotify(static_cast<MoveCode>(direction));
+}
 
 bool PageContent::GoToPage(std::int32_t page) {
   if (m_paginator == nullptr || page == 0) {
@@ -268,18 +272,6 @@ ClickArea* PageContent::AreaAt(std::int32_t index) {
 }
 
 void PageContent::Invalidate() { m_owner.Invalidate(false); }
-
-bool PageContent::MovePage(std::int32_t code, std::uint32_t /*unused*/, std::uint32_t stepsToStore) {
-  if (m_paginator == nullptr) {
-    return false;
-  }
-  const std::uint8_t steps = stepsToStore > kKeepSteps ? kKeepSteps : static_cast<std::uint8_t>(stepsToStore);
-  const bool moved = m_paginator->MoveAndNotify(m_paginator->GetPageStartPosition(), code, steps);
-  if (moved) {
-    PageMoved();
-  }
-  return moved;
-}
 
 void PageContent::GoToFirstPage() { (void)GoToPage(1); }
 

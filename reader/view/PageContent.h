@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "layout/flow/AnchorList.h"
 #include "layout/flow/Paginator.h"
 #include "layout/view/PageView.h"
 #include "layout/view/PageViewOwner.h"
@@ -89,6 +90,9 @@ class PageContent final : public SpecialContent,
   // clipped tables' controls); null once released.
   [[nodiscard]] Paginator* GetLayoutPaginator() { return m_paginator; }
 
+  // The document's log hosts and the anchors shown (AnchorList.h).
+  [[nodiscard]] const AnchorList& GetAnchors() const { return m_anchors; }
+
   // The current page's clickable areas, for the document view.
   [[nodiscard]] std::int32_t AreaCount() { return CountAreas(); }
   [[nodiscard]] ClickArea* AreaAt(std::int32_t index);
@@ -111,12 +115,12 @@ class PageContent final : public SpecialContent,
   void RefreshPage() override;
 
   // PageMover
-  bool MovePage(std::int32_t code, std::uint32_t unused, std::uint32_t stepsToStore) override;
   void GoToFirstPage() override;
   void GoToLastPage() override;
 
   // PageListener
   void OnPageShown(const PageRecord& record) override;
+  void OnPageMoved() override { PageMoved(); }
 
   DocumentView& m_owner;
   Document& m_document;
@@ -124,6 +128,7 @@ class PageContent final : public SpecialContent,
   Paginator* m_paginator = nullptr;
   std::unique_ptr<SurfaceTextMeasurer> m_measurer;
   std::unique_ptr<DocumentPictures> m_pictures;
+  AnchorList m_anchors;
   ReaderPageHooks m_readerHooks;
   ReaderPageSettings m_readerSettings;
   PageView m_view;

@@ -3,16 +3,22 @@
 // widget events, and the global scope with its "__global_recordset".
 #include "reader/view/PageScriptHost.h"
 
+#include <algorithm>
+#include <array>
+
 #include "book/document/BookIndexTable.h"
+#include "book/sidefile/AnnotationFile.h"
 #include "core/system/ParsedUrl.h"
 #include "database/query/QueryResult.h"
 #include "layout/forms/PageFormSet.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentSession.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/EntryArgument.h"
 #include "reader/view/HostCommandRunner.h"
 #include "reader/view/ReaderView.h"
+#include "script/builtins/ScriptErrorReport.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptBuiltins.h"
 #include "script/exec/ScriptExecutor.h"
@@ -38,6 +44,22 @@ constexpr std::uint32_t kParseError = 5037;
 constexpr char16_t kGlobalRecordSetName[] = u"__global_recordset";
 
 constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name); }
+
+// A run that stopped on an error is shown as a script that does not
+// compile is, with the error, the script's name and the line besides the
+// engine's sentence.
+void ShowRunError(DocumentView& view, const ScriptErrorReport& report) {
+  ReaderFrame* frame = view.GetReaderFrame();
+  std::array<StringSlice, 4> arguments;
+  std::array<StringSlice, 3> details;
+  if (frame == nullptr || report.code == 0 || !FormatScriptError(report, arguments[0]) ||
+      !GetScriptErrorArguments(report, details)) {
+    return;
+  }
+  std::move(details.begin(), details.end(), arguments.begin() + 1);
+  (void)frame->ShowFormattedMessage(ReaderController::kNoCaption, StringId::kScriptRunError, MessageBoxStyle::kError,
+                                    arguments);
+}
 
 std::uint32_t ObjectOf(const MemberRef& reference) {
   return reference.index < 0 ? kTopLevel : static_cast<std::uint32_t>(reference.index);
@@ -233,8 +255,22 @@ ScriptErrorCode PageScriptHost::CallMethod(const MemberRef& reference, std::uint
     }
   }
   PageScriptHost& target = *static_cast<PageScriptHost*>(reference.object);
-  (void)target.RunHostCommand(command, &result);
+  // Notes past their caps end the script as memory running out does, so
+  // a page that adds them in a loop or on a timer stops there.
+  if (!target.RunHostCommand(command, &result) && target.IsNoteOverCap(command)) {
+    return ScriptErrorCode::kNoMemory;
+  }
   return ScriptErrorCode::kNone;
+}
+
+bool PageScriptHost::IsNoteOverCap(const HostCommand& command) const {
+  if (command.GetObject() != Code(Name::bookmarks) || command.GetMember() != Code(Name::add) ||
+      command.Count() != 1) {
+    return false;
+  }
+  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  const std::size_t length = command.At(0).text.Length();
+  return length > AnnotationFile::kMaxNoteLength || (file != nullptr && !file->HasRoomForNote(length));
 }
 
 ScriptErrorCode PageScriptHost::GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
@@ -329,9 +365,10 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
     if (!done) {
       (void)ScriptExecutor::RunWithin(*context, kPageScriptSteps, done);
     }
-    const ScriptErrorReport report = ScriptExecutor::Finish(context, &value);
+    const ScriptErrorReport report = ScriptExecutor::Finish(context, &value, false);
     if (guard.IsAlive()) {
       --host.m_scriptDepth;
+      ShowRunError(view, report);
     }
     ok = context != nullptr && done && report.code == 0;
     if (ok && result != nullptr && !value.IsEmpty() && IsError(heap->ToText(value, *result))) {

@@ -67,6 +67,9 @@ class PageScriptHost final : public ScriptHostSite {
   // stands for.
   [[nodiscard]] PageScriptHost& Target();
   [[nodiscard]] bool EnsureGlobal();
+  // Whether the command is a note that the caps of the view's side file
+  // refused.
+  [[nodiscard]] bool IsNoteOverCap(const HostCommand& command) const;
 
   DocumentView& m_view;
   std::unique_ptr<ScriptCompiler> m_engine;

@@ -1,5 +1,7 @@
 #include "reader/view/PageTextSelection.h"
 
+#include "book/document/Document.h"
+#include "core/text/TextStream.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
 #include "reader/frame/ReaderFrame.h"
@@ -21,11 +23,15 @@ Paginator* PageTextSelection::PagePaginator() const {
   return page != nullptr ? page->GetPagePaginator() : nullptr;
 }
 
+Paginator* PageTextSelection::ShownPaginator() const {
+  const PageContent* page = m_view.GetPageContent();
+  return page != nullptr && m_view.GetCurrentContent() == page ? PagePaginator() : nullptr;
+}
+
 bool PageTextSelection::Get(std::uint32_t& start, std::uint32_t& end, std::u16string& text) {
   start = end = 0;
   text.clear();
-  const PageContent* page = m_view.GetPageContent();
-  Paginator* paginator = page != nullptr && m_view.GetCurrentContent() == page ? PagePaginator() : nullptr;
+  Paginator* paginator = ShownPaginator();
   if (paginator == nullptr) {
     return false;
   }
@@ -52,6 +58,17 @@ void PageTextSelection::ShowRange(std::uint32_t start, std::uint32_t /*end*/) {
   const PageContent* page = m_view.GetPageContent();
   if (page != nullptr && page->GetPageRange(pageStart, pageEnd) && (start < pageStart || start >= pageEnd)) {
     (void)m_view.GoToPosition(start);
+  }
+}
+
+void PageTextSelection::SelectRange(std::uint32_t start, std::uint32_t end) {
+  if (!m_view.GoToPosition(start)) {
+    return;
+  }
+  Paginator* paginator = PagePaginator();
+  // The page shows the selection when it is painted next.
+  if (paginator != nullptr && paginator->Selection().SelectPositions(start, end, false)) {
+    m_view.Invalidate(false);
   }
 }
 
@@ -100,6 +117,36 @@ bool PageTextSelection::GetPageStartText(std::u16string& text) {
   return !text.empty();
 }
 
+BookLanguages PageTextSelection::ReadBookLanguages() const {
+  BookLanguages languages;
+  Document* document = m_view.GetOpenDocument();
+  TextStream* stream = document != nullptr ? document->GetReader() : nullptr;
+  if (stream != nullptr) {
+    stream->GetLanguages(languages.first, languages.second);
+    languages.main = stream->GetLanguage();
+  }
+  return languages;
+}
+
+bool PageTextSelection::GetWordAtPoint(SelectedWord& word) {
+  word = SelectedWord();
+  Paginator* paginator = ShownPaginator();
+  if (paginator == nullptr || !paginator->Selection().GetSelectionRange(word.start, word.end)) {
+    return false;
+  }
+  // The page's pixels are the surface's, where the look-up's pop-ups are
+  // placed too.
+  if (!paginator->Selection().GetSelectionBounds(word.rect)) {
+    word.rect = Rect();
+  }
+  std::uint16_t textLanguage = 0;
+  if (!paginator->Selection().CopySelectionText(word.text, textLanguage, false) || word.text.empty()) {
+    return false;
+  }
+  word.languages = ChooseWordLanguages(word.text, textLanguage, ReadBookLanguages());
+  return true;
+}
+
 void PageTextSelection::OnPenSelection(const Point& point) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
@@ -108,12 +155,9 @@ void PageTextSelection::OnPenSelection(const Point& point) {
   if (frame == nullptr || !Get(start, end, text)) {
     return;
   }
-  std::uint16_t language = 0;
-  if (Paginator* paginator = PagePaginator()) {
-    std::u16string ignored;
-    (void)paginator->Selection().CopySelectionText(ignored, language, false);
-  }
-  frame->OnSelection(start, end, StringSlice(std::u16string_view(text)), language, &point);
+  SelectedWord word;
+  (void)GetWordAtPoint(word);
+  frame->OnSelection(start, end, StringSlice(std::u16string_view(text)), word.languages.first, &point);
 }
 
 }  // namespace nubrio

@@ -10,11 +10,24 @@
 #include <cstdint>
 #include <string>
 
+#include "core/geometry/Rect.h"
+#include "reader/view/WordLanguages.h"
+
 namespace nubrio {
 
 class DocumentView;
 class Paginator;
 struct Point;
+
+// The word under the pen, or the selection, as a look-up takes it.
+struct SelectedWord {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  std::u16string text;
+  WordLanguages languages;
+  // Where it stands on the page, in the window's coordinates.
+  Rect rect;
+};
 
 class PageTextSelection {
  public:
@@ -30,9 +43,15 @@ class PageTextSelection {
   // Shows the page that holds the range; the paginator selects by the pen
   // and the keys only.
   void ShowRange(std::uint32_t start, std::uint32_t end);
+  // Goes to the page that holds the range (back from another content to
+  // the page when one is shown) and selects the range's words on it (a
+  // found text).
+  void SelectRange(std::uint32_t start, std::uint32_t end);
   void ClearAndRepaint();
   // A few words of the document from the current page's start.
   [[nodiscard]] bool GetPageStartText(std::u16string& text);
+  // False without the book page shown or with nothing selected.
+  [[nodiscard]] bool GetWordAtPoint(SelectedWord& word);
   // The page view's pen selection is done: the controller offers what can
   // be done with it.
   void OnPenSelection(const Point& point);
@@ -40,6 +59,9 @@ class PageTextSelection {
  private:
   // The paginator of the page content; null without one.
   [[nodiscard]] Paginator* PagePaginator() const;
+  // The paginator while the book page is shown; null otherwise.
+  [[nodiscard]] Paginator* ShownPaginator() const;
+  [[nodiscard]] BookLanguages ReadBookLanguages() const;
 
   DocumentView& m_view;
 };

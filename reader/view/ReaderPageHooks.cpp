@@ -1,5 +1,6 @@
 #include "reader/view/ReaderPageHooks.h"
 
+#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/SpeechReader.h"
@@ -7,6 +8,8 @@
 namespace nubrio {
 
 void ReaderPageHooks::ShowWordAt(const Point& point) { m_view.Selection().OnPenSelection(point); }
+
+void ReaderPageHooks::LookUpSelection() { ExecuteReaderAction(ReaderAction::kLookUp); }
 
 bool ReaderPageHooks::DoAction(std::uint32_t command) {
   // The page view's command 23: back through the history, the library when

@@ -292,6 +292,9 @@ void ReaderView::OnPageShown() {
 void ReaderView::OnPageMoved(bool /*applyFocus*/) {
   m_frames.Update();
   CheckViewChanged();
+  if (ReaderFrame* frame = GetReaderFrame(); frame != nullptr && IsActiveView()) {
+    frame->OnReadingPositionMoved();
+  }
   Forms().NotifyPageItems();
   if (m_observer != nullptr) {
     const PageContent* page = GetPageContent();

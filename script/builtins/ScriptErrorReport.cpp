@@ -14,8 +14,10 @@ StringSlice Resource(std::uint32_t id) { return StringSlice::FromWide(GetStringR
 
 }  // namespace
 
-bool FormatScriptError(const ScriptErrorReport& report, StringSlice& text) {
-  StringSlice arguments[3];
+bool GetScriptErrorArguments(const ScriptErrorReport& report, std::array<StringSlice, 3>& arguments) {
+  for (StringSlice& argument : arguments) {
+    argument.Release();
+  }
   if (report.code == static_cast<std::uint32_t>(ScriptErrorCode::kNoMathLibrary)) {
     arguments[0] = Resource(kNoMathLibraryMessage);
   } else if (!arguments[0].AppendChars(GetScriptErrorText(report.code))) {
@@ -31,11 +33,13 @@ bool FormatScriptError(const ScriptErrorReport& report, StringSlice& text) {
   } else {
     arguments[1] = report.sourceName;
   }
-  if (!arguments[2].AppendUnsigned(report.line, 10)) {
-    return false;
-  }
+  return arguments[2].AppendUnsigned(report.line, 10);
+}
+
+bool FormatScriptError(const ScriptErrorReport& report, StringSlice& text) {
+  std::array<StringSlice, 3> arguments;
   StringSlice formatted;
-  if (!Resource(kScriptErrorMessage).FormatArgs(arguments, formatted)) {
+  if (!GetScriptErrorArguments(report, arguments) || !Resource(kScriptErrorMessage).FormatArgs(arguments, formatted)) {
     return false;
   }
   text = std::move(formatted);

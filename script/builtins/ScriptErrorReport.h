@@ -3,6 +3,7 @@
 // The record a failed script run leaves behind, and the message the user
 // is shown for it.
 
+#include <array>
 #include <cstdint>
 
 #include "core/text/StringSlice.h"
@@ -16,9 +17,12 @@ struct ScriptErrorReport {
   StringSlice detail;      // appended to the code's text (the unknown name of codes 3 and 4)
 };
 
-// String 5030 of the string table, formatted with %1 the code's text and
-// the detail (string 5031 for code 8), %2 the source name ("global text"
-// when empty) and %3 the line. False when memory runs out.
+// What a report names: the code's text and the detail (string 5031 for
+// code 8), the source name ("global text" when empty) and the line. False
+// when memory runs out.
+[[nodiscard]] bool GetScriptErrorArguments(const ScriptErrorReport& report, std::array<StringSlice, 3>& arguments);
+// String 5030 of the string table, formatted with %1, %2 and %3 the
+// report's arguments. False when memory runs out.
 [[nodiscard]] bool FormatScriptError(const ScriptErrorReport& report, StringSlice& text);
 
 }  // namespace nubrio

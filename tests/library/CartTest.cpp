@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "library/Cart.h"
+#include "platform/backend/Utf8.h"
+#include "platform/fs/DevicePath.h"
+#include "tests/support/TempDeviceRoot.h"
 
 namespace nubrio {
 namespace {
@@ -46,18 +49,35 @@ TEST(Cart, EscapesWhatXmlCannotHold) {
   }
 }
 
-TEST(Cart, ExportOnlyToXmlOutsideTheSystemFolder) {
+TEST(Cart, ExportOnlyToXmlInTheDevicesOwnFolders) {
+  test::TempDeviceRoot root;
+  test::TempDir card;
+  platform::SetStorageCards({card.Path()});
   struct Case {
     const char16_t* path;
     bool allowed;
   };
   const Case cases[] = {
-      {u"\\My Documents\\cart.xml", true}, {u"\\cart.XML", true},          {u"\\cart.txt", false},
-      {u"\\Windows\\cart.xml", false},     {u"\\windows\\x\\c.xml", false}, {u"\\a\\..\\Windows\\c.xml", false},
+      {u"\\My Documents\\cart.xml", true},
+      {u"\\cart.XML", true},
+      {u"\\Program Files\\Other\\c.xml", true},  // a folder of the device, not the program's
+      {u"\\cart.txt", false},
+      {u"\\.xml", false},
+      {u"\\Windows\\cart.xml", false},
+      {u"\\windows\\x\\c.xml", false},
+      {u"\\a\\..\\Windows\\c.xml", false},
+      {u"\\a\\..\\c.xml", false},
       {u".xml", false},
+      {u"cart.xml", false},  // relative
+      {u"/tmp/cart.xml", false},
+      {u"\\tmp/cart.xml", false},
+      {u"\\Program Files\\Nubrio Reader\\c.xml", false},
+      {u"\\program files\\nubrio reader\\x\\c.xml", false},
+      {u"\\Storage Card\\c.xml", false},
+      {u"\\storage card\\books\\c.xml", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CartList::IsExportPath(c.path), c.allowed) << std::string(c.path, c.path + 3);
+    EXPECT_EQ(CartList::IsExportPath(c.path), c.allowed) << platform::Utf16ToUtf8(c.path);
   }
   CartList carts;
   carts.Get(u"interactions").Add(u"aspirin", u"");

@@ -20,7 +20,6 @@ class PanelOwner final : public PageViewOwner {
   [[nodiscard]] Rect GetPageRect() override { return Rect{}; }
   void ActivateArea(ClickArea& /*area*/, const Point& /*point*/) override {}
   void Invalidate() override {}
-  bool MovePage(std::int32_t /*code*/, std::uint32_t /*second*/, std::uint32_t /*third*/) override { return false; }
   void GoToFirstPage() override {}
   void GoToLastPage() override {}
   void GoTo(std::uint32_t /*mode*/, std::uint32_t /*position*/) override {}

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <TestPaths.h>
 
 namespace nubrio::test {
 
@@ -74,6 +75,14 @@ CommandResult RunCommand(const std::string& commandLine) {
 bool HostProgramExists(std::string_view name) {
   std::string probe = "command -v '" + std::string(name) + "' >/dev/null 2>&1";
   return std::system(probe.c_str()) == 0;
+}
+
+std::string WhyNoDesktopWindow() {
+#if NUBRIO_HAVE_SDL2
+  return HostProgramExists("Xvfb") ? "" : "Xvfb is not installed";
+#else
+  return "this build has no desktop window";
+#endif
 }
 
 std::vector<std::string> LinesStartingWith(const std::string& output, std::initializer_list<std::string_view> prefixes) {

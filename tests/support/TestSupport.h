@@ -47,6 +47,10 @@ struct CommandResult {
 // tool skip when it is missing; ./test.sh installs them).
 [[nodiscard]] bool HostProgramExists(std::string_view name);
 
+// Why the desktop window cannot be tried here, "" when it can: the build
+// has no desktop window, or Xvfb is not installed.
+[[nodiscard]] std::string WhyNoDesktopWindow();
+
 // The lines of a program's output that start with one of the prefixes, in
 // order: what the program tests compare with the lines a run must print.
 [[nodiscard]] std::vector<std::string> LinesStartingWith(const std::string& output,

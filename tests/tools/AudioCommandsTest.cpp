@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"

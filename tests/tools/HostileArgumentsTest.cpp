@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "tests/fixtures/gen/SideFileFixtures.h"
 #include "tests/support/TestSupport.h"

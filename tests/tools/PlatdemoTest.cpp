@@ -63,11 +63,8 @@ TEST(Platdemo, RefusesBadOptionsAndEventsFiles) {
 // names it once it is ready (two servers started at once never take the
 // same one).
 TEST(Platdemo, TheDesktopWindowShowsTheHeadlessCard) {
-#if !NUBRIO_HAVE_SDL2
-  GTEST_SKIP() << "built without SDL2";
-#endif
-  if (!test::HostProgramExists("Xvfb")) {
-    GTEST_SKIP() << "Xvfb is not installed";
+  if (const std::string why = test::WhyNoDesktopWindow(); !why.empty()) {
+    GTEST_SKIP() << why;
   }
   test::TempDir dir;
   std::string events = (dir / "events.txt").string();

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <TestPaths.h>
 
 #include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"

@@ -90,7 +90,7 @@ class FormPage {
       return false;
     }
     paginator.ShowCurrentPage();
-    (void)paginator.Presenter().PaintSlot(true, kNoPage);
+    (void)paginator.PaintCurrentPage();
     (void)paginator.Links().GetLinkAreas();
     return true;
   }

@@ -34,7 +34,6 @@ class FormPageViewOwner final : public PageViewOwner {
   [[nodiscard]] Rect GetPageRect() override;
   void ActivateArea(ClickArea& /*area*/, const Point& /*point*/) override {}
   void Invalidate() override {}
-  bool MovePage(std::int32_t /*code*/, std::uint32_t /*second*/, std::uint32_t /*third*/) override { return false; }
   void GoToFirstPage() override {}
   void GoToLastPage() override {}
   void GoTo(std::uint32_t /*mode*/, std::uint32_t /*position*/) override {}

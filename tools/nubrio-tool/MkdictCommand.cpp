@@ -1,8 +1,9 @@
 // mkdict: a dictionary book to query, from a file of lines
 // "KEY[<tab>KIND[<tab>GLOSS]]": an index "words" of the keys (in the
 // order of its weight table, which folds letter case and accents), an index
-// "kind" of each kind's words, the string field "gloss" in the naming
-// index and, with --companion, the n-gram index that speeds up "like";
+// "kind" of each kind's words, the reference table that names "words" (a
+// page's index_search opens it by name) and holds the string field "gloss"
+// and, with --companion, the n-gram index that speeds up "like";
 // --lang IN:OUT declares the dictionary's languages and --text gives each
 // entry a paragraph of the book's text.
 #include <charconv>

@@ -98,6 +98,7 @@ class PrintingHost final : public PositionBarHost {
   }
   FontDescriptor GetBarFont() override { return FontDescriptor{kFontSize, 0, test::kTestFace}; }
   RgbColor GetTextColor() override { return RgbColor{0}; }
+  RgbColor GetBackColor() override { return RgbColor{0xFFFFFF}; }
   bool AcceptTap() override { return true; }
   void MoveTo(std::uint32_t position) override {
     m_out << "move " << position << '\n';

@@ -22,8 +22,9 @@
 namespace nubrio::tool {
 namespace {
 
-// The page view's owner in the tool: the page fills the screen, moves go
-// straight to the paginator, and a followed link is printed.
+// The page view's owner in the tool: the page fills the screen, the first
+// and last pages and the places gone to are the paginator's, and a
+// followed link is printed.
 class RenderOwner final : public PageViewOwner {
  public:
   RenderOwner(LayoutDocument& document, std::ostream& out) : m_document(document), m_out(out) {}
@@ -39,12 +40,6 @@ class RenderOwner final : public PageViewOwner {
     }
   }
   void Invalidate() override {}
-  bool MovePage(std::int32_t code, std::uint32_t /*second*/, std::uint32_t third) override {
-    Paginator& paginator = m_document.GetPaginator();
-    const bool moved = paginator.Move(paginator.GetPageStartPosition(), code, static_cast<std::uint8_t>(third));
-    (void)paginator.Presenter().PaintSlot(true, kNoPage);
-    return moved;
-  }
   void GoToFirstPage() override { (void)m_document.GetPaginator().GoToPage(1); }
   void GoToLastPage() override { (void)m_document.GetPaginator().GoToPage(kNoPage); }
   void GoTo(std::uint32_t /*mode*/, std::uint32_t position) override {
@@ -168,7 +163,7 @@ int RunRender(ToolInvocation& call) {
     if (page < options.firstPage) {
       continue;
     }
-    (void)paginator.Presenter().PaintSlot(true, kNoPage);
+    (void)paginator.PaintCurrentPage();
     for (const Point& scroll : options.scrolls) {
       WriteScroll(paginator, paginator.Tables().ScrollTables(scroll.x, scroll.y, true, ClippedTables::kSelectedOrAllTables),
                   call.out);

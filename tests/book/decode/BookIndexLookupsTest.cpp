@@ -8,6 +8,7 @@
 #include "core/files/OpenFlags.h"
 #include "tests/fixtures/gen/BookLookupFixture.h"
 #include "tests/fixtures/gen/DictionaryFixture.h"
+#include "tests/fixtures/gen/QueryDictionaryFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 
 namespace nubrio {
@@ -114,6 +115,23 @@ TEST(BookIndexLookups, NamedIndexesAndTheirSubIndexes) {
   IndexReader none;
   EXPECT_FALSE(book->OpenNamedIndex(u"nothing", none, BookReader::kNamedIndexByName));
   EXPECT_FALSE(book->OpenIndex(5, none));
+}
+
+// A table named by its id (tag 1) and by its key record (tag 2), one index:
+// opened by its name it keeps the sub-indexes of tag 6 that its queries
+// read its other tables through.
+TEST(BookIndexLookups, ATableNamedBothWaysKeepsItsSubIndexes) {
+  OpenedBook book(test::BuildQueryDictionary(test::ParseDictionaryLines("cat\tanimal\n"), {}));
+  ASSERT_TRUE(book.Opened());
+  EntryInfo table;
+  EntryInfo kinds;
+  ASSERT_TRUE(book->FindMetadata(u"words", 4, table, kNone));
+  ASSERT_TRUE(book->FindMetadata(u"kind", 5, kinds, kNone));
+  IndexReader words;
+  ASSERT_TRUE(book->OpenNamedIndex(u"words", words, BookReader::kNamedIndexByName));
+  EXPECT_EQ(words.GetFirstRecord(), table.numbers[0]);
+  EXPECT_EQ(words.GetValueMapSize(), 1u);
+  EXPECT_EQ(words.LookupValueMap(kinds.numbers[0]), test::kDictionaryKindTag);
 }
 
 TEST(BookIndexLookups, IndexEntriesOfTextPositions) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <TestPaths.h>
 
 #include "tests/book/index/CollationTables.h"
 #include "tests/fixtures/gen/BookLookupFixture.h"

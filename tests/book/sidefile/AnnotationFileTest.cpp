@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <TestPaths.h>
 
 #include "book/sidefile/CategorySet.h"
 #include "core/containers/RefCounted.h"

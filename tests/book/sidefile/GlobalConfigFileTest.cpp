@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <TestPaths.h>
 
 #include "core/stream/ByteOrder.h"
 #include "tests/fixtures/gen/SideFileFixtures.h"

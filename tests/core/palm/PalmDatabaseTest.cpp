@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <TestPaths.h>
 
 #include "core/files/OpenFlags.h"
 #include "core/palm/MappedPalmDatabase.h"

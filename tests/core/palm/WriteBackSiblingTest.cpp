@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -6,6 +7,7 @@
 #include "core/files/OpenFlags.h"
 #include "core/palm/WritablePalmDatabase.h"
 #include "core/palm/WriteBackSibling.h"
+#include "core/palm/WriteBackWorker.h"
 #include "platform/fs/FileApi.h"
 #include "tests/fixtures/gen/PalmDatabaseFixture.h"
 #include "tests/support/TempDeviceRoot.h"
@@ -97,6 +99,42 @@ TEST(WriteBackSibling, ReplacesTheDatabaseOrLeavesNothing) {
     ASSERT_TRUE(abandoned.Create(u"\\db.pdb"));
   }
   EXPECT_EQ(Names(root.Path()), std::set<std::string>{"db.pdb"});
+}
+
+unsigned ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0xFFFF;
+}
+
+// A saved database keeps the permission bits of the file it replaces,
+// whether it is written on the caller's thread or on the worker's; a new
+// one is its owner's alone, whatever the process's umask would allow.
+TEST(WriteBackSibling, TheWrittenFileKeepsTheModeOfTheOneItReplaces) {
+  const mode_t umaskWas = ::umask(022);
+  for (bool background : {false, true}) {
+    for (unsigned mode : {0600u, 0640u, 0604u, 0666u}) {
+      SCOPED_TRACE(testing::Message() << (background ? "worker " : "caller ") << std::oct << mode);
+      test::TempDeviceRoot root;
+      test::StandardPalmDatabase("two").WriteTo(root / "side.pdb");
+      std::filesystem::permissions(root / "side.pdb", static_cast<std::filesystem::perms>(mode));
+      PalmOpenError error = PalmOpenError::kNone;
+      std::unique_ptr<PalmDatabase> db = PalmDatabase::Open(u"\\side.pdb", kReadWrite, {}, {}, &error);
+      ASSERT_NE(db, nullptr);
+      db->ReleaseRecord(db->InsertRecord(0, 2), true);
+      ASSERT_TRUE(background ? db->WriteBackInBackground() && WriteBackWorker::Shared().Finish() : db->Flush());
+      db.reset();
+      EXPECT_EQ(ModeOf(root / "side.pdb"), mode);
+    }
+  }
+  test::TempDeviceRoot root;
+  PalmOpenError error = PalmOpenError::kNone;
+  std::unique_ptr<PalmDatabase> db = PalmDatabase::Open(
+      u"\\new.pdb", OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kCreateNew, {}, {}, &error);
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(db->Flush());
+  db.reset();
+  EXPECT_EQ(ModeOf(root / "new.pdb"), 0600u);
+  ::umask(umaskWas);
 }
 
 }  // namespace

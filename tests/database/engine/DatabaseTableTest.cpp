@@ -197,5 +197,39 @@ TEST(DatabaseTable, CellsPastTheSeventhColumnMatchTheirDefaults) {
   EXPECT_EQ(f.table.FindRow(0, 6, u"", 0), TableAccess::kNoRow);
 }
 
+// Rows, cells and texts count against the database's cap: past it a row,
+// a column or a text is refused as when memory runs out, and what deleted
+// rows and replaced texts gave back can be taken again.
+TEST(DatabaseTable, GrowthStopsAtTheDatabasesCap) {
+  Fixture f;
+  ASSERT_EQ(f.Add(u"text", kString), 0);
+  ASSERT_EQ(f.Add(u"word", kPooled), 1);
+  const std::u16string kilobyte(512, u'x');
+  std::uint32_t rows = 0;
+  for (;;) {
+    const std::uint32_t row = f.table.AddNew();
+    if (row == TableAccess::kNoRow) {
+      break;
+    }
+    if (!f.table.SetString(row, 0, kilobyte)) {
+      f.table.DeleteRow(row);
+      break;
+    }
+    ++rows;
+  }
+  EXPECT_LE(f.pool.HeldBytes(), DatabaseStringPool::kMaxHeldBytes);
+  EXPECT_GT(f.pool.HeldBytes(), DatabaseStringPool::kMaxHeldBytes - 2 * kilobyte.size() - 16);
+  EXPECT_EQ(rows, f.table.LiveRowCount());
+  EXPECT_GT(rows, 30000u);
+  const std::uint32_t last = f.table.LastRow();
+  EXPECT_FALSE(f.table.SetString(last, 0, std::u16string(1024, u'y'))) << "a longer text does not fit";
+  EXPECT_EQ(f.table.GetString(last, 0).View(), kilobyte) << "and the cell keeps its text";
+  EXPECT_FALSE(f.table.SetPooledIndex(last, 1, f.pool.Intern(std::u16string(4096, u'z'), true)));
+  EXPECT_EQ(f.Add(u"more", kString), -1) << "a column's cells do not fit either";
+  f.table.DeleteRow(last);
+  f.table.DeleteRow(f.table.LastRow());
+  EXPECT_TRUE(f.table.SetString(f.table.LastRow(), 0, std::u16string(1024, u'y')));
+}
+
 }  // namespace
 }  // namespace nubrio

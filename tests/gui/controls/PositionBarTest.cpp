@@ -25,6 +25,7 @@ class FakeHost final : public PositionBarHost {
   std::int32_t GetMetric(std::uint32_t id) override { return id == 12 ? 12 : id == 13 ? 8 : id == 15 ? 3 : 0; }
   FontDescriptor GetBarFont() override { return FontDescriptor{12, 0, kTestFace}; }
   RgbColor GetTextColor() override { return RgbColor{0}; }
+  RgbColor GetBackColor() override { return back; }
   bool AcceptTap() override { return accept; }
   void MoveTo(std::uint32_t to) override { Log("move " + std::to_string(to)); }
   void OpenMark(std::uint32_t index) override { Log("open " + std::to_string(index)); }
@@ -34,6 +35,7 @@ class FakeHost final : public PositionBarHost {
 
   std::uint32_t length = 0;
   std::uint32_t position = 0;
+  RgbColor back{0xFFFFFF};
   std::vector<std::pair<std::uint32_t, std::uint32_t>> marks;
   bool accept = true;
   std::vector<std::string> calls;
@@ -160,6 +162,7 @@ TEST_F(PositionBars, NothingWithoutADocumentOrRoomForTheField) {
 TEST_F(PositionBars, TheTrackShowsThePartReadAndTheMarksPastThePosition) {
   PositionBar bar(host);
   Place(bar, 240);
+  host.back = RgbColor{0xC0D0E0};
   host.length = 1000;
   host.position = 500;
   host.marks = {{1, 250}, {1, 750}};
@@ -179,8 +182,10 @@ TEST_F(PositionBars, TheTrackShowsThePartReadAndTheMarksPastThePosition) {
     inked += fixture.Pixel(x, 8) == 0 ? 1 : 0;
   }
   EXPECT_GT(inked, 0);
-  EXPECT_EQ(fixture.Pixel(238, 8), 0xFFFFFFu);
-  EXPECT_EQ(fixture.Pixel(239, 8), 0xFFFFFFu);
+  // The rest is the owner's background, whatever the surface's.
+  EXPECT_EQ(fixture.Pixel(238, 8), 0xC0D0E0u);
+  EXPECT_EQ(fixture.Pixel(239, 8), 0xC0D0E0u);
+  EXPECT_EQ(fixture.Pixel(5, 1), 0xC0D0E0u);
   bar.Detach();
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <TestPaths.h>
 
 #include "gui/image/PictureSource.h"
 #include "gui/surface/DibBitmap.h"

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "core/palm/PalmDatabase.h"
 #include "gui/surface/GlyphRenderer.h"

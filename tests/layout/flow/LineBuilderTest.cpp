@@ -46,6 +46,9 @@ struct LineCase {
 const LineCase kCases[] = {
     {"spaces_and_blank_lines", "<html><body>  two  spaces   here <br> <br><br>after blank</body></html>"},
     {"heading_and_rule_start_pages", "<html><body><h1>Title</h1>text<hr>after the rule</body></html>"},
+    // The rule's page takes the heading after it: no page holds the rule
+    // alone.
+    {"rule_and_heading_share_a_page", "<html><body>text<hr><div><h1>Chapter</h1></div>after</body></html>"},
     {"word_longer_than_the_line", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", false},
     {"dash_and_syllables",
      "<html><body>aaaaaaaa well-known compound, extraordinarily understandable reading</body></html>", true, 120},

@@ -1,8 +1,9 @@
 // Real documents paged from the first page to the last and back: the fixture
 // books, HTML made by pandoc and the HTML of the Debian reference. Every
 // page starts where the page before ended, starts only grow, the last page
-// ends at the end of the text, every H1 (outside tables) starts a page, and
-// the page after a previous page is the page it was turned from.
+// ends at the end of the text, every H1 (outside tables) starts a page (an
+// HR's rule before it may share it), and the page after a previous page is
+// the page it was turned from.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "core/keywords/MarkupName.h"
 #include "layout/LayoutHandlers.h"
 #include "layout/dump/MeasuringSurface.h"
+#include "layout/flow/HorizontalRule.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/MarkupReader.h"
 #include "layout/markup/TagTable.h"
@@ -56,13 +58,17 @@ std::set<std::uint32_t> HeadingPositions(TextStream& stream) {
   }
 }
 
-// Where the page shows its first text or object; its end when it shows
-// none.
+// Where the page shows its first text or object other than a rule (the
+// line of an HR, whose page break the heading after it shares); its end
+// when it shows none.
 std::uint32_t FirstContent(const PageSlot& slot) {
   FlowCursor at;
   at.Init(slot.flow, true);
   for (; !at.AtEnd(); at.Advance()) {
-    if (at.Kind() == FlowKind::kTextRun || at.Kind() == FlowKind::kInlineObject) {
+    const bool rule = at.Kind() == FlowKind::kInlineObject &&
+                      dynamic_cast<const HorizontalRule*>(slot.flow.GetInlineObject(at.records[9]).object.Get()) !=
+                          nullptr;
+    if (at.Kind() == FlowKind::kTextRun || (at.Kind() == FlowKind::kInlineObject && !rule)) {
       return at.Position();
     }
   }

@@ -99,7 +99,7 @@ void MakeVisible(PagedText& text) {
 bool Show(PagedText& text, ShownPage& shown) {
   Paginator& paginator = text.GetPaginator();
   const PageSlot* slot = paginator.LayOutCurrentPage();
-  if (slot == nullptr || !paginator.Presenter().PaintSlot(true, kNoPage)) {
+  if (slot == nullptr || !paginator.PaintCurrentPage()) {
     return false;
   }
   std::ostringstream out;

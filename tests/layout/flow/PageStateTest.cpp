@@ -6,6 +6,7 @@
 
 #include "core/stream/ByteStream.h"
 #include "layout/dump/PageDump.h"
+#include "layout/flow/AnchorList.h"
 #include "layout/flow/Paginator.h"
 #include "tests/layout/support/PagedText.h"
 
@@ -173,6 +174,74 @@ TEST(PageState, APageInsideATableIsRestoredWithItsTable) {
   WriteTables(again.GetPaginator(), *other, restored);
   EXPECT_EQ(restored.str(), shown.str());
   EXPECT_NE(shown.str().find("cell 0,0 "), std::string::npos) << shown.str();
+}
+
+}  // namespace
+}  // namespace nubrio::test
+
+namespace nubrio::test {
+namespace {
+
+// A page keeps the named anchors (LOGAS) it holds: their positions, the log
+// host their names go to and the names' keys. Its page state carries them,
+// and a paginator that reads the state back holds them, laid out or not;
+// without an anchor list of its own it keeps them as they came.
+TEST(PageState, APagesAnchorsAreKeptInItsSavedState) {
+  std::string html = "<html><head><loghost url=\"http://log.example/\" prefix=\"ch-\"></head><body>";
+  for (int i = 0; i < 40; ++i) {
+    html += "<p>Paragraph <a logas=\"" + std::string(i % 2 == 0 ? "ch-" : "aside-") + std::to_string(i) +
+            "\">" + std::to_string(i) + "</a> has words that run over the end of a line.</p>";
+  }
+  html += "</body></html>";
+  AnchorList anchors;
+  PageSetup setup;
+  setup.anchors = &anchors;
+  PagedText text(html, ReaderKind::kMarkup, setup);
+  Paginator& paginator = text.GetPaginator();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(paginator.Move(paginator.GetPageStartPosition(), 2));
+  }
+  const PageSlot* slot = paginator.LayOutCurrentPage();
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(anchors.HostCount(), 1u);
+  EXPECT_EQ(anchors.GetHost(0).prefix.View(), u"ch-");
+  EXPECT_EQ(anchors.GetHost(0).encoding, AnchorList::kDefaultEncoding);
+  const TypedPagedArray<AnchorEntry>* kept = paginator.GetPageAnchors();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_GE(kept->Count(), 2u);
+  for (std::uint32_t i = 0; i < kept->Count(); ++i) {
+    const AnchorEntry& entry = kept->Get(i);
+    EXPECT_GE(entry.position, slot->start);
+    EXPECT_LT(entry.position, slot->end);
+    EXPECT_EQ(html.compare(entry.position, 10, "<a logas=\""), 0) << entry.position;
+    const bool chapter = html.compare(entry.position + 10, 3, "ch-") == 0;
+    EXPECT_EQ(entry.words[0], chapter ? 0u : AnchorList::kNoHost) << entry.position;
+  }
+
+  PagePosition position;
+  ByteStream stream;
+  ASSERT_TRUE(paginator.SavePagePosition(position, stream));
+  ASSERT_GE(stream.Size(), 28u);
+  EXPECT_EQ(stream.ByteAt(27), kept->Count()) << "the record counts the page's anchors";
+
+  // Read back by a paginator that keeps no anchor list of its own, the
+  // anchors stay as they came, laid out or not.
+  stream.SetPosition(0);
+  PagedText again(html, ReaderKind::kMarkup);
+  ASSERT_TRUE(again.GetPaginator().RestorePagePosition(position, stream));
+  for (bool laidOut : {false, true}) {
+    if (laidOut) {
+      ASSERT_NE(again.GetPaginator().LayOutCurrentPage(), nullptr);
+    }
+    const TypedPagedArray<AnchorEntry>* restored = again.GetPaginator().GetPageAnchors();
+    ASSERT_NE(restored, nullptr);
+    ASSERT_EQ(restored->Count(), kept->Count());
+    for (std::uint32_t i = 0; i < kept->Count(); ++i) {
+      EXPECT_EQ(restored->Get(i).position, kept->Get(i).position);
+      EXPECT_EQ(restored->Get(i).words[0], kept->Get(i).words[0]);
+      EXPECT_EQ(restored->Get(i).words[1], kept->Get(i).words[1]);
+    }
+  }
 }
 
 }  // namespace

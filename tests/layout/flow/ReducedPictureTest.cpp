@@ -114,7 +114,7 @@ TEST(ReducedPicture, PaintingPlacesThePicturesWithoutWritingIntoThePage) {
   }
   (void)paged.GetSurface().Surface().SetVisible(true);
   (void)paged.GetSurface().Backend().RunUntilIdle();
-  ASSERT_TRUE(paginator.Presenter().PaintSlot(true, kNoPage));
+  ASSERT_TRUE(paginator.PaintCurrentPage());
   for (std::uint32_t i = 0; i < count; ++i) {
     const InlineObjectRecord& object = slot->flow.GetInlineObject(i);
     EXPECT_EQ((Rect{0, 0, object.width, object.height}), before[i]) << "picture " << i;

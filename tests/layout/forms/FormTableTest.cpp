@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "book/document/BookDatabase.h"
 #include "book/document/BookIndexTable.h"

@@ -8,6 +8,7 @@
 #include "core/stream/ByteStream.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
+#include "gui/view/KeyTables.h"
 #include "layout/forms/CheckBoxControl.h"
 #include "layout/forms/FormOwner.h"
 #include "layout/forms/PageFormSet.h"
@@ -105,6 +106,56 @@ TEST(PageForm, SubmitNavigatesWithTheQueryAndResets) {
   EXPECT_EQ(f.Value(u"c"), u"unchecked");
 }
 
+// Key records as the main window makes them reach a field in its own
+// column of the key tables: characters (Space and digits among them) are
+// typed, Back, Escape and the arrows edit, and the keys that move the focus
+// or turn the page go on. Enter in a form with a SUBMIT button sends it.
+TEST(PageForm, AFieldReadsTheKeyTablesInItsOwnColumn) {
+  const auto table = [](KeyTable which, char16_t character = 0) {
+    KeyEvent key;
+    key.flags = KeyEvent::kActionTable;
+    key.code = static_cast<std::uint32_t>(which);
+    key.character = character;
+    return key;
+  };
+  const auto code = [](std::uint32_t value) {
+    KeyEvent key;
+    key.code = value;
+    return key;
+  };
+  const struct {
+    const char* name;
+    KeyEvent key;
+    bool consumed;
+    std::u16string text;
+  } cases[] = {
+      {"space", table(KeyTable::kSpace, u' '), true, u"ab "},
+      {"digit", table(KeyTable::kDigit1, u'1'), true, u"ab1"},
+      {"back", table(KeyTable::kBack), true, u"a"},
+      {"left", table(KeyTable::kLeft), true, u"ab"},
+      {"escape", table(KeyTable::kEscape), true, u""},
+      {"up", table(KeyTable::kUp), false, u"ab"},
+      {"tab", code(0x40B), false, u"ab"},
+      {"page down", code(11), false, u"ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f("<html><body><form name=f action=go><input name=a value=ab></form></body></html>");
+    auto* input = dynamic_cast<TextInputControl*>(f.Control(u"a"));
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->HandleKey(c.key), c.consumed);
+    EXPECT_EQ(f.Value(u"a"), c.text);
+    // Without a SUBMIT button Enter is left to the page.
+    EXPECT_FALSE(input->HandleKey(table(KeyTable::kReturn)));
+  }
+  Fixture f;
+  f.Type(u"a", u"x");
+  auto* input = dynamic_cast<TextInputControl*>(f.Control(u"a"));
+  ASSERT_NE(input, nullptr);
+  EXPECT_TRUE(input->HandleKey(table(KeyTable::kReturn)));
+  EXPECT_EQ(f.owner.navigations, std::vector<std::u16string>{u"https://example.org/act?x=1&a=x&d=&s=2"});
+}
+
 TEST(PageForm, RelayoutKeepsTypedValues) {
   Fixture f;
   f.Type(u"a", u"b c");
@@ -187,7 +238,7 @@ TEST(PageForm, TheControlsOfAShownPageShowHoweverThePageWasReached) {
     ASSERT_TRUE(c.reach(paginator));
     bool currentKept = false;
     (void)paginator.DiscardPagesExcept(paginator.GetPageStartPosition(), currentKept);
-    (void)paginator.Presenter().PaintSlot(true, kNoPage);
+    (void)paginator.PaintCurrentPage();
     PageSlot* slot = paginator.GetCurrentSlot();
     ASSERT_NE(slot, nullptr);
     int shown = 0;

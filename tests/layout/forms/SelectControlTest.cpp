@@ -53,7 +53,7 @@ class SelectFixture : public ScriptFixture {
     paginator.Invalidate(3);
     ASSERT_NE(paginator.LayOutCurrentPage(), nullptr);
     paginator.ShowCurrentPage();
-    (void)paginator.Presenter().PaintSlot(true, kNoPage);
+    (void)paginator.PaintCurrentPage();
   }
   void TearDown() override {
     if (text) {

@@ -43,6 +43,10 @@ const MarkupCase kCases[] = {
     {"forms", "<html><body><form><select><option>a<option>b</select><input type=text></form></body></html>"},
     {"unknown_tags", "<html><body><section><nav>x</nav></section><span>y</span></body></html>"},
     {"ignored_tags", "<html><body><p vrp:ignore>x</p><div>y</div></body></html>"},
+    // An unknown name run straight into what no name holds drops its tag;
+    // a known one stays, without a value.
+    {"unreadable_attributes",
+     "<html><body>a<p foo!>b<p foo\"=1>c<p align!>d<p bogus=1 nowrap>e<img alt=x y!>f</body></html>"},
 };
 
 class MarkupReaderGolden : public testing::TestWithParam<MarkupCase> {};

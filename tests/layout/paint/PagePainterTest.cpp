@@ -73,7 +73,7 @@ class MemoryAnnotations final : public AnnotationFile {
 // The screen after painting the current page, against a PNG of the source
 // tree (written instead with --rebaseline).
 void ExpectScreenMatches(PagedText& text, const std::string& name) {
-  ASSERT_TRUE(text.GetPaginator().Presenter().PaintSlot(true, kNoPage));
+  ASSERT_TRUE(text.GetPaginator().PaintCurrentPage());
   std::vector<std::uint32_t> pixels;
   std::string error;
   ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
@@ -127,7 +127,7 @@ TEST(PagePainter, TextInAndAfterFramedTablesIsGlyphsNotBoxes) {
       "<p>after the table</p><ul><li>an item</ul></body></html>",
       ReaderKind::kMarkup, setup);
   Shown(text);
-  ASSERT_TRUE(text.GetPaginator().Presenter().PaintSlot(true, kNoPage));
+  ASSERT_TRUE(text.GetPaginator().PaintCurrentPage());
   PageSlot* slot = text.GetPaginator().GetCurrentSlot();
   ASSERT_NE(slot, nullptr);
   // Painted once more by a painter of our own, which tells where it put
@@ -198,7 +198,7 @@ TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
 std::vector<std::uint32_t> Repainted(PagedText& text) {
   std::vector<std::uint32_t> pixels;
   std::string error;
-  EXPECT_TRUE(text.GetPaginator().Presenter().PaintSlot(true, kNoPage));
+  EXPECT_TRUE(text.GetPaginator().PaintCurrentPage());
   EXPECT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
   return pixels;
 }
@@ -340,7 +340,7 @@ TEST(PagePainter, TheTipAreaOfANoteStandsOverItsMarkBeforePainting) {
     const Rect rect = tip.RectAt(0);
     ASSERT_FALSE(rect.IsEmpty());
 
-    ASSERT_TRUE(Shown(text).GetPaginator().Presenter().PaintSlot(true, kNoPage));
+    ASSERT_TRUE(Shown(text).GetPaginator().PaintCurrentPage());
     EXPECT_EQ(paginator.Links().GetLinkAreas()->Count(), areas->Count()) << "painting makes no areas of its own";
     std::vector<std::uint32_t> pixels;
     std::string error;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
 #include "core/stream/ByteStream.h"
@@ -132,6 +134,23 @@ TEST(TagStyle, ListItemsNumberThemselvesFromTheirList) {
   EXPECT_EQ(first.block.listNumber, 1u);
   EXPECT_EQ(second.block.listNumber, 2u);
   EXPECT_EQ(list.block.listNumber, 3u);
+}
+
+// An item that gives its number takes it, and the list counts on from
+// there; a VALUE that is no number changes nothing.
+TEST(TagStyle, ListItemsTakeTheNumberTheyGive) {
+  StyleRecord list = StyleOf("<html><body><ol>", MarkupName::Ol).style;
+  MemoryReader source("<html><body><ol><li value=\" 12 \">a<li>b<li value=x>c<li value=-3>d", ReaderKind::kMarkup);
+  Owner owner;
+  std::vector<std::uint32_t> numbers;
+  for (int i = 0; i < 4; ++i) {
+    StyleRecord item;
+    ReadToTag(source.Reader(), MarkupName::Li);
+    (void)ComputeTagStyle(source.Reader(), MakeDefaultStyle(), list, item, owner);
+    numbers.push_back(item.block.listNumber);
+  }
+  EXPECT_EQ(numbers, (std::vector<std::uint32_t>{12, 13, 14, 15}));
+  EXPECT_EQ(list.block.listNumber, 16u);
 }
 
 TEST(TagStyle, LinksTakeTheirTargetColourAndUnderline) {

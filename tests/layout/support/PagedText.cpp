@@ -36,6 +36,7 @@ PagedText::PagedText(std::string_view utf8, ReaderKind kind, const PageSetup& se
   settings.lineSpacing = setup.lineSpacing;
   m_paginator->SetDisplaySettings(settings);
   m_paginator->GetFlowBuilder().SetPictureOpener(setup.pictures);
+  m_paginator->SetAnchorList(setup.anchors);
   m_paginator->Tables().SetIconSource(setup.icons);
   m_paginator->SetMeasurer(&m_surface.Measurer());
   m_paginator->SetSurface(&m_surface.Surface());

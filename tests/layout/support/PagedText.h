@@ -33,6 +33,8 @@ struct PageSetup {
   // The text to read in place of the given one (not owned), such as a
   // book's reader.
   TextStream* stream = nullptr;
+  // The reading log's anchors (not owned); none when null.
+  AnchorList* anchors = nullptr;
 };
 
 class PagedText {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "layout/dump/BoxIcons.h"
 #include "layout/dump/TableCells.h"
 #include "layout/flow/PageFlow.h"
+#include "layout/flow/PageSlot.h"
 #include "tests/layout/support/PagedText.h"
 #include "tests/support/GoldenFile.h"
 
@@ -259,6 +261,40 @@ TEST(TableLayout, ScrollingStopsAtTheEnds) {
   EXPECT_FALSE(paginator.Tables().HitTestTable(Point{100, 8}, position));
   EXPECT_TRUE(paginator.Tables().HitTestTable(Point{100, 24}, position));
   EXPECT_EQ(position, entries->Get(1).position);
+}
+
+// The icon, the back arrow and the forward arrow stand beside the window
+// the table is seen through, whatever the side margins: in them when they
+// are wide enough, else in the room the window gave up; never over a cell.
+TEST(TableLayout, ControlsStandBesideTheWindowAtAnyMargins) {
+  for (const int margin : {0, 7, 18, 30}) {
+    SCOPED_TRACE(margin);
+    BoxIconSource icons;
+    PageSetup setup;
+    setup.icons = &icons;
+    setup.margins[0] = setup.margins[2] = margin;
+    PagedText text(
+        "<html><body><table cellpadding=0><tr><td>abcdefghijklmnop</td><td>qrstuvwxyzabcdef</td></tr>"
+        "</table></body></html>",
+        ReaderKind::kMarkup, setup);
+    Paginator& paginator = text.GetPaginator();
+    PageSlot* slot = paginator.LayOutCurrentPage();
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->flow.RecordCount(FlowKind::kTable), 1u);
+    const auto& table = *static_cast<const TableRecord*>(slot->flow.RecordAt(FlowKind::kTable, 0));
+    ASSERT_FALSE(table.window.IsEmpty());
+    Rect icon;
+    Rect back;
+    Rect forward;
+    ASSERT_TRUE(paginator.Tables().GetTableControlRects(table.visible, icon, back, forward));
+    EXPECT_LE(icon.x + icon.width, table.window.x);
+    EXPECT_LE(back.x + back.width, table.window.x);
+    EXPECT_GE(forward.x, table.window.x + table.window.width);
+    // Within the page, and the window no narrower than it must be.
+    EXPECT_GE(icon.x, 0);
+    EXPECT_LE(forward.x + forward.width, setup.width);
+    EXPECT_EQ(table.window.x, std::max(margin, BoxIconSource::kSide + 2));
+  }
 }
 
 }  // namespace

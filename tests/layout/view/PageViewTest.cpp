@@ -13,8 +13,9 @@
 namespace nubrio::test {
 namespace {
 
-// An owner that pages its paginator and writes down what it was asked.
-class RecordingOwner final : public PageViewOwner {
+// An owner over a paginator that writes down what it was asked and, as the
+// paginator's listener, the page each move the view made reached.
+class RecordingOwner final : public PageViewOwner, public PageListener {
  public:
   explicit RecordingOwner(PagedText& text) : m_text(text) {}
 
@@ -27,10 +28,8 @@ class RecordingOwner final : public PageViewOwner {
     calls.push_back("activate " + std::string(area.target->text.View().begin(), area.target->text.View().end()));
   }
   void Invalidate() override {}
-  bool MovePage(std::int32_t code, std::uint32_t second, std::uint32_t third) override {
-    calls.push_back("move " + std::to_string(code) + " " + std::to_string(second) + " " + std::to_string(third));
-    Paginator& paginator = m_text.GetPaginator();
-    return paginator.Move(paginator.GetPageStartPosition(), code);
+  void OnPageMoved() override {
+    calls.push_back("page " + std::to_string(m_text.GetPaginator().GetCurrentPageNumber()));
   }
   void GoToFirstPage() override { calls.push_back("first"); }
   void GoToLastPage() override { calls.push_back("last"); }
@@ -62,17 +61,18 @@ class RecordingOwner final : public PageViewOwner {
   PagedText& m_text;
 };
 
-// Three links on the first line of page 1; enough rows for three pages.
-std::string LinkedPages() {
+// Three links on the first line of page 1; 50 rows make three pages.
+std::string LinkedPages(int rows) {
   std::string html = "<html><body><a href=a>aa</a> <a href=b>bb</a> <a href=c>cc</a>";
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < rows; ++i) {
     html += "<br>row";
   }
   return html + "</body></html>";
 }
 
 struct Fixture {
-  Fixture() : text(LinkedPages(), ReaderKind::kMarkup), owner(text), view(owner) {
+  explicit Fixture(int rows = 50) : text(LinkedPages(rows), ReaderKind::kMarkup), owner(text), view(owner) {
+    text.GetPaginator().SetListener(&owner);
     EXPECT_TRUE(view.SetParent(&text.GetSurface().Surface()));
     (void)text.GetPaginator().LayOutCurrentPage();
   }
@@ -92,7 +92,7 @@ struct Fixture {
 };
 
 TEST(PageView, ReaderActionsMoveFocusAndScroll) {
-  Fixture f;
+  Fixture f(200);
   EXPECT_TRUE(f.Key(11));
   EXPECT_TRUE(f.Key(12));
   EXPECT_TRUE(f.Key(13));
@@ -100,15 +100,20 @@ TEST(PageView, ReaderActionsMoveFocusAndScroll) {
   f.owner.layoutValue = 1;
   EXPECT_TRUE(f.Key(13));
   EXPECT_TRUE(f.Key(14));
+  EXPECT_TRUE(f.Key(15));
   EXPECT_TRUE(f.Key(16));
   EXPECT_TRUE(f.Key(17));
   EXPECT_TRUE(f.Key(26, 0, 99));
   EXPECT_FALSE(f.Key(26));
-  EXPECT_EQ(f.owner.calls, (std::vector<std::string>{"move 2 1 255", "move -2 1 255", "move 2 1 255",
-                                                      "move -2 1 255", "move 1 1 255", "move -1 1 255",
-                                                      "move -3 1 255", "first", "action 99"}));
+  // Turns a page at a time; stepwise (a layout value below 2) three steps
+  // forward and back as well.
+  EXPECT_EQ(f.owner.calls, (std::vector<std::string>{"page 2", "page 1", "page 2", "page 1", "page 2", "page 1",
+                                                      "page 4", "page 1", "first", "action 99"}));
   // Link keys with no area focused, or none left that way, go to the
   // owner; digits focus the areas of the page, clamped to the last one.
+  // Page 1 lost its slot to the pages after it: it is laid out again, as
+  // painting it would.
+  ASSERT_NE(f.text.GetPaginator().LayOutCurrentPage(), nullptr);
   f.owner.calls.clear();
   EXPECT_TRUE(f.Key(1035));
   EXPECT_EQ(f.owner.GetFocusedArea(), PageViewOwner::kNoArea);
@@ -138,7 +143,7 @@ TEST(PageView, CommandsAndTheirState) {
   EXPECT_TRUE(f.view.DoCommand(86, 0));
   EXPECT_TRUE(f.view.DoCommand(13, 0));
   const std::string current = std::to_string(f.text.GetPaginator().GetPageStartPosition());
-  EXPECT_EQ(f.owner.calls, (std::vector<std::string>{"move 2 1 255", "go 0 " + current, "go 1 0", "pass 1"}));
+  EXPECT_EQ(f.owner.calls, (std::vector<std::string>{"page 2", "go 0 " + current, "go 1 0", "pass 1"}));
   EXPECT_TRUE(f.view.IsCommandEnabled(67));
   EXPECT_FALSE(f.view.IsCommandEnabled(30));
   EXPECT_TRUE(f.view.IsCommandEnabled(79));
@@ -213,7 +218,7 @@ TEST(PageView, TapsFollowLinksAndTurnPagesAtTheSides) {
   EXPECT_EQ(f.view.GetSelectMode(), 1u);
   EXPECT_TRUE(f.view.OnPointerUp(Point{120, 209}));
   EXPECT_EQ(f.owner.calls,
-            (std::vector<std::string>{"move 2 1 255", "move -2 1 255", "word 120,200", "word 120,209"}));
+            (std::vector<std::string>{"page 2", "page 1", "word 120,200", "word 120,209"}));
   EXPECT_EQ(f.view.GetSelectMode(), 0u);
 }
 

@@ -9,9 +9,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
+#include "platform/backend/PngFile.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ProgramRun.h"
+#include "tests/reader/support/ResourceIcons.h"
 #include "tests/support/TestSupport.h"
 
 namespace nubrio {
@@ -123,6 +126,61 @@ TEST_F(AnnotationListProgramTest, ListsFiltersRenamesAndKeepsWhatACancelledDelet
     const std::string read =
         test::RunCommand("python3 '" + script + "' '" + (root / "books" / "long.vrp").string() + "'").output;
     EXPECT_EQ(Records(read), kept) << read;
+  }
+}
+
+// Each kind's row shows the kind's own icon (bookmark, note, highlight,
+// link, modification, drawing, top down as they were made), and the keys
+// that go back in the reading window, Escape and Backspace, close the list
+// on the book as its Close does; the list's status bar and soft keys stand
+// clear of each other and of the reading window's.
+TEST_F(AnnotationListProgramTest, RowsShowTheirKindsIconsAndTheBackKeysClose) {
+  const std::string book = (root / "books" / "long.txt").string();
+  (void)Run("close\n", book);
+  struct Kind {
+    int flags;
+    int icon;
+  };
+  const Kind kinds[] = {{1, 181}, {2, 180}, {4, 182}, {32, 194}, {16, 195}, {8, 196}};
+  for (const Kind& kind : kinds) {
+    const test::CommandResult added =
+        Tool("annotations add '" + book + "' 100 200 100 0 15 " + std::to_string(kind.flags) + " Kind" +
+             std::to_string(kind.flags));
+    ASSERT_EQ(added.exitCode, 0) << added.output;
+  }
+  const fs::path shot = folder / "list.png";
+  const std::string output =
+      Run("action 15\nprint listwindow\nprint layout\nshot " + shot.string() +
+              "\nkey Esc\nprint listwindow\nprint state\naction 15\nkey Backspace\nprint listwindow\nprint state\n"
+              "action 15\naction 0\nprint listwindow\nprint layout\nclose\n",
+          book);
+  std::vector<std::string> lists;
+  for (const std::string& line : Lines(output)) {
+    if (line.rfind("list ", 0) == 0) {
+      lists.push_back(line);
+    }
+  }
+  ASSERT_EQ(lists.size(), 4u) << output;
+  EXPECT_EQ(lists[0].rfind("list 12000 status=\"6 Annotations\"", 0), 0u) << lists[0];
+  EXPECT_EQ(lists[1], "list none");
+  EXPECT_EQ(lists[2], "list none");
+  // The library takes the book's place, and the book's list goes with it.
+  EXPECT_EQ(lists[3].rfind("list 10000 ", 0), 0u) << lists[3];
+  EXPECT_EQ(test::LinesStartingWith(output, "state url=\\books\\long.txt kind=1 ").size(), 2u) << output;
+  // Nothing covers another: the status bar stands over the list's soft
+  // keys, and the reading window's bars give way to the list's.
+  EXPECT_EQ(test::LinesStartingWith(output, "layout "), (std::vector<std::string>{"layout ok", "layout ok"}));
+  EXPECT_TRUE(test::LinesStartingWith(output, "overlap ").empty()) << output;
+
+  platform::XrgbImage image;
+  std::string error;
+  ASSERT_TRUE(platform::ReadPngFile(shot.string(), image, error)) << error;
+  int above = -1;
+  for (const Kind& kind : kinds) {
+    const auto at = test::FindIcon(image, test::ReadIcon(kind.icon), false);
+    ASSERT_TRUE(at.has_value()) << kind.icon;
+    EXPECT_GT(at->second, above) << kind.icon;
+    above = at->second;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "core/stream/ByteOrder.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
@@ -42,6 +43,15 @@ class OptionsProgramTest : public ::testing::Test {
     const size_t length = ReadBigEndian32(bytes.data() + start + 4);
     return {bytes.begin() + static_cast<std::ptrdiff_t>(start + 8),
             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), start + 8 + length))};
+  }
+
+  // The pages of the "print state" lines, in order.
+  static std::vector<int> Pages(const std::string& output) {
+    std::vector<int> pages;
+    for (std::size_t at = output.find(" page="); at != std::string::npos; at = output.find(" page=", at + 1)) {
+      pages.push_back(std::stoi(output.substr(at + 6)));
+    }
+    return pages;
   }
 
   static bool Holds(const std::string& output, const std::string& line) {
@@ -123,6 +133,31 @@ TEST_F(OptionsProgramTest, SelectionAndOrientationActionsTakeEffect) {
   const std::string output = Run("action 6\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\nkey Tab\nkey Tab\nkey Down\n"
                                  "key Enter\nprint scroll\nclose\n");
   EXPECT_NE(output.find(" orientation=1 "), std::string::npos) << output;
+}
+
+// A hardware key turns the page once "Next" or "Prev." is assigned to it,
+// by the tool (keys 0 and 2: App1 and App3, which F5 stands for on a
+// desktop) or on the options' button page (a key pressed there while the
+// row is selected: App2, F4).
+TEST_F(OptionsProgramTest, AssignedHardwareKeysTurnThePage) {
+  (void)Run("close\n");
+  const fs::path tool = fs::path(NUBRIO_BINARY_DIR) / "tools" / "nubrio-tool";
+  const test::CommandResult set =
+      test::RunCommand("'" + tool.string() + "' settings '" +
+                       (root / "Windows" / "VRP_global_configuration.vrp").string() + "' key0=128 key2=256");
+  ASSERT_EQ(set.exitCode, 0) << set.output;
+  EXPECT_EQ(Pages(Run("key App1\nprint state\nkey App1\nprint state\nkey F5\nprint state\nkey F4\nprint state\n"
+                      "close\n")),
+            (std::vector<int>{2, 3, 2, 2}));
+
+  const std::string buttonPage = "action 6\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\n";
+  const std::string output = Run(buttonPage + "key End\nkey Up\nkey Up\nkey Up\nkey Up\nprint dialog\nkey F4\n"
+                                 "key Enter\nprint state\nkey F4\nprint state\nkey F4\nprint state\nclose\n");
+  EXPECT_TRUE(Holds(output, "1094 list \"Next\" sel=12")) << output;
+  const std::vector<int> pages = Pages(output);
+  ASSERT_EQ(pages.size(), 3u) << output;
+  EXPECT_EQ(pages[1], pages[0] + 1);
+  EXPECT_EQ(pages[2], pages[0] + 2);
 }
 
 }  // namespace

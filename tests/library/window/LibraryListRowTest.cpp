@@ -6,6 +6,11 @@
 #include "library/LibraryItem.h"
 #include "library/window/LibraryListRow.h"
 #include "library/window/ReadingListNames.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/res/Accelerators.h"
+#include "platform/res/ResourceIcons.h"
+#include "platform/win/Win.h"
 
 namespace nubrio {
 namespace {
@@ -76,6 +81,48 @@ TEST(LibraryListRowTest, RowsCompareByTheirKeyAndAnEmptyTextFirst) {
   TextString text(u"x");
   first.GetColumnText(text, static_cast<int>(LibrarySortKey::kLastRead));
   EXPECT_EQ(text.GetViewCharCount(), 0u);
+}
+
+// The pixels of the icon of a kind drawn in the books' dark outline
+// colour, on white.
+std::vector<bool> OutlineOf(LibraryIconKind kind) {
+  using namespace platform;
+  constexpr int kSide = 16;
+  HICON icon = LoadIconW(nullptr, MakeIntResource(kLibraryIconResources[static_cast<int>(kind)]));
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  RECT all{0, 0, kSide, kSide};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  std::vector<bool> outline;
+  if (icon != nullptr && DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL)) {
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        outline.push_back(GetPixel(memory, x, y) == RGB(0x1F, 0x2A, 0x44));
+      }
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (icon != nullptr) {
+    DestroyIcon(icon);
+  }
+  return outline;
+}
+
+// Every kind of book shows a book, read or not, news or not, and one that
+// did not open: the same outline as a read book's.
+TEST(LibraryListRowTest, EveryKindOfBookShowsABook) {
+  platform::HeadlessBackend backend;
+  const std::vector<bool> book = OutlineOf(LibraryIconKind::kBookRead);
+  ASSERT_EQ(book.size(), 256u);
+  for (LibraryIconKind kind : {LibraryIconKind::kNewsRead, LibraryIconKind::kBookUnread, LibraryIconKind::kNewsUnread,
+                               LibraryIconKind::kNotOpened}) {
+    EXPECT_EQ(OutlineOf(kind), book) << static_cast<int>(kind);
+  }
 }
 
 TEST(ReadingListNamesTest, ANewListTakesTheFirstFreeNumberedName) {

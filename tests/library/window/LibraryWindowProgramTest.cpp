@@ -66,6 +66,26 @@ TEST_F(LibraryWindowProgramTest, ThePlaceFilterShowsTheCardAndDeleteRemovesTheSe
   EXPECT_FALSE(fs::exists(card / "eBooks" / "t.pdb"));
 }
 
+// Books of this system's own format, never read, show the unread book's
+// icon (kind 2); three of one title are told apart by their file names,
+// which the second column shows under the name sort and gives back to the
+// sort key's text under another.
+TEST_F(LibraryWindowProgramTest, BooksOfOneTitleShowTheirFileNames) {
+  for (const char* name : {"guide1.pdb", "guide2.pdb", "guide3.pdb"}) {
+    test::BuildLanguageBook("Quick Start Guide", name, 9, 9).WriteTo(card / "eBooks" / name);
+  }
+  const std::string output = Run("action 0\ncommand 10151\nprint listwindow\ncommand 40032\nprint listwindow\n");
+  for (const char* name : {"guide1.pdb", "guide2.pdb", "guide3.pdb"}) {
+    EXPECT_NE(output.find(std::string("row \"Quick Start Guide\" icon=2 rating=0 file=\"") + name + "\""),
+              std::string::npos)
+        << output;
+  }
+  EXPECT_NE(output.find("row \"zebra book\" icon=7 rating=0 file=\"t.pdb\""), std::string::npos) << output;
+  const std::size_t bySize = output.find("list 10000", output.find("list 10000") + 1);
+  ASSERT_NE(bySize, std::string::npos) << output;
+  EXPECT_EQ(output.find("file=", bySize), std::string::npos) << output;
+}
+
 // A cancelled question deletes nothing.
 TEST_F(LibraryWindowProgramTest, ACancelledDeletionKeepsTheBook) {
   const std::string output = Run("action 0\ncommand 10151\nanswer cancel\ncommand 40023\nprint listwindow\n");

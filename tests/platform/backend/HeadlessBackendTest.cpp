@@ -95,8 +95,8 @@ TEST_F(HeadlessBackendTest, ScriptsDriveTheMessageLoopOnTheVirtualClock) {
 TEST_F(HeadlessBackendTest, PointerAndTextEventsPlayAsAPersonWouldMakeThem) {
   EventScript script;
   std::string error;
-  ASSERT_TRUE(ParseEventScript("hold 10 20 500\ndown 30 40\nmove 50 60\nup 50 60\nmove 70 80\nchar h\xC3\xA9\n",
-                               script, error));
+  ASSERT_TRUE(ParseEventScript(
+      "hold 10 20 500\ndown 30 40\nmove 50 60\nup 50 60\nmove 70 80\nchar h\xC3\xA9 x\n", script, error));
   uint64_t start = backend.Clock().NowMs();
   backend.SetScript(script, true);
   RunLoop();
@@ -116,6 +116,11 @@ TEST_F(HeadlessBackendTest, PointerAndTextEventsPlayAsAPersonWouldMakeThem) {
       {WM_KEYDOWN, VK_PROCESSKEY, 1, start + 500},
       {WM_CHAR, u'h', 1, start + 500},
       {WM_CHAR, 0xE9, 1, start + 500},
+      // A blank is the space bar, as a keyboard types it.
+      {WM_KEYDOWN, VK_SPACE, 1, start + 500},
+      {WM_CHAR, u' ', 1, start + 500},
+      {WM_KEYDOWN, VK_PROCESSKEY, 1, start + 500},
+      {WM_CHAR, u'x', 1, start + 500},
   };
   ASSERT_EQ(g_seen.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {

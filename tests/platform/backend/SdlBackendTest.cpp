@@ -156,8 +156,6 @@ TEST_F(SdlBackendTest, KeysMapToTheDeviceKeys) {
       {SDLK_TAB, VK_TAB},
       {SDLK_BACKSPACE, VK_BACK},
       {SDLK_DELETE, VK_DELETE},
-      {SDLK_F1, VK_F1},
-      {SDLK_F2, VK_F2},
       {SDLK_F3, 0xC1},
       {SDLK_F4, 0xC2},
       {SDLK_F5, 0xC3},
@@ -169,6 +167,10 @@ TEST_F(SdlBackendTest, KeysMapToTheDeviceKeys) {
     PushKey(c.sdl);
   }
   PushKey(SDLK_F7);  // no device key: nothing arrives
+  // The soft keys: with no menu bar shown, hot keys as each goes down and
+  // comes up.
+  PushKey(SDLK_F1);
+  PushKey(SDLK_F2);
   RunThroughPushedEvents();
   std::vector<Recorded> downs = log.Only({WM_KEYDOWN});
   ASSERT_EQ(downs.size(), std::size(cases));
@@ -176,6 +178,11 @@ TEST_F(SdlBackendTest, KeysMapToTheDeviceKeys) {
     EXPECT_EQ(downs[i].wParam, cases[i].key) << "case " << i;
   }
   EXPECT_EQ(log.Only({WM_KEYUP}).size(), std::size(cases));
+  std::vector<Recorded> hotKeys = log.Only({WM_HOTKEY});
+  ASSERT_EQ(hotKeys.size(), 4u);
+  for (size_t i = 0; i < hotKeys.size(); ++i) {
+    EXPECT_EQ(HIWORD(static_cast<uintptr_t>(hotKeys[i].lParam)), i < 2 ? VK_F1 : VK_F2) << i;
+  }
 }
 
 TEST_F(SdlBackendTest, PointerWheelTextAndCloseBecomeMessages) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
@@ -105,6 +107,29 @@ TEST(Registry, EmptyStringValueHasSizeZero) {
   EXPECT_EQ(type, REG_SZ);
   EXPECT_EQ(size, 0u);
   RegCloseKey(key);
+}
+
+// The registry file is made its owner's alone, and a save keeps the bits
+// the user gave it since.
+TEST(Registry, TheFileIsPrivateAndKeepsItsMode) {
+  const mode_t umaskWas = ::umask(022);
+  test::TempDeviceRoot root;
+  auto mode = [&root] {
+    struct stat info {};
+    return ::stat((root / ".registry").c_str(), &info) == 0 ? info.st_mode & 07777 : 0xFFFFu;
+  };
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Test");
+  DWORD one = 1;
+  ASSERT_EQ(RegSetValueExW(key, u"One", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), kOk);
+  EXPECT_EQ(mode(), 0600u);
+  for (unsigned kept : {0640u, 0600u}) {
+    std::filesystem::permissions(root / ".registry", static_cast<std::filesystem::perms>(kept));
+    ++one;
+    ASSERT_EQ(RegSetValueExW(key, u"One", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), kOk);
+    EXPECT_EQ(mode(), kept);
+  }
+  RegCloseKey(key);
+  ::umask(umaskWas);
 }
 
 TEST(RegistryStore, RoundTripsEveryValueAndSkipsDamagedLines) {

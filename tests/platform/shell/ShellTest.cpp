@@ -10,6 +10,7 @@ namespace {
 
 TEST(ShellExecute, RecordsEveryRequestAndAcceptsOnlyWebLinks) {
   (void)TakeShellRequests();
+  NoteUserAction();
   SHELLEXECUTEINFO web;
   web.lpVerb = u"Open";
   web.lpFile = u"HTTPS://example.org/a?b=c";
@@ -32,6 +33,28 @@ TEST(ShellExecute, RecordsEveryRequestAndAcceptsOnlyWebLinks) {
   EXPECT_EQ(requests[1].parameters, u"\\eBooks\\a.pdb");
   EXPECT_FALSE(requests[1].accepted);
   EXPECT_TRUE(TakeShellRequests().empty());
+}
+
+// One web link goes out per user action; the others are refused, and a
+// flood of them does not push the one that went out from the log.
+TEST(ShellExecute, OneWebLinkPerUserAction) {
+  (void)TakeShellRequests();
+  SHELLEXECUTEINFO web;
+  web.lpFile = u"http://example.org/";
+  for (int action = 0; action < 2; ++action) {
+    NoteUserAction();
+    EXPECT_TRUE(ShellExecuteEx(&web));
+    for (int i = 0; i < 100; ++i) {
+      EXPECT_FALSE(ShellExecuteEx(&web));
+    }
+  }
+  std::vector<ShellRequest> requests = TakeShellRequests();
+  ASSERT_EQ(requests.size(), 64u);
+  EXPECT_TRUE(requests[0].accepted);
+  EXPECT_TRUE(requests[1].accepted);
+  for (size_t i = 2; i < requests.size(); ++i) {
+    EXPECT_FALSE(requests[i].accepted) << i;
+  }
 }
 
 BOOL FakeDoneButton(HWND, DWORD state) { return state == 1 ? TRUE : FALSE; }

@@ -4,9 +4,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +44,36 @@ TEST(InstanceRequestReader, CutsRequestsHoweverTheBytesArrive) {
   }
 }
 
+sockaddr_un AddressOf(const std::filesystem::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), std::min(path.native().size(), sizeof(address.sun_path) - 1));
+  return address;
+}
+
+// A runtime folder of the test's own, for the instance sockets.
+class RuntimeFolder {
+ public:
+  RuntimeFolder() {
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_all);
+    const char* was = std::getenv("XDG_RUNTIME_DIR");
+    m_was = was != nullptr ? std::optional<std::string>(was) : std::nullopt;
+    ::setenv("XDG_RUNTIME_DIR", m_folder.Path().c_str(), 1);
+  }
+  ~RuntimeFolder() {
+    if (m_was) {
+      ::setenv("XDG_RUNTIME_DIR", m_was->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  [[nodiscard]] std::filesystem::path Sockets() const { return m_folder / "nubrio"; }
+
+ private:
+  nubrio::test::TempDir m_folder;
+  std::optional<std::string> m_was;
+};
+
 // The link between two processes, played by a client thread against this
 // thread's published window: the client blocks on its answers while this
 // thread serves, as a second instance waits on the first.
@@ -63,6 +99,7 @@ class InstanceLinkTest : public ::testing::Test {
     }
   }
 
+  RuntimeFolder runtime;
   nubrio::test::TempDeviceRoot root;
   HeadlessBackend backend;
   test::MessageLog log;
@@ -107,12 +144,8 @@ TEST_F(InstanceLinkTest, APeerThatSendsAnythingElseIsDroppedUnanswered) {
   std::string answer;
   std::thread client([&] {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::string name = InstanceSocketName(u"Linked Reader");
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+    sockaddr_un address = AddressOf(InstanceSocketPath(u"Linked Reader"));
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
       const char request[] = "KILL\nCLOSE\n";
       (void)send(fd, request, sizeof(request) - 1, MSG_NOSIGNAL);
       char buffer[16];
@@ -129,6 +162,42 @@ TEST_F(InstanceLinkTest, APeerThatSendsAnythingElseIsDroppedUnanswered) {
   EXPECT_EQ(answer, "");
   EXPECT_TRUE(IsWindow(window));
   EXPECT_FALSE(closedWhileServing);
+}
+
+// The name is a socket in a folder only this user can reach. A socket that
+// a killed instance left there, bound and no longer listening, is taken
+// over; a folder that others may write to gives no name, and says why.
+TEST_F(InstanceLinkTest, TheNameLiesWhereOnlyTheUserReachesIt) {
+  const std::filesystem::path socket = InstanceSocketPath(u"Linked Reader");
+  ASSERT_EQ(socket.parent_path(), runtime.Sockets());
+  struct stat folder {};
+  ASSERT_EQ(::stat(runtime.Sockets().c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  EXPECT_EQ(folder.st_uid, geteuid());
+
+  int left = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = AddressOf(socket);
+  ASSERT_EQ(bind(left, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  HWND window = log.Create(u"Linked Reader", WS_VISIBLE, RECT{0, 0, 100, 100});
+  EXPECT_EQ(InstanceLinkProblem(), "");
+  std::atomic<bool> done = false;
+  bool found = false;
+  std::thread client([&] {
+    found = SetForegroundWindow(FindRemoteWindow(u"Linked Reader")) != FALSE;
+    done = true;
+  });
+  ServeUntil(done);
+  client.join();
+  EXPECT_TRUE(found);
+  close(left);
+  DestroyWindow(window);
+  EXPECT_FALSE(std::filesystem::exists(socket));
+
+  std::filesystem::permissions(runtime.Sockets(), std::filesystem::perms::all);
+  window = log.Create(u"Linked Reader", WS_VISIBLE, RECT{0, 0, 100, 100});
+  EXPECT_NE(InstanceLinkProblem().find("only they can reach"), std::string::npos) << InstanceLinkProblem();
+  EXPECT_EQ(InstanceSocketPath(u"Linked Reader"), std::filesystem::path());
+  DestroyWindow(window);
 }
 
 }  // namespace

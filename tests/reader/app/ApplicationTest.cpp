@@ -77,18 +77,18 @@ TEST(Application, TheControllersActionsReachTheScrollerTheLibraryAndTheWindow) {
               frame.ExecuteAction(74);
               frame.ExecuteAction(82);
               frame.ExecuteAction(130);
+              orientation = application.GetDocumentWindow()->GetScroller().GetOrientation();
+              scrolling = application.GetDocumentWindow()->GetScroller().IsScrolling();
               frame.ExecuteAction(0);
               bar = frame.GetVisibleBar();
               frame.ExecuteAction(10);
               platform::MSG msg;
               closePosted = platform::PeekMessageW(&msg, application.GetWindow(), platform::WM_CLOSE,
                                                    platform::WM_CLOSE, platform::PM_NOREMOVE) != 0;
-              orientation = application.GetDocumentWindow()->GetScroller().GetOrientation();
-              scrolling = application.GetDocumentWindow()->GetScroller().IsScrolling();
             }),
             RunResult::kLoopEnded);
-  // 74 turned the screen from 0 to 2 and 82 started the scroll (its first
-  // tick finds no book page and stops it).
+  // 74 turned the screen from 0 to 2 and 82 started the scroll (the
+  // library, laid out without the book's position bar, stops it).
   EXPECT_EQ(orientation, 2u);
   EXPECT_TRUE(scrolling);
   EXPECT_EQ(bar, ReaderFrame::kLibraryBar);
@@ -102,7 +102,7 @@ TEST(Application, ADocumentThatCannotBeOpenedIsReportedOnceAndTheLibraryShows) {
   EXPECT_EQ(run.Run({"\\books\\missing.txt"}, "print state\n"), RunResult::kLoopEnded);
   EXPECT_EQ(run.TakeOutput(),
             "message \"\" \"File not found\" -> ok\n"
-            "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=1 title=\"Nubrio Reader\"\n");
+            "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=1 posbar=0 title=\"Nubrio Reader\"\n");
 }
 
 // A tapped link replaces the page that holds it while the tap is still

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "tests/fixtures/gen/AudioShellFixtures.h"
 #include "tests/reader/audio/AudioFixtures.h"
@@ -82,6 +83,25 @@ TEST_F(AudioProgramTest, TheAudioPagePlaysAndReopensAtTheSameSecond) {
             std::vector<std::string>{"audio track=0/1 position=2 duration=3 playing=0"});
 }
 
+// An Ogg Vorbis file opened as a document is its own audio page, playing;
+// closed there, it reopens at the second it had reached, paused, as the
+// audio page of a book does.
+TEST_F(AudioProgramTest, AnAudioFileOpensOnItsAudioPageAndPlays) {
+  test::ProgramResult first = Run("print audio\nwait 2500\nprint audio\nprint state\n", "tone.ogg");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_EQ(test::LinesStartingWith(first.output, "audio "),
+            (std::vector<std::string>{"audio track=0/1 position=0 duration=3 playing=1",
+                                      "audio track=0/1 position=2 duration=3 playing=1"}));
+  EXPECT_EQ(Kinds(first.output), std::vector<int>{6});
+  EXPECT_TRUE(test::LinesStartingWith(first.output, "message ").empty()) << first.output;
+
+  test::ProgramResult again = Run("print state\nprint audio\n", "tone.ogg");
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(Kinds(again.output), std::vector<int>{6});
+  EXPECT_EQ(test::LinesStartingWith(again.output, "audio "),
+            std::vector<std::string>{"audio track=0/1 position=2 duration=3 playing=0"});
+}
+
 // A book's records as tracks: the first plays to its end and the list goes
 // on to the garbage record, which shows the box once, names its track and
 // plays nothing; the reader goes on.
@@ -121,6 +141,66 @@ TEST_F(AudioProgramTest, TheTrackActionsReachThePlayer) {
   EXPECT_EQ(test::LinesStartingWith(run.output, "audio "),
             (std::vector<std::string>{"audio track=0/1 position=0 duration=3 playing=0",
                                       "audio track=0/1 position=0 duration=3 playing=1",
+                                      "audio track=0/1 position=0 duration=3 playing=1"}));
+}
+
+struct Part {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  [[nodiscard]] int Right() const { return x + width; }
+  [[nodiscard]] int Bottom() const { return y + height; }
+};
+
+// The rectangle "NAME=X,Y,W,H" of a line of "print page".
+Part PartIn(const std::string& output, const std::string& name) {
+  const std::regex place(name + R"(=(-?\d+),(-?\d+),(\d+),(\d+))");
+  std::smatch match;
+  if (!std::regex_search(output, match, place)) {
+    ADD_FAILURE() << name << " in " << output;
+    return {};
+  }
+  return Part{std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4])};
+}
+
+// The audio page stacks the picture's area over the panel, centred across
+// the page; the panel stacks its title, the track and a row of the bar and
+// the times, 10 pixels in and 8 apart; the bar seeks where it is tapped.
+TEST_F(AudioProgramTest, ThePagesPartsAreStackedAndItsBarSeeks) {
+  test::ProgramResult layout = Run("host audio show t:tone.ogg\nwait 1100\nprint page\n", "talk.html");
+  ASSERT_EQ(layout.exitCode, 0) << layout.output;
+  const std::string& page = layout.output;
+  const Part panel = PartIn(page, "panel");
+  const Part picture = PartIn(page, "picture");
+  const Part title = PartIn(page, "title rect");
+  const Part second = PartIn(page, "second rect");
+  const Part bar = PartIn(page, "bar rect");
+  const Part value = PartIn(page, "value rect");
+  EXPECT_EQ(panel.x * 2 + panel.width, 240) << page;
+  EXPECT_LE(picture.Bottom(), panel.y) << page;
+  EXPECT_EQ(title.x, panel.x + 10) << page;
+  EXPECT_EQ(title.y, panel.y + 10) << page;
+  EXPECT_EQ(second.y, title.Bottom() + 8) << page;
+  EXPECT_GE(bar.y, second.Bottom() + 8) << page;
+  EXPECT_EQ(value.x, bar.Right() + 8) << page;
+  EXPECT_EQ(panel.Bottom(), std::max(bar.Bottom(), value.Bottom()) + 10) << page;
+  EXPECT_NE(page.find("part second rect=" + std::to_string(second.x)), std::string::npos);
+  EXPECT_NE(page.find(" text=\"tone.ogg\""), std::string::npos) << page;
+  EXPECT_NE(page.find("part bar rect=" + std::to_string(bar.x) + "," + std::to_string(bar.y) + "," +
+                      std::to_string(bar.width) + "," + std::to_string(bar.height) + " value=1/3"),
+            std::string::npos)
+      << page;
+
+  const std::string middleY = std::to_string(bar.y + bar.height / 2);
+  // Two thirds along: the second second of three.
+  const int twoThirds = bar.x + (bar.width - 1) * 2 / 3 + 1;
+  test::ProgramResult seek = Run("host audio show t:tone.ogg\ntap " + std::to_string(twoThirds) + " " + middleY +
+                                     "\nprint audio\ntap " + std::to_string(bar.x) + " " + middleY + "\nprint audio\n",
+                                 "talk.html");
+  ASSERT_EQ(seek.exitCode, 0) << seek.output;
+  EXPECT_EQ(test::LinesStartingWith(seek.output, "audio "),
+            (std::vector<std::string>{"audio track=0/1 position=2 duration=3 playing=1",
                                       "audio track=0/1 position=0 duration=3 playing=1"}));
 }
 

@@ -18,6 +18,7 @@
 #include "platform/backend/PngFile.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ProgramRun.h"
+#include "tests/reader/support/ShotLines.h"
 #include "tests/fixtures/gen/VirtualDisplay.h"
 #include "tests/support/TestSupport.h"
 
@@ -68,24 +69,11 @@ Printed Parse(const std::string& output) {
   return printed;
 }
 
-// The heights of the runs of rows that hold dark pixels, top down: the
-// lines of text of a page in the test face, whose glyphs are boxes.
+// The heights of the lines of text of a page, top down.
 std::vector<int> InkBands(const platform::XrgbImage& image) {
   std::vector<int> bands;
-  int run = 0;
-  for (int y = 0; y < image.height; ++y) {
-    bool ink = false;
-    for (int x = 0; x < image.width && !ink; ++x) {
-      const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                               static_cast<std::size_t>(x)];
-      ink = ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
-    }
-    if (ink) {
-      ++run;
-    } else if (run > 0) {
-      bands.push_back(run);
-      run = 0;
-    }
+  for (const test::ShotLine& line : test::ShotLines(image)) {
+    bands.push_back(line.height);
   }
   return bands;
 }
@@ -167,6 +155,39 @@ class DesktopProgramTest : public ::testing::Test {
 };
 
 std::unique_ptr<test::VirtualDisplay> DesktopProgramTest::s_display;
+
+std::uint32_t PixelAt(const platform::XrgbImage& image, int x, int y) {
+  return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                      static_cast<std::size_t>(x)] &
+         0xFFFFFFu;
+}
+
+platform::XrgbImage ReadShot(const fs::path& path) {
+  platform::XrgbImage image;
+  std::string error;
+  EXPECT_TRUE(platform::ReadPngFile(path.string(), image, error)) << error;
+  return image;
+}
+
+// The values of "NAME=NUMBER" in the first line of the output that starts
+// with the prefix, in order; -1 where a name is missing.
+std::vector<long> NumbersOf(const std::string& output, const std::string& prefix, std::size_t occurrence,
+                            const std::vector<std::string>& names) {
+  std::istringstream lines(output);
+  std::string line;
+  std::size_t seen = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind(prefix, 0) == 0 && seen++ == occurrence) {
+      std::vector<long> numbers;
+      for (const std::string& name : names) {
+        const std::size_t at = line.find(" " + name + "=");
+        numbers.push_back(at == std::string::npos ? -1 : std::stol(line.substr(at + name.size() + 2)));
+      }
+      return numbers;
+    }
+  }
+  return std::vector<long>(names.size(), -1);
+}
 
 // The first start opens a portrait window of about 3:4 within 90% of the
 // display's height, at the display's density: Normal text is about 16
@@ -271,6 +292,166 @@ TEST_F(DesktopProgramTest, RotateSwapsTheWindowsSides) {
                                                    {700, 600, 96, 0, 90},
                                                    {600, 700, 96, 0, 180},
                                                    {700, 600, 96, 0, 270}});
+}
+
+// The find bar docks above the soft-key bar and the page gives it its
+// room: every line shown is whole and ends well above the soft keys, none
+// stands between the bar and them, and the page shows fewer lines. The
+// found words are selected on the page the view goes to (it starts at
+// them); closing the bar lays that page out at full height again, the
+// selection gone with the old layout.
+TEST_F(DesktopProgramTest, TheFindBarTakesItsRoomFromThePageAndMarksTheFoundWords) {
+  const fs::path open = folder / "open.png";
+  const fs::path found = folder / "found.png";
+  const fs::path closed = folder / "closed.png";
+  // The reading position bar, shown by default, is taken away first: its
+  // strip would stand between the page and the find bar.
+  test::ProgramResult run = Run(Events("find.events", "action 115\nprint state\naction 4\nprint state\nshot " +
+                                                          open.string() +
+                                                          "\nchar Line 30\nkey Enter\nprint state\nshot " +
+                                                          found.string() + "\nkey Esc\nprint state\nshot " +
+                                                          closed.string() + "\n"),
+                                Book("long.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> place{"start", "end"};
+  const std::vector<long> before = NumbersOf(run.output, "state ", 0, place);
+  const std::vector<long> docked = NumbersOf(run.output, "state ", 1, place);
+  const std::vector<long> atTheWords = NumbersOf(run.output, "state ", 2, place);
+  const std::vector<long> after = NumbersOf(run.output, "state ", 3, place);
+  EXPECT_EQ(docked[0], before[0]);
+  EXPECT_LT(docked[1], before[1]);
+  EXPECT_GT(atTheWords[0], before[0]);
+  EXPECT_EQ(after[0], atTheWords[0]);
+  EXPECT_GT(after[1], atTheWords[1]);
+
+  // The bar's links are blue and its find button greyed while the edit is
+  // empty, its caret a line: the dark bands are the page's lines, then the
+  // soft keys'.
+  const platform::XrgbImage shot = ReadShot(open);
+  // More than one dark pixel to a row leaves out the edit box's caret.
+  const std::vector<test::ShotLine> bands = test::ShotLines(shot, 4);
+  ASSERT_GE(bands.size(), 3u);
+  const test::ShotLine& softKeys = bands.back();
+  std::vector<int> heights;
+  for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
+    heights.push_back(bands[i].height);
+  }
+  const int line = Median(heights);
+  for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
+    EXPECT_EQ(bands[i].height, line) << "band " << i << " at " << bands[i].top;
+  }
+  const test::ShotLine& lastLine = bands[bands.size() - 2];
+  EXPECT_GE(softKeys.top - (lastLine.top + lastLine.height), 2 * line);
+
+  // The selection: the page with the bar open and the same page after it
+  // closed differ on its first line only, which holds the found words.
+  const platform::XrgbImage marked = ReadShot(found);
+  const platform::XrgbImage plain = ReadShot(closed);
+  ASSERT_EQ(marked.height, plain.height);
+  int first = -1;
+  int last = -1;
+  for (int y = 0; y <= lastLine.top + lastLine.height; ++y) {
+    for (int x = 0; x < marked.width; ++x) {
+      if (PixelAt(marked, x, y) != PixelAt(plain, x, y)) {
+        first = first < 0 ? y : first;
+        last = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(first, 0);
+  EXPECT_LE(first, bands.front().top + line);
+  EXPECT_LE(last - first, 2 * line);
+}
+
+// Full screen from the library: the soft-key bar takes the whole width of
+// the display at its foot, and nothing is left unpainted below it.
+TEST_F(DesktopProgramTest, FullScreenFromTheLibraryPlacesEveryBar) {
+  const fs::path shot = folder / "library.png";
+  test::ProgramResult run =
+      Run(Events("library.events", "action 0\nkey F11\nprint screen\nshot " + shot.string() + "\n"), Book("long.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const Printed printed = Parse(run.output);
+  ASSERT_EQ(printed.screens.size(), 1u) << run.output;
+  EXPECT_EQ(printed.screens[0].width, kDisplayWidth);
+  EXPECT_EQ(printed.screens[0].height, kDisplayHeight);
+  const platform::XrgbImage image = ReadShot(shot);
+  ASSERT_EQ(image.height, kDisplayHeight);
+  EXPECT_NE(PixelAt(image, image.width - 1, image.height - 1), 0u);
+  // The bar's rows are one colour from edge to edge: it spans the width.
+  for (int y = image.height - 20; y < image.height; ++y) {
+    EXPECT_EQ(PixelAt(image, 0, y), PixelAt(image, image.width - 1, y)) << y;
+  }
+}
+
+// The desktop's title names the open book, as the reader's window does,
+// and the reader's own name over the library.
+TEST_F(DesktopProgramTest, TheWindowTitleNamesTheBook) {
+  test::ProgramResult run =
+      Run(Events("title.events", "print window\naction 0\nprint window\n"), Book("long.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("title=\"long.txt - Nubrio Reader\"\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("title=\"Nubrio Reader\"\n"), std::string::npos) << run.output;
+}
+
+// F1 and F2 press the shown soft keys: on a page "Library" and the menu
+// (its first item, Library), in the library "Read"; in full screen, where
+// no soft key is shown, a soft key brings the bars back.
+TEST_F(DesktopProgramTest, F1AndF2PressTheSoftKeys) {
+  test::ProgramResult run = Run(Events("keys.events",
+                                       "key F1\nprint state\nkey F1\nprint state\nkey F2\nkey Down\nkey Enter\n"
+                                       "print state\nkey F1\nkey F11\nprint bar\nkey F2\nprint bar\n"),
+                                Book("long.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> lines = test::LinesStartingWith(run.output, {"state ", "bar "});
+  ASSERT_EQ(lines.size(), 5u) << run.output;
+  EXPECT_NE(lines[0].find("state url=- "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("state url=\\books\\long.txt "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("state url=- "), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], "bar none");
+  EXPECT_EQ(lines[4].rfind("bar 103 ", 0), 0u) << lines[4];
+}
+
+// The reading position bar stands at the foot of the page in the desktop
+// window as on a device: a tap at the middle of its track (the mouse as
+// the pen) opens the middle of the book, and the track then shows the
+// part read in blue up to the middle and the rest in grey.
+TEST_F(DesktopProgramTest, TheReadingPositionBarShowsAndSetsThePlaceRead) {
+  test::ProgramResult first = Run(Events("bar.events", "resize 600 700\nprint posbar\n"), Book("long.txt"));
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  static const std::regex kBar(R"(posbar shown=1 rect=0,(\d+),600,(\d+) track=(\d+)\+(\d+) field=\d+ .*\n)");
+  std::smatch bar;
+  ASSERT_TRUE(std::regex_search(first.output, bar, kBar)) << first.output;
+  const int top = std::stoi(bar[1]);
+  const int height = std::stoi(bar[2]);
+  const int left = std::stoi(bar[3]);
+  const int width = std::stoi(bar[4]);
+  ASSERT_GT(width, 100);
+  const int middleY = top + height / 2;
+
+  const fs::path shot = folder / "bar.png";
+  test::ProgramResult tapped = Run(Events("tap.events", "tap " + std::to_string(left + width / 2) + " " +
+                                                            std::to_string(middleY) + "\nprint state\nshot " +
+                                                            shot.string() + "\n"));
+  ASSERT_EQ(tapped.exitCode, 0) << tapped.output;
+  const Printed printed = Parse(tapped.output);
+  ASSERT_EQ(printed.places.size(), 1u) << tapped.output;
+  const long middle = static_cast<long>(test::LongText().size()) / 2;
+  EXPECT_LE(printed.places[0].start, middle);
+  EXPECT_GT(printed.places[0].end, middle - static_cast<long>(test::LongText().size()) / width);
+
+  const platform::XrgbImage image = ReadShot(shot);
+  ASSERT_EQ(image.width, 600);
+  auto at = [&](int x) {
+    return image.pixels[static_cast<std::size_t>(middleY) * static_cast<std::size_t>(image.width) +
+                        static_cast<std::size_t>(x)];
+  };
+  auto blue = [](std::uint32_t pixel) { return (pixel & 0xFF) == 0xFF && ((pixel >> 16) & 0xFF) < 0xFF; };
+  auto grey = [](std::uint32_t pixel) {
+    return (pixel & 0xFF) == ((pixel >> 16) & 0xFF) && (pixel & 0xFF) > 190 && (pixel & 0xFF) < 0xFF;
+  };
+  EXPECT_TRUE(blue(at(left + width / 4))) << std::hex << at(left + width / 4);
+  EXPECT_TRUE(grey(at(left + width * 3 / 4))) << std::hex << at(left + width * 3 / 4);
 }
 
 // The window's input method finds its compiled compose table in a cache

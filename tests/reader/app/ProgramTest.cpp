@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/PngFile.h"
+#include "platform/fs/DevicePath.h"
+#include "platform/win/InstanceLink.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/fixtures/gen/PictureFixtures.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
@@ -149,7 +159,7 @@ TEST_F(ProgramTest, KeysAndTapsTurnPagesAndTheNextRunReturnsToThePlace) {
     EXPECT_EQ(states[i].kind, 1);
     EXPECT_EQ(states[i].page, pages[i]) << i;
     EXPECT_GT(states[i].end, states[i].start) << i;
-    EXPECT_EQ(states[i].rest, "history=0/0 bar=0 title=\"long.txt - Nubrio Reader\"");
+    EXPECT_EQ(states[i].rest, "history=0/0 bar=0 posbar=1 title=\"long.txt - Nubrio Reader\"");
   }
   EXPECT_EQ(states[0].start, 0);
   for (std::size_t i : {1u, 2u, 5u}) {
@@ -246,6 +256,64 @@ TEST_F(ProgramTest, OneInstancePerRoot) {
   EXPECT_FALSE(fs::exists(folder / "nubrio-page1.png"));
 }
 
+// A socket that holds the reader's instance name and answers nothing, as
+// one another program of the user's bound there might: a start with
+// nothing to show says that the other does not answer and ends; a start
+// with a book, finding no reader holding the name's lock, takes the name
+// over. Never do two readers run unguarded.
+TEST_F(ProgramTest, ANameHeldByASilentSocketIsReportedOrTakenOver) {
+  test::TempDir runtime;
+  fs::permissions(runtime.Path(), fs::perms::owner_all);
+  const std::string runtimeSetting = "XDG_RUNTIME_DIR=" + runtime.Path().string();
+  const char* runtimeWas = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtimeKept = runtimeWas != nullptr ? runtimeWas : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  const fs::path rootWas = platform::GetDeviceRoot();
+  platform::SetDeviceRoot(root);
+  const fs::path name = platform::InstanceSocketPath(u"Nubrio Reader");
+  platform::SetDeviceRoot(rootWas);
+  if (runtimeWas != nullptr) {
+    ::setenv("XDG_RUNTIME_DIR", runtimeKept.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
+  ASSERT_FALSE(name.empty());
+
+  int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.c_str(), name.native().size());
+  ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(::listen(silent, 8), 0);
+  std::atomic<bool> stop = false;
+  std::thread hangUp([&] {
+    while (!stop) {
+      pollfd wait{silent, POLLIN, 0};
+      if (::poll(&wait, 1, 50) > 0) {
+        ::close(::accept(silent, nullptr, nullptr));
+      }
+    }
+  });
+
+  test::ChildProcess front({"sh", "-c", "exec \"$0\" --headless --root \"$1\" 2>&1", test::ProgramPath().string(),
+                            root.string()},
+                           folder.Path(), test::ChildEnvironment{{"DISPLAY", "WAYLAND_DISPLAY"}, {runtimeSetting}});
+  std::string said;
+  EXPECT_EQ(front.Finish(said), 1);
+  EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(folder / "nubrio-page1.png"));
+
+  const std::string look = Events("look.events", "print state\n");
+  test::ProgramRun book({"--headless", "--root", root.string(), "--font", "test", "--events", look, Book("one.txt")},
+                        folder.Path(), false, {runtimeSetting});
+  std::string shown;
+  EXPECT_EQ(book.Finish(shown), 0);
+  EXPECT_EQ(ParseStates(shown).size(), 1u) << shown;
+  stop = true;
+  hangUp.join();
+  ::close(silent);
+}
+
 // The reading road: a page turned by a tap, a link followed to another
 // file, a web link handed to the shell (recorded, never run), then back
 // and forward through the history. The first page's bounds come back.
@@ -267,20 +335,20 @@ void CheckLinkRoad(const std::string& output) {
   const StateLine& first = states[0];
   EXPECT_EQ(first.url, "\\books\\a.html");
   EXPECT_EQ(first.page, 1);
-  EXPECT_EQ(first.rest, "history=0/0 bar=0 title=\"a.html - Nubrio Reader\"");
+  EXPECT_EQ(first.rest, "history=0/0 bar=0 posbar=1 title=\"a.html - Nubrio Reader\"");
   EXPECT_EQ(states[1].page, 2);
   EXPECT_EQ(states[1].start, first.end);
   EXPECT_EQ(states[1].rest, first.rest);
   EXPECT_EQ(states[2].url, "\\books\\b.html");
   EXPECT_EQ(states[2].page, 1);
-  EXPECT_EQ(states[2].rest, "history=1/1 bar=0 title=\"b.html - Nubrio Reader\"");
+  EXPECT_EQ(states[2].rest, "history=1/1 bar=0 posbar=1 title=\"b.html - Nubrio Reader\"");
   EXPECT_EQ(states[3].url, first.url);
   EXPECT_EQ(states[3].start, first.start);
   EXPECT_EQ(states[3].end, first.end);
-  EXPECT_EQ(states[3].rest, "history=0/2 bar=0 title=\"a.html - Nubrio Reader\"");
+  EXPECT_EQ(states[3].rest, "history=0/2 bar=0 posbar=1 title=\"a.html - Nubrio Reader\"");
   EXPECT_EQ(states[4].url, states[2].url);
   EXPECT_EQ(states[4].start, states[2].start);
-  EXPECT_EQ(states[4].rest, "history=1/2 bar=0 title=\"b.html - Nubrio Reader\"");
+  EXPECT_EQ(states[4].rest, "history=1/2 bar=0 posbar=1 title=\"b.html - Nubrio Reader\"");
   for (const StateLine& state : states) {
     EXPECT_EQ(state.kind, 1);
   }

@@ -1,10 +1,15 @@
 // Things a reader meets, through the nubrio program as an events file
-// drives it: a wide table scrolled to its last column, a selection copied
+// drives it: a wide table scrolled to its last column with every cell
+// uncovered, a form filled and sent from the keyboard, a selection copied
 // to the clipboard (and, in a desktop window, to the desktop's), a server
 // page inside a book, a page's timers and its controls' load handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,11 @@ namespace fs = std::filesystem;
 
 // The table's icon, drawn beside a clipped table.
 constexpr int kTableIcon = 221;
+constexpr int kUncheckedIcon = 226;
+constexpr int kCheckedIcon = 227;
+constexpr int kCheckedPressedIcon = 228;
+constexpr int kUncheckedPressedIcon = 229;
+constexpr int kDropButtonIcon = 233;
 
 class ReadingWalkProgramTest : public ::testing::Test {
  protected:
@@ -38,6 +48,13 @@ class ReadingWalkProgramTest : public ::testing::Test {
   }
 
   std::string Shot(const std::string& name) const { return (folder / name).string(); }
+
+  platform::XrgbImage ReadShot(const std::string& name) const {
+    platform::XrgbImage image;
+    std::string error;
+    EXPECT_TRUE(platform::ReadPngFile(Shot(name), image, error)) << error;
+    return image;
+  }
 
   test::TempDir folder;
   fs::path root;
@@ -70,6 +87,81 @@ TEST_F(ReadingWalkProgramTest, AWideTableScrollsToItsLastColumn) {
   const test::Icon icon = test::ReadIcon(kTableIcon);
   ASSERT_GT(icon.size, 0);
   EXPECT_TRUE(test::FindIcon(shot, icon, false).has_value());
+}
+
+// How many pixels of each colour the upper half of a shot holds (the page's
+// text, above the bar and its icons).
+std::map<std::uint32_t, int> CountColours(const platform::XrgbImage& shot,
+                                          const std::vector<std::uint32_t>& colours) {
+  std::map<std::uint32_t, int> counts;
+  for (int y = 0; y < shot.height / 2; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint32_t pixel = test::Pixel(shot, x, y);
+      if (std::find(colours.begin(), colours.end(), pixel) != colours.end()) {
+        ++counts[pixel];
+      }
+    }
+  }
+  return counts;
+}
+
+// A table wider than the page at the reader's own margins: its icon and
+// arrows stand beside the window it is seen through, so that scrolling it
+// with the keys and with "move_table" shows every cell's text whole. Each
+// cell's text has a colour of its own; the same words on a page of their
+// own give each colour's full count, which the table must reach at some
+// place of its scrolling in both of its rows.
+TEST_F(ReadingWalkProgramTest, EveryCellOfAWideTableComesIntoViewUncovered) {
+  const std::vector<std::uint32_t> colours = {0xFF0000, 0x00A000, 0x0000FF, 0xFF00FF,
+                                              0x00A0A0, 0xA0A000, 0x800000, 0x000080};
+  std::string cells;
+  std::string words;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", colours[i]);
+    const std::string word =
+        "<font color=\"#" + std::string(colour) + "\">" + std::string(1, char('A' + i)) + "bcd</font>";
+    cells += "<td>" + word + "</td>";
+    words += word + " ";
+  }
+  test::WriteFileText(root / "books" / "words.html", "<html><body><p>" + words + "</p></body></html>");
+  test::WriteFileText(root / "books" / "wide.html", "<html><body><p>Before</p><table><tr>" + cells +
+                                                        "</tr><tr>" + cells + "</tr></table></body></html>");
+  std::string events = "shot " + Shot("words.png") + "\nhost window open t:wide.html\nprint tables\n";
+  std::vector<std::string> shots;
+  const auto shoot = [&] {
+    shots.push_back("table" + std::to_string(shots.size()) + ".png");
+    events += "shot " + Shot(shots.back()) + "\n";
+  };
+  shoot();
+  events += "key ctrl+Right\n";
+  shoot();
+  events += "host window move_table n:25 n:40\n";
+  shoot();
+  events += "print tables\nhost window move_table n:25 n:-200\nprint tables\n";
+  shoot();
+  const test::ProgramResult run = Run("words.html", events);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(test::LinesStartingWith(run.output, "table "),
+            (std::vector<std::string>{"table 25 x=0/72 y=0/0 selected=0", "table 25 x=72/72 y=0/0 selected=0",
+                                      "table 25 x=0/72 y=0/0 selected=0"}));
+
+  const std::map<std::uint32_t, int> whole = CountColours(ReadShot("words.png"), colours);
+  std::map<std::uint32_t, int> best;
+  const test::Icon icon = test::ReadIcon(kTableIcon);
+  for (const std::string& name : shots) {
+    SCOPED_TRACE(name);
+    const platform::XrgbImage shot = ReadShot(name);
+    EXPECT_TRUE(test::FindIcon(shot, icon, false).has_value());
+    for (const auto& [colour, count] : CountColours(shot, colours)) {
+      best[colour] = std::max(best[colour], count);
+    }
+  }
+  for (const std::uint32_t colour : colours) {
+    SCOPED_TRACE(colour);
+    ASSERT_GT(whole.count(colour), 0u);
+    EXPECT_EQ(best[colour], 2 * whole.at(colour));
+  }
 }
 
 // A drag down the page selects; the selection's menu offers Copy second,
@@ -186,6 +278,131 @@ TEST_F(ReadingWalkProgramTest, LoadHandlersRunOnceEachTimeTheirPageIsShown) {
     }
     EXPECT_EQ(seen, c.expected) << run.output;
   }
+}
+
+constexpr char kFormPage[] =
+    "<html><body><p>A form:</p><form action=\"x.html\"><input type=\"text\" name=\"q\" value=\"ab\">"
+    "<input type=\"checkbox\" name=\"c\"><select name=\"s\"><option>first<option selected>second</select>"
+    "<input type=\"submit\" value=\"Go\"></form></body></html>";
+// Where the test face lays the text field out on the 240 by 320 screen.
+constexpr char kTapField[] = "tap 60 34\n";
+// What the page the form opens was opened with.
+constexpr char kShowQuery[] = "script alert(location.search)\nprint popups\n";
+
+// A form with a field, a check box, a list and a button, and the page it
+// is sent to.
+class FormProgramTest : public ReadingWalkProgramTest {
+ protected:
+  FormProgramTest() {
+    test::WriteFileText(root / "books" / "form.html", kFormPage);
+    test::WriteFileText(root / "books" / "x.html", "<html><body><p>Sent.</p></body></html>");
+  }
+};
+
+// The URL each "print state" line names.
+std::vector<std::string> Urls(const std::string& output) {
+  std::vector<std::string> urls;
+  for (const std::string& state : test::LinesStartingWith(output, "state ")) {
+    const std::size_t at = state.find("url=") + 4;
+    urls.push_back(state.substr(at, state.find(' ', at) - at));
+  }
+  return urls;
+}
+
+// Whether a picture is a square box: the corners of what it paints are
+// painted too, where a round mark leaves them clear.
+bool IsSquareBox(const test::Icon& icon) {
+  int left = icon.size;
+  int top = icon.size;
+  int right = -1;
+  int bottom = -1;
+  for (int y = 0; y < icon.size; ++y) {
+    for (int x = 0; x < icon.size; ++x) {
+      if (icon.At(x, y)) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return right >= 0 && right - left == bottom - top && icon.At(left, top) && icon.At(right, top) &&
+         icon.At(left, bottom) && icon.At(right, bottom);
+}
+
+// The glyphs of the test face (solid boxes) on the row through the middle
+// of the combo's field: the runs of black between its frame and its drop
+// button.
+int GlyphsInCombo(const platform::XrgbImage& shot) {
+  const auto button = test::FindIcon(shot, test::ReadIcon(kDropButtonIcon), false);
+  if (!button) {
+    return -1;
+  }
+  const int y = button->second + 8;
+  int glyphs = 0;
+  int run = 0;
+  for (int x = 0; x < button->first; ++x) {
+    if (test::Pixel(shot, x, y) == 0) {
+      ++run;
+      continue;
+    }
+    // A frame is a line or two; a glyph is wider.
+    glyphs += run > 3 ? 1 : 0;
+    run = 0;
+  }
+  return glyphs;
+}
+
+// In a focused field every key types or edits (Space a blank, Backspace
+// and the arrows within the field) and the book stays open; Enter sends
+// the form with what the field holds, as its Go button would.
+TEST_F(FormProgramTest, AFocusedFieldTakesTheTypingAndEnterSendsTheForm) {
+  const test::ProgramResult run =
+      Run("form.html", std::string(kTapField) +
+                           "key End\nchar c d\nkey Backspace\nkey Left\nchar X\nprint state\n"
+                           "key Enter\nprint state\n" +
+                           kShowQuery);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Urls(run.output), (std::vector<std::string>{"\\books\\form.html", "\\books\\x.html"}))
+      << run.output;
+  EXPECT_EQ(test::LinesStartingWith(run.output, "run "),
+            std::vector<std::string>{"run 0 \"?q=abcX%20&s=second\""});
+}
+
+// Tab leaves the field for the check box, which Space and Enter each
+// toggle, drawn as a box with or without its tick; Tab goes on through the
+// list, which shows its chosen option, to Go, which Enter presses.
+TEST_F(FormProgramTest, TabStepsThroughTheControlsThatTheKeysWork) {
+  const test::ProgramResult run =
+      Run("form.html", "shot " + Shot("start.png") + "\n" + kTapField + "key Tab\nkey Space\nshot " +
+                           Shot("ticked.png") + "\nkey Enter\nshot " + Shot("unticked.png") +
+                           "\nkey Enter\nkey Tab\nkey Tab\n"
+                           "key Enter\nprint state\n" +
+                           kShowQuery);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Urls(run.output), std::vector<std::string>{"\\books\\x.html"}) << run.output;
+  EXPECT_EQ(test::LinesStartingWith(run.output, "run "),
+            std::vector<std::string>{"run 0 \"?q=ab&c=&s=second\""});
+
+  const test::Icon unchecked = test::ReadIcon(kUncheckedIcon);
+  const test::Icon checked = test::ReadIcon(kCheckedIcon);
+  ASSERT_GT(unchecked.size, 0);
+  for (const int id : {kUncheckedIcon, kCheckedIcon, kCheckedPressedIcon, kUncheckedPressedIcon}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(IsSquareBox(test::ReadIcon(id)));
+  }
+  const struct {
+    const char* shot;
+    bool ticked;
+  } boxes[] = {{"start.png", false}, {"ticked.png", true}, {"unticked.png", false}};
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.shot);
+    const platform::XrgbImage shot = ReadShot(box.shot);
+    EXPECT_EQ(test::FindIcon(shot, checked, false).has_value(), box.ticked);
+    EXPECT_EQ(test::FindIcon(shot, unchecked, false).has_value(), !box.ticked);
+  }
+  // "second", six glyphs of the test face.
+  EXPECT_EQ(GlyphsInCombo(ReadShot("start.png")), 6);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "book/document/BookMemoryResource.h"
 #include "reader/audio/AudioSource.h"

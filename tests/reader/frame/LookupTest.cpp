@@ -21,23 +21,12 @@
 #include "tests/database/query/QueryBook.h"
 #include "tests/fixtures/gen/QueryDictionaryFixture.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
+#include "tests/reader/support/LibraryDictionary.h"
 #include "tests/reader/support/ReaderRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace nubrio {
 namespace {
-
-void WriteDictionary(const std::filesystem::path& root, const std::string& name, std::uint32_t input,
-                     std::uint32_t output, const std::string& words, bool utf8 = false, bool spelling = false) {
-  std::filesystem::create_directories(root / "eBooks");
-  test::DictionaryBookOptions options;
-  options.text = true;
-  options.inputLanguage = input;
-  options.outputLanguage = output;
-  options.utf8 = utf8;
-  options.spelling = spelling;
-  test::BuildQueryDictionary(test::ParseDictionaryLines(words, utf8), options).WriteTo(root / "eBooks" / name);
-}
 
 // What the events printed, on a book of the shell fixtures.
 std::string RunEvents(test::ReaderRun& run, const std::string& events) {
@@ -51,7 +40,7 @@ class LookupTest : public ::testing::Test {
 
   void AddDictionary(const std::string& name, std::uint32_t input, std::uint32_t output, const std::string& words,
                      bool utf8 = false) {
-    WriteDictionary(run.Root(), name, input, output, words, utf8);
+    test::WriteLibraryDictionary(run.Root(), name, input, output, words, utf8);
   }
 
   std::string Events(const std::string& events) { return RunEvents(run, events); }
@@ -141,9 +130,9 @@ TEST(LookupCjk, ASingleCharacterIsLookedForAsAKeyOfItsOwnFirst) {
   for (const auto& c : cases) {
     test::ReaderRun run;
     test::WriteShellFixtures(run.Root() / "books");
-    WriteDictionary(run.Root(), "ja.pdb", 1041, 1033,
+    test::WriteLibraryDictionary(run.Root(), "ja.pdb", 1041, 1033,
                     "\xE7\x8C\xAB\tanimal\tcat\n\xE5\xAD\x90\xE7\x8C\xAB\tanimal\tkitten\n", true);
-    WriteDictionary(run.Root(), "ja2.pdb", 1041, 1033,
+    test::WriteLibraryDictionary(run.Root(), "ja2.pdb", 1041, 1033,
                     "\xE5\xAD\x90\xE7\x8C\xAB\tanimal\tkitten\n\xE7\x8C\xAB\xE8\x88\x8C\tthing\tcat tongue\n", true,
                     true);
     const std::string out = RunEvents(run, std::string("lookup-word ") + c.word + " 1041\nprint popups\n");
@@ -167,8 +156,8 @@ TEST(LookupChoice, TheChosenDictionaryIsTheOnlyOneSearched) {
   for (const auto& c : cases) {
     test::ReaderRun run;
     test::WriteShellFixtures(run.Root() / "books");
-    WriteDictionary(run.Root(), "d.pdb", 1033, 1033, test::kExampleWords);
-    WriteDictionary(run.Root(), "d2.pdb", 1033, 1036, "cat\tanimal\tchat\n");
+    test::WriteLibraryDictionary(run.Root(), "d.pdb", 1033, 1033, test::kExampleWords);
+    test::WriteLibraryDictionary(run.Root(), "d2.pdb", 1033, 1036, "cat\tanimal\tchat\n");
     // The configuration file the reader opens, with the options' choice.
     std::filesystem::create_directories(run.Root() / "Windows");
     {

@@ -77,7 +77,7 @@ TEST_F(ScrollerProgramTest, OrientationActionsWalkTheCycleAndAskTheirTurn) {
 // A quarter turn shows the page laid out for the turned size, turned: the
 // same as the program on a screen of that size, turned back by the tool.
 // The view is what the bar's strip leaves: 240x294 on 240x320, and
-// 294x240 on 294x266.
+// 294x240 on 294x266 (the reading position bar at the foot of both).
 TEST_F(ScrollerProgramTest, AQuarterTurnShowsTheTurnedPageExactly) {
   if (!HasMagick()) {
     GTEST_SKIP() << "ImageMagick is not installed";
@@ -106,15 +106,16 @@ TEST_F(ScrollerProgramTest, ScrollsUpAStripATickAndStopsWhereTheTextStands) {
   EXPECT_EQ(start0, 0);
   EXPECT_EQ(test::LinesStartingWith(run.output, "scroll "),
             (std::vector<std::string>{
-                "scroll on=1 step=1 interval=50 moved=20 area=0,0,240,294 orientation=0 idle=3600",
-                "scroll on=0 step=1 interval=50 moved=0 area=0,0,240,294 orientation=0 idle=180"}));
+                "scroll on=1 step=1 interval=50 moved=20 area=0,0,240,282 orientation=0 idle=3600",
+                "scroll on=0 step=1 interval=50 moved=0 area=0,0,240,282 orientation=0 idle=180"}));
   const auto [start1, end1] = PageRange(states[1]);
   EXPECT_GT(start1, 0) << states[1];
   EXPECT_LT(start1, end0) << states[1];
   if (magick) {
-    // Rows 0..273 of the 294-row area against rows 20..293.
-    Magick("/usr/bin/convert s1.png -crop 240x274+0+0 +repage top1.png");
-    Magick("/usr/bin/convert s0.png -crop 240x274+0+20 +repage top0.png");
+    // Rows 0..261 of the 282-row area (the strip and the reading position
+    // bar under it) against rows 20..281.
+    Magick("/usr/bin/convert s1.png -crop 240x262+0+0 +repage top1.png");
+    Magick("/usr/bin/convert s0.png -crop 240x262+0+20 +repage top0.png");
     EXPECT_EQ(Magick("compare -metric AE top1.png top0.png null:"), "0");
   }
 }

@@ -67,8 +67,8 @@ class SoftKeyBarProgramTest : public ::testing::Test {
 
 // On the first page the reading bar shows Library (enabled) and Back
 // (greyed: no place to go back to) in the strip under the page, which
-// holds one line fewer than the whole screen would; full screen hides the
-// bar and gives the strip back to the page.
+// holds one line fewer than the screen less the reading position bar
+// would; full screen hides the bar and gives the strip back to the page.
 TEST_F(SoftKeyBarProgramTest, TheReadingBarsIconsFillTheStripUnderThePage) {
   const test::ProgramResult run = Run("print bar\nprint state\nshot bar.png\ncommand 40084\nprint bar\n"
                                       "print state\nshot full.png\n");
@@ -77,8 +77,8 @@ TEST_F(SoftKeyBarProgramTest, TheReadingBarsIconsFillTheStripUnderThePage) {
             (std::vector<std::string>{"bar 103 mode=1 shown=40075,40076,50024,50011,40084,40089", "bar none"}));
   const std::vector<std::string> states = test::LinesStartingWith(run.output, "state ");
   ASSERT_EQ(states.size(), 2u) << run.output;
-  EXPECT_NE(states[0].find(" start=0 end=135 "), std::string::npos) << states[0];
-  EXPECT_NE(states[1].find(" start=0 end=143 "), std::string::npos) << states[1];
+  EXPECT_NE(states[0].find(" start=0 end=127 "), std::string::npos) << states[0];
+  EXPECT_NE(states[1].find(" start=0 end=135 "), std::string::npos) << states[1];
 
   const Icon library = ReadIcon(151);
   const Icon back = ReadIcon(155);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "platform/backend/PngFile.h"
 #include "platform/imaging/Imaging.h"

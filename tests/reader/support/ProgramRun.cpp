@@ -1,4 +1,5 @@
 #include "tests/reader/support/ProgramRun.h"
+#include <TestPaths.h>
 
 namespace nubrio::test {
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <TestPaths.h>
 
 namespace nubrio::test {
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/fixtures/gen/SideFileFixtures.h"
@@ -126,36 +127,6 @@ TEST_F(AnnotationProgramTest, BookmarkNoteHighlightAndSketchReadBackEverywhere) 
   EXPECT_EQ(left, std::vector<std::string>(lines.begin() + 1, lines.end()));
 }
 
-// A page's timer leaves a chain of objects, each the last hold on the
-// next, far longer than a stack could free one inside the other; leaving
-// the page frees it, and the bookmark added on the page just before still
-// reaches the side file.
-TEST_F(AnnotationProgramTest, ABookmarkIsKeptWhenAPageLeavesALongChain) {
-  std::string page = "<html><body>";
-  for (int i = 0; i < 40; ++i) {
-    page += "<p>Some words of a paragraph that take a line or two of the page.</p>";
-  }
-  test::WriteFileText(root / "books" / "chain.html", page + "</body></html>");
-  const std::string book = (root / "books" / "chain.html").string();
-  const test::ProgramResult run =
-      Run(book,
-          "script setTimeout('var o = new Object(); "
-          "for (var i = 0; i < 1000000; i++) { var p = new Object(); p.next = o; o = p; }', 10)\n"
-          "wait 100\nscript window.alert(String(i))\nprint popups\ncommand 40079\nprint annotations\n"
-          "host window open t:one.txt\nprint state\nclose\n");
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<std::string> links = test::LinesStartingWith(run.output, "run 0 ");
-  ASSERT_EQ(links.size(), 1u) << run.output;
-  EXPECT_GT(std::stol(links[0].substr(7)), 20000) << links[0];
-  const std::vector<std::string> marked = AnnotationLines(run.output);
-  ASSERT_EQ(marked.size(), 1u) << run.output;
-  EXPECT_NE(run.output.find("url=\\books\\one.txt"), std::string::npos) << run.output;
-
-  const test::ProgramResult again = Run(book, "print annotations\nclose\n");
-  ASSERT_EQ(again.exitCode, 0) << again.output;
-  EXPECT_EQ(AnnotationLines(again.output), marked);
-}
-
 // The pane of an annotation's text offers to delete it and to edit it: Edit
 // opens the text dialog and keeps the annotation, Delete removes it.
 TEST_F(AnnotationProgramTest, TheNotesPaneEditsAndDeletes) {
@@ -204,6 +175,36 @@ TEST_F(AnnotationProgramTest, AnUnstampedSideFileKeepsItsBookmarks) {
     EXPECT_EQ(run.output, c.listed);
     EXPECT_EQ(Tool("annotations list '" + book + "'").output, c.listed);
   }
+}
+
+// A page's timer leaves a chain of objects, each the last hold on the
+// next, far longer than a stack could free one inside the other; leaving
+// the page frees it, and the bookmark added on the page just before still
+// reaches the side file.
+TEST_F(AnnotationProgramTest, ABookmarkIsKeptWhenAPageLeavesALongChain) {
+  std::string page = "<html><body>";
+  for (int i = 0; i < 40; ++i) {
+    page += "<p>Some words of a paragraph that take a line or two of the page.</p>";
+  }
+  test::WriteFileText(root / "books" / "chain.html", page + "</body></html>");
+  const std::string book = (root / "books" / "chain.html").string();
+  const test::ProgramResult run =
+      Run(book,
+          "script setTimeout('var o = new Object(); "
+          "for (var i = 0; i < 1000000; i++) { var p = new Object(); p.next = o; o = p; }', 10)\n"
+          "wait 100\nscript window.alert(String(i))\nprint popups\ncommand 40079\nprint annotations\n"
+          "host window open t:one.txt\nprint state\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> links = test::LinesStartingWith(run.output, "run 0 ");
+  ASSERT_EQ(links.size(), 1u) << run.output;
+  EXPECT_GT(std::stol(links[0].substr(7)), 20000) << links[0];
+  const std::vector<std::string> marked = AnnotationLines(run.output);
+  ASSERT_EQ(marked.size(), 1u) << run.output;
+  EXPECT_NE(run.output.find("url=\\books\\one.txt"), std::string::npos) << run.output;
+
+  const test::ProgramResult again = Run(book, "print annotations\nclose\n");
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(AnnotationLines(again.output), marked);
 }
 
 }  // namespace

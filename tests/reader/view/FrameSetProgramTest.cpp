@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 // Two, One, Top, Up, New, Here.
 std::string TapLink(int n) { return "tap 28 " + std::to_string(14 + 24 * n) + "\n"; }
 
-const std::string kToc = "frame 0 path=0 name=\"toc\" rect=0,0,84,294 url=\\books\\toc.html page=1 ";
-const std::string kMain = "frame 1 path=1 name=\"main\" rect=84,0,156,294 url=\\books\\";
+const std::string kToc = "frame 0 path=0 name=\"toc\" rect=0,0,84,282 url=\\books\\toc.html page=1 ";
+const std::string kMain = "frame 1 path=1 name=\"main\" rect=84,0,156,282 url=\\books\\";
 
 class FrameSetProgramTest : public ::testing::Test {
  protected:
@@ -69,19 +69,19 @@ TEST_F(FrameSetProgramTest, FramesStandSideBySideOrStackedAsTheirSizesSay) {
       {"stacked.html",
        {"frames count=4 focus=0 truncated=0",
         "frame 0 path=0 name=\"head\" rect=0,0,240,60 url=\\books\\ch2.html page=1 area=-1",
-        "frame 1 path=1.0 name=\"a\" rect=0,60,60,234 url=\\books\\toc.html page=1 area=-1",
-        "frame 2 path=1.1 name=\"b\" rect=60,60,120,234 url=\\books\\ch1.html page=1 area=-1",
-        "frame 3 path=1.2 name=\"c\" rect=180,60,60,234 url=\\books\\ch2.html page=1 area=-1"}},
+        "frame 1 path=1.0 name=\"a\" rect=0,60,60,222 url=\\books\\toc.html page=1 area=-1",
+        "frame 2 path=1.1 name=\"b\" rect=60,60,120,222 url=\\books\\ch1.html page=1 area=-1",
+        "frame 3 path=1.2 name=\"c\" rect=180,60,60,222 url=\\books\\ch2.html page=1 area=-1"}},
       // A book's frames show parts of the book itself.
       {"frames.pdb",
        {"frames count=2 focus=0 truncated=0",
-        "frame 0 path=0 name=\"toc\" rect=0,0,84,294 url=\\books\\frames.pdb#toc page=2 area=-1",
-        "frame 1 path=1 name=\"main\" rect=84,0,156,294 url=\\books\\frames.pdb#ch1 page=2 area=-1"}},
+        "frame 0 path=0 name=\"toc\" rect=0,0,84,282 url=\\books\\frames.pdb#toc page=2 area=-1",
+        "frame 1 path=1 name=\"main\" rect=84,0,156,282 url=\\books\\frames.pdb#ch1 page=2 area=-1"}},
       // A frame whose page declares frames of its own shows that page.
       {"nested.html",
        {"frames count=2 focus=0 truncated=0",
-        "frame 0 path=0 name=\"outer\" rect=0,0,120,294 url=\\books\\frames.html page=1 area=-1",
-        "frame 1 path=1 name=\"plain\" rect=120,0,120,294 url=\\books\\ch2.html page=1 area=-1"}},
+        "frame 0 path=0 name=\"outer\" rect=0,0,120,282 url=\\books\\frames.html page=1 area=-1",
+        "frame 1 path=1 name=\"plain\" rect=120,0,120,282 url=\\books\\ch2.html page=1 area=-1"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run("print frames\n", c.file), c.expected) << c.file;
@@ -93,7 +93,7 @@ TEST_F(FrameSetProgramTest, FramesStandSideBySideOrStackedAsTheirSizesSay) {
 // Forward ch2.html.
 TEST_F(FrameSetProgramTest, ALinkWithATargetOpensInThatFrameAndTheHistoryCrossesFrames) {
   const std::string state = "state url=\\books\\frames.html kind=1 page=1 start=0 end=148 history=";
-  const std::string title = " bar=0 title=\"Frames - Nubrio Reader\"";
+  const std::string title = " bar=0 posbar=1 title=\"Frames - Nubrio Reader\"";
   EXPECT_EQ(Run(TapLink(0) + "print frames\nprint state\nkey Backspace\nprint frames\nprint state\n"
                              "key shift+Backspace\nprint frames\nprint state\n"),
             (std::vector<std::string>{"frames count=2 focus=1 truncated=0", kToc + "area=-1",
@@ -117,14 +117,14 @@ TEST_F(FrameSetProgramTest, TopAndParentReplaceTheFramesAndNoTargetStaysInTheFra
   for (int link : {2, 3}) {
     std::vector<std::string> expected = {
         "frames count=0 focus=-1 truncated=0",
-        "state url=\\books\\one.txt kind=1 page=1 start=0 end=10 history=1/1 bar=0 title=\"one.txt - Nubrio Reader\""};
+        "state url=\\books\\one.txt kind=1 page=1 start=0 end=10 history=1/1 bar=0 posbar=1 title=\"one.txt - Nubrio Reader\""};
     expected.insert(expected.end(), back.begin(), back.end());
     EXPECT_EQ(Run(TapLink(link) + "print frames\nprint state\nkey Backspace\nprint frames\n"), expected) << link;
   }
   EXPECT_EQ(Run(TapLink(5) + "print frames\n"),
             (std::vector<std::string>{
                 "frames count=2 focus=0 truncated=0",
-                "frame 0 path=0 name=\"toc\" rect=0,0,84,294 url=\\books\\ch2.html page=1 area=-1",
+                "frame 0 path=0 name=\"toc\" rect=0,0,84,282 url=\\books\\ch2.html page=1 area=-1",
                 kMain + "ch1.html page=1 area=-1"}));
 }
 
@@ -198,14 +198,14 @@ TEST_F(FrameSetProgramTest, HostileFrameSetsEndBoundedAndOpenNothingOutside) {
   const std::vector<std::string> many = Run("print frames\n", "many.html");
   ASSERT_EQ(many.size(), 17u);
   EXPECT_EQ(many[0], "frames count=16 focus=0 truncated=1");
-  EXPECT_EQ(many[16].rfind("frame 15 path=15 name=\"f15\" rect=225,0,15,294 ", 0), 0u) << many[16];
+  EXPECT_EQ(many[16].rfind("frame 15 path=15 name=\"f15\" rect=225,0,15,282 ", 0), 0u) << many[16];
 
   const std::vector<std::string> self = Run("print frames\nprint shell\n", "self.html");
   ASSERT_EQ(self.size(), 8u);
   for (std::size_t i = 1; i < 7; ++i) {
     EXPECT_NE(self[i].find(" url=- page=-1 "), std::string::npos) << self[i];
   }
-  EXPECT_EQ(self[7], "frame 6 path=6 name=\"fine\" rect=0,252,240,42 url=\\books\\ch2.html page=1 area=-1");
+  EXPECT_EQ(self[7], "frame 6 path=6 name=\"fine\" rect=0,240,240,42 url=\\books\\ch2.html page=1 area=-1");
 }
 
 }  // namespace

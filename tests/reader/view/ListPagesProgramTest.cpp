@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <TestPaths.h>
 
 #include "tests/database/query/QueryBook.h"
 #include "tests/fixtures/gen/QueryDictionaryFixture.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,46 @@ class WordSearchProgramTest : public ::testing::Test {
   fs::path root;
   std::string firstRecord;
 };
+
+// The search box is the native edit box, control 20001: what a key record
+// types while the window has the keys shows in it; tapped, it takes the
+// keys itself and edits natively (the caret moves), every change reaching
+// the page; emptied, Backspace goes back to the book.
+TEST_F(WordSearchProgramTest, TheSearchBoxIsTheNativeEditBox) {
+  const std::string first = Run("print searchbox\n");
+  static const std::regex kBox(R"(searchbox id=20001 rect=(\d+),(\d+),(\d+),(\d+) text="" focused=0)");
+  std::smatch box;
+  ASSERT_TRUE(std::regex_search(first, box, kBox)) << first;
+  const std::string tap = "tap " + std::to_string(std::stoi(box[1]) + std::stoi(box[3]) / 2) + " " +
+                          std::to_string(std::stoi(box[2]) + std::stoi(box[4]) / 2) + "\n";
+  const std::string output = Run("char ab\nprint searchbox\n" + tap +
+                                 "print searchbox\nkey Home\nchar q\nprint searchbox\nprint page\nkey End\n"
+                                 "key Backspace\nkey Backspace\nkey Backspace\nprint page\nkey Backspace\n"
+                                 "print content\n");
+  const std::string place = std::string(box[1]) + "," + std::string(box[2]) + "," + std::string(box[3]) + "," +
+                            std::string(box[4]);
+  EXPECT_EQ(test::LinesStartingWith(output, "searchbox "),
+            (std::vector<std::string>{"searchbox id=20001 rect=" + place + " text=\"ab\" focused=0",
+                                      "searchbox id=20001 rect=" + place + " text=\"ab\" focused=1",
+                                      "searchbox id=20001 rect=" + place + " text=\"qab\" focused=1"}))
+      << output;
+  const std::vector<std::string> pages = test::LinesStartingWith(output, "page ");
+  ASSERT_EQ(pages.size(), 2u) << output;
+  EXPECT_NE(pages[0].find(" text=\"qab\" "), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find(" text=\"\" "), std::string::npos) << pages[1];
+  EXPECT_EQ(test::LinesStartingWith(output, "content "), std::vector<std::string>{"content kind=1 anchor=\"\""})
+      << output;
+}
+
+// The box's change notice carries 768 as its character, which is also a
+// character that can be typed (a combining grave accent): typed, it is
+// added to the box's text as any other.
+TEST_F(WordSearchProgramTest, ATypedCombiningAccentIsNotTakenForTheBoxsNotice) {
+  const std::string output = Run("char e\xCC\x80\nprint searchbox\nprint page\n");
+  EXPECT_NE(output.find("searchbox id=20001 rect="), std::string::npos) << output;
+  EXPECT_NE(output.find(" text=\"e\xCC\x80\" focused=0"), std::string::npos) << output;
+  EXPECT_NE(output.find(" text=\"e\xCC\x80\" empty="), std::string::npos) << output;
+}
 
 TEST_F(WordSearchProgramTest, AWildcardOpensThePageOfWhatLikeFinds) {
   const std::string output = Run("char ab*\nprint page\nkey Enter\nprint content\nprint page\n");

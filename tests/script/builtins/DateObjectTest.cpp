@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <TestPaths.h>
 
 #include "platform/time/TimeZone.h"
 #include "tests/script/support/ScriptRun.h"

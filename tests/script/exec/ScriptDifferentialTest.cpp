@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "tests/script/support/ScriptRun.h"
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <TestPaths.h>
 
 #include "core/stream/ByteStream.h"
 #include "script/compiler/ScriptCompiler.h"
