@@ -138,9 +138,9 @@ class PalmDatabase {
   virtual void DiscardChanges() {}
   // Whether there are changes a write-back would write (WritablePalmDatabase).
   [[nodiscard]] virtual bool HasChanges() const { return false; }
-  // Takes the database as it is now for what its file holds: the changes
-  // made since the last write-back are written with the next change, not
-  // for themselves.
+  // The changes made since the last write-back are bookkeeping: they are
+  // written with the next change, as durably as it asks, or at the last
+  // write-back without waiting on the disk for them alone.
   virtual void DeferChanges() {}
   // True for the mapped reader.
   [[nodiscard]] virtual bool IsMemoryMapped() const { return false; }

@@ -47,7 +47,8 @@ class TaggedRecordStore {
   // Whether the store holds changes that its file lacks.
   [[nodiscard]] bool HasUnwrittenChanges();
   // The changes made since the last write-back go to the file with the
-  // next change that is written, not for themselves.
+  // next change that is written, or at the close without a sync of their
+  // own.
   void DeferUnwrittenChanges();
   // Hands the changes to the write-back worker's thread; true when nothing
   // needed writing or they were handed over.

@@ -70,6 +70,8 @@ WritablePalmDatabase::~WritablePalmDatabase() {
     // last written without a sync and unchanged since (a cache) is not
     // written again only to sync it.
     const bool unwritten = m_createAtWriteBack || HasChanges();
+    // Deferred changes alone are written too, without the sync: WriteBack
+    // takes them so.
     (void)WriteBack(unwritten ? Durability::kPowerLoss : Durability::kProcessDeath);
   }
 }
@@ -170,6 +172,7 @@ void WritablePalmDatabase::WatchRecord(Entry& record) {
 }
 
 void WritablePalmDatabase::MarkSaved() {
+  m_deferredOwed = false;
   m_layoutChanged = false;
   m_savedLayout.clear();
   m_background.reset();
@@ -185,6 +188,7 @@ void WritablePalmDatabase::DeferChanges() {
   }
   // An image on its way to the disk keeps its ticket: only the marks of
   // what was last written move.
+  m_deferredOwed = m_deferredOwed || HasChanges();
   m_layoutChanged = false;
   m_savedLayout.clear();
   m_header.Serialize(m_savedHeader);

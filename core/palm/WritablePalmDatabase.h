@@ -102,7 +102,8 @@ class WritablePalmDatabase final : public PalmDatabase {
   // other attributes or ids, written through a handle, or a header field;
   // or the last write-back in the background failed.
   [[nodiscard]] bool HasChanges() const override;
-  // Not after a failed write-back in the background: its changes stay owed.
+  // Not after a failed write-back in the background: its changes stay owed
+  // as they were.
   void DeferChanges() override;
   // Writes the database into another open file, from its start.
   [[nodiscard]] bool WriteToFile(DiskFile& target);
@@ -193,6 +194,10 @@ class WritablePalmDatabase final : public PalmDatabase {
   // The file was last written without waiting for the disk: a write-back
   // that must survive power loss writes it again even when nothing changed.
   bool m_syncOwed = false;
+  // Changes taken as written (DeferChanges) that the file still lacks: the
+  // next write-back writes them, without waiting on the disk when they are
+  // all it has to write.
+  bool m_deferredOwed = false;
   uint32_t m_flags = 0;
   std::u16string m_path;
   // A change that a record's digest does not show: records added, removed,

@@ -237,12 +237,19 @@ bool WritablePalmDatabase::WriteBack(Durability durability) {
   if (shared) {
     WriteBackSibling::RemoveStale(m_path);
   }
+  const bool changed = m_createAtWriteBack || HasChanges();
   const bool syncOwed = m_syncOwed && durability == Durability::kPowerLoss;
-  if (!m_createAtWriteBack && !syncOwed && !HasChanges()) {
+  if (!changed && !syncOwed && !m_deferredOwed) {
     if (shared) {
       m_file.reset();
     }
     return true;
+  }
+  // What was deferred is written with any later change, as that change
+  // asks; alone it need only outlive this process, and leaves no sync owed.
+  const bool onlyDeferred = !changed && !syncOwed;
+  if (onlyDeferred) {
+    durability = Durability::kProcessDeath;
   }
   uint32_t heldDate = m_header.modificationDate;
   m_header.modificationDate = NowInSeconds();
@@ -250,7 +257,7 @@ bool WritablePalmDatabase::WriteBack(Durability durability) {
   platform::DWORD cause = platform::GetLastError();
   if (written) {
     m_createAtWriteBack = false;
-    m_syncOwed = durability == Durability::kProcessDeath;
+    m_syncOwed = durability == Durability::kProcessDeath && !onlyDeferred;
     MarkSaved();
   } else {
     // The file on disk is still the one this database read: its date stays

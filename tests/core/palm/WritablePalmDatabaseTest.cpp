@@ -346,6 +346,11 @@ TEST(WritablePalmDatabase, WritesAreSyncedAsTheirDurabilityAsks) {
   EXPECT_TRUE(db->HasChanges());
   db->DeferChanges();
   EXPECT_FALSE(db->HasChanges());
+  // Deferred changes alone are still written, without waiting on the disk
+  // for them, and once only.
+  platform::StartFilePointTrace();
+  EXPECT_TRUE(db->Flush());
+  EXPECT_EQ(platform::TakeFilePointTrace(), "write rename");
   platform::StartFilePointTrace();
   EXPECT_TRUE(db->Flush());
   EXPECT_EQ(platform::TakeFilePointTrace(), "");

@@ -48,6 +48,7 @@ struct SideFileOnDisk {
   bool found = false;
   uint32_t page = 0;
   uint32_t stamp = 0;
+  uint32_t openings = 0;
   std::vector<uint32_t> marks;
 };
 
@@ -63,6 +64,7 @@ SideFileOnDisk ReadSideFile(const char16_t* bookPath) {
   ByteStream block;
   (void)file->GetReadingPosition(ReadingPosition::kFirst, seen.page, position, block);
   seen.stamp = file->GetIdentityStamp();
+  seen.openings = file->GetWord(AnnotationWord::kOpenCount);
   BookmarkKey key;
   for (uint32_t id = file->FindBookmark(0, kNone, key); id != AnnotationFile::kNotFound;
        id = file->FindNextBookmark(key)) {
@@ -153,7 +155,10 @@ TEST_F(SideFileProgram, AReadingWaitsOnTheDiskOnlyForWhatAPersonChanged) {
     const std::string untilClosed = platform::TakeFilePointTrace();
     EXPECT_EQ(Count(throughTheFirstPage, "sync"), 0) << throughTheFirstPage;
     EXPECT_EQ(Count(untilClosed, "sync"), c.syncs) << untilClosed;
-    EXPECT_EQ(ReadSideFile(u"\\books\\long.txt").marks, c.bookmark ? std::vector<uint32_t>{40} : read.marks);
+    const SideFileOnDisk closed = ReadSideFile(u"\\books\\long.txt");
+    EXPECT_EQ(closed.marks, c.bookmark ? std::vector<uint32_t>{40} : read.marks);
+    // The opening is counted on disk either way: only its sync is spared.
+    EXPECT_EQ(closed.openings, read.openings + 1);
     EXPECT_FALSE(RunningMarkOnDisk());
   }
 }
