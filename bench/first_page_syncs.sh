@@ -4,7 +4,9 @@
 # (the close included). The start is an ordinary one: a first run on the
 # same device root has already made the configuration and the book's side
 # file (a first start also seeds the sample books). The first page is
-# presented when the events file's shot is taken.
+# presented when the events file's shot is taken; that run then turns two
+# pages, so the side file has a new place to keep (the shot is synced too).
+# Last, the book opened and closed with nothing done to it.
 #
 #   bench/first_page_syncs.sh NUBRIO BOOK [RUNS]
 #
@@ -31,3 +33,7 @@ for run in $(seq "$runs"); do
   total=$(grep -cE 'fsync\(|fdatasync\(' "$work/trace" || true)
   echo "run $run: syncs before the first page $before, in the whole run $total"
 done
+: > "$work/none.events"
+strace -f -qq -e trace=fsync,fdatasync -o "$work/trace" \
+  "$program" --headless --root "$work/root" --font test --events "$work/none.events" "$target" > /dev/null
+echo "opened and closed with nothing done: $(grep -cE 'fsync\(|fdatasync\(' "$work/trace" || true) syncs"

@@ -48,8 +48,8 @@ class LibraryCache final : public TaggedRecordStore {
   [[nodiscard]] std::unique_ptr<LibraryItem> ReadItem(uint32_t index) const;
 
   // Writes items (those of types 0-767 whose texts fit) into a new file at
-  // path, beside the old one and renamed over it. False when it could not
-  // be written (the old file stays).
+  // path, beside the old one and renamed over it, without waiting for the
+  // disk. False when it could not be written (the old file stays).
   [[nodiscard]] static bool Write(const std::u16string& path, std::span<const LibraryItem* const> items);
   // The file image Write would write, without the Palm database around it:
   // the payloads of the records in order, each with its tagged head.

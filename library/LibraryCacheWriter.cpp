@@ -176,7 +176,9 @@ bool LibraryCache::Write(const std::u16string& path, std::span<const LibraryItem
     }
     database->ReleaseRecord(std::move(record), true);
   }
-  return database->WriteBack();
+  // Everything here is read again from the books and their side files when
+  // the cache is missing or fails its checks: it need not wait for the disk.
+  return database->WriteBack(Durability::kProcessDeath);
 }
 
 }  // namespace nubrio

@@ -250,7 +250,7 @@ void DocumentManager::TakeReadingTime(Document& document, AnnotationFile& file) 
   const uint32_t stored = file.GetReadingTime();
   const uint32_t lead = stored > now ? stored - now : 0;
   document.SetReadingTimeLead(lead);
-  (void)file.SetReadingTime(now + lead);
+  file.NoteOpening(now + lead, false);
 }
 
 bool DocumentManager::IsOnlyKept(const AnnotationFile& file) const {

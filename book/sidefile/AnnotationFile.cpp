@@ -310,6 +310,17 @@ StoreStatus AnnotationFile::SetReadingTime(uint32_t minutes) {
   return SetHeaderWord(kLastOpenedOffset, MaskMinutes(minutes));
 }
 
+void AnnotationFile::NoteOpening(uint32_t minutes, bool countOpening) {
+  const bool owed = HasUnwrittenChanges();
+  if (countOpening) {
+    (void)SetWord(AnnotationWord::kOpenCount, GetWord(AnnotationWord::kOpenCount) + 1);
+  }
+  (void)SetReadingTime(minutes);
+  if (!owed) {
+    DeferUnwrittenChanges();
+  }
+}
+
 StoreStatus AnnotationFile::StoreText(uint32_t id, uint32_t offset, uint32_t recordTag, uint32_t linkedTag,
                                       std::u16string_view text) {
   if (!CanWrite() || text.size() > 0x7FFFFFF0) {

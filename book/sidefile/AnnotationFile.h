@@ -183,6 +183,11 @@ class AnnotationFile : public TaggedRecordStore {
   // Minutes since 1970, stored masked.
   [[nodiscard]] uint32_t GetReadingTime();
   [[nodiscard]] StoreStatus SetReadingTime(uint32_t minutes);
+  // Notes an opening of the book at minutes, counted when countOpening is
+  // set. That bookkeeping alone is not worth a synced write: it reaches the
+  // disk with the next change that is written, or at the close without a
+  // sync of its own.
+  void NoteOpening(uint32_t minutes, bool countOpening);
 
   [[nodiscard]] StoreStatus SetReadingPosition(ReadingPosition which, uint32_t a, uint32_t b, ByteStream& block);
   [[nodiscard]] StoreStatus GetReadingPosition(ReadingPosition which, uint32_t& a, uint32_t& b, ByteStream& block);

@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "core/palm/Durability.h"
+
 namespace nubrio {
 
 // Four-character codes are their characters in file order, read as a
@@ -125,7 +127,7 @@ class PalmDatabase {
                                                           DatabaseCreator creator, DatabaseType type,
                                                           PalmOpenError* error);
 
-  [[nodiscard]] virtual bool Flush() { return false; }
+  [[nodiscard]] virtual bool Flush(Durability /*durability*/ = Durability::kPowerLoss) { return false; }
   // Flush, leaving the writing of the file to another thread where the
   // database can (WritablePalmDatabase).
   [[nodiscard]] virtual bool WriteBackInBackground() { return Flush(); }
@@ -134,6 +136,12 @@ class PalmDatabase {
   // changed it since.
   [[nodiscard]] virtual bool IsFileAsLastSeen() { return true; }
   virtual void DiscardChanges() {}
+  // Whether there are changes a write-back would write (WritablePalmDatabase).
+  [[nodiscard]] virtual bool HasChanges() const { return false; }
+  // The changes made since the last write-back are bookkeeping: they are
+  // written with the next change, as durably as it asks, or at the last
+  // write-back without waiting on the disk for them alone.
+  virtual void DeferChanges() {}
   // True for the mapped reader.
   [[nodiscard]] virtual bool IsMemoryMapped() const { return false; }
   // True when records can be inserted, resized, deleted and sorted.

@@ -75,7 +75,22 @@ bool TaggedRecordStore::Flush() {
   return FlushNow();
 }
 
-bool TaggedRecordStore::FlushNow() { return m_database != nullptr && !m_readOnly && m_database->Flush(); }
+bool TaggedRecordStore::FlushNow(Durability durability) {
+  return m_database != nullptr && !m_readOnly && m_database->Flush(durability);
+}
+
+bool TaggedRecordStore::HasUnwrittenChanges() {
+  // A record still locked may be written through after the question.
+  ReleaseRecord();
+  return m_database != nullptr && !m_readOnly && m_database->HasChanges();
+}
+
+void TaggedRecordStore::DeferUnwrittenChanges() {
+  ReleaseRecord();
+  if (m_database != nullptr) {
+    m_database->DeferChanges();
+  }
+}
 
 bool TaggedRecordStore::FlushInBackground() {
   ReleaseRecord();

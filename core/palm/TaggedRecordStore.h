@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/palm/Durability.h"
 #include "core/palm/PalmDatabase.h"
 #include "core/palm/WriteBackSchedule.h"
 #include "core/stream/ByteStream.h"
@@ -42,7 +43,13 @@ class TaggedRecordStore {
   // notes that the changes are owed (true then).
   [[nodiscard]] virtual bool Flush();
   // Writes the database back now, whatever the schedule.
-  [[nodiscard]] bool FlushNow();
+  [[nodiscard]] bool FlushNow(Durability durability = Durability::kPowerLoss);
+  // Whether the store holds changes that its file lacks.
+  [[nodiscard]] bool HasUnwrittenChanges();
+  // The changes made since the last write-back go to the file with the
+  // next change that is written, or at the close without a sync of their
+  // own.
+  void DeferUnwrittenChanges();
   // Hands the changes to the write-back worker's thread; true when nothing
   // needed writing or they were handed over.
   [[nodiscard]] bool FlushInBackground();

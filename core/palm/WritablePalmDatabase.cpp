@@ -18,6 +18,9 @@ namespace {
 
 constexpr uint32_t kMaxRecordCount = 0xFFFF;
 constexpr uint32_t kUniqueIdMask = 0xFFFFFF;
+// The most record bytes whose layout is kept to compare (a side file, a
+// configuration): a millisecond's reading at the first change.
+constexpr uint64_t kLayoutDigestLimit = 1 << 20;
 
 // FNV-1a over the record's bytes: a record whose bytes are back as they
 // were counts as unchanged.
@@ -63,7 +66,13 @@ bool FolderOfPathExists(const char16_t* path) {
 
 WritablePalmDatabase::~WritablePalmDatabase() {
   if (!m_readOnly && !m_discard && !m_memoryOnly) {
-    (void)WriteBack();
+    // What is left unwritten is written as durably as any write; a file
+    // last written without a sync and unchanged since (a cache) is not
+    // written again only to sync it.
+    const bool unwritten = m_createAtWriteBack || HasChanges();
+    // Deferred changes alone are written too, without the sync: WriteBack
+    // takes them so.
+    (void)WriteBack(unwritten ? Durability::kPowerLoss : Durability::kProcessDeath);
   }
 }
 
@@ -163,7 +172,9 @@ void WritablePalmDatabase::WatchRecord(Entry& record) {
 }
 
 void WritablePalmDatabase::MarkSaved() {
+  m_deferredOwed = false;
   m_layoutChanged = false;
+  m_savedLayout.clear();
   m_background.reset();
   m_header.Serialize(m_savedHeader);
   for (Entry& record : m_records) {
@@ -171,8 +182,61 @@ void WritablePalmDatabase::MarkSaved() {
   }
 }
 
+void WritablePalmDatabase::DeferChanges() {
+  if (HasBackgroundFailure()) {
+    return;
+  }
+  // An image on its way to the disk keeps its ticket: only the marks of
+  // what was last written move.
+  m_deferredOwed = m_deferredOwed || HasChanges();
+  m_layoutChanged = false;
+  m_savedLayout.clear();
+  m_header.Serialize(m_savedHeader);
+  for (Entry& record : m_records) {
+    record.handedOut = false;
+  }
+}
+
+void WritablePalmDatabase::NoteLayoutChange() {
+  if (!m_layoutChanged) {
+    m_savedLayout.clear();
+    // Records that still hold another database's bytes have no digest
+    // here, and a large database is not read whole for it: their layout
+    // counts as changed.
+    uint64_t total = 0;
+    bool digestible = true;
+    for (const Entry& record : m_records) {
+      total += record.size;
+      digestible = digestible && record.source == nullptr && total <= kLayoutDigestLimit;
+    }
+    if (digestible) {
+      m_savedLayout.reserve(m_records.size());
+      for (const Entry& record : m_records) {
+        const uint64_t digest = record.handedOut ? record.savedDigest : Digest(record.data.get(), record.size);
+        m_savedLayout.push_back({digest, record.size, record.uniqueId, record.attributes});
+      }
+    }
+  }
+  m_layoutChanged = true;
+}
+
+bool WritablePalmDatabase::LayoutAsSaved() const {
+  if (m_savedLayout.size() != m_records.size() || m_records.empty()) {
+    return false;
+  }
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    const Entry& record = m_records[i];
+    const SavedRecord& saved = m_savedLayout[i];
+    if (record.source != nullptr || record.size != saved.size || record.uniqueId != saved.uniqueId ||
+        record.attributes != saved.attributes || Digest(record.data.get(), record.size) != saved.digest) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool WritablePalmDatabase::HasChanges() const {
-  if (m_layoutChanged || HasBackgroundFailure()) {
+  if (HasBackgroundFailure() || (m_layoutChanged && !LayoutAsSaved())) {
     return true;
   }
   uint8_t header[kPalmHeaderFieldsSize];
@@ -187,6 +251,7 @@ bool WritablePalmDatabase::HasChanges() const {
 
 void WritablePalmDatabase::Create(DatabaseCreator creator, DatabaseType type) {
   m_layoutChanged = true;
+  m_savedLayout.clear();
   m_header = PalmHeader{};
   m_header.type = type.code;
   m_header.creator = creator.code;
@@ -437,7 +502,7 @@ uint32_t WritablePalmDatabase::NextUniqueId() {
 }
 
 uint16_t WritablePalmDatabase::AddEntry(uint16_t index, Entry record) {
-  m_layoutChanged = true;
+  NoteLayoutChange();
   record.uniqueId = NextUniqueId();
   m_idCeiling = std::max(m_idCeiling, record.uniqueId + 1);
   uint16_t at = std::min(index, m_count);
@@ -464,9 +529,9 @@ bool WritablePalmDatabase::DeleteRecord(uint16_t index) {
   if (m_mode != RecordMode::kInMemory || index >= m_count) {
     return false;
   }
+  NoteLayoutChange();
   m_records.erase(m_records.begin() + index);
   --m_count;
-  m_layoutChanged = true;
   return true;
 }
 
@@ -481,6 +546,7 @@ bool WritablePalmDatabase::ResizeRecord(uint16_t index, uint32_t size) {
   if (!TakeRecordBytes(record)) {
     return false;
   }
+  NoteLayoutChange();
   std::unique_ptr<uint8_t[]> data = AllocateRecord(size);
   if (data == nullptr) {
     return false;
@@ -488,7 +554,6 @@ bool WritablePalmDatabase::ResizeRecord(uint16_t index, uint32_t size) {
   std::memcpy(data.get(), record.data.get(), std::min(record.size, size));
   record.data = std::move(data);
   record.size = size;
-  m_layoutChanged = true;
   return true;
 }
 
@@ -526,11 +591,11 @@ bool WritablePalmDatabase::SetRecordInfo(uint16_t index, const uint8_t* attribut
     return false;
   }
   if (attributes != nullptr && m_records[index].attributes != *attributes) {
+    NoteLayoutChange();
     m_records[index].attributes = *attributes;
-    m_layoutChanged = true;
   }
   if (uniqueId != nullptr && m_records[index].uniqueId != (*uniqueId & kUniqueIdMask)) {
-    m_layoutChanged = true;
+    NoteLayoutChange();
     m_idIndex.Invalidate();
     m_records[index].uniqueId = *uniqueId & kUniqueIdMask;
     m_idCeiling = std::max(m_idCeiling, m_records[index].uniqueId + 1);
@@ -577,9 +642,9 @@ bool WritablePalmDatabase::SortStable(RecordCompare compare, void* argument) {
                    [this](Entry& record) { return TakeRecordBytes(record); })) {
     return false;
   }
+  NoteLayoutChange();
   MergeSort(compare, argument);
   m_idIndex.Invalidate();
-  m_layoutChanged = true;
   return true;
 }
 

@@ -40,7 +40,7 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] static std::unique_ptr<WritablePalmDatabase> OpenExisting(const char16_t* path,
                                                                           uint32_t flags);
 
-  [[nodiscard]] bool Flush() override { return WriteBack(); }
+  [[nodiscard]] bool Flush(Durability durability = Durability::kPowerLoss) override { return WriteBack(durability); }
   void DiscardChanges() override { m_discard = true; }
   [[nodiscard]] bool CanChangeRecords() const override { return true; }
 
@@ -85,8 +85,9 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] bool Load();
   // On failure the database's file is as it was, and the platform's last
   // error says why (ERROR_DISK_FULL for a full disk). True without writing
-  // when the file already holds the database as it is.
-  [[nodiscard]] bool WriteBack();
+  // when the file already holds the database as it is and has reached the
+  // disk as durability asks.
+  [[nodiscard]] bool WriteBack(Durability durability = Durability::kPowerLoss);
   // The image of the database as it is now goes to the worker thread
   // (WriteBackWorker), which writes it back as WriteBack does; the database
   // counts as saved from here on, unless that write fails, when it counts
@@ -100,7 +101,10 @@ class WritablePalmDatabase final : public PalmDatabase {
   // or last written: records added, removed, resized, reordered, given
   // other attributes or ids, written through a handle, or a header field;
   // or the last write-back in the background failed.
-  [[nodiscard]] bool HasChanges() const;
+  [[nodiscard]] bool HasChanges() const override;
+  // Not after a failed write-back in the background: its changes stay owed
+  // as they were.
+  void DeferChanges() override;
   // Writes the database into another open file, from its start.
   [[nodiscard]] bool WriteToFile(DiskFile& target);
 
@@ -136,7 +140,7 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] bool TakeRecordBytes(Entry& record);
   [[nodiscard]] uint16_t AddEntry(uint16_t index, Entry record);
   [[nodiscard]] uint32_t NextUniqueId();
-  [[nodiscard]] bool WriteImage(DiskFile& target);
+  [[nodiscard]] bool WriteImage(DiskFile& target, Durability durability = Durability::kPowerLoss);
   // The header and entry list of the image, and the image's whole size.
   [[nodiscard]] bool BuildImageHead(std::vector<uint8_t>& head, uint64_t& total) const;
   // The whole image in memory.
@@ -149,13 +153,19 @@ class WritablePalmDatabase final : public PalmDatabase {
   }
   // Writes the image into a new file beside the database's and renames it
   // over the old one; on failure the old file is untouched.
-  [[nodiscard]] bool WriteSibling();
+  [[nodiscard]] bool WriteSibling(Durability durability);
   [[nodiscard]] bool ReopenFile(bool forLoading);
   void MergeSort(RecordCompare compare, void* argument);
   // Records a handle given out for the record.
   void WatchRecord(Entry& record);
   // What the file holds is the database as it is now.
   void MarkSaved();
+  // Called before each change of the records' layout (added, removed,
+  // resized, reordered, given other attributes or ids): the first since the
+  // file was written keeps what the records were.
+  void NoteLayoutChange();
+  // Whether the records are back as the file holds them.
+  [[nodiscard]] bool LayoutAsSaved() const;
   [[nodiscard]] static uint32_t NowInSeconds();
 
   std::unique_ptr<DiskFile> m_file;
@@ -171,6 +181,23 @@ class WritablePalmDatabase final : public PalmDatabase {
   // A database whose file does not exist yet: the first write-back makes
   // it, whole, so that nothing appears at the path before then.
   bool m_createAtWriteBack = false;
+  // The records as the file holds them, taken at the first change of the
+  // layout since it was written (empty when they could not be taken): a
+  // record resized and then given back its old bytes is no change.
+  struct SavedRecord {
+    uint64_t digest = 0;
+    uint32_t size = 0;
+    uint32_t uniqueId = 0;
+    uint8_t attributes = 0;
+  };
+  std::vector<SavedRecord> m_savedLayout;
+  // The file was last written without waiting for the disk: a write-back
+  // that must survive power loss writes it again even when nothing changed.
+  bool m_syncOwed = false;
+  // Changes taken as written (DeferChanges) that the file still lacks: the
+  // next write-back writes them, without waiting on the disk when they are
+  // all it has to write.
+  bool m_deferredOwed = false;
   uint32_t m_flags = 0;
   std::u16string m_path;
   // A change that a record's digest does not show: records added, removed,

@@ -139,7 +139,7 @@ bool WritablePalmDatabase::BuildImageHead(std::vector<uint8_t>& head, uint64_t& 
   return true;
 }
 
-bool WritablePalmDatabase::WriteImage(DiskFile& target) {
+bool WritablePalmDatabase::WriteImage(DiskFile& target, Durability durability) {
   std::vector<uint8_t> head;
   uint64_t total = 0;
   if (!BuildImageHead(head, total) || target.Seek(0, 0) != 0) {
@@ -154,7 +154,8 @@ bool WritablePalmDatabase::WriteImage(DiskFile& target) {
       writer.Put(record.data.get(), record.size);
     }
   }
-  return writer.Finish() && target.SetSize(static_cast<uint32_t>(total)) && target.Flush();
+  return writer.Finish() && target.SetSize(static_cast<uint32_t>(total)) &&
+         (durability == Durability::kProcessDeath || target.Flush());
 }
 
 bool WritablePalmDatabase::BuildImage(std::vector<uint8_t>& image) {
@@ -181,12 +182,12 @@ bool WritablePalmDatabase::WriteToFile(DiskFile& target) {
   return m_mode == RecordMode::kInMemory && target.IsOpen() && WriteImage(target);
 }
 
-bool WritablePalmDatabase::WriteSibling() {
+bool WritablePalmDatabase::WriteSibling(Durability durability) {
   // An image still on its way from an earlier background write-back must
   // not land over this one.
   WriteBackWorker::Shared().TakeOver(m_path);
   WriteBackSibling sibling;
-  return sibling.Create(m_path) && WriteImage(sibling.File()) && sibling.ReplaceDatabase();
+  return sibling.Create(m_path) && WriteImage(sibling.File(), durability) && sibling.ReplaceDatabase(durability);
 }
 
 bool WritablePalmDatabase::HasBackgroundFailure() const { return m_background != nullptr && m_background->Failed(); }
@@ -200,7 +201,7 @@ bool WritablePalmDatabase::WriteBackInBackground() {
   if (m_memoryOnly || !HasFileOrWillHave()) {
     return false;
   }
-  if (!m_createAtWriteBack && !HasChanges()) {
+  if (!m_createAtWriteBack && !m_syncOwed && !HasChanges()) {
     return true;
   }
   const uint32_t heldDate = m_header.modificationDate;
@@ -211,12 +212,13 @@ bool WritablePalmDatabase::WriteBackInBackground() {
     return false;
   }
   m_createAtWriteBack = false;
+  m_syncOwed = false;
   MarkSaved();
   m_background = WriteBackWorker::Shared().Submit(m_path, std::move(image));
   return true;
 }
 
-bool WritablePalmDatabase::WriteBack() {
+bool WritablePalmDatabase::WriteBack(Durability durability) {
   if (m_mode != RecordMode::kInMemory) {
     return false;
   }
@@ -235,18 +237,27 @@ bool WritablePalmDatabase::WriteBack() {
   if (shared) {
     WriteBackSibling::RemoveStale(m_path);
   }
-  if (!m_createAtWriteBack && !HasChanges()) {
+  const bool changed = m_createAtWriteBack || HasChanges();
+  const bool syncOwed = m_syncOwed && durability == Durability::kPowerLoss;
+  if (!changed && !syncOwed && !m_deferredOwed) {
     if (shared) {
       m_file.reset();
     }
     return true;
   }
+  // What was deferred is written with any later change, as that change
+  // asks; alone it need only outlive this process, and leaves no sync owed.
+  const bool onlyDeferred = !changed && !syncOwed;
+  if (onlyDeferred) {
+    durability = Durability::kProcessDeath;
+  }
   uint32_t heldDate = m_header.modificationDate;
   m_header.modificationDate = NowInSeconds();
-  bool written = WriteSibling();
+  bool written = WriteSibling(durability);
   platform::DWORD cause = platform::GetLastError();
   if (written) {
     m_createAtWriteBack = false;
+    m_syncOwed = durability == Durability::kProcessDeath && !onlyDeferred;
     MarkSaved();
   } else {
     // The file on disk is still the one this database read: its date stays

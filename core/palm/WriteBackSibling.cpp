@@ -142,10 +142,10 @@ bool WriteBackSibling::Create(const std::u16string& databasePath) {
   return true;
 }
 
-bool WriteBackSibling::ReplaceDatabase() {
+bool WriteBackSibling::ReplaceDatabase(Durability durability) {
   // Renamed while still open and locked: the lock goes with the file.
-  m_placed =
-      MoveFileExW(m_path.c_str(), m_databasePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  const DWORD through = durability == Durability::kPowerLoss ? MOVEFILE_WRITE_THROUGH : 0;
+  m_placed = MoveFileExW(m_path.c_str(), m_databasePath.c_str(), MOVEFILE_REPLACE_EXISTING | through);
   return m_placed;
 }
 

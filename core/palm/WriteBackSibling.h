@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/files/DiskFile.h"
+#include "core/palm/Durability.h"
 
 namespace nubrio {
 
@@ -27,9 +28,10 @@ class WriteBackSibling {
   // and writing, and locked.
   [[nodiscard]] bool Create(const std::u16string& databasePath);
   [[nodiscard]] DiskFile& File() { return m_file; }
-  // Renames the sibling over the database, durably; on failure the
-  // database's file is as it was and the last error says why.
-  [[nodiscard]] bool ReplaceDatabase();
+  // Renames the sibling over the database, its folder synced unless the
+  // file has only to survive a process's death; on failure the database's
+  // file is as it was and the last error says why.
+  [[nodiscard]] bool ReplaceDatabase(Durability durability = Durability::kPowerLoss);
 
   // Removes the siblings that killed write-backs of the database at
   // databasePath left behind.

@@ -9,6 +9,7 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
+#include "core/palm/Durability.h"
 #include "core/palm/WriteBackWorker.h"
 #include "core/system/HardwareKeys.h"
 #include "database/services/DatabaseServices.h"
@@ -111,8 +112,15 @@ void ApplicationCore::NotePlaceMoved() {
 
 void ApplicationCore::SaveConfigurationNow() {
   if (m_configFile != nullptr) {
-    // One that fails stays owed to the schedule, which tries again.
-    (void)m_configFile->FlushNow();
+    // What this write is for, the mark of a reader running, only has to
+    // outlive this process (a crash of the machine is no crash of the
+    // reader), so it does not wait for the disk: the close's write, which
+    // clears the mark, is the synced one. Written, the file is owed to the
+    // schedule no more until it changes again; one that fails stays owed,
+    // and the schedule tries again.
+    if (m_configFile->FlushNow(Durability::kProcessDeath)) {
+      m_writeBacks.Forget(*m_configFile);
+    }
   }
 }
 

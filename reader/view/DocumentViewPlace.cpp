@@ -39,8 +39,7 @@ bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, b
     m_frame->HideListWindows();
   }
   if (file != nullptr) {
-    (void)file->SetWord(AnnotationWord::kOpenCount, file->GetWord(AnnotationWord::kOpenCount) + 1);
-    (void)file->SetReadingTime(GetUtcMinutesSince1970() + m_session.GetDocument()->GetReadingTimeLead());
+    file->NoteOpening(GetUtcMinutesSince1970() + m_session.GetDocument()->GetReadingTimeLead(), true);
   }
   BeginUpdate();
   RefreshAfterChange(changed || contentChanged, true, true, true);

@@ -223,7 +223,8 @@ TEST(WritablePalmDatabase, LookUpByIdFollowsEveryChange) {
 
 // A write-back with nothing changed since the file was read or written
 // leaves the file alone; any change, even through a handle asked for
-// reading, is written, and bytes put back as they were count as unchanged.
+// reading, is written, and bytes or sizes put back as they were count as
+// unchanged.
 TEST(WritablePalmDatabase, WritesBackOnlyWhatChanged) {
   struct Case {
     const char* what;
@@ -268,6 +269,18 @@ TEST(WritablePalmDatabase, WritesBackOnlyWhatChanged) {
          EXPECT_TRUE(db.SetInfo(nullptr, &version, nullptr, nullptr, nullptr));
        },
        true, "abc"},
+      {"a record grown and given back its size",
+       [](PalmDatabase& db) {
+         EXPECT_TRUE(db.ResizeRecord(0, 5));
+         EXPECT_TRUE(db.ResizeRecord(0, 3));
+       },
+       false, "abc"},
+      {"a record grown and cut to fewer bytes",
+       [](PalmDatabase& db) {
+         EXPECT_TRUE(db.ResizeRecord(0, 5));
+         EXPECT_TRUE(db.ResizeRecord(0, 2));
+       },
+       true, "ab"},
       {"a record removed", [](PalmDatabase& db) { EXPECT_TRUE(db.DeleteRecord(0)); }, true, "de"},
       {"other attributes",
        [](PalmDatabase& db) {
@@ -298,6 +311,63 @@ TEST(WritablePalmDatabase, WritesBackOnlyWhatChanged) {
     EXPECT_EQ(Text(*reread, 0), c.first);
     reread->DiscardChanges();
   }
+}
+
+// A write-back that need only outlive the process is renamed into place
+// without a sync; the next one that must survive power loss writes the file
+// again though nothing changed since. Changes deferred are not written for
+// themselves, but with the next change.
+TEST(WritablePalmDatabase, WritesAreSyncedAsTheirDurabilityAsks) {
+  test::TempDeviceRoot root;
+  test::StandardPalmDatabase("two").WriteTo(root / "two.pdb");
+  PalmOpenError error = PalmOpenError::kNone;
+  std::unique_ptr<PalmDatabase> db = Open(u"\\two.pdb", kReadWrite | OpenFlag::kOpenExisting, &error);
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(db->ResizeRecord(0, 2));
+  const struct {
+    Durability durability;
+    std::string trace;
+  } flushes[] = {
+      {Durability::kProcessDeath, "write rename"},
+      {Durability::kProcessDeath, ""},
+      {Durability::kPowerLoss, "write sync rename sync"},
+      {Durability::kPowerLoss, ""},
+  };
+  for (const auto& flush : flushes) {
+    platform::StartFilePointTrace();
+    EXPECT_TRUE(db->Flush(flush.durability));
+    EXPECT_EQ(platform::TakeFilePointTrace(), flush.trace);
+  }
+  std::unique_ptr<PalmDatabase> reread = Open(u"\\two.pdb", OpenFlag::kRead | OpenFlag::kOpenExisting, &error);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(Text(*reread, 0), "ab");
+
+  ASSERT_TRUE(db->ResizeRecord(1, 1));
+  EXPECT_TRUE(db->HasChanges());
+  db->DeferChanges();
+  EXPECT_FALSE(db->HasChanges());
+  // Deferred changes alone are still written, without waiting on the disk
+  // for them, and once only.
+  platform::StartFilePointTrace();
+  EXPECT_TRUE(db->Flush());
+  EXPECT_EQ(platform::TakeFilePointTrace(), "write rename");
+  platform::StartFilePointTrace();
+  EXPECT_TRUE(db->Flush());
+  EXPECT_EQ(platform::TakeFilePointTrace(), "");
+  ASSERT_TRUE(db->ResizeRecord(0, 1));
+  EXPECT_TRUE(db->Flush());
+  reread = Open(u"\\two.pdb", OpenFlag::kRead | OpenFlag::kOpenExisting, &error);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(Text(*reread, 0), "a");
+  EXPECT_EQ(Text(*reread, 1), "d");
+
+  // Closed after a write without a sync and no change since, it is not
+  // written again to sync it.
+  ASSERT_TRUE(db->ResizeRecord(0, 0));
+  EXPECT_TRUE(db->Flush(Durability::kProcessDeath));
+  platform::StartFilePointTrace();
+  db.reset();
+  EXPECT_EQ(platform::TakeFilePointTrace(), "");
 }
 
 }  // namespace

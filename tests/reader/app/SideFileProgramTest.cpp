@@ -32,12 +32,15 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kNone = 0xFFFFFFFF;
 
-// How many files the trace shows written back (one rename each).
-int WriteBacks(const std::string& trace) {
+// How many times the trace shows a point passed.
+int Count(const std::string& trace, const char* point) {
   std::istringstream words(trace);
   return static_cast<int>(std::count(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>(),
-                                     std::string("rename")));
+                                     std::string(point)));
 }
+
+// How many files the trace shows written back (one rename each).
+int WriteBacks(const std::string& trace) { return Count(trace, "rename"); }
 
 // What the book's side file on disk holds: the page of its place and the
 // starts of its bookmarks.
@@ -45,6 +48,7 @@ struct SideFileOnDisk {
   bool found = false;
   uint32_t page = 0;
   uint32_t stamp = 0;
+  uint32_t openings = 0;
   std::vector<uint32_t> marks;
 };
 
@@ -60,6 +64,7 @@ SideFileOnDisk ReadSideFile(const char16_t* bookPath) {
   ByteStream block;
   (void)file->GetReadingPosition(ReadingPosition::kFirst, seen.page, position, block);
   seen.stamp = file->GetIdentityStamp();
+  seen.openings = file->GetWord(AnnotationWord::kOpenCount);
   BookmarkKey key;
   for (uint32_t id = file->FindBookmark(0, kNone, key); id != AnnotationFile::kNotFound;
        id = file->FindNextBookmark(key)) {
@@ -114,6 +119,48 @@ TEST_F(SideFileProgram, OnlyTheRunningMarkIsWrittenBeforeTheCloseOfAShortRead) {
   EXPECT_EQ(WriteBacks(platform::TakeFilePointTrace()), 3);
   EXPECT_EQ(ReadSideFile(u"\\books\\long.txt").page, 3u);
   EXPECT_FALSE(RunningMarkOnDisk());
+}
+
+// Opening a book read before and closing it waits on the disk only for the
+// configuration with its running mark cleared (the file and its folder):
+// the mark written after the first page has only to outlive the process,
+// the opening's bookkeeping in the side file waits for its next change,
+// and the library's cache is rebuilt from the files when it is lost. A
+// bookmark added is a change a person made: the side file is synced too.
+TEST_F(SideFileProgram, AReadingWaitsOnTheDiskOnlyForWhatAPersonChanged) {
+  const struct {
+    const char* what;
+    bool bookmark;
+    int syncs;
+  } cases[] = {
+      {"nothing changed", false, 2},
+      {"a bookmark added", true, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(run.Root() / "books" / "long.vrp");
+    ASSERT_EQ(run.Run({Book("long.txt")}, ""), RunResult::kLoopEnded);
+    const SideFileOnDisk read = ReadSideFile(u"\\books\\long.txt");
+    std::string throughTheFirstPage;
+    platform::StartFilePointTrace();
+    ASSERT_EQ(run.Run({Book("long.txt")}, "",
+                      [&](Application& application) {
+                        throughTheFirstPage = platform::TakeFilePointTrace();
+                        platform::StartFilePointTrace();
+                        if (c.bookmark) {
+                          EXPECT_NE(View(application).Annotations().CreateFromText(40, 50, 1, 0, u"a note"), kNone);
+                        }
+                      }),
+              RunResult::kLoopEnded);
+    const std::string untilClosed = platform::TakeFilePointTrace();
+    EXPECT_EQ(Count(throughTheFirstPage, "sync"), 0) << throughTheFirstPage;
+    EXPECT_EQ(Count(untilClosed, "sync"), c.syncs) << untilClosed;
+    const SideFileOnDisk closed = ReadSideFile(u"\\books\\long.txt");
+    EXPECT_EQ(closed.marks, c.bookmark ? std::vector<uint32_t>{40} : read.marks);
+    // The opening is counted on disk either way: only its sync is spared.
+    EXPECT_EQ(closed.openings, read.openings + 1);
+    EXPECT_FALSE(RunningMarkOnDisk());
+  }
 }
 
 // A page turned or an annotation made waits in memory, and is on disk once
