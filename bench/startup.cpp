@@ -7,12 +7,16 @@
 //                             page, and to the end of the process
 //   nubrio --sdl              the same in a desktop window on a virtual
 //                             display (Xvfb), when there is one
+//   nubrio-tool script run    an empty script beside `duk -e 1`, and
+//                             fib(27) beside `mujs` on the same file: two
+//                             script engines that start small
 // The reader's first page is the moment its events file's first line
 // ("print state") is answered: the player runs it once the first page is
 // painted and presented. Each figure is the median (and the 90th
 // percentile) of the rounds; the ratios are of the medians.
 //   bench_startup   (NUBRIO_STARTUP_ROUNDS rounds, 30 by default;
-//                    NUBRIO_STARTUP_NO_DESKTOP=1 leaves the desktop out)
+//                    NUBRIO_STARTUP_NO_DESKTOP=1 leaves the desktop out;
+//                    the script pairs are skipped when a peer is missing)
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -58,6 +62,17 @@ Timing TimeProcess(const std::vector<std::string>& argv, const fs::path& folder,
   timing.firstLineMs = MillisecondsSince(start);
   std::string rest;
   timing.ok = child.Finish(rest) == 0 && said;
+  timing.endMs = MillisecondsSince(start);
+  return timing;
+}
+
+// Runs a program that may print nothing to its end.
+Timing TimeToEnd(const std::vector<std::string>& argv, const fs::path& folder, const ChildEnvironment& environment) {
+  Timing timing;
+  const Clock::time_point start = Clock::now();
+  ChildProcess child(argv, folder, environment);
+  std::string output;
+  timing.ok = child.Finish(output) == 0;
   timing.endMs = MillisecondsSince(start);
   return timing;
 }
@@ -164,5 +179,43 @@ void BM_StartupSideBySide(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartupSideBySide)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each of ours is followed at once by its peer, so that both meet the same
+// load. fib takes more than the default step budget, which is lifted.
+void BM_ScriptStartSideBySide(benchmark::State& state) {
+  const fs::path folder = fs::temp_directory_path() / ("nubrio-bench-script-start-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  nubrio::bench::RemoveAtExit(folder);
+  const std::string tool = BinaryPath("tools/nubrio-tool").string();
+  const std::string fib = std::string(NUBRIO_BENCH_SCRIPTS) + "/fib27.js";
+  const std::vector<std::vector<std::string>> commands{{tool, "script", "run", "-e", ""},
+                                                       {"duk", "-e", "1"},
+                                                       {tool, "script", "run", "--steps", "0", fib},
+                                                       {"mujs", fib}};
+  std::vector<Series> series{{"tool_empty_script_ms", {}}, {"duk_ms", {}}, {"tool_fib_ms", {}}, {"mujs_fib_ms", {}}};
+  ChildEnvironment environment;
+  bool ok = true;
+  for (auto _ : state) {
+    for (int round = 0; round < Rounds() && ok; ++round) {
+      for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Timing timing = TimeToEnd(commands[i], folder, environment);
+        ok = ok && timing.ok;
+        series[i].values.push_back(timing.endMs);
+      }
+    }
+  }
+  if (!ok) {
+    state.SkipWithError("a program failed (are duk and mujs installed?)");
+    return;
+  }
+  for (const Series& each : series) {
+    state.counters[each.name] = each.Median();
+    state.counters[each.name + "_p90"] = each.P90();
+  }
+  state.counters["empty_per_duk"] = series[0].Median() / series[1].Median();
+  state.counters["fib_per_mujs"] = series[2].Median() / series[3].Median();
+}
+
+BENCHMARK(BM_ScriptStartSideBySide)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -317,3 +317,22 @@ function(nubrio_link_at_fixed_address target)
     target_link_options(${target} PRIVATE -no-pie LINKER:-z,keep-text-section-prefix)
   endif()
 endfunction()
+
+# Such a program, when everything it links has a static archive (it binds
+# only the C library and its maths at start), carries them in itself too:
+# the dynamic loader then neither maps two shared objects nor looks up and
+# binds their symbols, which took a fifth of an empty script's start and
+# most of the pages it touched outside the program. It uses no user
+# database or name service, which a static C library cannot give; the
+# code-page conversions still load the C library's converter modules when
+# first used, which works with the C library it was linked against: a
+# program built where it runs, and rebuilt when that library changes.
+function(nubrio_link_whole target)
+  if(NOT NUBRIO_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -static NUBRIO_HAVE_STATIC_LINK)
+    if(NUBRIO_HAVE_STATIC_LINK)
+      target_link_options(${target} PRIVATE -static)
+    endif()
+  endif()
+endfunction()
