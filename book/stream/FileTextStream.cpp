@@ -351,6 +351,14 @@ uint32_t FileTextStream::ChunkToSectionOffset(uint32_t recordStart, uint32_t uni
       std::min<uint64_t>(uint64_t{recordStart} + entry->leadSkip + offset, GetTextLength()));
 }
 
+// A window copied as it stands, decoded a byte a unit, or whose index found
+// as many units as bytes maps each unit to the byte after the one before.
+bool FileTextStream::MapsChunkOneToOne(uint32_t recordStart, uint32_t section) {
+  const Entry* entry = section == 0 ? FindHeld(recordStart) : nullptr;
+  return entry != nullptr &&
+         (entry->index == nullptr || entry->index->GetUnitCount() == entry->index->GetTextBytes());
+}
+
 uint32_t FileTextStream::SectionOffsetToChunk(uint32_t recordStart, uint32_t offset, uint32_t section) {
   if (section != 0) return kNoPosition;
   if (offset < recordStart) return 0;

@@ -45,6 +45,7 @@ class FileTextStream : public TextStream {
                                               uint32_t section) override;
   [[nodiscard]] uint32_t SectionOffsetToChunk(uint32_t recordStart, uint32_t offset,
                                               uint32_t section) override;
+  [[nodiscard]] bool MapsChunkOneToOne(uint32_t recordStart, uint32_t section) override;
   [[nodiscard]] uint32_t GetTextLength() override { return m_textBytes / UnitBytes(); }
   [[nodiscard]] int32_t GetCodePage() override { return m_decodeCodePage; }
   // The head of a mark-up text is read at the first of these queries: its

@@ -59,6 +59,11 @@ std::uint32_t StreamTextBlockProvider::MapIndex(std::uint32_t key, std::uint32_t
   return chunk != nullptr ? m_stream.ChunkToSectionOffset(chunk->recordStart, index, parameter) : kNoPosition;
 }
 
+bool StreamTextBlockProvider::MapsOneToOne(std::uint32_t key, std::uint32_t parameter) {
+  const HeldChunk* chunk = Find(key);
+  return chunk != nullptr && m_stream.MapsChunkOneToOne(chunk->recordStart, parameter);
+}
+
 std::size_t StreamTextBlockProvider::GetHeldCount() const {
   return static_cast<std::size_t>(
       std::count_if(m_chunks.begin(), m_chunks.end(), [](const HeldChunk& c) { return c.held; }));

@@ -23,6 +23,7 @@ class StreamTextBlockProvider : public TextBlockProvider {
   [[nodiscard]] std::uint32_t MapPosition(std::uint32_t key, std::uint32_t position,
                                           std::uint32_t parameter) override;
   [[nodiscard]] std::uint32_t MapIndex(std::uint32_t key, std::uint32_t index, std::uint32_t parameter) override;
+  [[nodiscard]] bool MapsOneToOne(std::uint32_t key, std::uint32_t parameter) override;
 
   // Chunks held for loaded blocks.
   [[nodiscard]] std::size_t GetHeldCount() const;

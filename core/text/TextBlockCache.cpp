@@ -78,7 +78,17 @@ std::uint32_t TextBlockCache::PositionOf(const TextBlock& block, std::uint32_t i
   if (m_provider == nullptr || !block.loaded) {
     return TextBlockProvider::kNoPosition;
   }
-  return m_provider->MapIndex(block.key, block.offset + index, m_parameter);
+  if (block.counted && std::uint64_t{block.offset} + index <= block.text.Length()) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{block.countedStart} + index, block.End()));
+  }
+  if (&block == m_mappedBlock && index == m_mappedIndex) {
+    return m_mappedPosition;
+  }
+  const std::uint32_t position = m_provider->MapIndex(block.key, block.offset + index, m_parameter);
+  m_mappedBlock = position != TextBlockProvider::kNoPosition ? &block : nullptr;
+  m_mappedIndex = index;
+  m_mappedPosition = position;
+  return position;
 }
 
 void TextBlockCache::ReleaseUnused(const TextBlock* keep) {
@@ -140,6 +150,7 @@ bool TextBlockCache::Load(std::uint32_t position, TextBlock& block) {
   block.rawData = nullptr;
   block.rawLength = 0;
   block.key = 0;
+  block.counted = false;
   if (!m_provider->LoadBlock(position, block, m_parameter)) {
     return false;
   }
@@ -149,6 +160,9 @@ bool TextBlockCache::Load(std::uint32_t position, TextBlock& block) {
     block.text = StringSlice(std::u16string_view(block.rawData, block.rawLength));
     block.offset = m_provider->MapPosition(block.key, block.start, m_parameter);
     if (block.text.Length() == block.rawLength && block.offset != TextBlockProvider::kNoPosition) {
+      block.countedStart = m_provider->MapIndex(block.key, block.offset, m_parameter);
+      block.counted = block.countedStart != TextBlockProvider::kNoPosition &&
+                      m_provider->MapsOneToOne(block.key, m_parameter);
       block.loaded = true;
       ++m_loadedCount;
       m_loadedEnd = std::max<std::uint64_t>(m_loadedEnd, std::uint64_t{block.start} + block.length);
@@ -173,6 +187,9 @@ bool TextBlockCache::IndexOf(const TextBlock& block, std::uint32_t position, std
 }
 
 void TextBlockCache::Unload(TextBlock& block) {
+  if (&block == m_mappedBlock) {
+    m_mappedBlock = nullptr;
+  }
   m_provider->ReleaseBlock(block.key);
   block.loaded = false;
   block.length = 0;

@@ -28,6 +28,10 @@ struct TextBlock {
   std::uint32_t offset = 0;   // the provider's index of the block start (MapPosition of start)
   StringSlice text;           // the decoded characters, shared with their readers
   std::uint32_t record = 0;   // the block's place among the cache's records
+  // When the provider maps the block one to one: the source position of
+  // its index 0, so that positions inside it are counted, not asked for.
+  bool counted = false;
+  std::uint32_t countedStart = 0;
 
   [[nodiscard]] std::uint32_t End() const { return start + length; }
 };
@@ -55,6 +59,9 @@ class TextBlockProvider {
                                                   std::uint32_t parameter) = 0;
   [[nodiscard]] virtual std::uint32_t MapIndex(std::uint32_t key, std::uint32_t index,
                                                std::uint32_t parameter) = 0;
+  // Whether MapIndex of a loaded block is MapIndex of its first index plus
+  // the distance from it, up to the block's end; false when not known.
+  [[nodiscard]] virtual bool MapsOneToOne(std::uint32_t /*key*/, std::uint32_t /*parameter*/) { return false; }
 };
 
 class TextBlockCache {
@@ -113,6 +120,12 @@ class TextBlockCache {
   // search (a reader going forward asks for exactly such positions).
   std::uint64_t m_loadedEnd = 0;
   bool m_outOfMemory = false;
+  // The last position mapped: a reader asks for the position at its read
+  // point several times between two reads (an item's end is the next one's
+  // start), and the provider's mapping is not free.
+  const TextBlock* m_mappedBlock = nullptr;
+  std::uint32_t m_mappedIndex = 0;
+  std::uint32_t m_mappedPosition = 0;
 };
 
 }  // namespace nubrio

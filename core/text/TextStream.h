@@ -75,6 +75,10 @@ class TextStream {
   // chunk is named by its record start and must be held.
   [[nodiscard]] virtual uint32_t ChunkToSectionOffset(uint32_t recordStart, uint32_t unitIndex, uint32_t section) = 0;
   [[nodiscard]] virtual uint32_t SectionOffsetToChunk(uint32_t recordStart, uint32_t offset, uint32_t section) = 0;
+  // Whether a held chunk's unit index i stands at ChunkToSectionOffset of
+  // index 0 plus i (up to the chunk's end), so that a reader can count its
+  // positions instead of asking for each; false when the stream cannot tell.
+  [[nodiscard]] virtual bool MapsChunkOneToOne(uint32_t /*recordStart*/, uint32_t /*section*/) { return false; }
   // kUnknownLength while the stream cannot tell yet.
   [[nodiscard]] virtual uint32_t GetTextLength() = 0;
   [[nodiscard]] virtual int32_t GetCodePage() = 0;

@@ -11,8 +11,9 @@ namespace {
 
 constexpr char16_t kZeroWidthNonJoiner = 0x200C;
 
-// Text may break before these, so a limited scan never runs over them.
-bool StopsLimitedScan(char16_t c) { return c == kZeroWidthNonJoiner || IsCjkChar(c); }
+// Text may break before these, so a limited scan never runs over them. The
+// first test passes most text (Latin, Greek, Cyrillic, ...) at one compare.
+bool StopsLimitedScan(char16_t c) { return c >= 0x1100 && (c == kZeroWidthNonJoiner || IsCjkChar(c)); }
 
 bool IsWhiteSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
@@ -68,11 +69,13 @@ std::size_t ScriptSource::ScanBudget(std::size_t remaining, bool tokenStarted) c
     m_nextStopFound = false;
   }
   const std::size_t reach = std::min<std::size_t>(text.size(), std::size_t{m_readIndex} + remaining);
-  while (!m_nextStopFound && m_nextStop < reach) {
-    m_nextStopFound = StopsLimitedScan(text[m_nextStop]);
-    if (!m_nextStopFound) {
-      ++m_nextStop;
+  if (!m_nextStopFound) {
+    std::size_t at = m_nextStop;
+    while (at < reach && !StopsLimitedScan(text[at])) {
+      ++at;
     }
+    m_nextStopFound = at < reach;
+    m_nextStop = static_cast<std::uint32_t>(at);
   }
   std::size_t budget = std::min<std::size_t>(remaining, m_nextStop - m_readIndex);
   // A run that starts with a breaking character is that character alone;

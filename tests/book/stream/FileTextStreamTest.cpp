@@ -3,6 +3,8 @@
 #include "book/stream/FileTextStream.h"
 #include "core/encoding/Encoding.h"
 #include "core/files/OpenFlags.h"
+#include "core/text/StreamTextBlockProvider.h"
+#include "core/text/TextBlockCache.h"
 #include "tests/book/stream/StreamWalk.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/support/TempDeviceRoot.h"
@@ -197,6 +199,59 @@ TEST(FileTextStreamTest, CharactersCutByWindowsStayWhole) {
       }
       file.stream.ReleaseChunk(chunk.chunkId);
     }
+  }
+}
+
+// Windows whose units are their bytes are read by counting: the stream says
+// so for them alone, and the block cache's counted positions are the
+// stream's own, up to the end of the text.
+TEST(FileTextStreamTest, WindowsWhoseUnitsAreTheirBytesAreCounted) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int32_t codePage;
+    std::vector<bool> counted;  // each window's answer
+  };
+  const std::string ascii = std::string(5000, 'a');
+  const std::string cutAt4096 = std::string(4095, 'a') + "\xC3\xA9" + std::string(10, 'b');
+  std::string accents;
+  while (accents.size() < 6000) accents += "caf\xC3\xA9 na\xC3\xAFve ";
+  const Case cases[] = {
+      {"ASCII read as UTF-8", Bytes(ascii.begin(), ascii.end()), 65001, {true, true}},
+      {"UTF-8, a two-byte character ending the first window", Bytes(cutAt4096.begin(), cutAt4096.end()), 65001,
+       {false, true}},
+      {"UTF-8 accents", Bytes(accents.begin(), accents.end()), 65001, {false, false}},
+      {"Windows-1252 accents", Encode(accents, 1252), 1252, {true, true}},
+      {"UTF-16", EncodeUtf16(accents, false), 65002, {true, true}},
+  };
+  for (const Case& c : cases) {
+    OpenedFile file(c.bytes, c.codePage);
+    ASSERT_TRUE(file.opened) << c.what;
+    std::vector<bool> counted;
+    for (uint32_t offset = 0; offset < file.stream.GetTextLength(); offset += FileTextStream::kWindowUnits) {
+      ChunkDescriptor chunk;
+      ASSERT_TRUE(file.stream.GetChunk(offset, chunk, 0, false)) << c.what;
+      counted.push_back(file.stream.MapsChunkOneToOne(chunk.recordStart, 0));
+      file.stream.ReleaseChunk(chunk.chunkId);
+    }
+    EXPECT_EQ(counted, c.counted) << c.what;
+    EXPECT_FALSE(file.stream.MapsChunkOneToOne(0, 0)) << c.what << ": a window not held";
+
+    StreamTextBlockProvider provider(file.stream);
+    TextBlockCache cache;
+    cache.SetSource(&provider, 0);
+    TextBlock* block = nullptr;
+    uint32_t index = 0;
+    for (uint32_t position = 0; cache.FindBlock(position, block, index); position = block->End()) {
+      ChunkDescriptor chunk;
+      ASSERT_TRUE(file.stream.GetChunk(block->start, chunk, 0, false)) << c.what;
+      for (uint32_t unit = 0; unit <= block->text.Length(); ++unit) {
+        ASSERT_EQ(cache.PositionOf(*block, unit), file.stream.ChunkToSectionOffset(chunk.recordStart, unit, 0))
+            << c.what << " at " << block->start << " unit " << unit;
+      }
+      file.stream.ReleaseChunk(chunk.chunkId);
+    }
+    cache.SetSource(nullptr, 0);
   }
 }
 
