@@ -1,14 +1,13 @@
 // LibraryWindow: the toolbar's own buttons (Open and Delete, drawn from
 // their bitmaps, before the filter drop-down) and the menu bar's Back.
 
+#include "library/host/ShellCommands.h"
 #include "library/window/LibraryWindow.h"
 #include "platform/ctl/Toolbar.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/res/Accelerators.h"
 #include "platform/res/ResourceIcons.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/ReaderView.h"
 
 namespace nubrio {
 
@@ -57,8 +56,7 @@ void LibraryWindow::EnableToolbarDelete(bool enable) {
 
 // Back follows whether the reading view could go back.
 void LibraryWindow::EnableBack() {
-  ReaderView* view = m_frame.GetDocumentView();
-  const bool enabled = view != nullptr && view->GetViewPart().IsCommandEnabled(kBackAction);
+  const bool enabled = m_shell.IsViewActionEnabled(kBackAction);
   m_menuBar.EnableButton(kBackCommand, enabled);
   m_menuBar.EnableCommand(kMenuButton, kBackCommand, enabled);
 }

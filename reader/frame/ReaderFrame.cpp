@@ -14,7 +14,7 @@
 #include "library/about/AboutSheet.h"
 #include "library/window/LibraryWindow.h"
 #include "library/annotations/AnnotationListWindow.h"
-#include "library/annotations/FrameAnnotationBinding.h"
+#include "reader/frame/FrameAnnotationBinding.h"
 #include "library/dialogs/FindInTextDialog.h"
 #include "library/dialogs/GoToPageDialog.h"
 #include "library/dialogs/MemoryInfoDialog.h"

@@ -41,6 +41,7 @@ void DocumentView::SetLinks(ReaderSettings* settings, ReaderFrame* frame, Docume
                             DrawingSurface* surface, ScriptHeap* heap) {
   m_settings = settings;
   m_frame = frame;
+  m_pageWindow = frame;
   m_manager = manager;
   m_surface = surface;
   m_heap = heap;

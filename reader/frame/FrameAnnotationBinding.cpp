@@ -1,4 +1,4 @@
-#include "library/annotations/FrameAnnotationBinding.h"
+#include "reader/frame/FrameAnnotationBinding.h"
 
 #include "book/sidefile/AnnotationFile.h"
 #include "core/text/StringSlice.h"
