@@ -7,8 +7,8 @@
 #include "book/sidefile/SideFileLayout.h"
 #include "core/stream/ByteOrder.h"
 #include "core/text/TextString.h"
+#include "library/AppStrings.h"
 #include "library/annotations/AnnotationSource.h"
-#include "reader/app/AppStrings.h"
 
 namespace nubrio {
 

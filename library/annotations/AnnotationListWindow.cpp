@@ -6,10 +6,10 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "core/system/ShellApi.h"
 #include "gui/dialog/UiFonts.h"
+#include "library/LibraryText.h"
 #include "library/annotations/AnnotationKind.h"
 #include "library/annotations/AnnotationListHost.h"
 #include "library/annotations/AnnotationSource.h"
-#include "library/dialogs/DialogTexts.h"
 #include "platform/backend/Utf8.h"
 #include "platform/ctl/ControlStyles.h"
 #include "platform/ctl/ListView.h"
@@ -302,7 +302,7 @@ void AnnotationListWindow::OnItemDoubleClick(ListRow* item) {
 }
 
 void AnnotationListWindow::Print(std::ostream& out) const {
-  const std::u16string soft = LoadDialogText(m_rows.GetLeftSoftKeyText());
+  const std::u16string soft = LoadLibraryString(m_rows.GetLeftSoftKeyText());
   out << "list " << kWindowId << " status=" << Quoted(m_statusBarShown ? m_rows.GetStatusText() : u"")
       << " size=\"\" soft=" << Quoted(soft) << '\n';
   const AnnotationRow* selected = m_rows.GetSelectedRow();

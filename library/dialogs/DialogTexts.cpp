@@ -1,7 +1,7 @@
 #include "library/dialogs/DialogTexts.h"
 
 #include "core/text/TextString.h"
-#include "reader/app/AppStrings.h"
+#include "library/AppStrings.h"
 
 namespace nubrio {
 

@@ -4,14 +4,14 @@
 
 #include "core/system/ShellApi.h"
 #include "gui/dialog/UiFonts.h"
+#include "library/host/ReadingPlace.h"
 #include "platform/ctl/Dialogs.h"
 #include "platform/font/Font.h"
 #include "platform/font/TextOut.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Win.h"
-#include "platform/win/WindowPlacement.h"
 #include "platform/win/WindowData.h"
-#include "reader/frame/ReaderFrame.h"
+#include "platform/win/WindowPlacement.h"
 
 namespace nubrio {
 
@@ -59,15 +59,15 @@ void DockedBar::CloseBar() {
 
 HWND DockedBar::OpenBarWindow() { return g_openBar != nullptr && IsWindow(g_openBar) ? g_openBar : nullptr; }
 
-bool DockedBar::Open(ReaderFrame& frame) {
+bool DockedBar::Open(ReadingPlace& frame) {
   m_frame = &frame;
-  HWND main = frame.GetMainWindow();
+  HWND main = frame.ProgramWindow();
   if (main == nullptr || !Run(main, nullptr, false)) {
     return false;
   }
   g_openBar = GetWindow();
   // Placed before it shows: the page gives up its room at once.
-  frame.PlaceBars();
+  frame.PlaceDockedBars();
   ShowWindow(GetWindow(), SW_SHOW);
   // A child dialog made hidden took no focus: its first control takes it.
   if (HWND first = GetNextDlgTabItem(GetWindow(), nullptr, FALSE)) {
@@ -79,7 +79,7 @@ bool DockedBar::Open(ReaderFrame& frame) {
 void DockedBar::OnClosed() {
   g_openBar = nullptr;
   if (m_frame != nullptr) {
-    m_frame->PlaceBars();
+    m_frame->PlaceDockedBars();
   }
 }
 
@@ -114,7 +114,7 @@ int DockedBar::PlaceAbove(int foot) {
 void DockedBar::HeightChanged() {
   // While the bar is being made it is placed once it is whole.
   if (m_frame != nullptr && IsWindowVisible(GetWindow())) {
-    m_frame->PlaceBars();
+    m_frame->PlaceDockedBars();
   }
 }
 

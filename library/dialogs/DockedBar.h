@@ -13,7 +13,7 @@
 
 namespace nubrio {
 
-class ReaderFrame;
+class ReadingPlace;
 
 class DockedBar : public Dialog {
  public:
@@ -23,7 +23,7 @@ class DockedBar : public Dialog {
   ~DockedBar() override;
 
   // Makes the bar on the frame's main window; false when it cannot be made.
-  [[nodiscard]] bool Open(ReaderFrame& frame);
+  [[nodiscard]] bool Open(ReadingPlace& frame);
   [[nodiscard]] bool IsOpen() const;
   // Destroys the bar's window (also from inside its own commands).
   void CloseBar();
@@ -55,7 +55,7 @@ class DockedBar : public Dialog {
   void OnInitDialog() override;
   // Closed by its own cancel: the page takes the bar's room back.
   void OnClosed() override;
-  [[nodiscard]] ReaderFrame* Frame() const { return m_frame; }
+  [[nodiscard]] ReadingPlace* Frame() const { return m_frame; }
   [[nodiscard]] platform::HFONT UiFont() const { return m_uiFont; }
 
   // Room measured in the bar's font and at the screen's density, so that
@@ -69,7 +69,7 @@ class DockedBar : public Dialog {
   [[nodiscard]] int RowHeight() const { return LineHeight() + Scaled(6); }
 
  private:
-  ReaderFrame* m_frame = nullptr;
+  ReadingPlace* m_frame = nullptr;
   platform::HFONT m_uiFont = nullptr;
 };
 

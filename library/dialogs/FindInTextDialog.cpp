@@ -7,11 +7,10 @@
 #include "core/text/TextString.h"
 #include "gui/dialog/ControlTexts.h"
 #include "library/dialogs/DialogTexts.h"
+#include "library/host/ReadingPlace.h"
+#include "library/host/UserPrompts.h"
 #include "platform/ctl/Controls.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/PageContent.h"
-#include "reader/view/ReaderView.h"
 
 namespace nubrio {
 
@@ -72,16 +71,14 @@ bool FindInTextDialog::FitsOrientation() const {
 std::span<const int> FindInTextDialog::ControlIds() const { return kControls; }
 
 void FindInTextDialog::InitBar() {
-  ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
-  m_document = RefPtr<Document>(view != nullptr ? view->GetOpenDocument() : nullptr);
+  m_document = RefPtr<Document>(Frame() != nullptr ? Frame()->ReadDocument() : nullptr);
   m_finder = std::make_unique<TextFinder>([this] {
     Document* document = m_document.Get();
     return std::unique_ptr<TextSearcher>(document != nullptr ? document->CreateTextSearcher() : nullptr);
   });
   std::uint32_t pageStart = 0;
   std::uint32_t pageEnd = 0;
-  const PageContent* page = view != nullptr ? view->GetPageContent() : nullptr;
-  if (page == nullptr || !page->GetPageRange(pageStart, pageEnd)) {
+  if (Frame() == nullptr || !Frame()->ShownPageRange(pageStart, pageEnd)) {
     m_finder->SetPosition(0);
   } else if (LastMatchStart() != kNoMatch && LastMatchStart() >= pageStart && LastMatchStart() < pageEnd) {
     m_finder->SetPosition(LastMatchStart() + 1);
@@ -181,7 +178,7 @@ void FindInTextDialog::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
   } else if (id == kMoreOptions && HIWORD(wParam) == STN_CLICKED) {
     ShowOptions(!m_optionsShown);
   } else if (id == kClose && HIWORD(wParam) == STN_CLICKED && Frame() != nullptr) {
-    Frame()->HidePopup();
+    Frame()->CloseDockedPopup();
   }
 }
 
@@ -198,12 +195,11 @@ bool FindInTextDialog::OnOK() {
   HWND bar = GetWindow();
   if (result == TextFinder::Result::kFound) {
     LastMatchStart() = match.start;
-    ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
-    if (view != nullptr) {
-      view->Selection().SelectRange(match.start, match.end);
+    if (Frame() != nullptr) {
+      Frame()->SelectFoundText(match.start, match.end);
     }
   } else if (result == TextFinder::Result::kNotFound && Frame() != nullptr) {
-    (void)Frame()->ShowMessage(kNotFoundTitle, kNotFoundText, MessageBoxStyle::kInformation);
+    (void)Frame()->Prompts().AskUserById(kNotFoundTitle, kNotFoundText, MessageBoxStyle::kInformation);
   }
   if (IsWindow(bar)) {
     ShowDirection();

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
+#include "library/host/ReadingPlace.h"
 #include "platform/ctl/Controls.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/PageContent.h"
-#include "reader/view/ReaderView.h"
 
 namespace nubrio {
 
@@ -24,10 +22,8 @@ constexpr int kSliderHeight = 28;
 std::span<const int> GoToPageDialog::ControlIds() const { return kControls; }
 
 void GoToPageDialog::InitBar() {
-  ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
-  PageContent* content = view != nullptr ? view->GetPageContent() : nullptr;
-  const std::int64_t pages = content != nullptr ? content->GetPageCount() : 0;
-  m_scale.emplace(pages, view == nullptr ? 1 : content != nullptr ? content->GetPageNumber() : -1);
+  const ShownPages pages = Frame() != nullptr ? Frame()->CountShownPages() : ShownPages{};
+  m_scale.emplace(pages.count, pages.number);
   HWND slider = GetItem(kSlider);
   SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(1, static_cast<WORD>(m_scale->GetRangeEnd())));
   SendMessageW(slider, TBM_SETPOS, TRUE, static_cast<LPARAM>(m_scale->GetPosition()));
@@ -64,9 +60,8 @@ void GoToPageDialog::ShowTitle() {
 }
 
 void GoToPageDialog::ShowPage() {
-  ReaderView* view = Frame() != nullptr ? Frame()->GetDocumentView() : nullptr;
-  if (view != nullptr && m_scale) {
-    (void)view->Navigation().GoToPage(static_cast<std::int32_t>(m_scale->GetPage()));
+  if (Frame() != nullptr && m_scale) {
+    Frame()->TurnToPage(static_cast<std::int32_t>(m_scale->GetPage()));
   }
 }
 
@@ -90,7 +85,7 @@ void GoToPageDialog::JumpTo(std::int64_t page) {
   ShowTitle();
   ShowPage();
   if (Frame() != nullptr) {
-    Frame()->HidePopup();
+    Frame()->CloseDockedPopup();
   }
 }
 

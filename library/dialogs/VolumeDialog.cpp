@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "library/dialogs/VolumeScale.h"
+#include "library/host/ReadingPlace.h"
 #include "platform/ctl/Controls.h"
 #include "platform/win/Win.h"
-#include "reader/frame/FrameAudio.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -25,7 +24,7 @@ std::span<const int> VolumeDialog::ControlIds() const { return kControls; }
 void VolumeDialog::InitBar() {
   HWND slider = GetItem(kSlider);
   SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, VolumeScale::kLargestPosition));
-  const std::uint32_t volume = Frame() != nullptr ? Frame()->GetAudio().Player().GetVolume() & 0xFFFF : 0;
+  const std::uint32_t volume = Frame() != nullptr ? Frame()->AudioVolume() & 0xFFFF : 0;
   SendMessageW(slider, TBM_SETPOS, TRUE, static_cast<LPARAM>(VolumeScale::PositionOfVolume(volume)));
 }
 
@@ -44,7 +43,7 @@ void VolumeDialog::OnHScroll(WPARAM /*wParam*/, LPARAM /*lParam*/) {
   const auto position = static_cast<std::uint32_t>(SendMessageW(GetItem(kSlider), TBM_GETPOS, 0, 0));
   const std::optional<std::uint32_t> volume = VolumeScale::VolumeOfPosition(position);
   if (volume && Frame() != nullptr) {
-    Frame()->GetAudio().SetVolume(*volume);
+    Frame()->SetAudioVolume(*volume);
   }
 }
 

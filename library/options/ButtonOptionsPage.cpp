@@ -1,10 +1,10 @@
 #include "core/system/HardwareKeys.h"
 #include "gui/dialog/TextHelpers.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "library/options/CommandButtonTable.h"
 #include "library/options/OptionsPages.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -25,7 +25,7 @@ class EveryKey final : public KeyCommandSettings {
 
 }  // namespace
 
-ButtonOptionsPage::ButtonOptionsPage(ReaderFrame& frame) : OptionsPage(frame, 5, 147, 5374) {}
+ButtonOptionsPage::ButtonOptionsPage(ShellCommands& shell) : OptionsPage(shell, 5, 147, 5374) {}
 
 void ButtonOptionsPage::OnInitDialog() {
   HardwareKeyTable table;

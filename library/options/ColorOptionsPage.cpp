@@ -1,6 +1,7 @@
 #include <iterator>
 
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "library/options/ColorGridPalette.h"
 #include "library/options/ColorGridPopup.h"
 #include "library/options/OptionsPages.h"
@@ -9,7 +10,6 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Win.h"
 #include "platform/win/WindowPlacement.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -33,7 +33,7 @@ int SlotOf(int id) {
 
 }  // namespace
 
-ColorOptionsPage::ColorOptionsPage(ReaderFrame& frame) : OptionsPage(frame, 2, 112, 5333) {}
+ColorOptionsPage::ColorOptionsPage(ShellCommands& shell) : OptionsPage(shell, 2, 112, 5333) {}
 
 void ColorOptionsPage::OnInitDialog() {
   if (ReaderSettings* settings = Settings()) {

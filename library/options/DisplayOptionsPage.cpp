@@ -2,9 +2,9 @@
 
 #include "core/system/ShellApi.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "library/options/OptionChoices.h"
 #include "library/options/OptionsPages.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -19,8 +19,8 @@ constexpr int kProgressBar = 1061;
 
 }  // namespace
 
-DisplayOptionsPage::DisplayOptionsPage(ReaderFrame& frame, bool libraryMode, bool fullScreen)
-    : OptionsPage(frame, 3, 113, 5338), m_libraryMode(libraryMode), m_fullScreen(fullScreen) {}
+DisplayOptionsPage::DisplayOptionsPage(ShellCommands& shell, bool libraryMode, bool fullScreen)
+    : OptionsPage(shell, 3, 113, 5338), m_libraryMode(libraryMode), m_fullScreen(fullScreen) {}
 
 void DisplayOptionsPage::OnInitDialog() {
   FillCombo(kMargins, {5250, 5251, 5252, 5253, 5254, 5255, 5256});
@@ -52,7 +52,7 @@ bool DisplayOptionsPage::OnOK() {
   settings->Options().lineSpacing = OptionChoices::LineSpacingOfEntry(std::max(ComboGetSelection(kLineSpacing), 0));
   const int orientation = std::max(ComboGetSelection(kOrientation), 0);
   settings->Options().orientation = static_cast<std::uint32_t>(orientation);
-  Frame().ExecuteAction(OptionChoices::OrientationActionOfEntry(orientation), true);
+  Shell().RunAction(OptionChoices::OrientationActionOfEntry(orientation), true);
   settings->SetJustification(IsItemChecked(kJustify) ? ReaderSettings::kJustified : ReaderSettings::kRagged);
   settings->Options().fullScreen = IsItemChecked(kFullScreen) ? 1 : 0;
   settings->Options().progressBar = IsItemChecked(kProgressBar) ? 1 : 0;

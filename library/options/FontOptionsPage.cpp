@@ -4,15 +4,15 @@
 
 #include "core/text/TextString.h"
 #include "gui/dialog/UiFonts.h"
+#include "library/AppStrings.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "library/options/OptionsPages.h"
 #include "platform/ctl/Controls.h"
 #include "platform/font/FontFamilies.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Win.h"
 #include "platform/win/WindowPlacement.h"
-#include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -62,8 +62,8 @@ RECT ChildRect(HWND parent, HWND child) {
 
 }  // namespace
 
-FontOptionsPage::FontOptionsPage(ReaderFrame& frame, const ColorOptionsPage& colors)
-    : OptionsPage(frame, 1, 114, 5342), m_colors(colors) {}
+FontOptionsPage::FontOptionsPage(ShellCommands& shell, const ColorOptionsPage& colors)
+    : OptionsPage(shell, 1, 114, 5342), m_colors(colors) {}
 
 FontOptionsPage::~FontOptionsPage() {
   if (m_preview != nullptr) {

@@ -3,12 +3,12 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "gui/dialog/TextHelpers.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "library/options/DictionaryChoices.h"
 #include "library/options/OptionChoices.h"
 #include "library/options/OptionsPages.h"
 #include "platform/ctl/Controls.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -24,7 +24,7 @@ constexpr std::uint32_t kAutoDictionary = 5354;
 
 }  // namespace
 
-GeneralOptionsPage::GeneralOptionsPage(ReaderFrame& frame) : OptionsPage(frame, 0, 111, 5337) {}
+GeneralOptionsPage::GeneralOptionsPage(ShellCommands& shell) : OptionsPage(shell, 0, 111, 5337) {}
 
 void GeneralOptionsPage::OnInitDialog() {
   FillCombo(kSelectionAction, {5226, 5086, 5091, 5084, 5090, 5087, 5250});
@@ -37,7 +37,7 @@ void GeneralOptionsPage::OnInitDialog() {
   }
   // The stored dictionary's title, or the automatic choice.
   std::u16string path;
-  GlobalConfigFile* config = Frame().GetConfigFile();
+  GlobalConfigFile* config = Shell().ConfigFile();
   m_shownDictionary = LoadText(kAutoDictionary);
   if (config != nullptr && config->GetDictionaryPath(path) == StoreStatus::kDone && !path.empty()) {
     for (const DictionaryChoice& choice : ListDictionaries()) {
@@ -80,11 +80,11 @@ bool GeneralOptionsPage::OnOK() {
     return true;
   }
   const int selection = std::max(ComboGetSelection(kSelectionAction), 0);
-  Frame().ExecuteAction(OptionChoices::SelectionActionOfEntry(selection), true);
+  Shell().RunAction(OptionChoices::SelectionActionOfEntry(selection), true);
   settings->Options().defaultSelectionAction = OptionChoices::SelectionSettingOfEntry(selection);
   settings->Options().openLibraryAtStart = ComboGetSelection(kStartup) >= 1 ? 1 : 0;
   settings->Options().touchTurnsPage = IsItemChecked(kTapTurns) ? 1 : 0;
-  GlobalConfigFile* config = Frame().GetConfigFile();
+  GlobalConfigFile* config = Shell().ConfigFile();
   const int dictionary = ComboGetSelection(kDictionary);
   if (m_dictionariesListed && config != nullptr && dictionary >= 0) {
     const std::u16string path =

@@ -1,10 +1,10 @@
 #include "gui/dialog/TextHelpers.h"
 #include "gui/dialog/UiFonts.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "library/options/OptionsPages.h"
 #include "platform/ctl/ListView.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -26,7 +26,7 @@ constexpr FileType kFileTypes[] = {{5292, 139, 1}, {5295, 137, 2}, {5294, 138, 4
 
 }  // namespace
 
-LibraryOptionsPage::LibraryOptionsPage(ReaderFrame& frame) : OptionsPage(frame, 6, 209, 5063) {}
+LibraryOptionsPage::LibraryOptionsPage(ShellCommands& shell) : OptionsPage(shell, 6, 209, 5063) {}
 
 LibraryOptionsPage::~LibraryOptionsPage() {
   if (m_images != nullptr) {
@@ -73,7 +73,7 @@ bool LibraryOptionsPage::OnOK() {
   }
   const std::uint32_t changed = mask ^ settings->Options().libraryFileTypes;
   settings->Options().libraryFileTypes = mask;
-  Frame().OnLibraryOptionsChanged(changed, settings->Options().captionBar != 0);
+  Shell().ApplyLibraryOptions(changed, settings->Options().captionBar != 0);
   return true;
 }
 

@@ -1,11 +1,10 @@
-#include "library/options/OptionsPages.h"
-
 #include "gui/dialog/SystemUtilities.h"
 #include "gui/dialog/TextHelpers.h"
+#include "library/host/ShellCommands.h"
 #include "library/options/DictionaryChoices.h"
+#include "library/options/OptionsPages.h"
 #include "platform/ctl/ListView.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -24,8 +23,8 @@ void SetDictionaryLister(DictionaryLister lister) { g_dictionaries = lister; }
 
 std::vector<DictionaryChoice> ListDictionaries() { return g_dictionaries != nullptr ? g_dictionaries() : std::vector<DictionaryChoice>(); }
 
-OptionsPage::OptionsPage(ReaderFrame& frame, int index, std::uint16_t templateId, std::uint32_t titleId)
-    : m_frame(frame), m_index(index) {
+OptionsPage::OptionsPage(ShellCommands& shell, int index, std::uint16_t templateId, std::uint32_t titleId)
+    : m_shell(shell), m_index(index) {
   m_templateId = templateId;
   m_titleId = titleId;
   m_embedded = true;
@@ -37,7 +36,7 @@ void OptionsPage::SetRememberedPage(int index) { g_rememberedPage = index; }
 
 void OptionsPage::OnSetActive() { g_rememberedPage = m_index; }
 
-ReaderSettings* OptionsPage::Settings() const { return m_frame.GetSettings(); }
+ReaderSettings* OptionsPage::Settings() const { return m_shell.WindowSettings(); }
 
 void OptionsPage::FillCombo(int id, std::initializer_list<std::uint32_t> textIds) {
   for (std::uint32_t textId : textIds) {

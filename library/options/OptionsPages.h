@@ -15,12 +15,12 @@
 
 namespace nubrio {
 
-class ReaderFrame;
+class ShellCommands;
 class ReaderSettings;
 
 class OptionsPage : public DialogPage {
  public:
-  OptionsPage(ReaderFrame& frame, int index, std::uint16_t templateId, std::uint32_t titleId);
+  OptionsPage(ShellCommands& shell, int index, std::uint16_t templateId, std::uint32_t titleId);
 
   // The page the sheet opens on next: program-wide, 0 at start.
   [[nodiscard]] static int GetRememberedPage();
@@ -29,7 +29,7 @@ class OptionsPage : public DialogPage {
  protected:
   void OnSetActive() override;
   [[nodiscard]] ReaderSettings* Settings() const;
-  [[nodiscard]] ReaderFrame& Frame() const { return m_frame; }
+  [[nodiscard]] ShellCommands& Shell() const { return m_shell; }
   // Fills a combo with string texts, one entry each.
   void FillCombo(int id, std::initializer_list<std::uint32_t> textIds);
   // A list view with check boxes (and full-row selection) and its columns
@@ -43,13 +43,13 @@ class OptionsPage : public DialogPage {
   [[nodiscard]] int GetSelectedRow(int id) const;
 
  private:
-  ReaderFrame& m_frame;
+  ShellCommands& m_shell;
   int m_index;
 };
 
 class GeneralOptionsPage final : public OptionsPage {
  public:
-  explicit GeneralOptionsPage(ReaderFrame& frame);
+  explicit GeneralOptionsPage(ShellCommands& shell);
 
  protected:
   void OnInitDialog() override;
@@ -66,7 +66,7 @@ class GeneralOptionsPage final : public OptionsPage {
 
 class ColorOptionsPage final : public OptionsPage {
  public:
-  explicit ColorOptionsPage(ReaderFrame& frame);
+  explicit ColorOptionsPage(ShellCommands& shell);
   [[nodiscard]] platform::COLORREF GetTextColor() const { return m_colors[0]; }
   [[nodiscard]] platform::COLORREF GetBackgroundColor() const { return m_colors[1]; }
 
@@ -84,7 +84,7 @@ class ColorOptionsPage final : public OptionsPage {
 
 class FontOptionsPage final : public OptionsPage {
  public:
-  FontOptionsPage(ReaderFrame& frame, const ColorOptionsPage& colors);
+  FontOptionsPage(ShellCommands& shell, const ColorOptionsPage& colors);
   ~FontOptionsPage() override;
 
  protected:
@@ -103,7 +103,7 @@ class FontOptionsPage final : public OptionsPage {
 
 class DisplayOptionsPage final : public OptionsPage {
  public:
-  DisplayOptionsPage(ReaderFrame& frame, bool libraryMode, bool fullScreen);
+  DisplayOptionsPage(ShellCommands& shell, bool libraryMode, bool fullScreen);
 
  protected:
   void OnInitDialog() override;
@@ -116,7 +116,7 @@ class DisplayOptionsPage final : public OptionsPage {
 
 class ToolbarOptionsPage final : public OptionsPage {
  public:
-  explicit ToolbarOptionsPage(ReaderFrame& frame);
+  explicit ToolbarOptionsPage(ShellCommands& shell);
   ~ToolbarOptionsPage() override;
 
  protected:
@@ -129,7 +129,7 @@ class ToolbarOptionsPage final : public OptionsPage {
 
 class ButtonOptionsPage final : public OptionsPage {
  public:
-  explicit ButtonOptionsPage(ReaderFrame& frame);
+  explicit ButtonOptionsPage(ShellCommands& shell);
 
  protected:
   void OnInitDialog() override;
@@ -148,7 +148,7 @@ class ButtonOptionsPage final : public OptionsPage {
 
 class LibraryOptionsPage final : public OptionsPage {
  public:
-  explicit LibraryOptionsPage(ReaderFrame& frame);
+  explicit LibraryOptionsPage(ShellCommands& shell);
   ~LibraryOptionsPage() override;
 
  protected:

@@ -1,8 +1,8 @@
 #include "library/options/OptionsSheet.h"
 
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "library/options/OptionsPages.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -12,17 +12,17 @@ constexpr std::uint32_t kCaption = 5135;
 
 }  // namespace
 
-OptionsSheet::OptionsSheet(ReaderFrame& frame, bool libraryMode, bool fullScreen) : m_frame(frame) {
+OptionsSheet::OptionsSheet(ShellCommands& shell, bool libraryMode, bool fullScreen) : m_shell(shell) {
   // The font page's preview takes the colours of the colour page, which is
   // made first and added after it.
-  auto* colors = new ColorOptionsPage(frame);
-  Add(new GeneralOptionsPage(frame));
-  Add(new FontOptionsPage(frame, *colors));
+  auto* colors = new ColorOptionsPage(shell);
+  Add(new GeneralOptionsPage(shell));
+  Add(new FontOptionsPage(shell, *colors));
   Add(colors);
-  Add(new DisplayOptionsPage(frame, libraryMode, fullScreen));
-  Add(new ToolbarOptionsPage(frame));
-  Add(new ButtonOptionsPage(frame));
-  Add(new LibraryOptionsPage(frame));
+  Add(new DisplayOptionsPage(shell, libraryMode, fullScreen));
+  Add(new ToolbarOptionsPage(shell));
+  Add(new ButtonOptionsPage(shell));
+  Add(new LibraryOptionsPage(shell));
 }
 
 OptionsSheet::~OptionsSheet() { DeleteAll(); }
@@ -32,7 +32,7 @@ bool OptionsSheet::Run(platform::HWND owner) {
   SetStartPage(OptionsPage::GetRememberedPage());
   const bool accepted = DialogPageList::Run(owner, nullptr, true);
   if (accepted) {
-    if (ReaderSettings* settings = m_frame.GetSettings()) {
+    if (ReaderSettings* settings = m_shell.WindowSettings()) {
       (void)settings->SaveToConfig();
       settings->ApplyToReader();
     }

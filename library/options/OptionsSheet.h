@@ -9,11 +9,11 @@
 
 namespace nubrio {
 
-class ReaderFrame;
+class ShellCommands;
 
 class OptionsSheet final : public DialogPageList {
  public:
-  OptionsSheet(ReaderFrame& frame, bool libraryMode, bool fullScreen);
+  OptionsSheet(ShellCommands& shell, bool libraryMode, bool fullScreen);
   ~OptionsSheet() override;
 
   using DialogPageList::Run;
@@ -21,7 +21,7 @@ class OptionsSheet final : public DialogPageList {
   [[nodiscard]] bool Run(platform::HWND owner);
 
  private:
-  ReaderFrame& m_frame;
+  ShellCommands& m_shell;
 };
 
 }  // namespace nubrio

@@ -2,6 +2,7 @@
 #include "gui/dialog/TextHelpers.h"
 #include "gui/dialog/UiFonts.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "library/options/CommandButtonTable.h"
 #include "library/options/OptionsPages.h"
 #include "platform/ctl/ListView.h"
@@ -9,7 +10,6 @@
 #include "platform/fs/DirectoryApi.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -44,7 +44,7 @@ void RestartProgram(HWND owner) {
 
 }  // namespace
 
-ToolbarOptionsPage::ToolbarOptionsPage(ReaderFrame& frame) : OptionsPage(frame, 4, 115, 5397) {}
+ToolbarOptionsPage::ToolbarOptionsPage(ShellCommands& shell) : OptionsPage(shell, 4, 115, 5397) {}
 
 ToolbarOptionsPage::~ToolbarOptionsPage() {
   if (m_images != nullptr) {
@@ -99,7 +99,7 @@ bool ToolbarOptionsPage::OnOK() {
   }
   settings->Options().toolbarIcons = mask;
   if (restart) {
-    RestartProgram(Frame().GetMainWindow());
+    RestartProgram(Shell().ProgramWindow());
   }
   return true;
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "gui/dialog/ReaderFrameFace.h"
 #include "gui/dialog/TextHelpers.h"
 #include "gui/dialog/UiFonts.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "platform/backend/Utf8.h"
 #include "platform/ctl/ImageList.h"
 #include "platform/ctl/ListView.h"
@@ -16,7 +18,6 @@
 #include "platform/res/Accelerators.h"
 #include "platform/res/ResourceIcons.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -33,7 +34,7 @@ HICON LoadResourceIcon(WORD id) { return LoadIconW(nullptr, MakeIntResource(id))
 
 }  // namespace
 
-LibraryWindow::LibraryWindow(ReaderFrame& frame) : m_frame(frame) {}
+LibraryWindow::LibraryWindow(ShellCommands& shell) : m_shell(shell) {}
 
 LibraryWindow::~LibraryWindow() {
   SaveViewState();
@@ -59,9 +60,9 @@ LibraryWindow::~LibraryWindow() {
   }
 }
 
-LibraryModel* LibraryWindow::Model() const { return m_frame.GetLibraryModel(); }
+LibraryModel* LibraryWindow::Model() const { return m_shell.Library(); }
 
-ReaderSettings* LibraryWindow::Settings() const { return m_frame.GetSettings(); }
+ReaderSettings* LibraryWindow::Settings() const { return m_shell.WindowSettings(); }
 
 bool LibraryWindow::Create(HWND parent) {
   m_parent = parent;
@@ -102,11 +103,11 @@ bool LibraryWindow::Create(HWND parent) {
 }
 
 void LibraryWindow::Show(bool show) {
-  if (show && !IsShown() && m_frame.IsFullScreen()) {
+  if (show && !IsShown() && m_shell.WindowFace().IsFullScreen()) {
     m_fullScreenRequest = true;
-    m_frame.ToggleFullScreen({.storeInSettings = false, .activate = false});
+    m_shell.WindowFace().ToggleFullScreen({.storeInSettings = false, .activate = false});
   } else if (!show && IsShown() && m_fullScreenRequest) {
-    m_frame.ToggleFullScreen({.storeInSettings = false, .activate = false});
+    m_shell.WindowFace().ToggleFullScreen({.storeInSettings = false, .activate = false});
     m_fullScreenRequest = false;
   }
   m_menuBar.Show(show);

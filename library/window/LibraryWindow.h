@@ -23,7 +23,7 @@
 namespace nubrio {
 
 class LibraryModel;
-class ReaderFrame;
+class ShellCommands;
 class ReaderSettings;
 
 class LibraryWindow final : public ListWindow, public LibraryListener {
@@ -44,7 +44,7 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   static constexpr std::int32_t kNoRestriction = -1;
   static constexpr std::int32_t kUnfiled = -2;
 
-  explicit LibraryWindow(ReaderFrame& frame);
+  explicit LibraryWindow(ShellCommands& shell);
   ~LibraryWindow() override;
 
   // Makes the hidden window under parent; false when its list could not
@@ -163,7 +163,7 @@ class LibraryWindow final : public ListWindow, public LibraryListener {
   bool RunMemoryInfo();
   bool RunReadingLists();
 
-  ReaderFrame& m_frame;
+  ShellCommands& m_shell;
   platform::HWND m_parent = nullptr;
   std::uint32_t m_categories = kAllCategories;
   LibrarySortKey m_sortKey = LibrarySortKey::kNone;

@@ -5,15 +5,16 @@
 #include "book/document/DocumentManager.h"
 #include "core/system/ParsedUrl.h"
 #include "core/text/StringSlice.h"
+#include "library/AppStrings.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryModel.h"
 #include "library/LibraryText.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ReaderAction.h"
+#include "library/host/ShellCommands.h"
+#include "library/host/UserPrompts.h"
 #include "library/window/LibraryWindow.h"
 #include "platform/win/Win.h"
-#include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/ReaderView.h"
 
 namespace nubrio {
 
@@ -33,7 +34,6 @@ constexpr std::int32_t kErrorCaption = 5018;
 constexpr std::uint32_t kHelpAction = 5;
 constexpr std::uint32_t kStoreAction = 9;
 constexpr std::uint32_t kExitAction = 10;
-constexpr std::uint32_t kBackAction = 23;
 constexpr std::uint32_t kOpenFileAction = 25;
 
 struct SortCommand {
@@ -133,16 +133,16 @@ bool LibraryWindow::RunListCommand(std::uint32_t id) {
     MoveSelected(id - kMoveToBase);
     return true;
   }
-  if (DocumentManager* manager = m_frame.GetDocumentManager();
+  if (DocumentManager* manager = m_shell.Documents();
       manager != nullptr && id >= kFirstRecent && id - kFirstRecent < manager->GetRecentList().size()) {
     StringSlice link;
-    if (manager->GetRecentList()[id - kFirstRecent].GetFullText(link) && m_frame.GetDocumentView() != nullptr) {
-      (void)m_frame.GetDocumentView()->Navigate(link, true);
+    if (manager->GetRecentList()[id - kFirstRecent].GetFullText(link)) {
+      (void)m_shell.OpenBookLink(link);
     }
     return true;
   }
   if (id >= kFirstBookstore && id - kFirstBookstore < m_bookstores.size()) {
-    m_frame.OpenWebLink(StringSlice(std::u16string_view(m_bookstores[id - kFirstBookstore].url)));
+    m_shell.OpenWebAddress(StringSlice(std::u16string_view(m_bookstores[id - kFirstBookstore].url)));
     return true;
   }
   for (const SortCommand& sort : kSortCommands) {
@@ -197,10 +197,8 @@ bool LibraryWindow::OpenSelected() {
     return false;
   }
   const std::u16string path = row->Item().path;
-  ReaderView* view = m_frame.GetDocumentView();
   StringSlice link;
-  if (view != nullptr && ParsedUrl::LinkOfFile(StringSlice(std::u16string_view(path)), link) &&
-      view->Navigate(link, true)) {
+  if (ParsedUrl::LinkOfFile(StringSlice(std::u16string_view(path)), link) && m_shell.OpenBookLink(link)) {
     return true;
   }
   // The view refused it: the item is checked again and shows whether it
@@ -221,7 +219,7 @@ bool LibraryWindow::DeleteSelected() {
   if (row == nullptr || model == nullptr) {
     return false;
   }
-  if (!m_frame.MessageBox(kDeleteCaption, LoadSlice(kDeleteQuestion), MessageBoxStyle::kQuestion) ||
+  if (!m_shell.Prompts().AskUser(kDeleteCaption, LoadSlice(kDeleteQuestion), MessageBoxStyle::kQuestion) ||
       !model->DeleteBook(row->Item())) {
     (void)TakeFocus();
     return false;
@@ -244,7 +242,7 @@ bool LibraryWindow::BeamSelected() {
   if (row == nullptr) {
     return false;
   }
-  return m_frame.BeamFile(StringSlice(std::u16string_view(row->Item().path)));
+  return m_shell.BeamBook(StringSlice(std::u16string_view(row->Item().path)));
 }
 
 void LibraryWindow::MoveSelected(std::uint32_t place) {
@@ -256,35 +254,35 @@ void LibraryWindow::MoveSelected(std::uint32_t place) {
   if (model->MoveBook(row->Item(), place) == BookMoveResult::kMoved) {
     row->UpdateIcon();
   } else {
-    (void)m_frame.MessageBox(kErrorCaption, LoadSlice(kMoveError), MessageBoxStyle::kError);
+    (void)m_shell.Prompts().AskUser(kErrorCaption, LoadSlice(kMoveError), MessageBoxStyle::kError);
   }
   Refresh(m_categories);
   (void)TakeFocus();
 }
 
 bool LibraryWindow::ShowHelp() {
-  m_frame.ExecuteAction(kHelpAction);
+  m_shell.RunAction(kHelpAction, false);
   return true;
 }
 
 bool LibraryWindow::OpenStore() {
-  m_frame.ExecuteAction(kStoreAction);
+  m_shell.RunAction(kStoreAction, false);
   return true;
 }
 
 bool LibraryWindow::Exit() {
-  m_frame.ExecuteAction(kExitAction);
+  m_shell.RunAction(kExitAction, false);
   return true;
 }
 
 bool LibraryWindow::OpenFile() {
-  m_frame.ExecuteAction(kOpenFileAction);
+  m_shell.RunAction(kOpenFileAction, false);
   return true;
 }
 
 bool LibraryWindow::Back() {
-  m_frame.ExecuteAction(kBackAction);
-  m_frame.OnViewChanged();
+  m_shell.RunAction(ReaderAction::kBack, false);
+  m_shell.OnContentChanged();
   return true;
 }
 

@@ -1,13 +1,14 @@
 // LibraryWindow: the commands that run a dialog or a sheet with the list
 // disabled meanwhile.
 
+#include "gui/dialog/ReaderFrameFace.h"
 #include "library/LibraryModel.h"
 #include "library/about/AboutSheet.h"
+#include "library/host/ShellCommands.h"
 #include "library/window/BookPropertiesSheet.h"
-#include "library/window/ReadingListsDialog.h"
 #include "library/window/LibraryWindow.h"
+#include "library/window/ReadingListsDialog.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -29,7 +30,7 @@ bool LibraryWindow::ShowAboutSheet() {
 
 bool LibraryWindow::RunAbout() {
   AboutSheet sheet;
-  return sheet.Run(m_parent, &m_frame);
+  return sheet.Run(m_parent, &m_shell.WindowFace());
 }
 
 bool LibraryWindow::ShowOptionsSheet() {
@@ -38,7 +39,7 @@ bool LibraryWindow::ShowOptionsSheet() {
 }
 
 bool LibraryWindow::RunOptions() {
-  m_frame.ShowOptions();
+  m_shell.ShowOptionsSheet();
   ApplyListFont();
   return true;
 }
@@ -49,7 +50,7 @@ bool LibraryWindow::ShowMemoryInfo() {
 }
 
 bool LibraryWindow::RunMemoryInfo() {
-  m_frame.ShowMemoryInfo();
+  m_shell.ShowMemoryDialog();
   return true;
 }
 
@@ -70,7 +71,7 @@ bool LibraryWindow::RunPropertiesSheet(LibraryListRow& row) {
   EnableWindow(GetList(), FALSE);
   {
     BookPropertiesSheet sheet(*model, row);
-    (void)sheet.Run(m_parent, &m_frame);
+    (void)sheet.Run(m_parent, &m_shell.WindowFace());
   }
   EnableWindow(GetList(), TRUE);
   RebuildReadingListItems();
@@ -111,8 +112,8 @@ bool LibraryWindow::RunReadingLists() {
   if (model == nullptr) {
     return false;
   }
-  ReadingListsDialog dialog(*model, m_frame);
-  return dialog.Run(m_parent, &m_frame, false);
+  ReadingListsDialog dialog(*model, m_shell.Prompts());
+  return dialog.Run(m_parent, &m_shell.WindowFace(), false);
 }
 
 }  // namespace nubrio

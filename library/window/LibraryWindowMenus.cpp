@@ -6,14 +6,15 @@
 #include <string>
 
 #include "core/text/TextString.h"
+#include "gui/dialog/ReaderFrameFace.h"
 #include "gui/dialog/TextHelpers.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryModel.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ShellCommands.h"
 #include "library/window/LibraryWindow.h"
 #include "platform/ctl/Menus.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -92,7 +93,7 @@ void DeleteCommands(HMENU menu, int first, int& count) {
 }  // namespace
 
 void LibraryWindow::CreateMenuBar() {
-  if (!m_menuBar.Create(m_parent, 104, &m_frame)) {
+  if (!m_menuBar.Create(m_parent, 104, &m_shell.WindowFace())) {
     return;
   }
   HMENU menu = m_menuBar.GetSubMenu(kMenuButton);
@@ -126,7 +127,7 @@ void LibraryWindow::EnableRowCommands(bool enable) {
   HMENU popup = GetPopupItems();
   for (std::uint32_t command : kRowCommands) {
     // Beaming stays off while the device cannot beam.
-    const bool on = enable && (command != kBeamCommand || m_frame.CanBeam());
+    const bool on = enable && (command != kBeamCommand || m_shell.CanBeamBooks());
     m_menuBar.EnableCommand(kMenuButton, command, on);
     if (popup != nullptr) {
       EnableMenuItem(popup, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));

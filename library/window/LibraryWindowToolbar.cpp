@@ -1,14 +1,14 @@
 // LibraryWindow: the toolbar's own buttons (Open and Delete, drawn from
 // their bitmaps, before the filter drop-down) and the menu bar's Back.
 
+#include "library/host/ReaderAction.h"
+#include "library/host/ShellCommands.h"
 #include "library/window/LibraryWindow.h"
 #include "platform/ctl/Toolbar.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/res/Accelerators.h"
 #include "platform/res/ResourceIcons.h"
 #include "platform/win/Win.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/ReaderView.h"
 
 namespace nubrio {
 
@@ -22,7 +22,6 @@ struct ToolButton {
 };
 constexpr ToolButton kToolButtons[] = {{LibraryWindow::kOpenCommand, 239}, {LibraryWindow::kDeleteCommand, 178}};
 constexpr int kToolImageSide = 16;
-constexpr std::uint32_t kBackAction = 23;
 constexpr int kMenuButton = 40176;
 
 }  // namespace
@@ -57,8 +56,7 @@ void LibraryWindow::EnableToolbarDelete(bool enable) {
 
 // Back follows whether the reading view could go back.
 void LibraryWindow::EnableBack() {
-  ReaderView* view = m_frame.GetDocumentView();
-  const bool enabled = view != nullptr && view->GetViewPart().IsCommandEnabled(kBackAction);
+  const bool enabled = m_shell.IsViewActionEnabled(ReaderAction::kBack);
   m_menuBar.EnableButton(kBackCommand, enabled);
   m_menuBar.EnableCommand(kMenuButton, kBackCommand, enabled);
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "library/AppStrings.h"
 #include "library/LibraryModel.h"
+#include "library/host/UserPrompts.h"
 #include "library/window/ListViewRows.h"
 #include "library/window/ReadingListNames.h"
 #include "platform/ctl/ListView.h"
 #include "platform/win/Win.h"
-#include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderController.h"
 
 namespace nubrio {
 
@@ -27,16 +27,16 @@ constexpr std::int32_t kMergeCaption = 5163;
 constexpr std::uint32_t kRemoveQuestion = 5316;
 constexpr std::int32_t kRemoveCaption = 5362;
 
-bool Ask(ReaderController& controller, std::int32_t caption, std::uint32_t question) {
+bool Ask(UserPrompts& prompts, std::int32_t caption, std::uint32_t question) {
   StringSlice text;
   (void)AppStrings::LoadSlice(question, text);
-  return controller.MessageBox(caption, text, MessageBoxStyle::kQuestion);
+  return prompts.AskUser(caption, text, MessageBoxStyle::kQuestion);
 }
 
 }  // namespace
 
-ReadingListsDialog::ReadingListsDialog(LibraryModel& model, ReaderController& controller)
-    : m_model(model), m_controller(controller) {
+ReadingListsDialog::ReadingListsDialog(LibraryModel& model, UserPrompts& prompts)
+    : m_model(model), m_prompts(prompts) {
   m_templateId = kTemplate;
   m_titleId = kTitle;
 }
@@ -90,7 +90,7 @@ void ReadingListsDialog::AddNew() {
 void ReadingListsDialog::Remove() {
   HWND list = GetItem(kList);
   const int selected = SelectedListRow(list);
-  if (selected < 0 || !Ask(m_controller, kRemoveCaption, kRemoveQuestion)) {
+  if (selected < 0 || !Ask(m_prompts, kRemoveCaption, kRemoveQuestion)) {
     return;
   }
   const std::u16string name = ListRowTexts(list)[static_cast<std::size_t>(selected)];
@@ -145,7 +145,7 @@ void ReadingListsDialog::EndRename(int index, const std::u16string& edited) {
     }
     return;
   }
-  if (Ask(m_controller, kMergeCaption, kMergeQuestion) && m_model.MergeCategory(old, edited)) {
+  if (Ask(m_prompts, kMergeCaption, kMergeQuestion) && m_model.MergeCategory(old, edited)) {
     SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
   }
 }

@@ -11,12 +11,12 @@
 namespace nubrio {
 
 class LibraryModel;
-class ReaderController;
+class UserPrompts;
 
 class ReadingListsDialog final : public Dialog {
  public:
   static constexpr std::uint16_t kTemplate = 110;
-  ReadingListsDialog(LibraryModel& model, ReaderController& controller);
+  ReadingListsDialog(LibraryModel& model, UserPrompts& prompts);
 
  protected:
   void OnInitDialog() override;
@@ -32,7 +32,7 @@ class ReadingListsDialog final : public Dialog {
   void EndRename(int index, const std::u16string& edited);
 
   LibraryModel& m_model;
-  ReaderController& m_controller;
+  UserPrompts& m_prompts;
   // The row added by New until its name is given; -1 when none.
   int m_newRow = -1;
   std::u16string m_proposed;

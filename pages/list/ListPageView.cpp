@@ -5,15 +5,17 @@
 
 #include "core/encoding/LanguageTable.h"
 #include "gui/controls/ItemListControl.h"
+#include "gui/dialog/ReaderFrameFace.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
 #include "library/ReaderSettings.h"
+#include "library/ReaderTheme.h"
 #include "library/TextPaneFont.h"
+#include "library/host/PageWindow.h"
+#include "library/host/ReaderAction.h"
+#include "library/host/ShownDocument.h"
+#include "library/host/UserPrompts.h"
 #include "platform/backend/Utf8.h"
-#include "reader/app/ReaderTheme.h"
-#include "reader/frame/ReaderAction.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/DocumentView.h"
 
 namespace nubrio {
 
@@ -66,9 +68,11 @@ std::string Utf8(const StringSlice& text) { return platform::Utf16ToUtf8(text.Vi
 
 }  // namespace
 
-ListPageView::ListPageView(ContentKind kind, DocumentView& owner, ReaderFrame* frame, DrawingSurface* surface)
-    : m_kind(kind), m_owner(owner), m_frame(frame), m_surface(surface) {
-  m_list = std::make_unique<ItemListControl>(PageTheme(), frame != nullptr ? &frame->GetTimers() : nullptr);
+ListPageView::ListPageView(ContentKind kind, ShownDocument& owner, PageWindow* window,
+                           DrawingSurface* surface)
+    : m_kind(kind), m_owner(owner), m_window(window), m_surface(surface) {
+  m_list =
+      std::make_unique<ItemListControl>(PageTheme(), window != nullptr ? &window->WindowTimers() : nullptr);
   m_list->SetListener(this);
   m_list->SetDisplayMode(0);
   (void)m_list->SetParent(this);
@@ -149,7 +153,7 @@ std::int32_t ListPageView::LayoutPane(TextRunBox& pane, const StringSlice& text,
 }
 
 void ListPageView::ApplyFont() {
-  const ReaderSettings* settings = m_frame != nullptr ? m_frame->GetSettings() : nullptr;
+  const ReaderSettings* settings = m_window != nullptr ? m_window->WindowSettings() : nullptr;
   if (settings == nullptr) {
     return;
   }
@@ -214,7 +218,7 @@ void ListPageView::Draw(const Rect* dirty) {
 
 void ListPageView::NotifyChanged() {
   m_noticePending = false;
-  m_owner.OnPageShown();
+  m_owner.OnListPageShown();
 }
 
 void ListPageView::SetActive(bool active, std::uint32_t argument) {
@@ -248,8 +252,8 @@ bool ListPageView::DoCommand(std::uint32_t command, std::uint32_t argument) {
     return m_list->DoCommand(command, argument);
   }
   if (command == kFullScreenCommand) {
-    if (m_frame != nullptr) {
-      m_frame->ToggleFullScreen({.storeInSettings = true, .activate = true});
+    if (m_window != nullptr) {
+      m_window->WindowFace().ToggleFullScreen({.storeInSettings = true, .activate = true});
     }
     return true;
   }
@@ -272,8 +276,8 @@ bool ListPageView::DoCommand(std::uint32_t command, std::uint32_t argument) {
   if (command == kTipCommand) {
     if (!m_message.IsEmpty()) {
       m_lastTip = m_message;
-      if (m_frame != nullptr) {
-        m_frame->FlashText(m_message, kTipMilliseconds);
+      if (m_window != nullptr) {
+        m_window->Prompts().FlashNotice(m_message, kTipMilliseconds);
       }
     }
     m_message.Clear();
@@ -288,8 +292,8 @@ bool ListPageView::IsCommandEnabled(std::uint32_t command) { return !IsRefusedAc
 
 void ListPageView::ShowTip(std::uint32_t stringId, std::uint32_t milliseconds) {
   m_lastTip = StringSlice::FromWide(GetStringResource(stringId));
-  if (m_frame != nullptr) {
-    m_frame->FlashText(m_lastTip, milliseconds);
+  if (m_window != nullptr) {
+    m_window->Prompts().FlashNotice(m_lastTip, milliseconds);
   }
 }
 

@@ -18,15 +18,15 @@
 #include "gui/controls/ItemListListener.h"
 #include "gui/surface/FontDescriptor.h"
 #include "gui/view/ContainerView.h"
+#include "library/host/SpecialContent.h"
 #include "pages/wordsearch/TextRunBox.h"
-#include "reader/view/SpecialContent.h"
 
 namespace nubrio {
 
-class DocumentView;
+class ShownDocument;
 class DrawingSurface;
 class ItemListControl;
-class ReaderFrame;
+class PageWindow;
 
 class ListPageView : public SpecialContent, public ContainerView, protected ItemListListener {
  public:
@@ -34,7 +34,7 @@ class ListPageView : public SpecialContent, public ContainerView, protected Item
   static constexpr std::uint32_t kStateCode = 0x5453494C;
   static constexpr std::uint32_t kTipMilliseconds = 1500;
 
-  ListPageView(ContentKind kind, DocumentView& owner, ReaderFrame* frame, DrawingSurface* surface);
+  ListPageView(ContentKind kind, ShownDocument& owner, PageWindow* window, DrawingSurface* surface);
   ~ListPageView() override;
 
   // The rows, and the selection and flags of the first refresh.
@@ -92,8 +92,8 @@ class ListPageView : public SpecialContent, public ContainerView, protected Item
  protected:
   // A tip over the page for the time given.
   void ShowTip(std::uint32_t stringId, std::uint32_t milliseconds);
-  [[nodiscard]] DocumentView& Owner() const { return m_owner; }
-  [[nodiscard]] ReaderFrame* Frame() const { return m_frame; }
+  [[nodiscard]] ShownDocument& Owner() const { return m_owner; }
+  [[nodiscard]] PageWindow* Window() const { return m_window; }
 
  private:
   // The list and both panes take the reader's font (size and face slot).
@@ -105,8 +105,8 @@ class ListPageView : public SpecialContent, public ContainerView, protected Item
   void FillMargins(DrawingSurface& surface);
 
   ContentKind m_kind;
-  DocumentView& m_owner;
-  ReaderFrame* m_frame;
+  ShownDocument& m_owner;
+  PageWindow* m_window;
   DrawingSurface* m_surface;
   RefPtr<TableSource> m_records;
   std::unique_ptr<ItemListControl> m_list;

@@ -1,14 +1,15 @@
 #include "pages/list/SearchHistoryPageView.h"
 
 #include "core/encoding/LanguageTable.h"
+#include "library/host/ShownDocument.h"
 #include "pages/history/ReadingHistory.h"
 #include "pages/list/NewestFirstRows.h"
-#include "reader/view/DocumentView.h"
 
 namespace nubrio {
 
-SearchHistoryPageView::SearchHistoryPageView(DocumentView& owner, ReaderFrame* frame, DrawingSurface* surface)
-    : ListPageView(ContentKind::kSearchHistory, owner, frame, surface) {}
+SearchHistoryPageView::SearchHistoryPageView(ShownDocument& owner, PageWindow* window,
+                                             DrawingSurface* surface)
+    : ListPageView(ContentKind::kSearchHistory, owner, window, surface) {}
 
 ReadingHistory* SearchHistoryPageView::History() const {
   TableSource* records = GetRecords();
@@ -36,7 +37,7 @@ void SearchHistoryPageView::OpenEntry(const RowPosition& row) {
   StringSlice url;
   history->GetEntryUrl(row, url);
   if (!url.IsEmpty()) {
-    (void)Owner().Navigate(url, true);
+    (void)Owner().OpenLink(url);
   }
 }
 

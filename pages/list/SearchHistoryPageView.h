@@ -17,7 +17,7 @@ class SearchHistoryPageView final : public ListPageView {
   static constexpr std::uint32_t kTitleString = 5150;
   static constexpr std::uint32_t kClearAction = 104;
 
-  SearchHistoryPageView(DocumentView& owner, ReaderFrame* frame, DrawingSurface* surface);
+  SearchHistoryPageView(ShownDocument& owner, PageWindow* window, DrawingSurface* surface);
 
   // Goes to the row's entry; nothing when its place cannot be found.
   void OpenEntry(const RowPosition& row);

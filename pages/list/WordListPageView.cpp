@@ -12,9 +12,10 @@
 #include "database/rows/DatabaseRecordSet.h"
 #include "gui/controls/ItemListControl.h"
 #include "gui/view/KeyEvent.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/DocumentView.h"
-#include "reader/view/HostCommand.h"
+#include "library/host/HostCommand.h"
+#include "library/host/PageWindow.h"
+#include "library/host/ShownDocument.h"
+#include "library/host/UserPrompts.h"
 
 namespace nubrio {
 
@@ -63,8 +64,8 @@ bool TextOf(const DatabaseTable& table, std::uint32_t row, std::u16string_view n
 
 }  // namespace
 
-WordListPageView::WordListPageView(DocumentView& owner, ReaderFrame* frame, DrawingSurface* surface)
-    : ListPageView(ContentKind::kWordList, owner, frame, surface) {}
+WordListPageView::WordListPageView(ShownDocument& owner, PageWindow* window, DrawingSurface* surface)
+    : ListPageView(ContentKind::kWordList, owner, window, surface) {}
 
 WordListPageView::~WordListPageView() { SaveDatabase(); }
 
@@ -114,7 +115,7 @@ void WordListPageView::UpdateTitle() {
 }
 
 bool WordListPageView::IsAddingRefused() const {
-  return Owner().HasDocument() && Owner().GetUrl().GetExtra() == kReadOnlyUrl;
+  return Owner().HasShownDocument() && Owner().ShownUrl().GetExtra() == kReadOnlyUrl;
 }
 
 RowPosition WordListPageView::FindWordEntry(const WordListEntry& entry) {
@@ -188,16 +189,17 @@ void WordListPageView::AddPendingWord() {
   m_pending.reset();
   // A word without a dictionary takes one of the list's language that
   // holds it; only a word none holds is asked about.
-  if (entry.dictionary.IsEmpty() && Frame() != nullptr &&
-      Frame()->AddWordFromDictionaries(entry.word, GetLanguageId())) {
+  if (entry.dictionary.IsEmpty() && Window() != nullptr &&
+      Window()->AddListWordFromDictionaries(entry.word, GetLanguageId())) {
     return;
   }
   const std::array<StringSlice, 1> shown = {entry.formatted.IsEmpty() ? entry.word : entry.formatted};
   const bool yes =
-      Frame() != nullptr &&
+      Window() != nullptr &&
       (entry.dictionary.IsEmpty()
-           ? Frame()->ShowFormattedMessage(kWordNotFound, kNotFoundAddAnyway, MessageBoxStyle::kQuestion, shown)
-           : Frame()->ShowFormattedMessage(kListCaption, kAskAdd, MessageBoxStyle::kQuestion, shown));
+           ? Window()->Prompts().AskUserFormatted(kWordNotFound, kNotFoundAddAnyway,
+                                                  MessageBoxStyle::kQuestion, shown)
+           : Window()->Prompts().AskUserFormatted(kListCaption, kAskAdd, MessageBoxStyle::kQuestion, shown));
   if (!yes) {
     return;
   }
@@ -251,7 +253,7 @@ void WordListPageView::SetMark(std::int32_t value) {
 void WordListPageView::DeleteWord() {
   DatabaseRecordSet* rows = Rows();
   const RowPosition row = GetSelectedRow();
-  if (rows == nullptr || !row.IsRow() || Frame() == nullptr) {
+  if (rows == nullptr || !row.IsRow() || Window() == nullptr) {
     return;
   }
   DatabaseTable& table = rows->GetTable();
@@ -261,7 +263,7 @@ void WordListPageView::DeleteWord() {
     return;
   }
   const std::array<StringSlice, 1> shown = {word};
-  if (!Frame()->ShowFormattedMessage(kListCaption, kAskDelete, MessageBoxStyle::kQuestion, shown)) {
+  if (!Window()->Prompts().AskUserFormatted(kListCaption, kAskDelete, MessageBoxStyle::kQuestion, shown)) {
     return;
   }
   // The selection steps back to the row shown before the deleted one;
@@ -280,7 +282,7 @@ void WordListPageView::DeleteWord() {
 
 bool WordListPageView::FindRowEntry(const RowPosition& row, StringSlice& url) {
   DatabaseRecordSet* rows = Rows();
-  DocumentManager* manager = Owner().GetDocumentManager();
+  DocumentManager* manager = Owner().ShownDocuments();
   StringSlice link;
   if (rows == nullptr || manager == nullptr || !row.IsRow() || !TextOf(rows->GetTable(), row.index, u"dict", link)) {
     return false;
@@ -354,7 +356,7 @@ void WordListPageView::OpenWord(const RowPosition& row) {
     ShowTip(kNoDictionary, kTipMilliseconds);
     return;
   }
-  (void)Owner().Navigate(url, true);
+  (void)Owner().OpenLink(url);
 }
 
 void WordListPageView::OnItemActivated(const RowPosition& row) { OpenWord(row); }
@@ -362,7 +364,7 @@ void WordListPageView::OnItemActivated(const RowPosition& row) { OpenWord(row); 
 void WordListPageView::AskForWord() {
   std::u16string typed;
   const std::uint32_t mode = GetLanguageCode().View() == u"ja" ? 17 : 9;
-  if (Frame() == nullptr || !Frame()->AskForWord(mode, typed) || typed.empty()) {
+  if (Window() == nullptr || !Window()->Prompts().AskForTypedWord(mode, typed) || typed.empty()) {
     return;
   }
   DatabaseRecordSet* rows = Rows();
@@ -407,7 +409,7 @@ bool WordListPageView::DoCommand(std::uint32_t command, std::uint32_t argument) 
       HostCommand request(kDisplayWordList, kWindowObject);
       const StringSlice code = GetLanguageCode();
       if (request.Append(code, false)) {
-        (void)Owner().Navigation().ReopenWithRequest(request);
+        (void)Owner().ReopenWithRequest(request);
       }
       return true;
     }

@@ -33,7 +33,7 @@ class WordListPageView final : public ListPageView {
   static constexpr std::uint32_t kAddedString = 5116;
   static constexpr std::uint32_t kAlreadyThereString = 5117;
 
-  WordListPageView(DocumentView& owner, ReaderFrame* frame, DrawingSurface* surface);
+  WordListPageView(ShownDocument& owner, PageWindow* window, DrawingSurface* surface);
   ~WordListPageView() override;
 
   void SetPendingEntry(const WordListEntry& entry) { m_pending = entry; }

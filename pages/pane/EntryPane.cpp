@@ -10,7 +10,7 @@
 #include "core/text/TextStream.h"
 #include "layout/markup/MarkupReader.h"
 #include "layout/markup/TagTable.h"
-#include "reader/app/AppStrings.h"
+#include "library/AppStrings.h"
 #include "script/names/ScriptStringLiteral.h"
 
 namespace nubrio {

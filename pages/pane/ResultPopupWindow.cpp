@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/surface/DrawingSurface.h"
-#include "reader/view/DocumentView.h"
+#include "library/host/ShownDocument.h"
 
 namespace nubrio {
 
@@ -16,7 +16,7 @@ Rect Inset(const Rect& client, std::int32_t inset) {
 
 }  // namespace
 
-ResultPopupWindow::ResultPopupWindow(ContainerView* host, DocumentView* view, const Rect& client)
+ResultPopupWindow::ResultPopupWindow(ContainerView* host, ShownDocument* view, const Rect& client)
     : PopupView(host, false, false), m_view(view), m_text(view, false), m_client(client) {
   (void)m_text.SetParent(this);
   m_text.SetLinkFollower(this);
@@ -77,9 +77,9 @@ void ResultPopupWindow::Draw(const Rect* /*dirty*/) {
 bool ResultPopupWindow::FollowAreaLink(const LinkTarget& link, const Point& point) {
   RefPtr<LinkTarget> copy;
   copy.Adopt(link.Copy());
-  DocumentView* view = m_view;
+  ShownDocument* view = m_view;
   Close();
-  return copy && view != nullptr && view->Links().Follow(nullptr, copy.Get(), &point, nullptr);
+  return copy && view != nullptr && view->FollowLink(*copy, &point);
 }
 
 }  // namespace nubrio

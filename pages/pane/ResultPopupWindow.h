@@ -21,7 +21,7 @@
 
 namespace nubrio {
 
-class DocumentView;
+class ShownDocument;
 
 class ResultPopupWindow final : public PopupView, public EntryRunSink, private AreaTextLinkFollower {
  public:
@@ -38,7 +38,7 @@ class ResultPopupWindow final : public PopupView, public EntryRunSink, private A
 
   // client: the rectangle the pop-up keeps inside; view may be null (links
   // then lead nowhere).
-  ResultPopupWindow(ContainerView* host, DocumentView* view, const Rect& client);
+  ResultPopupWindow(ContainerView* host, ShownDocument* view, const Rect& client);
   ~ResultPopupWindow() override;
 
   void SetFont(std::int8_t size, std::uint8_t face) { m_text.SetFont(size, face); }
@@ -64,7 +64,7 @@ class ResultPopupWindow final : public PopupView, public EntryRunSink, private A
  private:
   bool FollowAreaLink(const LinkTarget& link, const Point& point) override;
 
-  DocumentView* m_view;
+  ShownDocument* m_view;
   AreaTextView m_text;
   RefPtr<Document> m_document;
   Rect m_client;

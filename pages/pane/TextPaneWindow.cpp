@@ -6,7 +6,7 @@
 
 namespace nubrio {
 
-TextPaneWindow::TextPaneWindow(ContainerView* host, DocumentView* view, const Rect& client, bool fullWindow)
+TextPaneWindow::TextPaneWindow(ContainerView* host, ShownDocument* view, const Rect& client, bool fullWindow)
     : PopupView(host, false, false), m_pane(view, false), m_bounds(client) {
   if (fullWindow) {
     m_bounds.SetUnbounded();

@@ -16,7 +16,7 @@
 
 namespace nubrio {
 
-class DocumentView;
+class ShownDocument;
 
 class TextPaneWindow final : public PopupView {
  public:
@@ -24,7 +24,7 @@ class TextPaneWindow final : public PopupView {
   static constexpr std::uint32_t kGround = 0xC8FFFF;
 
   // client: the frame's client rectangle; fullWindow: no bounds at all.
-  TextPaneWindow(ContainerView* host, DocumentView* view, const Rect& client, bool fullWindow);
+  TextPaneWindow(ContainerView* host, ShownDocument* view, const Rect& client, bool fullWindow);
   ~TextPaneWindow() override;
 
   void SetOrigin(const Point& origin, bool atOrigin);

@@ -4,9 +4,9 @@
 
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/Theme.h"
+#include "library/host/SavedPlace.h"
+#include "library/host/ShownDocument.h"
 #include "pages/pane/TwoPaneListControl.h"
-#include "reader/view/DocumentView.h"
-#include "reader/view/SavedPlace.h"
 
 namespace nubrio {
 
@@ -28,13 +28,13 @@ RgbColor Inverse(RgbColor color) {
 
 }  // namespace
 
-TwoPaneWindow::TwoPaneWindow(ContainerView* host, DocumentView* view, const Theme* theme, const Rect& client,
+TwoPaneWindow::TwoPaneWindow(ContainerView* host, ShownDocument* view, const Theme* theme, const Rect& client,
                              std::uint32_t flags, std::unique_ptr<TwoPaneList> list)
     : PopupView(host, false, false),
       m_view(view),
       m_list(list != nullptr ? std::move(list)
                              : std::make_unique<TwoPaneListControl>(
-                                   theme, nullptr, view != nullptr ? view->GetSurface() : nullptr)),
+                                   theme, nullptr, view != nullptr ? view->ShownSurface() : nullptr)),
       m_top(view, true),
       m_bottom(view, true) {
   m_list->SetOwner(this);
@@ -261,15 +261,15 @@ void TwoPaneWindow::OnResultActivated(const LinkTarget& link) {
     (void)SaveToView();
   }
   (void)SetWindowOpen(false);
-  DocumentView* view = m_view;
+  ShownDocument* view = m_view;
   const bool keepState = (m_flags & kFullScreen) != 0;
   if (view == nullptr) {
     return;
   }
-  (void)view->Links().Follow(nullptr, copy.Get(), nullptr, nullptr);
+  (void)view->FollowLink(*copy, nullptr);
   if (!keepState) {
     // Only the page left behind carries the window.
-    view->Places().ClearPaneRecord();
+    view->ForgetPaneRecord();
   }
 }
 
@@ -278,7 +278,7 @@ bool TwoPaneWindow::SaveToView() {
   if (!SaveState(record) || m_view == nullptr) {
     return false;
   }
-  m_view->Places().StorePaneRecord(record);
+  m_view->KeepPaneRecord(record);
   return true;
 }
 

@@ -16,7 +16,7 @@
 
 namespace nubrio {
 
-class DocumentView;
+class ShownDocument;
 class Theme;
 
 class TwoPaneWindow final : public PopupView, private TwoPaneListOwner {
@@ -34,7 +34,7 @@ class TwoPaneWindow final : public PopupView, private TwoPaneListOwner {
 
   // client: the frame's client rectangle, which the window keeps inside.
   // theme and view may be null; a null list is an empty result list.
-  TwoPaneWindow(ContainerView* host, DocumentView* view, const Theme* theme, const Rect& client,
+  TwoPaneWindow(ContainerView* host, ShownDocument* view, const Theme* theme, const Rect& client,
                 std::uint32_t flags, std::unique_ptr<TwoPaneList> list = nullptr);
   ~TwoPaneWindow() override;
 
@@ -77,7 +77,7 @@ class TwoPaneWindow final : public PopupView, private TwoPaneListOwner {
   void SetPaneText(AreaTextView& pane, std::u16string& stored, std::u16string_view text, std::uint32_t style);
   [[nodiscard]] static bool ReadText(ByteStream& stream, std::uint64_t length, std::u16string& text);
 
-  DocumentView* m_view;
+  ShownDocument* m_view;
   std::unique_ptr<TwoPaneList> m_list;
   AreaTextView m_top;
   AreaTextView m_bottom;

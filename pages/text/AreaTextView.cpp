@@ -9,7 +9,8 @@
 
 namespace nubrio {
 
-AreaTextView::AreaTextView(DocumentView* owner, bool fixedWidth) : m_owner(owner), m_fixedWidth(fixedWidth) {}
+AreaTextView::AreaTextView(ShownDocument* owner, bool fixedWidth)
+    : m_owner(owner), m_fixedWidth(fixedWidth) {}
 
 AreaTextView::~AreaTextView() { Lifetime().ReleaseAll(); }
 

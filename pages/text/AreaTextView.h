@@ -20,7 +20,7 @@
 
 namespace nubrio {
 
-class DocumentView;
+class ShownDocument;
 
 // Where an activated link goes: the owner's document view follows it.
 class AreaTextLinkFollower {
@@ -64,7 +64,7 @@ class AreaTextView final : public View {
     std::u16string text;
   };
 
-  AreaTextView(DocumentView* owner, bool fixedWidth);
+  AreaTextView(ShownDocument* owner, bool fixedWidth);
   ~AreaTextView() override;
 
   void SetFont(std::int8_t size, std::uint8_t face);
@@ -167,7 +167,7 @@ class AreaTextView final : public View {
   void ActivateArea(std::int32_t area, const Point& point);
   void HideParent();
 
-  [[maybe_unused]] DocumentView* m_owner = nullptr;
+  [[maybe_unused]] ShownDocument* m_owner = nullptr;
   AreaTextLinkFollower* m_follower = nullptr;
   std::vector<Run> m_runs;
   std::vector<ClickArea> m_areas;

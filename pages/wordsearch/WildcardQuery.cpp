@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "reader/app/AppStrings.h"
-#include "reader/view/DocumentView.h"
+#include "library/AppStrings.h"
+#include "library/host/HostCommand.h"
 #include "script/names/ScriptNameCode.h"
 
 namespace nubrio {

@@ -7,9 +7,9 @@
 #include "gui/view/KeyTables.h"
 #include "gui/view/ListIndexStepping.h"
 #include "library/ReaderSettings.h"
+#include "library/host/PageWindow.h"
 #include "pages/wordsearch/WildcardQuery.h"
 #include "pages/wordsearch/WordSearchView.h"
-#include "reader/frame/ReaderFrame.h"
 
 namespace nubrio {
 
@@ -143,8 +143,8 @@ bool WordSearchView::Type(std::uint32_t code, std::uint32_t argument) {
         return false;
       }
     }
-    if (m_frame != nullptr) {
-      (void)m_frame->GetTimers().StartOneShot(this, kTypeAheadMs, &m_typeAheadTimer, true);
+    if (m_window != nullptr) {
+      (void)m_window->WindowTimers().StartOneShot(this, kTypeAheadMs, &m_typeAheadTimer, true);
     }
     m_newText = false;
   }

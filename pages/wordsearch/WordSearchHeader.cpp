@@ -6,10 +6,10 @@
 #include "book/document/BookIndexTable.h"
 #include "database/query/QueryResult.h"
 #include "gui/surface/DrawingSurface.h"
-#include "pages/wordsearch/WildcardQuery.h"
+#include "library/AppStrings.h"
 #include "pages/wordsearch/SurfaceScope.h"
+#include "pages/wordsearch/WildcardQuery.h"
 #include "pages/wordsearch/WordSearchView.h"
-#include "reader/app/AppStrings.h"
 
 namespace nubrio {
 

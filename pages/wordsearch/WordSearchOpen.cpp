@@ -10,12 +10,14 @@
 #include "book/index/IndexEntryReader.h"
 #include "database/query/QueryResult.h"
 #include "layout/style/LinkTarget.h"
+#include "library/AppStrings.h"
 #include "library/ReaderSettings.h"
+#include "library/host/HostCommand.h"
+#include "library/host/PageWindow.h"
+#include "library/host/ShownDocument.h"
+#include "library/host/UserPrompts.h"
 #include "pages/wordsearch/WildcardQuery.h"
 #include "pages/wordsearch/WordSearchView.h"
-#include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/DocumentView.h"
 
 namespace nubrio {
 
@@ -58,12 +60,12 @@ bool WordSearchView::RunWildcardSearch(const StringSlice& typed) {
     case WildcardOutcome::kNoTable: return false;
     case WildcardOutcome::kCommand: break;
   }
-  if (!m_owner.HasDocument()) {
+  if (!m_owner.HasShownDocument()) {
     return false;
   }
-  const ParsedUrl url = m_owner.GetUrl();
+  const ParsedUrl url = m_owner.ShownUrl();
   // The page is replaced: nothing of this view may be touched after.
-  (void)m_owner.OpenInternalPage(url, command);
+  (void)m_owner.OpenPageWithRequest(url, command);
   return false;
 }
 
@@ -138,9 +140,7 @@ void WordSearchView::ShowSorry() {
   m_services->ShowResultPopup({run}, FrameRect());
 }
 
-Rect WordSearchView::FrameRect() const {
-  return m_frame != nullptr ? m_frame->GetContentRect() : m_viewRect;
-}
+Rect WordSearchView::FrameRect() const { return m_window != nullptr ? m_window->ReadingRect() : m_viewRect; }
 
 bool WordSearchView::OpenEntry(std::int32_t row) {
   if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size() || !m_rows[static_cast<std::size_t>(row)].openable) {
@@ -204,7 +204,7 @@ bool WordSearchView::OpenEntryAt(BookIndexTable& table, const IndexPosition& at)
   if (entry.FindTag(kOtherBookTag, length, perEntry) && entry.ReadValue(link)) {
     return OpenInOtherBook(table, link, textPosition);
   }
-  if (ReaderSettings* settings = Settings(); settings != nullptr && m_owner.IsActiveView()) {
+  if (ReaderSettings* settings = Settings(); settings != nullptr && m_owner.IsShownView()) {
     settings->SetLastLookup(LastLookup());
   }
   // Going to the text replaces this page: only what outlives it is used
@@ -220,7 +220,8 @@ bool WordSearchView::OpenEntryAt(BookIndexTable& table, const IndexPosition& at)
 
 bool WordSearchView::GoToEntryText(BookIndexTable& table, std::uint32_t textPosition) {
   Document* document = table.GetDocument();
-  if (document != nullptr && m_owner.HasDocument() && ParsedUrl::Compare(document->GetUrl(), m_owner.GetUrl()) != 0) {
+  if (document != nullptr && m_owner.HasShownDocument() &&
+      ParsedUrl::Compare(document->GetUrl(), m_owner.ShownUrl()) != 0) {
     // The table is another book's: followed as a link to that book's
     // position, so that it opens as any such link does.
     StringSlice bookUrl;
@@ -229,9 +230,9 @@ bool WordSearchView::GoToEntryText(BookIndexTable& table, std::uint32_t textPosi
       return false;
     }
     link.Adopt(new (std::nothrow) LinkTarget(LinkKind::kBookPosition, bookUrl, textPosition));
-    return link && m_owner.Links().Follow(nullptr, link.Get(), nullptr, nullptr);
+    return link && m_owner.FollowLink(*link, nullptr);
   }
-  return m_owner.GoToPosition(textPosition);
+  return m_owner.GoToTextPosition(textPosition);
 }
 
 // The entry lives in another book: opened there at its position, or
@@ -246,18 +247,18 @@ bool WordSearchView::OpenInOtherBook(BookIndexTable& table, std::uint32_t link, 
   if (m_services->ResolveBookLink(table, link, url, title)) {
     ParsedUrl target;
     ParsedUrl redirect;
-    opened = target.Parse(url, false) && m_owner.OpenInternalPage(target, command);
+    opened = target.Parse(url, false) && m_owner.OpenPageWithRequest(target, command);
     StringSlice byTitle(std::u16string_view(u"oeb:redirect?title="));
     StringSlice encoded = title;
     if (!opened && !title.IsEmpty() && encoded.EscapeUri(true, true) && byTitle.Append(encoded) &&
         redirect.Parse(byTitle, false)) {
-      opened = m_owner.OpenInternalPage(redirect, command);
+      opened = m_owner.OpenPageWithRequest(redirect, command);
     }
   }
-  if (!opened && m_frame != nullptr) {
+  if (!opened && m_window != nullptr) {
     const StringSlice arguments[] = {title};
-    (void)m_frame->ShowFormattedMessage(ReaderController::kNoCaption, kNotInstalledText, MessageBoxStyle::kInformation,
-                                        arguments);
+    (void)m_window->Prompts().AskUserFormatted(UserPrompts::kNoCaption, kNotInstalledText,
+                                               MessageBoxStyle::kInformation, arguments);
   }
   return opened;
 }

@@ -7,11 +7,11 @@
 #include "book/index/IndexEntryReader.h"
 #include "database/query/QueryResult.h"
 #include "gui/surface/DrawingSurface.h"
+#include "library/AppStrings.h"
+#include "library/host/PageWindow.h"
+#include "library/host/ShownDocument.h"
 #include "pages/wordsearch/SurfaceScope.h"
 #include "pages/wordsearch/WordSearchView.h"
-#include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/DocumentView.h"
 
 namespace nubrio {
 
@@ -195,7 +195,7 @@ bool WordSearchView::DoCommand(std::uint32_t command, std::uint32_t /*argument*/
     case kThreeBack: return ScrollRows(-3, false);
     case kLargerTextCommand:
     case kSmallerTextCommand:
-      return m_owner.ChangeFontSize(command == kLargerTextCommand ? 1 : -1);
+      return m_owner.StepTextSize(command == kLargerTextCommand ? 1 : -1);
     case kEnter: return GoBackOneLevel();
     case kFullScreen: return false;
     default: return false;
@@ -210,7 +210,7 @@ bool WordSearchView::GoBackOneLevel() {
   } else if (m_query && m_level > 0) {
     SelectLevel(m_level - 1);
   } else {
-    return m_owner.GoBackInHistory();
+    return m_owner.GoBackInReading();
   }
   if (m_searchBox != nullptr) {
     m_searchBox->SetText(Current().typed);

@@ -7,9 +7,9 @@
 #include "database/query/QueryResult.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "library/host/PageWindow.h"
+#include "library/host/ShownDocument.h"
 #include "platform/backend/Utf8.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/view/DocumentView.h"
 
 namespace nubrio {
 
@@ -28,8 +28,8 @@ std::string Utf8(const StringSlice& text) { return platform::Utf16ToUtf8(text.Vi
 
 }  // namespace
 
-WordSearchView::WordSearchView(DocumentView& owner, ReaderFrame* frame, DrawingSurface* surface)
-    : m_owner(owner), m_frame(frame), m_surface(surface), m_services(&m_noServices) {
+WordSearchView::WordSearchView(ShownDocument& owner, PageWindow* window, DrawingSurface* surface)
+    : m_owner(owner), m_window(window), m_surface(surface), m_services(&m_noServices) {
   m_background.Set(255, 255, 255);
   RgbColor light;
   light.Set(221, 221, 221);
@@ -43,8 +43,8 @@ WordSearchView::WordSearchView(DocumentView& owner, ReaderFrame* frame, DrawingS
 }
 
 WordSearchView::~WordSearchView() {
-  if (m_frame != nullptr) {
-    m_frame->GetTimers().Stop(this, &m_typeAheadTimer);
+  if (m_window != nullptr) {
+    m_window->WindowTimers().Stop(this, &m_typeAheadTimer);
   }
   StoreLastLookup();
 }
@@ -64,7 +64,7 @@ void WordSearchView::StoreLastLookup() {
   settings->SetLastLookup(lookup);
 }
 
-ReaderSettings* WordSearchView::Settings() const { return m_owner.GetSettings(); }
+ReaderSettings* WordSearchView::Settings() const { return m_owner.ShownSettings(); }
 
 void WordSearchView::SetQuery(RefPtr<QueryResult> result, const StringSlice& title, const StringSlice& storedQuery) {
   m_query = std::move(result);

@@ -34,18 +34,18 @@
 #include "database/query/QueryCursor.h"
 #include "gui/surface/FontDescriptor.h"
 #include "gui/view/ContainerView.h"
+#include "library/host/SpecialContent.h"
 #include "pages/wordsearch/SearchBox.h"
 #include "pages/wordsearch/TextRunBox.h"
 #include "pages/wordsearch/WordSearchServices.h"
-#include "reader/view/SpecialContent.h"
 
 namespace nubrio {
 
 class BookIndexTable;
-class DocumentView;
+class ShownDocument;
 class DrawingSurface;
 class QueryResult;
-class ReaderFrame;
+class PageWindow;
 class ReaderSettings;
 struct KeyEvent;
 
@@ -110,7 +110,7 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   static constexpr std::uint32_t kQueryStateBytes = 20;
   static constexpr std::uint32_t kQueryLevelBytes = 28;
 
-  WordSearchView(DocumentView& owner, ReaderFrame* frame, DrawingSurface* surface);
+  WordSearchView(ShownDocument& owner, PageWindow* window, DrawingSurface* surface);
   ~WordSearchView() override;
 
   // The page's set-up (the special table pages).
@@ -282,8 +282,8 @@ class WordSearchView final : public SpecialContent, public ContainerView, privat
   [[nodiscard]] bool RestoreTableState(ByteStream& stream);
   [[nodiscard]] bool IsEntryOf(BookIndexTable* table, const IndexPosition& position);
 
-  DocumentView& m_owner;
-  ReaderFrame* m_frame;
+  ShownDocument& m_owner;
+  PageWindow* m_window;
   DrawingSurface* m_surface;
   WordSearchServices* m_services;
   PopupRecorder m_noServices;

@@ -1,8 +1,8 @@
 #include "reader/app/KeyRecords.h"
 
 #include "gui/view/KeyTables.h"
+#include "library/host/ReaderAction.h"
 #include "platform/win/VirtualKeys.h"
-#include "reader/frame/ReaderAction.h"
 
 namespace nubrio {
 

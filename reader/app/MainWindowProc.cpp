@@ -5,6 +5,7 @@
 #include "gui/controls/EditBox.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ReaderAction.h"
 #include "library/options/SettingsKeyCommands.h"
 #include "platform/TimerHost.h"
 #include "platform/win/Win.h"
@@ -12,7 +13,6 @@
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/KeyRecords.h"
 #include "reader/app/MainWindow.h"
-#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 

@@ -1,6 +1,6 @@
 #include "reader/frame/PictureBar.h"
 
-#include "reader/frame/ReaderAction.h"
+#include "library/host/ReaderAction.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/picture/PictureCommand.h"
 #include "reader/view/ReaderView.h"

@@ -6,8 +6,8 @@
 
 #include "core/system/ShellApi.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ReaderAction.h"
 #include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"

@@ -19,7 +19,8 @@
 #include "core/system/LifetimeGuard.h"
 #include "core/text/StringSlice.h"
 #include "gui/dialog/FullScreenToggle.h"
-#include "reader/frame/ReaderAction.h"
+#include "library/host/ReaderAction.h"
+#include "library/host/UserPrompts.h"
 
 namespace nubrio {
 
@@ -47,13 +48,8 @@ struct ActionMenuEntry {
   std::uint32_t stringId;
 };
 
-// Message box styles: information, exclamation, error, OK/Cancel question.
-enum class MessageBoxStyle : std::uint32_t { kInformation = 0, kExclamation = 1, kError = 2, kQuestion = 3 };
-
-class ReaderController {
+class ReaderController : public UserPrompts {
  public:
-  static constexpr std::int32_t kNoCaption = -1;
-
   ReaderController();
   ReaderController(const ReaderController&) = delete;
   ReaderController& operator=(const ReaderController&) = delete;
@@ -227,6 +223,24 @@ class ReaderController {
   virtual void PostActionCommand(std::uint32_t /*action*/) {}
   // Stores the face name of a font slot (the frame's font table).
   virtual void StoreFontName(std::uint32_t /*slot*/, const StringSlice& /*name*/) {}
+  // UserPrompts: the windows and pages over the reading window ask here.
+  bool AskUser(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) override {
+    return MessageBox(captionId, text, style);
+  }
+  bool AskUserById(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style) override {
+    return ShowMessage(captionId, textId, style);
+  }
+  bool AskUserFormatted(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style,
+                        std::span<const StringSlice> arguments) override {
+    return ShowFormattedMessage(captionId, textId, style, arguments);
+  }
+  void FlashNotice(const StringSlice& text, std::uint32_t milliseconds) override {
+    FlashText(text, milliseconds);
+  }
+  bool AskForTypedWord(std::uint32_t inputMode, std::u16string& word) override {
+    return AskForWord(inputMode, word);
+  }
+
   // The window's timers, which close a flashed notice; none by default.
   [[nodiscard]] virtual TimerList* GetFrameTimers() { return nullptr; }
   // The library's dictionaries, up to date; none by default.

@@ -12,9 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
-#include <string>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/time/TimerList.h"
@@ -22,6 +22,9 @@
 #include "gui/surface/FontCache.h"
 #include "library/Cart.h"
 #include "library/ReaderSettingsHost.h"
+#include "library/host/PageWindow.h"
+#include "library/host/ReadingPlace.h"
+#include "library/host/ShellCommands.h"
 #include "platform/Types.h"
 #include "reader/frame/HeldMessages.h"
 #include "reader/frame/ReaderController.h"
@@ -54,7 +57,10 @@ struct AudioLink;
 class ReaderFrame final : public ReaderController,
                           public FontCache,
                           public ReaderSettingsHost,
-                          public ReaderFrameFace {
+                          public ReaderFrameFace,
+                          public PageWindow,
+                          public ReadingPlace,
+                          public ShellCommands {
  public:
   // GetVisibleBar's answers.
   static constexpr std::uint32_t kLibraryBar = 1;
@@ -224,6 +230,40 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] DrawingSurface* GetSurface() override { return ReaderController::GetSurface(); }
   [[nodiscard]] std::uint32_t GetSettingsWord() const override;
   bool RestoreListFocus() override { return FocusListWindow(); }
+
+  // What the pages, the docked bars, the library window and the options
+  // use of the frame (ReaderFrameHosts.cpp).
+  [[nodiscard]] TimerList& WindowTimers() override { return m_timers; }
+  [[nodiscard]] ReaderSettings* WindowSettings() const override { return GetSettings(); }
+  [[nodiscard]] ReaderFrameFace& WindowFace() override { return *this; }
+  [[nodiscard]] UserPrompts& Prompts() override { return *this; }
+  [[nodiscard]] const Rect& ReadingRect() const override { return GetContentRect(); }
+  bool AddListWordFromDictionaries(const StringSlice& word, std::uint32_t language) override;
+  [[nodiscard]] platform::HWND ProgramWindow() const override { return GetMainWindow(); }
+  void PlaceDockedBars() override { PlaceBars(); }
+  void CloseDockedPopup() override { HidePopup(); }
+  [[nodiscard]] Document* ReadDocument() const override;
+  [[nodiscard]] bool ShownPageRange(std::uint32_t& start, std::uint32_t& end) const override;
+  void SelectFoundText(std::uint32_t start, std::uint32_t end) override;
+  [[nodiscard]] ShownPages CountShownPages() override;
+  void TurnToPage(std::int32_t page) override;
+  [[nodiscard]] std::uint32_t AudioVolume() const override;
+  void SetAudioVolume(std::uint32_t volume) override;
+  [[nodiscard]] GlobalConfigFile* ConfigFile() const override { return m_configFile; }
+  [[nodiscard]] LibraryModel* Library() const override { return GetLibraryModel(); }
+  [[nodiscard]] DocumentManager* Documents() const override { return m_documentManager; }
+  void RunAction(std::uint32_t action, bool fromPopup) override { ExecuteAction(action, fromPopup); }
+  [[nodiscard]] bool IsViewActionEnabled(std::uint32_t action) override;
+  [[nodiscard]] bool OpenBookLink(const StringSlice& link) override;
+  void OnContentChanged() override { OnViewChanged(); }
+  void ShowOptionsSheet() override { ShowOptions(); }
+  void ShowMemoryDialog() override { ShowMemoryInfo(); }
+  void ApplyLibraryOptions(std::uint32_t changedFileTypes, bool statusBar) override {
+    OnLibraryOptionsChanged(changedFileTypes, statusBar);
+  }
+  void OpenWebAddress(const StringSlice& url) override { OpenWebLink(url); }
+  [[nodiscard]] bool CanBeamBooks() const override { return CanBeam(); }
+  bool BeamBook(const StringSlice& path) override { return BeamFile(path); }
 
   // ReaderSettingsHost.
   [[nodiscard]] std::int32_t GetMetric(ThemeMetric metric) override;

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/geometry/Transform.h"
-#include "reader/frame/ReaderAction.h"
+#include "library/host/ReaderAction.h"
 
 namespace nubrio {
 

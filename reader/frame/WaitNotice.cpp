@@ -9,7 +9,7 @@ WaitNotice::WaitNotice() = default;
 
 WaitNotice::~WaitNotice() { Close(); }
 
-bool WaitNotice::Show(ContainerView* host, DocumentView* view, const Rect& client, const StringSlice& text) {
+bool WaitNotice::Show(ContainerView* host, ShownDocument* view, const Rect& client, const StringSlice& text) {
   Close();
   if (host == nullptr) {
     return false;
@@ -28,7 +28,7 @@ bool WaitNotice::Show(ContainerView* host, DocumentView* view, const Rect& clien
   return true;
 }
 
-bool WaitNotice::Flash(ContainerView* host, DocumentView* view, const Rect& client, const StringSlice& text,
+bool WaitNotice::Flash(ContainerView* host, ShownDocument* view, const Rect& client, const StringSlice& text,
                        TimerList* timers, std::uint32_t milliseconds) {
   if (!Show(host, view, client, text)) {
     return false;

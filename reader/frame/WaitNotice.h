@@ -18,7 +18,7 @@
 namespace nubrio {
 
 class ContainerView;
-class DocumentView;
+class ShownDocument;
 class ResultPopupWindow;
 
 class WaitNotice final : public TimerListener {
@@ -29,10 +29,10 @@ class WaitNotice final : public TimerListener {
   WaitNotice& operator=(const WaitNotice&) = delete;
 
   // Replaces the notice shown; false when it could not be opened.
-  bool Show(ContainerView* host, DocumentView* view, const Rect& client, const StringSlice& text);
+  bool Show(ContainerView* host, ShownDocument* view, const Rect& client, const StringSlice& text);
   // Shown, then closed after the milliseconds; without a timer list it
   // closes at once.
-  bool Flash(ContainerView* host, DocumentView* view, const Rect& client, const StringSlice& text,
+  bool Flash(ContainerView* host, ShownDocument* view, const Rect& client, const StringSlice& text,
              TimerList* timers, std::uint32_t milliseconds);
   void Close();
   [[nodiscard]] bool IsShown() const;

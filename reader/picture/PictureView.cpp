@@ -7,7 +7,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
-#include "reader/frame/ReaderAction.h"
+#include "library/host/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/picture/PictureCommand.h"
 #include "reader/picture/PictureStateRecords.h"

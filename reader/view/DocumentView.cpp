@@ -7,8 +7,8 @@
 #include "database/query/QueryResult.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "library/host/ReaderAction.h"
 #include "pages/wordsearch/WordSearchServices.h"
-#include "reader/frame/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/sketch/SketchOverlay.h"
 #include "reader/view/PageContent.h"
@@ -41,6 +41,7 @@ void DocumentView::SetLinks(ReaderSettings* settings, ReaderFrame* frame, Docume
                             DrawingSurface* surface, ScriptHeap* heap) {
   m_settings = settings;
   m_frame = frame;
+  m_pageWindow = frame;
   m_manager = manager;
   m_surface = surface;
   m_heap = heap;

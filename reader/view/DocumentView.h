@@ -31,6 +31,8 @@
 #include "core/system/LifetimeGuard.h"
 #include "core/system/ParsedUrl.h"
 #include "gui/view/ContainerView.h"
+#include "library/host/PageWindow.h"
+#include "library/host/ShownDocument.h"
 #include "reader/view/AnnotationController.h"
 #include "reader/view/AreaFocus.h"
 #include "reader/view/BookGuide.h"
@@ -91,7 +93,7 @@ class DocumentViewPart final : public ContainerView {
   Rect m_rect;
 };
 
-class DocumentView {
+class DocumentView : public ShownDocument {
  public:
   DocumentView();
   virtual ~DocumentView();
@@ -101,10 +103,31 @@ class DocumentView {
                 ScriptHeap* heap);
   [[nodiscard]] DocumentViewPart& GetViewPart() { return m_viewPart; }
   [[nodiscard]] ReaderFrame* GetReaderFrame() const { return m_frame; }
+  // The frame as the window of the view's list and word-search pages.
+  [[nodiscard]] PageWindow* GetPageWindow() const { return m_pageWindow; }
   [[nodiscard]] ReaderSettings* GetSettings() const { return m_settings; }
   [[nodiscard]] DrawingSurface* GetSurface() const { return m_surface; }
   [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_manager; }
   [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
+
+  // ShownDocument: what the pages and panes shown in the view use of it
+  // (DocumentViewShown.cpp).
+  [[nodiscard]] bool HasShownDocument() const override;
+  [[nodiscard]] const ParsedUrl& ShownUrl() const override;
+  [[nodiscard]] bool IsShownView() const override;
+  [[nodiscard]] ReaderSettings* ShownSettings() const override;
+  [[nodiscard]] DrawingSurface* ShownSurface() const override;
+  [[nodiscard]] DocumentManager* ShownDocuments() const override;
+  [[nodiscard]] bool OpenLink(const StringSlice& url) override;
+  [[nodiscard]] bool OpenPageWithRequest(const ParsedUrl& url, const HostCommand& request) override;
+  [[nodiscard]] bool ReopenWithRequest(const HostCommand& request) override;
+  [[nodiscard]] bool FollowLink(const LinkTarget& link, const Point* point) override;
+  [[nodiscard]] bool GoToTextPosition(std::uint32_t position) override;
+  [[nodiscard]] bool GoBackInReading() override;
+  [[nodiscard]] bool StepTextSize(std::int32_t steps) override;
+  void OnListPageShown() override;
+  void KeepPaneRecord(const ByteStream& record) override;
+  void ForgetPaneRecord() override;
 
   // The operations in the order of the view's table.
   [[nodiscard]] virtual Document* GetOpenDocument() const { return m_session.GetDocument(); }
@@ -258,6 +281,7 @@ class DocumentView {
   SketchPages m_sketches{*this};
   ReaderSettings* m_settings = nullptr;
   ReaderFrame* m_frame = nullptr;
+  PageWindow* m_pageWindow = nullptr;
   ScriptHeap* m_heap = nullptr;
   DocumentManager* m_manager = nullptr;
   DrawingSurface* m_surface = nullptr;

@@ -1,6 +1,6 @@
 #include "reader/view/ReaderPageHooks.h"
 
-#include "reader/frame/ReaderAction.h"
+#include "library/host/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/SpeechReader.h"

@@ -1,4 +1,4 @@
-#include "reader/app/AppStrings.h"
+#include "library/AppStrings.h"
 
 #include "core/encoding/LanguageTable.h"
 #include "core/system/ShellApi.h"

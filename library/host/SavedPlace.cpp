@@ -1,4 +1,4 @@
-#include "reader/view/SavedPlace.h"
+#include "library/host/SavedPlace.h"
 
 #include "core/stream/ByteStream.h"
 

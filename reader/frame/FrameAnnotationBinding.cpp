@@ -1,4 +1,4 @@
-#include "library/annotations/FrameAnnotationBinding.h"
+#include "reader/frame/FrameAnnotationBinding.h"
 
 #include "book/sidefile/AnnotationFile.h"
 #include "core/text/StringSlice.h"
@@ -76,7 +76,9 @@ void FrameAnnotationBinding::CloseAnnotationList() {
   m_frame.OnViewChanged();
 }
 
-bool FrameAnnotationBinding::RunOptionsFromList(bool fullScreen) { return m_frame.RunOptionsSheet(true, fullScreen); }
+bool FrameAnnotationBinding::RunOptionsFromList(bool fullScreen) {
+  return m_frame.RunOptionsSheet(true, fullScreen);
+}
 
 void FrameAnnotationBinding::KeepStatusBarChoice(bool shown) {
   if (ReaderSettings* settings = m_frame.GetSettings()) {

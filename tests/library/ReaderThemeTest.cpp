@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "library/ReaderTheme.h"
 #include "platform/backend/HeadlessBackend.h"
-#include "reader/app/ReaderTheme.h"
 
 namespace nubrio {
 namespace {

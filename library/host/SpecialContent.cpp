@@ -1,4 +1,4 @@
-#include "reader/view/SpecialContent.h"
+#include "library/host/SpecialContent.h"
 
 #include "gui/view/View.h"
 

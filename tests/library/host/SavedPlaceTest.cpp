@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/stream/ByteStream.h"
+#include "library/host/SavedPlace.h"
 #include "reader/view/HistoryEntry.h"
-#include "reader/view/SavedPlace.h"
 
 namespace nubrio {
 namespace {

@@ -1,4 +1,4 @@
-#include "reader/view/HostCommand.h"
+#include "library/host/HostCommand.h"
 
 #include <new>
 #include <string_view>
