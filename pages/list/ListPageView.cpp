@@ -10,8 +10,8 @@
 #include "library/ReaderSettings.h"
 #include "library/TextPaneFont.h"
 #include "platform/backend/Utf8.h"
-#include "reader/app/ReaderTheme.h"
-#include "reader/frame/ReaderAction.h"
+#include "reader/view/ReaderTheme.h"
+#include "reader/view/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 

@@ -2,7 +2,7 @@
 
 #include "gui/view/KeyTables.h"
 #include "platform/win/VirtualKeys.h"
-#include "reader/frame/ReaderAction.h"
+#include "reader/view/ReaderAction.h"
 
 namespace nubrio {
 

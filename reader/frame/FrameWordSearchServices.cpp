@@ -13,7 +13,7 @@
 #include "pages/pane/TwoPaneListControl.h"
 #include "pages/pane/TwoPaneWindow.h"
 #include "reader/app/AppStrings.h"
-#include "reader/app/ReaderTheme.h"
+#include "reader/view/ReaderTheme.h"
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/ReaderView.h"

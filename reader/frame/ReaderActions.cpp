@@ -5,7 +5,7 @@
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "reader/app/AppStrings.h"
-#include "reader/app/ReaderTheme.h"
+#include "reader/view/ReaderTheme.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"

@@ -28,7 +28,7 @@
 #include "platform/win/WindowPlacement.h"
 #include "platform/win/WindowData.h"
 #include "reader/app/AppStrings.h"
-#include "reader/app/ReaderTheme.h"
+#include "reader/view/ReaderTheme.h"
 #include "reader/frame/AudioBar.h"
 #include "reader/frame/CommandBar.h"
 #include "reader/frame/FrameAudioBarPlayer.h"
@@ -90,6 +90,19 @@ ReaderFrame::~ReaderFrame() {
   m_library.reset();
   m_annotations.reset();
   m_annotationBinding.reset();
+}
+
+ViewServices ReaderFrame::GetViewServices() {
+  ViewServices services;
+  services.actions = this;
+  services.messages = this;
+  services.lookups = this;
+  services.shell = this;
+  services.host = this;
+  services.audio = m_audio.get();
+  services.timers = &m_timers;
+  services.frame = this;
+  return services;
 }
 
 void ReaderFrame::SetFace(std::uint32_t face, std::u16string_view name) {

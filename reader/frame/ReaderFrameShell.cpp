@@ -18,7 +18,7 @@
 #include "platform/win/WindowPlacement.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
-#include "reader/frame/ScreenOrientation.h"
+#include "reader/view/ScreenOrientation.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {

@@ -15,7 +15,7 @@
 #include "gui/surface/AutoScroller.h"
 #include "gui/surface/GdiBitmapDc.h"
 #include "reader/app/KeyRecords.h"
-#include "reader/frame/ScreenOrientation.h"
+#include "reader/view/ScreenOrientation.h"
 #include "reader/frame/ScrollSpeed.h"
 
 namespace nubrio {

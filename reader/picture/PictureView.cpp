@@ -7,10 +7,10 @@
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
-#include "reader/frame/ReaderAction.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/picture/PictureStateRecords.h"
+#include "reader/view/ActionRunner.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/ReaderAction.h"
 
 namespace nubrio {
 
@@ -138,8 +138,8 @@ void PictureView::Repaint() {
 }
 
 void PictureView::RunAction(std::uint32_t action) {
-  if (ReaderFrame* frame = m_owner.GetReaderFrame()) {
-    frame->ExecuteAction(action);
+  if (ActionRunner* actions = m_owner.Services().actions) {
+    actions->ExecuteAction(action);
   }
 }
 

@@ -51,6 +51,7 @@
 #include "reader/view/SpecialPagePresenter.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/SpeechReader.h"
+#include "reader/view/ViewServices.h"
 
 namespace nubrio {
 
@@ -59,7 +60,6 @@ class DocumentManager;
 class DocumentView;
 class DrawingSurface;
 class PageContent;
-class ReaderFrame;
 class ReaderView;
 class ReaderSettings;
 class ClickArea;
@@ -97,10 +97,11 @@ class DocumentView {
   virtual ~DocumentView();
 
   // The window's objects the view works with (none owned).
-  void SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager, DrawingSurface* surface,
-                ScriptHeap* heap);
+  void SetLinks(ReaderSettings* settings, const ViewServices* services, DocumentManager* manager,
+                DrawingSurface* surface, ScriptHeap* heap);
   [[nodiscard]] DocumentViewPart& GetViewPart() { return m_viewPart; }
-  [[nodiscard]] ReaderFrame* GetReaderFrame() const { return m_frame; }
+  // What the view reaches of its reading window; all null outside one.
+  [[nodiscard]] const ViewServices& Services() const { return m_services; }
   [[nodiscard]] ReaderSettings* GetSettings() const { return m_settings; }
   [[nodiscard]] DrawingSurface* GetSurface() const { return m_surface; }
   [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_manager; }
@@ -257,7 +258,7 @@ class DocumentView {
   // Lies in the view part, so it goes first.
   SketchPages m_sketches{*this};
   ReaderSettings* m_settings = nullptr;
-  ReaderFrame* m_frame = nullptr;
+  ViewServices m_services;
   ScriptHeap* m_heap = nullptr;
   DocumentManager* m_manager = nullptr;
   DrawingSurface* m_surface = nullptr;

@@ -4,10 +4,9 @@
 #include <algorithm>
 
 #include "library/ReaderSettings.h"
-#include "reader/app/ReaderTheme.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderTheme.h"
 
 namespace nubrio {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "reader/app/KeyRecords.h"
-#include "reader/frame/ScreenOrientation.h"
+#include "reader/view/ScreenOrientation.h"
 #include "reader/frame/ScrollSpeed.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 

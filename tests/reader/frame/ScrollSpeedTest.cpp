@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "reader/frame/ScreenOrientation.h"
+#include "reader/view/ScreenOrientation.h"
 #include "reader/frame/ScrollSpeed.h"
 
 namespace nubrio {

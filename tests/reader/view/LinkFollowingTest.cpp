@@ -357,7 +357,7 @@ TEST_F(ReaderViewTest, TargetsNameWindows) {
     EXPECT_EQ(view.FindTargetFrame(Text(u"_parent")), &view);
     EXPECT_EQ(view.FindTargetFrame(Text(u"_blank")), nullptr);
     EXPECT_EQ(view.FindTargetFrame(Text(u"notes")), nullptr);
-    DocumentWindow* main = view.GetOwner();
+    auto* main = static_cast<DocumentWindow*>(view.GetOwner());
     ASSERT_NE(main, nullptr);
     platform::RECT before{};
     ASSERT_TRUE(platform::GetWindowRect(main->GetHolder()->GetWindow(), &before));
@@ -371,7 +371,7 @@ TEST_F(ReaderViewTest, TargetsNameWindows) {
     EXPECT_NE(notes, &view);
     EXPECT_EQ(UrlOf(*notes), "\\books\\one.txt");
     EXPECT_EQ(UrlOf(view), "\\books\\long.txt");
-    DocumentWindow* window = static_cast<ReaderView*>(notes)->GetOwner();
+    auto* window = static_cast<DocumentWindow*>(static_cast<ReaderView*>(notes)->GetOwner());
     platform::SendMessageW(window->GetHolder()->GetWindow(), platform::WM_CLOSE, 0, 0);
     EXPECT_EQ(view.FindTargetFrame(Text(u"notes")), nullptr);
   });

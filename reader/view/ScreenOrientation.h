@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/geometry/Transform.h"
-#include "reader/frame/ReaderAction.h"
+#include "reader/view/ReaderAction.h"
 
 namespace nubrio {
 

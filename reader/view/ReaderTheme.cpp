@@ -1,4 +1,4 @@
-#include "reader/app/ReaderTheme.h"
+#include "reader/view/ReaderTheme.h"
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiTypes.h"

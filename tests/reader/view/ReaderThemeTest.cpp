@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/HeadlessBackend.h"
-#include "reader/app/ReaderTheme.h"
+#include "reader/view/ReaderTheme.h"
 
 namespace nubrio {
 namespace {
