@@ -13,9 +13,9 @@
 #include "pages/pane/TwoPaneListControl.h"
 #include "pages/pane/TwoPaneWindow.h"
 #include "reader/app/AppStrings.h"
-#include "reader/view/ReaderTheme.h"
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderController.h"
+#include "reader/view/ReaderTheme.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {

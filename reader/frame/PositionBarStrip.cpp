@@ -6,10 +6,10 @@
 #include "core/text/TextStream.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
-#include "reader/view/ReaderTheme.h"
 #include "reader/view/ReaderAction.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderTheme.h"
 #include "reader/view/ReaderView.h"
 #include "reader/view/ReferenceTable.h"
 

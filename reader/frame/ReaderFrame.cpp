@@ -28,7 +28,6 @@
 #include "platform/win/WindowPlacement.h"
 #include "platform/win/WindowData.h"
 #include "reader/app/AppStrings.h"
-#include "reader/view/ReaderTheme.h"
 #include "reader/frame/AudioBar.h"
 #include "reader/frame/CommandBar.h"
 #include "reader/frame/FrameAudioBarPlayer.h"
@@ -37,6 +36,7 @@
 #include "reader/frame/ReadingBar.h"
 #include "reader/frame/FrameAudio.h"
 #include "reader/frame/FrameWordSearchServices.h"
+#include "reader/view/ReaderTheme.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {

@@ -18,8 +18,8 @@
 #include "platform/win/WindowPlacement.h"
 #include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
-#include "reader/view/ScreenOrientation.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/ScreenOrientation.h"
 
 namespace nubrio {
 

@@ -8,10 +8,10 @@
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
 #include "layout/style/LinkTarget.h"
-#include "reader/view/ReaderAction.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderAction.h"
 
 namespace nubrio {
 

@@ -9,8 +9,8 @@
 #include "layout/forms/PageFormSet.h"
 #include "layout/markup/ClickArea.h"
 #include "library/ReaderSettings.h"
-#include "reader/view/ReaderTheme.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/ReaderTheme.h"
 
 namespace nubrio {
 

@@ -2,9 +2,9 @@
 // back to the place reopens the window over the view.
 #include "pages/pane/TwoPaneWindow.h"
 #include "gui/surface/DrawingSurface.h"
-#include "reader/view/ReaderTheme.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PlaceKeeper.h"
+#include "reader/view/ReaderTheme.h"
 #include "reader/view/SavedPlace.h"
 
 namespace nubrio {

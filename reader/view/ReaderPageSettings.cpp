@@ -1,8 +1,8 @@
 #include "reader/view/ReaderPageSettings.h"
 
 #include "library/ReaderSettings.h"
-#include "reader/view/ReaderTheme.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/ReaderTheme.h"
 
 namespace nubrio {
 
