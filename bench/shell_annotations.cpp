@@ -102,7 +102,7 @@ void Measure(platform::HWND /*window*/, void* data) {
   }
   benchmark::State& state = *context.state;
   if (context.bar) {
-    ReadingBar* bar = view->GetReaderFrame()->GetReadingBar();
+    ReadingBar* bar = Application::Current()->GetDocumentWindow()->GetFrame()->GetReadingBar();
     for (auto _ : state) {
       bar->Refresh();
     }

@@ -8,7 +8,7 @@
 
 #include "core/stream/ByteStream.h"
 #include "fuzz/FuzzCheck.h"
-#include "reader/view/SavedPlace.h"
+#include "library/host/SavedPlace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace nubrio;

@@ -1,7 +1,9 @@
 #include "reader/app/DocumentWindow.h"
 
 #include <atomic>
+#include <vector>
 
+#include "core/system/ShellApi.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
 #include "platform/win/WindowPlacement.h"
@@ -45,7 +47,8 @@ Result<void> DocumentWindow::CreateView(platform::HWND parent) {
   }
   CreateSurface(parent);
   m_view = std::make_unique<ReaderView>();
-  m_view->SetLinks(m_settings.get(), m_frame.get(), m_core.GetDocumentManager(), m_surface.get(),
+  const ViewServices services = m_frame->GetViewServices();
+  m_view->SetLinks(m_settings.get(), &services, m_core.GetDocumentManager(), m_surface.get(),
                    m_core.GetScriptHeap());
   m_view->Session().SetConfigFile(config);
   m_view->SetOwner(this);
@@ -89,6 +92,45 @@ void DocumentWindow::SetWindowRect(const Rect& rect) {
   if (m_surface != nullptr && m_surface->GetWindowHandle() != nullptr) {
     platform::SetWindowPos(m_surface->GetWindowHandle(), nullptr, rect.x, rect.y, rect.width, rect.height,
                            platform::SWP_NOZORDER);
+  }
+}
+
+DocumentView* DocumentWindow::FindViewByName(const StringSlice& name) const { return m_core.FindViewByName(name); }
+
+DocumentView* DocumentWindow::OpenNamedWindow(const StringSlice& name, const Rect* place) {
+  StringSlice windowName = name;
+  DocumentWindow* window = m_core.OpenWindow(windowName, place, nullptr, true, false);
+  return window != nullptr ? window->GetView() : nullptr;
+}
+
+void DocumentWindow::TileWindows(bool vertical, bool skipEmpty) {
+  const std::vector<DocumentWindow*>& windows = m_core.GetWindows();
+  std::size_t count = windows.size();
+  if (skipEmpty && count > 0) {
+    --count;
+  }
+  if (count == 0) {
+    return;
+  }
+  // As many strips as windows that move: every window with a name, or
+  // every window when none is skipped.
+  std::vector<DocumentWindow*> moving;
+  for (DocumentWindow* window : windows) {
+    if (!skipEmpty || !window->GetName().IsEmpty()) {
+      moving.push_back(window);
+    }
+  }
+  platform::RECT area{};
+  if (moving.empty() || !GetWorkArea(&area)) {
+    return;
+  }
+  const auto strips = static_cast<std::int32_t>(moving.size());
+  const std::int32_t width = area.right - area.left;
+  const std::int32_t height = area.bottom - area.top;
+  for (std::int32_t i = 0; i < strips; ++i) {
+    Rect strip = vertical ? Rect{area.left, area.top + i * (height / strips), width, height / strips}
+                          : Rect{area.left + i * (width / strips), area.top, width / strips, height};
+    moving[static_cast<std::size_t>(i)]->SetWindowRect(strip);
   }
 }
 

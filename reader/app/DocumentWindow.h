@@ -12,17 +12,19 @@
 #include "core/text/StringSlice.h"
 #include "platform/Types.h"
 #include "reader/frame/ReaderScroller.h"
+#include "reader/view/ReadingWindows.h"
 
 namespace nubrio {
 
 class ApplicationCore;
+class DocumentView;
 class DrawingSurface;
 class MainWindow;
 class ReaderFrame;
 class ReaderSettings;
 class ReaderView;
 
-class DocumentWindow {
+class DocumentWindow final : public ReadingWindows {
  public:
   explicit DocumentWindow(ApplicationCore& core);
   DocumentWindow(const DocumentWindow&) = delete;
@@ -38,6 +40,11 @@ class DocumentWindow {
   // leaving the core's list.
   void Destroy();
   void SetWindowRect(const Rect& rect);
+
+  // ReadingWindows: the core's windows, as the view reaches them.
+  [[nodiscard]] DocumentView* FindViewByName(const StringSlice& name) const override;
+  [[nodiscard]] DocumentView* OpenNamedWindow(const StringSlice& name, const Rect* place) override;
+  void TileWindows(bool vertical, bool skipEmpty) override;
 
   // "main" or "wnd" and a number no other live window has.
   void NameUniquely(std::u16string_view prefix);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book/sidefile/AnnotationListing.h"
+#include "library/host/HostCommand.h"
 #include "platform/backend/Utf8.h"
 #include "platform/win/MessageLoop.h"
 #include "reader/app/Application.h"
@@ -13,7 +14,6 @@
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/frame/WaitNotice.h"
-#include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptName.h"
 

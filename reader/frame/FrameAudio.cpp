@@ -3,7 +3,7 @@
 #include <array>
 
 #include "book/document/Document.h"
-#include "reader/app/AppStrings.h"
+#include "library/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
 

@@ -13,47 +13,38 @@
 #include "reader/audio/AudioLinkPlaylist.h"
 #include "reader/audio/AudioPlayerListener.h"
 #include "reader/audio/WaveOutPlayer.h"
+#include "reader/view/PageAudio.h"
 
 namespace nubrio {
 
 class ReaderFrame;
 
-// The reader actions the player's news become.
-namespace AudioAction {
-inline constexpr std::uint32_t kProgress = 110;
-inline constexpr std::uint32_t kTrackChanged = 111;
-inline constexpr std::uint32_t kPlayStateChanged = 112;
-inline constexpr std::uint32_t kNextTrack = 116;
-inline constexpr std::uint32_t kPlayPause = 117;
-inline constexpr std::uint32_t kPreviousTrack = 118;
-}  // namespace AudioAction
-
-class FrameAudio final : private AudioPlayerListener {
+class FrameAudio final : public PageAudio, private AudioPlayerListener {
  public:
   explicit FrameAudio(ReaderFrame& frame);
   ~FrameAudio() override;
   FrameAudio(const FrameAudio&) = delete;
   FrameAudio& operator=(const FrameAudio&) = delete;
 
-  [[nodiscard]] WaveOutPlayer& Player() { return m_player; }
+  [[nodiscard]] WaveOutPlayer& Player() override { return m_player; }
 
   // Loads the playlist of an audio link, resolved against the shown
   // document's base URL, and with start plays its first track. False when
   // the link names nothing that opens.
-  [[nodiscard]] bool PlayUrl(const StringSlice& link, bool start);
+  [[nodiscard]] bool PlayUrl(const StringSlice& link, bool start) override;
   // Plays a track of the list; a track that does not open shows "Could
   // not open" with its name, once for each list.
-  [[nodiscard]] bool PlayTrack(int index, bool startPaused, int startSeconds);
-  void Stop();
-  void Pause();
-  void Resume();
-  void SetVolume(std::uint32_t volume);
+  [[nodiscard]] bool PlayTrack(int index, bool startPaused, int startSeconds) override;
+  void Stop() override;
+  void Pause() override;
+  void Resume() override;
+  void SetVolume(std::uint32_t volume) override;
 
   // Reader actions 116, 117 and 118; false for another code.
   bool CarryOut(std::uint32_t action);
 
   [[nodiscard]] int TrackCount() const { return m_playlist.TrackCount(); }
-  [[nodiscard]] bool GetTrackName(StringSlice& name) const;
+  [[nodiscard]] bool GetTrackName(StringSlice& name) const override;
   // The link of the list loaded last; empty when none.
   [[nodiscard]] const StringSlice& GetLink() const { return m_link; }
 

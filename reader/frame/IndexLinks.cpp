@@ -7,9 +7,9 @@
 
 #include "core/system/ParsedUrl.h"
 #include "layout/style/LinkTarget.h"
+#include "library/AppStrings.h"
 #include "pages/pane/EntryPane.h"
 #include "pages/pane/LookupResultList.h"
-#include "reader/app/AppStrings.h"
 #include "reader/frame/DictionarySearch.h"
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/ReaderController.h"

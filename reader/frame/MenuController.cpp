@@ -5,10 +5,10 @@
 
 #include "core/text/StringSlice.h"
 #include "gui/surface/DrawingSurface.h"
+#include "library/AppStrings.h"
 #include "platform/backend/Utf8.h"
 #include "platform/ctl/Menus.h"
 #include "platform/res/Accelerators.h"
-#include "reader/app/AppStrings.h"
 #include "reader/frame/BarWindow.h"
 #include "reader/frame/ReaderController.h"
 

@@ -3,9 +3,9 @@
 // the observer still hears of it).
 #include "core/system/ParsedUrl.h"
 #include "gui/surface/DrawingSurface.h"
+#include "library/AppStrings.h"
 #include "library/ReaderSettings.h"
-#include "reader/app/AppStrings.h"
-#include "reader/app/ReaderTheme.h"
+#include "library/ReaderTheme.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"

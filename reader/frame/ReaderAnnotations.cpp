@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/system/ShellApi.h"
+#include "library/AppStrings.h"
 #include "library/ReaderSettings.h"
 #include "library/host/ReaderAction.h"
-#include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"

@@ -6,7 +6,7 @@
 
 #include "core/system/ParsedUrl.h"
 #include "gui/surface/DrawingSurface.h"
-#include "reader/app/AppStrings.h"
+#include "library/AppStrings.h"
 #include "pages/pane/ResultPopupWindow.h"
 #include "reader/frame/LookupWindows.h"
 #include "reader/frame/WaitNotice.h"

@@ -21,6 +21,9 @@
 #include "gui/dialog/FullScreenToggle.h"
 #include "library/host/ReaderAction.h"
 #include "library/host/UserPrompts.h"
+#include "reader/view/ActionRunner.h"
+#include "reader/view/ReaderLookups.h"
+#include "reader/view/ReaderMessages.h"
 
 namespace nubrio {
 
@@ -48,7 +51,7 @@ struct ActionMenuEntry {
   std::uint32_t stringId;
 };
 
-class ReaderController : public UserPrompts {
+class ReaderController : public UserPrompts, public ActionRunner, public ReaderMessages, public ReaderLookups {
  public:
   ReaderController();
   ReaderController(const ReaderController&) = delete;
@@ -57,11 +60,11 @@ class ReaderController : public UserPrompts {
 
   // Carries out the action; unless fromPopup, open popups close first.
   // Every action ends by telling the view's observer.
-  void ExecuteAction(std::uint32_t action, bool fromPopup = false);
+  void ExecuteAction(std::uint32_t action, bool fromPopup = false) override;
   // Queued actions run in order once the current message is handled; only
   // the user-interface thread queues (another thread posts the action as
   // WM_COMMAND instead).
-  void QueueAction(std::uint32_t action);
+  void QueueAction(std::uint32_t action) override;
   // Runs the queue when the message is the queue's; true when it was.
   bool DrainActions(std::uint32_t message);
 
@@ -93,10 +96,10 @@ class ReaderController : public UserPrompts {
 
   // Message boxes from the string table (captionId kNoCaption: none); true
   // when the user chose OK.
-  bool ShowMessage(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style);
+  bool ShowMessage(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style) override;
   // The text's "%1", "%2"... replaced by the arguments first.
   bool ShowFormattedMessage(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style,
-                            std::span<const StringSlice> arguments);
+                            std::span<const StringSlice> arguments) override;
   // Hides the find popup and the input panel and closes the view tree's
   // pop-ups.
   void HidePopups();
@@ -111,23 +114,23 @@ class ReaderController : public UserPrompts {
 
   // A pane of text over the page: at the point, else (and always in mode
   // 2) in the middle of the reading area; it closes as a look-up's does.
-  void ShowTextPopup(const StringSlice& text, const Point* point, std::uint32_t mode = 0);
+  void ShowTextPopup(const StringSlice& text, const Point* point, std::uint32_t mode = 0) override;
   // The wait notice in the middle of the reading area, which a tap does
   // not close; FlashText closes it again after the milliseconds.
   void ShowWaitText(const StringSlice& text);
   void ShowWaitTextById(std::uint32_t stringId);
   void CloseWaitText();
-  void FlashText(const StringSlice& text, std::uint32_t milliseconds);
+  void FlashText(const StringSlice& text, std::uint32_t milliseconds) override;
   [[nodiscard]] const WaitNotice* GetWaitNotice() const { return m_waitNotice.get(); }
 
   // The selection is made: the settings' default action runs, or the
   // selection menu is offered at the point (ReaderAnnotations.cpp).
   void OnSelection(std::uint32_t start, std::uint32_t end, const StringSlice& text, std::uint16_t language,
-                   const Point* point = nullptr);
+                   const Point* point = nullptr) override;
   // The actions that make and edit annotations.
   void EditAnnotationAtSelection(std::uint32_t kind);
   void EditAnnotationAtPosition(std::uint32_t kind);
-  void EditAnnotation(std::uint32_t id);
+  void EditAnnotation(std::uint32_t id) override;
   // Without an id (kNoAnnotation) a new annotation of the kind over the
   // range, or with an empty text the removal of those there; with one, its
   // text replaced, or it removed when the text is empty.
@@ -147,20 +150,20 @@ class ReaderController : public UserPrompts {
   void LookUpSelection(std::uint32_t mode);
   // Whether a dictionary of the library is there for the word actions
   // 45-47 would look up, in the action's mode.
-  [[nodiscard]] bool HasDictionaryFor(std::uint32_t mode);
+  [[nodiscard]] bool HasDictionaryFor(std::uint32_t mode) override;
   // at: the word's place (window coordinates), or none.
   void LookUpWord(const StringSlice& word, const Rect* at, const StringSlice& choice, std::uint16_t input,
                   std::uint16_t output, std::uint32_t mode, bool inflect);
   // Entry `entry` (its ordinal) of the default table of the dictionary at
   // url (a link of kind 8). False when it could not be shown.
   bool ShowIndexEntry(std::uint32_t entry, const Point* point, const StringSlice& url,
-                      const StringSlice& secondText);
+                      const StringSlice& secondText) override;
   // An entry-list link (kinds 9 and 11): the entries `items` name in the
   // dictionary, opened by its title when byTitle, else at its URL (relative
   // to the shown document). Several show their list, one its entry (by
   // title: handed to the view's list page). False when nothing was shown.
   bool FollowIndexLink(std::span<const LinkEntryItem> items, const StringSlice& dictionary,
-                       const StringSlice& word, const Point* point, bool byTitle);
+                       const StringSlice& word, const Point* point, bool byTitle) override;
   // A word a word list adds without its dictionary (WordListDictionaries.cpp):
   // looked up in the dictionaries of the language. Held by one, it goes to
   // the view's list page with that dictionary; by several, a pane lists
@@ -168,7 +171,7 @@ class ReaderController : public UserPrompts {
   bool AddWordFromDictionaries(const StringSlice& word, std::uint32_t language);
   [[nodiscard]] LookupWindows& GetLookupWindows();
   // The annotation's text with its "Delete" and "Edit" links.
-  void ShowAnnotationText(std::uint32_t id);
+  void ShowAnnotationText(std::uint32_t id) override;
   // The annotation text dialog, titled "Add to Vocabulary List", over a
   // copy of text; on OK the text is replaced (true).
   [[nodiscard]] bool EditBookmarkText(StringSlice& text, std::uint32_t flags);

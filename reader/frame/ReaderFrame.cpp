@@ -9,6 +9,7 @@
 #include "core/text/TextString.h"
 #include "gui/dialog/Dialog.h"
 #include "gui/surface/DrawingSurface.h"
+#include "library/AppStrings.h"
 #include "library/LibraryModel.h"
 #include "library/ReaderSettings.h"
 #include "library/about/AboutSheet.h"
@@ -26,8 +27,6 @@
 #include "platform/win/SystemMetrics.h"
 #include "platform/win/WindowData.h"
 #include "platform/win/WindowPlacement.h"
-#include "reader/app/AppStrings.h"
-#include "reader/app/ReaderTheme.h"
 #include "reader/frame/AudioBar.h"
 #include "reader/frame/CommandBar.h"
 #include "reader/frame/FrameAnnotationBinding.h"
@@ -90,6 +89,19 @@ ReaderFrame::~ReaderFrame() {
   m_library.reset();
   m_annotations.reset();
   m_annotationBinding.reset();
+}
+
+ViewServices ReaderFrame::GetViewServices() {
+  ViewServices services;
+  services.actions = this;
+  services.messages = this;
+  services.lookups = this;
+  services.shell = this;
+  services.host = this;
+  services.audio = m_audio.get();
+  services.timers = &m_timers;
+  services.pageWindow = this;
+  return services;
 }
 
 void ReaderFrame::SetFace(std::uint32_t face, std::u16string_view name) {

@@ -25,10 +25,13 @@
 #include "library/host/PageWindow.h"
 #include "library/host/ReadingPlace.h"
 #include "library/host/ShellCommands.h"
+#include "library/host/SpecialContent.h"
 #include "platform/Types.h"
 #include "reader/frame/HeldMessages.h"
 #include "reader/frame/ReaderController.h"
-#include "reader/view/SpecialContent.h"
+#include "reader/view/ShellRequests.h"
+#include "reader/view/ViewHost.h"
+#include "reader/view/ViewServices.h"
 
 namespace nubrio {
 
@@ -60,11 +63,10 @@ class ReaderFrame final : public ReaderController,
                           public ReaderFrameFace,
                           public PageWindow,
                           public ReadingPlace,
-                          public ShellCommands {
+                          public ShellCommands,
+                          public ShellRequests,
+                          public ViewHost {
  public:
-  // GetVisibleBar's answers.
-  static constexpr std::uint32_t kLibraryBar = 1;
-  static constexpr std::uint32_t kAnnotationsBar = 3;
   static constexpr std::uint32_t kFaceCount = 5;
   // Menu and popup commands that stand for reader actions: the action plus
   // this, up to the last action.
@@ -80,9 +82,11 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_documentManager; }
   // The window's audio player and its playlist.
   [[nodiscard]] FrameAudio& GetAudio() { return *m_audio; }
+  // What the window's views reach of it.
+  [[nodiscard]] ViewServices GetViewServices();
   // The view and the surface it shows on; the frame's set-up ends here.
   void AttachView(ReaderView* view, DrawingSurface* surface);
-  void DetachView();
+  void DetachView() override;
 
   // WM_COMMAND and WM_NOTIFY, offered to the frame's windows and bars, then
   // the commands that stand for reader actions.
@@ -98,9 +102,9 @@ class ReaderFrame final : public ReaderController,
   [[nodiscard]] bool CreateBars(platform::HWND mainWindow);
   [[nodiscard]] bool FocusListWindow();
   // Closes the view's document and shows the library in its place.
-  void ShowLibrary();
+  void ShowLibrary() override;
   // Hides the library and the bars and shows the open book's annotations.
-  void ShowAnnotationList();
+  void ShowAnnotationList() override;
   [[nodiscard]] AnnotationListWindow* GetAnnotationList() const { return m_annotations.get(); }
   // The docked bar (find, go to page, volume) while one is open; null
   // otherwise.
@@ -112,52 +116,52 @@ class ReaderFrame final : public ReaderController,
   // setting, and each changed file-type bit refreshes the library.
   void OnLibraryOptionsChanged(std::uint32_t changedFileTypes, bool statusBar);
   // A document is shown: the list windows give way.
-  void HideListWindows();
+  void HideListWindows() override;
   // The library or the annotation list covers the content.
   [[nodiscard]] bool IsListWindowShown() const;
   // After a document or page change: the list windows hide, the bars and
   // full screen follow the content, and the title names the document.
-  void OnViewChanged();
+  void OnViewChanged() override;
   void OnContentArranged(std::uint32_t value, std::uint32_t mode);
   void RefreshMenus();
-  [[nodiscard]] std::uint32_t GetVisibleBar() const;
+  [[nodiscard]] std::uint32_t GetVisibleBar() const override;
   // Whether a docked bar (find, go to page, volume) is open over the page.
-  [[nodiscard]] bool ShowsPopupBar() const;
+  [[nodiscard]] bool ShowsPopupBar() const override;
   // The reading position bar stands in the window (it is wanted and has
   // its strip); it is drawn again when the reading position moved.
   [[nodiscard]] bool IsPositionBarShown() const;
-  void OnReadingPositionMoved();
+  void OnReadingPositionMoved() override;
   // Null until a surface is attached.
   [[nodiscard]] PositionBarStrip* GetPositionStrip() const { return m_positionStrip.get(); }
   [[nodiscard]] LibraryWindow* GetLibraryWindow() const { return m_library.get(); }
   // The list window shown over the content; null when none is.
   [[nodiscard]] const ListWindow* GetShownListWindow() const;
   // The document manager's library; null without one.
-  [[nodiscard]] LibraryModel* GetLibraryModel() const;
+  [[nodiscard]] LibraryModel* GetLibraryModel() const override;
   // The memory information dialog comes with the reader dialogs.
   void ShowMemoryInfo();
   // The carts pages fill through their command links, by name.
-  [[nodiscard]] CartList& GetCarts() { return m_carts; }
+  [[nodiscard]] CartList& GetCarts() override { return m_carts; }
   // "The item has been successfully added to the list.", or for the
   // "interactions" list that the drug was added to the prescription.
-  void ConfirmCartAddition(const std::u16string& cart);
+  void ConfirmCartAddition(const std::u16string& cart) override;
   // The "interactions" list is submitted to its page; false for others.
-  bool SubmitCart(const std::u16string& cart, const std::u16string& title);
+  bool SubmitCart(const std::u16string& cart, const std::u16string& title) override;
   [[nodiscard]] TimerList& GetTimers() { return m_timers; }
   [[nodiscard]] TimerList* GetFrameTimers() override { return &m_timers; }
   [[nodiscard]] DictionaryCatalog* GetLibraryDictionaries() override;
-  [[nodiscard]] platform::HWND GetMainWindow() const;
+  [[nodiscard]] platform::HWND GetMainWindow() const override;
   [[nodiscard]] bool IsFullScreen() const override { return m_fullScreen; }
 
   // The shell's services (ReaderFrameShell.cpp).
   [[nodiscard]] bool CanBeam() const;
   bool BeamFile(const StringSlice& path);
-  void OpenWithShell(const StringSlice& link);
+  void OpenWithShell(const StringSlice& link) override;
   bool OpenInEditor(const StringSlice& program, const StringSlice& file);
   // The program opened on the text, or, when the text is empty, on the
   // word the last look-up used.
-  [[nodiscard]] bool RunProgramWithText(const StringSlice& program, const StringSlice& text);
-  bool RunProgram(const StringSlice& command);
+  [[nodiscard]] bool RunProgramWithText(const StringSlice& program, const StringSlice& text) override;
+  bool RunProgram(const StringSlice& command) override;
   [[nodiscard]] bool HasHtmlViewer() const;
   // An empty text copies nothing.
   void CopyToClipboard(const StringSlice& text) override;
@@ -170,8 +174,8 @@ class ReaderFrame final : public ReaderController,
   // Audio links (reader/audio/AudioLink.h) written as playlists for the
   // device's media player (ReaderFramePlaylist.cpp).
   [[nodiscard]] bool WritePlaylist(const AudioLink& link, StringSlice& playlistPath);
-  bool PlayAudioLink(const StringSlice& link);
-  bool PlayAudioLinkWithNote(const StringSlice& link);
+  bool PlayAudioLink(const StringSlice& link) override;
+  bool PlayAudioLinkWithNote(const StringSlice& link) override;
 
   // The popup menu of actions at a point of the main window; the chosen
   // action is carried out (ReaderFrameMenus.cpp).
@@ -184,8 +188,8 @@ class ReaderFrame final : public ReaderController,
   bool AskForWord(std::uint32_t inputMode, std::u16string& word) override;
 
   // While a sketch page is open the sketch tools' bar takes the soft keys.
-  void EnterCommandMode(SketchOverlay* overlay);
-  void LeaveCommandMode();
+  void EnterCommandMode(SketchOverlay* overlay) override;
+  void LeaveCommandMode() override;
   // The four soft-key bars (ReaderFrameBars.cpp).
   [[nodiscard]] CommandBar* GetCommandBar() const { return m_commandBar.get(); }
   [[nodiscard]] ReadingBar* GetReadingBar() const { return m_readingBar.get(); }
@@ -220,6 +224,10 @@ class ReaderFrame final : public ReaderController,
   void PostQueueMessage() override;
   bool CarryOutFrameAction(std::uint32_t action) override;
   void PostActionCommand(std::uint32_t action) override;
+
+  // ViewHost: the view the controller works on, laid out by it.
+  [[nodiscard]] ReaderView* GetActiveView() const override { return GetDocumentView(); }
+  void ArrangeContent() override { ReaderController::ArrangeContent(); }
 
   // FontCache: the default face, the face of the platform type, the fixed
   // pitch face, and the families of the two font modes.

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "library/AppStrings.h"
 #include "library/ReaderSettings.h"
 #include "library/dialogs/AnnotationTextDialog.h"
 #include "library/host/ReaderAction.h"
 #include "platform/ctl/Console.h"
 #include "platform/ctl/Menus.h"
 #include "platform/ctl/MessageBox.h"
-#include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/frame/ScriptedTextAnswer.h"
 #include "reader/view/ReaderView.h"

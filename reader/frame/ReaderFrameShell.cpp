@@ -9,6 +9,7 @@
 #include "core/system/ParsedUrl.h"
 #include "core/system/ShellApi.h"
 #include "core/text/TextString.h"
+#include "library/AppStrings.h"
 #include "library/ReaderSettings.h"
 #include "platform/ctl/FileDialogs.h"
 #include "platform/ctl/VoiceRecorder.h"
@@ -16,10 +17,9 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/win/WindowPlacement.h"
-#include "reader/app/AppStrings.h"
 #include "reader/frame/ReaderFrame.h"
-#include "reader/frame/ScreenOrientation.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/ScreenOrientation.h"
 
 namespace nubrio {
 

@@ -15,8 +15,8 @@
 #include "gui/surface/AutoScroller.h"
 #include "gui/surface/GdiBitmapDc.h"
 #include "reader/app/KeyRecords.h"
-#include "reader/frame/ScreenOrientation.h"
 #include "reader/frame/ScrollSpeed.h"
+#include "reader/view/ScreenOrientation.h"
 
 namespace nubrio {
 

@@ -5,9 +5,9 @@
 #include "gui/image/Picture.h"
 #include "gui/surface/DibBitmap.h"
 #include "gui/surface/DrawingSurface.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/picture/PictureStateRecords.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/ViewHost.h"
 
 namespace nubrio {
 
@@ -87,8 +87,8 @@ bool CoverView::Part::DoCommand(std::uint32_t command, std::uint32_t /*argument*
   if (command != kReturnCommand && command != 23) {
     return false;
   }
-  ReaderFrame* frame = m_owner.m_owner.GetReaderFrame();
-  DocumentView* view = frame != nullptr ? frame->GetDocumentView() : &m_owner.m_owner;
+  ViewHost* frame = m_owner.m_owner.Services().host;
+  DocumentView* view = frame != nullptr ? frame->GetActiveView() : &m_owner.m_owner;
   if (view != nullptr) {
     // The view destroys this content on the way.
     view->RelayoutCurrentPage();

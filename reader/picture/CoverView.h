@@ -10,8 +10,8 @@
 
 #include "core/geometry/RgbColor.h"
 #include "gui/view/View.h"
+#include "library/host/SpecialContent.h"
 #include "reader/picture/CoverFit.h"
-#include "reader/view/SpecialContent.h"
 
 namespace nubrio {
 

@@ -8,9 +8,9 @@
 #include "gui/view/KeyEvent.h"
 #include "gui/view/KeyTables.h"
 #include "library/host/ReaderAction.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/picture/PictureCommand.h"
 #include "reader/picture/PictureStateRecords.h"
+#include "reader/view/ActionRunner.h"
 #include "reader/view/DocumentView.h"
 
 namespace nubrio {
@@ -120,8 +120,8 @@ void PictureView::Repaint() {
 }
 
 void PictureView::RunAction(std::uint32_t action) {
-  if (ReaderFrame* frame = m_owner.GetReaderFrame()) {
-    frame->ExecuteAction(action);
+  if (ActionRunner* actions = m_owner.Services().actions) {
+    actions->ExecuteAction(action);
   }
 }
 

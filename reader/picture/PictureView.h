@@ -11,8 +11,8 @@
 
 #include "core/geometry/RgbColor.h"
 #include "gui/view/View.h"
+#include "library/host/SpecialContent.h"
 #include "reader/picture/PictureZoom.h"
-#include "reader/view/SpecialContent.h"
 
 namespace nubrio {
 

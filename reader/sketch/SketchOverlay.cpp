@@ -5,10 +5,11 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "core/stream/ByteStream.h"
 #include "gui/surface/DrawingSurface.h"
-#include "reader/app/ReaderTheme.h"
-#include "reader/frame/ReaderFrame.h"
+#include "library/ReaderTheme.h"
 #include "reader/sketch/SketchPage.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/ReaderMessages.h"
+#include "reader/view/ViewHost.h"
 
 namespace nubrio {
 
@@ -109,7 +110,7 @@ bool SketchOverlay::OpenPage(std::uint32_t record) {
   m_openRecord = record;
   m_recorder.Cancel();
   Layout();
-  if (ReaderFrame* frame = m_owner.GetReaderFrame()) {
+  if (ViewHost* frame = m_owner.Services().host) {
     frame->EnterCommandMode(this);
   }
   InvalidateAll();
@@ -138,7 +139,7 @@ void SketchOverlay::ClosePage() {
   m_pressedTab = -1;
   m_recorder.Cancel();
   Layout();
-  if (ReaderFrame* frame = m_owner.GetReaderFrame()) {
+  if (ViewHost* frame = m_owner.Services().host) {
     frame->LeaveCommandMode();
   }
   InvalidateAll();
@@ -185,9 +186,9 @@ void SketchOverlay::RemoveLastStroke() {
 }
 
 bool SketchOverlay::DeletePage() {
-  ReaderFrame* frame = m_owner.GetReaderFrame();
-  if (m_page == nullptr || frame == nullptr ||
-      !frame->ShowMessage(kConfirmationCaption, kDeleteQuestion, MessageBoxStyle::kQuestion)) {
+  ReaderMessages* messages = m_owner.Services().messages;
+  if (m_page == nullptr || messages == nullptr ||
+      !messages->ShowMessage(kConfirmationCaption, kDeleteQuestion, MessageBoxStyle::kQuestion)) {
     return false;
   }
   const std::uint32_t record = m_openRecord;

@@ -6,8 +6,8 @@
 #include "core/text/TextString.h"
 #include "platform/ctl/MessageBox.h"
 #include "platform/shell/Modules.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/ViewHost.h"
 
 namespace nubrio {
 
@@ -73,7 +73,7 @@ bool TextToSpeech::Load() {
   if (m_open(&m_speech) != 0 || m_speech == nullptr) {
     return false;
   }
-  ReaderFrame* frame = m_view.GetReaderFrame();
+  ViewHost* frame = m_view.Services().host;
   platform::HWND window = frame != nullptr ? frame->GetMainWindow() : nullptr;
   if (m_stopEvent.GetHandle() == nullptr || m_doneEvent.GetHandle() == nullptr || m_lock.GetHandle() == nullptr ||
       m_setCom(m_speech, window, m_stopEvent.GetHandle(), m_doneEvent.GetHandle(), m_lock.GetHandle()) != 0) {

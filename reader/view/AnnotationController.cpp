@@ -10,9 +10,9 @@
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "core/text/TextStream.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderLookups.h"
 
 namespace nubrio {
 
@@ -374,8 +374,8 @@ bool AnnotationController::Show(std::uint32_t id) {
   }
   const std::uint32_t partner = file->GetBookmarkWordAt40(id);
   if (partner == kNone) {
-    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-      frame->EditAnnotation(id);
+    if (ReaderLookups* lookups = m_view.Services().lookups) {
+      lookups->EditAnnotation(id);
     }
     return true;
   }

@@ -5,10 +5,11 @@
 
 #include "layout/markup/ClickArea.h"
 #include "layout/style/LinkTarget.h"
-#include "reader/frame/ReaderFrame.h"
+#include "reader/view/ActionRunner.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/LinkStrings.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderMessages.h"
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptStringLiteral.h"
 
@@ -111,8 +112,8 @@ void AreaFocus::Activate(ClickArea& area, const Point* point) {
   }
   if (link->kind != LinkKind::kNone) {
     (void)m_view.Links().Follow(nullptr, link.Get(), point, nullptr);
-  } else if (!link->secondText.IsEmpty() && m_view.GetReaderFrame() != nullptr) {
-    m_view.GetReaderFrame()->ShowTextPopup(link->secondText, point);
+  } else if (!link->secondText.IsEmpty() && m_view.Services().messages != nullptr) {
+    m_view.Services().messages->ShowTextPopup(link->secondText, point);
   }
 }
 
@@ -148,8 +149,8 @@ void AreaFocus::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool p
   if (m_view.Navigation().StepPages(direction, 1, action == kNextLinkAlt ? 1 : 255)) {
     return;
   }
-  if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-    frame->QueueAction(FrameMembership::kApplyFocusCommand);
+  if (ActionRunner* actions = m_view.Services().actions) {
+    actions->QueueAction(FrameMembership::kApplyFocusCommand);
   }
 }
 

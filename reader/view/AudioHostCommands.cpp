@@ -1,7 +1,6 @@
 #include "reader/view/AudioHostCommands.h"
 
-#include "reader/frame/FrameAudio.h"
-#include "reader/frame/ReaderFrame.h"
+#include "reader/view/PageAudio.h"
 #include "script/names/ScriptName.h"
 
 namespace nubrio {
@@ -25,14 +24,14 @@ inline constexpr std::uint32_t kGoToTrack = NameCode(ScriptNameCode::goto_track)
 constexpr std::uint32_t kReadAloudCommand = 85;
 
 bool RunAudio(DocumentView& view, const HostCommand& command) {
-  ReaderFrame* frame = view.GetReaderFrame();
+  PageAudio* playing = view.Services().audio;
   if (command.GetMember() == Member::kShow) {
     return view.Navigation().ReopenWithRequest(command);
   }
-  if (frame == nullptr) {
+  if (playing == nullptr) {
     return false;
   }
-  FrameAudio& audio = frame->GetAudio();
+  PageAudio& audio = *playing;
   std::uint32_t number = 0;
   StringSlice link;
   switch (command.GetMember()) {

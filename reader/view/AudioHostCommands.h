@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "library/host/HostCommand.h"
 #include "reader/view/DocumentView.h"
-#include "reader/view/HostCommand.h"
 #include "script/names/ScriptNameCode.h"
 
 namespace nubrio {

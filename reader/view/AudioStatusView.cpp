@@ -14,10 +14,10 @@
 #include "library/ReaderSettings.h"
 #include "library/TextPaneFont.h"
 #include "platform/backend/Utf8.h"
-#include "reader/frame/FrameAudio.h"
-#include "reader/frame/ReaderFrame.h"
+#include "reader/audio/WaveOutPlayer.h"
 #include "reader/labels/LabelFormatter.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/PageAudio.h"
 
 namespace nubrio {
 
@@ -54,10 +54,7 @@ bool IsAvailableCommand(std::uint32_t command) {
   return std::find(std::begin(kAvailable), std::end(kAvailable), command) != std::end(kAvailable);
 }
 
-TimerList* TimersOf(const DocumentView& owner) {
-  ReaderFrame* frame = owner.GetReaderFrame();
-  return frame != nullptr ? &frame->GetTimers() : nullptr;
-}
+TimerList* TimersOf(const DocumentView& owner) { return owner.Services().timers; }
 
 }  // namespace
 
@@ -71,7 +68,7 @@ AudioStatusView::AudioStatusView(DocumentView& owner) : m_owner(owner), m_part(*
 
 AudioStatusView::~AudioStatusView() {
   // Leaving the audio page stops what it plays.
-  if (FrameAudio* audio = Audio()) {
+  if (PageAudio* audio = Audio()) {
     audio->Stop();
   }
   m_panel.SetListener(nullptr);
@@ -81,14 +78,11 @@ AudioStatusView::~AudioStatusView() {
   ReleasePicture();
 }
 
-FrameAudio* AudioStatusView::Audio() const {
-  ReaderFrame* frame = m_owner.GetReaderFrame();
-  return frame != nullptr ? &frame->GetAudio() : nullptr;
-}
+PageAudio* AudioStatusView::Audio() const { return m_owner.Services().audio; }
 
 bool AudioStatusView::Play(const StringSlice& link) {
   m_link = link;
-  FrameAudio* audio = Audio();
+  PageAudio* audio = Audio();
   return audio != nullptr && audio->PlayUrl(link, true);
 }
 
@@ -126,7 +120,7 @@ bool AudioStatusView::ReadRecord(ByteStream& stream, StringSlice& link) {
 }
 
 bool AudioStatusView::SaveState(std::int32_t& position, std::uint32_t& flags, ByteStream& stream) {
-  FrameAudio* audio = Audio();
+  PageAudio* audio = Audio();
   position = audio != nullptr ? audio->Player().TrackIndex() : 0;
   flags = audio != nullptr ? static_cast<std::uint32_t>(audio->Player().Position()) : 0;
   return WriteRecord(m_link, stream);
@@ -134,7 +128,7 @@ bool AudioStatusView::SaveState(std::int32_t& position, std::uint32_t& flags, By
 
 bool AudioStatusView::RestoreState(std::int32_t position, std::uint32_t flags, ByteStream& stream) {
   StringSlice link;
-  FrameAudio* audio = Audio();
+  PageAudio* audio = Audio();
   if (!ReadRecord(stream, link) || audio == nullptr) {
     return false;
   }
@@ -154,7 +148,7 @@ void AudioStatusView::Refresh() {
 // needs the room) over the panel, centred across the view.
 void AudioStatusView::LayOut() {
   const Rect& view = m_part.GetRect();
-  if (view.IsEmpty() || m_owner.GetReaderFrame() == nullptr) {
+  if (view.IsEmpty() || m_owner.Services().host == nullptr) {
     return;
   }
   FillPanel();
@@ -188,7 +182,7 @@ void AudioStatusView::FillPanel() {
   GetTitle(title);
   m_panel.SetTitleText(title, false);
   StringSlice track;
-  if (FrameAudio* audio = Audio()) {
+  if (PageAudio* audio = Audio()) {
     (void)audio->GetTrackName(track);
   }
   m_panel.SetLabelText(track, false);
@@ -197,7 +191,7 @@ void AudioStatusView::FillPanel() {
 
 // A track whose length is not known shows an empty bar.
 void AudioStatusView::ShowProgress(bool redraw) {
-  FrameAudio* audio = Audio();
+  PageAudio* audio = Audio();
   const std::int32_t duration = audio != nullptr ? audio->Player().GetDuration() : -1;
   const std::int32_t position = audio != nullptr ? audio->Player().Position() : 0;
   if (duration < 0) {
@@ -209,7 +203,7 @@ void AudioStatusView::ShowProgress(bool redraw) {
 }
 
 void AudioStatusView::FormatProgress(std::uint32_t value, std::uint32_t /*maximum*/, StringSlice& text) {
-  FrameAudio* audio = Audio();
+  PageAudio* audio = Audio();
   const std::int32_t duration = audio != nullptr ? audio->Player().GetDuration() : -1;
   TextString times;
   g_timePairFormatter->Format(times, duration >= 0 ? static_cast<std::uint32_t>(duration)
@@ -222,7 +216,7 @@ void AudioStatusView::FormatProgress(std::uint32_t value, std::uint32_t /*maximu
 }
 
 void AudioStatusView::OnSeek(std::uint32_t value, std::uint32_t maximum) {
-  FrameAudio* audio = Audio();
+  PageAudio* audio = Audio();
   if (audio == nullptr) {
     return;
   }
@@ -253,7 +247,7 @@ void AudioStatusView::ReleasePicture() { m_picture.Reset(); }
 void AudioStatusView::LoadPicture() {
   ReleasePicture();
   Document* document = m_owner.GetOpenDocument();
-  FrameAudio* audio = Audio();
+  PageAudio* audio = Audio();
   if (document == nullptr || audio == nullptr) {
     return;
   }
@@ -334,7 +328,7 @@ void AudioStatusView::Part::Draw(const Rect* dirty) {
 
 void AudioStatusView::OnControlNotify(std::uint32_t control, std::uint32_t value) {
   if (control == kPictureControl) {
-    if (FrameAudio* audio = Audio()) {
+    if (PageAudio* audio = Audio()) {
       audio->Player().TogglePause();
     }
   } else if (control == kCommandControl && value != kNoCommand) {

@@ -23,13 +23,13 @@
 #include "core/text/StringSlice.h"
 #include "gui/controls/ProgressPanel.h"
 #include "gui/view/ContainerView.h"
-#include "reader/view/SpecialContent.h"
+#include "library/host/SpecialContent.h"
 
 namespace nubrio {
 
 class Picture;
 class DocumentView;
-class FrameAudio;
+class PageAudio;
 
 class AudioStatusView final : public SpecialContent, private ProgressPanelListener, private ProgressFormatter {
  public:
@@ -97,7 +97,7 @@ class AudioStatusView final : public SpecialContent, private ProgressPanelListen
     bool m_onPicture = false;
   };
 
-  [[nodiscard]] FrameAudio* Audio() const;
+  [[nodiscard]] PageAudio* Audio() const;
   void LayOut();
   // The panel's texts, colours and font from the player and the settings.
   void FillPanel();

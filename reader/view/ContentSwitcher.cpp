@@ -17,14 +17,13 @@
 #include "pages/list/ListPageView.h"
 #include "pages/list/WordListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
-#include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/picture/CoverView.h"
 #include "reader/picture/PictureView.h"
 #include "reader/view/AudioStatusView.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/LookupRequest.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderMessages.h"
 
 namespace nubrio {
 
@@ -148,8 +147,8 @@ bool ContentSwitcher::ShowPicture(std::int64_t record) {
   auto picture =
       PictureView::Open(m_view, *m_view.Session().GetDocument(), static_cast<std::uint32_t>(record));
   if (picture == nullptr) {
-    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-      (void)frame->ShowMessage(ReaderController::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
+    if (ReaderMessages* messages = m_view.Services().messages) {
+      (void)messages->ShowMessage(ReaderMessages::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
     }
     return false;
   }

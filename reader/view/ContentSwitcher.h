@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/text/StringSlice.h"
-#include "reader/view/SpecialContent.h"
+#include "library/host/SpecialContent.h"
 
 namespace nubrio {
 

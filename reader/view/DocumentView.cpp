@@ -9,10 +9,12 @@
 #include "library/ReaderSettings.h"
 #include "library/host/ReaderAction.h"
 #include "pages/wordsearch/WordSearchServices.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/sketch/SketchOverlay.h"
+#include "reader/view/ActionRunner.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderLookups.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/ViewHost.h"
 
 namespace nubrio {
 
@@ -37,18 +39,17 @@ DocumentView::~DocumentView() {
   m_lifetime.ReleaseAll();
 }
 
-void DocumentView::SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager,
+void DocumentView::SetLinks(ReaderSettings* settings, const ViewServices* services, DocumentManager* manager,
                             DrawingSurface* surface, ScriptHeap* heap) {
   m_settings = settings;
-  m_frame = frame;
-  m_pageWindow = frame;
+  m_services = services != nullptr ? *services : ViewServices{};
   m_manager = manager;
   m_surface = surface;
   m_heap = heap;
 }
 
 bool DocumentView::IsActiveView() const {
-  return m_frame != nullptr && static_cast<const DocumentView*>(m_frame->GetDocumentView()) == this;
+  return m_services.host != nullptr && static_cast<const DocumentView*>(m_services.host->GetActiveView()) == this;
 }
 
 ContentKind DocumentView::GetContentKind() const {
@@ -76,8 +77,8 @@ bool DocumentView::Navigate(const StringSlice& url, bool absolute) {
 }
 
 void DocumentView::CloseWindow() {
-  if (m_frame != nullptr) {
-    m_frame->ExecuteAction(ReaderAction::kExit);
+  if (m_services.actions != nullptr) {
+    m_services.actions->ExecuteAction(ReaderAction::kExit);
   }
 }
 
@@ -124,9 +125,9 @@ bool DocumentViewPart::IsCommandEnabled(std::uint32_t command) {
     case ReaderAction::kLookUp:
     case ReaderAction::kTranslate:
     case ReaderAction::kDictionaryLookUp:
-      return view.m_frame != nullptr && view.m_frame->HasDictionaryFor(command);
+      return view.m_services.lookups != nullptr && view.m_services.lookups->HasDictionaryFor(command);
     case ReaderAction::kFindNext:
-      return view.m_frame != nullptr && view.m_frame->ShowsPopupBar();
+      return view.m_services.host != nullptr && view.m_services.host->ShowsPopupBar();
     case ReaderAction::kNeverAvailable:
       return false;
     default: break;

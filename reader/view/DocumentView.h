@@ -31,8 +31,9 @@
 #include "core/system/LifetimeGuard.h"
 #include "core/system/ParsedUrl.h"
 #include "gui/view/ContainerView.h"
-#include "library/host/PageWindow.h"
+#include "library/host/HostCommand.h"
 #include "library/host/ShownDocument.h"
+#include "library/host/SpecialContent.h"
 #include "reader/view/AnnotationController.h"
 #include "reader/view/AreaFocus.h"
 #include "reader/view/BookGuide.h"
@@ -40,7 +41,6 @@
 #include "reader/view/DocumentSession.h"
 #include "reader/view/FrameMembership.h"
 #include "reader/view/HistoryEntry.h"
-#include "reader/view/HostCommand.h"
 #include "reader/view/LinkDispatcher.h"
 #include "reader/view/Navigator.h"
 #include "reader/view/PageForms.h"
@@ -49,10 +49,10 @@
 #include "reader/view/PendingLink.h"
 #include "reader/view/PlaceKeeper.h"
 #include "reader/view/SketchPages.h"
-#include "reader/view/SpecialContent.h"
 #include "reader/view/SpecialPagePresenter.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/SpeechReader.h"
+#include "reader/view/ViewServices.h"
 
 namespace nubrio {
 
@@ -61,7 +61,6 @@ class DocumentManager;
 class DocumentView;
 class DrawingSurface;
 class PageContent;
-class ReaderFrame;
 class ReaderView;
 class ReaderSettings;
 class ClickArea;
@@ -99,12 +98,11 @@ class DocumentView : public ShownDocument {
   virtual ~DocumentView();
 
   // The window's objects the view works with (none owned).
-  void SetLinks(ReaderSettings* settings, ReaderFrame* frame, DocumentManager* manager, DrawingSurface* surface,
-                ScriptHeap* heap);
+  void SetLinks(ReaderSettings* settings, const ViewServices* services, DocumentManager* manager,
+                DrawingSurface* surface, ScriptHeap* heap);
   [[nodiscard]] DocumentViewPart& GetViewPart() { return m_viewPart; }
-  [[nodiscard]] ReaderFrame* GetReaderFrame() const { return m_frame; }
-  // The frame as the window of the view's list and word-search pages.
-  [[nodiscard]] PageWindow* GetPageWindow() const { return m_pageWindow; }
+  // What the view reaches of its reading window; all null outside one.
+  [[nodiscard]] const ViewServices& Services() const { return m_services; }
   [[nodiscard]] ReaderSettings* GetSettings() const { return m_settings; }
   [[nodiscard]] DrawingSurface* GetSurface() const { return m_surface; }
   [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_manager; }
@@ -280,8 +278,7 @@ class DocumentView : public ShownDocument {
   // Lies in the view part, so it goes first.
   SketchPages m_sketches{*this};
   ReaderSettings* m_settings = nullptr;
-  ReaderFrame* m_frame = nullptr;
-  PageWindow* m_pageWindow = nullptr;
+  ViewServices m_services;
   ScriptHeap* m_heap = nullptr;
   DocumentManager* m_manager = nullptr;
   DrawingSurface* m_surface = nullptr;

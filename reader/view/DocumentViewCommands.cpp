@@ -4,8 +4,7 @@
 #include <algorithm>
 
 #include "library/ReaderSettings.h"
-#include "reader/app/ReaderTheme.h"
-#include "reader/frame/ReaderFrame.h"
+#include "library/ReaderTheme.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 

@@ -3,11 +3,11 @@
 // an anchor or a request names is the content switcher's.
 #include "book/document/Document.h"
 #include "gui/surface/DrawingSurface.h"
+#include "library/AppStrings.h"
 #include "pages/wordsearch/WordSearchView.h"
-#include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderMessages.h"
 
 namespace nubrio {
 
@@ -22,8 +22,9 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
   m_pageContent = PageContent::Create(*this, *m_session.GetDocument(), layoutFailed);
   if (m_pageContent == nullptr) {
     // A frame too small for a page stays empty: a frame set may hold many.
-    if (layoutFailed && m_frame != nullptr && m_membership.GetHost() == nullptr) {
-      (void)m_frame->ShowMessage(ReaderController::kNoCaption, StringId::kNotEnoughMemory, MessageBoxStyle::kError);
+    if (layoutFailed && m_services.messages != nullptr && m_membership.GetHost() == nullptr) {
+      (void)m_services.messages->ShowMessage(ReaderMessages::kNoCaption, StringId::kNotEnoughMemory,
+                                             MessageBoxStyle::kError);
     }
     return false;
   }

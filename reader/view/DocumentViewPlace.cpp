@@ -4,9 +4,9 @@
 #include "core/time/FileTimes.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ViewHost.h"
 
 namespace nubrio {
 
@@ -35,8 +35,8 @@ bool DocumentView::ShowDocument(Document* document, const StringSlice& anchor, b
     m_session.Close();
     return false;
   }
-  if (m_frame != nullptr) {
-    m_frame->HideListWindows();
+  if (m_services.host != nullptr) {
+    m_services.host->HideListWindows();
   }
   if (file != nullptr) {
     file->NoteOpening(GetUtcMinutesSince1970() + m_session.GetDocument()->GetReadingTimeLead(), true);

@@ -4,7 +4,7 @@
 // as a record set, given to the word list as the seven texts and numbers
 // that name it.
 
-#include "reader/view/HostCommand.h"
+#include "library/host/HostCommand.h"
 #include "script/values/ScriptErrorCode.h"
 #include "script/values/ScriptValue.h"
 

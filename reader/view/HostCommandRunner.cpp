@@ -6,11 +6,16 @@
 #include "core/system/ParsedUrl.h"
 #include "database/query/RecordSet.h"
 #include "library/Cart.h"
-#include "reader/frame/ReaderFrame.h"
+#include "library/host/HostCommand.h"
+#include "library/host/ReaderAction.h"
+#include "reader/view/ActionRunner.h"
 #include "reader/view/AudioHostCommands.h"
 #include "reader/view/DocumentView.h"
-#include "reader/view/HostCommand.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderLookups.h"
+#include "reader/view/ReaderMessages.h"
+#include "reader/view/ShellRequests.h"
+#include "reader/view/ViewHost.h"
 #include "script/names/ScriptNameCode.h"
 #include "script/values/ScriptHeap.h"
 
@@ -46,13 +51,13 @@ bool IsSearch(std::uint32_t member) {
 
 }  // namespace
 
-HostCommandRunner::HostCommandRunner(DocumentView& view) : m_view(view), m_frame(view.GetReaderFrame()) {}
+HostCommandRunner::HostCommandRunner(DocumentView& view) : m_view(view), m_services(view.Services()) {}
 
 bool HostCommandRunner::Action(std::uint32_t action) {
-  if (m_frame == nullptr) {
+  if (m_services.actions == nullptr) {
     return false;
   }
-  m_frame->ExecuteAction(action);
+  m_services.actions->ExecuteAction(action);
   return true;
 }
 
@@ -151,28 +156,28 @@ bool HostCommandRunner::RunWindow(const HostCommand& command) {
       m_view.TileWindows(number != 0, true);
       return true;
     case Name::display_tip:
-      if (m_frame == nullptr || !command.GetText(0, text) || !command.GetInteger(1, number) || number < 0 ||
-          number > 2) {
+      if (m_services.messages == nullptr || !command.GetText(0, text) || !command.GetInteger(1, number) ||
+          number < 0 || number > 2) {
         return false;
       }
-      m_frame->ShowTextPopup(text, nullptr, static_cast<std::uint32_t>(number));
+      m_services.messages->ShowTextPopup(text, nullptr, static_cast<std::uint32_t>(number));
       return true;
     case Name::alert:
     case Name::flash_message:
-      if (m_frame == nullptr || command.Count() != 1) {
+      if (m_services.messages == nullptr || command.Count() != 1) {
         return false;
       }
       if (member == Code(Name::alert)) {
-        m_frame->ShowTextPopup(command.At(0).text, nullptr, kCentredTip);
+        m_services.messages->ShowTextPopup(command.At(0).text, nullptr, kCentredTip);
       } else {
-        m_frame->FlashText(command.At(0).text, kFlashMilliseconds);
+        m_services.messages->FlashText(command.At(0).text, kFlashMilliseconds);
       }
       return true;
     case Name::display_bookmark_tip:
-      if (m_frame == nullptr || !command.GetInteger(0, number)) {
+      if (m_services.lookups == nullptr || !command.GetInteger(0, number)) {
         return false;
       }
-      m_frame->ShowAnnotationText(static_cast<std::uint32_t>(number));
+      m_services.lookups->ShowAnnotationText(static_cast<std::uint32_t>(number));
       return true;
     case Name::display_wordlist:
     case Name::add_to_wordlist:
@@ -234,37 +239,37 @@ bool HostCommandRunner::MoveTable(const HostCommand& command) {
 // The commands that reach outside the program: each ends in a recorded
 // request of the device's shell, and none runs anything a page names.
 bool HostCommandRunner::RunWindowShell(const HostCommand& command) {
-  if (m_frame == nullptr) {
+  if (m_services.shell == nullptr) {
     return false;
   }
   StringSlice text;
   StringSlice parameter;
   switch (static_cast<Name>(command.GetMember())) {
     case Name::play_music:
-      return command.GetText(0, text) && m_frame->PlayAudioLink(text);
+      return command.GetText(0, text) && m_services.shell->PlayAudioLink(text);
     case Name::play_music_ex:
-      return command.GetText(0, text) && m_frame->PlayAudioLinkWithNote(text);
+      return command.GetText(0, text) && m_services.shell->PlayAudioLinkWithNote(text);
     case Name::start_recorder:
-      m_frame->RecordVoiceNote();
+      m_services.shell->RecordVoiceNote();
       return true;
     case Name::dial:
-      return command.GetText(0, text) && m_frame->RunProgram(text);
+      return command.GetText(0, text) && m_services.shell->RunProgram(text);
     case Name::start_popup_viewer:
       if (!command.GetText(0, text)) {
         return false;
       }
-      m_frame->OpenWithShell(text);
+      m_services.shell->OpenWithShell(text);
       return true;
     case Name::start_external_app:
       if (!command.GetText(0, text) || (command.Count() > 1 && !command.GetText(1, parameter))) {
         return false;
       }
-      return m_frame->RunProgramWithText(text, parameter);
+      return m_services.shell->RunProgramWithText(text, parameter);
     case Name::start_web_browser:
       if (!command.GetText(0, text)) {
         return false;
       }
-      m_frame->OpenWebLink(text);
+      m_services.shell->OpenWebLink(text);
       return true;
     default:
       return false;
@@ -328,10 +333,10 @@ bool HostCommandRunner::RunBookmarks(const HostCommand& command) {
       return command.GetText(0, text) && command.GetInteger(1, number) &&
              m_view.Navigation().GoToAnnotation(&text, static_cast<std::uint32_t>(number), true);
     case Name::edit:
-      if (m_frame == nullptr || !command.GetInteger(0, number)) {
+      if (m_services.lookups == nullptr || !command.GetInteger(0, number)) {
         return false;
       }
-      m_frame->EditAnnotation(static_cast<std::uint32_t>(number));
+      m_services.lookups->EditAnnotation(static_cast<std::uint32_t>(number));
       return true;
     case Name::Remove:
       if (!command.GetInteger(0, number)) {
@@ -374,7 +379,7 @@ bool HostCommandRunner::RunHistory(const HostCommand& command, ScriptValue* resu
 // The frame's carts by name: the name is given only when more arguments
 // than the member needs are; the unnamed cart otherwise.
 bool HostCommandRunner::RunCart(const HostCommand& command) {
-  if (m_frame == nullptr) {
+  if (m_services.host == nullptr) {
     return false;
   }
   auto text = [&command](std::uint32_t i) {
@@ -382,7 +387,7 @@ bool HostCommandRunner::RunCart(const HostCommand& command) {
     return command.GetText(i, slice) ? std::u16string(slice.View()) : std::u16string();
   };
   const std::uint32_t count = command.Count();
-  CartList& carts = m_frame->GetCarts();
+  CartList& carts = m_services.host->GetCarts();
   switch (static_cast<Name>(command.GetMember())) {
     case Name::add: {
       if (count == 0) {
@@ -391,7 +396,7 @@ bool HostCommandRunner::RunCart(const HostCommand& command) {
       const bool named = count >= 2;
       const std::u16string cart = named ? text(0) : std::u16string();
       (void)carts.Get(cart).Add(text(named ? 1 : 0), count >= 3 ? text(2) : std::u16string());
-      m_frame->ConfirmCartAddition(cart);
+      m_services.host->ConfirmCartAddition(cart);
       m_view.Reload();
       return true;
     }
@@ -410,7 +415,8 @@ bool HostCommandRunner::RunCart(const HostCommand& command) {
       m_view.Reload();
       return true;
     case Name::submit:
-      return m_frame->SubmitCart(count >= 1 ? text(0) : std::u16string(), count >= 2 ? text(1) : std::u16string());
+      return m_services.host->SubmitCart(count >= 1 ? text(0) : std::u16string(),
+                                         count >= 2 ? text(1) : std::u16string());
     case Name::Export:
       return count >= 2 && carts.Export(text(0), text(1));
     default:

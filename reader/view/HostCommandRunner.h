@@ -8,13 +8,13 @@
 // and answers false.
 
 #include "core/geometry/Geometry.h"
+#include "reader/view/ViewServices.h"
 #include "script/values/ScriptValue.h"
 
 namespace nubrio {
 
 class DocumentView;
 class HostCommand;
-class ReaderFrame;
 
 class HostCommandRunner {
  public:
@@ -45,7 +45,7 @@ class HostCommandRunner {
   [[nodiscard]] bool MoveTable(const HostCommand& command);
 
   DocumentView& m_view;
-  ReaderFrame* m_frame;
+  ViewServices m_services;
 };
 
 }  // namespace nubrio

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "layout/style/LinkTarget.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/LookupRequest.h"
+#include "reader/view/ReaderLookups.h"
 
 namespace nubrio {
 
@@ -71,20 +71,20 @@ bool LinkDispatcher::Follow(ScriptObject* source, const LinkTarget* link, const 
     case KindCode(LinkKind::kScript):
       return m_view.OnWidgetEvent(source, link->text, point, result);
     case kIndexEntryKind: {
-      ReaderFrame* frame = m_view.GetReaderFrame();
-      return frame != nullptr && frame->ShowIndexEntry(link->number, point, link->text, link->secondText);
+      ReaderLookups* lookups = m_view.Services().lookups;
+      return lookups != nullptr && lookups->ShowIndexEntry(link->number, point, link->text, link->secondText);
     }
     case KindCode(LinkKind::kEntryList):
     case KindCode(LinkKind::kEntryListAlt): {
-      ReaderFrame* frame = m_view.GetReaderFrame();
-      if (frame == nullptr) {
+      ReaderLookups* lookups = m_view.Services().lookups;
+      if (lookups == nullptr) {
         return false;
       }
       // The count is the link's own word: items past the list are not there.
       const std::size_t count = std::min<std::size_t>(link->number, link->items.size());
       const std::vector<LinkEntryItem> items(link->items.begin(),
                                              link->items.begin() + static_cast<std::ptrdiff_t>(count));
-      return frame->FollowIndexLink(items, link->text, link->secondText, point,
+      return lookups->FollowIndexLink(items, link->text, link->secondText, point,
                                       kind == KindCode(LinkKind::kEntryListAlt));
     }
     case KindCode(LinkKind::kKey): {

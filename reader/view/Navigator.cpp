@@ -11,11 +11,12 @@
 #include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
 #include "core/text/TextString.h"
+#include "library/AppStrings.h"
 #include "library/LibraryModel.h"
-#include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/LinkStrings.h"
+#include "reader/view/ReaderMessages.h"
+#include "reader/view/ViewHost.h"
 
 namespace nubrio {
 
@@ -33,7 +34,7 @@ bool HasBookmark(AnnotationFile* file) {
 
 // A book opened from any folder is listed in the library afterwards (its
 // scan looks only in the book folders).
-void ListInLibrary(ReaderFrame* frame, const ParsedUrl& opened) {
+void ListInLibrary(ViewHost* frame, const ParsedUrl& opened) {
   LibraryModel* model = frame != nullptr ? frame->GetLibraryModel() : nullptr;
   TextString path;
   if (model == nullptr || (opened.GetKind() != UrlKind::kPlain && opened.GetKind() != UrlKind::kDocument) ||
@@ -112,7 +113,8 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
     return m_view.OpenInternalPage(url,
                                    HostCommand(ScriptNameCode::display_search_history, ScriptNameCode::window));
   }
-  ReaderFrame* frame = m_view.GetReaderFrame();
+  ViewHost* frame = m_view.Services().host;
+  ReaderMessages* messages = m_view.Services().messages;
   DocumentManager* manager = m_view.GetDocumentManager();
   LifetimeGuard guard(&m_view.Lifetime());
   bool suppressionSet = m_history.GetRecording() == NavigationHistory::Recording::kOn;
@@ -131,13 +133,13 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
     if (url.GetHost() == UrlHost::kLibrary && frame != nullptr) {
       frame->ShowLibrary();
       opened = true;
-    } else if (url.GetHost() == UrlHost::kBookmarks && frame != nullptr) {
+    } else if (url.GetHost() == UrlHost::kBookmarks && frame != nullptr && messages != nullptr) {
       // Without bookmarks the user hears why no list comes.
       if (HasBookmark(m_view.Session().GetAnnotationFile())) {
         frame->ShowAnnotationList();
       } else {
-        (void)frame->ShowMessage(static_cast<std::int32_t>(StringId::kInformation), StringId::kNoAnnotation,
-                                 MessageBoxStyle::kInformation);
+        (void)messages->ShowMessage(static_cast<std::int32_t>(StringId::kInformation), StringId::kNoAnnotation,
+                                    MessageBoxStyle::kInformation);
       }
       opened = true;
     }
@@ -179,8 +181,8 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
 }
 
 void Navigator::ReportOpenFailure(const ParsedUrl& url, const HostCommand* request, const StringSlice& name) {
-  ReaderFrame* frame = m_view.GetReaderFrame();
-  if (frame == nullptr) {
+  ReaderMessages* messages = m_view.Services().messages;
+  if (messages == nullptr) {
     return;
   }
   std::array<StringSlice, 2> arguments;
@@ -196,8 +198,8 @@ void Navigator::ReportOpenFailure(const ParsedUrl& url, const HostCommand* reque
       arguments[1] = description;
     }
   }
-  (void)frame->ShowFormattedMessage(ReaderController::kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
-                                    arguments);
+  (void)messages->ShowFormattedMessage(ReaderMessages::kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
+                                       arguments);
 }
 
 namespace {

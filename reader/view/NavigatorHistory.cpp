@@ -1,10 +1,12 @@
 // The view's moves through its navigation history: recording the place it
 // leaves, and going back and forward to the places kept.
-#include "reader/frame/ReaderFrame.h"
+#include "library/host/ReaderAction.h"
+#include "reader/view/ActionRunner.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/ViewHost.h"
 
 namespace nubrio {
 
@@ -36,11 +38,11 @@ bool Navigator::RecordPlace(bool& recorded) {
   if (entry == nullptr) {
     return false;
   }
-  ReaderFrame* frame = m_view.GetReaderFrame();
+  ViewHost* frame = m_view.Services().host;
   std::uint32_t bar = frame != nullptr ? frame->GetVisibleBar() : 0;
-  if (bar == ReaderFrame::kLibraryBar) {
+  if (bar == ViewHost::kLibraryBar) {
     (void)entry->url.Parse(StringSlice(std::u16string_view(kLibraryUrl)), true);
-  } else if (bar == ReaderFrame::kAnnotationsBar) {
+  } else if (bar == ViewHost::kAnnotationsBar) {
     (void)entry->url.Parse(StringSlice(std::u16string_view(kBookmarksUrl)), true);
   } else if (bar == 0) {
     if (!m_view.HasDocument()) {
@@ -63,9 +65,9 @@ bool Navigator::PushHistoryAndNotify(bool& recorded) {
     return host->Navigation().PushHistoryAndNotify(recorded);
   }
   bool result = RecordPlace(recorded);
-  ReaderFrame* frame = m_view.GetReaderFrame();
-  if (result && recorded && frame != nullptr && frame->GetDocumentView() != nullptr) {
-    frame->GetDocumentView()->NotifyHistoryRecorded(m_history.Index() - 1, m_history.Index());
+  ViewHost* frame = m_view.Services().host;
+  if (result && recorded && frame != nullptr && frame->GetActiveView() != nullptr) {
+    frame->GetActiveView()->NotifyHistoryRecorded(m_history.Index() - 1, m_history.Index());
   }
   return result;
 }
@@ -104,8 +106,8 @@ bool Navigator::GoBack(bool fallback) {
   if (kind == ContentKind::kPage && listPage) {
     (void)ReloadUrl();
   } else if (kind == ContentKind::kPage || kind == ContentKind::kIndexPage || kind == ContentKind::kPicture) {
-    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-      frame->ExecuteAction(ReaderAction::kLibrary);
+    if (ActionRunner* actions = m_view.Services().actions) {
+      actions->ExecuteAction(ReaderAction::kLibrary);
     }
   }
   return true;
@@ -125,7 +127,7 @@ bool Navigator::GoForward() {
 }
 
 bool Navigator::CanLeaveCurrentEntry() {
-  ReaderFrame* frame = m_view.GetReaderFrame();
+  ViewHost* frame = m_view.Services().host;
   if (m_history.Index() >= m_history.Count() || (frame != nullptr && frame->GetVisibleBar() != 0)) {
     return true;
   }
@@ -191,8 +193,8 @@ bool Navigator::GoBackToPreviousDocument() {
   if (m_view.HasDocument() && m_view.GetUrl().GetHost() == UrlHost::kLibrary && ReloadUrl()) {
     return true;
   }
-  if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-    frame->ExecuteAction(ReaderAction::kLibrary);
+  if (ActionRunner* actions = m_view.Services().actions) {
+    actions->ExecuteAction(ReaderAction::kLibrary);
   }
   return true;
 }

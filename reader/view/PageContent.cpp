@@ -9,7 +9,7 @@
 #include "layout/forms/PageFormSet.h"
 #include "layout/markup/ClickArea.h"
 #include "library/ReaderSettings.h"
-#include "reader/app/ReaderTheme.h"
+#include "library/ReaderTheme.h"
 #include "reader/view/DocumentView.h"
 
 namespace nubrio {

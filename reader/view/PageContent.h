@@ -14,9 +14,9 @@
 #include "layout/flow/Paginator.h"
 #include "layout/view/PageView.h"
 #include "layout/view/PageViewOwner.h"
+#include "library/host/SpecialContent.h"
 #include "reader/view/ReaderPageHooks.h"
 #include "reader/view/ReaderPageSettings.h"
-#include "reader/view/SpecialContent.h"
 
 namespace nubrio {
 

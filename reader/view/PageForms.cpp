@@ -10,10 +10,10 @@
 #include "layout/forms/FormControl.h"
 #include "layout/forms/FormOwner.h"
 #include "layout/forms/PageFormSet.h"
-#include "reader/app/ReaderTheme.h"
-#include "reader/frame/ReaderFrame.h"
+#include "library/ReaderTheme.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderMessages.h"
 
 namespace nubrio {
 namespace {
@@ -33,14 +33,11 @@ class DocumentFormOwner final : public FormOwner {
   }
   bool NavigateTo(const StringSlice& url) override { return m_view.Navigate(url, false); }
   void ShowFormMessage(std::uint32_t titleId, std::uint32_t textId) override {
-    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-      (void)frame->ShowMessage(static_cast<std::int32_t>(titleId), textId, MessageBoxStyle::kInformation);
+    if (ReaderMessages* messages = m_view.Services().messages) {
+      (void)messages->ShowMessage(static_cast<std::int32_t>(titleId), textId, MessageBoxStyle::kInformation);
     }
   }
-  TimerList* GetTimerList() override {
-    ReaderFrame* frame = m_view.GetReaderFrame();
-    return frame != nullptr ? &frame->GetTimers() : nullptr;
-  }
+  TimerList* GetTimerList() override { return m_view.Services().timers; }
   const Theme* GetTheme() override { return &FormTheme(); }
   Document* GetFormDocument() override { return m_view.GetOpenDocument(); }
 

@@ -11,13 +11,14 @@
 #include "core/system/ParsedUrl.h"
 #include "database/query/QueryResult.h"
 #include "layout/forms/PageFormSet.h"
-#include "reader/app/AppStrings.h"
-#include "reader/frame/ReaderFrame.h"
+#include "library/AppStrings.h"
 #include "reader/view/DocumentSession.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/EntryArgument.h"
 #include "reader/view/HostCommandRunner.h"
+#include "reader/view/ReaderMessages.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/ViewHost.h"
 #include "script/builtins/ScriptErrorReport.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptBuiltins.h"
@@ -49,16 +50,16 @@ constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name
 // compile is, with the error, the script's name and the line besides the
 // engine's sentence.
 void ShowRunError(DocumentView& view, const ScriptErrorReport& report) {
-  ReaderFrame* frame = view.GetReaderFrame();
+  ReaderMessages* messages = view.Services().messages;
   std::array<StringSlice, 4> arguments;
   std::array<StringSlice, 3> details;
-  if (frame == nullptr || report.code == 0 || !FormatScriptError(report, arguments[0]) ||
+  if (messages == nullptr || report.code == 0 || !FormatScriptError(report, arguments[0]) ||
       !GetScriptErrorArguments(report, details)) {
     return;
   }
   std::move(details.begin(), details.end(), arguments.begin() + 1);
-  (void)frame->ShowFormattedMessage(ReaderController::kNoCaption, StringId::kScriptRunError, MessageBoxStyle::kError,
-                                    arguments);
+  (void)messages->ShowFormattedMessage(ReaderMessages::kNoCaption, StringId::kScriptRunError,
+                                       MessageBoxStyle::kError, arguments);
 }
 
 std::uint32_t ObjectOf(const MemberRef& reference) {
@@ -173,8 +174,8 @@ PageScriptHost::PageScriptHost(DocumentView& view) : m_view(view) {}
 PageScriptHost::~PageScriptHost() = default;
 
 PageScriptHost& PageScriptHost::Target() {
-  ReaderFrame* frame = m_view.GetReaderFrame();
-  DocumentView* current = frame != nullptr ? frame->GetDocumentView() : nullptr;
+  ViewHost* host = m_view.Services().host;
+  DocumentView* current = host != nullptr ? host->GetActiveView() : nullptr;
   return current != nullptr ? current->Scripts() : *this;
 }
 
@@ -350,8 +351,8 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
   ScriptCompileError compileError;
   bool ok = host.m_engine->CompileText(script, *program.Get(), compileError);
   if (!ok) {
-    if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-      (void)frame->ShowMessage(ReaderController::kNoCaption, kParseError, MessageBoxStyle::kError);
+    if (ReaderMessages* messages = m_view.Services().messages) {
+      (void)messages->ShowMessage(ReaderMessages::kNoCaption, kParseError, MessageBoxStyle::kError);
     }
   } else {
     ScriptValue value;

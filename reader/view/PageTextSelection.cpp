@@ -4,9 +4,9 @@
 #include "core/text/TextStream.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReaderLookups.h"
 
 namespace nubrio {
 
@@ -151,13 +151,13 @@ void PageTextSelection::OnPenSelection(const Point& point) {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  ReaderFrame* frame = m_view.GetReaderFrame();
-  if (frame == nullptr || !Get(start, end, text)) {
+  ReaderLookups* lookups = m_view.Services().lookups;
+  if (lookups == nullptr || !Get(start, end, text)) {
     return;
   }
   SelectedWord word;
   (void)GetWordAtPoint(word);
-  frame->OnSelection(start, end, StringSlice(std::u16string_view(text)), word.languages.first, &point);
+  lookups->OnSelection(start, end, StringSlice(std::u16string_view(text)), word.languages.first, &point);
 }
 
 }  // namespace nubrio

@@ -8,11 +8,11 @@
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "library/ReaderSettings.h"
+#include "library/host/SavedPlace.h"
 #include "pages/pane/TwoPaneWindow.h"
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
-#include "reader/view/SavedPlace.h"
+#include "reader/view/ViewHost.h"
 
 namespace nubrio {
 
@@ -117,7 +117,7 @@ bool PlaceKeeper::RestoreLocation(HistoryEntry& entry, bool erase) {
     return true;
   }
   if (entry.url.IsSpecialPage()) {
-    ReaderFrame* frame = m_view.GetReaderFrame();
+    ViewHost* frame = m_view.Services().host;
     if (entry.url.GetHost() == UrlHost::kLibrary && frame != nullptr) {
       frame->ShowLibrary();
     }

@@ -1,11 +1,11 @@
 // A saved place may carry a two-pane window (its "LTTS" section): going
 // back to the place reopens the window over the view.
-#include "pages/pane/TwoPaneWindow.h"
 #include "gui/surface/DrawingSurface.h"
-#include "reader/app/ReaderTheme.h"
+#include "library/ReaderTheme.h"
+#include "library/host/SavedPlace.h"
+#include "pages/pane/TwoPaneWindow.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PlaceKeeper.h"
-#include "reader/view/SavedPlace.h"
 
 namespace nubrio {
 

@@ -1,7 +1,7 @@
 #include "reader/view/ReaderPageHooks.h"
 
 #include "library/host/ReaderAction.h"
-#include "reader/frame/ReaderFrame.h"
+#include "reader/view/ActionRunner.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/SpeechReader.h"
 
@@ -18,8 +18,8 @@ bool ReaderPageHooks::DoAction(std::uint32_t command) {
 }
 
 void ReaderPageHooks::ExecuteReaderAction(std::uint32_t action) {
-  if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-    frame->ExecuteAction(action);
+  if (ActionRunner* actions = m_view.Services().actions) {
+    actions->ExecuteAction(action);
   }
 }
 

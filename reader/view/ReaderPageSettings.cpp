@@ -1,7 +1,7 @@
 #include "reader/view/ReaderPageSettings.h"
 
 #include "library/ReaderSettings.h"
-#include "reader/app/ReaderTheme.h"
+#include "library/ReaderTheme.h"
 #include "reader/view/DocumentView.h"
 
 namespace nubrio {

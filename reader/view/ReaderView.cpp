@@ -10,12 +10,13 @@
 #include "library/host/ReaderAction.h"
 #include "pages/list/NewestFirstRows.h"
 #include "platform/shell/ShellExecute.h"
-#include "reader/app/ApplicationCore.h"
-#include "reader/app/DocumentWindow.h"
-#include "reader/frame/ReaderFrame.h"
-#include "reader/frame/ScreenOrientation.h"
+#include "reader/view/ActionRunner.h"
 #include "reader/view/LinkStrings.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ReadingWindows.h"
+#include "reader/view/ScreenOrientation.h"
+#include "reader/view/ShellRequests.h"
+#include "reader/view/ViewHost.h"
 #include "reader/view/ViewObserver.h"
 
 namespace nubrio {
@@ -53,8 +54,8 @@ bool ReaderView::Navigate(const StringSlice& url, bool absolute) {
   }
   if (IsWebLink(url)) {
     // Web links open in the device's browser, never inside the reader.
-    if (GetReaderFrame() != nullptr) {
-      GetReaderFrame()->OpenWebLink(url);
+    if (Services().shell != nullptr) {
+      Services().shell->OpenWebLink(url);
     }
     return false;
   }
@@ -67,15 +68,15 @@ bool ReaderView::Attach(bool mustNotRestore) {
   if (GetSurface() != nullptr) {
     (void)GetViewPart().SetParent(GetSurface());
     // The window was laid out before the view joined it.
-    if (GetReaderFrame() != nullptr) {
-      GetReaderFrame()->ArrangeContent();
+    if (Services().host != nullptr) {
+      Services().host->ArrangeContent();
     }
   }
-  if (!IsOrientationSupported() && GetReaderFrame() != nullptr && GetSettings() != nullptr) {
-    GetReaderFrame()->ExecuteAction(OrientationAction(GetSettings()->Options().orientation), true);
+  if (!IsOrientationSupported() && Services().actions != nullptr && GetSettings() != nullptr) {
+    Services().actions->ExecuteAction(OrientationAction(GetSettings()->Options().orientation), true);
   }
-  if (GetReaderFrame() != nullptr) {
-    m_scriptTimers.SetHost(&GetReaderFrame()->GetTimers(), this);
+  if (Services().timers != nullptr) {
+    m_scriptTimers.SetHost(Services().timers, this);
   }
   bool started = DocumentView::Attach(mustNotRestore);
   Session().SetAttachedFlag(true);
@@ -104,8 +105,8 @@ void ReaderView::Detach() {
     m_readingHistory->Close();
   }
   m_scriptTimers.CancelAll();
-  ReaderFrame* frame = GetReaderFrame();
-  if (frame != nullptr && frame->GetDocumentView() == this) {
+  ViewHost* frame = Services().host;
+  if (frame != nullptr && frame->GetActiveView() == this) {
     frame->DetachView();
   }
   DocumentView::Detach();
@@ -160,7 +161,7 @@ DocumentView* ReaderView::FindTargetFrame(const StringSlice& target) {
   if (DocumentView* frame = m_frames.Find(target)) {
     return frame;
   }
-  return m_window != nullptr ? m_window->GetCore().FindViewByName(target) : nullptr;
+  return m_window != nullptr ? m_window->FindViewByName(target) : nullptr;
 }
 
 DocumentView* ReaderView::OpenWindow(const StringSlice& name, const Rect* rect, std::uint32_t /*flags*/) {
@@ -180,43 +181,12 @@ DocumentView* ReaderView::OpenWindow(const StringSlice& name, const Rect* rect, 
   if (m_window == nullptr) {
     return nullptr;
   }
-  StringSlice windowName = name;
-  DocumentWindow* window =
-      m_window->GetCore().OpenWindow(windowName, place.IsEmpty() ? nullptr : &place, nullptr, true, false);
-  return window != nullptr ? window->GetView() : nullptr;
+  return m_window->OpenNamedWindow(name, place.IsEmpty() ? nullptr : &place);
 }
 
 void ReaderView::TileWindows(bool vertical, bool skipEmpty) {
-  if (m_window == nullptr) {
-    return;
-  }
-  const std::vector<DocumentWindow*>& windows = m_window->GetCore().GetWindows();
-  std::size_t count = windows.size();
-  if (skipEmpty && count > 0) {
-    --count;
-  }
-  if (count == 0) {
-    return;
-  }
-  // As many strips as windows that move: every window with a name, or
-  // every window when none is skipped.
-  std::vector<DocumentWindow*> moving;
-  for (DocumentWindow* window : windows) {
-    if (!skipEmpty || !window->GetName().IsEmpty()) {
-      moving.push_back(window);
-    }
-  }
-  platform::RECT area{};
-  if (moving.empty() || !GetWorkArea(&area)) {
-    return;
-  }
-  const auto strips = static_cast<std::int32_t>(moving.size());
-  const std::int32_t width = area.right - area.left;
-  const std::int32_t height = area.bottom - area.top;
-  for (std::int32_t i = 0; i < strips; ++i) {
-    Rect strip = vertical ? Rect{area.left, area.top + i * (height / strips), width, height / strips}
-                          : Rect{area.left + i * (width / strips), area.top, width / strips, height};
-    moving[static_cast<std::size_t>(i)]->SetWindowRect(strip);
+  if (m_window != nullptr) {
+    m_window->TileWindows(vertical, skipEmpty);
   }
 }
 
@@ -253,7 +223,7 @@ void ReaderView::CheckViewChanged() {
   m_shownDocument = document;
   m_shownKind = kind;
   m_shownAnchor = Contents().GetAnchor();
-  if (ReaderFrame* frame = GetReaderFrame(); frame != nullptr && IsActiveView()) {
+  if (ViewHost* frame = Services().host; frame != nullptr && IsActiveView()) {
     frame->OnViewChanged();
   }
 }
@@ -292,7 +262,7 @@ void ReaderView::OnPageShown() {
 void ReaderView::OnPageMoved(bool /*applyFocus*/) {
   m_frames.Update();
   CheckViewChanged();
-  if (ReaderFrame* frame = GetReaderFrame(); frame != nullptr && IsActiveView()) {
+  if (ViewHost* frame = Services().host; frame != nullptr && IsActiveView()) {
     frame->OnReadingPositionMoved();
   }
   Forms().NotifyPageItems();

@@ -17,8 +17,7 @@
 
 namespace nubrio {
 
-class ApplicationCore;
-class DocumentWindow;
+class ReadingWindows;
 class ViewObserver;
 
 class ReaderView final : public DocumentView, private ScriptTimerHost {
@@ -32,8 +31,10 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   }
   [[nodiscard]] ViewObserver* GetObserver() const { return m_observer; }
   [[nodiscard]] std::uint32_t GetObserverContext() const { return m_observerContext; }
-  void SetOwner(DocumentWindow* window) { m_window = window; }
-  [[nodiscard]] DocumentWindow* GetOwner() const { return m_window; }
+  // The reading window the view shows in, through which it reaches the
+  // others.
+  void SetOwner(ReadingWindows* window) { m_window = window; }
+  [[nodiscard]] ReadingWindows* GetOwner() const { return m_window; }
 
   [[nodiscard]] bool Navigate(const StringSlice& url, bool absolute) override;
   [[nodiscard]] bool NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
@@ -105,7 +106,7 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   ContentKind m_shownKind = ContentKind::kNone;
   StringSlice m_shownAnchor;
   std::uint32_t m_observerContext = 0;
-  DocumentWindow* m_window = nullptr;
+  ReadingWindows* m_window = nullptr;
   ScriptTimers m_scriptTimers;
   RefPtr<ReadingHistory> m_readingHistory;
   ViewFrames m_frames{*this};

@@ -1,8 +1,8 @@
 // The reader view's side of its frames: the targets that a frame's links
 // name, a frame's own navigation and the focus moves between frames.
-#include "reader/frame/ReaderFrame.h"
 #include "reader/view/LinkStrings.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/ShellRequests.h"
 #include "reader/view/ViewObserver.h"
 
 namespace nubrio {
@@ -23,8 +23,8 @@ bool ReaderView::NavigateFrame(DocumentView& frame, const StringSlice& url, bool
     return false;
   }
   if (IsWebLink(url)) {
-    if (GetReaderFrame() != nullptr) {
-      GetReaderFrame()->OpenWebLink(url);
+    if (Services().shell != nullptr) {
+      Services().shell->OpenWebLink(url);
     }
     return false;
   }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "reader/view/HostCommand.h"
+#include "library/host/HostCommand.h"
 
 namespace nubrio {
 

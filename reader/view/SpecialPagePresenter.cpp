@@ -9,6 +9,7 @@
 
 #include "book/document/BookIndexTable.h"
 #include "book/document/Document.h"
+#include "core/encoding/LanguageTable.h"
 #include "database/query/QueryParser.h"
 #include "database/query/QueryResult.h"
 #include "pages/list/ListPageAnchors.h"
@@ -16,7 +17,6 @@
 #include "pages/list/SearchHistoryPageView.h"
 #include "pages/list/WordListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
-#include "core/encoding/LanguageTable.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/ViewWordSearchServices.h"
@@ -76,7 +76,7 @@ std::unique_ptr<WordSearchView> SpecialPagePresenter::CreateSqlPage(RefPtr<Query
   if (!WriteSqlPageName(name, written) || !PrefixDollar(written, anchor)) {
     return nullptr;
   }
-  auto page = std::make_unique<WordSearchView>(m_view, m_view.GetPageWindow(), m_view.GetSurface());
+  auto page = std::make_unique<WordSearchView>(m_view, m_view.Services().pageWindow, m_view.GetSurface());
   PrepareWordSearchPage(*page);
   const std::uint32_t source = result->GetSourceFlags();
   page->SetQuery(std::move(result), request.title, request.query);
@@ -142,7 +142,7 @@ std::unique_ptr<WordSearchView> SpecialPagePresenter::CreateIndexPage(const Inde
   if (!WriteIndexPageName(written, text) || !PrefixDollar(text, anchor)) {
     return nullptr;
   }
-  auto page = std::make_unique<WordSearchView>(m_view, m_view.GetPageWindow(), m_view.GetSurface());
+  auto page = std::make_unique<WordSearchView>(m_view, m_view.Services().pageWindow, m_view.GetSurface());
   PrepareWordSearchPage(*page);
   const std::uint32_t source = first->GetHeaderCode();
   if (second && written.entryOrdinal != kNoPageNumber) {
@@ -196,13 +196,13 @@ std::unique_ptr<ListPageView> SpecialPagePresenter::CreateListPage(const ListPag
   }
   std::unique_ptr<ListPageView> page;
   if (request.kind == ContentKind::kWordList) {
-    auto words = std::make_unique<WordListPageView>(m_view, m_view.GetPageWindow(), m_view.GetSurface());
+    auto words = std::make_unique<WordListPageView>(m_view, m_view.Services().pageWindow, m_view.GetSurface());
     if (request.entry.has_value()) {
       words->SetPendingEntry(*request.entry);
     }
     page = std::move(words);
   } else {
-    page = std::make_unique<SearchHistoryPageView>(m_view, m_view.GetPageWindow(), m_view.GetSurface());
+    page = std::make_unique<SearchHistoryPageView>(m_view, m_view.Services().pageWindow, m_view.GetSurface());
   }
   page->Configure(request.records, request.selection, request.flags);
   page->SetMessage(request.messageId);

@@ -9,8 +9,8 @@
 #include "database/engine/Database.h"
 #include "database/rows/DatabaseRecordSet.h"
 #include "pages/list/WordListPageView.h"
-#include "reader/frame/ReaderFrame.h"
 #include "pages/wordsearch/WordSearchView.h"
+#include "reader/view/ActionRunner.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/SpecialPagePresenter.h"
 #include "reader/view/ReferenceTable.h"
@@ -169,8 +169,8 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenWordListRequest(const 
       words.ClearPendingEntry();
       words.SetMessage(WordListPageView::kAlreadyThereString);
       words.SelectRow(found);
-    } else if (ReaderFrame* frame = m_view.GetReaderFrame()) {
-      frame->QueueAction(WordListPageView::kAddPendingAction);
+    } else if (ActionRunner* actions = m_view.Services().actions) {
+      actions->QueueAction(WordListPageView::kAddPendingAction);
     }
   }
   return made;

@@ -13,9 +13,9 @@
 #include "core/containers/RefCounted.h"
 #include "core/text/StringSlice.h"
 #include "database/rows/TableSource.h"
+#include "library/host/SpecialContent.h"
 #include "pages/list/WordListEntry.h"
 #include "pages/wordsearch/SpecialPageNames.h"
-#include "reader/view/SpecialContent.h"
 
 namespace nubrio {
 

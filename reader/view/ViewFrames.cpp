@@ -218,7 +218,7 @@ ViewFrames::Frame* ViewFrames::TakeFrame() {
     if (frame == nullptr) {
       return nullptr;
     }
-    frame->view.SetLinks(m_owner.GetSettings(), m_owner.GetReaderFrame(), m_owner.GetDocumentManager(),
+    frame->view.SetLinks(m_owner.GetSettings(), &m_owner.Services(), m_owner.GetDocumentManager(),
                          m_owner.GetSurface(), m_owner.GetScriptHeap());
   }
   frame->view.Membership().SetHost(&m_owner, static_cast<std::uint32_t>(m_frames.size()) + 1);

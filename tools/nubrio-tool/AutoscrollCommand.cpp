@@ -4,8 +4,8 @@
 #include <string>
 
 #include "reader/app/KeyRecords.h"
-#include "reader/frame/ScreenOrientation.h"
 #include "reader/frame/ScrollSpeed.h"
+#include "reader/view/ScreenOrientation.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 
 namespace nubrio::tool {

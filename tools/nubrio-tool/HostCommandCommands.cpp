@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
+#include "library/host/HostCommand.h"
 #include "platform/backend/Utf8.h"
 #include "reader/audio/AudioLink.h"
-#include "reader/view/HostCommand.h"
 #include "script/names/ScriptName.h"
 #include "tools/nubrio-tool/ToolCommand.h"
 

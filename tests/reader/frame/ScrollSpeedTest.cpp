@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "reader/frame/ScreenOrientation.h"
 #include "reader/frame/ScrollSpeed.h"
+#include "reader/view/ScreenOrientation.h"
 
 namespace nubrio {
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/text/StringSlice.h"
+#include "library/AppStrings.h"
 #include "platform/backend/PngFile.h"
 #include "platform/backend/Utf8.h"
-#include "reader/app/AppStrings.h"
 #include "reader/frame/MenuController.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ProgramRun.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "library/host/HostCommand.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
-#include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
 #include "script/names/ScriptNameCode.h"
 #include "tests/database/query/QueryBook.h"

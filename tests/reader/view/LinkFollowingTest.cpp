@@ -7,16 +7,16 @@
 
 #include "core/text/TextString.h"
 #include "layout/style/LinkTarget.h"
+#include "library/host/HostCommand.h"
+#include "pages/list/ListPageView.h"
 #include "platform/backend/Utf8.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WindowPlacement.h"
-#include "pages/list/ListPageView.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/frame/ReaderFrame.h"
-#include "reader/view/HostCommand.h"
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
 #include "tests/reader/support/ReaderRun.h"
@@ -357,7 +357,7 @@ TEST_F(ReaderViewTest, TargetsNameWindows) {
     EXPECT_EQ(view.FindTargetFrame(Text(u"_parent")), &view);
     EXPECT_EQ(view.FindTargetFrame(Text(u"_blank")), nullptr);
     EXPECT_EQ(view.FindTargetFrame(Text(u"notes")), nullptr);
-    DocumentWindow* main = view.GetOwner();
+    auto* main = static_cast<DocumentWindow*>(view.GetOwner());
     ASSERT_NE(main, nullptr);
     platform::RECT before{};
     ASSERT_TRUE(platform::GetWindowRect(main->GetHolder()->GetWindow(), &before));
@@ -371,7 +371,7 @@ TEST_F(ReaderViewTest, TargetsNameWindows) {
     EXPECT_NE(notes, &view);
     EXPECT_EQ(UrlOf(*notes), "\\books\\one.txt");
     EXPECT_EQ(UrlOf(view), "\\books\\long.txt");
-    DocumentWindow* window = static_cast<ReaderView*>(notes)->GetOwner();
+    auto* window = static_cast<DocumentWindow*>(static_cast<ReaderView*>(notes)->GetOwner());
     platform::SendMessageW(window->GetHolder()->GetWindow(), platform::WM_CLOSE, 0, 0);
     EXPECT_EQ(view.FindTargetFrame(Text(u"notes")), nullptr);
   });

@@ -1,4 +1,4 @@
-#include "reader/frame/ScreenOrientation.h"
+#include "reader/view/ScreenOrientation.h"
 
 namespace nubrio {
 
