@@ -1,0 +1,29 @@
+// The view's place among its window's views. The frame hands out its
+// active view as the reader's view, which derives from this one: knowing
+// that needs the reader view's declaration, kept out of DocumentView.cpp so
+// that the view's own unit does not reach back to the class built on it.
+
+#include "reader/frame/ReaderFrame.h"
+#include "reader/view/DocumentView.h"
+#include "reader/view/ReaderView.h"
+
+namespace nubrio {
+
+bool DocumentView::IsActiveView() const {
+  return m_frame != nullptr && static_cast<const DocumentView*>(m_frame->GetDocumentView()) == this;
+}
+
+void DocumentView::RelayoutActivePage() {
+  DocumentView* view = m_frame != nullptr ? m_frame->GetDocumentView() : this;
+  if (view != nullptr) {
+    // The view destroys the content that asked on the way.
+    view->RelayoutCurrentPage();
+  }
+}
+
+PageScriptHost& DocumentView::ActiveViewScripts() {
+  DocumentView* current = m_frame != nullptr ? m_frame->GetDocumentView() : nullptr;
+  return current != nullptr ? current->Scripts() : m_scripts;
+}
+
+}  // namespace nubrio
