@@ -4,7 +4,7 @@
 // keys reach them: which one has the focus, the next and the previous one,
 // an area activated (its object, its link, or the text it pops up), and
 // the link keys' way past the last area to the next frame or page. It
-// works through the view's public surface; the page content holds the
+// works through the view's narrow faces; the page content holds the
 // areas. It is the book's page view's link handler.
 
 #include <cstdint>

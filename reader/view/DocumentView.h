@@ -19,6 +19,14 @@
 // (Navigator), which keeps the history; saving and restoring a place is
 // the place keeper's (PlaceKeeper); the view's place among frames is its
 // frame membership's (FrameMembership).
+//
+// The parts hold the view only through the narrow faces it implements: its
+// surroundings in the window (ViewSurroundings), what it shows (ShownPage),
+// its moves (PlaceMoves), its display (ViewDisplay) and the page's live side
+// (PageActivity). A part that another calls directly is handed to it when
+// it reaches none of its callers back; every other call goes through a
+// face. So no part includes the view, and a change to the view recompiles
+// none of them.
 
 #include <cstdint>
 #include <memory>

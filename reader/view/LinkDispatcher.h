@@ -4,7 +4,7 @@
 // navigated (in a named frame when the link gives one), a position reached,
 // a widget's script run, an index entry or entry list shown by the frame,
 // a dictionary entry shown, or a host command run. It works through the
-// view's public surface.
+// view's narrow faces.
 
 namespace nubrio {
 

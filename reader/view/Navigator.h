@@ -5,7 +5,7 @@
 // anchors, the guide's named places and the annotations of the side file,
 // and keeps the view's navigation history: each move records the place it
 // leaves, and back and forward return to the places kept. It works
-// through the view's public surface; the view saves, restores and shows
+// through the view's narrow faces; the view saves, restores and shows
 // the places themselves.
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // and its text, a range brought into view, the selection cleared, the
 // words a bookmark takes when nothing is selected, and a pen selection
 // handed to the controller. The page's paginator holds the selection
-// itself; this works through the view's public surface.
+// itself; this works through the view's narrow faces.
 
 #include <cstdint>
 #include <string>
