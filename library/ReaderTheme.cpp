@@ -1,8 +1,4 @@
-<<<<<<<< HEAD:library/ReaderTheme.cpp
 #include "library/ReaderTheme.h"
-========
-#include "library/ReaderTheme.h"
->>>>>>>> viewframe:reader/view/ReaderTheme.cpp
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiTypes.h"

@@ -35,6 +35,9 @@ RefPtr<LinkTarget> NewLink(std::uint32_t kind, const StringSlice& text, std::uin
 
 }  // namespace
 
+FrameWordSearchServices::FrameWordSearchServices(DocumentView& view, ReaderController& controller)
+    : ViewWordSearchServices(view), m_view(view), m_controller(controller) {}
+
 void FrameWordSearchServices::ShowResultPopup(const std::vector<PopupRun>& runs, const Rect& frame) {
   ResultPopupWindow* pane = m_controller.GetLookupWindows().NewPane(m_controller.GetSurface(), &m_view, frame);
   if (pane == nullptr) {

@@ -12,12 +12,12 @@
 
 namespace nubrio {
 
+class DocumentView;
 class ReaderController;
 
 class FrameWordSearchServices final : public ViewWordSearchServices {
  public:
-  FrameWordSearchServices(DocumentView& view, ReaderController& controller)
-      : ViewWordSearchServices(view), m_view(view), m_controller(controller) {}
+  FrameWordSearchServices(DocumentView& view, ReaderController& controller);
 
   void ShowResultPopup(const std::vector<PopupRun>& runs, const Rect& frame) override;
   void ShowMatchList(const std::vector<WordMatch>& matches, const Rect& frame) override;

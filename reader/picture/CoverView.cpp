@@ -6,12 +6,17 @@
 #include "gui/surface/DibBitmap.h"
 #include "gui/surface/DrawingSurface.h"
 #include "reader/picture/PictureStateRecords.h"
-#include "reader/view/ReaderView.h"
+#include "reader/view/ViewDisplay.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
-CoverView::CoverView(DocumentView& owner) : m_owner(owner), m_part(*this) {
+CoverView::CoverView(ViewSurroundings& owner,
+                     ViewDisplay& display)
+    : m_owner(owner),
+      m_display(display),
+      m_part(*this) {
   m_background.Set(255, 255, 255);
   if (DrawingSurface* surface = owner.GetSurface()) {
     m_image = std::make_unique<DibBitmap>(*surface);
@@ -87,12 +92,8 @@ bool CoverView::Part::DoCommand(std::uint32_t command, std::uint32_t /*argument*
   if (command != kReturnCommand && command != 23) {
     return false;
   }
-  ViewHost* frame = m_owner.m_owner.Services().host;
-  DocumentView* view = frame != nullptr ? frame->GetActiveView() : &m_owner.m_owner;
-  if (view != nullptr) {
-    // The view destroys this content on the way.
-    view->RelayoutCurrentPage();
-  }
+  // The view destroys this content on the way.
+  m_owner.m_display.RelayoutActivePage();
   return true;
 }
 

@@ -17,13 +17,15 @@ namespace nubrio {
 
 class DibBitmap;
 class Document;
-class DocumentView;
+class ViewDisplay;
+class ViewSurroundings;
 class DrawingSurface;
 class Picture;
 
 class CoverView final : public SpecialContent {
  public:
-  explicit CoverView(DocumentView& owner);
+  CoverView(ViewSurroundings& owner,
+            ViewDisplay& display);
   ~CoverView() override;
 
   // The record of a book's cover picture, as its header names it
@@ -65,7 +67,8 @@ class CoverView final : public SpecialContent {
   void Draw(const Rect* dirty);
   void DrawPicture(DrawingSurface& surface);
 
-  DocumentView& m_owner;
+  ViewSurroundings& m_owner;
+  ViewDisplay& m_display;
   Part m_part;
   RgbColor m_background;
   CoverFit m_fit;

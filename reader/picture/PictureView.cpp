@@ -11,7 +11,7 @@
 #include "reader/picture/PictureCommand.h"
 #include "reader/picture/PictureStateRecords.h"
 #include "reader/view/ActionRunner.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -31,7 +31,7 @@ constexpr KeyPan kKeyPans[] = {
 
 }  // namespace
 
-PictureView::PictureView(DocumentView& owner) : m_owner(owner), m_part(*this) {
+PictureView::PictureView(ViewSurroundings& owner) : m_owner(owner), m_part(*this) {
   m_background.Set(255, 255, 255);
   if (DrawingSurface* surface = owner.GetSurface()) {
     m_image = std::make_unique<DibBitmap>(*surface);
@@ -40,7 +40,7 @@ PictureView::PictureView(DocumentView& owner) : m_owner(owner), m_part(*this) {
 
 PictureView::~PictureView() { m_part.Detach(); }
 
-std::unique_ptr<PictureView> PictureView::Open(DocumentView& owner, Document& document, std::uint32_t record) {
+std::unique_ptr<PictureView> PictureView::Open(ViewSurroundings& owner, Document& document, std::uint32_t record) {
   RefPtr<Picture> picture;
   picture.Adopt(DocumentPicture::OpenRecord(document, record, 0));
   if (!picture) {

@@ -19,7 +19,7 @@ namespace nubrio {
 class DibBitmap;
 class Document;
 class DrawingSurface;
-class DocumentView;
+class ViewSurroundings;
 class Picture;
 
 class PictureView final : public SpecialContent {
@@ -27,12 +27,12 @@ class PictureView final : public SpecialContent {
   // The input mode of the key tables that a picture reads keys in.
   static constexpr std::uint32_t kKeyMode = 10;
 
-  explicit PictureView(DocumentView& owner);
+  explicit PictureView(ViewSurroundings& owner);
   ~PictureView() override;
 
   // The view of a document's picture resource (a book's record, the whole
   // of a picture file); null when there is none or it does not decode.
-  [[nodiscard]] static std::unique_ptr<PictureView> Open(DocumentView& owner, Document& document,
+  [[nodiscard]] static std::unique_ptr<PictureView> Open(ViewSurroundings& owner, Document& document,
                                                          std::uint32_t record);
 
   // Decodes the picture; true on failure, and the view then shows only its
@@ -89,7 +89,7 @@ class PictureView final : public SpecialContent {
   void DrawPicture(DrawingSurface& surface, const Rect& visible);
   void RunAction(std::uint32_t action);
 
-  DocumentView& m_owner;
+  ViewSurroundings& m_owner;
   Part m_part;
   RgbColor m_background;
   PictureZoom m_zoom;

@@ -7,9 +7,11 @@
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderTheme.h"
 #include "reader/sketch/SketchPage.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/AnnotationController.h"
 #include "reader/view/ReaderMessages.h"
+#include "reader/view/ShownPage.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -28,7 +30,14 @@ constexpr RgbColor kBlack{0};
 
 }  // namespace
 
-SketchOverlay::SketchOverlay(DrawingSurface& surface, DocumentView& owner) : m_surface(surface), m_owner(owner) {}
+SketchOverlay::SketchOverlay(DrawingSurface& surface,
+                             ViewSurroundings& owner,
+                             ShownPage& shown,
+                             AnnotationController& annotations)
+    : m_surface(surface),
+      m_owner(owner),
+      m_shown(shown),
+      m_annotations(annotations) {}
 
 SketchOverlay::~SketchOverlay() { Detach(); }
 
@@ -157,8 +166,8 @@ void SketchOverlay::SelectTab(std::uint32_t index) {
 }
 
 std::uint32_t SketchOverlay::AddPage(bool transparent) {
-  const std::uint32_t record = m_owner.Annotations().CreateFromText(m_start, m_end, kSketchFlags, SketchPage::kWhiteWord, {});
-  AnnotationFile* file = m_owner.Session().GetAnnotationFile();
+  const std::uint32_t record = m_annotations.CreateFromText(m_start, m_end, kSketchFlags, SketchPage::kWhiteWord, {});
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   if (record == kNoRecord || file == nullptr) {
     return kNoRecord;
   }
@@ -170,7 +179,7 @@ std::uint32_t SketchOverlay::AddPage(bool transparent) {
   if (!page.Save(colourWord, block) ||
       file->SetBookmarkBlock(record, BookmarkSlot::kBlock36, block) != StoreStatus::kDone ||
       file->SetBookmarkKind(record, colourWord) != StoreStatus::kDone || !file->Flush()) {
-    (void)m_owner.Annotations().Delete(record);
+    (void)m_annotations.Delete(record);
     return kNoRecord;
   }
   m_file = file;
@@ -198,7 +207,7 @@ bool SketchOverlay::DeletePage() {
       tab.record = kDeletedTab;
     }
   }
-  (void)m_owner.Annotations().DeleteWithLink(record);
+  (void)m_annotations.DeleteWithLink(record);
   return true;
 }
 

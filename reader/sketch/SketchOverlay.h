@@ -16,10 +16,12 @@
 
 namespace nubrio {
 
+class AnnotationController;
 class AnnotationFile;
-class DocumentView;
 class DrawingSurface;
+class ShownPage;
 class SketchPage;
+class ViewSurroundings;
 
 class SketchOverlay final : public View {
  public:
@@ -36,7 +38,10 @@ class SketchOverlay final : public View {
     std::int32_t height = 0;
   };
 
-  SketchOverlay(DrawingSurface& surface, DocumentView& owner);
+  SketchOverlay(DrawingSurface& surface,
+                ViewSurroundings& owner,
+                ShownPage& shown,
+                AnnotationController& annotations);
   ~SketchOverlay() override;
 
   // The shown book page's range and the book's side file: the tabs follow.
@@ -91,7 +96,9 @@ class SketchOverlay final : public View {
   void InvalidateAll();
 
   DrawingSurface& m_surface;
-  DocumentView& m_owner;
+  ViewSurroundings& m_owner;
+  ShownPage& m_shown;
+  AnnotationController& m_annotations;
   AnnotationFile* m_file = nullptr;
   Rect m_rect;
   Rect m_toolColumn;

@@ -6,8 +6,9 @@
 #include "core/text/TextString.h"
 #include "platform/ctl/MessageBox.h"
 #include "platform/shell/Modules.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -36,7 +37,10 @@ T Resolve(platform::HMODULE library, const char16_t* name) {
 
 }  // namespace
 
-TextToSpeech::TextToSpeech(DocumentView& view) : m_view(view) {
+TextToSpeech::TextToSpeech(ViewSurroundings& view,
+                           PlaceMoves& moves)
+    : m_view(view),
+      m_moves(moves) {
   platform::KeepSpeechPluginExports();
   // Both events are manual-reset: the plug-in looks at stop without taking
   // it, and the program looks at done the same way.
@@ -129,7 +133,7 @@ void TextToSpeech::OnProgress() {
   if (!m_loaded) {
     return;
   }
-  if (m_spokenCount == m_turnAt && !m_view.Navigation().StepPages(kTurnForward, 1, 255)) {
+  if (m_spokenCount == m_turnAt && !m_moves.StepPages(kTurnForward, 1, 255)) {
     Stop();
   }
   ++m_spokenCount;

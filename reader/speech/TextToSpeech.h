@@ -21,7 +21,8 @@
 
 namespace nubrio {
 
-class DocumentView;
+class PlaceMoves;
+class ViewSurroundings;
 
 class TextToSpeech {
  public:
@@ -32,7 +33,8 @@ class TextToSpeech {
   static constexpr std::int32_t kNever = -1;
 
   // Loads and opens the plug-in; IsLoaded tells the outcome.
-  explicit TextToSpeech(DocumentView& view);
+  TextToSpeech(ViewSurroundings& view,
+               PlaceMoves& moves);
   ~TextToSpeech();
   TextToSpeech(const TextToSpeech&) = delete;
   TextToSpeech& operator=(const TextToSpeech&) = delete;
@@ -67,7 +69,8 @@ class TextToSpeech {
   [[nodiscard]] bool Load();
   void Set(std::int32_t first, std::int32_t second, std::int32_t third, std::int32_t fourth);
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  PlaceMoves& m_moves;
   bool m_loaded = false;
   bool m_active = true;
   ByteStream m_sourceState;

@@ -10,9 +10,15 @@
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "core/text/TextStream.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/Navigator.h"
+#include "reader/view/PageActivity.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PageTextSelection.h"
+#include "reader/view/PlaceKeeper.h"
 #include "reader/view/ReaderLookups.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -68,7 +74,20 @@ std::u16string DatabaseNameOf(Document& document) {
 
 }  // namespace
 
-AnnotationController::AnnotationController(DocumentView& view) : m_view(view) {}
+AnnotationController::AnnotationController(ViewSurroundings& view,
+                                           ShownPage& shown,
+                                           ViewDisplay& display,
+                                           PageActivity& activity,
+                                           Navigator& navigator,
+                                           PlaceKeeper& places,
+                                           PageTextSelection& selection)
+    : m_view(view),
+      m_shown(shown),
+      m_display(display),
+      m_activity(activity),
+      m_navigator(navigator),
+      m_places(places),
+      m_selection(selection) {}
 
 std::vector<FoundAnnotation> AnnotationController::ListAll(AnnotationFile& file) {
   return AnnotationsAt(file, 0, 0xFFFFFFFF);
@@ -78,16 +97,16 @@ bool AnnotationController::Create(std::uint32_t start, std::uint32_t end, std::u
                                     std::u16string_view note, std::uint32_t kind, std::uint32_t flags,
                                     std::uint32_t linkWord, std::u16string_view linkUrl, std::uint32_t& index) {
   index = kNone;
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
-  const bool pageShown = m_view.GetPageContent() != nullptr && m_view.GetCurrentContent() == m_view.GetPageContent() &&
-                         m_view.GetPageContent()->GetPagePaginator() != nullptr;
+  AnnotationFile* file = m_shown.GetAnnotationFile();
+  const bool pageShown = m_shown.GetPageContent() != nullptr && m_shown.GetCurrentContent() == m_shown.GetPageContent() &&
+                         m_shown.GetPageContent()->GetPagePaginator() != nullptr;
   const bool audioPlace =
-      m_view.GetPageContent() != nullptr && m_view.Contents().GetAnchor().View() == kAudioMarker;
+      m_shown.GetPageContent() != nullptr && m_shown.GetAnchor().View() == kAudioMarker;
   if (file == nullptr || (!pageShown && !audioPlace)) {
     return false;
   }
   HistoryEntry place;
-  if (!m_view.Places().SaveLocation(place, false)) {
+  if (!m_places.SaveLocation(place, false)) {
     return false;
   }
   const auto position = static_cast<std::uint32_t>(place.position);
@@ -116,7 +135,7 @@ bool AnnotationController::Create(std::uint32_t start, std::uint32_t end, std::u
   }
   (void)file->Flush();
   index = id;
-  m_view.NotifyAnnotationChanged(id, true);
+  m_display.NotifyAnnotationChanged(id, true);
   return true;
 }
 
@@ -128,7 +147,7 @@ std::uint32_t AnnotationController::CreateFromText(std::uint32_t start, std::uin
 
 void AnnotationController::DeleteAt(std::uint32_t mask, std::uint32_t start, std::uint32_t end,
                                        std::uint32_t except) {
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   if (file == nullptr) {
     return;
   }
@@ -137,27 +156,27 @@ void AnnotationController::DeleteAt(std::uint32_t mask, std::uint32_t start, std
     if (annotation.id != except && (annotation.flags & mask) != 0 &&
         file->DeleteAnnotation(annotation.id) == StoreStatus::kDone) {
       changed = true;
-      m_view.NotifyAnnotationChanged(annotation.id, false);
+      m_display.NotifyAnnotationChanged(annotation.id, false);
     }
   }
   if (changed) {
     (void)file->Flush();
   }
-  m_view.Selection().ClearAndRepaint();
+  m_selection.ClearAndRepaint();
 }
 
 bool AnnotationController::Delete(std::uint32_t id) {
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   if (file == nullptr || file->DeleteAnnotation(id) != StoreStatus::kDone) {
     return false;
   }
   (void)file->Flush();
-  m_view.NotifyAnnotationChanged(id, false);
+  m_display.NotifyAnnotationChanged(id, false);
   return true;
 }
 
 std::uint32_t AnnotationController::FindAt(std::uint32_t start, std::uint32_t end, std::uint32_t mask) {
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   if (file == nullptr) {
     return kNone;
   }
@@ -170,7 +189,7 @@ std::uint32_t AnnotationController::FindAt(std::uint32_t start, std::uint32_t en
 }
 
 std::uint32_t AnnotationController::GetTypesAt(std::uint32_t start, std::uint32_t end) {
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   std::uint32_t types = 0;
   if (file != nullptr) {
     for (const FoundAnnotation& annotation : AnnotationsAt(*file, start, end)) {
@@ -185,7 +204,7 @@ bool AnnotationController::GetTextAt(std::uint32_t flags, std::uint32_t start, s
   text.clear();
   linkUrl.clear();
   linkWord = kNone;
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   if (file == nullptr) {
     return false;
   }
@@ -212,7 +231,7 @@ void AnnotationController::MarkSelectionAsLinkSource() {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string text;
-  if (!m_view.Selection().Get(start, end, text) || !m_view.Places().SaveLocation(m_link.source, false)) {
+  if (!m_selection.Get(start, end, text) || !m_places.SaveLocation(m_link.source, false)) {
     m_link.ClearSource();
     return;
   }
@@ -224,21 +243,21 @@ void AnnotationController::MarkSelectionAsLinkSource() {
 
 void AnnotationController::MarkAnnotationAsLinkSource(std::uint32_t index) {
   m_link.ClearSource();
-  m_link.source.url.Assign(m_view.GetUrl());
-  m_link.source.url.SetAnchor(m_view.Contents().GetAnchor());
+  m_link.source.url.Assign(m_shown.GetUrl());
+  m_link.source.url.SetAnchor(m_shown.GetAnchor());
   m_link.sourceIndex = index;
   m_link.sourceMode = PendingLink::kAnnotationSource;
 }
 
 void AnnotationController::MarkLinkTarget() {
   m_link.ClearTarget();
-  if (!m_view.Places().SaveLocation(m_link.target, false)) {
+  if (!m_places.SaveLocation(m_link.target, false)) {
     m_link.ClearTarget();
     return;
   }
   std::u16string text;
-  if (!m_view.Selection().GetText(text)) {
-    (void)m_view.Selection().GetPageStartText(text);
+  if (!m_selection.GetText(text)) {
+    (void)m_selection.GetPageStartText(text);
   }
   m_link.targetText = text;
   m_link.hasTarget = true;
@@ -252,7 +271,7 @@ bool AnnotationController::CompleteLink(bool returnToSource, std::uint32_t& inde
   // The link URL names the target's book when the two places lie apart.
   std::u16string linkUrl;
   if (ParsedUrl::Equals(m_link.target.url, m_link.source.url, m_link.source.url.GetAnchor()) != 0) {
-    Document* document = m_view.GetOpenDocument();
+    Document* document = m_shown.GetOpenDocument();
     const std::u16string name = document != nullptr ? DatabaseNameOf(*document) : std::u16string();
     if (name.empty()) {
       m_link.ClearTarget();
@@ -261,8 +280,8 @@ bool AnnotationController::CompleteLink(bool returnToSource, std::uint32_t& inde
     linkUrl = std::u16string(kRedirectPrefix) + name;
   }
   RefPtr<AnnotationFile> opened;
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
-  const bool sourceHere = m_view.HasDocument() && ParsedUrl::Compare(m_link.source.url, m_view.GetUrl()) == 0;
+  AnnotationFile* file = m_shown.GetAnnotationFile();
+  const bool sourceHere = m_shown.HasDocument() && ParsedUrl::Compare(m_link.source.url, m_shown.GetUrl()) == 0;
   if (!sourceHere) {
     // The source book's file as the manager shares it: a copy of its own
     // would write over what the shared one holds, or the other way round.
@@ -319,24 +338,24 @@ bool AnnotationController::CompleteLink(bool returnToSource, std::uint32_t& inde
   index = source;
   m_link.ClearTarget();
   if (sourceHere) {
-    m_view.NotifyAnnotationChanged(source, true);
+    m_display.NotifyAnnotationChanged(source, true);
   }
   if (returnToSource) {
     opened.Reset();
-    m_view.Selection().ClearAndRepaint();
-    (void)m_view.Places().RestoreLocation(m_link.source, true);
+    m_selection.ClearAndRepaint();
+    (void)m_places.RestoreLocation(m_link.source, true);
     m_link.ClearSource();
   }
   return true;
 }
 
 bool AnnotationController::AddNoteAtSelection(const StringSlice& text) {
-  const bool audio = m_view.GetContentKind() == ContentKind::kAudioStatus;
+  const bool audio = m_shown.GetContentKind() == ContentKind::kAudioStatus;
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   std::u16string selected;
   if (!audio) {
-    (void)m_view.Selection().Get(start, end, selected);
+    (void)m_selection.Get(start, end, selected);
   }
   std::u16string value(text.View());
   if (value.empty()) {
@@ -346,7 +365,7 @@ bool AnnotationController::AddNoteAtSelection(const StringSlice& text) {
   if (!Create(start, end, value, {}, 0, audio ? 1 | kAudioPlaceFlag : 1, kNone, {}, index)) {
     return false;
   }
-  m_view.Selection().ClearAndRepaint();
+  m_selection.ClearAndRepaint();
   return true;
 }
 
@@ -356,18 +375,18 @@ bool AnnotationController::DeleteWithLink(std::uint32_t id) {
   if (!Delete(id)) {
     return false;
   }
-  m_view.Invalidate(false);
+  m_display.Invalidate(false);
   return true;
 }
 
 bool AnnotationController::Show(std::uint32_t id) {
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   if (file == nullptr) {
     return false;
   }
   const std::uint32_t flags = file->GetBookmarkFlags(id);
   if (flags == kSketchFlags) {
-    return m_view.Sketches().Open(id);
+    return m_activity.OpenSketch(id);
   }
   if ((flags & kLinkingFlags) == 0) {
     return false;
@@ -381,9 +400,9 @@ bool AnnotationController::Show(std::uint32_t id) {
   }
   std::u16string linkUrl;
   if (file->GetBookmarkTarget(id, linkUrl) != StoreStatus::kDone || linkUrl.empty()) {
-    return m_view.Navigation().GoToAnnotation(nullptr, partner, true);
+    return m_navigator.GoToAnnotation(nullptr, partner, true);
   }
-  return m_view.Navigation().FollowAnnotationLink(partner, linkUrl);
+  return m_navigator.FollowAnnotationLink(partner, linkUrl);
 }
 
 }  // namespace nubrio

@@ -15,8 +15,14 @@
 
 namespace nubrio {
 
-class DocumentView;
+class Navigator;
+class PageActivity;
+class PageTextSelection;
+class PlaceKeeper;
+class ShownPage;
 class StringSlice;
+class ViewDisplay;
+class ViewSurroundings;
 
 struct FoundAnnotation {
   std::uint32_t id;
@@ -26,7 +32,13 @@ struct FoundAnnotation {
 
 class AnnotationController {
  public:
-  explicit AnnotationController(DocumentView& view);
+  AnnotationController(ViewSurroundings& view,
+                       ShownPage& shown,
+                       ViewDisplay& display,
+                       PageActivity& activity,
+                       Navigator& navigator,
+                       PlaceKeeper& places,
+                       PageTextSelection& selection);
 
   // Every annotation of the file's first group, in the file's order.
   [[nodiscard]] static std::vector<FoundAnnotation> ListAll(AnnotationFile& file);
@@ -69,7 +81,13 @@ class AnnotationController {
   [[nodiscard]] bool HasLinkTarget() const { return m_link.hasTarget; }
 
  private:
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  ViewDisplay& m_display;
+  PageActivity& m_activity;
+  Navigator& m_navigator;
+  PlaceKeeper& m_places;
+  PageTextSelection& m_selection;
   PendingLink m_link;
 };
 

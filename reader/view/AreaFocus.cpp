@@ -6,11 +6,15 @@
 #include "layout/markup/ClickArea.h"
 #include "layout/style/LinkTarget.h"
 #include "reader/view/ActionRunner.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/FrameHost.h"
+#include "reader/view/FrameMembership.h"
+#include "reader/view/LinkDispatcher.h"
 #include "reader/view/LinkStrings.h"
+#include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderMessages.h"
-#include "reader/view/ReaderView.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewSurroundings.h"
 #include "script/names/ScriptStringLiteral.h"
 
 namespace nubrio {
@@ -25,8 +29,8 @@ constexpr std::uint32_t kNextLinkAlt = 1037;
 }  // namespace
 
 std::int32_t AreaFocus::Count() {
-  PageContent* page = m_view.GetPageContent();
-  return page != nullptr && m_view.GetCurrentContent() == page ? page->AreaCount() : 0;
+  PageContent* page = m_shown.GetPageContent();
+  return page != nullptr && m_shown.GetCurrentContent() == page ? page->AreaCount() : 0;
 }
 
 std::int32_t AreaFocus::FindNext(std::int32_t index) {
@@ -44,13 +48,13 @@ void AreaFocus::Focus(std::int32_t index) {
   if (Count() == 0) {
     return;
   }
-  PageContent& page = *m_view.GetPageContent();
+  PageContent& page = *m_shown.GetPageContent();
   page.FocusAreaAt(index);
   m_focused = page.FocusedArea();
 }
 
 bool AreaFocus::ActivateFocused() {
-  ClickArea* area = Count() > 0 ? m_view.GetPageContent()->AreaAt(m_view.GetPageContent()->FocusedArea()) : nullptr;
+  ClickArea* area = Count() > 0 ? m_shown.GetPageContent()->AreaAt(m_shown.GetPageContent()->FocusedArea()) : nullptr;
   if (area == nullptr) {
     return false;
   }
@@ -59,7 +63,7 @@ bool AreaFocus::ActivateFocused() {
 }
 
 bool AreaFocus::GetFocusedPictureUrl(StringSlice& url) {
-  ClickArea* area = Count() > 0 ? m_view.GetPageContent()->AreaAt(m_view.GetPageContent()->FocusedArea()) : nullptr;
+  ClickArea* area = Count() > 0 ? m_shown.GetPageContent()->AreaAt(m_shown.GetPageContent()->FocusedArea()) : nullptr;
   if (area == nullptr || !area->target || area->target->kind != LinkKind::kUrl || !area->target->fullPicture) {
     return false;
   }
@@ -68,7 +72,7 @@ bool AreaFocus::GetFocusedPictureUrl(StringSlice& url) {
 }
 
 bool AreaFocus::GetCall(std::int32_t index, StringSlice& text, std::int32_t& number) {
-  ClickArea* area = Count() > 0 ? m_view.GetPageContent()->AreaAt(index) : nullptr;
+  ClickArea* area = Count() > 0 ? m_shown.GetPageContent()->AreaAt(index) : nullptr;
   if (area == nullptr || !area->target || area->target->kind != LinkKind::kScript) {
     return false;
   }
@@ -111,7 +115,7 @@ void AreaFocus::Activate(ClickArea& area, const Point* point) {
     return;
   }
   if (link->kind != LinkKind::kNone) {
-    (void)m_view.Links().Follow(nullptr, link.Get(), point, nullptr);
+    (void)m_links.Follow(nullptr, link.Get(), point, nullptr);
   } else if (!link->secondText.IsEmpty() && m_view.Services().messages != nullptr) {
     m_view.Services().messages->ShowTextPopup(link->secondText, point);
   }
@@ -122,9 +126,9 @@ void AreaFocus::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool p
   // next (or previous) frame that can take the focus; without one they
   // step pages.
   const bool forward = action == kNextLink || action == kNextLinkAlt;
-  if (ReaderView* host = m_view.Membership().GetHost()) {
+  if (FrameHost* host = m_membership.GetHost()) {
     const std::int32_t count = Count();
-    if (count > 0 && m_view.GetPageContent()->FocusedArea() < 0) {
+    if (count > 0 && m_shown.GetPageContent()->FocusedArea() < 0) {
       Focus(forward ? FindNext(-1) : FindPrevious(count));
       return;
     }
@@ -146,7 +150,7 @@ void AreaFocus::NavigateLinks(std::uint32_t action, bool /*noneFocused*/, bool p
     default:
       break;
   }
-  if (m_view.Navigation().StepPages(direction, 1, action == kNextLinkAlt ? 1 : 255)) {
+  if (m_navigator.StepPages(direction, 1, action == kNextLinkAlt ? 1 : 255)) {
     return;
   }
   if (ActionRunner* actions = m_view.Services().actions) {

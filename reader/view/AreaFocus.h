@@ -4,7 +4,7 @@
 // keys reach them: which one has the focus, the next and the previous one,
 // an area activated (its object, its link, or the text it pops up), and
 // the link keys' way past the last area to the next frame or page. It
-// works through the view's public surface; the page content holds the
+// works through the view's narrow faces; the page content holds the
 // areas. It is the book's page view's link handler.
 
 #include <cstdint>
@@ -14,13 +14,26 @@
 namespace nubrio {
 
 class ClickArea;
-class DocumentView;
+class FrameMembership;
+class LinkDispatcher;
+class Navigator;
+class ShownPage;
 class StringSlice;
+class ViewSurroundings;
 struct Point;
 
 class AreaFocus final : public PageLinkHandler {
  public:
-  explicit AreaFocus(DocumentView& view) : m_view(view) {}
+  AreaFocus(ViewSurroundings& view,
+            ShownPage& shown,
+            Navigator& navigator,
+            LinkDispatcher& links,
+            FrameMembership& membership)
+      : m_view(view),
+        m_shown(shown),
+        m_navigator(navigator),
+        m_links(links),
+        m_membership(membership) {}
   AreaFocus(const AreaFocus&) = delete;
   AreaFocus& operator=(const AreaFocus&) = delete;
 
@@ -48,7 +61,11 @@ class AreaFocus final : public PageLinkHandler {
   void NavigateLinks(std::uint32_t action, bool noneFocused, bool pageEndsWithBreak) override;
 
  private:
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  Navigator& m_navigator;
+  LinkDispatcher& m_links;
+  FrameMembership& m_membership;
   std::int32_t m_focused = -1;
 };
 

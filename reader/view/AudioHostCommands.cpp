@@ -1,6 +1,11 @@
 #include "reader/view/AudioHostCommands.h"
 
+#include "reader/view/DocumentViewPart.h"
+#include "reader/view/Navigator.h"
 #include "reader/view/PageAudio.h"
+#include "reader/view/SpeechReader.h"
+#include "reader/view/ViewServices.h"
+#include "reader/view/ViewSurroundings.h"
 #include "script/names/ScriptName.h"
 
 namespace nubrio {
@@ -23,10 +28,10 @@ inline constexpr std::uint32_t kGoToTrack = NameCode(ScriptNameCode::goto_track)
 // The page command that reads aloud from the shown page's start.
 constexpr std::uint32_t kReadAloudCommand = 85;
 
-bool RunAudio(DocumentView& view, const HostCommand& command) {
+bool RunAudio(ViewSurroundings& view, Navigator& navigator, const HostCommand& command) {
   PageAudio* playing = view.Services().audio;
   if (command.GetMember() == Member::kShow) {
-    return view.Navigation().ReopenWithRequest(command);
+    return navigator.ReopenWithRequest(command);
   }
   if (playing == nullptr) {
     return false;
@@ -59,30 +64,33 @@ std::uint32_t SpeechSetting(const HostCommand& command, std::uint32_t index) {
 }
 
 // Both answer whether there is a speech plug-in to speak.
-bool RunVoice(DocumentView& view, const HostCommand& command) {
+bool RunVoice(ViewSurroundings& view, SpeechReader& speech, const HostCommand& command) {
   StringSlice text;
   switch (command.GetMember()) {
     case Member::kRead:
-      view.Speech().SetLanguage(SpeechSetting(command, 0));
+      speech.SetLanguage(SpeechSetting(command, 0));
       (void)view.GetViewPart().DoCommand(kReadAloudCommand, 0);
-      return view.Speech().IsAvailable();
+      return speech.IsAvailable();
     case Member::kSay:
       if (!command.GetText(0, text)) {
         return false;
       }
-      view.Speech().SetLanguage(SpeechSetting(command, 1));
-      view.Speech().SpeakText(text);
-      return view.Speech().IsAvailable();
+      speech.SetLanguage(SpeechSetting(command, 1));
+      speech.SpeakText(text);
+      return speech.IsAvailable();
     default: return false;
   }
 }
 
 }  // namespace
 
-bool RunAudioHostCommand(DocumentView& view, const HostCommand& command) {
+bool RunAudioHostCommand(ViewSurroundings& view,
+                         Navigator& navigator,
+                         SpeechReader& speech,
+                         const HostCommand& command) {
   switch (command.GetObject()) {
-    case kAudioObject: return RunAudio(view, command);
-    case kVoiceObject: return RunVoice(view, command);
+    case kAudioObject: return RunAudio(view, navigator, command);
+    case kVoiceObject: return RunVoice(view, speech, command);
     default: return false;
   }
 }

@@ -8,10 +8,13 @@
 #include <cstdint>
 
 #include "library/host/HostCommand.h"
-#include "reader/view/DocumentView.h"
 #include "script/names/ScriptNameCode.h"
 
 namespace nubrio {
+
+class Navigator;
+class SpeechReader;
+class ViewSurroundings;
 
 // The object codes of the script name table these commands belong to.
 inline constexpr std::uint32_t kVoiceObject = static_cast<std::uint32_t>(ScriptNameCode::voice);
@@ -19,6 +22,9 @@ inline constexpr std::uint32_t kAudioObject = static_cast<std::uint32_t>(ScriptN
 
 // False for a command of another object, one its object does not have, or
 // one whose arguments do not have the form it reads.
-[[nodiscard]] bool RunAudioHostCommand(DocumentView& view, const HostCommand& command);
+[[nodiscard]] bool RunAudioHostCommand(ViewSurroundings& view,
+                                       Navigator& navigator,
+                                       SpeechReader& speech,
+                                       const HostCommand& command);
 
 }  // namespace nubrio

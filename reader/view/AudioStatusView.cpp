@@ -16,8 +16,11 @@
 #include "platform/backend/Utf8.h"
 #include "reader/audio/WaveOutPlayer.h"
 #include "reader/labels/LabelFormatter.h"
-#include "reader/view/DocumentView.h"
 #include "reader/view/PageAudio.h"
+#include "reader/view/PlaceMoves.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewServices.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -54,11 +57,18 @@ bool IsAvailableCommand(std::uint32_t command) {
   return std::find(std::begin(kAvailable), std::end(kAvailable), command) != std::end(kAvailable);
 }
 
-TimerList* TimersOf(const DocumentView& owner) { return owner.Services().timers; }
+TimerList* TimersOf(const ViewSurroundings& owner) { return owner.Services().timers; }
 
 }  // namespace
 
-AudioStatusView::AudioStatusView(DocumentView& owner) : m_owner(owner), m_part(*this), m_panel(TimersOf(owner)) {
+AudioStatusView::AudioStatusView(ViewSurroundings& owner,
+                                 ShownPage& shown,
+                                 PlaceMoves& moves)
+    : m_owner(owner),
+      m_shown(shown),
+      m_moves(moves),
+      m_part(*this),
+      m_panel(TimersOf(owner)) {
   m_panel.SetMargin(kPanelMargin, false);
   m_panel.SetGap(kPanelGap, false);
   m_panel.SetListener(this);
@@ -246,7 +256,7 @@ void AudioStatusView::ReleasePicture() { m_picture.Reset(); }
 
 void AudioStatusView::LoadPicture() {
   ReleasePicture();
-  Document* document = m_owner.GetOpenDocument();
+  Document* document = m_shown.GetOpenDocument();
   PageAudio* audio = Audio();
   if (document == nullptr || audio == nullptr) {
     return;
@@ -260,11 +270,11 @@ void AudioStatusView::LoadPicture() {
 void AudioStatusView::GetTitle(StringSlice& title) const {
   title.Release();
   std::u16string author;
-  if (AnnotationFile* file = m_owner.Session().GetAnnotationFile()) {
+  if (AnnotationFile* file = m_shown.GetAnnotationFile()) {
     (void)file->GetMetadataText(MetadataText::kAuthor, author);
   }
   StringSlice name;
-  if (Document* document = m_owner.GetOpenDocument()) {
+  if (Document* document = m_shown.GetOpenDocument()) {
     (void)document->GetTitle(name);
   }
   (void)title.AppendChars(author);
@@ -338,7 +348,7 @@ void AudioStatusView::OnControlNotify(std::uint32_t control, std::uint32_t value
 
 bool AudioStatusView::Part::DoCommand(std::uint32_t command, std::uint32_t /*argument*/) {
   switch (command) {
-    case kBackCommand: return m_owner.m_owner.GoBackInHistory();
+    case kBackCommand: return m_owner.m_moves.GoBackInHistory();
     case AudioAction::kProgress:
       if (!IsObscured(m_owner.m_panel.GetRect())) {
         m_owner.ShowProgress(true);

@@ -28,8 +28,10 @@
 namespace nubrio {
 
 class Picture;
-class DocumentView;
 class PageAudio;
+class PlaceMoves;
+class ShownPage;
+class ViewSurroundings;
 
 class AudioStatusView final : public SpecialContent, private ProgressPanelListener, private ProgressFormatter {
  public:
@@ -38,7 +40,9 @@ class AudioStatusView final : public SpecialContent, private ProgressPanelListen
   // Links longer than this are not kept in a saved place.
   static constexpr std::uint32_t kMaxLinkBytes = 4096;
 
-  explicit AudioStatusView(DocumentView& owner);
+  AudioStatusView(ViewSurroundings& owner,
+                  ShownPage& shown,
+                  PlaceMoves& moves);
   ~AudioStatusView() override;
 
   [[nodiscard]] bool IsAvailable() const { return true; }
@@ -113,7 +117,9 @@ class AudioStatusView final : public SpecialContent, private ProgressPanelListen
   // ProgressFormatter: the time played and the track's length.
   void FormatProgress(std::uint32_t value, std::uint32_t maximum, StringSlice& text) override;
 
-  DocumentView& m_owner;
+  ViewSurroundings& m_owner;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
   Part m_part;
   ProgressPanel m_panel;
   StringSlice m_link;

@@ -8,17 +8,17 @@
 #include "book/document/BookIndexTable.h"
 #include "book/document/Document.h"
 #include "database/query/QueryResult.h"
-#include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReferenceTable.h"
+#include "reader/view/ShownPage.h"
 
 namespace nubrio {
 
-std::uint32_t BookGuide::GetEntryCount() const { return CountReferenceEntries(m_view.GetOpenDocument()); }
+std::uint32_t BookGuide::GetEntryCount() const { return CountReferenceEntries(m_shown.GetOpenDocument()); }
 
 bool BookGuide::GetEntryText(std::uint32_t n, StringSlice& text) const {
   EntryInfo entry;
-  if (!GetReferenceEntry(m_view.GetOpenDocument(), n, entry)) {
+  if (!GetReferenceEntry(m_shown.GetOpenDocument(), n, entry)) {
     return false;
   }
   text = entry.value.IsEmpty() ? entry.name : entry.value;
@@ -26,10 +26,10 @@ bool BookGuide::GetEntryText(std::uint32_t n, StringSlice& text) const {
 }
 
 RefPtr<QueryResult> BookGuide::QueryFromCurrentPage(const StringSlice& table, QueryCursor& cursor) const {
-  Document* document = m_view.GetOpenDocument();
+  Document* document = m_shown.GetOpenDocument();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  const PageContent* page = m_view.GetPageContent();
+  const PageContent* page = m_shown.GetPageContent();
   if (document == nullptr || document->GetReader() == nullptr || page == nullptr ||
       !page->GetPageRange(start, end)) {
     return {};
@@ -49,11 +49,11 @@ RefPtr<QueryResult> BookGuide::QueryFromCurrentPage(const StringSlice& table, Qu
 
 std::int32_t BookGuide::FindReferencePosition(const StringSlice& name) const {
   if (name.IsEmpty()) {
-    const PageContent* page = m_view.GetPageContent();
+    const PageContent* page = m_shown.GetPageContent();
     return page != nullptr ? page->GetPageStart() : -1;
   }
   EntryInfo entry;
-  if (!FindReferenceEntry(m_view.GetOpenDocument(), name, ReferenceMode::kAnchor, entry) ||
+  if (!FindReferenceEntry(m_shown.GetOpenDocument(), name, ReferenceMode::kAnchor, entry) ||
       entry.numbers[0] == EntryInfo::kNone) {
     return -1;
   }

@@ -12,13 +12,13 @@
 
 namespace nubrio {
 
-class DocumentView;
 class QueryCursor;
 class QueryResult;
+class ShownPage;
 
 class BookGuide {
  public:
-  explicit BookGuide(const DocumentView& view) : m_view(view) {}
+  explicit BookGuide(const ShownPage& shown) : m_shown(shown) {}
 
   // The places the reference table names, which the navigator's entry
   // numbers go to; an entry's text is its title, else its type.
@@ -32,7 +32,7 @@ class BookGuide {
   [[nodiscard]] RefPtr<QueryResult> QueryFromCurrentPage(const StringSlice& table, QueryCursor& cursor) const;
 
  private:
-  const DocumentView& m_view;
+  const ShownPage& m_shown;
 };
 
 }  // namespace nubrio

@@ -20,10 +20,16 @@
 #include "reader/picture/CoverView.h"
 #include "reader/picture/PictureView.h"
 #include "reader/view/AudioStatusView.h"
-#include "reader/view/DocumentView.h"
 #include "reader/view/LookupRequest.h"
+#include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PlaceKeeper.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ReaderMessages.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/SpecialPagePresenter.h"
+#include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -37,11 +43,11 @@ bool ContentSwitcher::ShowAnchor(const StringSlice& anchor, bool keep, bool& cha
   changed = false;
   if (!keep) {
     if (!ParsedUrl::HasHash(anchor) && anchor.CompareTo(m_anchor, false) == 0 &&
-        m_view.GetCurrentContent() != nullptr) {
+        m_shown.GetCurrentContent() != nullptr) {
       return true;
     }
     DestroySpecial();
-    m_view.ClearCurrentContent();
+    m_display.ClearCurrentContent();
     changed = true;
   }
   std::int64_t number = -1;
@@ -50,7 +56,7 @@ bool ContentSwitcher::ShowAnchor(const StringSlice& anchor, bool keep, bool& cha
   StringSlice shownAnchor = anchor;
   StringSlice audioLink;
   if (!ParseNumberAfterChar(anchor, number, name)) {
-    shown = ShowOwnFile(shownAnchor, audioLink) || m_view.EnsurePageContent(false, changed);
+    shown = ShowOwnFile(shownAnchor, audioLink) || m_display.EnsurePageContent(false, changed);
     changed = changed || !audioLink.IsEmpty();
   } else if (number >= 0) {
     shown = ShowPicture(number);
@@ -62,12 +68,12 @@ bool ContentSwitcher::ShowAnchor(const StringSlice& anchor, bool keep, bool& cha
     return false;
   }
   if (m_special != nullptr && m_special->GetKind() == ContentKind::kIndexPage &&
-      m_view.GetPageContent() != nullptr) {
+      m_shown.GetPageContent() != nullptr) {
     static_cast<WordSearchView*>(m_special.get())
-        ->SetReferencePosition(m_view.GetPageContent()->GetPageStart());
+        ->SetReferencePosition(m_shown.GetPageContent()->GetPageStart());
   }
   m_anchor = shownAnchor;
-  m_view.ShowContent(m_special != nullptr ? m_special.get() : m_view.GetPageContent(), notify);
+  m_display.ShowContent(m_special != nullptr ? m_special.get() : m_shown.GetPageContent(), notify);
   if (!audioLink.IsEmpty()) {
     // A file that does not play leaves the page shown with nothing playing;
     // the player has said why.
@@ -84,19 +90,19 @@ bool ContentSwitcher::ShowNamedAnchor(const StringSlice& name, StringSlice& anch
   IndexPageName index;
   SqlPageName query;
   if (ParseIndexPageName(name, index)) {
-    m_special = m_view.SpecialPages().OpenIndexAnchor(index);
+    m_special = m_specialPages.OpenIndexAnchor(index);
     return m_special != nullptr;
   }
   if (ParseSqlPageName(name, query)) {
-    m_special = m_view.SpecialPages().OpenQueryAnchor(query);
+    m_special = m_specialPages.OpenQueryAnchor(query);
     return m_special != nullptr;
   }
   if (IsWordListAnchorName(name.View())) {
-    m_special = m_view.SpecialPages().OpenWordListAnchor(name, anchor);
+    m_special = m_specialPages.OpenWordListAnchor(name, anchor);
     return m_special != nullptr;
   }
   if (IsSearchHistoryAnchorName(name.View())) {
-    m_special = m_view.SpecialPages().OpenSearchHistoryAnchor(anchor);
+    m_special = m_specialPages.OpenSearchHistoryAnchor(anchor);
     return m_special != nullptr;
   }
   if (IsAudioAnchorName(name.View())) {
@@ -113,13 +119,13 @@ bool ContentSwitcher::ShowNamedAnchor(const StringSlice& name, StringSlice& anch
   if (!cover) {
     anchor.Clear();
   }
-  const bool shown = cover || ShowOwnFile(anchor, audioLink) || m_view.EnsurePageContent(false, changed);
+  const bool shown = cover || ShowOwnFile(anchor, audioLink) || m_display.EnsurePageContent(false, changed);
   changed = changed || m_special != nullptr;
   return shown;
 }
 
 bool ContentSwitcher::ShowOwnFile(StringSlice& anchor, StringSlice& audioLink) {
-  Document* document = m_view.Session().GetDocument();
+  Document* document = m_shown.GetOpenDocument();
   TextString path;
   if (document == nullptr || document->GetPalmDatabase() != nullptr || !document->HasBinaryContent()) {
     return false;
@@ -140,12 +146,12 @@ bool ContentSwitcher::ShowOwnFile(StringSlice& anchor, StringSlice& audioLink) {
 
 bool ContentSwitcher::ShowPicture(std::int64_t record) {
   const ReaderSettings* settings = m_view.GetSettings();
-  if (settings == nullptr || settings->Options().fullScreenPictures == 0 || !m_view.HasDocument() ||
+  if (settings == nullptr || settings->Options().fullScreenPictures == 0 || !m_shown.HasDocument() ||
       record > 0xFFFFFFFF) {
     return false;
   }
   auto picture =
-      PictureView::Open(m_view, *m_view.Session().GetDocument(), static_cast<std::uint32_t>(record));
+      PictureView::Open(m_view, *m_shown.GetOpenDocument(), static_cast<std::uint32_t>(record));
   if (picture == nullptr) {
     if (ReaderMessages* messages = m_view.Services().messages) {
       (void)messages->ShowMessage(ReaderMessages::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
@@ -155,7 +161,7 @@ bool ContentSwitcher::ShowPicture(std::int64_t record) {
   RgbColor background;
   background.value = settings->GetColor45();
   picture->SetBackground(background);
-  const PageContent* page = m_view.GetPageContent();
+  const PageContent* page = m_shown.GetPageContent();
   picture->SetStateWord(page != nullptr ? page->GetPageStart() : -1);
   m_special = std::move(picture);
   return true;
@@ -166,13 +172,13 @@ bool ContentSwitcher::ShowPicture(std::int64_t record) {
 bool ContentSwitcher::ShowCover() {
   std::uint32_t record = 0;
   const ReaderSettings* settings = m_view.GetSettings();
-  if (settings == nullptr || settings->Options().fullScreenPictures == 0 || !m_view.HasDocument() ||
-      !CoverView::FindCoverRecord(*m_view.Session().GetDocument(), record)) {
+  if (settings == nullptr || settings->Options().fullScreenPictures == 0 || !m_shown.HasDocument() ||
+      !CoverView::FindCoverRecord(*m_shown.GetOpenDocument(), record)) {
     return false;
   }
   RefPtr<Picture> picture;
-  picture.Adopt(DocumentPicture::OpenRecord(*m_view.Session().GetDocument(), record, 0));
-  auto cover = std::make_unique<CoverView>(m_view);
+  picture.Adopt(DocumentPicture::OpenRecord(*m_shown.GetOpenDocument(), record, 0));
+  auto cover = std::make_unique<CoverView>(m_view, m_display);
   // A cover that cannot be decoded is passed over for the text: the book
   // reads as well without it.
   if (cover->SetImage(picture.Get()) != 0) {
@@ -196,8 +202,8 @@ bool ContentSwitcher::ShowAudioPage() {
   // are saved from it and for the way back; the page plays what its saved
   // place names once that is restored.
   bool pageMade = false;
-  (void)m_view.EnsurePageContent(false, pageMade);
-  m_special = std::make_unique<AudioStatusView>(m_view);
+  (void)m_display.EnsurePageContent(false, pageMade);
+  m_special = std::make_unique<AudioStatusView>(m_view, m_shown, m_moves);
   return true;
 }
 
@@ -205,14 +211,14 @@ void ContentSwitcher::DestroySpecial() {
   if (m_special == nullptr) {
     return;
   }
-  m_view.ForgetContent(m_special.get());
+  m_display.ForgetContent(m_special.get());
   m_special->GetView().Detach();
   m_special.reset();
 }
 
 bool ContentSwitcher::IsReadable() const {
-  const SpecialContent* content = m_view.GetCurrentContent();
-  if (content != nullptr && content == m_view.GetPageContent()) {
+  const SpecialContent* content = m_shown.GetCurrentContent();
+  if (content != nullptr && content == m_shown.GetPageContent()) {
     return true;
   }
   return content != nullptr && IsAudioMarker(m_anchor.View());
@@ -221,21 +227,21 @@ bool ContentSwitcher::IsReadable() const {
 bool ContentSwitcher::ReturnToPage(bool record, bool& contentChanged, bool& moved) {
   contentChanged = false;
   moved = false;
-  SpecialContent* content = m_view.GetCurrentContent();
-  if (content != nullptr && content == m_view.GetPageContent()) {
+  SpecialContent* content = m_shown.GetCurrentContent();
+  if (content != nullptr && content == m_shown.GetPageContent()) {
     if (record) {
       bool recorded = false;
-      (void)m_view.Navigation().RecordPlace(recorded);
+      (void)m_navigator.RecordPlace(recorded);
     }
     return true;
   }
   if (content != nullptr && !content->Close(record)) {
     return false;
   }
-  m_view.Places().ClearPaneRecord();
+  m_places.ClearPaneRecord();
   if (record) {
     bool recorded = false;
-    (void)m_view.Navigation().RecordPlace(recorded);
+    (void)m_navigator.RecordPlace(recorded);
   }
   contentChanged = true;
   return ShowAnchor(StringSlice(), false, moved, false);
@@ -247,7 +253,7 @@ std::uint32_t ContentSwitcher::GetWordListPageValue() const {
 }
 
 WordSearchView* ContentSwitcher::GetWordSearchPage() const {
-  SpecialContent* content = m_view.GetCurrentContent();
+  SpecialContent* content = m_shown.GetCurrentContent();
   if (content == nullptr || content != m_special.get() || content->GetKind() != ContentKind::kIndexPage) {
     return nullptr;
   }
@@ -255,7 +261,7 @@ WordSearchView* ContentSwitcher::GetWordSearchPage() const {
 }
 
 ListPageView* ContentSwitcher::GetListPage() const {
-  SpecialContent* content = m_view.GetCurrentContent();
+  SpecialContent* content = m_shown.GetCurrentContent();
   if (content == nullptr || content != m_special.get() ||
       (content->GetKind() != ContentKind::kWordList && content->GetKind() != ContentKind::kSearchHistory)) {
     return nullptr;

@@ -16,16 +16,38 @@
 
 namespace nubrio {
 
+class BookGuide;
 class Document;
-class DocumentView;
 class HostCommand;
 class ListPageView;
 struct LookupRequest;
+class Navigator;
+class PlaceKeeper;
+class PlaceMoves;
+class ShownPage;
+class SpecialPagePresenter;
+class ViewDisplay;
+class ViewSurroundings;
 class WordSearchView;
 
 class ContentSwitcher {
  public:
-  explicit ContentSwitcher(DocumentView& view) : m_view(view) {}
+  ContentSwitcher(ViewSurroundings& view,
+                  ShownPage& shown,
+                  PlaceMoves& moves,
+                  ViewDisplay& display,
+                  Navigator& navigator,
+                  PlaceKeeper& places,
+                  SpecialPagePresenter& specialPages,
+                  const BookGuide& guide)
+      : m_view(view),
+        m_shown(shown),
+        m_moves(moves),
+        m_display(display),
+        m_navigator(navigator),
+        m_places(places),
+        m_specialPages(specialPages),
+        m_guide(guide) {}
   ContentSwitcher(const ContentSwitcher&) = delete;
   ContentSwitcher& operator=(const ContentSwitcher&) = delete;
 
@@ -75,7 +97,14 @@ class ContentSwitcher {
                                      bool& changed);
   [[nodiscard]] bool ShowAudioRequest(const HostCommand& request, bool notify);
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
+  ViewDisplay& m_display;
+  Navigator& m_navigator;
+  PlaceKeeper& m_places;
+  SpecialPagePresenter& m_specialPages;
+  const BookGuide& m_guide;
   std::unique_ptr<SpecialContent> m_special;
   StringSlice m_anchor;
 };

@@ -13,11 +13,15 @@
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/view/AudioHostCommands.h"
 #include "reader/view/AudioStatusView.h"
+#include "reader/view/BookGuide.h"
 #include "reader/view/ContentSwitcher.h"
-#include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReferenceTable.h"
 #include "reader/view/RequestArguments.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/SpecialPagePresenter.h"
+#include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewSurroundings.h"
 #include "script/names/ScriptName.h"
 #include "script/names/ScriptNameCode.h"
 
@@ -47,7 +51,7 @@ bool ContentSwitcher::ShowRequest(const HostCommand& request, bool keep, bool& c
     changed = true;
   }
   m_anchor.Clear();
-  m_view.ClearCurrentContent();
+  m_display.ClearCurrentContent();
   if (IsAudioPageRequest(request)) {
     return ShowAudioRequest(request, notify);
   }
@@ -58,33 +62,33 @@ bool ContentSwitcher::ShowRequest(const HostCommand& request, bool keep, bool& c
     case Name::display_wordlist:
     case Name::add_to_wordlist:
     case Name::add_entry_to_wordlist:
-      m_special = m_view.SpecialPages().OpenWordListRequest(request, anchor);
+      m_special = m_specialPages.OpenWordListRequest(request, anchor);
       shown = m_special != nullptr;
       break;
     case Name::display_search_history:
-      m_special = m_view.SpecialPages().OpenSearchHistoryRequest(anchor);
+      m_special = m_specialPages.OpenSearchHistoryRequest(anchor);
       shown = m_special != nullptr;
       break;
     case Name::sql_search:
     case Name::sql_bullet_search:
-      m_special = m_view.SpecialPages().OpenQueryRequest(request, anchor);
+      m_special = m_specialPages.OpenQueryRequest(request, anchor);
       shown = m_special != nullptr;
       break;
     case Name::index_search:
     case Name::filtered_index_search:
     case Name::cond_index_search:
     case Name::ideogram_search:
-      m_special = m_view.SpecialPages().OpenIndexRequest(request, anchor);
+      m_special = m_specialPages.OpenIndexRequest(request, anchor);
       shown = m_special != nullptr;
       break;
     case Name::goto_toc: {
       relayout = false;
       bool made = false;
-      shown = m_view.EnsurePageContent(false, made);
+      shown = m_display.EnsurePageContent(false, made);
       // The contents are a place of the book's guide, as the reader's own
       // "Table of contents" finds them, not an anchor of its text.
       EntryInfo toc;
-      if (FindReferenceEntry(m_view.Session().GetDocument(), StringSlice(std::u16string_view(kTocName)),
+      if (FindReferenceEntry(m_shown.GetOpenDocument(), StringSlice(std::u16string_view(kTocName)),
                              ReferenceMode::kNamedPlace, toc) &&
           toc.numbers[0] != EntryInfo::kNone && toc.numbers[0] != EntryInfo::kScriptPosition) {
         position = toc.numbers[0];
@@ -97,7 +101,7 @@ bool ContentSwitcher::ShowRequest(const HostCommand& request, bool keep, bool& c
       }
       relayout = false;
       bool made = false;
-      shown = m_view.EnsurePageContent(false, made);
+      shown = m_display.EnsurePageContent(false, made);
       std::uint32_t value = 0;
       if (ReadDecimalArgument(request, 0, value)) {
         position = value;
@@ -109,11 +113,11 @@ bool ContentSwitcher::ShowRequest(const HostCommand& request, bool keep, bool& c
     return false;
   }
   m_anchor = anchor;
-  PageContent* page = m_view.GetPageContent();
-  m_view.ShowContent(m_special != nullptr ? m_special.get() : page, notify);
+  PageContent* page = m_shown.GetPageContent();
+  m_display.ShowContent(m_special != nullptr ? m_special.get() : page, notify);
   if (m_special == nullptr && position >= 0 && page != nullptr &&
       !page->GoToSourcePosition(static_cast<std::uint32_t>(position))) {
-    m_view.OnPageShown();
+    m_display.OnPageShown();
   }
   return true;
 }
@@ -126,12 +130,12 @@ bool ContentSwitcher::ShowAudioRequest(const HostCommand& request, bool notify) 
   auto* page = static_cast<AudioStatusView*>(m_special.get());
   StringSlice reference;
   if (request.Count() == 2 && request.GetText(1, reference)) {
-    page->SetReferencePosition(m_view.Guide().FindReferencePosition(reference));
+    page->SetReferencePosition(m_guide.FindReferencePosition(reference));
   }
   // The audio page always takes the anchor "$audio", so that a saved place
   // returns to it.
   m_anchor = StringSlice(kAudioMarker);
-  m_view.ShowContent(page, notify);
+  m_display.ShowContent(page, notify);
   // A link that does not open leaves the page shown with nothing playing;
   // the player has said why.
   (void)page->Play(link);

@@ -8,8 +8,18 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/text/TextStream.h"
 #include "library/ReaderSettings.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/ContentSwitcher.h"
+#include "reader/view/HistoryEntry.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PageForms.h"
+#include "reader/view/PageScriptHost.h"
+#include "reader/view/PlaceKeeper.h"
+#include "reader/view/PlaceMoves.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/SketchPages.h"
+#include "reader/view/SpeechReader.h"
+#include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -29,7 +39,26 @@ bool IsStoredPlace(AnnotationFile& file, HistoryEntry& entry) {
 
 }  // namespace
 
-DocumentSession::DocumentSession(DocumentView& view) : m_view(view) {}
+DocumentSession::DocumentSession(ViewSurroundings& view,
+                                 ShownPage& shown,
+                                 PlaceMoves& moves,
+                                 ViewDisplay& display,
+                                 SketchPages& sketches,
+                                 SpeechReader& speech,
+                                 PageScriptHost& scripts,
+                                 PageForms& forms,
+                                 ContentSwitcher& contents,
+                                 PlaceKeeper& places)
+    : m_view(view),
+      m_shown(shown),
+      m_moves(moves),
+      m_display(display),
+      m_sketches(sketches),
+      m_speech(speech),
+      m_scripts(scripts),
+      m_forms(forms),
+      m_contents(contents),
+      m_places(places) {}
 
 DocumentSession::~DocumentSession() = default;
 
@@ -65,7 +94,7 @@ bool DocumentSession::Open(Document* document, bool& changed, std::uint32_t fram
   }
   // A form state that is missing or does not read leaves the forms as they
   // come: the document is open all the same.
-  (void)m_view.Forms().RestoreState();
+  (void)m_forms.RestoreState();
   return true;
 }
 
@@ -91,11 +120,11 @@ void DocumentSession::ReleaseAnnotationFile() {
 void DocumentSession::DetachAnnotationFile() {
   // What closing the book keeps in the file is kept.
   if (m_document && !m_document->IsDatabase()) {
-    m_view.Sketches().Reset(true);
+    m_sketches.Reset(true);
     SaveReadingState(true);
   }
   // The paginator holds the file without a reference.
-  if (PageContent* page = m_view.GetPageContent()) {
+  if (PageContent* page = m_shown.GetPageContent()) {
     page->SetAnnotationFile(nullptr);
   }
   ReleaseAnnotationFile();
@@ -106,7 +135,7 @@ bool DocumentSession::ReattachAnnotationFile() {
     return false;
   }
   OpenAnnotationFile();
-  PageContent* page = m_view.GetPageContent();
+  PageContent* page = m_shown.GetPageContent();
   if (page != nullptr && m_annotationFile) {
     page->SetAnnotationFile(m_annotationFile.Get());
   }
@@ -114,8 +143,8 @@ bool DocumentSession::ReattachAnnotationFile() {
 }
 
 void DocumentSession::Close() {
-  m_view.Speech().Unload();
-  m_view.OnDocumentReplaced();
+  m_speech.Unload();
+  m_display.OnDocumentReplaced();
   if (!m_document) {
     ReleaseAnnotationFile();
     return;
@@ -123,18 +152,18 @@ void DocumentSession::Close() {
   bool topLevel = m_frameWord == 0;
   if (!m_document->IsDatabase()) {
     // The open sketch page is kept before the side file goes.
-    m_view.Sketches().Reset(true);
+    m_sketches.Reset(true);
     if (topLevel) {
       // The next page starts with a fresh global scope.
-      m_view.Scripts().LeaveDocument();
+      m_scripts.LeaveDocument();
     }
     SaveReadingState(true);
   }
-  m_view.LetContentsGo();
-  m_view.Forms().RemoveForms();
+  m_display.LetContentsGo();
+  m_forms.RemoveForms();
   m_document.Reset();
   m_url.Clear();
-  m_view.OnDocumentClosed();
+  m_display.OnDocumentClosed();
 }
 
 void DocumentSession::SaveReadingState(bool closing) {
@@ -145,14 +174,14 @@ void DocumentSession::SaveReadingState(bool closing) {
   TextStream* reader = m_document ? m_document->GetReader() : nullptr;
   bool positionsAllowed = reader == nullptr || reader->IsHeaderFlag08Clear();
   bool unchanged = false;
-  if (m_view.GetPageContent() != nullptr && positionsAllowed) {
+  if (m_shown.GetPageContent() != nullptr && positionsAllowed) {
     HistoryEntry entry;
     bool second = false;
-    if (m_view.Contents().IsReadable() && m_view.GetContentKind() == ContentKind::kAudioStatus) {
-      second = m_view.Places().SaveLocation(entry, false) &&
+    if (m_contents.IsReadable() && m_shown.GetContentKind() == ContentKind::kAudioStatus) {
+      second = m_places.SaveLocation(entry, false) &&
                file->SetReadingPosition(ReadingPosition::kSecond, entry.flags,
                                         static_cast<std::uint32_t>(entry.position), entry.state) == StoreStatus::kDone;
-    } else if (m_view.Places().SaveLocation(entry, true)) {
+    } else if (m_places.SaveLocation(entry, true)) {
       unchanged = !second && file->GetWord(AnnotationWord::kSecondPositionCurrent) == 0 &&
                   IsStoredPlace(*file, entry);
       if (!unchanged) {
@@ -165,10 +194,10 @@ void DocumentSession::SaveReadingState(bool closing) {
     }
   }
   ByteStream forms;
-  const bool formsKept = m_view.Forms().SaveState(forms, closing) && file->SetViewState(forms) == StoreStatus::kDone;
+  const bool formsKept = m_forms.SaveState(forms, closing) && file->SetViewState(forms) == StoreStatus::kDone;
   if (closing) {
     // The paginator holds the file without a reference.
-    if (PageContent* page = m_view.GetPageContent()) {
+    if (PageContent* page = m_shown.GetPageContent()) {
       page->SetAnnotationFile(nullptr);
     }
     ReleaseAnnotationFile();
@@ -193,7 +222,7 @@ bool DocumentSession::OpenStartDocument() {
   if (previousRunDetached && !libraryForced && OpenLastDocument()) {
     return true;
   }
-  return m_view.Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
+  return m_moves.Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
 }
 
 bool DocumentSession::OpenLastDocument() {
@@ -208,7 +237,7 @@ bool DocumentSession::OpenLastDocument() {
   }
   // The last book opens quietly: when it is gone the library shows instead.
   bool reported = manager->SetReportErrors(false);
-  bool opened = m_view.Navigate(url, true);
+  bool opened = m_moves.Navigate(url, true);
   manager->RestoreReportErrors(reported);
   return opened;
 }

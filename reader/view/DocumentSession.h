@@ -16,13 +16,31 @@
 
 namespace nubrio {
 
+class ContentSwitcher;
 class Document;
-class DocumentView;
 class GlobalConfigFile;
+class PageForms;
+class PageScriptHost;
+class PlaceKeeper;
+class PlaceMoves;
+class ShownPage;
+class SketchPages;
+class SpeechReader;
+class ViewDisplay;
+class ViewSurroundings;
 
 class DocumentSession {
  public:
-  explicit DocumentSession(DocumentView& view);
+  DocumentSession(ViewSurroundings& view,
+                  ShownPage& shown,
+                  PlaceMoves& moves,
+                  ViewDisplay& display,
+                  SketchPages& sketches,
+                  SpeechReader& speech,
+                  PageScriptHost& scripts,
+                  PageForms& forms,
+                  ContentSwitcher& contents,
+                  PlaceKeeper& places);
   ~DocumentSession();
   DocumentSession(const DocumentSession&) = delete;
   DocumentSession& operator=(const DocumentSession&) = delete;
@@ -67,7 +85,16 @@ class DocumentSession {
   void OpenAnnotationFile();
   [[nodiscard]] bool OpenLastDocument();
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
+  ViewDisplay& m_display;
+  SketchPages& m_sketches;
+  SpeechReader& m_speech;
+  PageScriptHost& m_scripts;
+  PageForms& m_forms;
+  ContentSwitcher& m_contents;
+  PlaceKeeper& m_places;
   RefPtr<Document> m_document;
   ParsedUrl m_url;
   RefPtr<AnnotationFile> m_annotationFile;

@@ -11,9 +11,10 @@
 #include "pages/wordsearch/WordSearchServices.h"
 #include "reader/sketch/SketchOverlay.h"
 #include "reader/view/ActionRunner.h"
+#include "reader/view/FrameHost.h"
+#include "reader/view/HostCommandRunner.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderLookups.h"
-#include "reader/view/ReaderView.h"
 #include "reader/view/ViewHost.h"
 
 namespace nubrio {
@@ -48,29 +49,25 @@ void DocumentView::SetLinks(ReaderSettings* settings, const ViewServices* servic
   m_heap = heap;
 }
 
-bool DocumentView::IsActiveView() const {
-  return m_services.host != nullptr && static_cast<const DocumentView*>(m_services.host->GetActiveView()) == this;
-}
-
 ContentKind DocumentView::GetContentKind() const {
   return m_content != nullptr ? m_content->GetKind() : ContentKind::kNone;
 }
 
 DocumentView* DocumentView::FindTargetFrame(const StringSlice& target) {
-  ReaderView* host = m_membership.GetHost();
+  FrameHost* host = m_membership.GetHost();
   return host != nullptr ? host->FindTargetFrameFrom(*this, target) : this;
 }
 
 bool DocumentView::NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
                                   std::uint32_t flags) {
-  if (ReaderView* host = m_membership.GetHost()) {
+  if (FrameHost* host = m_membership.GetHost()) {
     return host->NavigateTargetFrom(*this, url, target, rect, flags);
   }
   return Navigate(url, false);
 }
 
 bool DocumentView::Navigate(const StringSlice& url, bool absolute) {
-  if (ReaderView* host = m_membership.GetHost()) {
+  if (FrameHost* host = m_membership.GetHost()) {
     return host->NavigateFrame(*this, url, absolute);
   }
   return m_navigator.NavigateInternal(url, absolute);
@@ -93,6 +90,57 @@ RefPtr<TableSource> DocumentView::GetSearchHistoryRecords() { return {}; }
 bool DocumentView::Attach(bool mustNotRestore) { return mustNotRestore || m_session.OpenStartDocument(); }
 
 void DocumentView::Detach() { m_session.Close(); }
+
+bool DocumentView::FollowToPositionIn(const StringSlice& target, std::uint32_t position) {
+  DocumentView* shown = target.IsEmpty() ? this : FindTargetFrame(target);
+  if (shown == nullptr || shown->GetOpenDocument() != GetOpenDocument()) {
+    shown = this;
+  }
+  return shown->Navigation().FollowToPosition(position);
+}
+
+bool DocumentView::StepPages(std::int32_t direction, std::uint32_t unused, std::uint32_t stepsToStore) {
+  return m_navigator.StepPages(direction, unused, stepsToStore);
+}
+
+bool DocumentView::FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point, StringSlice* result) {
+  return m_links.Follow(source, link, point, result);
+}
+
+bool DocumentView::ShowAnnotation(std::uint32_t id) { return m_annotations.Show(id); }
+
+bool DocumentView::OpenDocument(Document* document, bool& changed, std::uint32_t frameWord) {
+  return m_session.Open(document, changed, frameWord);
+}
+
+bool DocumentView::ShowAnchor(const StringSlice& anchor, bool keep, bool& changed, bool notify) {
+  return m_contents.ShowAnchor(anchor, keep, changed, notify);
+}
+
+bool DocumentView::ShowRequest(const HostCommand& request, bool keep, bool& changed, bool& relayout, bool notify) {
+  return m_contents.ShowRequest(request, keep, changed, relayout, notify);
+}
+
+bool DocumentView::ReturnToPage(bool record, bool& contentChanged, bool& moved) {
+  return m_contents.ReturnToPage(record, contentChanged, moved);
+}
+
+bool DocumentView::RunWidgetEvent(ScriptObject* source, const StringSlice& script, StringSlice* result) {
+  return m_scripts.RunWidgetEvent(source, script, result);
+}
+
+bool DocumentView::RunHostCommand(const HostCommand& command, ScriptValue* result) {
+  return HostCommandRunner(*this, *this, *this, *this, m_navigator, m_annotations, m_guide, m_speechReader)
+      .Run(command, result);
+}
+
+bool DocumentView::BindGlobalRecordSet(BookIndexTable& table, QueryResult* result, const IndexPosition& position) {
+  return m_scripts.BindGlobalRecordSet(table, result, position);
+}
+
+PageFormSet& DocumentView::FormSet() { return m_forms.Set(); }
+
+bool DocumentView::OpenSketch(std::uint32_t id) { return m_sketches.Open(id); }
 
 void DocumentView::PaintEmpty(const Rect& rect) {
   if (m_surface == nullptr || rect.IsEmpty()) {

@@ -19,6 +19,14 @@
 // (Navigator), which keeps the history; saving and restoring a place is
 // the place keeper's (PlaceKeeper); the view's place among frames is its
 // frame membership's (FrameMembership).
+//
+// The parts hold the view only through the narrow faces it implements: its
+// surroundings in the window (ViewSurroundings), what it shows (ShownPage),
+// its moves (PlaceMoves), its display (ViewDisplay) and the page's live side
+// (PageActivity). A part that another calls directly is handed to it when
+// it reaches none of its callers back; every other call goes through a
+// face. So no part includes the view, and a change to the view recompiles
+// none of them.
 
 #include <cstdint>
 #include <memory>
@@ -30,29 +38,32 @@
 #include "core/geometry/Rect.h"
 #include "core/system/LifetimeGuard.h"
 #include "core/system/ParsedUrl.h"
-#include "gui/view/ContainerView.h"
-#include "library/host/HostCommand.h"
 #include "library/host/ShownDocument.h"
-#include "library/host/SpecialContent.h"
 #include "reader/view/AnnotationController.h"
 #include "reader/view/AreaFocus.h"
 #include "reader/view/BookGuide.h"
 #include "reader/view/ContentSwitcher.h"
 #include "reader/view/DocumentSession.h"
+#include "reader/view/DocumentViewPart.h"
 #include "reader/view/FrameMembership.h"
 #include "reader/view/HistoryEntry.h"
 #include "reader/view/LinkDispatcher.h"
 #include "reader/view/Navigator.h"
+#include "reader/view/PageActivity.h"
 #include "reader/view/PageForms.h"
 #include "reader/view/PageScriptHost.h"
 #include "reader/view/PageTextSelection.h"
 #include "reader/view/PendingLink.h"
 #include "reader/view/PlaceKeeper.h"
+#include "reader/view/PlaceMoves.h"
+#include "reader/view/ShownPage.h"
 #include "reader/view/SketchPages.h"
 #include "reader/view/SpecialPagePresenter.h"
 #include "reader/view/SpecialPageRequests.h"
 #include "reader/view/SpeechReader.h"
+#include "reader/view/ViewDisplay.h"
 #include "reader/view/ViewServices.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -76,23 +87,12 @@ class WordSearchServices;
 class WordSearchView;
 struct IndexPosition;
 
-// The view's place in the drawing surface's view tree.
-class DocumentViewPart final : public ContainerView {
- public:
-  explicit DocumentViewPart(DocumentView& owner) : m_owner(owner) {}
-
-  [[nodiscard]] bool IsCommandEnabled(std::uint32_t command) override;
-  bool DoCommand(std::uint32_t command, std::uint32_t argument) override;
-  void Draw(const Rect* dirty) override;
-  Rect& Arrange(Rect& out, const Rect& available) override;
-  [[nodiscard]] const Rect& GetRect() const { return m_rect; }
-
- private:
-  DocumentView& m_owner;
-  Rect m_rect;
-};
-
-class DocumentView : public ShownDocument {
+class DocumentView : public ShownDocument,
+                     public ViewSurroundings,
+                     public ShownPage,
+                     public PlaceMoves,
+                     public ViewDisplay,
+                     public PageActivity {
  public:
   DocumentView();
   virtual ~DocumentView();
@@ -100,13 +100,12 @@ class DocumentView : public ShownDocument {
   // The window's objects the view works with (none owned).
   void SetLinks(ReaderSettings* settings, const ViewServices* services, DocumentManager* manager,
                 DrawingSurface* surface, ScriptHeap* heap);
-  [[nodiscard]] DocumentViewPart& GetViewPart() { return m_viewPart; }
-  // What the view reaches of its reading window; all null outside one.
-  [[nodiscard]] const ViewServices& Services() const { return m_services; }
-  [[nodiscard]] ReaderSettings* GetSettings() const { return m_settings; }
-  [[nodiscard]] DrawingSurface* GetSurface() const { return m_surface; }
-  [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_manager; }
-  [[nodiscard]] LifetimeGuardList& Lifetime() { return m_lifetime; }
+  [[nodiscard]] DocumentViewPart& GetViewPart() override { return m_viewPart; }
+  [[nodiscard]] const ViewServices& Services() const override { return m_services; }
+  [[nodiscard]] ReaderSettings* GetSettings() const override { return m_settings; }
+  [[nodiscard]] DrawingSurface* GetSurface() const override { return m_surface; }
+  [[nodiscard]] DocumentManager* GetDocumentManager() const override { return m_manager; }
+  [[nodiscard]] LifetimeGuardList& Lifetime() override { return m_lifetime; }
 
   // ShownDocument: what the pages and panes shown in the view use of it
   // (DocumentViewShown.cpp).
@@ -128,33 +127,33 @@ class DocumentView : public ShownDocument {
   void ForgetPaneRecord() override;
 
   // The operations in the order of the view's table.
-  [[nodiscard]] virtual Document* GetOpenDocument() const { return m_session.GetDocument(); }
+  [[nodiscard]] Document* GetOpenDocument() const override { return m_session.GetDocument(); }
   // A widget's event script run in the page's scope; the result's text
   // goes to result when given.
-  [[nodiscard]] virtual bool OnWidgetEvent(ScriptObject* source, const StringSlice& script,
-                                           const Point* point, StringSlice* result);
-  [[nodiscard]] virtual bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
+  [[nodiscard]] bool OnWidgetEvent(ScriptObject* source, const StringSlice& script,
+                                   const Point* point, StringSlice* result) override;
+  [[nodiscard]] bool OpenInternalPage(const ParsedUrl& url, const HostCommand& request) override {
     return m_navigator.OpenInternalPage(url, request);
   }
-  [[nodiscard]] virtual bool NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
-                                            std::uint32_t flags);
-  [[nodiscard]] virtual bool Navigate(const StringSlice& url, bool absolute);
-  virtual void CloseWindow();
-  [[nodiscard]] virtual bool ChangeFontSize(std::int32_t steps);
+  [[nodiscard]] bool NavigateTarget(const StringSlice& url, const StringSlice& target, const Rect* rect,
+                                    std::uint32_t flags) override;
+  [[nodiscard]] bool Navigate(const StringSlice& url, bool absolute) override;
+  void CloseWindow() override;
+  [[nodiscard]] bool ChangeFontSize(std::int32_t steps) override;
   // The view itself; a frame asks its host.
   [[nodiscard]] virtual DocumentView* FindTargetFrame(const StringSlice& target);
   [[nodiscard]] virtual DocumentView* OpenWindow(const StringSlice& /*name*/, const Rect* /*rect*/,
                                                  std::uint32_t /*flags*/) {
     return nullptr;
   }
-  virtual void TileWindows(bool /*vertical*/, bool /*skipEmpty*/) {}
-  [[nodiscard]] virtual bool GoToPosition(std::uint32_t position) {
+  void TileWindows(bool /*vertical*/, bool /*skipEmpty*/) override {}
+  [[nodiscard]] bool GoToPosition(std::uint32_t position) override {
     return m_navigator.GoToPosition(position);
   }
-  [[nodiscard]] virtual bool GoBackInHistory() { return m_navigator.GoBackInHistory(); }
+  [[nodiscard]] bool GoBackInHistory() override { return m_navigator.GoBackInHistory(); }
   // An index or query page moves its list to the key as if it were typed;
   // true when the key is a headword of it. False on any other content.
-  [[nodiscard]] virtual bool SeekIndexEntry(const StringSlice& key);
+  [[nodiscard]] bool SeekIndexEntry(const StringSlice& key) override;
   // Closes the document and undoes the wiring of Attach.
   virtual void Detach();
   // Wires the view and opens its start state (the session's) unless
@@ -167,12 +166,12 @@ class DocumentView : public ShownDocument {
 
   // The content events back to the view (its notification interface).
   virtual void OnFocusCleared() { m_areas.Clear(); }
-  virtual void OnDocumentReplaced() {}
+  void OnDocumentReplaced() override {}
   // The document is closed, with what closing it keeps saved.
-  virtual void OnDocumentClosed() {}
-  virtual void OnPageShown() {}
-  virtual void OnPageMoved(bool /*applyFocus*/) {}
-  virtual void OnContentEvent(bool /*changed*/, bool /*relayout*/) {}
+  void OnDocumentClosed() override {}
+  void OnPageShown() override {}
+  void OnPageMoved(bool /*applyFocus*/) override {}
+  void OnContentEvent(bool /*changed*/, bool /*relayout*/) override {}
 
   // Annotations made, found and removed at a range, and links between
   // places.
@@ -182,25 +181,27 @@ class DocumentView : public ShownDocument {
   // The sketch pages over the book page.
   [[nodiscard]] SketchPages& Sketches() { return m_sketches; }
   // The observer's way to hear of an annotation made, changed or removed.
-  virtual void NotifyAnnotationChanged(std::uint32_t /*id*/, bool /*added*/) {}
+  void NotifyAnnotationChanged(std::uint32_t /*id*/, bool /*added*/) override {}
 
   // State.
-  [[nodiscard]] bool HasDocument() const { return m_session.GetDocument() != nullptr; }
-  [[nodiscard]] bool IsActiveView() const;
-  [[nodiscard]] const ParsedUrl& GetUrl() const { return m_session.GetUrl(); }
+  [[nodiscard]] bool HasDocument() const override { return m_session.GetDocument() != nullptr; }
+  [[nodiscard]] bool IsActiveView() const override;
+  [[nodiscard]] const ParsedUrl& GetUrl() const override { return m_session.GetUrl(); }
+  [[nodiscard]] AnnotationFile* GetAnnotationFile() const override { return m_session.GetAnnotationFile(); }
+  [[nodiscard]] const StringSlice& GetAnchor() const override { return m_contents.GetAnchor(); }
   // The look-ups of the open book's guide: its named places, the
   // position of a reference, the index entry of the current page.
   [[nodiscard]] const BookGuide& Guide() const { return m_guide; }
-  [[nodiscard]] ContentKind GetContentKind() const;
-  [[nodiscard]] SpecialContent* GetCurrentContent() const { return m_content; }
-  [[nodiscard]] PageContent* GetPageContent() const { return m_pageContent.get(); }
+  [[nodiscard]] ContentKind GetContentKind() const override;
+  [[nodiscard]] SpecialContent* GetCurrentContent() const override { return m_content; }
+  [[nodiscard]] PageContent* GetPageContent() const override { return m_pageContent.get(); }
 
   // The open document and its side file: opening, closing, the reading
   // state kept in the side file.
   [[nodiscard]] DocumentSession& Session() { return m_session; }
   // The document closes: the shown content goes, and the page content with
   // its document (its view kept).
-  void LetContentsGo();
+  void LetContentsGo() override;
   // The shown document's forms, their state and the page's controls.
   [[nodiscard]] PageForms& Forms() { return m_forms; }
   void RefreshAfterChange(bool changed, bool relayout, bool repaint, bool keepAnchor);
@@ -208,11 +209,11 @@ class DocumentView : public ShownDocument {
   // Saved places: saving where the view stands and returning to it.
   [[nodiscard]] PlaceKeeper& Places() { return m_places; }
   // Showing (DocumentViewPlace.cpp).
-  [[nodiscard]] bool ShowDocument(Document* document, const StringSlice& anchor, bool record);
-  void Reload();
+  [[nodiscard]] bool ShowDocument(Document* document, const StringSlice& anchor, bool record) override;
+  void Reload() override;
   void BeginUpdate();
   void EndUpdate();
-  void Invalidate(bool erase);
+  void Invalidate(bool erase) override;
 
   // The moves between places, with the history.
   [[nodiscard]] Navigator& Navigation() { return m_navigator; }
@@ -224,21 +225,49 @@ class DocumentView : public ShownDocument {
   // The view's side of its contents (DocumentViewContent.cpp): the book's
   // page content made for the open document, the content shown in the view
   // part (a special content stays the switcher's).
-  [[nodiscard]] bool EnsurePageContent(bool flag, bool& changed);
-  void ShowContent(SpecialContent* content, bool notify);
+  [[nodiscard]] bool EnsurePageContent(bool flag, bool& changed) override;
+  void ShowContent(SpecialContent* content, bool notify) override;
   // Nothing is shown: the shown content's view leaves the container.
-  void ClearCurrentContent();
+  void ClearCurrentContent() override;
   // The content goes: nothing is shown when it was the shown one.
-  void ForgetContent(const SpecialContent* content);
+  void ForgetContent(const SpecialContent* content) override;
 
   // The special pages: query, index and list pages made from their
   // anchors and from requests, and the search text they keep.
   [[nodiscard]] SpecialPagePresenter& SpecialPages() { return m_specialPages; }
   // The reading history's rows, newest first; none without a history.
-  [[nodiscard]] virtual RefPtr<TableSource> GetSearchHistoryRecords();
+  [[nodiscard]] RefPtr<TableSource> GetSearchHistoryRecords() override;
 
   // Returns to the book page and lays it out again at its stored place.
   void RelayoutCurrentPage();
+
+  // The parts' ways to one another, handed on to the part that does it.
+  [[nodiscard]] bool FollowToPositionIn(const StringSlice& target, std::uint32_t position) override;
+  [[nodiscard]] bool StepPages(std::int32_t direction, std::uint32_t unused, std::uint32_t stepsToStore) override;
+  [[nodiscard]] NavigationHistory& History() override { return m_navigator.History(); }
+  [[nodiscard]] bool FollowLink(ScriptObject* source, const LinkTarget* link, const Point* point,
+                                StringSlice* result) override;
+  [[nodiscard]] bool ShowAnnotation(std::uint32_t id) override;
+  [[nodiscard]] bool OpenDocument(Document* document, bool& changed, std::uint32_t frameWord) override;
+  void CloseDocument() override { m_session.Close(); }
+  [[nodiscard]] bool ShowAnchor(const StringSlice& anchor, bool keep, bool& changed, bool notify) override;
+  [[nodiscard]] bool ShowRequest(const HostCommand& request, bool keep, bool& changed, bool& relayout,
+                                 bool notify) override;
+  [[nodiscard]] bool ReturnToPage(bool record, bool& contentChanged, bool& moved) override;
+  void RelayoutActivePage() override;
+  [[nodiscard]] PageScriptHost& ActiveViewScripts() override;
+  [[nodiscard]] bool RunHostCommand(const HostCommand& command, ScriptValue* result) override;
+  [[nodiscard]] bool RunWidgetEvent(ScriptObject* source, const StringSlice& script, StringSlice* result) override;
+  [[nodiscard]] bool BindGlobalRecordSet(BookIndexTable& table, QueryResult* result,
+                                         const IndexPosition& position) override;
+  [[nodiscard]] PageFormSet& FormSet() override;
+  void NotifyPageItems() override { m_forms.NotifyPageItems(); }
+  [[nodiscard]] PageLinkHandler& AreaLinks() override { return m_areas; }
+  [[nodiscard]] std::int32_t FocusedArea() const override { return m_areas.Focused(); }
+  void SetFocusedArea(std::int32_t index) override { m_areas.SetFocused(index); }
+  void OnPenSelection(const Point& point) override { m_selection.OnPenSelection(point); }
+  void ReadAloud(bool continuing, std::uint32_t position) override { m_speechReader.ReadAloud(continuing, position); }
+  [[nodiscard]] bool OpenSketch(std::uint32_t id) override;
 
   // Reading aloud.
   [[nodiscard]] SpeechReader& Speech() { return m_speechReader; }
@@ -248,7 +277,7 @@ class DocumentView : public ShownDocument {
   // The page's scripts: their host objects, widget events, host commands
   // and the global scope.
   [[nodiscard]] PageScriptHost& Scripts() { return m_scripts; }
-  [[nodiscard]] ScriptHeap* GetScriptHeap() const { return m_heap; }
+  [[nodiscard]] ScriptHeap* GetScriptHeap() const override { return m_heap; }
 
   // The page's clickable areas under the keys (while the page content
   // shows).
@@ -258,7 +287,7 @@ class DocumentView : public ShownDocument {
   virtual void ApplyFontSize();
   // The page scripts' timers (setTimeout and the others); null when the
   // view keeps none.
-  [[nodiscard]] virtual ScriptTimers* GetScriptTimers() { return nullptr; }
+  [[nodiscard]] ScriptTimers* GetScriptTimers() override { return nullptr; }
 
  protected:
   void PaintEmpty(const Rect& rect);
@@ -272,11 +301,11 @@ class DocumentView : public ShownDocument {
 
   // Values of the page's scripts may hold it until the view's last member
   // goes, so it goes last.
-  PageScriptHost m_scripts{*this};
+  PageScriptHost m_scripts{*this, *this, *this, m_navigator, m_forms};
   LifetimeGuardList m_lifetime;
   DocumentViewPart m_viewPart;
   // Lies in the view part, so it goes first.
-  SketchPages m_sketches{*this};
+  SketchPages m_sketches{*this, *this, m_annotations};
   ReaderSettings* m_settings = nullptr;
   ViewServices m_services;
   ScriptHeap* m_heap = nullptr;
@@ -286,28 +315,29 @@ class DocumentView : public ShownDocument {
   SpecialContent* m_content = nullptr;
   // Declared where the special content it makes was, so that the special
   // content still goes after the session and the page contents.
-  ContentSwitcher m_contents{*this};
+  ContentSwitcher m_contents{*this, *this, *this, *this, m_navigator, m_places, m_specialPages, m_guide};
   // Outlives the page contents, which hold its document.
-  DocumentSession m_session{*this};
+  DocumentSession m_session{*this, *this, *this, *this, m_sketches, m_speechReader, m_scripts, m_forms, m_contents,
+                            m_places};
   bool m_pageChanged = false;
   std::uint32_t m_updateCount = 0;
   bool m_repaintPending = false;
   bool m_erasePending = false;
-  Navigator m_navigator{*this};
+  Navigator m_navigator{*this, *this, *this, *this, m_places, m_membership, m_selection};
   std::unique_ptr<PageContent> m_pageContent;
   // The last document's page content, its document released.
   std::unique_ptr<PageContent> m_retiredPageContent;
-  SpeechReader m_speechReader{*this};
-  AnnotationController m_annotations{*this};
-  SpecialPagePresenter m_specialPages{*this};
-  AreaFocus m_areas{*this};
-  PageTextSelection m_selection{*this};
-  LinkDispatcher m_links{*this};
+  SpeechReader m_speechReader{*this, *this, *this};
+  AnnotationController m_annotations{*this, *this, *this, *this, m_navigator, m_places, m_selection};
+  SpecialPagePresenter m_specialPages{*this, *this, *this, *this, m_guide, *this};
+  AreaFocus m_areas{*this, *this, m_navigator, m_links, m_membership};
+  PageTextSelection m_selection{*this, *this, *this, *this};
+  LinkDispatcher m_links{*this, *this, *this, m_scripts, m_contents};
   BookGuide m_guide{*this};
   // Owns the two-pane window a saved place reopens.
-  PlaceKeeper m_places{*this};
-  PageForms m_forms{*this};
-  FrameMembership m_membership{*this};
+  PlaceKeeper m_places{*this, *this, *this, *this, m_membership, *this};
+  PageForms m_forms{*this, *this, *this, *this};
+  FrameMembership m_membership{*this, *this};
 };
 
 }  // namespace nubrio

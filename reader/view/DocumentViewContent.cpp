@@ -19,7 +19,7 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
     return false;
   }
   bool layoutFailed = false;
-  m_pageContent = PageContent::Create(*this, *m_session.GetDocument(), layoutFailed);
+  m_pageContent = PageContent::Create(*this, *this, *this, *this, *this, *m_session.GetDocument(), layoutFailed);
   if (m_pageContent == nullptr) {
     // A frame too small for a page stays empty: a frame set may hold many.
     if (layoutFailed && m_services.messages != nullptr && m_membership.GetHost() == nullptr) {

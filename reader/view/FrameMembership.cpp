@@ -1,16 +1,18 @@
 #include "reader/view/FrameMembership.h"
 
-#include "reader/view/DocumentView.h"
+#include "gui/view/View.h"
+#include "reader/view/PageActivity.h"
+#include "reader/view/ShownPage.h"
 
 namespace nubrio {
 
-void FrameMembership::SetHost(ReaderView* host, std::uint32_t frameWord) {
+void FrameMembership::SetHost(FrameHost* host, std::uint32_t frameWord) {
   m_host = host;
   m_frameWord = frameWord;
 }
 
 void FrameMembership::TakeFocus() {
-  if (SpecialContent* content = m_view.GetCurrentContent()) {
+  if (SpecialContent* content = m_shown.GetCurrentContent()) {
     content->GetView().SetFocus();
   }
 }
@@ -21,7 +23,7 @@ void FrameMembership::GetFocusPath(std::vector<std::uint32_t>& path) {
     return;
   }
   // Without frames the path is the view's own focused area.
-  path.assign(1, static_cast<std::uint32_t>(m_view.Areas().Focused()));
+  path.assign(1, static_cast<std::uint32_t>(m_activity.FocusedArea()));
 }
 
 void FrameMembership::RestoreFocusPath(const std::vector<std::uint32_t>& path) {
@@ -29,7 +31,7 @@ void FrameMembership::RestoreFocusPath(const std::vector<std::uint32_t>& path) {
     m_frameSet->SetPendingPath(path);
     return;
   }
-  m_view.Areas().SetFocused(static_cast<std::int32_t>(path.back()));
+  m_activity.SetFocusedArea(static_cast<std::int32_t>(path.back()));
 }
 
 bool FrameMembership::WriteStates(ByteStream& stream) {

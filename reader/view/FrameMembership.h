@@ -15,8 +15,9 @@
 namespace nubrio {
 
 class ByteStream;
-class DocumentView;
-class ReaderView;
+class FrameHost;
+class PageActivity;
+class ShownPage;
 
 // The frame set a view shows in place of its own content, as the view's
 // frame membership reaches it (the reader view's frames).
@@ -45,13 +46,16 @@ class FrameMembership {
   static constexpr std::uint32_t kFrameFocusCommand = 88;
   static constexpr std::uint32_t kApplyFocusCommand = 90;
 
-  explicit FrameMembership(DocumentView& view) : m_view(view) {}
+  FrameMembership(ShownPage& shown,
+                  PageActivity& activity)
+      : m_shown(shown),
+        m_activity(activity) {}
   FrameMembership(const FrameMembership&) = delete;
   FrameMembership& operator=(const FrameMembership&) = delete;
 
   // Set for a frame: the reader view that made it, and its frame word.
-  void SetHost(ReaderView* host, std::uint32_t frameWord);
-  [[nodiscard]] ReaderView* GetHost() const { return m_host; }
+  void SetHost(FrameHost* host, std::uint32_t frameWord);
+  [[nodiscard]] FrameHost* GetHost() const { return m_host; }
   [[nodiscard]] std::uint32_t GetFrameWord() const { return m_frameWord; }
   // The frame set the view may show; null for a view that shows none.
   void SetFrameSet(ShownFrameSet* frames) { m_frameSet = frames; }
@@ -73,8 +77,9 @@ class FrameMembership {
   [[nodiscard]] bool IsCommandEnabled(std::uint32_t command, bool& enabled);
 
  private:
-  DocumentView& m_view;
-  ReaderView* m_host = nullptr;
+  ShownPage& m_shown;
+  PageActivity& m_activity;
+  FrameHost* m_host = nullptr;
   std::uint32_t m_frameWord = 0;
   ShownFrameSet* m_frameSet = nullptr;
 };

@@ -9,13 +9,19 @@
 #include "library/host/HostCommand.h"
 #include "library/host/ReaderAction.h"
 #include "reader/view/ActionRunner.h"
+#include "reader/view/AnnotationController.h"
 #include "reader/view/AudioHostCommands.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/BookGuide.h"
+#include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ReaderLookups.h"
 #include "reader/view/ReaderMessages.h"
 #include "reader/view/ShellRequests.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewDisplay.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewSurroundings.h"
 #include "script/names/ScriptNameCode.h"
 #include "script/values/ScriptHeap.h"
 
@@ -51,7 +57,23 @@ bool IsSearch(std::uint32_t member) {
 
 }  // namespace
 
-HostCommandRunner::HostCommandRunner(DocumentView& view) : m_view(view), m_services(view.Services()) {}
+HostCommandRunner::HostCommandRunner(ViewSurroundings& view,
+                                     ShownPage& shown,
+                                     PlaceMoves& moves,
+                                     ViewDisplay& display,
+                                     Navigator& navigator,
+                                     AnnotationController& annotations,
+                                     const BookGuide& guide,
+                                     SpeechReader& speech)
+    : m_view(view),
+      m_shown(shown),
+      m_moves(moves),
+      m_display(display),
+      m_navigator(navigator),
+      m_annotations(annotations),
+      m_guide(guide),
+      m_speech(speech),
+      m_services(view.Services()) {}
 
 bool HostCommandRunner::Action(std::uint32_t action) {
   if (m_services.actions == nullptr) {
@@ -81,13 +103,13 @@ bool HostCommandRunner::Run(const HostCommand& command, ScriptValue* result) {
     case Name::location: {
       StringSlice url;
       return command.GetMember() == Code(Name::replace) && command.GetText(0, url) &&
-             m_view.Navigation().NavigateReplacing(url);
+             m_navigator.NavigateReplacing(url);
     }
     case Name::voice:
       return RunVoice(command);
     case Name::index: {
       StringSlice key;
-      return command.GetMember() == Code(Name::seek) && command.GetText(0, key) && m_view.SeekIndexEntry(key);
+      return command.GetMember() == Code(Name::seek) && command.GetText(0, key) && m_moves.SeekIndexEntry(key);
     }
     case Name::audio:
       return RunAudio(command);
@@ -103,7 +125,7 @@ bool HostCommandRunner::Open(const HostCommand& command) {
   }
   StringSlice target;
   if (command.Count() == 1 || !command.GetText(1, target)) {
-    return command.Count() == 1 && m_view.Navigate(url, false);
+    return command.Count() == 1 && m_moves.Navigate(url, false);
   }
   Rect rect;
   bool hasRect = false;
@@ -119,19 +141,19 @@ bool HostCommandRunner::Open(const HostCommand& command) {
   } else {
     flag = 1;
   }
-  return m_view.NavigateTarget(url, target, hasRect ? &rect : nullptr, static_cast<std::uint32_t>(flag));
+  return m_moves.NavigateTarget(url, target, hasRect ? &rect : nullptr, static_cast<std::uint32_t>(flag));
 }
 
 bool HostCommandRunner::OpenDatabasePage(const char16_t* url, const HostCommand& command) {
   ParsedUrl parsed;
   return parsed.Parse(StringSlice(std::u16string_view(url)), false) &&
-         m_view.OpenInternalPage(parsed, command);
+         m_moves.OpenInternalPage(parsed, command);
 }
 
 bool HostCommandRunner::RunWindow(const HostCommand& command) {
   const std::uint32_t member = command.GetMember();
   if (IsSearch(member)) {
-    return m_view.Navigation().ReopenWithRequest(command);
+    return m_navigator.ReopenWithRequest(command);
   }
   StringSlice text;
   std::int32_t number = 0;
@@ -142,9 +164,9 @@ bool HostCommandRunner::RunWindow(const HostCommand& command) {
       m_view.CloseWindow();
       return true;
     case Name::increase_font:
-      return m_view.ChangeFontSize(1);
+      return m_display.ChangeFontSize(1);
     case Name::decrease_font:
-      return m_view.ChangeFontSize(-1);
+      return m_display.ChangeFontSize(-1);
     case Name::browse:
       return Action(ReaderAction::kChooseFile);
     case Name::scroll:
@@ -198,7 +220,7 @@ bool HostCommandRunner::CurrentIndexEntry(const HostCommand& command, ScriptValu
     return false;
   }
   QueryCursor cursor;
-  RefPtr<QueryResult> query = m_view.Guide().QueryFromCurrentPage(table, cursor);
+  RefPtr<QueryResult> query = m_guide.QueryFromCurrentPage(table, cursor);
   ScriptHeap* heap = m_view.GetScriptHeap();
   if (!query || result == nullptr || heap == nullptr) {
     return static_cast<bool>(query);
@@ -218,8 +240,8 @@ bool HostCommandRunner::CurrentIndexEntry(const HostCommand& command, ScriptValu
 }
 
 bool HostCommandRunner::MoveTable(const HostCommand& command) {
-  PageContent* page = m_view.GetPageContent();
-  Paginator* paginator = page != nullptr && m_view.GetCurrentContent() == page ? page->GetLayoutPaginator() : nullptr;
+  PageContent* page = m_shown.GetPageContent();
+  Paginator* paginator = page != nullptr && m_shown.GetCurrentContent() == page ? page->GetLayoutPaginator() : nullptr;
   if (paginator == nullptr || command.Count() == 0) {
     return false;
   }
@@ -281,30 +303,30 @@ bool HostCommandRunner::RunDocument(const HostCommand& command) {
   StringSlice text;
   switch (static_cast<Name>(command.GetMember())) {
     case Name::close:
-      return m_view.Navigation().GoBackToPreviousDocument();
+      return m_navigator.GoBackToPreviousDocument();
     case Name::goto_page:
       if (command.Count() == 0) {
         return Action(ReaderAction::kGoToPage);
       }
-      return command.GetInteger(0, number) && m_view.Navigation().GoToPage(number);
+      return command.GetInteger(0, number) && m_navigator.GoToPage(number);
     case Name::goto_page_relative:
-      return command.GetInteger(0, number) && m_view.Navigation().StepPages(number > 0 ? 2 : -2, 1, 255);
+      return command.GetInteger(0, number) && m_navigator.StepPages(number > 0 ? 2 : -2, 1, 255);
     case Name::goto_first_page:
-      return m_view.Navigation().GoToFirstPage();
+      return m_navigator.GoToFirstPage();
     case Name::goto_last_page:
-      return m_view.Navigation().GoToLastPage();
+      return m_navigator.GoToLastPage();
     case Name::goto_toc:
-      return m_view.Navigation().GoToTableOfContents();
+      return m_navigator.GoToTableOfContents();
     case Name::goto_guide:
       return command.GetInteger(0, number) && number >= 0 &&
-             m_view.Navigation().GoToEntryNumber(static_cast<std::uint32_t>(number));
+             m_navigator.GoToEntryNumber(static_cast<std::uint32_t>(number));
     case Name::search:
       return Action(ReaderAction::kFind);
     case Name::goto_random_entry:
       if (command.Count() == 0) {
-        return m_view.Navigation().GoToRandomEntry(nullptr);
+        return m_navigator.GoToRandomEntry(nullptr);
       }
-      return command.GetText(0, text) && m_view.Navigation().GoToRandomEntry(&text);
+      return command.GetText(0, text) && m_navigator.GoToRandomEntry(&text);
     default:
       return false;
   }
@@ -315,23 +337,23 @@ bool HostCommandRunner::RunBookmarks(const HostCommand& command) {
   std::int32_t number = 0;
   StringSlice text;
   if (member == kShowAnnotation) {
-    return command.GetInteger(0, number) && m_view.Annotations().Show(static_cast<std::uint32_t>(number));
+    return command.GetInteger(0, number) && m_annotations.Show(static_cast<std::uint32_t>(number));
   }
   switch (static_cast<Name>(member)) {
     case Name::add:
       if (command.Count() == 0) {
         return Action(ReaderAction::kToggleBookmark);
       }
-      return command.Count() == 1 && m_view.Annotations().AddNoteAtSelection(command.At(0).text);
+      return command.Count() == 1 && m_annotations.AddNoteAtSelection(command.At(0).text);
     case Name::display_list:
-      return m_view.Navigate(StringSlice(std::u16string_view(kBookmarksUrl)), false);
+      return m_moves.Navigate(StringSlice(std::u16string_view(kBookmarksUrl)), false);
     case Name::previous:
-      return m_view.Navigation().GoToPreviousAnnotation();
+      return m_navigator.GoToPreviousAnnotation();
     case Name::next:
-      return m_view.Navigation().GoToNextAnnotation();
+      return m_navigator.GoToNextAnnotation();
     case Name::Goto:
       return command.GetText(0, text) && command.GetInteger(1, number) &&
-             m_view.Navigation().GoToAnnotation(&text, static_cast<std::uint32_t>(number), true);
+             m_navigator.GoToAnnotation(&text, static_cast<std::uint32_t>(number), true);
     case Name::edit:
       if (m_services.lookups == nullptr || !command.GetInteger(0, number)) {
         return false;
@@ -342,7 +364,7 @@ bool HostCommandRunner::RunBookmarks(const HostCommand& command) {
       if (!command.GetInteger(0, number)) {
         return false;
       }
-      (void)m_view.Annotations().DeleteWithLink(static_cast<std::uint32_t>(number));
+      (void)m_annotations.DeleteWithLink(static_cast<std::uint32_t>(number));
       return true;
     default:
       return false;
@@ -355,21 +377,21 @@ bool HostCommandRunner::RunHistory(const HostCommand& command, ScriptValue* resu
   }
   switch (static_cast<Name>(command.GetMember())) {
     case Name::back:
-      return m_view.Navigation().GoBack(true);
+      return m_navigator.GoBack(true);
     case Name::forward:
-      return m_view.Navigation().GoForward();
+      return m_navigator.GoForward();
     case Name::set_checkpoint:
-      m_view.Navigation().History().MarkNext();
+      m_navigator.History().MarkNext();
       return true;
     case Name::goto_checkpoint: {
-      const bool returned = m_view.Navigation().ReturnToMarkedEntry();
+      const bool returned = m_navigator.ReturnToMarkedEntry();
       if (result != nullptr && m_view.GetScriptHeap() != nullptr) {
         (void)m_view.GetScriptHeap()->NewBoolean(returned, *result);
       }
       return returned;
     }
     case Name::clear:
-      m_view.Navigation().ClearHistory();
+      m_navigator.ClearHistory();
       return true;
     default:
       return false;
@@ -397,7 +419,7 @@ bool HostCommandRunner::RunCart(const HostCommand& command) {
       const std::u16string cart = named ? text(0) : std::u16string();
       (void)carts.Get(cart).Add(text(named ? 1 : 0), count >= 3 ? text(2) : std::u16string());
       m_services.host->ConfirmCartAddition(cart);
-      m_view.Reload();
+      m_display.Reload();
       return true;
     }
     case Name::Remove: {
@@ -407,12 +429,12 @@ bool HostCommandRunner::RunCart(const HostCommand& command) {
         return false;
       }
       (void)carts.Get(count >= 2 ? text(0) : std::u16string()).Remove(index);
-      m_view.Reload();
+      m_display.Reload();
       return true;
     }
     case Name::reset:
       carts.Get(count >= 1 ? text(0) : std::u16string()).Clear();
-      m_view.Reload();
+      m_display.Reload();
       return true;
     case Name::submit:
       return m_services.host->SubmitCart(count >= 1 ? text(0) : std::u16string(),
@@ -441,8 +463,8 @@ bool HostCommandRunner::RunSelection(const HostCommand& command) {
 
 // Reading aloud (read, say) and the window's player (play, stop,
 // set_volume, pause, resume, goto_track) and its page (show).
-bool HostCommandRunner::RunVoice(const HostCommand& command) { return RunAudioHostCommand(m_view, command); }
+bool HostCommandRunner::RunVoice(const HostCommand& command) { return RunAudioHostCommand(m_view, m_navigator, m_speech, command); }
 
-bool HostCommandRunner::RunAudio(const HostCommand& command) { return RunAudioHostCommand(m_view, command); }
+bool HostCommandRunner::RunAudio(const HostCommand& command) { return RunAudioHostCommand(m_view, m_navigator, m_speech, command); }
 
 }  // namespace nubrio

@@ -13,12 +13,26 @@
 
 namespace nubrio {
 
-class DocumentView;
+class AnnotationController;
+class BookGuide;
 class HostCommand;
+class Navigator;
+class PlaceMoves;
+class ShownPage;
+class SpeechReader;
+class ViewDisplay;
+class ViewSurroundings;
 
 class HostCommandRunner {
  public:
-  explicit HostCommandRunner(DocumentView& view);
+  HostCommandRunner(ViewSurroundings& view,
+                    ShownPage& shown,
+                    PlaceMoves& moves,
+                    ViewDisplay& display,
+                    Navigator& navigator,
+                    AnnotationController& annotations,
+                    const BookGuide& guide,
+                    SpeechReader& speech);
 
   // result, when given, takes the value a command gives back to a script.
   [[nodiscard]] bool Run(const HostCommand& command, ScriptValue* result);
@@ -44,7 +58,14 @@ class HostCommandRunner {
   // table (a non-number: every table), "move_table(N, D)" scrolls it.
   [[nodiscard]] bool MoveTable(const HostCommand& command);
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
+  ViewDisplay& m_display;
+  Navigator& m_navigator;
+  AnnotationController& m_annotations;
+  const BookGuide& m_guide;
+  SpeechReader& m_speech;
   ViewServices m_services;
 };
 

@@ -6,10 +6,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/system/ParsedUrl.h"
 #include "layout/style/LinkTarget.h"
-#include "reader/view/DocumentView.h"
+#include "library/host/HostCommand.h"
+#include "reader/view/ContentSwitcher.h"
 #include "reader/view/LookupRequest.h"
+#include "reader/view/PageActivity.h"
+#include "reader/view/PageScriptHost.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ReaderLookups.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -56,20 +62,13 @@ bool LinkDispatcher::Follow(ScriptObject* source, const LinkTarget* link, const 
   switch (kind) {
     case KindCode(LinkKind::kUrl):
       if (!link->targetName.IsEmpty()) {
-        return m_view.NavigateTarget(link->text, link->targetName, nullptr, 1);
+        return m_moves.NavigateTarget(link->text, link->targetName, nullptr, 1);
       }
-      return m_view.Navigate(link->text, false);
-    case KindCode(LinkKind::kFilePosition): {
-      // A position in this document, shown in the target when that frame
-      // shows the document too.
-      DocumentView* target = link->targetName.IsEmpty() ? &m_view : m_view.FindTargetFrame(link->targetName);
-      if (target == nullptr || target->GetOpenDocument() != m_view.GetOpenDocument()) {
-        target = &m_view;
-      }
-      return target->Navigation().FollowToPosition(link->number);
-    }
+      return m_moves.Navigate(link->text, false);
+    case KindCode(LinkKind::kFilePosition):
+      return m_moves.FollowToPositionIn(link->targetName, link->number);
     case KindCode(LinkKind::kScript):
-      return m_view.OnWidgetEvent(source, link->text, point, result);
+      return m_activity.OnWidgetEvent(source, link->text, point, result);
     case kIndexEntryKind: {
       ReaderLookups* lookups = m_view.Services().lookups;
       return lookups != nullptr && lookups->ShowIndexEntry(link->number, point, link->text, link->secondText);
@@ -89,7 +88,7 @@ bool LinkDispatcher::Follow(ScriptObject* source, const LinkTarget* link, const 
     }
     case KindCode(LinkKind::kKey): {
       LookupRequest request;
-      return BuildLookupRequest(*link, request) && m_view.Contents().ShowLookupResult(request);
+      return BuildLookupRequest(*link, request) && m_contents.ShowLookupResult(request);
     }
     default:
       break;
@@ -101,14 +100,14 @@ bool LinkDispatcher::Follow(ScriptObject* source, const LinkTarget* link, const 
     StringSlice number;
     built = number.AppendUnsigned(link->number, 10) && command.Append(number, true);
     ParsedUrl url;
-    return built && url.Parse(link->text, true) && m_view.OpenInternalPage(url, command);
+    return built && url.Parse(link->text, true) && m_moves.OpenInternalPage(url, command);
   }
   if (kind == KindCode(LinkKind::kPairWithNumber)) {
     built = command.AppendNumber(static_cast<std::int32_t>(link->number));
   } else if (kind == KindCode(LinkKind::kPairWithText)) {
     built = command.Append(link->text, false);
   }
-  const bool done = built && m_view.Scripts().RunHostCommand(command, nullptr);
+  const bool done = built && m_scripts.RunHostCommand(command, nullptr);
   if (result != nullptr) {
     result->Release();
   }

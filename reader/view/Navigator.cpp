@@ -13,10 +13,16 @@
 #include "core/text/TextString.h"
 #include "library/AppStrings.h"
 #include "library/LibraryModel.h"
-#include "reader/view/DocumentView.h"
+#include "library/host/HostCommand.h"
 #include "reader/view/LinkStrings.h"
+#include "reader/view/PlaceKeeper.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ReaderMessages.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewDisplay.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewSurroundings.h"
+#include "script/names/ScriptNameCode.h"
 
 namespace nubrio {
 
@@ -57,18 +63,31 @@ bool TargetText(const ParsedUrl& url, StringSlice& text) {
 
 }  // namespace
 
-Navigator::Navigator(DocumentView& view) : m_view(view) {}
+Navigator::Navigator(ViewSurroundings& view,
+                     ShownPage& shown,
+                     PlaceMoves& moves,
+                     ViewDisplay& display,
+                     PlaceKeeper& places,
+                     FrameMembership& membership,
+                     PageTextSelection& selection)
+    : m_view(view),
+      m_shown(shown),
+      m_moves(moves),
+      m_display(display),
+      m_places(places),
+      m_membership(membership),
+      m_selection(selection) {}
 
 bool Navigator::GetBaseUrl(ParsedUrl& base) const {
   base.Clear();
-  if (!m_view.HasDocument()) {
+  if (!m_shown.HasDocument()) {
     return true;
   }
-  const ParsedUrl& url = m_view.GetUrl();
+  const ParsedUrl& url = m_shown.GetUrl();
   base = url;
   base.SetAnchor(StringSlice());
   // A book's own links are relative to the book as if it were a folder.
-  if (m_view.GetOpenDocument()->GetPalmDatabase() != nullptr && url.IsDocumentKind()) {
+  if (m_shown.GetOpenDocument()->GetPalmDatabase() != nullptr && url.IsDocumentKind()) {
     StringSlice text = url.GetText();
     StringSlice folder;
     if (!folder.Append(text) || !folder.AppendChars(u"\\") || !base.Parse(folder, true)) {
@@ -96,7 +115,7 @@ bool Navigator::NavigateInternal(const StringSlice& text, bool absolute) {
 bool Navigator::NavigateNamed(const StringSlice& url, const StringSlice& name) {
   LifetimeGuard guard(&m_view.Lifetime());
   m_failureName = name;
-  const bool opened = m_view.Navigate(url, true);
+  const bool opened = m_moves.Navigate(url, true);
   if (guard.IsAlive()) {
     m_failureName.Clear();
   }
@@ -107,10 +126,10 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
   // The name is this URL's, not that of one opened on the way.
   const StringSlice failureName = std::exchange(m_failureName, StringSlice());
   if (url.GetHost() == UrlHost::kWordList) {
-    return m_view.OpenInternalPage(url, HostCommand(ScriptNameCode::display_wordlist, ScriptNameCode::window));
+    return m_moves.OpenInternalPage(url, HostCommand(ScriptNameCode::display_wordlist, ScriptNameCode::window));
   }
   if (url.GetHost() == UrlHost::kHistory) {
-    return m_view.OpenInternalPage(url,
+    return m_moves.OpenInternalPage(url,
                                    HostCommand(ScriptNameCode::display_search_history, ScriptNameCode::window));
   }
   ViewHost* frame = m_view.Services().host;
@@ -135,7 +154,7 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
       opened = true;
     } else if (url.GetHost() == UrlHost::kBookmarks && frame != nullptr && messages != nullptr) {
       // Without bookmarks the user hears why no list comes.
-      if (HasBookmark(m_view.Session().GetAnnotationFile())) {
+      if (HasBookmark(m_shown.GetAnnotationFile())) {
         frame->ShowAnnotationList();
       } else {
         (void)messages->ShowMessage(static_cast<std::int32_t>(StringId::kInformation), StringId::kNoAnnotation,
@@ -148,16 +167,16 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
     // or a link that does not open leaves it shown.
     ParsedUrl opening = url;
     RefPtr<Document> document = manager->GetDocument(opening, 0, &reported);
-    if (guard.IsAlive() && document && url.IsPageOrBookKind() && document.Get() == m_view.GetOpenDocument()) {
+    if (guard.IsAlive() && document && url.IsPageOrBookKind() && document.Get() == m_shown.GetOpenDocument()) {
       // A reader page or a link into the shown book opens afresh, not
       // from the cache: the page is made again.
       document.Reset();
-      m_view.Session().Close();
+      m_moves.CloseDocument();
       opening = url;
       document = manager->GetDocument(opening, 0, &reported);
     }
     if (guard.IsAlive() && document) {
-      opened = m_view.ShowDocument(document.Get(), url.GetAnchor(), true);
+      opened = m_moves.ShowDocument(document.Get(), url.GetAnchor(), true);
     }
     if (opened && guard.IsAlive()) {
       ListInLibrary(frame, opening);
@@ -233,11 +252,11 @@ bool Navigator::CloseBookAndShowLibrary(const TextString& path, bool force) {
   const std::u16string_view wanted(prefix.GetWide(), prefix.GetViewCharCount());
   bool closed = false;
   TextString documentPath;
-  if (m_view.HasDocument() && m_view.GetUrl().Format(documentPath) && documentPath.ConvertToUtf16() &&
+  if (m_shown.HasDocument() && m_shown.GetUrl().Format(documentPath) && documentPath.ConvertToUtf16() &&
       documentPath.GetWide() != nullptr &&
       PathIsBelow(std::u16string_view(documentPath.GetWide(), documentPath.GetViewCharCount()), wanted)) {
     // Nothing an open document holds refuses the close yet.
-    m_view.Session().Close();
+    m_moves.CloseDocument();
     closed = true;
   }
   // The manager keeps no document that no view holds, so there is nothing
@@ -246,7 +265,7 @@ bool Navigator::CloseBookAndShowLibrary(const TextString& path, bool force) {
   if (!closed) {
     return false;
   }
-  return m_view.Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
+  return m_moves.Navigate(StringSlice(std::u16string_view(kLibraryUrl)), true);
 }
 
 bool Navigator::OpenInternalPage(const ParsedUrl& url, const HostCommand& request) {
@@ -263,12 +282,12 @@ bool Navigator::OpenInternalPage(const ParsedUrl& url, const HostCommand& reques
   if (suppressionSet) {
     m_history.SetRecording(NavigationHistory::Recording::kOn);
   }
-  if (!m_view.HasDocument() || ParsedUrl::Compare(url, m_view.GetUrl()) != 0) {
+  if (!m_shown.HasDocument() || ParsedUrl::Compare(url, m_shown.GetUrl()) != 0) {
     ParsedUrl opening = url;
     DocumentManager* manager = m_view.GetDocumentManager();
     RefPtr<Document> document = manager != nullptr ? manager->GetDocument(opening) : RefPtr<Document>();
     bool changed = false;
-    if (!guard.IsAlive() || !document || !m_view.Session().Open(document.Get(), changed, 0)) {
+    if (!guard.IsAlive() || !document || !m_moves.OpenDocument(document.Get(), changed, 0)) {
       if (guard.IsAlive()) {
         ReportOpenFailure(url, &request, StringSlice());
       }
@@ -277,24 +296,24 @@ bool Navigator::OpenInternalPage(const ParsedUrl& url, const HostCommand& reques
   }
   bool changed = false;
   bool relayout = true;
-  if (!m_view.Contents().ShowRequest(request, false, changed, relayout, false)) {
+  if (!m_moves.ShowRequest(request, false, changed, relayout, false)) {
     ReportOpenFailure(url, &request, StringSlice());
     return false;
   }
-  m_view.OnContentEvent(changed, relayout);
-  m_view.Invalidate(true);
+  m_display.OnContentEvent(changed, relayout);
+  m_display.Invalidate(true);
   return true;
 }
 
 bool Navigator::ReopenWithRequest(const HostCommand& request) {
-  return m_view.HasDocument() && m_view.OpenInternalPage(m_view.GetUrl(), request);
+  return m_shown.HasDocument() && m_moves.OpenInternalPage(m_shown.GetUrl(), request);
 }
 
 bool Navigator::NavigateReplacing(const StringSlice& url) {
   LifetimeGuard guard(&m_view.Lifetime());
   const NavigationHistory::Recording saved = m_history.GetRecording();
   m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
-  const bool done = m_view.Navigate(url, false);
+  const bool done = m_moves.Navigate(url, false);
   if (guard.IsAlive()) {
     m_history.SetRecording(saved);
   }
@@ -314,7 +333,7 @@ bool Navigator::OpenFrameSource(const StringSlice& url) {
   // message.
   const bool reported = manager->SetReportErrors(false);
   RefPtr<Document> document = manager->GetDocument(parsed);
-  const bool opened = guard.IsAlive() && document && m_view.ShowDocument(document.Get(), parsed.GetAnchor(), true);
+  const bool opened = guard.IsAlive() && document && m_moves.ShowDocument(document.Get(), parsed.GetAnchor(), true);
   manager->RestoreReportErrors(reported);
   if (guard.IsAlive()) {
     m_history.SetRecording(saved);
@@ -331,7 +350,7 @@ bool Navigator::RestoreFramePlace(HistoryEntry& entry) {
   const NavigationHistory::Recording saved = m_history.GetRecording();
   m_history.SetRecording(NavigationHistory::Recording::kSuppressed);
   const bool reported = manager->SetReportErrors(false);
-  const bool restored = m_view.Places().RestoreLocation(entry, true);
+  const bool restored = m_places.RestoreLocation(entry, true);
   manager->RestoreReportErrors(reported);
   if (guard.IsAlive()) {
     m_history.SetRecording(saved);

@@ -5,7 +5,7 @@
 // anchors, the guide's named places and the annotations of the side file,
 // and keeps the view's navigation history: each move records the place it
 // leaves, and back and forward return to the places kept. It works
-// through the view's public surface; the view saves, restores and shows
+// through the view's narrow faces; the view saves, restores and shows
 // the places themselves.
 
 #include <cstdint>
@@ -18,15 +18,27 @@
 
 namespace nubrio {
 
-class DocumentView;
+class FrameMembership;
 class HostCommand;
+class PageTextSelection;
 class ParsedUrl;
+class PlaceKeeper;
+class PlaceMoves;
+class ShownPage;
 class TextString;
+class ViewDisplay;
+class ViewSurroundings;
 struct EntryInfo;
 
 class Navigator {
  public:
-  explicit Navigator(DocumentView& view);
+  Navigator(ViewSurroundings& view,
+            ShownPage& shown,
+            PlaceMoves& moves,
+            ViewDisplay& display,
+            PlaceKeeper& places,
+            FrameMembership& membership,
+            PageTextSelection& selection);
   Navigator(const Navigator&) = delete;
   Navigator& operator=(const Navigator&) = delete;
 
@@ -118,7 +130,13 @@ class Navigator {
   // The target is named, else the URL's path or text.
   void ReportOpenFailure(const ParsedUrl& url, const HostCommand* request, const StringSlice& name);
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
+  ViewDisplay& m_display;
+  PlaceKeeper& m_places;
+  FrameMembership& m_membership;
+  PageTextSelection& m_selection;
   NavigationHistory m_history;
   // What the next URL opened is named in its failure message; empty for
   // its own path.

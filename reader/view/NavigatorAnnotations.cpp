@@ -7,10 +7,13 @@
 #include "book/sidefile/AnnotationFile.h"
 #include "layout/flow/Paginator.h"
 #include "reader/view/AnnotationController.h"
-#include "reader/view/DocumentView.h"
 #include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PageTextSelection.h"
 #include "reader/view/PendingLink.h"
+#include "reader/view/PlaceKeeper.h"
+#include "reader/view/PlaceMoves.h"
+#include "reader/view/ShownPage.h"
 
 namespace nubrio {
 
@@ -20,22 +23,22 @@ constexpr std::uint32_t kSketchFlags = 8;
 constexpr std::uint32_t kAudioPlaceFlag = 64;
 constexpr std::u16string_view kTitleQuery = u"?title=";
 
-Paginator* ShownPaginator(DocumentView& view) {
+Paginator* ShownPaginator(const ShownPage& view) {
   return view.GetPageContent() != nullptr ? view.GetPageContent()->GetPagePaginator() : nullptr;
 }
 
 }  // namespace
 
 bool Navigator::GoToNextAnnotation() {
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
-  Paginator* paginator = ShownPaginator(m_view);
+  AnnotationFile* file = m_shown.GetAnnotationFile();
+  Paginator* paginator = ShownPaginator(m_shown);
   if (file == nullptr || paginator == nullptr) {
     return false;
   }
   // A page not laid out yet knows no end: laying it out tells it.
   std::uint32_t from = paginator->GetRelativePageStart(2);
   std::uint32_t pageStart = 0;
-  if (from == kNoPage && !m_view.GetPageContent()->GetPageRange(pageStart, from)) {
+  if (from == kNoPage && !m_shown.GetPageContent()->GetPageRange(pageStart, from)) {
     return false;
   }
   const std::vector<FoundAnnotation> all = AnnotationController::ListAll(*file);
@@ -48,8 +51,8 @@ bool Navigator::GoToNextAnnotation() {
 }
 
 bool Navigator::GoToPreviousAnnotation() {
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
-  Paginator* paginator = ShownPaginator(m_view);
+  AnnotationFile* file = m_shown.GetAnnotationFile();
+  Paginator* paginator = ShownPaginator(m_shown);
   if (file == nullptr || paginator == nullptr) {
     return false;
   }
@@ -65,9 +68,9 @@ bool Navigator::GoToPreviousAnnotation() {
 
 bool Navigator::GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, bool record) {
   RefPtr<AnnotationFile> other;
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   ParsedUrl url;
-  url.Assign(m_view.GetUrl());
+  url.Assign(m_shown.GetUrl());
   if (bookUrl != nullptr && !bookUrl->IsEmpty()) {
     TextString path;
     if (!url.Parse(*bookUrl, false) || !url.Format(path)) {
@@ -98,19 +101,19 @@ bool Navigator::GoToAnnotation(const StringSlice* bookUrl, std::uint32_t id, boo
     bool recorded = false;
     (void)PushHistoryAndNotify(recorded);
   }
-  if (!m_view.Places().RestoreLocation(entry, true)) {
+  if (!m_places.RestoreLocation(entry, true)) {
     return false;
   }
   if (flags == kSketchFlags) {
-    (void)m_view.Annotations().Show(id);
+    (void)m_moves.ShowAnnotation(id);
   } else if ((flags & kAudioPlaceFlag) == 0) {
-    m_view.Selection().ShowRange(fields.start, fields.end);
+    m_selection.ShowRange(fields.start, fields.end);
   }
   return true;
 }
 
 bool Navigator::FollowAnnotationLink(std::uint32_t target, const std::u16string& linkUrl) {
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   BookmarkFields fields;
   if (file == nullptr || file->GetBookmarkFields(target, fields) != StoreStatus::kDone) {
     return false;
@@ -135,7 +138,7 @@ bool Navigator::FollowAnnotationLink(std::uint32_t target, const std::u16string&
   }
   bool recorded = false;
   (void)PushHistoryAndNotify(recorded);
-  return m_view.Places().RestoreLocation(entry, true);
+  return m_places.RestoreLocation(entry, true);
 }
 
 }  // namespace nubrio

@@ -9,9 +9,13 @@
 #include "layout/markup/ItemSource.h"
 #include "layout/style/LinkTarget.h"
 #include "library/host/ReaderAction.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/DocumentViewPart.h"
 #include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PlaceMoves.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -57,19 +61,19 @@ bool Navigator::GoToPage(std::int32_t page) {
   }
   bool contentChanged = false;
   bool moved = false;
-  if (!m_view.Contents().ReturnToPage(false, contentChanged, moved) || m_view.GetPageContent() == nullptr) {
+  if (!m_moves.ReturnToPage(false, contentChanged, moved) || m_shown.GetPageContent() == nullptr) {
     return false;
   }
-  const bool done = m_view.GetPageContent()->GoToPage(page);
+  const bool done = m_shown.GetPageContent()->GoToPage(page);
   if (!done && contentChanged) {
-    m_view.OnContentEvent(true, false);
+    m_display.OnContentEvent(true, false);
   }
-  m_view.Invalidate(false);
+  m_display.Invalidate(false);
   return done;
 }
 
 bool Navigator::StepPages(std::int32_t direction, std::uint32_t /*unused*/, std::uint32_t /*stepsToStore*/) {
-  ContentKind kind = m_view.GetContentKind();
+  ContentKind kind = m_shown.GetContentKind();
   if (kind == ContentKind::kIndexPage || kind == ContentKind::kWordList) {
     std::uint32_t command = ReaderAction::kNextPage;
     switch (static_cast<MoveCode>(direction)) {
@@ -95,12 +99,12 @@ bool Navigator::StepPages(std::int32_t direction, std::uint32_t /*unused*/, std:
   }
   bool contentChanged = false;
   bool moved = false;
-  if (!m_view.Contents().ReturnToPage(false, contentChanged, moved) || m_view.GetPageContent() == nullptr) {
+  if (!m_moves.ReturnToPage(false, contentChanged, moved) || m_shown.GetPageContent() == nullptr) {
     return true;
   }
-  if (!m_view.GetPageContent()->Step(direction)) {
+  if (!m_shown.GetPageContent()->Step(direction)) {
     if (contentChanged) {
-      m_view.OnContentEvent(true, false);
+      m_display.OnContentEvent(true, false);
     }
     return false;
   }
@@ -114,16 +118,16 @@ bool Navigator::GoToLastPage() { return GoToPage(-1); }
 bool Navigator::GoToPosition(std::uint32_t position) {
   bool contentChanged = false;
   bool moved = false;
-  if (!m_view.HasDocument() || !m_view.Contents().ReturnToPage(false, contentChanged, moved) ||
-      m_view.GetPageContent() == nullptr) {
+  if (!m_shown.HasDocument() || !m_moves.ReturnToPage(false, contentChanged, moved) ||
+      m_shown.GetPageContent() == nullptr) {
     return false;
   }
-  PageContent& page = *m_view.GetPageContent();
+  PageContent& page = *m_shown.GetPageContent();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   if (page.GetPageRange(start, end) && start == position) {
     if (contentChanged) {
-      m_view.OnContentEvent(true, false);
+      m_display.OnContentEvent(true, false);
     }
     return true;
   }
@@ -134,7 +138,7 @@ bool Navigator::FollowToPosition(std::uint32_t position) {
   NavigationHistory::Copy before = HostHistory().MakeCopy();
   bool recorded = false;
   (void)PushHistoryAndNotify(recorded);
-  if (m_view.GoToPosition(position)) {
+  if (m_moves.GoToPosition(position)) {
     return true;
   }
   HostHistory().Restore(std::move(before));
@@ -142,14 +146,14 @@ bool Navigator::FollowToPosition(std::uint32_t position) {
 }
 
 bool Navigator::GoToAnchor(const StringSlice& anchor) {
-  if (!m_view.HasDocument()) {
+  if (!m_shown.HasDocument()) {
     return false;
   }
   if (ParsedUrl::IsDoubleHash(anchor)) {
     StringSlice hash;
     const std::int64_t position =
         ParsedUrl::GetHashPart(anchor, hash) ? ParsedUrl::GetPosParameter(hash) : -1;
-    return position >= 0 && position <= 0xFFFFFFFF && m_view.GoToPosition(static_cast<std::uint32_t>(position));
+    return position >= 0 && position <= 0xFFFFFFFF && m_moves.GoToPosition(static_cast<std::uint32_t>(position));
   }
   std::uint32_t position = 0;
   if (!FindNamedAnchor(AnchorName(anchor), position)) {
@@ -162,7 +166,7 @@ bool Navigator::GoToAnchor(const StringSlice& anchor) {
 }
 
 bool Navigator::FindNamedAnchor(const StringSlice& name, std::uint32_t& position) {
-  Document* document = m_view.GetOpenDocument();
+  Document* document = m_shown.GetOpenDocument();
   if (document == nullptr || name.IsEmpty()) {
     return false;
   }
@@ -196,29 +200,29 @@ bool Navigator::FindNamedAnchor(const StringSlice& name, std::uint32_t& position
 bool Navigator::GoToEntry(const EntryInfo& entry) {
   RefPtr<LinkTarget> link;
   link.Adopt(MakeLinkTargetFromEntry(entry));
-  return link && m_view.Links().Follow(nullptr, link.Get(), nullptr, nullptr);
+  return link && m_moves.FollowLink(nullptr, link.Get(), nullptr, nullptr);
 }
 
 bool Navigator::GoToPagePart(std::uint32_t part, std::uint32_t count) {
-  if (count == 0 || part >= count || m_view.GetPageContent() == nullptr) {
+  if (count == 0 || part >= count || m_shown.GetPageContent() == nullptr) {
     bool changed = false;
-    if (count == 0 || part >= count || !m_view.EnsurePageContent(false, changed)) {
+    if (count == 0 || part >= count || !m_display.EnsurePageContent(false, changed)) {
       return false;
     }
   }
-  const std::uint32_t length = m_view.GetPageContent()->GetSourceLength();
+  const std::uint32_t length = m_shown.GetPageContent()->GetSourceLength();
   if (length == 0) {
     return false;
   }
   const std::uint64_t position = static_cast<std::uint64_t>(length) * part / count;
-  return m_view.GoToPosition(static_cast<std::uint32_t>(position));
+  return m_moves.GoToPosition(static_cast<std::uint32_t>(position));
 }
 
 bool Navigator::GoToCover() {
-  if (!m_view.HasDocument()) {
+  if (!m_shown.HasDocument()) {
     return false;
   }
-  ParsedUrl cover = m_view.GetUrl();
+  ParsedUrl cover = m_shown.GetUrl();
   cover.SetAnchor(StringSlice(kCoverMarker));
   return OpenParsedUrl(cover, nullptr, false);
 }

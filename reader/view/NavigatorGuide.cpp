@@ -6,10 +6,13 @@
 #include "book/document/BookIndexTable.h"
 #include "book/document/Document.h"
 #include "book/index/IndexEntryReader.h"
+#include "core/system/LifetimeGuard.h"
 #include "core/system/RandomGenerator.h"
-#include "reader/view/DocumentView.h"
 #include "reader/view/Navigator.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ReferenceTable.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -25,15 +28,15 @@ StringSlice Text(const char16_t* text) { return StringSlice(std::u16string_view(
 
 bool Navigator::GoToStart() {
   EntryInfo entry;
-  return m_view.HasDocument() &&
-         FindReferenceEntry(m_view.GetOpenDocument(), Text(kStartName), ReferenceMode::kNamedPlace, entry) &&
+  return m_shown.HasDocument() &&
+         FindReferenceEntry(m_shown.GetOpenDocument(), Text(kStartName), ReferenceMode::kNamedPlace, entry) &&
          GoToEntry(entry);
 }
 
 bool Navigator::GoToStartEntry() { return GoToStart(); }
 
 bool Navigator::GoToTableOfContents() {
-  Document* document = m_view.GetOpenDocument();
+  Document* document = m_shown.GetOpenDocument();
   if (document == nullptr || document->GetReader() == nullptr) {
     return false;
   }
@@ -49,7 +52,7 @@ bool Navigator::GoToTableOfContents() {
     container.AssignRange(url.GetText(), 0, url.GetNumber());
     if (!container.IsEmpty()) {
       LifetimeGuard guard(&m_view.Lifetime());
-      return m_view.Navigate(container, false) && guard.IsAlive() && GoToTableOfContents();
+      return m_moves.Navigate(container, false) && guard.IsAlive() && GoToTableOfContents();
     }
   }
   return GoToFirstPage();
@@ -57,14 +60,14 @@ bool Navigator::GoToTableOfContents() {
 
 bool Navigator::GoToEntryNumber(std::uint32_t n) {
   EntryInfo entry;
-  return m_view.HasDocument() && GetReferenceEntry(m_view.GetOpenDocument(), n, entry) && GoToEntry(entry);
+  return m_shown.HasDocument() && GetReferenceEntry(m_shown.GetOpenDocument(), n, entry) && GoToEntry(entry);
 }
 
 bool Navigator::GoToRandomEntry(const StringSlice* table) {
-  if (!m_view.HasDocument()) {
+  if (!m_shown.HasDocument()) {
     return false;
   }
-  RefPtr<BookIndexTable> index = OpenNamedIndexTable(*m_view.GetOpenDocument(), table);
+  RefPtr<BookIndexTable> index = OpenNamedIndexTable(*m_shown.GetOpenDocument(), table);
   // An index without entries has no entry to go to (and nothing to divide
   // the drawn value by).
   const std::uint32_t count = index ? index->GetEntryCount() : 0;
@@ -84,7 +87,7 @@ bool Navigator::GoToRandomEntry(const StringSlice* table) {
       !entry.FindTag(kPositionTag, length, perEntry) || !entry.ReadValue(textPosition)) {
     return false;
   }
-  return m_view.GoToPosition(textPosition);
+  return m_moves.GoToPosition(textPosition);
 }
 
 }  // namespace nubrio

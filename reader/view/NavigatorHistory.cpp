@@ -2,11 +2,17 @@
 // leaves, and going back and forward to the places kept.
 #include "library/host/ReaderAction.h"
 #include "reader/view/ActionRunner.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/FrameHost.h"
+#include "reader/view/FrameMembership.h"
 #include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PlaceKeeper.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewDisplay.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -18,8 +24,8 @@ constexpr char16_t kBookmarksUrl[] = u"oeb:bookmarks";
 }  // namespace
 
 Navigator& Navigator::HostNavigator() {
-  ReaderView* host = m_view.Membership().GetHost();
-  return host != nullptr ? host->Navigation() : *this;
+  FrameHost* host = m_membership.GetHost();
+  return host != nullptr ? host->FrameSetNavigation() : *this;
 }
 
 NavigationHistory& Navigator::HostHistory() { return HostNavigator().History(); }
@@ -29,10 +35,10 @@ bool Navigator::RecordPlace(bool& recorded) {
   if (!m_history.TakeRecordingTurn()) {
     return false;
   }
-  if (ReaderView* host = m_view.Membership().GetHost()) {
+  if (FrameHost* host = m_membership.GetHost()) {
     // A frame's move is a move of the whole frame set: the host keeps the
     // place, with every frame's.
-    return host->Navigation().RecordPlace(recorded);
+    return host->FrameSetNavigation().RecordPlace(recorded);
   }
   auto entry = std::unique_ptr<HistoryEntry>(new (std::nothrow) HistoryEntry);
   if (entry == nullptr) {
@@ -45,24 +51,24 @@ bool Navigator::RecordPlace(bool& recorded) {
   } else if (bar == ViewHost::kAnnotationsBar) {
     (void)entry->url.Parse(StringSlice(std::u16string_view(kBookmarksUrl)), true);
   } else if (bar == 0) {
-    if (!m_view.HasDocument()) {
+    if (!m_shown.HasDocument()) {
       return true;
     }
-    if (!m_view.Places().SaveLocation(*entry, false)) {
+    if (!m_places.SaveLocation(*entry, false)) {
       return false;
     }
   }
   // Places of one frame set differ in their frames, which the state holds.
-  return m_history.Add(std::move(entry), m_view.Membership().ShowsFrames(), recorded);
+  return m_history.Add(std::move(entry), m_membership.ShowsFrames(), recorded);
 }
 
 bool Navigator::PushHistoryAndNotify(bool& recorded) {
-  if (ReaderView* host = m_view.Membership().GetHost()) {
+  if (FrameHost* host = m_membership.GetHost()) {
     recorded = false;
     if (!m_history.TakeRecordingTurn()) {
       return false;
     }
-    return host->Navigation().PushHistoryAndNotify(recorded);
+    return host->FrameSetNavigation().PushHistoryAndNotify(recorded);
   }
   bool result = RecordPlace(recorded);
   ViewHost* frame = m_view.Services().host;
@@ -95,13 +101,13 @@ bool Navigator::GoBack(bool fallback) {
       return false;
     }
     m_history.SetIndex(m_history.Index() - 1);
-    return m_view.Places().RestoreLocation(*m_history.At(m_history.Index()), true);
+    return m_places.RestoreLocation(*m_history.At(m_history.Index()), true);
   }
-  if (!fallback || !m_view.HasDocument()) {
+  if (!fallback || !m_shown.HasDocument()) {
     return false;
   }
-  ContentKind kind = m_view.GetContentKind();
-  const UrlHost host = m_view.GetUrl().GetHost();
+  ContentKind kind = m_shown.GetContentKind();
+  const UrlHost host = m_shown.GetUrl().GetHost();
   const bool listPage = host == UrlHost::kLibrary || host == UrlHost::kBookmarks;
   if (kind == ContentKind::kPage && listPage) {
     (void)ReloadUrl();
@@ -116,14 +122,14 @@ bool Navigator::GoBack(bool fallback) {
 bool Navigator::GoBackInHistory() { return HostNavigator().GoBack(true); }
 
 bool Navigator::GoForward() {
-  if (ReaderView* host = m_view.Membership().GetHost()) {
-    return host->Navigation().GoForward();
+  if (FrameHost* host = m_membership.GetHost()) {
+    return host->FrameSetNavigation().GoForward();
   }
   if (m_history.Index() + 1 >= m_history.Count() || !CanLeaveCurrentEntry()) {
     return false;
   }
   m_history.SetIndex(m_history.Index() + 1);
-  return m_view.Places().RestoreLocation(*m_history.At(m_history.Index()), true);
+  return m_places.RestoreLocation(*m_history.At(m_history.Index()), true);
 }
 
 bool Navigator::CanLeaveCurrentEntry() {
@@ -131,10 +137,10 @@ bool Navigator::CanLeaveCurrentEntry() {
   if (m_history.Index() >= m_history.Count() || (frame != nullptr && frame->GetVisibleBar() != 0)) {
     return true;
   }
-  if (!m_view.HasDocument()) {
+  if (!m_shown.HasDocument()) {
     return false;
   }
-  return m_view.Places().SaveLocation(*m_history.At(m_history.Index()), false);
+  return m_places.SaveLocation(*m_history.At(m_history.Index()), false);
 }
 
 bool Navigator::GoToHistoryIndex(std::int32_t index) {
@@ -142,7 +148,7 @@ bool Navigator::GoToHistoryIndex(std::int32_t index) {
     return false;
   }
   while (static_cast<std::uint32_t>(index) < m_history.Index()) {
-    if (!m_view.GoBackInHistory()) {
+    if (!m_moves.GoBackInHistory()) {
       return false;
     }
   }
@@ -155,14 +161,14 @@ bool Navigator::GoToHistoryIndex(std::int32_t index) {
 }
 
 bool Navigator::GoBackToPreviousDocument() {
-  if (ReaderView* host = m_view.Membership().GetHost()) {
-    return host->Navigation().GoBackToPreviousDocument();
+  if (FrameHost* host = m_membership.GetHost()) {
+    return host->FrameSetNavigation().GoBackToPreviousDocument();
   }
-  if (m_history.Index() > 0 && m_view.HasDocument()) {
+  if (m_history.Index() > 0 && m_shown.HasDocument()) {
     if (!EnsureCurrentPlaceRecorded()) {
       return false;
     }
-    const std::uint32_t index = m_history.FindStartOfDocument(m_view.GetUrl());
+    const std::uint32_t index = m_history.FindStartOfDocument(m_shown.GetUrl());
     if (index > 0) {
       // One past the other document's place, then back until a step holds.
       m_history.SetIndex(index);
@@ -181,16 +187,16 @@ bool Navigator::GoBackToPreviousDocument() {
   // A content an anchor names ("$3", "$cover") goes back to the document's
   // own; a picture file shows its own already, and goes back as any
   // document does.
-  SpecialContent* content = m_view.GetCurrentContent();
-  if (content != nullptr && content != m_view.GetPageContent() && !m_view.Contents().GetAnchor().IsEmpty()) {
+  SpecialContent* content = m_shown.GetCurrentContent();
+  if (content != nullptr && content != m_shown.GetPageContent() && !m_shown.GetAnchor().IsEmpty()) {
     bool changed = false;
-    if (!m_view.Contents().ShowAnchor(StringSlice(), false, changed, true)) {
+    if (!m_moves.ShowAnchor(StringSlice(), false, changed, true)) {
       return false;
     }
-    m_view.Invalidate(changed);
+    m_display.Invalidate(changed);
     return true;
   }
-  if (m_view.HasDocument() && m_view.GetUrl().GetHost() == UrlHost::kLibrary && ReloadUrl()) {
+  if (m_shown.HasDocument() && m_shown.GetUrl().GetHost() == UrlHost::kLibrary && ReloadUrl()) {
     return true;
   }
   if (ActionRunner* actions = m_view.Services().actions) {
@@ -200,10 +206,10 @@ bool Navigator::GoBackToPreviousDocument() {
 }
 
 bool Navigator::ReloadUrl() {
-  if (!m_view.HasDocument()) {
+  if (!m_shown.HasDocument()) {
     return false;
   }
-  ParsedUrl url = m_view.GetUrl();
+  ParsedUrl url = m_shown.GetUrl();
   return OpenParsedUrl(url, nullptr, false);
 }
 
@@ -213,7 +219,7 @@ bool Navigator::ReturnToMarkedEntry() {
     return false;
   }
   m_history.SetIndex(*marked);
-  return m_view.Places().RestoreLocation(*m_history.At(*marked), true);
+  return m_places.RestoreLocation(*m_history.At(*marked), true);
 }
 
 void Navigator::ClearHistory() { m_history.Clear(); }

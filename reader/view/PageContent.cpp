@@ -10,7 +10,11 @@
 #include "layout/markup/ClickArea.h"
 #include "library/ReaderSettings.h"
 #include "library/ReaderTheme.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/DocumentViewPart.h"
+#include "reader/view/PageActivity.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -32,19 +36,33 @@ const ReaderTheme& PageTheme() {
 
 }  // namespace
 
-PageContent::PageContent(DocumentView& owner, Document& document)
+PageContent::PageContent(ViewSurroundings& owner,
+                         ShownPage& shown,
+                         PlaceMoves& moves,
+                         ViewDisplay& display,
+                         PageActivity& activity,
+                         Document& document)
     : m_owner(owner),
+      m_shown(shown),
+      m_display(display),
+      m_activity(activity),
       m_document(document),
-      m_readerHooks(owner),
+      m_readerHooks(owner, moves, activity),
       m_readerSettings(owner),
-      m_view(PageViewOwners{*this, *this, owner.Areas(), m_readerHooks, m_readerSettings}) {}
+      m_view(PageViewOwners{*this, *this, activity.AreaLinks(), m_readerHooks, m_readerSettings}) {}
 
-std::unique_ptr<PageContent> PageContent::Create(DocumentView& owner, Document& document, bool& layoutFailed) {
+std::unique_ptr<PageContent> PageContent::Create(ViewSurroundings& owner,
+                                                 ShownPage& shown,
+                                                 PlaceMoves& moves,
+                                                 ViewDisplay& display,
+                                                 PageActivity& activity,
+                                                 Document& document,
+                                                 bool& layoutFailed) {
   layoutFailed = false;
   if (owner.GetSurface() == nullptr || owner.GetDocumentManager() == nullptr) {
     return nullptr;
   }
-  std::unique_ptr<PageContent> content(new PageContent(owner, document));
+  std::unique_ptr<PageContent> content(new PageContent(owner, shown, moves, display, activity, document));
   if (!document.CreateItemSource(content->m_source, &content->m_paginator) || content->m_paginator == nullptr) {
     content->m_source = nullptr;
     content->m_paginator = nullptr;
@@ -62,7 +80,7 @@ void PageContent::Release() {
   m_view.Detach();
   if (m_paginator != nullptr) {
     if (m_paginator->GetFlowBuilder().GetFormHook() != nullptr) {
-      m_owner.Forms().Set().SetListener(nullptr);
+      m_activity.FormSet().SetListener(nullptr);
     }
     m_paginator->GetFlowBuilder().SetFormHook(nullptr);
     m_paginator->SetAnchorList(nullptr);
@@ -89,7 +107,7 @@ bool PageContent::Wire(bool& layoutFailed) {
   m_paginator->SetAnchorList(&m_anchors);
   m_paginator->SetListener(this);
   m_paginator->Identity().SetDocument(&m_document);
-  PageFormSet& forms = m_owner.Forms().Set();
+  PageFormSet& forms = m_activity.FormSet();
   forms.SetListener(&m_view);
   m_paginator->GetFlowBuilder().SetFormHook(&forms);
   ApplySettings();
@@ -163,7 +181,7 @@ void PageContent::Paint(const Rect* /*dirty*/) {
 void PageContent::Refresh() {
   if (m_paginator != nullptr) {
     m_paginator->Invalidate(1);
-    m_owner.Invalidate(true);
+    m_display.Invalidate(true);
   }
 }
 
@@ -248,11 +266,11 @@ void PageContent::SetAnnotationFile(AnnotationFile* file) {
 }
 
 void PageContent::PageMoved() {
-  m_owner.OnPageMoved(false);
-  m_owner.Invalidate(false);
+  m_display.OnPageMoved(false);
+  m_display.Invalidate(false);
 }
 
-bool PageContent::HasDocument() { return m_owner.HasDocument(); }
+bool PageContent::HasDocument() { return m_shown.HasDocument(); }
 
 std::uint32_t PageContent::GetDocumentLength() {
   const std::uint32_t length = m_paginator != nullptr ? m_paginator->GetSourceLength() : kNoPage;
@@ -271,19 +289,19 @@ ClickArea* PageContent::AreaAt(std::int32_t index) {
   return &areas->At(static_cast<std::uint32_t>(index));
 }
 
-void PageContent::Invalidate() { m_owner.Invalidate(false); }
+void PageContent::Invalidate() { m_display.Invalidate(false); }
 
 void PageContent::GoToFirstPage() { (void)GoToPage(1); }
 
 void PageContent::GoToLastPage() { (void)GoToPage(-1); }
 
-void PageContent::RelayOut() { m_owner.Invalidate(true); }
+void PageContent::RelayOut() { m_display.Invalidate(true); }
 
 void PageContent::RefreshPage() {
-  m_owner.Forms().NotifyPageItems();
-  m_owner.Invalidate(false);
+  m_activity.NotifyPageItems();
+  m_display.Invalidate(false);
 }
 
-void PageContent::OnPageShown(const PageRecord& /*record*/) { m_owner.Invalidate(false); }
+void PageContent::OnPageShown(const PageRecord& /*record*/) { m_display.Invalidate(false); }
 
 }  // namespace nubrio

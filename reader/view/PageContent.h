@@ -23,9 +23,13 @@ namespace nubrio {
 class AnnotationFile;
 class Document;
 class DocumentPictures;
-class DocumentView;
 class ItemSource;
+class PageActivity;
+class PlaceMoves;
+class ShownPage;
 class SurfaceTextMeasurer;
+class ViewDisplay;
+class ViewSurroundings;
 
 class PageContent final : public SpecialContent,
                           private PageDocumentSource,
@@ -35,7 +39,12 @@ class PageContent final : public SpecialContent,
   // The document's source and paginator, wired to the view's surface and
   // settings, with the first page laid out; null when the document gives
   // none, with layoutFailed set when it was the first layout that failed.
-  [[nodiscard]] static std::unique_ptr<PageContent> Create(DocumentView& owner, Document& document,
+  [[nodiscard]] static std::unique_ptr<PageContent> Create(ViewSurroundings& owner,
+                                                           ShownPage& shown,
+                                                           PlaceMoves& moves,
+                                                           ViewDisplay& display,
+                                                           PageActivity& activity,
+                                                           Document& document,
                                                            bool& layoutFailed);
   ~PageContent() override;
   // Takes the view out of the tree and gives the item source and paginator
@@ -100,7 +109,12 @@ class PageContent final : public SpecialContent,
   void FocusAreaAt(std::int32_t index) { FocusArea(index); }
 
  private:
-  PageContent(DocumentView& owner, Document& document);
+  PageContent(ViewSurroundings& owner,
+              ShownPage& shown,
+              PlaceMoves& moves,
+              ViewDisplay& display,
+              PageActivity& activity,
+              Document& document);
   [[nodiscard]] bool Wire(bool& layoutFailed);
   void ApplySettings();
   void PageMoved();
@@ -122,7 +136,10 @@ class PageContent final : public SpecialContent,
   void OnPageShown(const PageRecord& record) override;
   void OnPageMoved() override { PageMoved(); }
 
-  DocumentView& m_owner;
+  ViewSurroundings& m_owner;
+  ShownPage& m_shown;
+  ViewDisplay& m_display;
+  PageActivity& m_activity;
   Document& m_document;
   ItemSource* m_source = nullptr;
   Paginator* m_paginator = nullptr;

@@ -11,9 +11,12 @@
 #include "layout/forms/FormOwner.h"
 #include "layout/forms/PageFormSet.h"
 #include "library/ReaderTheme.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/PageActivity.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ReaderMessages.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 namespace {
@@ -25,13 +28,20 @@ const ReaderTheme& FormTheme() {
 
 class DocumentFormOwner final : public FormOwner {
  public:
-  explicit DocumentFormOwner(DocumentView& view) : m_view(view) {}
+  DocumentFormOwner(ViewSurroundings& view,
+                    ShownPage& shown,
+                    PlaceMoves& moves,
+                    PageActivity& activity)
+      : m_view(view),
+        m_shown(shown),
+        m_moves(moves),
+        m_activity(activity) {}
 
   bool RunFormScript(ScriptObject* thisObject, const StringSlice& script, const Point* /*point*/,
                      StringSlice* result) override {
-    return m_view.Scripts().RunWidgetEvent(thisObject, script, result);
+    return m_activity.RunWidgetEvent(thisObject, script, result);
   }
-  bool NavigateTo(const StringSlice& url) override { return m_view.Navigate(url, false); }
+  bool NavigateTo(const StringSlice& url) override { return m_moves.Navigate(url, false); }
   void ShowFormMessage(std::uint32_t titleId, std::uint32_t textId) override {
     if (ReaderMessages* messages = m_view.Services().messages) {
       (void)messages->ShowMessage(static_cast<std::int32_t>(titleId), textId, MessageBoxStyle::kInformation);
@@ -39,10 +49,13 @@ class DocumentFormOwner final : public FormOwner {
   }
   TimerList* GetTimerList() override { return m_view.Services().timers; }
   const Theme* GetTheme() override { return &FormTheme(); }
-  Document* GetFormDocument() override { return m_view.GetOpenDocument(); }
+  Document* GetFormDocument() override { return m_shown.GetOpenDocument(); }
 
  private:
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
+  PageActivity& m_activity;
 };
 
 bool SendLoad(Paginator& /*paginator*/, InlineDrawable& object, void* /*context*/) {
@@ -54,14 +67,21 @@ bool SendLoad(Paginator& /*paginator*/, InlineDrawable& object, void* /*context*
 
 }  // namespace
 
-PageForms::PageForms(DocumentView& view) : m_view(view) {}
+PageForms::PageForms(ViewSurroundings& view,
+                     ShownPage& shown,
+                     PlaceMoves& moves,
+                     PageActivity& activity)
+    : m_view(view),
+      m_shown(shown),
+      m_moves(moves),
+      m_activity(activity) {}
 
 PageForms::~PageForms() = default;
 
 void PageForms::NotifyPageItems() {
-  PageContent* page = m_view.GetPageContent();
+  PageContent* page = m_shown.GetPageContent();
   Paginator* paginator = page != nullptr ? page->GetPagePaginator() : nullptr;
-  if (paginator == nullptr || m_view.GetCurrentContent() != page) {
+  if (paginator == nullptr || m_shown.GetCurrentContent() != page) {
     return;
   }
   const std::uint32_t start = paginator->GetPageStartPosition();
@@ -79,7 +99,7 @@ void PageForms::NotifyPageItems() {
 
 PageFormSet& PageForms::Set() {
   if (!m_set) {
-    m_owner = std::make_unique<DocumentFormOwner>(m_view);
+    m_owner = std::make_unique<DocumentFormOwner>(m_view, m_shown, m_moves, m_activity);
     m_set = std::make_unique<PageFormSet>();
     m_set->SetOwner(m_owner.get());
   }
@@ -96,8 +116,8 @@ bool PageForms::RestoreState() {
   PageFormSet& forms = Set();
   // The open document's forms belong to this view's set, with a book's
   // forms table.
-  forms.AttachDocument(m_view.GetOpenDocument());
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  forms.AttachDocument(m_shown.GetOpenDocument());
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   if (file == nullptr) {
     return true;
   }

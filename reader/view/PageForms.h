@@ -13,13 +13,19 @@
 namespace nubrio {
 
 class ByteStream;
-class DocumentView;
 class FormOwner;
+class PageActivity;
 class PageFormSet;
+class PlaceMoves;
+class ShownPage;
+class ViewSurroundings;
 
 class PageForms {
  public:
-  explicit PageForms(DocumentView& view);
+  PageForms(ViewSurroundings& view,
+            ShownPage& shown,
+            PlaceMoves& moves,
+            PageActivity& activity);
   ~PageForms();
   PageForms(const PageForms&) = delete;
   PageForms& operator=(const PageForms&) = delete;
@@ -46,7 +52,10 @@ class PageForms {
  private:
   static constexpr std::uint32_t kNoNotifiedPage = 0xFFFFFFFF;
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
+  PageActivity& m_activity;
   std::unique_ptr<FormOwner> m_owner;
   std::unique_ptr<PageFormSet> m_set;
   // The start of the page whose controls heard it was shown, and whether

@@ -12,13 +12,14 @@
 #include "database/query/QueryResult.h"
 #include "layout/forms/PageFormSet.h"
 #include "library/AppStrings.h"
-#include "reader/view/DocumentSession.h"
-#include "reader/view/DocumentView.h"
 #include "reader/view/EntryArgument.h"
-#include "reader/view/HostCommandRunner.h"
+#include "reader/view/Navigator.h"
+#include "reader/view/PageActivity.h"
+#include "reader/view/PageForms.h"
 #include "reader/view/ReaderMessages.h"
-#include "reader/view/ReaderView.h"
+#include "reader/view/ShownPage.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewSurroundings.h"
 #include "script/builtins/ScriptErrorReport.h"
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptBuiltins.h"
@@ -49,7 +50,7 @@ constexpr std::uint32_t Code(Name name) { return static_cast<std::uint32_t>(name
 // A run that stopped on an error is shown as a script that does not
 // compile is, with the error, the script's name and the line besides the
 // engine's sentence.
-void ShowRunError(DocumentView& view, const ScriptErrorReport& report) {
+void ShowRunError(ViewSurroundings& view, const ScriptErrorReport& report) {
   ReaderMessages* messages = view.Services().messages;
   std::array<StringSlice, 4> arguments;
   std::array<StringSlice, 3> details;
@@ -169,17 +170,22 @@ bool IsTimerMember(std::uint32_t member) {
 
 }  // namespace
 
-PageScriptHost::PageScriptHost(DocumentView& view) : m_view(view) {}
+PageScriptHost::PageScriptHost(ViewSurroundings& view,
+                               ShownPage& shown,
+                               PageActivity& activity,
+                               Navigator& navigator,
+                               PageForms& forms)
+    : m_view(view),
+      m_shown(shown),
+      m_activity(activity),
+      m_navigator(navigator),
+      m_forms(forms) {}
 
 PageScriptHost::~PageScriptHost() = default;
 
-PageScriptHost& PageScriptHost::Target() {
-  ViewHost* host = m_view.Services().host;
-  DocumentView* current = host != nullptr ? host->GetActiveView() : nullptr;
-  return current != nullptr ? current->Scripts() : *this;
-}
+PageScriptHost& PageScriptHost::Target() { return m_view.ActiveViewScripts(); }
 
-Document* PageScriptHost::GetCurrentDocument() { return m_view.GetOpenDocument(); }
+Document* PageScriptHost::GetCurrentDocument() { return m_shown.GetOpenDocument(); }
 
 ScriptErrorCode PageScriptHost::ResolveMember(const ScriptName& name, MemberRef& reference, bool create) {
   const std::uint32_t code = name.Code();
@@ -203,7 +209,7 @@ ScriptErrorCode PageScriptHost::ResolveMember(const ScriptName& name, MemberRef&
   }
   // The page's forms are members of "document", by their names.
   if (parent == Code(Name::document) && reference.code == 0 && !IsMemberOf(parent, code)) {
-    return Target().m_view.Forms().Set().ResolveMember(name, reference, create);
+    return Target().m_forms.Set().ResolveMember(name, reference, create);
   }
   // The objects below "window" and "document" hold no further names; a
   // host member that is not the object's own is no member at all.
@@ -269,7 +275,7 @@ bool PageScriptHost::IsNoteOverCap(const HostCommand& command) const {
       command.Count() != 1) {
     return false;
   }
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   const std::size_t length = command.At(0).text.Length();
   return length > AnnotationFile::kMaxNoteLength || (file != nullptr && !file->HasRoomForNote(length));
 }
@@ -283,7 +289,7 @@ ScriptErrorCode PageScriptHost::GetValue(const MemberRef& reference, ScriptHeap&
   }
   if (reference.code != 0 && object == Code(Name::history) && reference.code == Code(Name::length)) {
     heap.Release(value);
-    return heap.NewInteger(static_cast<std::int32_t>(m_view.Navigation().History().Count()), value);
+    return heap.NewInteger(static_cast<std::int32_t>(m_navigator.History().Count()), value);
   }
   if (reference.code != 0 && object == Code(Name::selection)) {
     // Nothing is selected until the page selection comes.
@@ -294,7 +300,7 @@ ScriptErrorCode PageScriptHost::GetValue(const MemberRef& reference, ScriptHeap&
   }
   if (reference.code != 0 && object == Code(Name::location)) {
     StringSlice href;
-    if (!m_view.HasDocument() || !m_view.GetUrl().BuildText(href, true)) {
+    if (!m_shown.HasDocument() || !m_shown.GetUrl().BuildText(href, true)) {
       return ScriptErrorCode::kCannotGetValue;
     }
     StringSlice text = href;
@@ -321,7 +327,7 @@ ScriptErrorCode PageScriptHost::SetValue(const MemberRef& reference, ScriptHeap&
     if (IsError(error)) {
       return error;
     }
-    (void)m_view.Navigation().GoToAnchor(anchor);
+    (void)m_navigator.GoToAnchor(anchor);
     return ScriptErrorCode::kNone;
   }
   return ScriptHostSite::SetValue(reference, heap, value);
@@ -329,7 +335,7 @@ ScriptErrorCode PageScriptHost::SetValue(const MemberRef& reference, ScriptHeap&
 
 bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& script, StringSlice* result) {
   PageScriptHost& host = Target();
-  DocumentView& view = host.m_view;
+  ViewSurroundings& view = host.m_view;
   ScriptHeap* heap = view.GetScriptHeap();
   if (heap == nullptr || !host.EnsureGlobal()) {
     return false;
@@ -344,9 +350,9 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
       (source != nullptr && IsError(scope.PushObject(source, false)))) {
     return false;
   }
-  const NavigationHistory::Recording saved = view.Navigation().History().GetRecording();
+  const NavigationHistory::Recording saved = host.m_navigator.History().GetRecording();
   if (saved == NavigationHistory::Recording::kOn) {
-    view.Navigation().History().SetRecording(NavigationHistory::Recording::kOnce);
+    host.m_navigator.History().SetRecording(NavigationHistory::Recording::kOnce);
   }
   ScriptCompileError compileError;
   bool ok = host.m_engine->CompileText(script, *program.Get(), compileError);
@@ -379,13 +385,13 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
   }
   scope.Clear();
   if (guard.IsAlive() && saved != NavigationHistory::Recording::kOnce) {
-    view.Navigation().History().SetRecording(saved);
+    host.m_navigator.History().SetRecording(saved);
   }
   return ok;
 }
 
 bool PageScriptHost::RunHostCommand(const HostCommand& command, ScriptValue* result) {
-  return HostCommandRunner(m_view).Run(command, result);
+  return m_activity.RunHostCommand(command, result);
 }
 
 bool PageScriptHost::EnsureGlobal() {

@@ -20,15 +20,23 @@
 namespace nubrio {
 
 class BookIndexTable;
-class DocumentView;
 class HostCommand;
+class Navigator;
+class PageActivity;
+class PageForms;
 class QueryResult;
 class ScriptCompiler;
+class ShownPage;
+class ViewSurroundings;
 struct IndexPosition;
 
 class PageScriptHost final : public ScriptHostSite {
  public:
-  explicit PageScriptHost(DocumentView& view);
+  PageScriptHost(ViewSurroundings& view,
+                 ShownPage& shown,
+                 PageActivity& activity,
+                 Navigator& navigator,
+                 PageForms& forms);
   // The view releases the global scope (ReleaseGlobal) while its heap is
   // still there.
   ~PageScriptHost() override;
@@ -71,7 +79,11 @@ class PageScriptHost final : public ScriptHostSite {
   // refused.
   [[nodiscard]] bool IsNoteOverCap(const HostCommand& command) const;
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PageActivity& m_activity;
+  Navigator& m_navigator;
+  PageForms& m_forms;
   std::unique_ptr<ScriptCompiler> m_engine;
   ScriptValue m_global;
   bool m_globalStale = false;

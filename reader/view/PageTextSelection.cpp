@@ -4,9 +4,12 @@
 #include "core/text/TextStream.h"
 #include "layout/flow/Paginator.h"
 #include "layout/markup/ItemSource.h"
-#include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ReaderLookups.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -19,13 +22,13 @@ constexpr std::size_t kPlaceTextLimit = 40;
 }  // namespace
 
 Paginator* PageTextSelection::PagePaginator() const {
-  PageContent* page = m_view.GetPageContent();
+  PageContent* page = m_shown.GetPageContent();
   return page != nullptr ? page->GetPagePaginator() : nullptr;
 }
 
 Paginator* PageTextSelection::ShownPaginator() const {
-  const PageContent* page = m_view.GetPageContent();
-  return page != nullptr && m_view.GetCurrentContent() == page ? PagePaginator() : nullptr;
+  const PageContent* page = m_shown.GetPageContent();
+  return page != nullptr && m_shown.GetCurrentContent() == page ? PagePaginator() : nullptr;
 }
 
 bool PageTextSelection::Get(std::uint32_t& start, std::uint32_t& end, std::u16string& text) {
@@ -55,20 +58,20 @@ bool PageTextSelection::GetText(std::u16string& text) {
 void PageTextSelection::ShowRange(std::uint32_t start, std::uint32_t /*end*/) {
   std::uint32_t pageStart = 0;
   std::uint32_t pageEnd = 0;
-  const PageContent* page = m_view.GetPageContent();
+  const PageContent* page = m_shown.GetPageContent();
   if (page != nullptr && page->GetPageRange(pageStart, pageEnd) && (start < pageStart || start >= pageEnd)) {
-    (void)m_view.GoToPosition(start);
+    (void)m_moves.GoToPosition(start);
   }
 }
 
 void PageTextSelection::SelectRange(std::uint32_t start, std::uint32_t end) {
-  if (!m_view.GoToPosition(start)) {
+  if (!m_moves.GoToPosition(start)) {
     return;
   }
   Paginator* paginator = PagePaginator();
   // The page shows the selection when it is painted next.
   if (paginator != nullptr && paginator->Selection().SelectPositions(start, end, false)) {
-    m_view.Invalidate(false);
+    m_display.Invalidate(false);
   }
 }
 
@@ -76,14 +79,14 @@ void PageTextSelection::ClearAndRepaint() {
   if (Paginator* paginator = PagePaginator()) {
     paginator->Selection().ClearSelection(false);
   }
-  m_view.Invalidate(false);
+  m_display.Invalidate(false);
 }
 
 bool PageTextSelection::GetPageStartText(std::u16string& text) {
   text.clear();
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  PageContent* page = m_view.GetPageContent();
+  PageContent* page = m_shown.GetPageContent();
   ItemSource* source = page != nullptr ? page->GetItemSource() : nullptr;
   if (source == nullptr || !page->GetPageRange(start, end)) {
     return false;
@@ -119,7 +122,7 @@ bool PageTextSelection::GetPageStartText(std::u16string& text) {
 
 BookLanguages PageTextSelection::ReadBookLanguages() const {
   BookLanguages languages;
-  Document* document = m_view.GetOpenDocument();
+  Document* document = m_shown.GetOpenDocument();
   TextStream* stream = document != nullptr ? document->GetReader() : nullptr;
   if (stream != nullptr) {
     stream->GetLanguages(languages.first, languages.second);

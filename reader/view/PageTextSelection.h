@@ -5,7 +5,7 @@
 // and its text, a range brought into view, the selection cleared, the
 // words a bookmark takes when nothing is selected, and a pen selection
 // handed to the controller. The page's paginator holds the selection
-// itself; this works through the view's public surface.
+// itself; this works through the view's narrow faces.
 
 #include <cstdint>
 #include <string>
@@ -15,8 +15,11 @@
 
 namespace nubrio {
 
-class DocumentView;
 class Paginator;
+class PlaceMoves;
+class ShownPage;
+class ViewDisplay;
+class ViewSurroundings;
 struct Point;
 
 // The word under the pen, or the selection, as a look-up takes it.
@@ -31,7 +34,14 @@ struct SelectedWord {
 
 class PageTextSelection {
  public:
-  explicit PageTextSelection(DocumentView& view) : m_view(view) {}
+  PageTextSelection(ViewSurroundings& view,
+                    ShownPage& shown,
+                    PlaceMoves& moves,
+                    ViewDisplay& display)
+      : m_view(view),
+        m_shown(shown),
+        m_moves(moves),
+        m_display(display) {}
   PageTextSelection(const PageTextSelection&) = delete;
   PageTextSelection& operator=(const PageTextSelection&) = delete;
 
@@ -63,7 +73,10 @@ class PageTextSelection {
   [[nodiscard]] Paginator* ShownPaginator() const;
   [[nodiscard]] BookLanguages ReadBookLanguages() const;
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
+  ViewDisplay& m_display;
 };
 
 }  // namespace nubrio

@@ -10,13 +10,30 @@
 #include "library/ReaderSettings.h"
 #include "library/host/SavedPlace.h"
 #include "pages/pane/TwoPaneWindow.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/FrameMembership.h"
+#include "reader/view/HistoryEntry.h"
+#include "reader/view/NavigationHistory.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/PlaceMoves.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewDisplay.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
-PlaceKeeper::PlaceKeeper(DocumentView& view) : m_view(view) {}
+PlaceKeeper::PlaceKeeper(ViewSurroundings& view,
+                         ShownPage& shown,
+                         PlaceMoves& moves,
+                         ViewDisplay& display,
+                         FrameMembership& membership,
+                         DocumentView& paneOwner)
+    : m_view(view),
+      m_shown(shown),
+      m_moves(moves),
+      m_display(display),
+      m_membership(membership),
+      m_paneOwner(paneOwner) {}
 
 PlaceKeeper::~PlaceKeeper() = default;
 
@@ -24,26 +41,26 @@ void PlaceKeeper::ClosePaneWindow() { m_paneWindow.reset(); }
 
 bool PlaceKeeper::WriteFramePath(HistoryEntry& entry) {
   std::vector<std::uint32_t> path;
-  m_view.Membership().GetFocusPath(path);
+  m_membership.GetFocusPath(path);
   return WriteFrameBlock(entry.state, path);
 }
 
 bool PlaceKeeper::SaveLocation(HistoryEntry& entry, bool fromPaginator) {
   entry.Clear();
-  entry.origin = m_view.Navigation().History().TakePendingOrigin();
-  entry.url = m_view.GetUrl();
-  entry.url.SetAnchor(m_view.Contents().GetAnchor());
+  entry.origin = m_moves.History().TakePendingOrigin();
+  entry.url = m_shown.GetUrl();
+  entry.url.SetAnchor(m_shown.GetAnchor());
   // The frames' places go ahead of the content's state, which a content
   // does not always read to its end; the focus path only the active view
   // writes.
-  if ((m_view.IsActiveView() && !WriteFramePath(entry)) || !m_view.Membership().WriteStates(entry.state)) {
+  if ((m_view.IsActiveView() && !WriteFramePath(entry)) || !m_membership.WriteStates(entry.state)) {
     return false;
   }
   if (fromPaginator) {
-    PageContent* page = m_view.GetPageContent();
+    PageContent* page = m_shown.GetPageContent();
     return page != nullptr && page->SaveState(entry.position, entry.flags, entry.state);
   }
-  SpecialContent* content = m_view.GetCurrentContent();
+  SpecialContent* content = m_shown.GetCurrentContent();
   if (content == nullptr) {
     return false;
   }
@@ -71,8 +88,8 @@ bool PlaceKeeper::RestoreFrames(HistoryEntry& entry) {
   } else {
     entry.state.SetPosition(0);
   }
-  m_view.Membership().ReadStates(entry.state);
-  SpecialContent* content = m_view.GetCurrentContent();
+  m_membership.ReadStates(entry.state);
+  SpecialContent* content = m_shown.GetCurrentContent();
   if (content == nullptr || !content->RestoreState(entry.position, entry.flags, entry.state)) {
     return false;
   }
@@ -80,38 +97,38 @@ bool PlaceKeeper::RestoreFrames(HistoryEntry& entry) {
   if (block == FrameBlock::kRead && !path.empty() && !FindSavedPane(entry.state, paneAt)) {
     // The frame focus is applied when the frame set next moves it; without
     // frames the path names the focused area.
-    m_view.Membership().RestoreFocusPath(path);
+    m_membership.RestoreFocusPath(path);
   }
   return true;
 }
 
 void PlaceKeeper::StorePaneRecord(const ByteStream& stream) {
-  if (SpecialContent* content = m_view.GetCurrentContent()) {
+  if (SpecialContent* content = m_shown.GetCurrentContent()) {
     (void)content->PendingPaneRecord().CopyFrom(stream);
   }
 }
 
 void PlaceKeeper::ClearPaneRecord() {
-  if (SpecialContent* content = m_view.GetCurrentContent()) {
+  if (SpecialContent* content = m_shown.GetCurrentContent()) {
     content->PendingPaneRecord().Clear();
   }
 }
 
 bool PlaceKeeper::RestoreLocation(HistoryEntry& entry, bool erase) {
   const auto pageShown = [this] {
-    SpecialContent* content = m_view.GetCurrentContent();
-    return content != nullptr && content == m_view.GetPageContent();
+    SpecialContent* content = m_shown.GetCurrentContent();
+    return content != nullptr && content == m_shown.GetPageContent();
   };
-  if (m_view.HasDocument() &&
-      ParsedUrl::Equals(entry.url, m_view.GetUrl(), m_view.Contents().GetAnchor()) == 0) {
+  if (m_shown.HasDocument() &&
+      ParsedUrl::Equals(entry.url, m_shown.GetUrl(), m_shown.GetAnchor()) == 0) {
     const bool shownBefore = pageShown();
-    if (m_view.GetCurrentContent() != nullptr && !RestoreFrames(entry)) {
+    if (m_shown.GetCurrentContent() != nullptr && !RestoreFrames(entry)) {
       return false;
     }
     if (!shownBefore) {
-      m_view.Invalidate(erase);
+      m_display.Invalidate(erase);
     } else {
-      m_view.OnPageShown();
+      m_display.OnPageShown();
     }
     (void)RestoreSavedPane(entry.state);
     return true;
@@ -129,25 +146,25 @@ bool PlaceKeeper::RestoreLocation(HistoryEntry& entry, bool erase) {
   }
   ParsedUrl url = entry.url;
   RefPtr<Document> document = manager->GetDocument(url);
-  if (!document || !m_view.ShowDocument(document.Get(), entry.url.GetAnchor(), false)) {
+  if (!document || !m_moves.ShowDocument(document.Get(), entry.url.GetAnchor(), false)) {
     return false;
   }
   const bool shown = pageShown();
-  PageContent* page = m_view.GetPageContent();
+  PageContent* page = m_shown.GetPageContent();
   if (!RestoreFrames(entry) && !shown && page != nullptr) {
     (void)page->GoToPage(1);
   }
   if (!shown) {
-    m_view.Invalidate(erase);
+    m_display.Invalidate(erase);
   } else {
-    m_view.OnPageShown();
+    m_display.OnPageShown();
   }
   (void)RestoreSavedPane(entry.state);
   return true;
 }
 
 bool PlaceKeeper::ReadStoredPlace(HistoryEntry& entry, bool audio) {
-  AnnotationFile* file = m_view.Session().GetAnnotationFile();
+  AnnotationFile* file = m_shown.GetAnnotationFile();
   if (file == nullptr) {
     return false;
   }

@@ -13,12 +13,22 @@ namespace nubrio {
 
 class ByteStream;
 class DocumentView;
+class FrameMembership;
+class PlaceMoves;
+class ShownPage;
 class TwoPaneWindow;
+class ViewDisplay;
+class ViewSurroundings;
 struct HistoryEntry;
 
 class PlaceKeeper {
  public:
-  explicit PlaceKeeper(DocumentView& view);
+  PlaceKeeper(ViewSurroundings& view,
+              ShownPage& shown,
+              PlaceMoves& moves,
+              ViewDisplay& display,
+              FrameMembership& membership,
+              DocumentView& paneOwner);
   ~PlaceKeeper();
   PlaceKeeper(const PlaceKeeper&) = delete;
   PlaceKeeper& operator=(const PlaceKeeper&) = delete;
@@ -44,7 +54,13 @@ class PlaceKeeper {
   // Reopens the two-pane window a saved place carries (PlaceKeeperPane.cpp).
   [[nodiscard]] bool RestoreSavedPane(ByteStream& stream);
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
+  ViewDisplay& m_display;
+  FrameMembership& m_membership;
+  // The owner the two-pane window takes: the view itself.
+  DocumentView& m_paneOwner;
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
 };
 

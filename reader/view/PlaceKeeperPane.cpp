@@ -3,9 +3,9 @@
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderTheme.h"
 #include "library/host/SavedPlace.h"
-#include "pages/pane/TwoPaneWindow.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/DocumentViewPart.h"
 #include "reader/view/PlaceKeeper.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -20,7 +20,7 @@ bool PlaceKeeper::RestoreSavedPane(ByteStream& stream) {
   DrawingSurface* surface = m_view.GetSurface();
   DocumentViewPart& part = m_view.GetViewPart();
   ContainerView* host = surface != nullptr ? static_cast<ContainerView*>(surface) : &part;
-  auto window = std::make_unique<TwoPaneWindow>(host, &m_view, &kTheme, part.GetRect(), 0);
+  auto window = std::make_unique<TwoPaneWindow>(host, &m_paneOwner, &kTheme, part.GetRect(), 0);
   if (!window->RestoreState(stream)) {
     return false;
   }

@@ -12,11 +12,19 @@
 
 namespace nubrio {
 
-class DocumentView;
+class PageActivity;
+class PlaceMoves;
+class ViewSurroundings;
+
 
 class ReaderPageHooks final : public PageReaderHooks {
  public:
-  explicit ReaderPageHooks(DocumentView& view) : m_view(view) {}
+  ReaderPageHooks(ViewSurroundings& view,
+                  PlaceMoves& moves,
+                  PageActivity& activity)
+      : m_view(view),
+        m_moves(moves),
+        m_activity(activity) {}
   ReaderPageHooks(const ReaderPageHooks&) = delete;
   ReaderPageHooks& operator=(const ReaderPageHooks&) = delete;
 
@@ -27,7 +35,9 @@ class ReaderPageHooks final : public PageReaderHooks {
   void GoTo(std::uint32_t mode, std::uint32_t position) override;
 
  private:
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  PlaceMoves& m_moves;
+  PageActivity& m_activity;
 };
 
 }  // namespace nubrio

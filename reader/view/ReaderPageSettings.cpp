@@ -2,7 +2,7 @@
 
 #include "library/ReaderSettings.h"
 #include "library/ReaderTheme.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 

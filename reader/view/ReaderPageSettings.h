@@ -9,11 +9,11 @@
 
 namespace nubrio {
 
-class DocumentView;
+class ViewSurroundings;
 
 class ReaderPageSettings final : public PageViewSettings {
  public:
-  explicit ReaderPageSettings(const DocumentView& view) : m_view(view) {}
+  explicit ReaderPageSettings(const ViewSurroundings& view) : m_view(view) {}
   ReaderPageSettings(const ReaderPageSettings&) = delete;
   ReaderPageSettings& operator=(const ReaderPageSettings&) = delete;
 
@@ -24,7 +24,7 @@ class ReaderPageSettings final : public PageViewSettings {
   [[nodiscard]] bool PenSelectionAllowed() override { return true; }
 
  private:
-  const DocumentView& m_view;
+  const ViewSurroundings& m_view;
 };
 
 }  // namespace nubrio

@@ -12,6 +12,7 @@
 #include "core/containers/RefCounted.h"
 #include "pages/history/ReadingHistory.h"
 #include "reader/view/DocumentView.h"
+#include "reader/view/FrameHost.h"
 #include "reader/view/ViewFrames.h"
 #include "script/host/ScriptTimers.h"
 
@@ -20,7 +21,7 @@ namespace nubrio {
 class ReadingWindows;
 class ViewObserver;
 
-class ReaderView final : public DocumentView, private ScriptTimerHost {
+class ReaderView final : public DocumentView, public FrameHost, private ScriptTimerHost {
  public:
   ReaderView();
   ~ReaderView() override;
@@ -59,17 +60,19 @@ class ReaderView final : public DocumentView, private ScriptTimerHost {
   // A target named by a link of the view or of one of its frames: for a
   // frame, "_self" and the empty name are the frame itself, "_top" and
   // "_parent" this view.
-  [[nodiscard]] DocumentView* FindTargetFrameFrom(DocumentView& from, const StringSlice& target);
+  [[nodiscard]] DocumentView* FindTargetFrameFrom(DocumentView& from, const StringSlice& target) override;
   // Opens the URL, relative to the document of the view it comes from, in
   // the view the target names (a new window when none).
   [[nodiscard]] bool NavigateTargetFrom(DocumentView& from, const StringSlice& url, const StringSlice& target,
-                                        const Rect* rect, std::uint32_t flags);
+                                        const Rect* rect, std::uint32_t flags) override;
   // A frame's navigation: the observer may refuse it, web links go to the
   // device's shell, the reader's own pages open in this view, documents
   // in the frame.
-  [[nodiscard]] bool NavigateFrame(DocumentView& frame, const StringSlice& url, bool absolute);
+  [[nodiscard]] bool NavigateFrame(DocumentView& frame, const StringSlice& url, bool absolute) override;
   // The focus to the next (or previous) frame that can take it.
-  [[nodiscard]] bool MoveFrameFocus(bool forward);
+  [[nodiscard]] bool MoveFrameFocus(bool forward) override;
+  // A frame's moves go through the host's navigator.
+  [[nodiscard]] Navigator& FrameSetNavigation() override { return Navigation(); }
   // A frame's source resolved against the shown document: a bare anchor
   // names a place of the document itself.
   [[nodiscard]] bool ResolveFrameSource(const StringSlice& source, ParsedUrl& url);

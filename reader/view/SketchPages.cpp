@@ -5,28 +5,36 @@
 #include <new>
 
 #include "reader/sketch/SketchOverlay.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/AnnotationController.h"
+#include "reader/view/DocumentViewPart.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
-SketchPages::SketchPages(DocumentView& view) : m_view(view) {}
+SketchPages::SketchPages(ViewSurroundings& view,
+                         ShownPage& shown,
+                         AnnotationController& annotations)
+    : m_view(view),
+      m_shown(shown),
+      m_annotations(annotations) {}
 
 SketchPages::~SketchPages() = default;
 
 void SketchPages::Update() {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
-  SpecialContent* content = m_view.GetCurrentContent();
-  const PageContent* page = m_view.GetPageContent();
+  SpecialContent* content = m_shown.GetCurrentContent();
+  const PageContent* page = m_shown.GetPageContent();
   const bool paged = content != nullptr && content == page && page->GetPageRange(start, end);
   if (m_overlay == nullptr) {
     DrawingSurface* surface = m_view.GetSurface();
-    if (!paged || surface == nullptr || m_view.Session().GetAnnotationFile() == nullptr) {
+    if (!paged || surface == nullptr || m_shown.GetAnnotationFile() == nullptr) {
       return;
     }
     DocumentViewPart& part = m_view.GetViewPart();
-    m_overlay.reset(new (std::nothrow) SketchOverlay(*surface, m_view));
+    m_overlay.reset(new (std::nothrow) SketchOverlay(*surface, m_view, m_shown, m_annotations));
     if (m_overlay == nullptr || !m_overlay->SetParent(&part)) {
       m_overlay.reset();
       return;
@@ -35,7 +43,7 @@ void SketchPages::Update() {
     (void)m_overlay->Arrange(rest, part.GetRect());
   }
   if (paged) {
-    m_overlay->SetPage(start, end, m_view.Session().GetAnnotationFile());
+    m_overlay->SetPage(start, end, m_shown.GetAnnotationFile());
   } else {
     m_overlay->SetPage(0, 0, nullptr);
   }
@@ -52,7 +60,7 @@ bool SketchPages::Add() {
     return false;
   }
   const std::uint32_t id = m_overlay->AddPage(false);
-  return id != SketchOverlay::kNoRecord && m_view.Annotations().Show(id);
+  return id != SketchOverlay::kNoRecord && m_annotations.Show(id);
 }
 
 bool SketchPages::GoTo(std::uint32_t n) {

@@ -10,12 +10,16 @@
 
 namespace nubrio {
 
-class DocumentView;
+class AnnotationController;
+class ShownPage;
 class SketchOverlay;
+class ViewSurroundings;
 
 class SketchPages {
  public:
-  explicit SketchPages(DocumentView& view);
+  SketchPages(ViewSurroundings& view,
+              ShownPage& shown,
+              AnnotationController& annotations);
   ~SketchPages();
   SketchPages(const SketchPages&) = delete;
   SketchPages& operator=(const SketchPages&) = delete;
@@ -35,7 +39,9 @@ class SketchPages {
   void Reset(bool clearFile);
 
  private:
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  AnnotationController& m_annotations;
   std::unique_ptr<SketchOverlay> m_overlay;
 };
 

@@ -17,8 +17,11 @@
 #include "pages/list/SearchHistoryPageView.h"
 #include "pages/list/WordListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/PageActivity.h"
+#include "reader/view/PlaceMoves.h"
+#include "reader/view/ShownPage.h"
 #include "reader/view/SpecialPageRequests.h"
+#include "reader/view/ViewSurroundings.h"
 #include "reader/view/ViewWordSearchServices.h"
 
 namespace nubrio {
@@ -46,14 +49,25 @@ std::uint32_t InputModeOf(std::uint32_t flags) {
 
 }  // namespace
 
-SpecialPagePresenter::SpecialPagePresenter(DocumentView& view) : m_view(view) {}
+SpecialPagePresenter::SpecialPagePresenter(ViewSurroundings& view,
+                                           ShownPage& shown,
+                                           PlaceMoves& moves,
+                                           PageActivity& activity,
+                                           const BookGuide& guide,
+                                           DocumentView& pageOwner)
+    : m_view(view),
+      m_shown(shown),
+      m_moves(moves),
+      m_activity(activity),
+      m_guide(guide),
+      m_pageOwner(pageOwner) {}
 
 SpecialPagePresenter::~SpecialPagePresenter() = default;
 
 WordSearchServices* SpecialPagePresenter::GetWordSearchServices() {
   if (m_services == nullptr) {
     if (m_viewServices == nullptr) {
-      m_viewServices = std::make_unique<ViewWordSearchServices>(m_view);
+      m_viewServices = std::make_unique<ViewWordSearchServices>(m_activity);
     }
     return m_viewServices.get();
   }
@@ -76,7 +90,7 @@ std::unique_ptr<WordSearchView> SpecialPagePresenter::CreateSqlPage(RefPtr<Query
   if (!WriteSqlPageName(name, written) || !PrefixDollar(written, anchor)) {
     return nullptr;
   }
-  auto page = std::make_unique<WordSearchView>(m_view, m_view.Services().pageWindow, m_view.GetSurface());
+  auto page = std::make_unique<WordSearchView>(m_pageOwner, m_view.Services().pageWindow, m_view.GetSurface());
   PrepareWordSearchPage(*page);
   const std::uint32_t source = result->GetSourceFlags();
   page->SetQuery(std::move(result), request.title, request.query);
@@ -92,7 +106,7 @@ std::unique_ptr<WordSearchView> SpecialPagePresenter::CreateSqlPage(RefPtr<Query
 
 std::unique_ptr<WordSearchView> SpecialPagePresenter::OpenQueryPage(const QueryPageRequest& request, StringSlice& anchor) {
   RefPtr<QueryResult> result;
-  if (!m_view.HasDocument() || IsError(RunQuery(request.query.View(), m_view.GetOpenDocument(), result)) ||
+  if (!m_shown.HasDocument() || IsError(RunQuery(request.query.View(), m_shown.GetOpenDocument(), result)) ||
       !result) {
     return nullptr;
   }
@@ -100,8 +114,8 @@ std::unique_ptr<WordSearchView> SpecialPagePresenter::OpenQueryPage(const QueryP
 }
 
 std::unique_ptr<WordSearchView> SpecialPagePresenter::CreateIndexPage(const IndexPageRequest& request, StringSlice& anchor) {
-  Document* document = m_view.GetOpenDocument();
-  if (!m_view.HasDocument()) {
+  Document* document = m_shown.GetOpenDocument();
+  if (!m_shown.HasDocument()) {
     return nullptr;
   }
   const IndexPageName& name = request.name;
@@ -142,7 +156,7 @@ std::unique_ptr<WordSearchView> SpecialPagePresenter::CreateIndexPage(const Inde
   if (!WriteIndexPageName(written, text) || !PrefixDollar(text, anchor)) {
     return nullptr;
   }
-  auto page = std::make_unique<WordSearchView>(m_view, m_view.Services().pageWindow, m_view.GetSurface());
+  auto page = std::make_unique<WordSearchView>(m_pageOwner, m_view.Services().pageWindow, m_view.GetSurface());
   PrepareWordSearchPage(*page);
   const std::uint32_t source = first->GetHeaderCode();
   if (second && written.entryOrdinal != kNoPageNumber) {
@@ -196,13 +210,13 @@ std::unique_ptr<ListPageView> SpecialPagePresenter::CreateListPage(const ListPag
   }
   std::unique_ptr<ListPageView> page;
   if (request.kind == ContentKind::kWordList) {
-    auto words = std::make_unique<WordListPageView>(m_view, m_view.Services().pageWindow, m_view.GetSurface());
+    auto words = std::make_unique<WordListPageView>(m_pageOwner, m_view.Services().pageWindow, m_view.GetSurface());
     if (request.entry.has_value()) {
       words->SetPendingEntry(*request.entry);
     }
     page = std::move(words);
   } else {
-    page = std::make_unique<SearchHistoryPageView>(m_view, m_view.Services().pageWindow, m_view.GetSurface());
+    page = std::make_unique<SearchHistoryPageView>(m_pageOwner, m_view.Services().pageWindow, m_view.GetSurface());
   }
   page->Configure(request.records, request.selection, request.flags);
   page->SetMessage(request.messageId);
@@ -237,7 +251,7 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenQueryAnchor(const SqlP
 std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenWordListAnchor(const StringSlice& name,
                                                                          StringSlice& anchor) {
   const std::int64_t language = ParseWordListLanguage(name);
-  if (language < 0 || !m_view.HasDocument() || !m_view.GetOpenDocument()->IsDatabase()) {
+  if (language < 0 || !m_shown.HasDocument() || !m_shown.GetOpenDocument()->IsDatabase()) {
     return nullptr;
   }
   ListPageRequest request;
@@ -250,12 +264,12 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenWordListAnchor(const S
 }
 
 std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenSearchHistoryAnchor(StringSlice& anchor) {
-  if (!m_view.HasDocument() || !m_view.GetOpenDocument()->IsDatabase()) {
+  if (!m_shown.HasDocument() || !m_shown.GetOpenDocument()->IsDatabase()) {
     return nullptr;
   }
   ListPageRequest request;
   request.kind = ContentKind::kSearchHistory;
-  request.records = m_view.GetSearchHistoryRecords();
+  request.records = m_moves.GetSearchHistoryRecords();
   if (!request.records) {
     return nullptr;
   }

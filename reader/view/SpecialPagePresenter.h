@@ -19,16 +19,26 @@
 
 namespace nubrio {
 
+class BookGuide;
 class DocumentView;
 class HostCommand;
 class ListPageView;
+class PageActivity;
+class PlaceMoves;
 class QueryResult;
+class ShownPage;
+class ViewSurroundings;
 class WordSearchServices;
 class WordSearchView;
 
 class SpecialPagePresenter {
  public:
-  explicit SpecialPagePresenter(DocumentView& view);
+  SpecialPagePresenter(ViewSurroundings& view,
+                       ShownPage& shown,
+                       PlaceMoves& moves,
+                       PageActivity& activity,
+                       const BookGuide& guide,
+                       DocumentView& pageOwner);
   ~SpecialPagePresenter();
   SpecialPagePresenter(const SpecialPagePresenter&) = delete;
   SpecialPagePresenter& operator=(const SpecialPagePresenter&) = delete;
@@ -87,7 +97,13 @@ class SpecialPagePresenter {
   [[nodiscard]] RefPtr<TableSource> OpenWordListRecords(std::uint32_t language, std::uint32_t& primary);
   void PrepareWordSearchPage(WordSearchView& page);
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
+  PageActivity& m_activity;
+  const BookGuide& m_guide;
+  // The owner the pages it makes take: the view itself.
+  DocumentView& m_pageOwner;
   PendingSearchState m_pendingSearch;
   WordSearchServices* m_services = nullptr;
   std::unique_ptr<WordSearchServices> m_viewServices;

@@ -11,10 +11,13 @@
 #include "pages/list/WordListPageView.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "reader/view/ActionRunner.h"
-#include "reader/view/DocumentView.h"
-#include "reader/view/SpecialPagePresenter.h"
+#include "reader/view/BookGuide.h"
+#include "reader/view/PlaceMoves.h"
 #include "reader/view/ReferenceTable.h"
 #include "reader/view/RequestArguments.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/SpecialPagePresenter.h"
+#include "reader/view/ViewSurroundings.h"
 #include "script/names/ScriptName.h"
 #include "script/names/ScriptNameCode.h"
 
@@ -96,7 +99,7 @@ bool RequestLanguage(const HostCommand& request, std::uint32_t index, std::uint3
 
 RefPtr<TableSource> SpecialPagePresenter::OpenWordListRecords(std::uint32_t language, std::uint32_t& primary) {
   primary = language & kLanguageBits;
-  auto* database = dynamic_cast<Database*>(m_view.GetOpenDocument());
+  auto* database = dynamic_cast<Database*>(m_shown.GetOpenDocument());
   std::size_t length = 0;
   const char16_t* languageName = LanguageTable::FindNameByLcid(primary, length);
   if (database == nullptr || languageName == nullptr) {
@@ -131,8 +134,8 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenWordListRequest(const 
   const std::uint32_t member = request.GetMember();
   const bool display = member == NameCode(Name::display_wordlist);
   std::uint32_t language = 0;
-  if (!RequestLanguage(request, display ? 0 : 1, language) || !m_view.HasDocument() ||
-      !m_view.GetOpenDocument()->IsDatabase()) {
+  if (!RequestLanguage(request, display ? 0 : 1, language) || !m_shown.HasDocument() ||
+      !m_shown.GetOpenDocument()->IsDatabase()) {
     return nullptr;
   }
   ListPageRequest page;
@@ -211,7 +214,7 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenQueryRequest(const Hos
   if (ReadDecimalArgument(request, startIndex, start)) {
     made->SetReferencePosition(static_cast<std::int32_t>(start));
   } else {
-    made->SetReferencePosition(m_view.Guide().FindReferencePosition(OptionalText(request, static_cast<std::int32_t>(startIndex))));
+    made->SetReferencePosition(m_guide.FindReferencePosition(OptionalText(request, static_cast<std::int32_t>(startIndex))));
   }
   return made;
 }
@@ -231,13 +234,13 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenIndexRequest(const Hos
   page.name.tableId = kDefaultSpecialTableId;
   EntryInfo entry;
   if (request.Count() > 0) {
-    if (!FindReferenceEntry(m_view.GetOpenDocument(), request.At(0).text, ReferenceMode::kTable, entry)) {
+    if (!FindReferenceEntry(m_shown.GetOpenDocument(), request.At(0).text, ReferenceMode::kTable, entry)) {
       return nullptr;
     }
     page.name.tableId = entry.numbers[0];
   }
   if (layout->required >= 2) {
-    if (!FindReferenceEntry(m_view.GetOpenDocument(), request.At(1).text, ReferenceMode::kSecondTable, entry)) {
+    if (!FindReferenceEntry(m_shown.GetOpenDocument(), request.At(1).text, ReferenceMode::kSecondTable, entry)) {
       return nullptr;
     }
     page.name.secondTableId = entry.numbers[0];
@@ -256,14 +259,14 @@ std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenIndexRequest(const Hos
   if (made == nullptr) {
     return nullptr;
   }
-  made->SetReferencePosition(m_view.Guide().FindReferencePosition(OptionalText(request, layout->positionName)));
+  made->SetReferencePosition(m_guide.FindReferencePosition(OptionalText(request, layout->positionName)));
   return made;
 }
 
 std::unique_ptr<SpecialContent> SpecialPagePresenter::OpenSearchHistoryRequest(StringSlice& anchor) {
   ListPageRequest page;
   page.kind = ContentKind::kSearchHistory;
-  page.records = m_view.GetSearchHistoryRecords();
+  page.records = m_moves.GetSearchHistoryRecords();
   if (!page.records) {
     return nullptr;
   }

@@ -10,8 +10,9 @@
 #include "layout/markup/ItemSource.h"
 #include "layout/markup/TagTable.h"
 #include "reader/speech/TextToSpeech.h"
-#include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
+#include "reader/view/ShownPage.h"
+#include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
@@ -36,7 +37,12 @@ bool EndsSentence(const StringSlice& sentence) {
 
 }  // namespace
 
-SpeechReader::SpeechReader(DocumentView& view) : m_view(view) {}
+SpeechReader::SpeechReader(ViewSurroundings& view,
+                           ShownPage& shown,
+                           PlaceMoves& moves)
+    : m_view(view),
+      m_shown(shown),
+      m_moves(moves) {}
 
 SpeechReader::~SpeechReader() = default;
 
@@ -58,7 +64,7 @@ void SpeechReader::OnProgress() {
 
 void SpeechReader::Unload() {
   m_speech.reset();
-  Document* document = m_view.GetOpenDocument();
+  Document* document = m_shown.GetOpenDocument();
   if (m_source != nullptr && document != nullptr) {
     document->ReleaseItemSource(m_source, nullptr);
   }
@@ -70,14 +76,14 @@ bool SpeechReader::Prepare(std::int32_t readMode) {
     m_speech->Stop();
   }
   if (m_speech == nullptr) {
-    m_speech = std::make_unique<TextToSpeech>(m_view);
+    m_speech = std::make_unique<TextToSpeech>(m_view, m_moves);
   }
   if (!m_speech->IsLoaded()) {
     Unload();
     return false;
   }
   std::uint32_t language = m_language;
-  Document* document = m_view.GetOpenDocument();
+  Document* document = m_shown.GetOpenDocument();
   if (language == 0 && document != nullptr) {
     if (TextStream* reader = document->GetReader()) {
       language = reader->GetLanguage();
@@ -102,7 +108,7 @@ void SpeechReader::ReadAloud(bool continuing, std::uint32_t position) {
   if (!continuing && !Prepare(kReadOnMode)) {
     return;
   }
-  Document* document = m_view.GetOpenDocument();
+  Document* document = m_shown.GetOpenDocument();
   if (m_speech == nullptr || !m_speech->IsLoaded() || document == nullptr) {
     return;
   }
@@ -126,7 +132,7 @@ void SpeechReader::ReadAloud(bool continuing, std::uint32_t position) {
   }
   std::uint32_t pageStart = 0;
   std::uint32_t pageEnd = 0;
-  const PageContent* page = m_view.GetPageContent();
+  const PageContent* page = m_shown.GetPageContent();
   const bool hasPage = page != nullptr && page->GetPageRange(pageStart, pageEnd);
   std::int32_t turnAt = TextToSpeech::kNever;
   std::int32_t words = 0;

@@ -9,14 +9,18 @@
 
 namespace nubrio {
 
-class DocumentView;
 class ItemSource;
+class PlaceMoves;
+class ShownPage;
 class StringSlice;
 class TextToSpeech;
+class ViewSurroundings;
 
 class SpeechReader {
  public:
-  explicit SpeechReader(DocumentView& view);
+  SpeechReader(ViewSurroundings& view,
+               ShownPage& shown,
+               PlaceMoves& moves);
   ~SpeechReader();
   SpeechReader(const SpeechReader&) = delete;
   SpeechReader& operator=(const SpeechReader&) = delete;
@@ -39,7 +43,9 @@ class SpeechReader {
  private:
   [[nodiscard]] bool Prepare(std::int32_t readMode);
 
-  DocumentView& m_view;
+  ViewSurroundings& m_view;
+  ShownPage& m_shown;
+  PlaceMoves& m_moves;
   std::unique_ptr<TextToSpeech> m_speech;
   // The document's item source that reading aloud walks; the document's.
   ItemSource* m_source = nullptr;

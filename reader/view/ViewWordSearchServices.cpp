@@ -1,7 +1,7 @@
 #include "reader/view/ViewWordSearchServices.h"
 
 #include "book/document/BookIndexTable.h"
-#include "reader/view/DocumentView.h"
+#include "reader/view/PageActivity.h"
 
 namespace nubrio {
 
@@ -46,8 +46,8 @@ bool ViewWordSearchServices::SuggestSpellings(BookIndexTable& table, const Strin
 
 bool ViewWordSearchServices::ChooseRecord(BookIndexTable& table, QueryResult* result, const IndexPosition& position,
                                           const StringSlice& eventName) {
-  return m_view.Scripts().BindGlobalRecordSet(table, result, position) &&
-         m_view.OnWidgetEvent(nullptr, eventName, nullptr, nullptr);
+  return m_activity.BindGlobalRecordSet(table, result, position) &&
+         m_activity.OnWidgetEvent(nullptr, eventName, nullptr, nullptr);
 }
 
 }  // namespace nubrio

@@ -13,11 +13,13 @@
 
 namespace nubrio {
 
-class DocumentView;
+class PageActivity;
+
 
 class ViewWordSearchServices : public WordSearchServices {
  public:
-  explicit ViewWordSearchServices(DocumentView& view) : m_view(view) {}
+  explicit ViewWordSearchServices(PageActivity& activity)
+      : m_activity(activity) {}
 
   [[nodiscard]] bool FindSimilarWords(BookIndexTable& table, const StringSlice& text, bool pattern,
                                       std::vector<WordMatch>& matches) override;
@@ -43,7 +45,7 @@ class ViewWordSearchServices : public WordSearchServices {
   [[nodiscard]] const PopupRecorder& Popups() const { return m_popups; }
 
  private:
-  DocumentView& m_view;
+  PageActivity& m_activity;
   PopupRecorder m_popups;
 };
 

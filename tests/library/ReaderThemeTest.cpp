@@ -2,10 +2,6 @@
 
 #include "library/ReaderTheme.h"
 #include "platform/backend/HeadlessBackend.h"
-<<<<<<<< HEAD:tests/library/ReaderThemeTest.cpp
-========
-#include "library/ReaderTheme.h"
->>>>>>>> viewframe:tests/reader/view/ReaderThemeTest.cpp
 
 namespace nubrio {
 namespace {

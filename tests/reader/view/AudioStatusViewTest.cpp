@@ -104,7 +104,7 @@ TEST(AudioStatusView, SeeksInProportionWithinTheTrack) {
 // none of the book's (52: a drawing).
 TEST(AudioStatusView, TakesTheActionsOfThePlayer) {
   DocumentView view;
-  AudioStatusView page(view);
+  AudioStatusView page(view, view, view);
   for (std::uint32_t action : {0u, 23u, 52u, 85u, 110u, 111u, 116u, 117u, 118u, 119u}) {
     const bool taken = action != 23 && action != 52 && action != 85 && action != 119;
     EXPECT_EQ(page.GetView().IsCommandEnabled(action), taken) << action;
