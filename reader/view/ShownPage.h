@@ -4,7 +4,7 @@
 // document with its URL and annotation file, the content that shows it and
 // the book's page content.
 
-#include "reader/view/SpecialContent.h"
+#include "library/host/SpecialContent.h"
 
 namespace nubrio {
 
