@@ -24,12 +24,17 @@ std::u16string DatabaseName(const PalmDatabase& database) {
   return DecodeBytes({reinterpret_cast<const uint8_t*>(name), length}, 1252);
 }
 
-// The title the head of an HTML file names, else the file's name.
-std::u16string HtmlTitle(const std::u16string& path) {
-  BookError error = BookError::kNone;
-  RefPtr<Document> document = TextFileDocument::OpenAsReader(ToTextString(path), TextContentKind::kHtml, error);
+// The title the head of an HTML file names, else the file's name; read
+// from the file's open document when there is one.
+std::u16string HtmlTitle(const std::u16string& path, Document* opened) {
+  RefPtr<Document> document;
+  if (opened == nullptr) {
+    BookError error = BookError::kNone;
+    document = TextFileDocument::OpenAsReader(ToTextString(path), TextContentKind::kHtml, error);
+    opened = document.Get();
+  }
   StringSlice title;
-  TextStream* stream = document ? document->GetReader() : nullptr;
+  TextStream* stream = opened != nullptr ? opened->GetReader() : nullptr;
   if (stream == nullptr || !stream->GetTitle(title) || title.IsEmpty()) {
     return std::u16string(FileNameOf(path));
   }
@@ -38,20 +43,21 @@ std::u16string HtmlTitle(const std::u16string& path) {
 
 }  // namespace
 
-std::unique_ptr<LibraryItem> BookItemReader::Read(const std::u16string& path) {
+std::unique_ptr<LibraryItem> BookItemReader::Read(const std::u16string& path, Document* opened) {
   std::u16string_view extension = ExtensionOf(path);
   bool text = EqualsIgnoringAsciiCase(extension, u"txt");
   if (text || EqualsIgnoringAsciiCase(extension, u"html") || EqualsIgnoringAsciiCase(extension, u"htm")) {
     auto item = std::make_unique<LibraryItem>();
     item->path = path;
-    item->title = text ? std::u16string(FileNameOf(path)) : HtmlTitle(path);
+    item->title = text ? std::u16string(FileNameOf(path)) : HtmlTitle(path, opened);
     item->typeCode = text ? kTextItemType : kHtmlItemType;
     return item;
   }
   if (!HasBookExtension(path)) {
     return nullptr;
   }
-  return ReadPalmBook(path);
+  PalmDatabase* database = opened != nullptr ? opened->GetPalmDatabase() : nullptr;
+  return database != nullptr ? ItemOfBook(path, *database) : ReadPalmBook(path);
 }
 
 std::unique_ptr<LibraryItem> BookItemReader::ReadPalmBook(const std::u16string& path) {
@@ -59,14 +65,18 @@ std::unique_ptr<LibraryItem> BookItemReader::ReadPalmBook(const std::u16string& 
   PalmOpenError error = PalmOpenError::kNone;
   std::unique_ptr<PalmDatabase> database =
       PalmDatabase::Open(path.c_str(), OpenFlag::kRead, DatabaseCreator{}, DatabaseType{}, &error);
-  if (database == nullptr || database->GetRecordCount() == 0) {
+  return database != nullptr ? ItemOfBook(path, *database) : nullptr;
+}
+
+std::unique_ptr<LibraryItem> BookItemReader::ItemOfBook(const std::u16string& path, PalmDatabase& database) {
+  if (database.GetRecordCount() == 0) {
     return nullptr;
   }
-  RecordPtr record0 = database->GetRecord(0, false);
+  RecordPtr record0 = database.GetRecord(0, false);
   if (record0 == nullptr) {
     return nullptr;
   }
-  const PalmHeader& palm = database->GetHeader();
+  const PalmHeader& palm = database.GetHeader();
   BookProbe probe;
   if (!ProbeBookHeader(palm.type, palm.creator, record0->GetBytes(), probe)) {
     return nullptr;
@@ -76,7 +86,7 @@ std::unique_ptr<LibraryItem> BookItemReader::ReadPalmBook(const std::u16string& 
   auto item = std::make_unique<LibraryItem>();
   item->path = path;
   item->typeCode = probe.bookType != 0 ? probe.bookType : kDefaultBookType;
-  item->bookName = DatabaseName(*database);
+  item->bookName = DatabaseName(database);
   item->title = header.titleKnown ? DecodeBytes(header.title, header.codePage) : std::u16string();
   if (item->title.empty()) {
     item->title = item->bookName;
@@ -87,7 +97,7 @@ std::unique_ptr<LibraryItem> BookItemReader::ReadPalmBook(const std::u16string& 
   if (header.uniqueId != kNoDocumentKey) {
     item->identity = ComputeDocumentKey(header.uniqueId, nullptr);
   }
-  database->ReleaseRecord(std::move(record0), false);
+  database.ReleaseRecord(std::move(record0), false);
   return item;
 }
 

@@ -91,14 +91,14 @@ void LibraryModel::AddItem(std::unique_ptr<LibraryItem> item) {
   m_itemsChanged = true;
 }
 
-LibraryItem* LibraryModel::GetOrAddItem(const std::u16string& path, bool checkFile) {
+LibraryItem* LibraryModel::GetOrAddItem(const std::u16string& path, bool checkFile, Document* opened) {
   if (LibraryItem* known = FindItem(path)) {
     bool present = !checkFile || FileExists(ToTextString(path));
     known->folderIndex = FindPlaceOf(m_places, path);
     known->present = present && known->folderIndex != kNoFolder;
     return known;
   }
-  std::unique_ptr<LibraryItem> item = m_reader.Read(path);
+  std::unique_ptr<LibraryItem> item = m_reader.Read(path, opened);
   if (item == nullptr) {
     return nullptr;
   }
@@ -108,11 +108,14 @@ LibraryItem* LibraryModel::GetOrAddItem(const std::u16string& path, bool checkFi
   return added;
 }
 
-void LibraryModel::AddOpenedBook(const std::u16string& path) {
+void LibraryModel::AddOpenedBook(const std::u16string& path, Document& opened) {
   EnsureStorageList();
   const LibraryItem* known = FindItem(path);
   const bool listed = known != nullptr && known->present;
-  LibraryItem* item = GetOrAddItem(path, true);
+  // A path that names no file is a page made inside a book: its document
+  // is not the file's, and the item is read as the path gives it.
+  Document* fileDocument = FileExists(ToTextString(path)) ? &opened : nullptr;
+  LibraryItem* item = GetOrAddItem(path, true, fileDocument);
   if (item == nullptr || listed || !item->present) {
     return;
   }

@@ -54,13 +54,16 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   [[nodiscard]] LibraryItem& GetItem(size_t index) const { return *m_items[index]; }
   [[nodiscard]] LibraryItem* FindItem(std::u16string_view path) const;
   // The known item (present flag and place set again), or a new one read
-  // from the file; null for a file that gives no item.
-  LibraryItem* GetOrAddItem(const std::u16string& path, bool checkFile);
+  // from the file, or from its open document when one is given; null for
+  // a file that gives no item.
+  LibraryItem* GetOrAddItem(const std::u16string& path, bool checkFile, Document* opened = nullptr);
   void AddItem(std::unique_ptr<LibraryItem> item);
   // A book the reader opened: listed from now on wherever it lies, as the
-  // scan looks only in the book folders of each place. The listeners hear
-  // of it when it is new to the list.
-  void AddOpenedBook(const std::u16string& path);
+  // scan looks only in the book folders of each place. A new item is made
+  // from the document the reader opened, so the file is not read twice on
+  // the way to the first page. The listeners hear of it when it is new to
+  // the list.
+  void AddOpenedBook(const std::u16string& path, Document& opened);
   // Deletes the book and its annotation file, then the item; false when
   // the file could not be deleted (the item stays).
   bool RemoveItem(LibraryItem& item);

@@ -1,20 +1,10 @@
 #include "book/document/DocumentHandlers.h"
 
-#include "book/document/CartDocument.h"
-
 namespace nubrio {
 
 namespace {
 
-// The cart pages are written here, below every subsystem that installs
-// handlers.
-DocumentHandlers MakeDefaultHandlers() {
-  DocumentHandlers handlers;
-  handlers.openCartDocument = &OpenCartDocument;
-  return handlers;
-}
-
-DocumentHandlers g_handlers = MakeDefaultHandlers();
+DocumentHandlers g_handlers;
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 // The parts of opening and showing a document that higher subsystems
 // build: the layout's item sources and paginators, the script engine's
 // text searchers and server-side pages, the head of a mark-up text, the
-// built-in database, the cart books, the shell's audio source and the
-// library's annotation files.
+// built-in database, the shell's audio source and the library's annotation
+// files.
 // Each installs its handler at start-up; a missing handler answers null,
 // so the document opens without that part.
 
@@ -77,9 +77,6 @@ struct DocumentHandlers {
   // exist yet.
   Document* (*loadDatabase)(PalmDatabase& file, const ParsedUrl& url) = nullptr;
   Document* (*createDatabase)(const ParsedUrl& url) = nullptr;
-  // The books generated from the cart and interactions lists.
-  Document* (*openCartDocument)(DocumentManager& manager, ParsedUrl& url, uint32_t flags, bool& alreadyHandled) =
-      nullptr;
   // An audio source over the resource, which it takes a reference to.
   AudioSource* (*createAudioSource)(BookResource& resource) = nullptr;
   AnnotationFile* (*createAnnotationFile)() = nullptr;

@@ -1,7 +1,8 @@
 // Opening a document the cache does not hold, by the kind of its URL and,
 // for files, by extension and Palm database type; walking a path that goes
 // on inside a document file; turning a book title or a database name into
-// a file; reporting what cannot be opened.
+// a file; reporting what cannot be opened. The kinds are named here, above
+// them all, so that the document and its handlers below know none of them.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "book/document/BookDatabase.h"
 #include "book/document/BookFactory.h"
+#include "book/document/CartDocument.h"
 #include "book/document/DocumentHandlers.h"
 #include "book/document/DocumentManager.h"
 #include "book/document/FileExtensions.h"
@@ -133,10 +135,9 @@ bool IsSafeSubpath(std::u16string_view path) {
 RefPtr<Document> DocumentManager::OpenByType(ParsedUrl& url, uint32_t flags, bool& alreadyHandled) {
   switch (url.GetKind()) {
     case UrlKind::kInternalPage: {
-      auto open = GetDocumentHandlers().openCartDocument;
       RefPtr<Document> cart;
-      if (url.GetHost() == UrlHost::kCart && open != nullptr) {
-        cart.Adopt(open(*this, url, flags, alreadyHandled));
+      if (url.GetHost() == UrlHost::kCart) {
+        cart.Adopt(OpenCartDocument(*this, url, flags, alreadyHandled));
       }
       return cart;
     }

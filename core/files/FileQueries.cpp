@@ -1,5 +1,9 @@
 #include "core/files/FileQueries.h"
 
+#include <filesystem>
+#include <optional>
+
+#include "platform/fs/DevicePath.h"
 #include "platform/fs/DirectoryApi.h"
 #include "platform/fs/FileInfo.h"
 #include "platform/fs/FindFile.h"
@@ -47,24 +51,16 @@ bool IsStorageCardName(const std::u16string& component) {
          (attributes & kStorageCardAttributes) == kStorageCardAttributes;
 }
 
+// A file's times are read by its path, not by opening the file: the
+// library asks for the times of the book the reader has just opened, which
+// is read once on the way to its first page. A folder gives none.
 std::optional<HostFileInfo> InfoOf(const TextString& path) {
   std::u16string wide = WidePath(path);
-  HANDLE file = wide.empty() ? INVALID_HANDLE_VALUE
-                             : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  std::optional<std::filesystem::path> host = wide.empty() ? std::nullopt : HostPathOf(wide);
+  std::optional<HostFileInfo> info = host ? StatHostFile(*host) : std::nullopt;
+  if (!info || (info->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return std::nullopt;
   }
-  FILETIME creation;
-  FILETIME lastWrite;
-  bool got = GetFileTime(file, &creation, nullptr, &lastWrite);
-  CloseHandle(file);
-  if (!got) {
-    return std::nullopt;
-  }
-  HostFileInfo info;
-  info.creationTime = creation;
-  info.lastWriteTime = lastWrite;
   return info;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/ctl/SystemClasses.h"
 
 #include "platform/AsciiCase.h"
-#include "platform/ctl/VoiceRecorder.h"
 
 namespace nubrio::platform {
 

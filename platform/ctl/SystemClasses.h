@@ -9,6 +9,10 @@
 
 namespace nubrio::platform {
 
+// The voice recorder's class, named here with the table that registers it
+// so that the table needs nothing of the recorder but its registration.
+inline constexpr WCHAR kVoiceRecorderClass[] = u"nubrioVoiceRecorder";
+
 // True when the name is one of the controls' classes and it is now
 // registered.
 [[nodiscard]] bool RegisterSystemClass(std::u16string_view name);

@@ -30,7 +30,6 @@ inline constexpr UINT kVoiceRecorderStructSize = 28;
 inline constexpr DWORD kVoiceRecorderNoOk = 0x0008;
 inline constexpr DWORD kVoiceRecorderNoMove = 0x0040;
 
-inline constexpr WCHAR kVoiceRecorderClass[] = u"nubrioVoiceRecorder";
 // The bar's size and the stop control's place in it, at 96 dpi.
 inline constexpr int kVoiceRecorderWidth = 100;
 inline constexpr int kVoiceRecorderHeight = 28;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 #endif
 
 namespace nubrio::platform {
@@ -34,6 +35,9 @@ std::mutex g_traceLock;
 std::string g_trace;
 std::mutex g_pathLock;
 std::string g_failingPath;
+std::mutex g_openLock;
+std::string g_countedPath;
+unsigned g_openCount = 0;
 
 // Counts a countdown down; true when this call is the one it was counting
 // to.
@@ -100,6 +104,25 @@ std::string TakeFilePointTrace() {
   std::string trace;
   trace.swap(g_trace);
   return trace;
+}
+
+void PassFileOpen(std::string_view hostPath) {
+  std::lock_guard<std::mutex> hold(g_openLock);
+  if (!g_countedPath.empty() && hostPath.find(g_countedPath) != std::string_view::npos) {
+    ++g_openCount;
+  }
+}
+
+void CountFileOpens(std::string pathPart) {
+  std::lock_guard<std::mutex> hold(g_openLock);
+  g_countedPath = std::move(pathPart);
+  g_openCount = 0;
+}
+
+unsigned TakeFileOpenCount() {
+  std::lock_guard<std::mutex> hold(g_openLock);
+  g_countedPath.clear();
+  return std::exchange(g_openCount, 0);
 }
 
 #endif

@@ -1,11 +1,12 @@
 #pragma once
 
 // The file layer's fault-injection seam. Every write, sync and rename the
-// layer makes passes a named point first. Test and fuzz builds
-// (NUBRIO_FILE_FAULTS, set when the build has tests) can end the process at
-// the Nth point as a crash or a pulled plug would, make the Nth write fail
-// as a full disk does, or skip the syncs that make data durable. In every
-// other build the points compile to nothing.
+// layer makes passes a named point first, and every file it opens passes a
+// count. Test and fuzz builds (NUBRIO_FILE_FAULTS, set when the build has
+// tests) can end the process at the Nth point as a crash or a pulled plug
+// would, make the Nth write fail as a full disk does, skip the syncs that
+// make data durable, or count how often one file is opened. In every other
+// build the points compile to nothing.
 
 #include <cstdint>
 #include <string>
@@ -46,11 +47,20 @@ void SkipDurableSync(bool skip);
 void StartFilePointTrace();
 [[nodiscard]] std::string TakeFilePointTrace();
 
+// Counts an open of the file at hostPath when it is being counted.
+void PassFileOpen(std::string_view hostPath);
+// Counts from now on the opens of files whose host path holds pathPart, so
+// that a test sees a file read once where it was read twice;
+// TakeFileOpenCount answers the count and stops counting.
+void CountFileOpens(std::string pathPart);
+[[nodiscard]] unsigned TakeFileOpenCount();
+
 #else
 
 inline void PassFilePoint(FilePoint /*point*/) {}
 [[nodiscard]] inline bool InjectedWriteFailure(std::string_view /*hostPath*/ = {}) { return false; }
 [[nodiscard]] inline bool DurableSyncSkipped() { return false; }
+inline void PassFileOpen(std::string_view /*hostPath*/) {}
 
 #endif
 

@@ -108,6 +108,7 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD /*shareMode*/, void* /
   // flag changes nothing for the regular files that are kept.
   int flags = mode | O_CLOEXEC | O_NONBLOCK | (writable ? (readable ? O_RDWR : O_WRONLY) : O_RDONLY);
   bool existed = ::access(host->c_str(), F_OK) == 0;
+  PassFileOpen(host->native());
   int fd = ::open(host->c_str(), flags, 0666);
   if (fd < 0) {
     FailWithErrno();

@@ -5,7 +5,6 @@
 #include "platform/AsciiCase.h"
 #include "platform/gdi/RectMath.h"
 #include "platform/win/MessageQueue.h"
-#include "platform/win/WindowLifetime.h"
 
 namespace nubrio::platform {
 
@@ -91,12 +90,9 @@ void WindowManager::CollectRetired() {
 }
 
 void WindowManager::Reset() {
-  while (!m_topLevels.empty()) {
-    Window* last = m_topLevels.back();
-    DestroyWindow(last);
-    if (!m_topLevels.empty() && m_topLevels.back() == last) {
-      Retire(last);
-    }
+  const std::vector<Window*> left = m_topLevels;
+  for (auto window = left.rbegin(); window != left.rend(); ++window) {
+    Retire(*window);
   }
   dispatchDepth = 0;
   CollectRetired();

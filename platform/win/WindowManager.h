@@ -27,7 +27,9 @@ class WindowManager {
   // message of the layer is being dispatched any more.
   void Retire(Window* window);
   void CollectRetired();
-  // Destroys every window and forgets every class (a new session).
+  // Retires the windows still live, without their procedures hearing of
+  // it, and forgets every class (a new session). The session destroys the
+  // windows first: destroying is the lifetime's, which this list sits below.
   void Reset();
 
   [[nodiscard]] const std::vector<Window*>& TopLevels() const { return m_topLevels; }

@@ -5,9 +5,27 @@
 #include "platform/win/Input.h"
 #include "platform/win/InstanceLink.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/WindowLifetime.h"
 #include "platform/win/WindowManager.h"
 
 namespace nubrio::platform {
+
+namespace {
+
+// A window whose destruction leaves it on the stack is retired as it
+// stands, so that the loop ends.
+void DestroyTopLevels() {
+  WindowManager& manager = WindowManager::Get();
+  while (!manager.TopLevels().empty()) {
+    Window* last = manager.TopLevels().back();
+    DestroyWindow(last);
+    if (!manager.TopLevels().empty() && manager.TopLevels().back() == last) {
+      manager.Retire(last);
+    }
+  }
+}
+
+}  // namespace
 
 void BeginWindowSession(Display* display, Clock* clock) {
   InstallClock(clock);
@@ -20,6 +38,7 @@ void EndWindowSession() {
   // a back end that is being destroyed.
   InstallDisplay(nullptr);
   ResetInstanceLink();
+  DestroyTopLevels();
   WindowManager::Get().Reset();
   MessageQueue::Get().Reset();
   ResetInputState();

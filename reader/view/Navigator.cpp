@@ -39,15 +39,15 @@ bool HasBookmark(AnnotationFile* file) {
 }
 
 // A book opened from any folder is listed in the library afterwards (its
-// scan looks only in the book folders).
-void ListInLibrary(ViewHost* frame, const ParsedUrl& opened) {
+// scan looks only in the book folders), from what its document read.
+void ListInLibrary(ViewHost* frame, const ParsedUrl& opened, Document& document) {
   LibraryModel* model = frame != nullptr ? frame->GetLibraryModel() : nullptr;
   TextString path;
   if (model == nullptr || (opened.GetKind() != UrlKind::kPlain && opened.GetKind() != UrlKind::kDocument) ||
       !opened.Format(path) || !path.ConvertToUtf16() || path.GetWide() == nullptr) {
     return;
   }
-  model->AddOpenedBook(std::u16string(path.GetWide(), path.GetViewCharCount()));
+  model->AddOpenedBook(std::u16string(path.GetWide(), path.GetViewCharCount()), document);
 }
 
 // What a message names for a URL that did not open: a file as its path,
@@ -179,7 +179,7 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
       opened = m_moves.ShowDocument(document.Get(), url.GetAnchor(), true);
     }
     if (opened && guard.IsAlive()) {
-      ListInLibrary(frame, opening);
+      ListInLibrary(frame, opening, *document);
     }
   }
   if (!guard.IsAlive()) {

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/text/TextString.h"
+#include "library/BookItemReader.h"
+#include "library/LibraryModel.h"
+#include "platform/fs/FaultPoints.h"
 #include "platform/win/Win.h"
 #include "reader/app/Application.h"
 #include "reader/app/ApplicationCore.h"
@@ -10,6 +18,7 @@
 #include "reader/app/StartRequest.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
+#include "tests/fixtures/gen/BookFixture.h"
 #include "tests/reader/support/ReaderRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -118,6 +127,59 @@ TEST(Application, ATappedLinkOpensTheFileItNames) {
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states[0].rfind("state url=\\books\\b.html kind=1 page=1 ", 0), 0u) << states[0];
   EXPECT_NE(states[0].find(" history=1/1 "), std::string::npos) << states[0];
+}
+
+// The library lists the book the reader opened from what the reader read
+// of it: on the way to the first page the book file is opened once, and
+// the library's item is the one it makes when it reads the file itself.
+TEST(Application, TheFirstPageOpensTheBookFileOnce) {
+  const std::string text = "<html><head><title>Counted Page</title></head><body><p>Words.</p></body></html>";
+  test::BookFixtureOptions dictionary;
+  dictionary.title = "Counted Words";
+  dictionary.databaseName = "counted";
+  dictionary.inputLanguage = 0x0409;
+  dictionary.outputLanguage = 0x0407;
+  const struct {
+    std::string name;
+    std::u16string title;
+  } kBooks[] = {{"counted.pdb", u"Counted Words"}, {"counted.html", u"Counted Page"}, {"counted.txt", u"counted.txt"}};
+  for (const auto& book : kBooks) {
+    SCOPED_TRACE(book.name);
+    test::ReaderRun run;
+    const std::filesystem::path file = run.Root() / "books" / book.name;
+    std::filesystem::create_directories(file.parent_path());
+    if (file.extension() == ".pdb") {
+      test::BuildBook(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), dictionary)
+          .database.WriteTo(file);
+    } else {
+      test::WriteFileText(file, text);
+    }
+    const std::u16string path = u"\\books\\" + std::u16string(book.name.begin(), book.name.end());
+    unsigned opens = 0;
+    std::optional<LibraryItem> listed;
+    platform::CountFileOpens("/books/" + book.name);
+    EXPECT_EQ(run.Run({"\\books\\" + book.name}, "print state\n",
+                      [&](Application& application) {
+                        opens = platform::TakeFileOpenCount();
+                        LibraryModel* model = application.GetDocumentWindow()->GetFrame()->GetLibraryModel();
+                        if (LibraryItem* item = model != nullptr ? model->FindItem(path) : nullptr) {
+                          listed = *item;
+                        }
+                      }),
+              RunResult::kLoopEnded);
+    EXPECT_EQ(opens, 1u);
+    EXPECT_NE(run.TakeOutput().find(" page=1 "), std::string::npos);
+    std::unique_ptr<LibraryItem> read = BookItemReader().Read(path);
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(listed->title == book.title);
+    EXPECT_TRUE(listed->title == read->title);
+    EXPECT_EQ(listed->typeCode, read->typeCode);
+    EXPECT_EQ(listed->languages, read->languages);
+    EXPECT_TRUE(listed->bookName == read->bookName);
+    // A text's identity is worked out later, from the open document.
+    EXPECT_TRUE(read->identity == kNoIdentity || listed->identity == read->identity);
+  }
 }
 
 }  // namespace
