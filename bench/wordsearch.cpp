@@ -20,6 +20,7 @@
 #include "core/files/OpenFlags.h"
 #include "database/query/QueryParser.h"
 #include "library/ReaderSettings.h"
+#include "library/host/HostCommand.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "reader/view/DocumentView.h"

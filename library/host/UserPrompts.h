@@ -10,16 +10,12 @@
 #include <string>
 
 #include "core/text/StringSlice.h"
+#include "library/host/MessageBoxStyle.h"
 
 namespace nubrio {
 
-// Message box styles: information, exclamation, error, OK/Cancel question.
-enum class MessageBoxStyle : std::uint32_t { kInformation = 0, kExclamation = 1, kError = 2, kQuestion = 3 };
-
 class UserPrompts {
  public:
-  static constexpr std::int32_t kNoCaption = -1;
-
   virtual ~UserPrompts() = default;
 
   // A message box (captionId kNoCaption: none); true when the person chose

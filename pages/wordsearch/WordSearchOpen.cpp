@@ -257,8 +257,8 @@ bool WordSearchView::OpenInOtherBook(BookIndexTable& table, std::uint32_t link, 
   }
   if (!opened && m_window != nullptr) {
     const StringSlice arguments[] = {title};
-    (void)m_window->Prompts().AskUserFormatted(UserPrompts::kNoCaption, kNotInstalledText,
-                                               MessageBoxStyle::kInformation, arguments);
+    (void)m_window->Prompts().AskUserFormatted(kNoCaption, kNotInstalledText, MessageBoxStyle::kInformation,
+                                               arguments);
   }
   return opened;
 }

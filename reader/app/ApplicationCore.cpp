@@ -267,7 +267,7 @@ void ApplicationCore::Reporter::ShowMessage(std::uint32_t stringId, MessageStyle
   DocumentWindow* window = m_core.GetMainWindow();
   ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
   if (frame != nullptr) {
-    (void)frame->ShowMessage(ReaderController::kNoCaption, stringId, static_cast<MessageBoxStyle>(style));
+    (void)frame->ShowMessage(kNoCaption, stringId, static_cast<MessageBoxStyle>(style));
   }
 }
 

@@ -36,7 +36,7 @@ void ReportStartFileProblem(DocumentWindow* window, const CommandLineFile& file)
   const std::uint32_t text =
       file.problem == CommandLineFileProblem::kFolder ? StringId::kFolderNotBook : StringId::kNoSuchFile;
   const StringSlice typed{std::u16string_view(file.typed)};
-  (void)frame->ShowFormattedMessage(ReaderController::kNoCaption, text, MessageBoxStyle::kError,
+  (void)frame->ShowFormattedMessage(kNoCaption, text, MessageBoxStyle::kError,
                                     std::span<const StringSlice>(&typed, 1));
 }
 

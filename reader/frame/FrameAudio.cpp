@@ -41,8 +41,8 @@ bool FrameAudio::PlayTrack(int index, bool startPaused, int startSeconds) {
   if (!m_failureShown && GetTrackNameAt(index, name)) {
     m_failureShown = true;
     std::array<StringSlice, 2> arguments{name, StringSlice()};
-    (void)m_frame.ShowFormattedMessage(ReaderController::kNoCaption, StringId::kCouldNotOpen,
-                                       MessageBoxStyle::kError, arguments);
+    (void)m_frame.ShowFormattedMessage(kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
+                                       arguments);
   }
   return false;
 }

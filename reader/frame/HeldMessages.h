@@ -16,7 +16,7 @@ namespace nubrio {
 class HeldMessages {
  public:
   struct Message {
-    std::int32_t captionId = ReaderController::kNoCaption;
+    std::int32_t captionId = kNoCaption;
     std::u16string text;
     MessageBoxStyle style = MessageBoxStyle::kInformation;
   };

@@ -6,6 +6,7 @@
 #include "library/AppStrings.h"
 #include "library/ReaderSettings.h"
 #include "library/ReaderTheme.h"
+#include "library/host/HostCommand.h"
 #include "reader/frame/ReaderController.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"

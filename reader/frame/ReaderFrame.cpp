@@ -12,6 +12,7 @@
 #include "library/AppStrings.h"
 #include "library/LibraryModel.h"
 #include "library/ReaderSettings.h"
+#include "library/ReaderTheme.h"
 #include "library/about/AboutSheet.h"
 #include "library/annotations/AnnotationListWindow.h"
 #include "library/dialogs/FindInTextDialog.h"

@@ -209,8 +209,7 @@ void ReaderScroller::SetOrientation(std::uint8_t requested) {
     if (m_controller != nullptr) {
       Rect client{0, 0, window.width, window.height};
       m_controller->LayOutContent(client, true);
-      (void)m_controller->ShowMessage(ReaderController::kNoCaption, StringId::kNotEnoughMemory,
-                                      MessageBoxStyle::kError);
+      (void)m_controller->ShowMessage(kNoCaption, StringId::kNotEnoughMemory, MessageBoxStyle::kError);
     }
   } else if (m_controller != nullptr && !IsTurned(m_orientation)) {
     m_controller->LayOutContent(Rect{0, 0, window.width, window.height}, true);
@@ -238,8 +237,7 @@ void ReaderScroller::StartScrolling() {
   if (!UpdatePath()) {
     m_scrolling = false;
     if (m_controller != nullptr) {
-      (void)m_controller->ShowMessage(ReaderController::kNoCaption, StringId::kNotEnoughMemory,
-                                      MessageBoxStyle::kError);
+      (void)m_controller->ShowMessage(kNoCaption, StringId::kNotEnoughMemory, MessageBoxStyle::kError);
     }
     return;
   }

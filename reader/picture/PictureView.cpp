@@ -11,6 +11,7 @@
 #include "reader/picture/PictureCommand.h"
 #include "reader/picture/PictureStateRecords.h"
 #include "reader/view/ActionRunner.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {

@@ -11,6 +11,7 @@
 #include "reader/view/ReaderMessages.h"
 #include "reader/view/ShownPage.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {

@@ -8,6 +8,7 @@
 #include "platform/shell/Modules.h"
 #include "reader/view/PlaceMoves.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {

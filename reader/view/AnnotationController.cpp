@@ -18,6 +18,7 @@
 #include "reader/view/ReaderLookups.h"
 #include "reader/view/ShownPage.h"
 #include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {

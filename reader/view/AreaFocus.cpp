@@ -14,6 +14,7 @@
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderMessages.h"
 #include "reader/view/ShownPage.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 #include "script/names/ScriptStringLiteral.h"
 

@@ -29,6 +29,7 @@
 #include "reader/view/ShownPage.h"
 #include "reader/view/SpecialPagePresenter.h"
 #include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
@@ -154,7 +155,7 @@ bool ContentSwitcher::ShowPicture(std::int64_t record) {
       PictureView::Open(m_view, *m_shown.GetOpenDocument(), static_cast<std::uint32_t>(record));
   if (picture == nullptr) {
     if (ReaderMessages* messages = m_view.Services().messages) {
-      (void)messages->ShowMessage(ReaderMessages::kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
+      (void)messages->ShowMessage(kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
     }
     return false;
   }

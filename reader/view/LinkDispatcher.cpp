@@ -15,6 +15,7 @@
 #include "reader/view/PageScriptHost.h"
 #include "reader/view/PlaceMoves.h"
 #include "reader/view/ReaderLookups.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {

@@ -10,6 +10,7 @@
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
 #include "book/sidefile/AnnotationFile.h"
+#include "core/system/LifetimeGuard.h"
 #include "core/text/TextString.h"
 #include "library/AppStrings.h"
 #include "library/LibraryModel.h"
@@ -21,6 +22,7 @@
 #include "reader/view/ShownPage.h"
 #include "reader/view/ViewDisplay.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 #include "script/names/ScriptNameCode.h"
 
@@ -217,7 +219,7 @@ void Navigator::ReportOpenFailure(const ParsedUrl& url, const HostCommand* reque
       arguments[1] = description;
     }
   }
-  (void)messages->ShowFormattedMessage(ReaderMessages::kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
+  (void)messages->ShowFormattedMessage(kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
                                        arguments);
 }
 

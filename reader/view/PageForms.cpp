@@ -16,6 +16,7 @@
 #include "reader/view/PlaceMoves.h"
 #include "reader/view/ReaderMessages.h"
 #include "reader/view/ShownPage.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {

@@ -19,6 +19,7 @@
 #include "reader/view/ReaderMessages.h"
 #include "reader/view/ShownPage.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 #include "script/builtins/ScriptErrorReport.h"
 #include "script/compiler/ScriptCompiler.h"
@@ -59,8 +60,8 @@ void ShowRunError(ViewSurroundings& view, const ScriptErrorReport& report) {
     return;
   }
   std::move(details.begin(), details.end(), arguments.begin() + 1);
-  (void)messages->ShowFormattedMessage(ReaderMessages::kNoCaption, StringId::kScriptRunError,
-                                       MessageBoxStyle::kError, arguments);
+  (void)messages->ShowFormattedMessage(kNoCaption, StringId::kScriptRunError, MessageBoxStyle::kError,
+                                       arguments);
 }
 
 std::uint32_t ObjectOf(const MemberRef& reference) {
@@ -358,7 +359,7 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
   bool ok = host.m_engine->CompileText(script, *program.Get(), compileError);
   if (!ok) {
     if (ReaderMessages* messages = m_view.Services().messages) {
-      (void)messages->ShowMessage(ReaderMessages::kNoCaption, kParseError, MessageBoxStyle::kError);
+      (void)messages->ShowMessage(kNoCaption, kParseError, MessageBoxStyle::kError);
     }
   } else {
     ScriptValue value;

@@ -18,16 +18,13 @@
 #include "reader/view/ShownPage.h"
 #include "reader/view/ViewDisplay.h"
 #include "reader/view/ViewHost.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
 
-PlaceKeeper::PlaceKeeper(ViewSurroundings& view,
-                         ShownPage& shown,
-                         PlaceMoves& moves,
-                         ViewDisplay& display,
-                         FrameMembership& membership,
-                         DocumentView& paneOwner)
+PlaceKeeper::PlaceKeeper(ViewSurroundings& view, ShownPage& shown, PlaceMoves& moves, ViewDisplay& display,
+                         FrameMembership& membership, ShownDocument& paneOwner)
     : m_view(view),
       m_shown(shown),
       m_moves(moves),

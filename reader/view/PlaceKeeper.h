@@ -12,7 +12,7 @@
 namespace nubrio {
 
 class ByteStream;
-class DocumentView;
+class ShownDocument;
 class FrameMembership;
 class PlaceMoves;
 class ShownPage;
@@ -23,12 +23,8 @@ struct HistoryEntry;
 
 class PlaceKeeper {
  public:
-  PlaceKeeper(ViewSurroundings& view,
-              ShownPage& shown,
-              PlaceMoves& moves,
-              ViewDisplay& display,
-              FrameMembership& membership,
-              DocumentView& paneOwner);
+  PlaceKeeper(ViewSurroundings& view, ShownPage& shown, PlaceMoves& moves, ViewDisplay& display,
+              FrameMembership& membership, ShownDocument& paneOwner);
   ~PlaceKeeper();
   PlaceKeeper(const PlaceKeeper&) = delete;
   PlaceKeeper& operator=(const PlaceKeeper&) = delete;
@@ -60,7 +56,7 @@ class PlaceKeeper {
   ViewDisplay& m_display;
   FrameMembership& m_membership;
   // The owner the two-pane window takes: the view itself.
-  DocumentView& m_paneOwner;
+  ShownDocument& m_paneOwner;
   std::unique_ptr<TwoPaneWindow> m_paneWindow;
 };
 

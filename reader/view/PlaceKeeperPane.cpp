@@ -1,8 +1,10 @@
 // A saved place may carry a two-pane window (its "LTTS" section): going
 // back to the place reopens the window over the view.
+#include "core/stream/ByteStream.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderTheme.h"
 #include "library/host/SavedPlace.h"
+#include "pages/pane/TwoPaneWindow.h"
 #include "reader/view/DocumentViewPart.h"
 #include "reader/view/PlaceKeeper.h"
 #include "reader/view/ViewSurroundings.h"

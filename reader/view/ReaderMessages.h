@@ -8,16 +8,12 @@
 
 #include "core/geometry/Geometry.h"
 #include "core/text/StringSlice.h"
+#include "library/host/MessageBoxStyle.h"
 
 namespace nubrio {
 
-// Message box styles: information, exclamation, error, OK/Cancel question.
-enum class MessageBoxStyle : std::uint32_t { kInformation = 0, kExclamation = 1, kError = 2, kQuestion = 3 };
-
 class ReaderMessages {
  public:
-  static constexpr std::int32_t kNoCaption = -1;
-
   // Message boxes from the string table (captionId kNoCaption: none); true
   // when the user chose OK.
   virtual bool ShowMessage(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style) = 0;

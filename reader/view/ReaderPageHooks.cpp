@@ -4,6 +4,7 @@
 #include "reader/view/ActionRunner.h"
 #include "reader/view/PageActivity.h"
 #include "reader/view/PlaceMoves.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {

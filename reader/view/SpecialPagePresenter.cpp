@@ -12,6 +12,7 @@
 #include "core/encoding/LanguageTable.h"
 #include "database/query/QueryParser.h"
 #include "database/query/QueryResult.h"
+#include "library/host/PageWindow.h"
 #include "pages/list/ListPageAnchors.h"
 #include "pages/list/ListPageView.h"
 #include "pages/list/SearchHistoryPageView.h"
@@ -21,6 +22,7 @@
 #include "reader/view/PlaceMoves.h"
 #include "reader/view/ShownPage.h"
 #include "reader/view/SpecialPageRequests.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 #include "reader/view/ViewWordSearchServices.h"
 
@@ -49,12 +51,9 @@ std::uint32_t InputModeOf(std::uint32_t flags) {
 
 }  // namespace
 
-SpecialPagePresenter::SpecialPagePresenter(ViewSurroundings& view,
-                                           ShownPage& shown,
-                                           PlaceMoves& moves,
-                                           PageActivity& activity,
-                                           const BookGuide& guide,
-                                           DocumentView& pageOwner)
+SpecialPagePresenter::SpecialPagePresenter(ViewSurroundings& view, ShownPage& shown, PlaceMoves& moves,
+                                           PageActivity& activity, const BookGuide& guide,
+                                           ShownDocument& pageOwner)
     : m_view(view),
       m_shown(shown),
       m_moves(moves),

@@ -20,7 +20,7 @@
 namespace nubrio {
 
 class BookGuide;
-class DocumentView;
+class ShownDocument;
 class HostCommand;
 class ListPageView;
 class PageActivity;
@@ -33,12 +33,8 @@ class WordSearchView;
 
 class SpecialPagePresenter {
  public:
-  SpecialPagePresenter(ViewSurroundings& view,
-                       ShownPage& shown,
-                       PlaceMoves& moves,
-                       PageActivity& activity,
-                       const BookGuide& guide,
-                       DocumentView& pageOwner);
+  SpecialPagePresenter(ViewSurroundings& view, ShownPage& shown, PlaceMoves& moves, PageActivity& activity,
+                       const BookGuide& guide, ShownDocument& pageOwner);
   ~SpecialPagePresenter();
   SpecialPagePresenter(const SpecialPagePresenter&) = delete;
   SpecialPagePresenter& operator=(const SpecialPagePresenter&) = delete;
@@ -103,7 +99,7 @@ class SpecialPagePresenter {
   PageActivity& m_activity;
   const BookGuide& m_guide;
   // The owner the pages it makes take: the view itself.
-  DocumentView& m_pageOwner;
+  ShownDocument& m_pageOwner;
   PendingSearchState m_pendingSearch;
   WordSearchServices* m_services = nullptr;
   std::unique_ptr<WordSearchServices> m_viewServices;

@@ -17,6 +17,7 @@
 #include "reader/view/RequestArguments.h"
 #include "reader/view/ShownPage.h"
 #include "reader/view/SpecialPagePresenter.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 #include "script/names/ScriptName.h"
 #include "script/names/ScriptNameCode.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/host/HostCommand.h"
 #include "pages/wordsearch/WildcardQuery.h"
 #include "platform/backend/Utf8.h"
 #include "reader/view/DocumentView.h"

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "library/host/HostCommand.h"
 #include "pages/wordsearch/WildcardQuery.h"
 #include "reader/view/DocumentView.h"
 

@@ -10,6 +10,7 @@
 
 #include "book/document/BookIndexTable.h"
 #include "library/ReaderSettings.h"
+#include "library/host/HostCommand.h"
 #include "pages/wordsearch/WordSearchView.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "reader/view/DocumentView.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "library/host/HostCommand.h"
 #include "pages/history/ReadingHistory.h"
 #include "reader/app/Application.h"
 #include "reader/app/DocumentWindow.h"

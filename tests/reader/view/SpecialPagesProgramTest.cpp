@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/host/HostCommand.h"
 #include "tests/database/query/QueryBook.h"
 #include "tests/pages/wordsearch/WordSearchFixture.h"
 #include "tests/reader/support/ProgramRun.h"

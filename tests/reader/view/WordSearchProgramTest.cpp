@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/host/HostCommand.h"
 #include "tests/fixtures/gen/LexiconFixture.h"
 #include "tests/pages/wordsearch/WordSearchFixture.h"
 #include "tests/reader/support/ProgramRun.h"
