@@ -13,7 +13,11 @@ ScriptLocals::~ScriptLocals() { Clear(); }
 
 ScriptErrorCode ScriptLocals::Bind(ScriptHeap& heap, ScriptProgram& program, const ScriptLocalLayout& layout,
                                    ScriptValueStack& stack, std::uint32_t argumentCount) {
-  Clear();
+  // A frame's locals are cleared when its call ends, so a call binding
+  // them most often finds nothing to release.
+  if (IsActive()) {
+    Clear();
+  }
   if (layout.count > m_capacity) {
     m_values.reset(new (std::nothrow) ScriptValue[layout.count]);
     m_capacity = m_values != nullptr ? layout.count : 0;
