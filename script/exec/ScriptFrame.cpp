@@ -5,13 +5,7 @@
 
 namespace nubrio {
 
-bool ScriptFrame::EnterCode(ScriptProgram& source, std::uint32_t function) {
-  if (program == &source && function != kScriptTopLevel && enteredFunction == function && enteredCode != nullptr) {
-    code = enteredCode;
-    pc = enteredStart;
-    end = enteredEnd;
-    return true;
-  }
+bool ScriptFrame::EnterOtherCode(ScriptProgram& source, std::uint32_t function) {
   std::uint32_t start = 0;
   std::uint32_t stop = 0;
   if (!source.GetCodeRange(function, start, stop)) {

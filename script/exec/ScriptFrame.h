@@ -61,7 +61,17 @@ struct ScriptFrame {
 
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.
-  [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function);
+  // A record most often serves the function it ran last: that range is
+  // taken again without a call.
+  [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function) {
+    if (program == &source && function != kScriptTopLevel && enteredFunction == function && enteredCode != nullptr) {
+      code = enteredCode;
+      pc = enteredStart;
+      end = enteredEnd;
+      return true;
+    }
+    return EnterOtherCode(source, function);
+  }
   // Lets go of this, the scope chain and the locals (and, unless the frame
   // was a call of a script function, the name and the program), so the
   // record can serve another call.
@@ -71,6 +81,9 @@ struct ScriptFrame {
   // keeps none has them from its start. Nothing for any other frame.
   ScriptErrorCode MakeActivation();
   [[nodiscard]] bool KeepsLocals() const { return locals.IsActive(); }
+
+ private:
+  [[nodiscard]] bool EnterOtherCode(ScriptProgram& source, std::uint32_t function);
 };
 
 }  // namespace nubrio

@@ -1,7 +1,6 @@
 #include "script/exec/ScriptFunctionObject.h"
 
 #include "script/exec/ScriptDeclarations.h"
-#include "script/exec/ScriptFrame.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
@@ -32,19 +31,12 @@ ScriptErrorCode ScriptFunctionObject::BindArguments(ScriptValueStack& stack, std
   return BindCall(*m_program.Get(), frameScope, m_scope, m_entry, argumentCount, stack);
 }
 
-const ScriptLocalLayout* ScriptFunctionObject::GetLocalLayout() {
-  if (m_layoutState == LayoutState::kUnknown && m_program) {
-    const bool built = BuildScriptLocalLayout(*m_program.Get(), m_entry, m_layout);
-    m_layoutState = built && !m_layout.declaresFunctions ? LayoutState::kLocals : LayoutState::kActivation;
+void ScriptFunctionObject::LearnLocalLayout() {
+  if (!m_program) {
+    return;
   }
-  return m_layoutState == LayoutState::kLocals ? &m_layout : nullptr;
-}
-
-ScriptErrorCode ScriptFunctionObject::Enter(ScriptFrame& frame) {
-  if (!m_program || !frame.EnterCode(*m_program.Get(), m_entry)) {
-    return ScriptErrorCode::kNoMemory;
-  }
-  return ScriptErrorCode::kNone;
+  const bool built = BuildScriptLocalLayout(*m_program.Get(), m_entry, m_layout);
+  m_layoutState = built && !m_layout.declaresFunctions ? LayoutState::kLocals : LayoutState::kActivation;
 }
 
 ScriptObjectKind ScriptFunctionObject::GetKind(const MemberRef& /*reference*/) { return ScriptObjectKind::kFunction; }

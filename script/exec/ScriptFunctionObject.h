@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/text/StringSlice.h"
+#include "script/exec/ScriptFrame.h"
 #include "script/objects/ScriptObject.h"
 #include "script/objects/ScriptScopeChain.h"
 #include "script/program/ScriptLocalLayout.h"
@@ -15,8 +16,6 @@
 #include "script/values/ScriptMemoryAccount.h"
 
 namespace nubrio {
-
-struct ScriptFrame;
 
 class ScriptFunctionObject final : public ScriptObject {
  public:
@@ -31,8 +30,11 @@ class ScriptFunctionObject final : public ScriptObject {
   // call, in a new activation object at the end of a copy of the captured
   // chain (BindCall).
   ScriptErrorCode BindArguments(ScriptValueStack& stack, std::uint32_t argumentCount, ScriptScopeChain& frameScope);
-  // Points the frame at the function's code.
-  ScriptErrorCode Enter(ScriptFrame& frame);
+  // Points the frame at the function's code. Done on every call.
+  ScriptErrorCode Enter(ScriptFrame& frame) {
+    return m_program && frame.EnterCode(*m_program.Get(), m_entry) ? ScriptErrorCode::kNone
+                                                                     : ScriptErrorCode::kNoMemory;
+  }
 
   // The object as a script function, null when it is none: asked through
   // its option slot, which is cheaper than a cast on every call.
@@ -43,8 +45,14 @@ class ScriptFunctionObject final : public ScriptObject {
 
   // Where a call keeps its parameters and variables when it may keep them
   // as locals; null when it must make its activation object (the function
-  // declares functions), or when memory runs out. Worked out once.
-  [[nodiscard]] const ScriptLocalLayout* GetLocalLayout();
+  // declares functions), or when memory runs out. Worked out once; asked
+  // on every call, so the answer once known costs no call of its own.
+  [[nodiscard]] const ScriptLocalLayout* GetLocalLayout() {
+    if (m_layoutState == LayoutState::kUnknown) {
+      LearnLocalLayout();
+    }
+    return m_layoutState == LayoutState::kLocals ? &m_layout : nullptr;
+  }
   [[nodiscard]] const ScriptScopeChain& GetScope() const { return m_scope; }
 
   [[nodiscard]] const StringSlice& GetName() const { return m_name; }
@@ -67,6 +75,9 @@ class ScriptFunctionObject final : public ScriptObject {
  private:
   // An option no other object answers with itself ("FUNC").
   static constexpr std::uint32_t kIdentityOption = 0x46554E43;
+
+  // Settles m_layoutState for good.
+  void LearnLocalLayout();
 
   StringSlice m_name;
   ScriptProgramRef m_program;
