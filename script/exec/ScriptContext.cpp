@@ -41,38 +41,13 @@ bool ScriptContext::SpendSteps(std::uint64_t instructions) {
   return m_stepsLeft > 0;
 }
 
-ScriptErrorCode ScriptContext::PushFrame() {
-  if (m_depth + 1 >= kMaxFrames) {
-    return ScriptErrorCode::kNoResources;
-  }
-  ScriptFrame* frame = m_spares;
+ScriptFrame* ScriptContext::NewFrame() {
+  auto* frame = new (std::nothrow) ScriptFrame();
   if (frame != nullptr) {
-    m_spares = frame->caller;
-  } else {
-    frame = new (std::nothrow) ScriptFrame();
-    if (frame == nullptr) {
-      return ScriptErrorCode::kNoMemory;
-    }
     frame->heap = &m_heap;
     frame->scope.SetHeap(m_heap);
   }
-  frame->caller = m_current;
-  frame->line = m_current->line;
-  m_current = frame;
-  ++m_depth;
-  return ScriptErrorCode::kNone;
-}
-
-void ScriptContext::PopFrame() {
-  if (!HasCaller()) {
-    return;
-  }
-  ScriptFrame* done = m_current;
-  m_current = done->caller;
-  --m_depth;
-  done->Clear();
-  done->caller = m_spares;
-  m_spares = done;
+  return frame;
 }
 
 void ScriptContext::Record(ScriptErrorCode code, const StringSlice& detail) {

@@ -37,9 +37,38 @@ class ScriptContext {
 
   // Makes a fresh frame current, keeping the current one as its caller;
   // kNoResources past kMaxFrames, kNoMemory when no record can be had.
-  ScriptErrorCode PushFrame();
+  // Every script call makes one: a spare record is taken without a call.
+  ScriptErrorCode PushFrame() {
+    if (m_depth + 1 >= kMaxFrames) {
+      return ScriptErrorCode::kNoResources;
+    }
+    ScriptFrame* frame = m_spares;
+    if (frame == nullptr) {
+      frame = NewFrame();
+      if (frame == nullptr) {
+        return ScriptErrorCode::kNoMemory;
+      }
+    } else {
+      m_spares = frame->caller;
+    }
+    frame->caller = m_current;
+    frame->line = m_current->line;
+    m_current = frame;
+    ++m_depth;
+    return ScriptErrorCode::kNone;
+  }
   // Back to the caller's frame; the callee's record is cleared for reuse.
-  void PopFrame();
+  void PopFrame() {
+    if (!HasCaller()) {
+      return;
+    }
+    ScriptFrame* done = m_current;
+    m_current = done->caller;
+    --m_depth;
+    done->Clear();
+    done->caller = m_spares;
+    m_spares = done;
+  }
 
   // The first error of the run wins; its line and source name are those of
   // the current frame.
@@ -77,6 +106,8 @@ class ScriptContext {
   [[nodiscard]] bool StepsSpent() const { return m_limited && m_stepsLeft == 0; }
 
  private:
+  // A record for the frame, heap set; null when memory runs out.
+  [[nodiscard]] ScriptFrame* NewFrame();
   void Record(ScriptErrorCode code, const StringSlice& detail);
 
   ScriptHeap& m_heap;
