@@ -485,25 +485,6 @@ void ScriptMachine::ExecJumpIfFalse(std::uint32_t pc, std::uint32_t /*operands*/
   }
 }
 
-bool ScriptMachine::JumpOn(bool truth) {
-  if (!m_unstoppable) {
-    return false;
-  }
-  ScriptFrame& frame = m_context.Current();
-  const std::uint32_t at = frame.pc;
-  if (at + 1 >= frame.end) {
-    return false;
-  }
-  const std::uint32_t word = CodeWord(frame, at);
-  const bool ifFalse = word == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1);
-  if (!ifFalse && word != MakeCodeWord(ScriptOpcode::kJumpIfTrue, 1)) {
-    return false;
-  }
-  frame.pc = truth != ifFalse ? CodeWord(frame, at + 1) : at + 2;
-  m_jumpTaken = true;
-  return true;
-}
-
 void ScriptMachine::ExecJumpIfTrue(std::uint32_t pc, std::uint32_t /*operands*/) {
   if (!Has(1)) {
     return;

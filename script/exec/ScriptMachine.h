@@ -156,8 +156,25 @@ class ScriptMachine {
   void Compare(std::uint32_t code, ScriptValue* operands);
   // Takes the conditional jump that follows the current instruction on the
   // truth given, when the run has no stop callback; false when there is
-  // none to take.
-  [[nodiscard]] bool JumpOn(bool truth);
+  // none to take. Asked by every fused comparison, so inline.
+  [[nodiscard]] bool JumpOn(bool truth) {
+    if (!m_unstoppable) {
+      return false;
+    }
+    ScriptFrame& frame = m_context.Current();
+    const std::uint32_t at = frame.pc;
+    if (at + 1 >= frame.end) {
+      return false;
+    }
+    const std::uint32_t word = CodeWord(frame, at);
+    const bool ifFalse = word == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1);
+    if (!ifFalse && word != MakeCodeWord(ScriptOpcode::kJumpIfTrue, 1)) {
+      return false;
+    }
+    frame.pc = truth != ifFalse ? CodeWord(frame, at + 1) : at + 2;
+    m_jumpTaken = true;
+    return true;
+  }
   void Not(ScriptValue* operands);
   void Logical(std::uint32_t code, ScriptValue* operands);
   void Increment(std::uint32_t code, ScriptValue* operands);
