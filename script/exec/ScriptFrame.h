@@ -64,7 +64,8 @@ struct ScriptFrame {
   // A record most often serves the function it ran last: that range is
   // taken again without a call.
   [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function) {
-    if (program == &source && function != kScriptTopLevel && enteredFunction == function && enteredCode != nullptr) {
+    if (program == &source && function != kScriptTopLevel && enteredFunction == function &&
+        enteredCode != nullptr) {
       code = enteredCode;
       pc = enteredStart;
       end = enteredEnd;

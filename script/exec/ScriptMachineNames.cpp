@@ -216,8 +216,9 @@ bool ScriptMachine::OperateWithLiteral(ScriptValue& value, bool owned) {
 }
 
 // The answer the site knows for this frame; kMemberUnknown when it must be
-// asked for.
-ScriptErrorCode ScriptMachine::KnownAtSite(const ScriptNameSite& site, ScriptFrame& frame, MemberRef& reference) {
+// asked for. Asked for every global name read, from this file alone: inline.
+inline ScriptErrorCode ScriptMachine::KnownAtSite(const ScriptNameSite& site, ScriptFrame& frame,
+                                                  MemberRef& reference) {
   const ScriptScopeChain& scope = OuterChain(frame);
   if (frame.KeepsLocals()) {
     if (site.declaredFor != frame.function) {
