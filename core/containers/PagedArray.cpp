@@ -70,10 +70,7 @@ bool PagedArray::GrowPageTable(std::uint32_t slots) {
   return true;
 }
 
-bool PagedArray::Reserve(std::uint64_t n) {
-  if (n <= m_allocated) {
-    return true;
-  }
+bool PagedArray::AllocatePages(std::uint64_t n) {
   if (n > kMaxItems || m_itemSize == 0) {
     return false;
   }

@@ -36,8 +36,9 @@ class PagedArray {
   void Configure(std::uint32_t itemSize, std::uint8_t pageShift);
 
   [[nodiscard]] bool GrowPageTable(std::uint32_t slots);
-  // Room for n items; pages made before a failure stay.
-  [[nodiscard]] bool Reserve(std::uint64_t n);
+  // Room for n items; pages made before a failure stay. Inline because
+  // nearly every append already has room, and that answer should cost no call.
+  [[nodiscard]] bool Reserve(std::uint64_t n) { return n <= m_allocated || AllocatePages(n); }
   // Frees the pages after the last one the items need.
   void TrimPages();
   // Frees every page; the page table stays.
@@ -107,6 +108,8 @@ class PagedArray {
   void FreePagesFrom(std::uint32_t firstPage);
 
  private:
+  // Pages for items up to n, which is beyond those allocated.
+  [[nodiscard]] bool AllocatePages(std::uint64_t n);
   void MoveItems(std::uint32_t from, std::uint32_t to, std::uint32_t n);
   void ReleaseTable();
 

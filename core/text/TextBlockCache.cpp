@@ -74,7 +74,7 @@ TextBlock* TextBlockCache::Covering(std::uint32_t position) {
   return nullptr;
 }
 
-std::uint32_t TextBlockCache::PositionOf(const TextBlock& block, std::uint32_t index) {
+std::uint32_t TextBlockCache::MapPosition(const TextBlock& block, std::uint32_t index) {
   if (m_provider == nullptr || !block.loaded) {
     return TextBlockProvider::kNoPosition;
   }

@@ -8,6 +8,7 @@
 // run given to the layout) keeps the block alive, and only blocks that nobody
 // else holds are ever unloaded.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/containers/PagedArray.h"
@@ -85,7 +86,15 @@ class TextBlockCache {
   // want of text: a reader that holds older blocks may free some and retry.
   [[nodiscard]] bool LastFindRanOutOfMemory() const { return m_outOfMemory; }
   // The source position of a character index inside a loaded block.
-  [[nodiscard]] std::uint32_t PositionOf(const TextBlock& block, std::uint32_t index);
+  // Inline because a reader asks after nearly every word, and positions in
+  // a block whose characters are its bytes are counted, needing no call.
+  [[nodiscard]] std::uint32_t PositionOf(const TextBlock& block, std::uint32_t index) {
+    if (m_provider != nullptr && block.loaded && block.counted &&
+        std::uint64_t{block.offset} + index <= block.text.Length()) {
+      return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{block.countedStart} + index, block.End()));
+    }
+    return MapPosition(block, index);
+  }
   // Unloads every loaded block but keep whose text nobody else holds.
   void ReleaseUnused(const TextBlock* keep);
   // Unloads every block, shared or not.
@@ -101,6 +110,8 @@ class TextBlockCache {
   static constexpr std::uint32_t kLoadedBlockLimit = 8;
 
  private:
+  // PositionOf for positions the stream must map.
+  [[nodiscard]] std::uint32_t MapPosition(const TextBlock& block, std::uint32_t index);
   [[nodiscard]] TextBlock& Record(std::uint32_t i) { return *static_cast<TextBlock*>(m_records.Get(i)); }
   [[nodiscard]] TextBlock* Covering(std::uint32_t position);
   [[nodiscard]] TextBlock* FreeRecord();
