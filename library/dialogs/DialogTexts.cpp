@@ -1,18 +1,6 @@
 #include "library/dialogs/DialogTexts.h"
 
-#include "core/text/TextString.h"
-#include "library/AppStrings.h"
-
 namespace nubrio {
-
-std::u16string LoadDialogText(std::uint32_t id) {
-  TextString text;
-  if (!AppStrings::Load(id, text) || !text.ConvertToUtf16()) {
-    return {};
-  }
-  const char16_t* wide = text.GetWide();
-  return wide != nullptr ? std::u16string(wide) : std::u16string();
-}
 
 std::u16string DecimalText(std::int64_t value) {
   const bool negative = value < 0;

@@ -6,7 +6,7 @@
 #include "core/system/ShellApi.h"
 #include "core/text/TextString.h"
 #include "gui/dialog/ControlTexts.h"
-#include "library/dialogs/DialogTexts.h"
+#include "library/LibraryText.h"
 #include "library/host/ReadingPlace.h"
 #include "library/host/UserPrompts.h"
 #include "platform/ctl/Controls.h"
@@ -86,7 +86,7 @@ void FindInTextDialog::InitBar() {
     m_finder->SetPosition(pageStart + 1);
   }
   for (std::uint32_t word : kDirectionWords) {
-    (void)ComboAddString(kDirection, LoadDialogText(word).c_str());
+    (void)ComboAddString(kDirection, LoadLibraryString(word).c_str());
   }
   SetItemText(kEdit, LastSearchText().c_str());
   ShowDirection();
@@ -109,7 +109,7 @@ void FindInTextDialog::Arrange(int width) {
   const int pad = Scaled(6);
   int buttonWidth = 0;
   for (std::uint32_t word : kButtonWords) {
-    buttonWidth = std::max(buttonWidth, TextWidth(LoadDialogText(word)) + 2 * pad);
+    buttonWidth = std::max(buttonWidth, TextWidth(LoadLibraryString(word)) + 2 * pad);
   }
   const int right = width - inset;
   MoveWindow(GetItem(kEdit), inset, inset, std::max(right - buttonWidth - 2 * inset, 0), row, TRUE);
@@ -124,7 +124,7 @@ void FindInTextDialog::Arrange(int width) {
   MoveWindow(GetItem(kOptionsLabel), inset, optionsTop + (row - line) / 2, labelWidth, line, TRUE);
   int directionWidth = 0;
   for (std::uint32_t word : kDirectionWords) {
-    directionWidth = std::max(directionWidth, TextWidth(LoadDialogText(word)));
+    directionWidth = std::max(directionWidth, TextWidth(LoadLibraryString(word)));
   }
   // The combo's arrow stands at its right.
   MoveWindow(GetItem(kDirection), 2 * inset + labelWidth, optionsTop, directionWidth + row + 2 * pad, row, TRUE);
@@ -137,7 +137,7 @@ void FindInTextDialog::Arrange(int width) {
 void FindInTextDialog::ShowDirection() {
   const auto direction = static_cast<std::size_t>(m_finder->GetDirection());
   ComboSetSelection(kDirection, static_cast<int>(direction));
-  SetItemText(kFind, LoadDialogText(kButtonWords[direction]).c_str());
+  SetItemText(kFind, LoadLibraryString(kButtonWords[direction]).c_str());
 }
 
 void FindInTextDialog::ShowOptions(bool shown) {

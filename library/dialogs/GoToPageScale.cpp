@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/LibraryText.h"
 #include "library/dialogs/DialogTexts.h"
 
 namespace nubrio {
@@ -37,7 +38,7 @@ void GoToPageScale::SetPage(std::int64_t page) {
 }
 
 std::u16string GoToPageScale::GetTitle() const {
-  return LoadDialogText(kGoToPage) + u" " + DecimalText(m_page) + u" " + LoadDialogText(kOf) + u" " +
+  return LoadLibraryString(kGoToPage) + u" " + DecimalText(m_page) + u" " + LoadLibraryString(kOf) + u" " +
          DecimalText(m_pageCount);
 }
 

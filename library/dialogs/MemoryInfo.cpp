@@ -3,6 +3,7 @@
 #include "core/text/TextString.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryModel.h"
+#include "library/LibraryText.h"
 #include "library/dialogs/DialogTexts.h"
 #include "platform/fs/DiskSpace.h"
 
@@ -53,16 +54,16 @@ MemoryInfo MemoryInfo::Gather(const LibraryModel& model) {
 }
 
 std::u16string MemoryInfo::CountText(std::uint64_t count) {
-  return u"(" + DecimalText(static_cast<std::int64_t>(count)) + u" " + LoadDialogText(count >= 2 ? kBooks : kOneBook) +
-         u")";
+  return u"(" + DecimalText(static_cast<std::int64_t>(count)) + u" " +
+         LoadLibraryString(count >= 2 ? kBooks : kOneBook) + u")";
 }
 
 std::u16string MemoryInfo::FreeSpaceLine() const {
-  return LoadDialogText(kFreeSpaceLabel) + u" : " + ByteSizeText(freeBytes);
+  return LoadLibraryString(kFreeSpaceLabel) + u" : " + ByteSizeText(freeBytes);
 }
 
 std::u16string MemoryInfo::BookSpaceLine() const {
-  return LoadDialogText(kBookSpaceLabel) + u" : " + ByteSizeText(bookBytes) + u" " + CountText(bookCount);
+  return LoadLibraryString(kBookSpaceLabel) + u" : " + ByteSizeText(bookBytes) + u" " + CountText(bookCount);
 }
 
 }  // namespace nubrio

@@ -2,8 +2,8 @@
 
 #include "book/sidefile/AnnotationFile.h"
 #include "core/text/StringSlice.h"
+#include "library/LibraryText.h"
 #include "library/ReaderSettings.h"
-#include "library/dialogs/DialogTexts.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
@@ -59,7 +59,7 @@ void FrameAnnotationBinding::GoToAnnotation(std::uint32_t key) {
 }
 
 bool FrameAnnotationBinding::ConfirmAnnotationDeletion() {
-  const std::u16string text = LoadDialogText(kConfirmDeletionText);
+  const std::u16string text = LoadLibraryString(kConfirmDeletionText);
   return m_frame.MessageBox(kConfirmDeletionTitle, StringSlice(text), MessageBoxStyle::kQuestion);
 }
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "library/dialogs/DialogTexts.h"
+#include "library/LibraryText.h"
 #include "library/dialogs/GoToPageScale.h"
 #include "library/dialogs/VolumeScale.h"
 #include "library/options/ColorGridPalette.h"
@@ -71,7 +71,7 @@ int RunMargins(ToolInvocation& call) {
   }
   const int entry = OptionChoices::MarginEntryOf(values[0], values[1]);
   const int64_t stored = OptionChoices::MarginOfEntry(values[0], entry);
-  call.out << "entry=" << entry << " \"" << Utf8(LoadDialogText(kMarginNames + entry)) << "\" " << stored
+  call.out << "entry=" << entry << " \"" << Utf8(LoadLibraryString(kMarginNames + entry)) << "\" " << stored
            << ' ' << stored / 2 << '\n';
   return 0;
 }
