@@ -20,7 +20,6 @@
 #include "core/text/StringSlice.h"
 #include "gui/dialog/FullScreenToggle.h"
 #include "library/host/ReaderAction.h"
-#include "library/host/UserPrompts.h"
 #include "reader/view/ActionRunner.h"
 #include "reader/view/ReaderLookups.h"
 #include "reader/view/ReaderMessages.h"
@@ -51,7 +50,7 @@ struct ActionMenuEntry {
   std::uint32_t stringId;
 };
 
-class ReaderController : public UserPrompts, public ActionRunner, public ReaderMessages, public ReaderLookups {
+class ReaderController : public ActionRunner, public ReaderMessages, public ReaderLookups {
  public:
   ReaderController();
   ReaderController(const ReaderController&) = delete;
@@ -96,10 +95,10 @@ class ReaderController : public UserPrompts, public ActionRunner, public ReaderM
 
   // Message boxes from the string table (captionId kNoCaption: none); true
   // when the user chose OK.
-  bool ShowMessage(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style) override;
+  bool ShowMessage(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style);
   // The text's "%1", "%2"... replaced by the arguments first.
   bool ShowFormattedMessage(std::int32_t captionId, std::uint32_t textId, MessageBoxStyle style,
-                            std::span<const StringSlice> arguments) override;
+                            std::span<const StringSlice> arguments);
   // Hides the find popup and the input panel and closes the view tree's
   // pop-ups.
   void HidePopups();
@@ -120,7 +119,7 @@ class ReaderController : public UserPrompts, public ActionRunner, public ReaderM
   void ShowWaitText(const StringSlice& text);
   void ShowWaitTextById(std::uint32_t stringId);
   void CloseWaitText();
-  void FlashText(const StringSlice& text, std::uint32_t milliseconds) override;
+  void FlashText(const StringSlice& text, std::uint32_t milliseconds);
   [[nodiscard]] const WaitNotice* GetWaitNotice() const { return m_waitNotice.get(); }
 
   // The selection is made: the settings' default action runs, or the
@@ -226,7 +225,8 @@ class ReaderController : public UserPrompts, public ActionRunner, public ReaderM
   virtual void PostActionCommand(std::uint32_t /*action*/) {}
   // Stores the face name of a font slot (the frame's font table).
   virtual void StoreFontName(std::uint32_t /*slot*/, const StringSlice& /*name*/) {}
-  // UserPrompts: the windows and pages over the reading window ask here.
+  // UserPrompts: the windows and pages over the reading window, and the
+  // views, ask here.
   bool AskUser(std::int32_t captionId, const StringSlice& text, MessageBoxStyle style) override {
     return MessageBox(captionId, text, style);
   }

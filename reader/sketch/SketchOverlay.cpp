@@ -198,7 +198,7 @@ void SketchOverlay::RemoveLastStroke() {
 bool SketchOverlay::DeletePage() {
   ReaderMessages* messages = m_owner.Services().messages;
   if (m_page == nullptr || messages == nullptr ||
-      !messages->ShowMessage(kConfirmationCaption, kDeleteQuestion, MessageBoxStyle::kQuestion)) {
+      !messages->AskUserById(kConfirmationCaption, kDeleteQuestion, MessageBoxStyle::kQuestion)) {
     return false;
   }
   const std::uint32_t record = m_openRecord;

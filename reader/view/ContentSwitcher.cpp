@@ -155,7 +155,7 @@ bool ContentSwitcher::ShowPicture(std::int64_t record) {
       PictureView::Open(m_view, *m_shown.GetOpenDocument(), static_cast<std::uint32_t>(record));
   if (picture == nullptr) {
     if (ReaderMessages* messages = m_view.Services().messages) {
-      (void)messages->ShowMessage(kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
+      (void)messages->AskUserById(kNoCaption, kPictureNotShown, MessageBoxStyle::kError);
     }
     return false;
   }

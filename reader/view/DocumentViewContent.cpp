@@ -23,7 +23,7 @@ bool DocumentView::EnsurePageContent(bool /*flag*/, bool& changed) {
   if (m_pageContent == nullptr) {
     // A frame too small for a page stays empty: a frame set may hold many.
     if (layoutFailed && m_services.messages != nullptr && m_membership.GetHost() == nullptr) {
-      (void)m_services.messages->ShowMessage(kNoCaption, StringId::kNotEnoughMemory, MessageBoxStyle::kError);
+      (void)m_services.messages->AskUserById(kNoCaption, StringId::kNotEnoughMemory, MessageBoxStyle::kError);
     }
     return false;
   }

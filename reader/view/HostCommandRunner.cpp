@@ -192,7 +192,7 @@ bool HostCommandRunner::RunWindow(const HostCommand& command) {
       if (member == Code(Name::alert)) {
         m_services.messages->ShowTextPopup(command.At(0).text, nullptr, kCentredTip);
       } else {
-        m_services.messages->FlashText(command.At(0).text, kFlashMilliseconds);
+        m_services.messages->FlashNotice(command.At(0).text, kFlashMilliseconds);
       }
       return true;
     case Name::display_bookmark_tip:

@@ -159,8 +159,8 @@ bool Navigator::OpenParsedUrl(const ParsedUrl& url, const HostCommand* request, 
       if (HasBookmark(m_shown.GetAnnotationFile())) {
         frame->ShowAnnotationList();
       } else {
-        (void)messages->ShowMessage(static_cast<std::int32_t>(StringId::kInformation), StringId::kNoAnnotation,
-                                    MessageBoxStyle::kInformation);
+        (void)messages->AskUserById(static_cast<std::int32_t>(StringId::kInformation),
+                                    StringId::kNoAnnotation, MessageBoxStyle::kInformation);
       }
       opened = true;
     }
@@ -219,8 +219,7 @@ void Navigator::ReportOpenFailure(const ParsedUrl& url, const HostCommand* reque
       arguments[1] = description;
     }
   }
-  (void)messages->ShowFormattedMessage(kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError,
-                                       arguments);
+  (void)messages->AskUserFormatted(kNoCaption, StringId::kCouldNotOpen, MessageBoxStyle::kError, arguments);
 }
 
 namespace {

@@ -45,7 +45,7 @@ class DocumentFormOwner final : public FormOwner {
   bool NavigateTo(const StringSlice& url) override { return m_moves.Navigate(url, false); }
   void ShowFormMessage(std::uint32_t titleId, std::uint32_t textId) override {
     if (ReaderMessages* messages = m_view.Services().messages) {
-      (void)messages->ShowMessage(static_cast<std::int32_t>(titleId), textId, MessageBoxStyle::kInformation);
+      (void)messages->AskUserById(static_cast<std::int32_t>(titleId), textId, MessageBoxStyle::kInformation);
     }
   }
   TimerList* GetTimerList() override { return m_view.Services().timers; }

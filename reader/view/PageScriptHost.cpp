@@ -60,8 +60,7 @@ void ShowRunError(ViewSurroundings& view, const ScriptErrorReport& report) {
     return;
   }
   std::move(details.begin(), details.end(), arguments.begin() + 1);
-  (void)messages->ShowFormattedMessage(kNoCaption, StringId::kScriptRunError, MessageBoxStyle::kError,
-                                       arguments);
+  (void)messages->AskUserFormatted(kNoCaption, StringId::kScriptRunError, MessageBoxStyle::kError, arguments);
 }
 
 std::uint32_t ObjectOf(const MemberRef& reference) {
@@ -359,7 +358,7 @@ bool PageScriptHost::RunWidgetEvent(ScriptObject* source, const StringSlice& scr
   bool ok = host.m_engine->CompileText(script, *program.Get(), compileError);
   if (!ok) {
     if (ReaderMessages* messages = m_view.Services().messages) {
-      (void)messages->ShowMessage(kNoCaption, kParseError, MessageBoxStyle::kError);
+      (void)messages->AskUserById(kNoCaption, kParseError, MessageBoxStyle::kError);
     }
   } else {
     ScriptValue value;

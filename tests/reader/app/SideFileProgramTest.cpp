@@ -124,7 +124,7 @@ TEST_F(SideFileProgram, OnlyTheRunningMarkIsWrittenBeforeTheCloseOfAShortRead) {
 // Opening a book read before and closing it waits on the disk only for the
 // configuration with its running mark cleared (the file and its folder):
 // the mark written after the first page has only to outlive the process,
-// the opening's bookkeeping in the side file waits for its next change,
+// the opening's bookkeeping reaches the side file without a sync of its own,
 // and the library's cache is rebuilt from the files when it is lost. A
 // bookmark added is a change a person made: the side file is synced too.
 TEST_F(SideFileProgram, AReadingWaitsOnTheDiskOnlyForWhatAPersonChanged) {
