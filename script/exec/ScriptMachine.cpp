@@ -53,11 +53,66 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     return ScriptErrorCode::kNone;
   }
   // A loop of its own for runs without a budget keeps their steps free of
-  // its accounts.
-  return m_context.HasStepLimit() ? RunLoop<true>(done, stop, argument) : RunLoop<false>(done, stop, argument);
+  // its accounts, and one for runs nothing stops free of the callback's
+  // questions.
+  if (m_context.HasStepLimit()) {
+    return stop != nullptr ? RunLoop<true, true>(done, stop, argument) : RunLoop<true, false>(done, nullptr, nullptr);
+  }
+  return stop != nullptr ? RunLoop<false, true>(done, stop, argument) : RunLoop<false, false>(done, nullptr, nullptr);
 }
 
-template <bool limited>
+[[gnu::always_inline]] inline bool ScriptMachine::TakeKnownName(std::uint32_t pc) {
+  ScriptFrame& frame = m_context.Current();
+  ScriptNameSite* site = frame.pc < frame.end ? frame.program->GetNameSite(pc) : nullptr;
+  if (site == nullptr || site->declaredFor != frame.function || !frame.KeepsLocals()) {
+    return false;
+  }
+  return site->declared >= 0 ? TakeLocalValue(frame, *site) : TakeKnownCallee(frame, *site);
+}
+
+[[gnu::always_inline]] inline bool ScriptMachine::TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site) {
+  const auto place = static_cast<std::uint32_t>(site.declared);
+  if (!site.valueLoad || site.memberBase || place >= frame.locals.Count()) {
+    return false;
+  }
+  const std::uint32_t next = frame.pc;
+  frame.pc = next + 1;
+  ScriptValue local = frame.locals.Get(place);
+  if (local.HoldsItsNumber() && site.literalAction != ScriptOperatorAction::kNone && next + 5 <= frame.end &&
+      OperateHeldWithLiteral(site, local)) {
+    return true;
+  }
+  if (OperateWithLiteral(site, local, false)) {
+    return true;
+  }
+  if (LocalValue(frame, site.declared, local)) {
+    (void)Push(local);
+    return true;
+  }
+  frame.pc = next;
+  return false;
+}
+
+// A global the site found its function on, which still holds it.
+[[gnu::always_inline]] inline bool ScriptMachine::TakeKnownCallee(ScriptFrame& frame, ScriptNameSite& site) {
+  if (!site.callee || frame.captured->Count() != 1) {
+    return false;
+  }
+  const MemberRef* held = m_heap.GetReference(frame.captured->At(0));
+  if (held == nullptr || held->object == nullptr || !held->NamesObjectItself() ||
+      site.foundOn != held->object->GetSerial()) {
+    return false;
+  }
+  const std::uint32_t next = frame.pc;
+  frame.pc = next + 1;
+  if (PushDirectCallee(site, site.found)) {
+    return true;
+  }
+  frame.pc = next;
+  return false;
+}
+
+template <bool limited, bool stoppable>
 ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void* argument) {
   while (!m_context.HasError()) {
     ScriptFrame& frame = m_context.Current();
@@ -73,7 +128,7 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
     m_returning = false;
-    if (m_unstoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && frame.pc + 1 < frame.end &&
+    if (!stoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && frame.pc + 1 < frame.end &&
         CodeWord(frame, frame.pc) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
         CodeWord(frame, frame.pc + 1) == static_cast<std::uint32_t>(ScriptToken::kDot) && MemberOfPushedName(pc)) {
       if constexpr (limited) {
@@ -85,8 +140,9 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
     }
     if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) ||
         OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushVariable)) {
-      const Fused fused = PushAndResolveName(pc, stop, argument);
-      if (fused == Fused::kStopped && !m_context.HasError()) {
+      const Fused fused =
+          !stoppable && TakeKnownName(pc) ? Fused::kYes : PushAndResolveName(pc, stop, argument);
+      if (stoppable && fused == Fused::kStopped && !m_context.HasError()) {
         return ScriptErrorCode::kNone;
       }
       if (fused != Fused::kNo) {
@@ -101,7 +157,7 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
             return ScriptErrorCode::kNone;
           }
         }
-        if (stop != nullptr && stop(argument)) {
+        if (stoppable && stop(argument)) {
           return ScriptErrorCode::kNone;
         }
         continue;
@@ -132,7 +188,7 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
           return ScriptErrorCode::kNone;
         }
       }
-      if (stop != nullptr && stop(argument)) {
+      if (stoppable && stop(argument)) {
         return ScriptErrorCode::kNone;
       }
     }
@@ -328,7 +384,7 @@ bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action
       made = operands[own];
       operands[own] = ScriptValue::Empty();
       (void)Push(made);
-    } else if (Check(m_heap.NewNumber(result, made))) {
+    } else if (Check(m_heap.NewNumeric(result, made))) {
       (void)Push(made);
     }
   }
@@ -426,7 +482,7 @@ void ScriptMachine::ExecPushBoolean(std::uint32_t pc, std::uint32_t /*operands*/
 void ScriptMachine::ExecPushNumber(std::uint32_t pc, std::uint32_t /*operands*/) {
   const std::uint64_t bits = std::uint64_t{Operand(pc, 1)} << 32 | Operand(pc, 0);
   ScriptValue value;
-  if (Check(m_heap.NewNumber(std::bit_cast<double>(bits), value))) {
+  if (Check(m_heap.NewNumeric(std::bit_cast<double>(bits), value))) {
     (void)Push(value);
   }
 }

@@ -49,7 +49,7 @@ class ScriptMachine {
   }
   // Takes over the value; reports kNoMemory (the value released) when the
   // stack cannot grow.
-  bool Push(ScriptValue value) {
+  [[gnu::always_inline]] bool Push(ScriptValue value) {
     if (m_stack.Push(value)) {
       return true;
     }
@@ -103,7 +103,62 @@ class ScriptMachine {
   // as if they ran apart; when it stops the run, only the push is done.
   enum class Fused : std::uint8_t { kNo, kYes, kStopped };
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
-  [[nodiscard]] bool OperateWithLiteral(ScriptValue& value, bool owned = true);
+  // The pair's most common cases in a run nothing stops, without the
+  // general path's questions: a call's own local, known at its site, read
+  // for its value (and taken with the literal operation after it), and a
+  // function its site called before, read for a call. False, with nothing
+  // done, for anything else.
+  [[nodiscard]] bool TakeKnownName(std::uint32_t pc);
+  [[nodiscard]] bool TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site);
+  [[nodiscard]] bool TakeKnownCallee(ScriptFrame& frame, ScriptNameSite& site);
+  [[nodiscard]] bool OperateWithLiteral(const ScriptNameSite& site, ScriptValue& value, bool owned = true);
+  // OperateWithLiteral's work for a value its handle holds, in integers,
+  // where they give what numbers would: additions, subtractions (whose zero
+  // is never -0) and comparisons. False, with nothing done, for the rest.
+  [[nodiscard, gnu::always_inline]] bool OperateHeldWithLiteral(const ScriptNameSite& site, ScriptValue value) {
+    ScriptFrame& frame = m_context.Current();
+    const std::uint32_t at = frame.pc;
+    const std::int64_t x = value.HeldNumber();
+    const std::int64_t y = site.literal;
+    const std::uint32_t code = site.literalOperator;
+    const auto is = [code](ScriptToken token) { return code == static_cast<std::uint32_t>(token); };
+    if (site.literalAction == ScriptOperatorAction::kCompare) {
+      frame.pc = at + 4;
+      // Held values are never NaN; the literal is an integer, which ===
+      // tells from a number.
+      const bool truth = (is(ScriptToken::kStrictEqual) || is(ScriptToken::kStrictNotEqual)) &&
+                                 value.Kind() != ScriptTag::kInteger
+                             ? is(ScriptToken::kStrictNotEqual)
+                             : HeldOrderHolds(code, x, y);
+      if (site.literalJump != ScriptLiteralJump::kNone && at + 5 < frame.end) {
+        frame.pc = truth != (site.literalJump == ScriptLiteralJump::kIfFalse) ? site.jumpTarget : at + 6;
+        m_fusedSteps = 3;
+        return true;
+      }
+      m_fusedSteps = 2;
+      ScriptValue made;
+      if (Check(m_heap.NewBoolean(truth, made))) {
+        (void)Push(made);
+      }
+      return true;
+    }
+    const bool adds = site.literalAction == ScriptOperatorAction::kAdd;
+    if (!adds && !is(ScriptToken::kMinus)) {
+      return false;
+    }
+    frame.pc = at + 4;
+    m_fusedSteps = 2;
+    const std::int64_t result = adds ? x + y : x - y;
+    if (ScriptValue::HoldsInteger(result)) {
+      (void)Push(ScriptValue::WholeNumber(static_cast<std::int32_t>(result)));
+      return true;
+    }
+    ScriptValue made;
+    if (Check(m_heap.NewNumber(static_cast<double>(result), made))) {
+      (void)Push(made);
+    }
+    return true;
+  }
   // A script function held in a plain member of a dynamic object, named
   // at a callee site: its value is pushed in place of a reference, and the
   // call that takes it makes "this" the object holding it, as from the
@@ -122,7 +177,7 @@ class ScriptMachine {
   // Instructions the last fused step took beyond its push and resolve.
   std::uint32_t m_fusedSteps = 0;
 
-  template <bool limited>
+  template <bool limited, bool stoppable>
   ScriptErrorCode RunLoop(bool& done, ScriptStopCallback stop, void* argument);
 
   // Operators (ScriptMachineOperators.cpp).
@@ -151,6 +206,18 @@ class ScriptMachine {
   // Whether the comparison holds for operands in that order (-1, 0, 1),
   // or unordered (a NaN).
   [[nodiscard]] static bool OrderHolds(std::uint32_t code, int order, bool unordered);
+  // OrderHolds for two integers, whose order is never undefined.
+  [[nodiscard, gnu::always_inline]] static bool HeldOrderHolds(std::uint32_t code, std::int64_t x, std::int64_t y) {
+    switch (static_cast<ScriptToken>(code)) {
+      case ScriptToken::kLess: return x < y;
+      case ScriptToken::kGreater: return x > y;
+      case ScriptToken::kLessEqual: return x <= y;
+      case ScriptToken::kGreaterEqual: return x >= y;
+      case ScriptToken::kNotEqual:
+      case ScriptToken::kStrictNotEqual: return x != y;
+      default: return x == y;
+    }
+  }
   [[nodiscard]] static bool CompareNumbers(std::uint32_t code, ScriptValue a, double x, ScriptValue b, double y);
   void Add(ScriptValue* operands);
   void Compare(std::uint32_t code, ScriptValue* operands);

@@ -49,7 +49,7 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
     ScriptValue local;
     if (static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
       local = frame.locals.Get(static_cast<std::uint32_t>(site->declared));
-      if (OperateWithLiteral(local, false)) {
+      if (OperateWithLiteral(*site, local, false)) {
         return Fused::kYes;
       }
     }
@@ -106,7 +106,7 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
     m_heap.Release(value);
     loaded = false;
   }
-  if (loaded && OperateWithLiteral(value)) {
+  if (loaded && OperateWithLiteral(*site, value)) {
     return Fused::kYes;
   }
   if (!loaded && !Check(m_heap.NewReference(reference, value))) {
@@ -169,31 +169,39 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
 }
 
 // A number just read, then an integer literal and a two-operand operator
-// of numbers ("i + 1", "n < 2"): done without pushing either. Only asked
-// for a run without a stop callback; takes over the value when it returns
-// true and it is owned (else the value is only read where it is held).
-bool ScriptMachine::OperateWithLiteral(ScriptValue& value, bool owned) {
+// of numbers ("i + 1", "n < 2"), as the site found them after it: done
+// without pushing either, and a comparison's conditional jump taken at
+// once. Only asked for a run without a stop callback; takes over the value
+// when it returns true and it is owned (else the value is only read where
+// it is held).
+bool ScriptMachine::OperateWithLiteral(const ScriptNameSite& site, ScriptValue& value, bool owned) {
   ScriptFrame& frame = m_context.Current();
   const std::uint32_t at = frame.pc;
+  const ScriptOperatorAction action = site.literalAction;
+  if (action == ScriptOperatorAction::kNone || at + 4 > frame.end) {
+    return false;
+  }
+  if (value.HoldsItsNumber() && OperateHeldWithLiteral(site, value)) {
+    if (owned) {
+      value = ScriptValue::Empty();  // no cell to let go of
+    }
+    return true;
+  }
   double x = 0;
-  if (at + 4 > frame.end || CodeWord(frame, at) != MakeCodeWord(ScriptOpcode::kPushInteger, 1) ||
-      CodeWord(frame, at + 2) != MakeCodeWord(ScriptOpcode::kOperator, 1) || !m_heap.NumericValue(value, x)) {
+  if (!m_heap.NumericValue(value, x)) {
     return false;
   }
-  const std::uint32_t code = CodeWord(frame, at + 3);
-  const ScriptOperatorInfo& info = GetScriptOperatorInfo(code);
-  const ScriptOperatorAction action = info.action;
-  if (info.operands != 2 || (action != ScriptOperatorAction::kArithmetic && action != ScriptOperatorAction::kAdd &&
-                             action != ScriptOperatorAction::kCompare)) {
-    return false;
-  }
-  const double y = static_cast<std::int32_t>(CodeWord(frame, at + 1));
+  const std::uint32_t code = site.literalOperator;
+  const double y = site.literal;
   frame.pc = at + 4;
-  m_jumpTaken = false;
   ScriptValue made;
+  bool jumped = false;
   if (action == ScriptOperatorAction::kCompare) {
-    const bool truth = CompareNumbers(code, value, x, ScriptValue::Make(ScriptTag::kInteger, 0), y);
-    if (!JumpOn(truth) && Check(m_heap.NewBoolean(truth, made))) {
+    const bool truth = CompareNumbers(code, value, x, ScriptValue::SmallInteger(0), y);
+    jumped = site.literalJump != ScriptLiteralJump::kNone && at + 5 < frame.end;
+    if (jumped) {
+      frame.pc = truth != (site.literalJump == ScriptLiteralJump::kIfFalse) ? site.jumpTarget : at + 6;
+    } else if (Check(m_heap.NewBoolean(truth, made))) {
       (void)Push(made);
     }
   } else {
@@ -203,15 +211,14 @@ bool ScriptMachine::OperateWithLiteral(ScriptValue& value, bool owned) {
       made = value;
       value = ScriptValue::Empty();
       (void)Push(made);
-    } else if (Check(m_heap.NewNumber(result, made))) {
+    } else if (Check(m_heap.NewNumeric(result, made))) {
       (void)Push(made);
     }
   }
   if (owned) {
     m_heap.Release(value);
   }
-  m_fusedSteps = m_jumpTaken ? 3 : 2;
-  m_jumpTaken = false;
+  m_fusedSteps = jumped ? 3 : 2;
   return true;
 }
 

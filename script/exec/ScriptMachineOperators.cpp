@@ -99,9 +99,12 @@ void ScriptMachine::RunOperator(std::uint32_t code) {
 // flag (and its decimal text), a string by its text, a variable slot by
 // its code.
 ScriptErrorCode ScriptMachine::MemberName(ScriptValue key, ScriptName& name) {
-  switch (key.Tag()) {
-    case ScriptTag::kInteger:
-      return name.SetInteger(m_heap.GetIntegerCell(key)->value) ? ScriptErrorCode::kNone : ScriptErrorCode::kNoMemory;
+  switch (key.Kind()) {
+    case ScriptTag::kInteger: {
+      std::int32_t integer = 0;
+      return m_heap.IntegerValue(key, integer) && name.SetInteger(integer) ? ScriptErrorCode::kNone
+                                                                           : ScriptErrorCode::kNoMemory;
+    }
     case ScriptTag::kString: {
       const StringSlice& text = m_heap.GetStringCell(key)->text;
       if (m_lastName.program == m_context.Current().program && text.Data() == m_lastName.data &&
@@ -143,7 +146,7 @@ ScriptErrorCode ScriptMachine::AsObject(ScriptValue& value) {
 // object that member holds.
 void ScriptMachine::Member(ScriptValue* operands, bool indexed) {
   ScriptValue& key = operands[1];
-  if (indexed && !key.Is(ScriptTag::kInteger)) {
+  if (indexed && key.Kind() != ScriptTag::kInteger) {
     if (!Check(m_heap.Coerce(key, ScriptTag::kString))) {
       return;
     }
@@ -272,7 +275,7 @@ bool ScriptMachine::CompareNumbers(std::uint32_t code, ScriptValue a, double x, 
     return x > y;
   }
   if ((IsCode(code, ScriptToken::kStrictEqual) || IsCode(code, ScriptToken::kStrictNotEqual)) &&
-      a.Tag() != b.Tag()) {
+      a.Kind() != b.Kind()) {
     return IsCode(code, ScriptToken::kStrictNotEqual);
   }
   const bool unordered = std::isnan(x) || std::isnan(y);
@@ -297,7 +300,7 @@ bool ScriptMachine::NumericArithmetic(std::uint32_t code, ScriptOperatorAction a
     return true;
   }
   ScriptValue made;
-  if (Check(m_heap.NewNumber(result, made))) {
+  if (Check(m_heap.NewNumeric(result, made))) {
     (void)Push(made);
   }
   return true;
@@ -343,7 +346,7 @@ void ScriptMachine::Compare(std::uint32_t code, ScriptValue* operands) {
   bool result = false;
   double x = 0;
   double y = 0;
-  if ((strictEqual || strictNotEqual) && a.Tag() != b.Tag()) {
+  if ((strictEqual || strictNotEqual) && a.Kind() != b.Kind()) {
     result = strictNotEqual;
   } else if (a.Is(ScriptTag::kUndefined) && b.Is(ScriptTag::kUndefined)) {
     result = equal;
@@ -424,8 +427,9 @@ void ScriptMachine::Increment(std::uint32_t code, ScriptValue* operands) {
   ScriptErrorCode error = ValueOf(current);
   ScriptValue old;
   ScriptValue changed;
-  if (!IsError(error) && current.Is(ScriptTag::kInteger)) {
-    const std::int64_t before = m_heap.GetIntegerCell(current)->value;
+  std::int32_t integer = 0;
+  if (!IsError(error) && m_heap.IntegerValue(current, integer)) {
+    const std::int64_t before = integer;
     const std::int64_t after = before + (up ? 1 : -1);
     error = m_heap.NewInteger(static_cast<std::int32_t>(before), old);
     if (!IsError(error)) {
@@ -436,10 +440,10 @@ void ScriptMachine::Increment(std::uint32_t code, ScriptValue* operands) {
     double before = 0;
     error = m_heap.ToNumber(current, before);
     if (!IsError(error)) {
-      error = m_heap.NewNumber(before, old);
+      error = m_heap.NewNumeric(before, old);
     }
     if (!IsError(error)) {
-      error = m_heap.NewNumber(before + (up ? 1.0 : -1.0), changed);
+      error = m_heap.NewNumeric(before + (up ? 1.0 : -1.0), changed);
     }
   }
   m_heap.Release(current);
@@ -448,7 +452,7 @@ void ScriptMachine::Increment(std::uint32_t code, ScriptValue* operands) {
   }
   ScriptValue result;
   if (!IsError(error)) {
-    error = postfix ? ScriptErrorCode::kNone : m_heap.ConvertToNew(changed, changed.Tag(), result);
+    error = postfix ? ScriptErrorCode::kNone : m_heap.ConvertToNew(changed, changed.Kind(), result);
   }
   if (!IsError(error) && postfix) {
     m_heap.Move(old, result);
@@ -460,9 +464,8 @@ void ScriptMachine::Increment(std::uint32_t code, ScriptValue* operands) {
   }
 }
 
-// An integer in a plain member or a local: the old value is the cell the
-// variable holds, shared; a cell only the variable holds takes the new
-// value itself (what storing a new integer there would leave).
+// An integer or a whole number in a plain member or a local: the variable
+// takes the new one, and the old or the new one is pushed.
 bool ScriptMachine::IncrementInteger(const MemberRef& reference, bool up, bool postfix) {
   const ScriptFrame& frame = m_context.Current();
   ScriptValue held;
@@ -480,42 +483,25 @@ bool ScriptMachine::IncrementInteger(const MemberRef& reference, bool up, bool p
     }
     held = object.GetMemberValue(static_cast<std::uint32_t>(index));
   }
-  const IntegerCell* cell = m_heap.GetIntegerCell(held);
-  if (cell == nullptr) {
+  if (!held.HoldsItsNumber()) {
     return false;
   }
-  const std::int64_t before = cell->value;
-  const std::int64_t after = before + (up ? 1 : -1);
-  if (after < INT32_MIN || after > INT32_MAX) {
+  const std::int32_t before = held.HeldNumber();
+  const std::int32_t after = before + (up ? 1 : -1);
+  if (!ScriptValue::HoldsInteger(after)) {
     return false;
   }
-  const bool alone = cell->count == 1;
-  ScriptValue result;
-  if (alone) {
-    if (Check(m_heap.NewInteger(static_cast<std::int32_t>(postfix ? before : after), result))) {
-      // Making the result may have grown the pool: the cell is found again.
-      m_heap.GetIntegerCell(held)->value = static_cast<std::int32_t>(after);
-      (void)Push(result);
-    }
-    return true;
-  }
-  ScriptValue changed;
-  if (!Check(m_heap.NewInteger(static_cast<std::int32_t>(after), changed))) {
-    return true;
-  }
-  m_heap.AddRef(postfix ? held : changed, result);
+  const ScriptValue changed =
+      held.Is(ScriptTag::kSmallInteger) ? ScriptValue::SmallInteger(after) : ScriptValue::WholeNumber(after);
   if (Check(reference.object->SetValue(reference, m_heap, changed))) {
-    (void)Push(result);
-  } else {
-    m_heap.Release(result);
+    (void)Push(postfix ? held : changed);
   }
-  m_heap.Release(changed);
   return true;
 }
 
 void ScriptMachine::TypeOf(ScriptValue* operands) {
   TypeName type = kUndefinedName;
-  switch (operands[0].Tag()) {
+  switch (operands[0].Kind()) {
     case ScriptTag::kBoolean: type = kBooleanName; break;
     case ScriptTag::kNumber:
     case ScriptTag::kInteger: type = kNumberName; break;
@@ -553,16 +539,18 @@ void ScriptMachine::LiteralString(ScriptValue* operands) {
   }
 }
 
-// Negation in a cell of its own; the one integer without a 32-bit negative
-// becomes a number.
+// Negation in a value of its own; the one integer without a negative
+// integer becomes a number.
 void ScriptMachine::Negate(ScriptValue* operands) {
   ScriptValue& value = operands[0];
-  if (value.Is(ScriptTag::kInteger) && m_heap.GetIntegerCell(value)->value != INT32_MIN) {
-    if (!Check(m_heap.Coerce(value, ScriptTag::kInteger))) {
+  std::int32_t integer = 0;
+  if (m_heap.IntegerValue(value, integer) && integer != INT32_MIN) {
+    ScriptValue negated;
+    if (!Check(m_heap.NewInteger(-integer, negated))) {
       return;
     }
-    std::int32_t& integer = m_heap.GetIntegerCell(value)->value;
-    integer = -integer;
+    m_heap.Release(value);
+    value = negated;
   } else {
     if (!Check(m_heap.Coerce(value, ScriptTag::kNumber))) {
       return;

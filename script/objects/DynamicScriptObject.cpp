@@ -149,7 +149,7 @@ ScriptErrorCode DynamicScriptObject::CallMethod(const MemberRef& reference, std:
   }
   ScriptValue made;
   ScriptErrorCode error = ScriptErrorCode::kNone;
-  switch (argument.Tag()) {
+  switch (argument.Kind()) {
     case ScriptTag::kObject:
       heap.AddRef(argument, made);
       break;

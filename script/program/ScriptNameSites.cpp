@@ -48,6 +48,34 @@ bool ReadsOnlyValues(ScriptOperatorAction action) {
   }
 }
 
+// An integer literal and an operator of two numbers right after the
+// resolve at pc, and the conditional jump after a comparison.
+void FindLiteralOperation(const TypedPagedArray<std::uint32_t>& code, std::uint32_t at, ScriptNameSite& site) {
+  const std::uint64_t count = code.Count();
+  if (std::uint64_t{at} + 4 > count || code.Get(at) != MakeCodeWord(ScriptOpcode::kPushInteger, 1) ||
+      code.Get(at + 2) != MakeCodeWord(ScriptOpcode::kOperator, 1)) {
+    return;
+  }
+  const std::uint32_t operatorCode = code.Get(at + 3);
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(operatorCode);
+  if (info.operands != 2 || (info.action != ScriptOperatorAction::kArithmetic &&
+                             info.action != ScriptOperatorAction::kAdd && info.action != ScriptOperatorAction::kCompare)) {
+    return;
+  }
+  site.literalAction = info.action;
+  site.literalOperator = operatorCode;
+  site.literal = static_cast<std::int32_t>(code.Get(at + 1));
+  if (info.action != ScriptOperatorAction::kCompare || std::uint64_t{at} + 6 > count) {
+    return;
+  }
+  const std::uint32_t jump = code.Get(at + 4);
+  if (jump == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1) || jump == MakeCodeWord(ScriptOpcode::kJumpIfTrue, 1)) {
+    site.literalJump = jump == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1) ? ScriptLiteralJump::kIfFalse
+                                                                          : ScriptLiteralJump::kIfTrue;
+    site.jumpTarget = code.Get(at + 5);
+  }
+}
+
 }  // namespace
 
 const std::uint32_t* ScriptProgram::GetFlatCode() {
@@ -93,6 +121,7 @@ bool ScriptProgram::FindNameSites() {
       m_nameSites[site].valueLoad = use == NameUse::kValue || use == NameUse::kMemberBase;
       m_nameSites[site].memberBase = use == NameUse::kMemberBase;
       m_nameSites[site].callee = use == NameUse::kCallee;
+      FindLiteralOperation(m_code, next + 1, m_nameSites[site]);
       m_siteOfWord[pc] = ++site;
     }
     pc = next;

@@ -17,6 +17,7 @@
 #include "core/text/StringSliceArray.h"
 #include "core/text/StringSlicePool.h"
 #include "script/objects/MemberRef.h"
+#include "script/program/ScriptOperator.h"
 #include "script/values/ScriptMemoryAccount.h"
 
 namespace nubrio {
@@ -39,6 +40,8 @@ struct ScriptDeclaration {
   std::uint32_t name = 0;                 // literal index
   std::uint32_t function = kScriptTopLevel;  // kind 2: the declared function's table index
 };
+
+enum class ScriptLiteralJump : std::uint8_t { kNone, kIfFalse, kIfTrue };
 
 // A name pushed and resolved in the code, and what the executor learnt of
 // it.
@@ -67,6 +70,16 @@ struct ScriptNameSite {
   std::int32_t plainIndex = -1;
   // The script function (by serial) last called by its name here.
   std::uint64_t calleeSerial = 0;
+  // The integer literal and the operator of numbers (arithmetic, "+" or a
+  // comparison) that take the value next ("n - 1", "i < 10"), kNone when
+  // anything else follows; and the conditional jump that takes a
+  // comparison's answer, when one does. Read from the code once, so that
+  // each run of the site does not decode the instructions again.
+  ScriptOperatorAction literalAction = ScriptOperatorAction::kNone;
+  std::uint32_t literalOperator = 0;
+  std::int32_t literal = 0;
+  ScriptLiteralJump literalJump = ScriptLiteralJump::kNone;
+  std::uint32_t jumpTarget = 0;
 };
 
 struct ScriptFunctionRange {

@@ -1,7 +1,8 @@
 #pragma once
 
 // ScriptHeap: the one store of script values, shared by every script run.
-// Values of tags 0..4 live in reference-counted cells, one pool per tag;
+// Values of tags 0..4 live in reference-counted cells, one pool per tag
+// (small integers and whole numbers are held in their handles);
 // freed cells go on the tag's free list (last freed, first reused) and a
 // tag's pool is emptied as soon as no reference to any of its cells is
 // left. The heap converts values between tags, formats numbers as text and
@@ -22,6 +23,7 @@
 // so a page that drops them keeps working.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -63,7 +65,23 @@ class ScriptHeap {
     return NewPlain<ScriptTag::kNumber>(m_numbers, number, value);
   }
   ScriptErrorCode NewInteger(std::int32_t integer, ScriptValue& value) {
+    if (ScriptValue::HoldsInteger(integer)) {
+      value = ScriptValue::SmallInteger(integer);
+      return ScriptErrorCode::kNone;
+    }
     return NewPlain<ScriptTag::kInteger>(m_integers, integer, value);
+  }
+  // An operator's number: held in the handle when it is a whole number
+  // one holds (but not -0, which only a cell keeps).
+  ScriptErrorCode NewNumeric(double number, ScriptValue& value) {
+    if (number >= ScriptValue::kMinInteger && number <= ScriptValue::kMaxInteger) {
+      const auto whole = static_cast<std::int32_t>(number);
+      if (whole == number && (whole != 0 || !std::signbit(number))) {
+        value = ScriptValue::WholeNumber(whole);
+        return ScriptErrorCode::kNone;
+      }
+    }
+    return NewNumber(number, value);
   }
   // Shares the text's characters.
   ScriptErrorCode NewString(const StringSlice& text, ScriptValue& value);
@@ -76,7 +94,7 @@ class ScriptHeap {
   ScriptErrorCode NewDynamicObject(ScriptValue& value);
 
   // target becomes a copy of source, with one more reference on its cell.
-  void AddRef(ScriptValue source, ScriptValue& target) {
+  [[gnu::always_inline]] void AddRef(ScriptValue source, ScriptValue& target) {
     target = source;
     std::uint32_t* count = CountOf(source);
     if (count != nullptr && IsLiveCount(*count)) {
@@ -158,9 +176,13 @@ class ScriptHeap {
 
   // The number a number or an integer holds; false for other values.
   [[nodiscard]] bool IsNumeric(ScriptValue value) {
-    return GetNumberCell(value) != nullptr || GetIntegerCell(value) != nullptr;
+    return value.HoldsItsNumber() || GetNumberCell(value) != nullptr || GetIntegerCell(value) != nullptr;
   }
   [[nodiscard]] bool NumericValue(ScriptValue value, double& result) {
+    if (value.HoldsItsNumber()) {
+      result = value.HeldNumber();
+      return true;
+    }
     if (const NumberCell* number = GetNumberCell(value)) {
       result = number->value;
       return true;
@@ -170,6 +192,16 @@ class ScriptHeap {
       return true;
     }
     return false;
+  }
+  // The integer an integer holds, small or not; false for other values.
+  [[nodiscard]] bool IntegerValue(ScriptValue value, std::int32_t& result) {
+    if (value.Is(ScriptTag::kSmallInteger)) {
+      result = value.HeldNumber();
+      return true;
+    }
+    const IntegerCell* integer = GetIntegerCell(value);
+    result = integer != nullptr ? integer->value : 0;
+    return integer != nullptr;
   }
 
   // Conversions. An object converts the value its GetValue gives for the
@@ -184,7 +216,8 @@ class ScriptHeap {
   // A new value of the wanted tag (boolean, number, integer or string).
   ScriptErrorCode ConvertToNew(ScriptValue source, ScriptTag wanted, ScriptValue& result);
   // Makes value a cell of the wanted tag that nobody else holds, for an
-  // operator to compute in place.
+  // operator to compute in place; an integer wanted may come as a small
+  // one, which has no cell.
   ScriptErrorCode Coerce(ScriptValue& value, ScriptTag wanted);
   // A reference that names a member gives the member's value; any other
   // value is copied.

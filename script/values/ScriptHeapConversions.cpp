@@ -41,6 +41,12 @@ std::int32_t NumberToInteger(double x) {
   return static_cast<std::int32_t>(x);
 }
 
+bool AppendNumberText(double number, StringSlice& text) {
+  char16_t digits[kScriptNumberTextSize];
+  const std::uint32_t length = FormatScriptNumber(number, digits);
+  return text.AppendChars(digits, length);
+}
+
 }  // namespace
 
 bool ScriptHeap::ConstantText(std::uint32_t start, std::uint32_t length, StringSlice& result) const {
@@ -102,6 +108,10 @@ ScriptErrorCode ScriptHeap::ToBooleanAt(ScriptValue value, bool& result, std::ui
       result = cell->value != 0;
       return ScriptErrorCode::kNone;
     }
+    case ScriptTag::kSmallInteger:
+    case ScriptTag::kWholeNumber:
+      result = value.HeldNumber() != 0;
+      return ScriptErrorCode::kNone;
     case ScriptTag::kString: {
       const StringCell* cell = GetStringCell(value);
       if (cell == nullptr) break;
@@ -133,6 +143,8 @@ ScriptErrorCode ScriptHeap::ToNumberAt(ScriptValue value, double& result, std::u
     }
     Release(inner);
     return error;
+  } else if (value.HoldsItsNumber()) {
+    result = value.HeldNumber();
   } else if (const IntegerCell* integer = GetIntegerCell(value)) {
     result = integer->value;
   } else if (const StringCell* text = GetStringCell(value)) {
@@ -155,9 +167,9 @@ ScriptErrorCode ScriptHeap::ToTextAt(ScriptValue value, StringSlice& result, boo
     const ConstantRange range = cell->value != 0 ? kTrue : kFalse;
     made = ConstantText(range.start, range.length, text);
   } else if (const NumberCell* number = GetNumberCell(value)) {
-    char16_t digits[kScriptNumberTextSize];
-    const std::uint32_t length = FormatScriptNumber(number->value, digits);
-    made = text.AppendChars(digits, length);
+    made = AppendNumberText(number->value, text);
+  } else if (value.Is(ScriptTag::kWholeNumber)) {
+    made = AppendNumberText(value.HeldNumber(), text);
   } else if (const ObjectCell* object = GetObjectCell(value)) {
     if (object->ref.object == nullptr) {
       made = ConstantText(kNull.start, kNull.length, text);
@@ -173,8 +185,8 @@ ScriptErrorCode ScriptHeap::ToTextAt(ScriptValue value, StringSlice& result, boo
       }
       return error;
     }
-  } else if (const IntegerCell* integer = GetIntegerCell(value)) {
-    made = text.AppendSigned(integer->value);
+  } else if (std::int32_t integer = 0; IntegerValue(value, integer)) {
+    made = text.AppendSigned(integer);
   } else if (const StringCell* string = GetStringCell(value)) {
     text = string->text;
     // Escaping may double the text: it is built only when that fits.
@@ -220,6 +232,8 @@ ScriptErrorCode ScriptHeap::ToIntegerAt(ScriptValue value, std::int32_t& result,
     }
     Release(inner);
     return error;
+  } else if (value.HoldsItsNumber()) {
+    result = value.HeldNumber();
   } else if (const IntegerCell* integer = GetIntegerCell(value)) {
     result = integer->value;
   } else if (const StringCell* text = GetStringCell(value)) {

@@ -26,7 +26,7 @@ class ScriptValueStack {
 
   // Takes over the value's reference; false when the stack cannot grow (the
   // value then stays with the caller).
-  [[nodiscard]] bool Push(ScriptValue value) {
+  [[nodiscard, gnu::always_inline]] bool Push(ScriptValue value) {
     if (m_count == m_capacity && !Grow()) {
       return false;
     }

@@ -258,6 +258,27 @@ TEST(ScriptExecutorTest, AVariableAndALiteralAnswerAsTheOperator) {
   ExpectOutputsAlike(cases);
 }
 
+// Whole numbers and small integers held in their handles answer as the
+// cells of their kind do, across the edge of what a handle holds and for
+// -0, which only a cell keeps.
+TEST(ScriptExecutorTest, HeldNumbersAnswerAsTheirKind) {
+  const ScriptOutput cases[] = {
+      {"x = 2 * 3; print(x === 6, x === 6.0, x == 6, typeof x, typeof (x - 1));",
+       "false true true number number\n"},
+      {"function f(n) { return n - 1; } print(f(-134217728), f(134217728) + 1, f(3) === 2, f(3) === 2.0);",
+       "-134217729 134217728 false true\n"},
+      {"i = 134217727; i++; print(i, i === 134217728, i - 1 === 134217727); i--; print(i, i === 134217727);",
+       "134217728 true false\n134217727 true\n"},
+      {"function g(n) { var m = n - 2; m++; return m; } print(g(5), g(5) === 4.0, -g(2), 1 / (0 * -1), 1 / (5 - 5));",
+       "4 true -1 -Infinity Infinity\n"},
+      {"function h(n) { print(n < 2, n <= 1, n > 1, n >= 2, n == 1, n != 1, n === 1, n !== 1); } h(1); h(2 - 1); h(3);",
+       "true true false false true false true false\n"
+       "true true false false true false false true\n"
+       "false false true true false true false true\n"},
+  };
+  ExpectOutputsAlike(cases);
+}
+
 // "++" and "--" change the variable alone, whoever else holds its value.
 TEST(ScriptExecutorTest, AnIncrementChangesOnlyItsVariable) {
   const ScriptOutput cases[] = {
@@ -640,7 +661,7 @@ TEST_F(EntryRunTest, RunConversionsRecordTheFirstError) {
   EXPECT_TRUE(context->ToNumber(text, number));
   EXPECT_EQ(number, 12);
   ScriptValue broken = ScriptValue::Make(ScriptTag::kInteger, 0);
-  broken.bits = 0x5;  // a tag no conversion knows
+  broken.bits = 0x9;  // a tag no conversion knows
   bool truth = false;
   EXPECT_FALSE(context->ToBoolean(broken, truth));
   StringSlice out;

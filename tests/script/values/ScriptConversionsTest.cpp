@@ -155,8 +155,8 @@ TEST_F(Conversions, ConvertAndCoerce) {
   ScriptValue converted;
   EXPECT_EQ(heap.ConvertToNew(Number(1), ScriptTag::kObject, converted), ScriptErrorCode::kBadHeapState);
   EXPECT_TRUE(converted.IsEmpty());
-  ASSERT_FALSE(IsError(heap.ConvertToNew(String(u"7"), ScriptTag::kInteger, converted)));
-  EXPECT_EQ(heap.GetIntegerCell(converted)->value, 7);
+  ASSERT_FALSE(IsError(heap.ConvertToNew(String(u"1000000007"), ScriptTag::kInteger, converted)));
+  EXPECT_EQ(heap.GetIntegerCell(converted)->value, 1000000007);
 
   // A cell nobody else holds is used as it is; a shared one is copied.
   const ScriptValue before = converted;
@@ -167,9 +167,9 @@ TEST_F(Conversions, ConvertAndCoerce) {
   ASSERT_FALSE(IsError(heap.Coerce(converted, ScriptTag::kInteger)));
   EXPECT_NE(converted, shared);
   heap.GetIntegerCell(converted)->value = 8;
-  EXPECT_EQ(heap.GetIntegerCell(shared)->value, 7);
+  EXPECT_EQ(heap.GetIntegerCell(shared)->value, 1000000007);
   ASSERT_FALSE(IsError(heap.Coerce(shared, ScriptTag::kString)));
-  EXPECT_EQ(heap.GetStringCell(shared)->text.View(), u"7");
+  EXPECT_EQ(heap.GetStringCell(shared)->text.View(), u"1000000007");
   heap.Release(shared);
   heap.Release(converted);
 }

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,10 +96,12 @@ TEST(ScriptHeap, HandlesWithoutCellsAndStaleHandles) {
   heap.Release(copy);
   EXPECT_TRUE(copy.IsEmpty());
 
+  // Integers past what a handle holds live in cells.
+  constexpr std::int32_t kLarge = ScriptValue::kMaxInteger + 1;
   ScriptValue a;
   ScriptValue keep;
-  ASSERT_FALSE(IsError(heap.NewInteger(7, a)));
-  ASSERT_FALSE(IsError(heap.NewInteger(8, keep)));
+  ASSERT_FALSE(IsError(heap.NewInteger(kLarge, a)));
+  ASSERT_FALSE(IsError(heap.NewInteger(kLarge + 1, keep)));
   const ScriptValue stale = a;
   heap.Release(a);
   ScriptValue again = stale;
@@ -108,7 +111,7 @@ TEST(ScriptHeap, HandlesWithoutCellsAndStaleHandles) {
   ScriptValue moved;
   heap.Move(keep, moved);
   EXPECT_TRUE(keep.IsEmpty());
-  EXPECT_EQ(heap.GetIntegerCell(moved)->value, 8);
+  EXPECT_EQ(heap.GetIntegerCell(moved)->value, kLarge + 1);
   // A move onto another reference on the same cell leaves one reference.
   ScriptValue same;
   heap.AddRef(moved, same);
@@ -120,6 +123,49 @@ TEST(ScriptHeap, HandlesWithoutCellsAndStaleHandles) {
   EXPECT_TRUE(SameValueHandle(ScriptValue::Undefined(), ScriptValue::Make(ScriptTag::kUndefined, 5)));
   EXPECT_FALSE(SameValueHandle(ScriptValue::Make(ScriptTag::kNumber, 1), ScriptValue::Make(ScriptTag::kNumber, 2)));
   EXPECT_TRUE(ScriptValue{0x1234567F}.IsEmpty());
+}
+
+// Integers of 28 bits and the whole numbers arithmetic gives live in their
+// handles; the rest, and -0, in cells. Either way the language sees the
+// same integer or number.
+TEST(ScriptHeap, SmallIntegersAndWholeNumbersNeedNoCell) {
+  ScriptHeap heap;
+  struct Case {
+    bool integer;
+    double value;
+    ScriptTag tag;
+    ScriptTag kind;
+  };
+  constexpr double kMax = ScriptValue::kMaxInteger;
+  constexpr double kMin = ScriptValue::kMinInteger;
+  const Case cases[] = {
+      {true, 7, ScriptTag::kSmallInteger, ScriptTag::kInteger},
+      {true, kMax, ScriptTag::kSmallInteger, ScriptTag::kInteger},
+      {true, kMin, ScriptTag::kSmallInteger, ScriptTag::kInteger},
+      {true, kMax + 1, ScriptTag::kInteger, ScriptTag::kInteger},
+      {true, kMin - 1, ScriptTag::kInteger, ScriptTag::kInteger},
+      {false, -12, ScriptTag::kWholeNumber, ScriptTag::kNumber},
+      {false, 0, ScriptTag::kWholeNumber, ScriptTag::kNumber},
+      {false, kMax, ScriptTag::kWholeNumber, ScriptTag::kNumber},
+      {false, kMax + 1, ScriptTag::kNumber, ScriptTag::kNumber},
+      {false, kMin - 1, ScriptTag::kNumber, ScriptTag::kNumber},
+      {false, -0.0, ScriptTag::kNumber, ScriptTag::kNumber},
+      {false, 2.5, ScriptTag::kNumber, ScriptTag::kNumber},
+  };
+  for (const Case& c : cases) {
+    ScriptValue value;
+    ASSERT_FALSE(IsError(c.integer ? heap.NewInteger(static_cast<std::int32_t>(c.value), value)
+                                   : heap.NewNumeric(c.value, value)));
+    EXPECT_EQ(value.Tag(), c.tag) << c.value;
+    EXPECT_EQ(value.Kind(), c.kind) << c.value;
+    EXPECT_EQ(value.HasCell(), c.tag == ScriptTag::kInteger || c.tag == ScriptTag::kNumber) << c.value;
+    double number = 1;
+    ASSERT_TRUE(heap.NumericValue(value, number));
+    EXPECT_EQ(number, c.value);
+    EXPECT_EQ(std::signbit(number), std::signbit(c.value));
+    heap.Release(value);
+  }
+  EXPECT_EQ(heap.GetLiveCount(ScriptTag::kInteger) + heap.GetLiveCount(ScriptTag::kNumber), 0u);
 }
 
 TEST(ScriptHeap, TellsAnObjectOnceWhenTheLastCellLetsGo) {
