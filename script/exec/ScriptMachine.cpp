@@ -345,6 +345,38 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
   RunOperator(code);
 }
 
+// OnTwoNumbers' work in integers for two values their handles hold, where
+// integers give what numbers would: additions, subtractions and
+// comparisons. Neither has a cell to let go of.
+bool ScriptMachine::OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b) {
+  const std::int64_t x = a.HeldNumber();
+  const std::int64_t y = b.HeldNumber();
+  ScriptValue made;
+  if (action == ScriptOperatorAction::kCompare) {
+    const bool strict = code == static_cast<std::uint32_t>(ScriptToken::kStrictEqual) ||
+                        code == static_cast<std::uint32_t>(ScriptToken::kStrictNotEqual);
+    const bool truth = strict && a.Kind() != b.Kind() ? code == static_cast<std::uint32_t>(ScriptToken::kStrictNotEqual)
+                                                      : HeldOrderHolds(code, x, y);
+    DropHeldPair();
+    if (!JumpOn(truth) && Check(m_heap.NewBoolean(truth, made))) {
+      (void)Push(made);
+    }
+    return true;
+  }
+  const bool adds = action == ScriptOperatorAction::kAdd;
+  if (!adds && code != static_cast<std::uint32_t>(ScriptToken::kMinus)) {
+    return false;
+  }
+  const std::int64_t result = adds ? x + y : x - y;
+  DropHeldPair();
+  if (ScriptValue::HoldsInteger(result)) {
+    (void)Push(ScriptValue::WholeNumber(static_cast<std::int32_t>(result)));
+  } else if (Check(m_heap.NewNumber(static_cast<double>(result), made))) {
+    (void)Push(made);
+  }
+  return true;
+}
+
 bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action) {
   const std::uint32_t count = m_stack.Count();
   if (count < m_context.Current().stackBase + 2) {
@@ -355,6 +387,9 @@ bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action
   double x = 0;
   const ScriptValue b = m_stack.At(count - 1);
   const ScriptValue a = m_stack.At(count - 2);
+  if (a.HoldsItsNumber() && b.HoldsItsNumber() && OnTwoHeldNumbers(code, action, a, b)) {
+    return true;
+  }
   if (!m_heap.NumericValue(b, y) || !m_heap.NumericValue(a, x)) {
     return false;
   }

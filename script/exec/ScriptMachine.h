@@ -112,6 +112,12 @@ class ScriptMachine {
   [[nodiscard]] bool TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site);
   [[nodiscard]] bool TakeKnownCallee(ScriptFrame& frame, ScriptNameSite& site);
   [[nodiscard]] bool OperateWithLiteral(const ScriptNameSite& site, ScriptValue& value, bool owned = true);
+  [[nodiscard]] bool OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b);
+  // The two operands on top, which hold no cell, taken off.
+  void DropHeldPair() {
+    (void)m_stack.Take();
+    (void)m_stack.Take();
+  }
   // OperateWithLiteral's work for a value its handle holds, in integers,
   // where they give what numbers would: additions, subtractions (whose zero
   // is never -0) and comparisons. False, with nothing done, for the rest.
