@@ -127,21 +127,21 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
     const std::uint32_t word = frame.code != nullptr ? frame.code[pc] : frame.program->GetCodeWord(pc);
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
-    m_returning = false;
-    if (!stoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && frame.pc + 1 < frame.end &&
-        CodeWord(frame, frame.pc) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
-        CodeWord(frame, frame.pc + 1) == static_cast<std::uint32_t>(ScriptToken::kDot) && MemberOfPushedName(pc)) {
-      if constexpr (limited) {
-        if (!m_context.HasError() && !m_context.SpendSteps(2)) {
-          return ScriptErrorCode::kNone;
-        }
-      }
-      continue;
-    }
     if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) ||
         OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushVariable)) {
-      const Fused fused =
-          !stoppable && TakeKnownName(pc) ? Fused::kYes : PushAndResolveName(pc, stop, argument);
+      const bool known = !stoppable && TakeKnownName(pc);
+      // A name pushed by its text for a member access ("a.b") has no site.
+      if (!known && !stoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && frame.pc + 1 < frame.end &&
+          CodeWord(frame, frame.pc) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
+          CodeWord(frame, frame.pc + 1) == static_cast<std::uint32_t>(ScriptToken::kDot) && MemberOfPushedName(pc)) {
+        if constexpr (limited) {
+          if (!m_context.HasError() && !m_context.SpendSteps(2)) {
+            return ScriptErrorCode::kNone;
+          }
+        }
+        continue;
+      }
+      const Fused fused = known ? Fused::kYes : PushAndResolveName(pc, stop, argument);
       if (stoppable && fused == Fused::kStopped && !m_context.HasError()) {
         return ScriptErrorCode::kNone;
       }
@@ -163,16 +163,23 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
         continue;
       }
     }
-    switch (static_cast<ScriptOpcode>(OpcodeOf(word))) {
+    m_returning = false;
+    // A script's calls go to Call at once, without the operator's table.
+    if (word == MakeCodeWord(ScriptOpcode::kOperator, 2) &&
+        CodeWord(frame, pc + 1) == static_cast<std::uint32_t>(ScriptToken::kOpenParen)) {
+      Call(CodeWord(frame, pc + 2), false);
+    } else {
+      switch (static_cast<ScriptOpcode>(OpcodeOf(word))) {
 #define NUBRIO_OPCODE_CASE(number, Name, ...) \
   case ScriptOpcode::k##Name:                 \
     Exec##Name(pc, operands);                 \
     break;
-      NUBRIO_SCRIPT_OPCODES(NUBRIO_OPCODE_CASE)
+        NUBRIO_SCRIPT_OPCODES(NUBRIO_OPCODE_CASE)
 #undef NUBRIO_OPCODE_CASE
-      default:
-        Fail(ScriptErrorCode::kBadOpcode);
-        break;
+        default:
+          Fail(ScriptErrorCode::kBadOpcode);
+          break;
+      }
     }
     if (m_context.HasError()) {
       break;
@@ -524,8 +531,17 @@ void ScriptMachine::ExecPushNumber(std::uint32_t pc, std::uint32_t /*operands*/)
 
 void ScriptMachine::ExecPushInteger(std::uint32_t pc, std::uint32_t /*operands*/) {
   ScriptValue value;
-  if (Check(m_heap.NewInteger(static_cast<std::int32_t>(Operand(pc, 0)), value))) {
-    (void)Push(value);
+  if (!Check(m_heap.NewInteger(static_cast<std::int32_t>(Operand(pc, 0)), value)) || !Push(value)) {
+    return;
+  }
+  // "return 1" in a run that nothing stops and no budget counts returns at
+  // once, as the return instruction itself would.
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t next = frame.pc;
+  if (m_unstoppable && !m_context.HasStepLimit() && next + 2 <= frame.end &&
+      CodeWord(frame, next) == MakeCodeWord(ScriptOpcode::kReturn, 1) && CodeWord(frame, next + 1) == 1) {
+    frame.pc = next + 2;
+    ExecReturn(next, 1);
   }
 }
 
