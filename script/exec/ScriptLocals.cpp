@@ -44,14 +44,6 @@ ScriptErrorCode ScriptLocals::Bind(ScriptHeap& heap, ScriptProgram& program, con
   return ScriptErrorCode::kNone;
 }
 
-void ScriptLocals::Clear() {
-  const std::uint32_t count = m_count;
-  m_count = 0;
-  m_layout = nullptr;
-  for (std::uint32_t k = 0; k < count; ++k) {
-    m_heap->Release(m_values[k]);
-  }
-}
 
 ScriptErrorCode ScriptLocals::MakeActivation(ScriptValue& activation) {
   activation = ScriptValue::Empty();

@@ -16,6 +16,7 @@
 
 #include "script/objects/ScriptObject.h"
 #include "script/program/ScriptLocalLayout.h"
+#include "script/values/ScriptHeap.h"
 
 namespace nubrio {
 
@@ -45,8 +46,16 @@ class ScriptLocals final : public ScriptObject {
   // value the caller holds; every value that referred to the locals refers
   // to it instead, and the locals are let go of.
   ScriptErrorCode MakeActivation(ScriptValue& activation);
-  // Releases the values and leaves the locals inactive.
-  void Clear();
+  // Releases the values and leaves the locals inactive. Every call's end
+  // comes here: inline.
+  void Clear() {
+    const std::uint32_t count = m_count;
+    m_count = 0;
+    m_layout = nullptr;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      m_heap->Release(m_values[k]);
+    }
+  }
 
   [[nodiscard]] ScriptObjectKind GetKind(const MemberRef& reference) override;
   [[nodiscard]] std::uint32_t QueryOption(std::uint32_t option) override;
