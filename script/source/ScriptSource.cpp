@@ -13,14 +13,15 @@ constexpr char16_t kZeroWidthNonJoiner = 0x200C;
 
 // Text may break before these, so a limited scan never runs over them. The
 // first test passes most text (Latin, Greek, Cyrillic, ...) at one compare.
-bool StopsLimitedScan(char16_t c) { return c >= 0x1100 && (c == kZeroWidthNonJoiner || IsCjkChar(c)); }
+struct StopsLimitedScan {
+  bool operator()(char16_t c) const { return c >= 0x1100 && (c == kZeroWidthNonJoiner || IsCjkChar(c)); }
+};
+
+struct NeverStops {
+  bool operator()(char16_t /*c*/) const { return false; }
+};
 
 bool IsWhiteSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-
-// A limited scan looks this far past its own reach for a stopping
-// character, so that the search is not taken up again at every token, yet a
-// block loaded for a few characters is not searched to its end.
-constexpr std::size_t kStopLookAhead = 64;
 
 }  // namespace
 
@@ -56,7 +57,7 @@ void ScriptSource::CountPositions() {
   }
   const std::uint64_t end = std::min<std::uint64_t>(length - block.offset, block.End() - block.countedStart) + 1;
   m_countedBase = block.countedStart;
-  m_countedEnd = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, kStopUnknown));
+  m_countedEnd = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, std::numeric_limits<std::uint32_t>::max()));
 }
 
 char16_t ScriptSource::PeekChar() {
@@ -75,38 +76,6 @@ bool ScriptSource::CurrentChar(char16_t& c) {
     }
     DropBlock();
   }
-}
-
-// How far the block holds no stopping character is kept, so that each
-// character is looked at once however many scans pass it.
-std::size_t ScriptSource::ScanBudget(std::size_t remaining, bool tokenStarted) {
-  const std::size_t size = m_blockText.Length();
-  if (m_nextStop == kStopUnknown || m_nextStop < m_readIndex) {
-    m_nextStop = m_readIndex;
-    m_nextStopFound = false;
-  }
-  const std::size_t reach = std::min<std::size_t>(size, std::size_t{m_readIndex} + remaining);
-  if (!m_nextStopFound && m_nextStop < reach) {
-    LookForStop(reach);
-  }
-  const std::size_t budget = std::min<std::size_t>(remaining, m_nextStop - m_readIndex);
-  // A run that starts with a breaking character is that character alone;
-  // reaching the block's end leaves the rest of the budget for the next.
-  if (m_readIndex + budget >= size) {
-    return remaining;
-  }
-  return budget == 0 && !tokenStarted ? 1 : budget;
-}
-
-void ScriptSource::LookForStop(std::size_t reach) {
-  const std::u16string_view text = m_blockText.View();
-  const std::size_t limit = std::min(text.size(), std::max(reach, std::size_t{m_nextStop} + kStopLookAhead));
-  std::size_t at = m_nextStop;
-  while (at < limit && !StopsLimitedScan(text[at])) {
-    ++at;
-  }
-  m_nextStopFound = at < limit;
-  m_nextStop = static_cast<std::uint32_t>(at);
 }
 
 ReadTextResult ScriptSource::ReadText(std::int32_t& token, std::int32_t maximum) {
@@ -134,12 +103,10 @@ ReadTextResult ScriptSource::ReadText(std::int32_t& token, std::int32_t maximum)
     const std::u16string_view text = m_blockText.View();
     const std::size_t from = m_readIndex;
     std::size_t position = from;
-    std::size_t budget = limited ? ScanBudget(remaining, started) : remaining;
-    const std::size_t budgetBefore = budget;
-    const TableLexer::ScanResult result = m_lexer.Scan(text, position, budget, scanned);
-    if (limited) {
-      remaining -= budgetBefore - budget;
-    }
+    // A run that starts with a breaking character is that character alone.
+    const TableLexer::ScanResult result =
+        limited ? m_lexer.ScanToBreak(text, position, remaining, scanned, StopsLimitedScan{}, !started)
+                : m_lexer.ScanToBreak(text, position, remaining, scanned, NeverStops{}, false);
     // No token starts with this character: the lexer consumed nothing, and
     // the reader steps over it or it would stop here for ever.
     if (result == TableLexer::ScanResult::Ended && scanned < 0 && !started && position == from &&
@@ -317,7 +284,6 @@ ScriptSource::RefillResult ScriptSource::Refill() {
   m_block = block;
   m_blockText = block->text;
   m_readIndex = index;
-  m_nextStop = kStopUnknown;
   m_defaultPosition = block->End();
   CountPositions();
   return RefillResult::kLoaded;
@@ -344,7 +310,6 @@ void ScriptSource::DropBlock() {
   m_readIndex = 0;
   m_countedBase = m_defaultPosition;
   m_countedEnd = 1;
-  m_nextStop = kStopUnknown;
 }
 
 }  // namespace nubrio

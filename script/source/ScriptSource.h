@@ -97,8 +97,6 @@ class ScriptSource : public TextBlockCache {
   void DropStoredPieces(std::uint32_t n);
   // The current character, loading blocks as needed; false at the end.
   [[nodiscard]] bool CurrentChar(char16_t& c);
-  [[nodiscard]] std::size_t ScanBudget(std::size_t remaining, bool tokenStarted);
-  void LookForStop(std::size_t reach);
 
   std::uint32_t m_defaultPosition = 0;
   TextBlock* m_block = nullptr;
@@ -108,13 +106,6 @@ class ScriptSource : public TextBlockCache {
   // Without a block, the default position at index 0.
   std::uint32_t m_countedBase = 0;
   std::uint32_t m_countedEnd = 1;
-  // No character from the read index up to this index stops a limited
-  // scan; the one at it does when m_nextStopFound is set (else it was not
-  // looked at yet, or the block ends there). Below the read index, or
-  // kStopUnknown, when it must be looked for again.
-  static constexpr std::uint32_t kStopUnknown = 0xFFFFFFFF;
-  std::uint32_t m_nextStop = kStopUnknown;
-  bool m_nextStopFound = false;
   char16_t m_previousChar = 0;  // the character before the read point, 0 when unknown
   StringSliceArray m_pieces;
   std::uint32_t m_storedCount = 0;
