@@ -136,22 +136,22 @@ TableLexer::ScanResult TableLexer::ScanToBreak(std::u16string_view text, std::si
     const std::uint8_t cls = mode.classMap[c < 128 ? c : 128];
     assert(cls < mode.classCount);
     const std::int8_t next = mode.transitions[static_cast<std::size_t>(state) * width + cls];
+    if (next >= 0) {
+      assert(static_cast<std::uint32_t>(next) < mode.stateCount);
+      state = next;
+      ++at;
+      continue;
+    }
     if (next == -1) {
       m_state = state;
       found = TokenOfState();
-      state = 0;
-      result = ScanResult::Ended;
-      break;
-    }
-    ++at;
-    if (next < -1) {
+    } else {
+      ++at;
       found = -2 - next;
-      state = 0;
-      result = ScanResult::Ended;
-      break;
     }
-    assert(static_cast<std::uint32_t>(next) < mode.stateCount);
-    state = next;
+    state = 0;
+    result = ScanResult::Ended;
+    break;
   }
   budget -= at - position;
   position = at;

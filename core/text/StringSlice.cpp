@@ -78,11 +78,6 @@ StringSlice::StringSlice(StringSlice&& other) noexcept
       m_length(std::exchange(other.m_length, 0)),
       m_buffer(std::exchange(other.m_buffer, nullptr)) {}
 
-StringSlice& StringSlice::operator=(const StringSlice& other) {
-  Assign(other);
-  return *this;
-}
-
 StringSlice& StringSlice::operator=(StringSlice&& other) noexcept {
   if (this != &other) {
     Release();
@@ -124,9 +119,7 @@ bool StringSlice::AttachChars(const char16_t* units, std::uint32_t n) {
   return true;
 }
 
-void StringSlice::Assign(const StringSlice& other) { AssignRange(other, 0, other.m_length); }
-
-void StringSlice::AssignRange(const StringSlice& other, std::uint32_t from, std::uint32_t n) {
+void StringSlice::AssignOtherRange(const StringSlice& other, std::uint32_t from, std::uint32_t n) {
   from = std::min(from, other.m_length);
   n = std::min(n, other.m_length - from);
   if (n == 0) {

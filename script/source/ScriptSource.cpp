@@ -60,7 +60,7 @@ void ScriptSource::CountPositions() {
   m_countedEnd = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, std::numeric_limits<std::uint32_t>::max()));
 }
 
-char16_t ScriptSource::PeekChar() {
+char16_t ScriptSource::PeekNextBlock() {
   char16_t c = 0;
   return CurrentChar(c) ? c : 0;
 }

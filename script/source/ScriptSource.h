@@ -47,8 +47,11 @@ class ScriptSource : public TextBlockCache {
   [[nodiscard]] std::uint32_t GetPosition() {
     return m_readIndex < m_countedEnd ? m_countedBase + m_readIndex : MappedPosition();
   }
-  // The character at the read point, 0 at the end of the text.
-  [[nodiscard]] char16_t PeekChar();
+  // The character at the read point, 0 at the end of the text. Inline as
+  // the mark-up reader looks after every word for what joins it.
+  [[nodiscard]] char16_t PeekChar() {
+    return m_readIndex < m_blockText.Length() ? m_blockText[m_readIndex] : PeekNextBlock();
+  }
 
   // Reads one token into the pieces. With a maximum other than kNoMaximum
   // at most that many characters are scanned, and a scan stops before a CJK
@@ -86,6 +89,7 @@ class ScriptSource : public TextBlockCache {
   enum class RefillResult : std::uint8_t { kLoaded, kEnd, kNoMemory };
 
   [[nodiscard]] RefillResult Refill();
+  [[nodiscard]] char16_t PeekNextBlock();
   [[nodiscard]] bool JoinIntoFirstPiece();
   void DropBlock();
   [[nodiscard]] std::uint32_t MappedPosition();

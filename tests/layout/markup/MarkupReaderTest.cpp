@@ -129,6 +129,25 @@ TEST(MarkupReader, RestoredStateWithQueuedEndTagsReadsOnAlike) {
   EXPECT_EQ(restored, onward);
 }
 
+// The saved state's bytes: position, depth and queue length as big-endian
+// words, the open elements, the queue, zeros to a word, the queue's position.
+TEST(MarkupReader, SavedStateBytes) {
+  MemoryReader source("<html><body><ul><li>a<b><i>b<li>c</ul></body></html>", ReaderKind::kMarkup);
+  ItemSource& reader = source.Reader();
+  ItemResult result = ItemResult::kNothing;
+  while ((result = reader.Next()) != ItemResult::kNothing) {
+    ASSERT_NE(result, ItemResult::kEnd);
+  }
+  ByteStream state;
+  ASSERT_TRUE(reader.SaveState(state));
+  std::string bytes;
+  for (std::uint32_t i = 0; i < state.Size(); ++i) {
+    bytes += std::to_string(state.ByteAt(i)) + " ";
+  }
+  // At the second LI: six open elements, the I, B and LI to be closed.
+  EXPECT_EQ(bytes, "0 0 0 28 0 0 0 6 0 0 0 3 1 2 38 40 18 16 16 18 40 0 0 0 0 0 0 28 ");
+}
+
 // Saved states from elsewhere are checked before they are believed.
 TEST(MarkupReader, RefusesSavedStatesThatDoNotHold) {
   struct BadState {
