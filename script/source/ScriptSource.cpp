@@ -115,7 +115,10 @@ ReadTextResult ScriptSource::ReadText(std::int32_t& token, std::int32_t maximum)
     }
     m_openFrom = static_cast<std::uint32_t>(from);
     m_openLength = static_cast<std::uint32_t>(position - from);
-    started = started || position > from;
+    if (position > from) {
+      started = true;
+      m_previousChar = text[position - 1];
+    }
     m_readIndex = static_cast<std::uint32_t>(position);
     if (result == TableLexer::ScanResult::Ended) {
       if (m_readIndex >= text.size()) {
@@ -134,10 +137,6 @@ ReadTextResult ScriptSource::ReadText(std::int32_t& token, std::int32_t maximum)
     }
   }
   m_lexer.Reset();
-  if (GetPieceCount() > 0) {
-    const std::u16string_view last = GetPieceText(GetPieceCount() - 1);
-    m_previousChar = last.back();
-  }
   token = scanned;
   m_lastToken = scanned;
   return scanned >= 0 ? ReadTextResult::kToken : ReadTextResult::kNoToken;
