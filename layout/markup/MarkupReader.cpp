@@ -130,7 +130,8 @@ ItemResult MarkupReader::Next() {
     m_hasPending = false;
     return m_lastResult = Report(m_pending);
   }
-  const std::uint32_t position = m_scanner.GetPosition();
+  // Where the item starts matters only while tags are read again.
+  const std::uint32_t position = m_rereadLimit != 0 ? m_scanner.GetPosition() : 0;
   const ItemResult result = ScanItem();
   if (result != ItemResult::kTag) {
     return m_lastResult = result;

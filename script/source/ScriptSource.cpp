@@ -215,7 +215,7 @@ bool ScriptSource::JoinPieces(StringSlice& out) const {
   return m_openLength == 0 || out.AppendRange(m_blockText, m_openFrom, m_openLength);
 }
 
-bool ScriptSource::TakePieces(StringSlice& out) const {
+bool ScriptSource::TakeStoredPieces(StringSlice& out) const {
   if (GetPieceCount() != 1) {
     out.Release();
     return JoinPieces(out);

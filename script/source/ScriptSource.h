@@ -79,7 +79,13 @@ class ScriptSource : public TextBlockCache {
   [[nodiscard]] bool JoinPieces(StringSlice& out) const;
   // Makes out the token's text: one piece is shared with its block, no
   // copy; several are joined into a new string. False when memory runs out.
-  [[nodiscard]] bool TakePieces(StringSlice& out) const;
+  [[nodiscard]] bool TakePieces(StringSlice& out) const {
+    if (m_storedCount == 0 && m_openLength != 0) {
+      out.AssignRange(m_blockText, m_openFrom, m_openLength);
+      return true;
+    }
+    return TakeStoredPieces(out);
+  }
   void ClearPieces();
   void DropLastPieces(std::uint32_t n);
 
@@ -90,6 +96,7 @@ class ScriptSource : public TextBlockCache {
 
   [[nodiscard]] RefillResult Refill();
   [[nodiscard]] char16_t PeekNextBlock();
+  [[nodiscard]] bool TakeStoredPieces(StringSlice& out) const;
   [[nodiscard]] bool JoinIntoFirstPiece();
   void DropBlock();
   [[nodiscard]] std::uint32_t MappedPosition();
