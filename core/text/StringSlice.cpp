@@ -32,12 +32,18 @@ StringSliceBuffer* NewBuffer(char16_t* data, std::uint32_t capacity, bool ownsDa
   return buffer;
 }
 
+// Out of line: dropping a reference seldom frees, and its callers stay
+// lean without the frees in them.
+[[gnu::noinline]] void FreeBuffer(StringSliceBuffer* buffer) {
+  if (buffer->ownsData) {
+    std::free(buffer->data);
+  }
+  delete buffer;
+}
+
 void Unref(StringSliceBuffer* buffer) {
   if (buffer != nullptr && --buffer->refCount == 0) {
-    if (buffer->ownsData) {
-      std::free(buffer->data);
-    }
-    delete buffer;
+    FreeBuffer(buffer);
   }
 }
 
