@@ -71,8 +71,13 @@ class ScriptSource : public TextBlockCache {
 
   // The pieces of the current token.
   [[nodiscard]] std::uint32_t GetPieceCount() const { return m_storedCount + (m_openLength != 0 ? 1 : 0); }
+  // Empty past the last piece.
   [[nodiscard]] std::u16string_view GetPieceText(std::uint32_t i) const {
-    return i < m_storedCount ? m_pieces.Get(i).View() : m_blockText.View().substr(m_openFrom, m_openLength);
+    if (i < m_storedCount) {
+      return m_pieces.Get(i).View();
+    }
+    return i == m_storedCount && m_openLength != 0 ? m_blockText.View().substr(m_openFrom, m_openLength)
+                                                   : std::u16string_view{};
   }
   [[nodiscard]] std::uint32_t GetBufferedLength() const;
   // Appends the pieces to out; false when memory runs out.

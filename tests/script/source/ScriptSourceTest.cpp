@@ -240,6 +240,7 @@ TEST(ScriptSource, PiecesOutliveTheirBlock) {
     EXPECT_EQ(Joined(f.source), u"abc");
     EXPECT_EQ(f.source.PeekChar(), u'd');
     EXPECT_EQ(f.source.GetPieceText(f.source.GetPieceCount() - 1), blockSize == 2 ? u"c" : u"abc");
+    EXPECT_TRUE(f.source.GetPieceText(f.source.GetPieceCount()).empty());
   }
 }
 
