@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(source.GetBufferedLength() > 0);
     Check(maximum <= 0 || source.GetBufferedLength() <= static_cast<std::uint32_t>(maximum));
     for (std::uint32_t i = 0; i < source.GetPieceCount(); ++i) {
-      joined.append(source.GetPiece(i).View());
+      joined.append(source.GetPieceText(i));
     }
     const std::uint32_t next = source.GetPosition();
     Check(next == position + source.GetBufferedLength());

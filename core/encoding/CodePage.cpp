@@ -42,15 +42,41 @@ const std::array<char16_t, 256>& Cp1252Units() {
   return table;
 }
 
+// ASCII, most of a Western book, maps to itself: runs of it are widened a
+// word at a time without the table.
+constexpr size_t kAsciiRun = 8;
+
+bool IsAsciiRun(const uint8_t* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, kAsciiRun);
+  return (word & 0x8080808080808080u) == 0;
+}
+
+void WidenAsciiRun(const uint8_t* bytes, uint8_t* to) {
+  char16_t units[kAsciiRun];
+  for (size_t j = 0; j < kAsciiRun; ++j) {
+    units[j] = bytes[j];
+  }
+  std::memcpy(to, units, sizeof units);
+}
+
 size_t DecodeCp1252(std::span<uint8_t> out, std::span<const uint8_t> bytes) {
   if (out.size() < bytes.size() * 2) {
     return 0;
   }
   const std::array<char16_t, 256>& table = Cp1252Units();
   uint8_t* to = out.data();
-  for (uint8_t b : bytes) {
-    std::memcpy(to, &table[b], 2);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    if (bytes.size() - i >= kAsciiRun && IsAsciiRun(bytes.data() + i)) {
+      WidenAsciiRun(bytes.data() + i, to);
+      to += 2 * kAsciiRun;
+      i += kAsciiRun;
+      continue;
+    }
+    std::memcpy(to, &table[bytes[i]], 2);
     to += 2;
+    ++i;
   }
   return bytes.size();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -68,6 +70,13 @@ class TableLexer {
   // the text ran out in the middle of a token.
   [[nodiscard]] ScanResult Scan(std::u16string_view text, std::size_t& position, std::size_t& budget,
                                 std::int32_t& token);
+  // Scan, but a unit above ASCII for which breaksBefore holds ends the
+  // scan before it as a spent budget would, except that with
+  // takeBreakAlone a scan that starts at one scans that unit alone. Inline
+  // because the reader of document text calls it for every word.
+  template <class BreakTest>
+  [[nodiscard]] ScanResult ScanToBreak(std::u16string_view text, std::size_t& position, std::size_t& budget,
+                                       std::int32_t& token, BreakTest breaksBefore, bool takeBreakAlone);
 
   // Back to the start state of the current mode, forgetting a token that a
   // scan left unfinished (at the end of a text, or when a budget ran out).
@@ -83,7 +92,10 @@ class TableLexer {
   [[nodiscard]] std::span<const LexerTokenRow> Tokens() const { return m_tokens; }
 
  private:
-  [[nodiscard]] std::int32_t TokenOfState() const;
+  [[nodiscard]] std::int32_t TokenOfState() const {
+    const std::size_t width = m_current->classCount + 1;
+    return m_current->transitions[static_cast<std::size_t>(m_state) * width + m_current->classCount];
+  }
 
   const TableLexerMode* m_current = nullptr;
   std::uint32_t m_mode = 0;
@@ -93,5 +105,64 @@ class TableLexer {
   std::span<const TableLexerMode> m_modes;
   std::span<const LexerTokenRow> m_tokens;
 };
+
+template <class BreakTest>
+TableLexer::ScanResult TableLexer::ScanToBreak(std::u16string_view text, std::size_t& position, std::size_t& budget,
+                                               std::int32_t& token, BreakTest breaksBefore, bool takeBreakAlone) {
+  const TableLexerMode& mode = *m_current;
+  const std::size_t width = mode.classCount + 1;
+  // A state carried over from a scan in another mode may lie beyond this
+  // mode's rows; such a scan starts afresh.
+  if (static_cast<std::uint32_t>(m_state) >= mode.stateCount) {
+    m_state = 0;
+  }
+  // The walk keeps its state in locals, which the compiler holds in
+  // registers, and hands them back once it stops.
+  std::size_t end = position + std::min(budget, text.size() - std::min(position, text.size()));
+  std::size_t at = position;
+  std::int32_t state = m_state;
+  ScanResult result = ScanResult::NeedMore;
+  bool cut = false;  // a break ended the scan
+  std::int32_t found = -1;
+  while (at < end) {
+    const char16_t c = text[at];
+    if (c >= 128 && breaksBefore(c)) {
+      cut = true;
+      if (at > position || !takeBreakAlone) {
+        break;
+      }
+      end = at + 1;
+    }
+    const std::uint8_t cls = mode.classMap[c < 128 ? c : 128];
+    assert(cls < mode.classCount);
+    const std::int8_t next = mode.transitions[static_cast<std::size_t>(state) * width + cls];
+    if (next >= 0) {
+      assert(static_cast<std::uint32_t>(next) < mode.stateCount);
+      state = next;
+      ++at;
+      continue;
+    }
+    if (next == -1) {
+      m_state = state;
+      found = TokenOfState();
+    } else {
+      ++at;
+      found = -2 - next;
+    }
+    state = 0;
+    result = ScanResult::Ended;
+    break;
+  }
+  budget -= at - position;
+  position = at;
+  m_state = state;
+  if (result != ScanResult::Ended) {
+    found = TokenOfState();
+    result = budget == 0 || cut ? ScanResult::Ended : ScanResult::NeedMore;
+  }
+  token = found;
+  m_lastToken = found;
+  return result;
+}
 
 }  // namespace nubrio

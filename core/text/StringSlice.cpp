@@ -32,12 +32,18 @@ StringSliceBuffer* NewBuffer(char16_t* data, std::uint32_t capacity, bool ownsDa
   return buffer;
 }
 
+// Out of line: dropping a reference seldom frees, and its callers stay
+// lean without the frees in them.
+[[gnu::noinline]] void FreeBuffer(StringSliceBuffer* buffer) {
+  if (buffer->ownsData) {
+    std::free(buffer->data);
+  }
+  delete buffer;
+}
+
 void Unref(StringSliceBuffer* buffer) {
   if (buffer != nullptr && --buffer->refCount == 0) {
-    if (buffer->ownsData) {
-      std::free(buffer->data);
-    }
-    delete buffer;
+    FreeBuffer(buffer);
   }
 }
 
@@ -77,11 +83,6 @@ StringSlice::StringSlice(StringSlice&& other) noexcept
     : m_start(std::exchange(other.m_start, 0)),
       m_length(std::exchange(other.m_length, 0)),
       m_buffer(std::exchange(other.m_buffer, nullptr)) {}
-
-StringSlice& StringSlice::operator=(const StringSlice& other) {
-  Assign(other);
-  return *this;
-}
 
 StringSlice& StringSlice::operator=(StringSlice&& other) noexcept {
   if (this != &other) {
@@ -124,9 +125,7 @@ bool StringSlice::AttachChars(const char16_t* units, std::uint32_t n) {
   return true;
 }
 
-void StringSlice::Assign(const StringSlice& other) { AssignRange(other, 0, other.m_length); }
-
-void StringSlice::AssignRange(const StringSlice& other, std::uint32_t from, std::uint32_t n) {
+void StringSlice::AssignOtherRange(const StringSlice& other, std::uint32_t from, std::uint32_t n) {
   from = std::min(from, other.m_length);
   n = std::min(n, other.m_length - from);
   if (n == 0) {

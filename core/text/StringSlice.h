@@ -38,7 +38,10 @@ class StringSlice {
   // Shares other's buffer.
   StringSlice(const StringSlice& other);
   StringSlice(StringSlice&& other) noexcept;
-  StringSlice& operator=(const StringSlice& other);
+  StringSlice& operator=(const StringSlice& other) {
+    Assign(other);
+    return *this;
+  }
   StringSlice& operator=(StringSlice&& other) noexcept;
   ~StringSlice() { Release(); }
 
@@ -58,8 +61,17 @@ class StringSlice {
 
   // Sharing and ranges: none copies characters. Ranges are clamped to
   // other's length.
-  void Assign(const StringSlice& other);
-  void AssignRange(const StringSlice& other, std::uint32_t from, std::uint32_t n);
+  void Assign(const StringSlice& other) { AssignRange(other, 0, other.m_length); }
+  // Inline for a range of the buffer this slice shares already, which
+  // changes no count: a reader hands out word after word of one block.
+  void AssignRange(const StringSlice& other, std::uint32_t from, std::uint32_t n) {
+    if (m_buffer == other.m_buffer && n != 0 && from <= other.m_length && n <= other.m_length - from) {
+      m_start = other.m_start + from;
+      m_length = n;
+      return;
+    }
+    AssignOtherRange(other, from, n);
+  }
   void AssignTail(const StringSlice& other, std::uint32_t from);
   void AssignLast(const StringSlice& other, std::uint32_t n);
   // The range between two indexes given in either order.
@@ -166,6 +178,7 @@ class StringSlice {
   [[nodiscard]] bool FormatArgs(std::span<const StringSlice> arguments, StringSlice& result) const;
 
  private:
+  void AssignOtherRange(const StringSlice& other, std::uint32_t from, std::uint32_t n);
   [[nodiscard]] bool ReserveForAppend(std::uint64_t total);
   [[nodiscard]] bool ReplaceBuffer(std::uint32_t capacity);
   [[nodiscard]] char16_t* MutableData() { return m_buffer->data + m_start; }

@@ -1,8 +1,11 @@
 #include "layout/markup/MarkupReader.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
 
 #include "core/keywords/MarkupName.h"
+#include "core/stream/ByteOrder.h"
 #include "core/stream/ByteStream.h"
 #include "core/text/StreamTextBlockProvider.h"
 #include "layout/markup/MarkupLexer.h"
@@ -127,7 +130,8 @@ ItemResult MarkupReader::Next() {
     m_hasPending = false;
     return m_lastResult = Report(m_pending);
   }
-  const std::uint32_t position = m_scanner.GetPosition();
+  // Where the item starts matters only while tags are read again.
+  const std::uint32_t position = m_rereadLimit != 0 ? m_scanner.GetPosition() : 0;
   const ItemResult result = ScanItem();
   if (result != ItemResult::kTag) {
     return m_lastResult = result;
@@ -165,19 +169,25 @@ bool MarkupReader::SaveState(ByteStream& stream) {
   const std::uint32_t queued = m_queueCount - m_queueRead;
   const std::uint32_t bytes = kStateHeaderBytes + m_depth + queued;
   const std::uint32_t padded = (bytes + 3) & ~3u;
-  if (!stream.ReserveAppend(padded + (queued != 0 ? 4 : 0))) {
+  const std::uint32_t total = padded + (queued != 0 ? 4 : 0);
+  // Laid out here and appended at once: a layout saves the state after
+  // every tag.
+  std::array<std::uint8_t, kStateHeaderBytes + 2 * kMaxDepth + 3 + 4> state;
+  if (m_depth > kMaxDepth || queued > kMaxDepth || !stream.ReserveAppend(total)) {
     return false;
   }
-  std::uint32_t header[3] = {0, m_depth, queued};
-  (void)GetPosition(header[0]);
-  stream.AppendWordsBigEndianRaw(header, 3);
-  stream.AppendBytesRaw(m_stack.data(), m_depth);
-  stream.AppendBytesRaw(m_queue.data() + m_queueRead, queued);
-  static constexpr std::uint8_t kPadding[3] = {0, 0, 0};
-  stream.AppendBytesRaw(kPadding, padded - bytes);
+  std::uint32_t position = 0;
+  (void)GetPosition(position);
+  WriteBigEndian32(state.data(), position);
+  WriteBigEndian32(state.data() + 4, m_depth);
+  WriteBigEndian32(state.data() + 8, queued);
+  std::copy_n(m_stack.data(), m_depth, state.data() + kStateHeaderBytes);
+  std::copy_n(m_queue.data() + m_queueRead, queued, state.data() + kStateHeaderBytes + m_depth);
+  std::fill(state.data() + bytes, state.data() + padded, std::uint8_t{0});
   if (queued != 0) {
-    stream.AppendWordsBigEndianRaw(&m_queuePosition, 1);
+    WriteBigEndian32(state.data() + padded, m_queuePosition);
   }
+  stream.AppendBytesRaw(state.data(), total);
   return stream.IsOk();
 }
 

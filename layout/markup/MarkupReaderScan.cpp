@@ -69,7 +69,7 @@ std::uint32_t MarkupReader::LookupName() {
   KeywordCursor cursor = tree.Root();
   std::uint16_t value = 0;
   for (std::uint32_t i = 0; i < m_scanner.GetPieceCount(); ++i) {
-    if (tree.Walk(m_scanner.GetPiece(i).View(), cursor, value) != WalkResult::Continued) {
+    if (tree.Walk(m_scanner.GetPieceText(i), cursor, value) != WalkResult::Continued) {
       return 0;
     }
   }
@@ -88,18 +88,8 @@ ItemResult MarkupReader::CheckJoin(ItemResult result) {
 }
 
 ItemResult MarkupReader::TakeWord() {
-  if (!m_joining) {
-    if (m_scanner.GetPieceCount() == 1) {
-      // One piece shares its block's characters: no copy.
-      m_run = m_scanner.GetPiece(0);
-      return CheckJoin(ItemResult::kText);
-    }
-    m_run.Release();
-  }
-  if (!m_scanner.JoinPieces(m_run)) {
-    return ItemResult::kEnd;
-  }
-  return CheckJoin(ItemResult::kText);
+  const bool taken = m_joining ? m_scanner.JoinPieces(m_run) : m_scanner.TakePieces(m_run);
+  return taken ? CheckJoin(ItemResult::kText) : ItemResult::kEnd;
 }
 
 ItemResult MarkupReader::TakeEntity() {
@@ -201,8 +191,8 @@ bool MarkupReader::SteppedOverTagEnd() const {
   if (pieces == 0) {
     return false;
   }
-  const StringSlice& last = m_scanner.GetPiece(pieces - 1);
-  return !last.IsEmpty() && last[last.Length() - 1] == u'>';
+  const std::u16string_view last = m_scanner.GetPieceText(pieces - 1);
+  return !last.empty() && last.back() == u'>';
 }
 
 ItemResult MarkupReader::ScanItem() {

@@ -13,7 +13,13 @@ constexpr char16_t kZeroWidthNonJoiner = 0x200C;
 
 // Text may break before these, so a limited scan never runs over them. The
 // first test passes most text (Latin, Greek, Cyrillic, ...) at one compare.
-bool StopsLimitedScan(char16_t c) { return c >= 0x1100 && (c == kZeroWidthNonJoiner || IsCjkChar(c)); }
+struct StopsLimitedScan {
+  bool operator()(char16_t c) const { return c >= 0x1100 && (c == kZeroWidthNonJoiner || IsCjkChar(c)); }
+};
+
+struct NeverStops {
+  bool operator()(char16_t /*c*/) const { return false; }
+};
 
 bool IsWhiteSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
@@ -31,15 +37,30 @@ void ScriptSource::SetSource(TextBlockProvider* provider, std::uint32_t paramete
 void ScriptSource::Rewind(std::uint32_t position) {
   DropBlock();
   m_defaultPosition = position;
+  m_countedBase = position;
   m_previousChar = 0;
   m_lexer.Reset();
 }
 
-std::uint32_t ScriptSource::GetPosition() {
+std::uint32_t ScriptSource::MappedPosition() {
   return m_block != nullptr ? PositionOf(*m_block, m_readIndex) : m_defaultPosition;
 }
 
-char16_t ScriptSource::PeekChar() {
+// The same sums as the cache's PositionOf, taken where no clamp applies.
+void ScriptSource::CountPositions() {
+  m_countedBase = 0;
+  m_countedEnd = 0;
+  const std::uint32_t length = m_blockText.Length();
+  const TextBlock& block = *m_block;
+  if (!block.counted || block.offset > length || block.End() < block.countedStart) {
+    return;
+  }
+  const std::uint64_t end = std::min<std::uint64_t>(length - block.offset, block.End() - block.countedStart) + 1;
+  m_countedBase = block.countedStart;
+  m_countedEnd = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, std::numeric_limits<std::uint32_t>::max()));
+}
+
+char16_t ScriptSource::PeekNextBlock() {
   char16_t c = 0;
   return CurrentChar(c) ? c : 0;
 }
@@ -55,35 +76,6 @@ bool ScriptSource::CurrentChar(char16_t& c) {
     }
     DropBlock();
   }
-}
-
-std::size_t ScriptSource::ScanBudget(std::size_t remaining, bool tokenStarted) const {
-  const std::u16string_view text = m_blockText.View();
-  // How far the block holds no stopping character is kept, so that each
-  // character is looked at once however many scans pass it; it is looked
-  // for only as far as this scan may reach, as a block freshly loaded for a
-  // few characters (a place's text, a restart) would otherwise be searched
-  // to its end.
-  if (m_nextStop == kStopUnknown || m_nextStop < m_readIndex) {
-    m_nextStop = m_readIndex;
-    m_nextStopFound = false;
-  }
-  const std::size_t reach = std::min<std::size_t>(text.size(), std::size_t{m_readIndex} + remaining);
-  if (!m_nextStopFound) {
-    std::size_t at = m_nextStop;
-    while (at < reach && !StopsLimitedScan(text[at])) {
-      ++at;
-    }
-    m_nextStopFound = at < reach;
-    m_nextStop = static_cast<std::uint32_t>(at);
-  }
-  std::size_t budget = std::min<std::size_t>(remaining, m_nextStop - m_readIndex);
-  // A run that starts with a breaking character is that character alone;
-  // reaching the block's end leaves the rest of the budget for the next.
-  if (m_readIndex + budget >= text.size()) {
-    return remaining;
-  }
-  return budget == 0 && !tokenStarted ? 1 : budget;
 }
 
 ReadTextResult ScriptSource::ReadText(std::int32_t& token, std::int32_t maximum) {
@@ -103,26 +95,30 @@ ReadTextResult ScriptSource::ReadText(std::int32_t& token, std::int32_t maximum)
   bool started = false;
   std::int32_t scanned = -1;
   for (;;) {
+    // The slot the open piece goes to when its block goes.
+    if (m_pieces.Allocated() <= m_storedCount && !m_pieces.Reserve(m_storedCount + 1)) {
+      m_lexer.Reset();
+      return ReadTextResult::kNoMemory;
+    }
     const std::u16string_view text = m_blockText.View();
     const std::size_t from = m_readIndex;
     std::size_t position = from;
-    std::size_t budget = limited ? ScanBudget(remaining, started) : remaining;
-    const std::size_t budgetBefore = budget;
-    const TableLexer::ScanResult result = m_lexer.Scan(text, position, budget, scanned);
-    if (limited) {
-      remaining -= budgetBefore - budget;
-    }
+    // A run that starts with a breaking character is that character alone.
+    const TableLexer::ScanResult result =
+        limited ? m_lexer.ScanToBreak(text, position, remaining, scanned, StopsLimitedScan{}, !started)
+                : m_lexer.ScanToBreak(text, position, remaining, scanned, NeverStops{}, false);
     // No token starts with this character: the lexer consumed nothing, and
     // the reader steps over it or it would stop here for ever.
     if (result == TableLexer::ScanResult::Ended && scanned < 0 && !started && position == from &&
         position < text.size()) {
       ++position;
     }
-    if (!StorePiece(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(position - from))) {
-      m_lexer.Reset();
-      return ReadTextResult::kNoMemory;
+    m_openFrom = static_cast<std::uint32_t>(from);
+    m_openLength = static_cast<std::uint32_t>(position - from);
+    if (position > from) {
+      started = true;
+      m_previousChar = text[position - 1];
     }
-    started = started || position > from;
     m_readIndex = static_cast<std::uint32_t>(position);
     if (result == TableLexer::ScanResult::Ended) {
       if (m_readIndex >= text.size()) {
@@ -141,10 +137,6 @@ ReadTextResult ScriptSource::ReadText(std::int32_t& token, std::int32_t maximum)
     }
   }
   m_lexer.Reset();
-  if (m_pieceCount > 0) {
-    const StringSlice& last = m_pieces.Get(m_pieceCount - 1);
-    m_previousChar = last[last.Length() - 1];
-  }
   token = scanned;
   m_lastToken = scanned;
   return scanned >= 0 ? ReadTextResult::kToken : ReadTextResult::kNoToken;
@@ -201,49 +193,70 @@ bool ScriptSource::SkipToTagBoundary() {
 }
 
 std::uint32_t ScriptSource::GetBufferedLength() const {
-  std::uint32_t total = 0;
-  for (std::uint32_t i = 0; i < m_pieceCount; ++i) {
+  std::uint32_t total = m_openLength;
+  for (std::uint32_t i = 0; i < m_storedCount; ++i) {
     total += m_pieces.Get(i).Length();
   }
   return total;
 }
 
 bool ScriptSource::JoinPieces(StringSlice& out) const {
-  if (m_pieceCount == 1 && out.IsEmpty()) {
-    out = m_pieces.Get(0);
-    return true;
+  if (GetPieceCount() == 1 && out.IsEmpty()) {
+    return TakePieces(out);
   }
   if (!out.Reserve(out.Length() + GetBufferedLength())) {
     return false;
   }
-  for (std::uint32_t i = 0; i < m_pieceCount; ++i) {
+  for (std::uint32_t i = 0; i < m_storedCount; ++i) {
     if (!out.Append(m_pieces.Get(i))) {
       return false;
     }
   }
+  return m_openLength == 0 || out.AppendRange(m_blockText, m_openFrom, m_openLength);
+}
+
+bool ScriptSource::TakeStoredPieces(StringSlice& out) const {
+  if (GetPieceCount() != 1) {
+    out.Release();
+    return JoinPieces(out);
+  }
+  if (m_openLength != 0) {
+    out.AssignRange(m_blockText, m_openFrom, m_openLength);
+  } else {
+    out = m_pieces.Get(0);
+  }
   return true;
 }
 
-void ScriptSource::ClearPieces() { DropLastPieces(m_pieceCount); }
+void ScriptSource::ClearPieces() {
+  m_openLength = 0;
+  if (m_storedCount != 0) {
+    DropStoredPieces(m_storedCount);
+  }
+}
 
 void ScriptSource::DropLastPieces(std::uint32_t n) {
-  n = std::min(n, m_pieceCount);
-  for (std::uint32_t i = m_pieceCount - n; i < m_pieceCount; ++i) {
-    m_pieces.At(i).Release();
+  if (n != 0 && m_openLength != 0) {
+    m_openLength = 0;
+    --n;
   }
-  m_pieceCount -= n;
+  DropStoredPieces(std::min(n, m_storedCount));
 }
 
-bool ScriptSource::StorePiece(std::uint32_t from, std::uint32_t n) {
-  if (n == 0) {
-    return true;
+void ScriptSource::DropStoredPieces(std::uint32_t n) {
+  for (std::uint32_t i = m_storedCount - n; i < m_storedCount; ++i) {
+    m_pieces.At(i).Release();
   }
-  if (!m_pieces.Reserve(m_pieceCount + 1)) {
-    return false;
+  m_storedCount -= n;
+}
+
+void ScriptSource::StoreOpenPiece() {
+  if (m_openLength == 0) {
+    return;
   }
-  m_pieces.At(m_pieceCount).AssignRange(m_blockText, from, n);
-  ++m_pieceCount;
-  return true;
+  m_pieces.At(m_storedCount).AssignRange(m_blockText, m_openFrom, m_openLength);
+  ++m_storedCount;
+  m_openLength = 0;
 }
 
 // When the cache runs out of memory while pieces hold older blocks, the
@@ -256,7 +269,7 @@ ScriptSource::RefillResult ScriptSource::Refill() {
     if (!LastFindRanOutOfMemory()) {
       return RefillResult::kEnd;
     }
-    if (m_pieceCount == 0) {
+    if (GetPieceCount() == 0) {
       return RefillResult::kNoMemory;
     }
     if (!JoinIntoFirstPiece()) {
@@ -270,14 +283,14 @@ ScriptSource::RefillResult ScriptSource::Refill() {
   m_block = block;
   m_blockText = block->text;
   m_readIndex = index;
-  m_nextStop = kStopUnknown;
   m_defaultPosition = block->End();
+  CountPositions();
   return RefillResult::kLoaded;
 }
 
 bool ScriptSource::JoinIntoFirstPiece() {
   StringSlice joined;
-  if (m_pieceCount == 0) {
+  if (GetPieceCount() == 0) {
     return true;
   }
   if (!JoinPieces(joined) || !joined.MakeUnique()) {
@@ -285,15 +298,17 @@ bool ScriptSource::JoinIntoFirstPiece() {
   }
   ClearPieces();
   m_pieces.At(0) = std::move(joined);
-  m_pieceCount = 1;
+  m_storedCount = 1;
   return true;
 }
 
 void ScriptSource::DropBlock() {
+  StoreOpenPiece();
   m_block = nullptr;
   m_blockText.Release();
   m_readIndex = 0;
-  m_nextStop = kStopUnknown;
+  m_countedBase = m_defaultPosition;
+  m_countedEnd = 1;
 }
 
 }  // namespace nubrio

@@ -5,9 +5,13 @@
 // compiler, the server-page translator and the mark-up reader all read
 // through it, each with its own lexer tables. A token that spans blocks is
 // kept as several pieces, each sharing the characters of its block; callers
-// join them only when they need one string.
+// join them only when they need one string. The last piece stays a range
+// of the current block until the block goes, as most tokens are only read
+// and need no slice of their own.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/keywords/TableLexer.h"
 #include "core/text/StringSlice.h"
@@ -37,10 +41,17 @@ class ScriptSource : public TextBlockCache {
   // The next token starts at position; the current block is dropped and the
   // lexer returns to its start state (its mode stays).
   void Rewind(std::uint32_t position);
-  // The source position of the read point.
-  [[nodiscard]] std::uint32_t GetPosition();
-  // The character at the read point, 0 at the end of the text.
-  [[nodiscard]] char16_t PeekChar();
+  // The source position of the read point. Inline because a reader asks
+  // after nearly every token; inside a block whose positions are counted it
+  // is a sum.
+  [[nodiscard]] std::uint32_t GetPosition() {
+    return m_readIndex < m_countedEnd ? m_countedBase + m_readIndex : MappedPosition();
+  }
+  // The character at the read point, 0 at the end of the text. Inline as
+  // the mark-up reader looks after every word for what joins it.
+  [[nodiscard]] char16_t PeekChar() {
+    return m_readIndex < m_blockText.Length() ? m_blockText[m_readIndex] : PeekNextBlock();
+  }
 
   // Reads one token into the pieces. With a maximum other than kNoMaximum
   // at most that many characters are scanned, and a scan stops before a CJK
@@ -59,11 +70,27 @@ class ScriptSource : public TextBlockCache {
   [[nodiscard]] bool SkipToTagBoundary();
 
   // The pieces of the current token.
-  [[nodiscard]] std::uint32_t GetPieceCount() const { return m_pieceCount; }
-  [[nodiscard]] const StringSlice& GetPiece(std::uint32_t i) const { return m_pieces.Get(i); }
+  [[nodiscard]] std::uint32_t GetPieceCount() const { return m_storedCount + (m_openLength != 0 ? 1 : 0); }
+  // Empty past the last piece.
+  [[nodiscard]] std::u16string_view GetPieceText(std::uint32_t i) const {
+    if (i < m_storedCount) {
+      return m_pieces.Get(i).View();
+    }
+    return i == m_storedCount && m_openLength != 0 ? m_blockText.View().substr(m_openFrom, m_openLength)
+                                                   : std::u16string_view{};
+  }
   [[nodiscard]] std::uint32_t GetBufferedLength() const;
   // Appends the pieces to out; false when memory runs out.
   [[nodiscard]] bool JoinPieces(StringSlice& out) const;
+  // Makes out the token's text: one piece is shared with its block, no
+  // copy; several are joined into a new string. False when memory runs out.
+  [[nodiscard]] bool TakePieces(StringSlice& out) const {
+    if (m_storedCount == 0 && m_openLength != 0) {
+      out.AssignRange(m_blockText, m_openFrom, m_openLength);
+      return true;
+    }
+    return TakeStoredPieces(out);
+  }
   void ClearPieces();
   void DropLastPieces(std::uint32_t n);
 
@@ -73,27 +100,34 @@ class ScriptSource : public TextBlockCache {
   enum class RefillResult : std::uint8_t { kLoaded, kEnd, kNoMemory };
 
   [[nodiscard]] RefillResult Refill();
+  [[nodiscard]] char16_t PeekNextBlock();
+  [[nodiscard]] bool TakeStoredPieces(StringSlice& out) const;
   [[nodiscard]] bool JoinIntoFirstPiece();
   void DropBlock();
-  [[nodiscard]] bool StorePiece(std::uint32_t from, std::uint32_t n);
+  [[nodiscard]] std::uint32_t MappedPosition();
+  // The counted positions of a freshly loaded block, or none.
+  void CountPositions();
+  // Moves the open piece among the stored ones; its slot was reserved when
+  // the piece was opened.
+  void StoreOpenPiece();
+  void DropStoredPieces(std::uint32_t n);
   // The current character, loading blocks as needed; false at the end.
   [[nodiscard]] bool CurrentChar(char16_t& c);
-  [[nodiscard]] std::size_t ScanBudget(std::size_t remaining, bool tokenStarted) const;
 
   std::uint32_t m_defaultPosition = 0;
   TextBlock* m_block = nullptr;
   StringSlice m_blockText;  // shares the block's text, so the cache keeps it
   std::uint32_t m_readIndex = 0;
-  // No character from the read index up to this index stops a limited
-  // scan; the one at it does when m_nextStopFound is set (else it was not
-  // looked at yet, or the block ends there). Below the read index, or
-  // kStopUnknown, when it must be looked for again.
-  static constexpr std::uint32_t kStopUnknown = 0xFFFFFFFF;
-  mutable std::uint32_t m_nextStop = kStopUnknown;
-  mutable bool m_nextStopFound = false;
+  // GetPosition below m_countedEnd: m_countedBase plus the read index.
+  // Without a block, the default position at index 0.
+  std::uint32_t m_countedBase = 0;
+  std::uint32_t m_countedEnd = 1;
   char16_t m_previousChar = 0;  // the character before the read point, 0 when unknown
   StringSliceArray m_pieces;
-  std::uint32_t m_pieceCount = 0;
+  std::uint32_t m_storedCount = 0;
+  // The last piece, a range of the block's text not stored yet.
+  std::uint32_t m_openFrom = 0;
+  std::uint32_t m_openLength = 0;
   TableLexer m_lexer;
   std::int32_t m_lastToken = -1;
 };

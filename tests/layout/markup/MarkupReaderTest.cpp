@@ -99,7 +99,9 @@ TEST(MarkupReader, NestingStopsAtItsCapAndStillCloses) {
 }
 
 // A saved state with queued end tags, read back: the rest of the stream is
-// the same as reading on.
+// the same as reading on. Its bytes: position, depth and queue length as
+// big-endian words, the open elements, the queue, zeros to a word, the
+// queue's position.
 TEST(MarkupReader, RestoredStateWithQueuedEndTagsReadsOnAlike) {
   MemoryReader source("<html><body><ul><li>a<b><i>b<li>c</ul></body></html>", ReaderKind::kMarkup);
   ItemSource& reader = source.Reader();
@@ -109,6 +111,12 @@ TEST(MarkupReader, RestoredStateWithQueuedEndTagsReadsOnAlike) {
   }
   ByteStream state;
   ASSERT_TRUE(reader.SaveState(state));
+  std::string bytes;
+  for (std::uint32_t i = 0; i < state.Size(); ++i) {
+    bytes += std::to_string(state.ByteAt(i)) + " ";
+  }
+  // At the second LI: six open elements, the I, B and LI to be closed.
+  EXPECT_EQ(bytes, "0 0 0 28 0 0 0 6 0 0 0 3 1 2 38 40 18 16 16 18 40 0 0 0 0 0 0 28 ");
   std::string onward;
   std::string restored;
   for (ItemResult r = reader.Next(); r != ItemResult::kEnd; r = reader.Next()) {

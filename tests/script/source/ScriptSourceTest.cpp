@@ -90,8 +90,8 @@ TEST(ScriptSource, TokenAcrossBlocksComesAsPieces) {
   ASSERT_EQ(f.source.ReadText(token, ScriptSource::kNoMaximum), ReadTextResult::kToken);
   EXPECT_EQ(token, static_cast<std::int32_t>(T::Identifier));
   ASSERT_EQ(f.source.GetPieceCount(), 3u);
-  EXPECT_EQ(f.source.GetPiece(0).View(), u"abc");
-  EXPECT_EQ(f.source.GetPiece(2).View(), u"g");
+  EXPECT_EQ(f.source.GetPieceText(0), u"abc");
+  EXPECT_EQ(f.source.GetPieceText(2), u"g");
   EXPECT_EQ(f.source.GetBufferedLength(), 7u);
   f.source.DropLastPieces(1);
   EXPECT_EQ(Joined(f.source), u"abcdef");
@@ -199,6 +199,49 @@ TEST(ScriptSource, PositionsAndRewinding) {
   f.source.Rewind(5);
   EXPECT_EQ(f.source.PeekChar(), 0);
   EXPECT_EQ(f.source.ReadText(token, ScriptSource::kNoMaximum), ReadTextResult::kEndOfText);
+}
+
+// Positions inside a block that maps one to one are counted rather than
+// asked for; they must be the ones the provider gives, in the first block
+// and past it, at block ends and after a rewind.
+TEST(ScriptSource, CountedPositionsAreTheMappedOnes) {
+  struct CountedProvider : MemoryTextBlockProvider {
+    using MemoryTextBlockProvider::MemoryTextBlockProvider;
+    bool MapsOneToOne(std::uint32_t /*key*/, std::uint32_t /*parameter*/) override { return true; }
+  };
+  const std::u16string text = u"var ab = 'c\u4e2dd' + x1;\nreturn ab";
+  for (std::uint32_t blockSize : {4096u, 1u, 3u, 7u}) {
+    for (std::int32_t maximum : {ScriptSource::kNoMaximum, 2}) {
+      CountedProvider counted(StringSlice(text), blockSize);
+      Fixture mapped(text, blockSize);
+      ScriptSource source(GetScriptScannerDescriptor());
+      source.SetSource(&counted, 0);
+      std::int32_t token = -1;
+      while (source.ReadText(token, maximum) != ReadTextResult::kEndOfText) {
+        ASSERT_NE(mapped.source.ReadText(token, maximum), ReadTextResult::kEndOfText);
+        ASSERT_EQ(source.GetPosition(), mapped.source.GetPosition()) << "blocks of " << blockSize;
+      }
+      source.Rewind(5);
+      EXPECT_EQ(source.GetPosition(), 5u);
+      EXPECT_EQ(source.PeekChar(), u'b');
+      EXPECT_EQ(source.GetPosition(), 5u);
+    }
+  }
+}
+
+// The last piece of a token is kept when the block it lies in goes (a
+// rewind, a skip to a tag's end).
+TEST(ScriptSource, PiecesOutliveTheirBlock) {
+  for (std::uint32_t blockSize : {4096u, 2u}) {
+    Fixture f(u"abc def", blockSize);
+    std::int32_t token = -1;
+    ASSERT_EQ(f.source.ReadText(token, ScriptSource::kNoMaximum), ReadTextResult::kToken);
+    f.source.Rewind(4);
+    EXPECT_EQ(Joined(f.source), u"abc");
+    EXPECT_EQ(f.source.PeekChar(), u'd');
+    EXPECT_EQ(f.source.GetPieceText(f.source.GetPieceCount() - 1), blockSize == 2 ? u"c" : u"abc");
+    EXPECT_TRUE(f.source.GetPieceText(f.source.GetPieceCount()).empty());
+  }
 }
 
 TEST(ScriptSource, GetTokenCodeAnswersRealTokensOnly) {

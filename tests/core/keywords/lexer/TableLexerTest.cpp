@@ -111,5 +111,35 @@ TEST(TableLexer, BudgetEndsAScanInItsState) {
   EXPECT_EQ(position, 3u);
 }
 
+// A break ends a scan before it as a spent budget does, leaving the rest of
+// the budget; a scan that starts at one takes it alone, or nothing when the
+// token already has characters.
+TEST(TableLexer, ABreakEndsAScanLikeABudget) {
+  struct Case {
+    std::size_t from;
+    bool takeBreakAlone;
+    std::size_t to;
+    TableLexer::ScanResult result;
+  };
+  constexpr auto kEnded = TableLexer::ScanResult::Ended;
+  const Case cases[] = {{0, true, 2, kEnded},  {0, false, 2, kEnded}, {1, true, 2, kEnded},
+                        {2, true, 3, kEnded},  {2, false, 2, kEnded},
+                        // No break: the text ends within the token.
+                        {3, true, 5, TableLexer::ScanResult::NeedMore}};
+  const std::u16string_view text = u"ab\u4e2dcd";
+  for (const Case& c : cases) {
+    TableLexer lexer;
+    lexer.Init(GetTestScannerDescriptor());
+    std::size_t position = c.from;
+    std::size_t budget = 10;
+    std::int32_t token = -2;
+    const auto breaks = [](char16_t unit) { return unit == u'\u4e2d'; };
+    EXPECT_EQ(lexer.ScanToBreak(text, position, budget, token, breaks, c.takeBreakAlone), c.result) << c.from;
+    EXPECT_EQ(position, c.to) << c.from;
+    EXPECT_EQ(budget, 10 - (c.to - c.from)) << c.from;
+    EXPECT_EQ(token, c.to > c.from ? static_cast<std::int32_t>(Token::Final) : -1) << c.from;
+  }
+}
+
 }  // namespace
 }  // namespace nubrio
