@@ -43,28 +43,41 @@ bool FlowBuilder::BuildFlowItems(LayoutContext& context, std::uint32_t position)
   if (m_source == nullptr || context.flow == nullptr || context.styles == nullptr) {
     return false;
   }
+  context.readerPositionKnown = false;
+  const ItemResult result = m_source->GetLastResult();
+  if (result == ItemResult::kEnd) {
+    return AddEndOfDocument(context, position);
+  }
+  // A tag's items may read on (a form control's content), so its end is
+  // asked after them.
+  std::uint32_t reached = kUnknownPosition;
+  if (result != ItemResult::kTag && !m_source->GetPosition(reached)) {
+    reached = kUnknownPosition;
+  }
   bool ok = true;
-  switch (m_source->GetLastResult()) {
-    case ItemResult::kEnd:
-      return AddEndOfDocument(context, position);
+  switch (result) {
     case ItemResult::kText:
-      ok = AddTextRun(context, position, false);
+      ok = AddTextRun(context, position, reached, false);
       break;
     case ItemResult::kBreak:
-      ok = AddTextRun(context, position, true);
+      ok = AddTextRun(context, position, reached, true);
       break;
     case ItemResult::kSpace:
       ok = AddSpace(context, position);
       break;
     case ItemResult::kTag:
       ok = AddTag(context, position);
+      if (!m_source->GetPosition(reached)) {
+        reached = kUnknownPosition;
+      }
       break;
     default:
       break;
   }
-  std::uint32_t reached = 0;
-  if (m_source->GetPosition(reached)) {
+  if (reached != kUnknownPosition) {
     context.flow->SetEndPosition(reached);
+    context.readerPosition = reached;
+    context.readerPositionKnown = true;
   }
   return ok;
 }
@@ -73,8 +86,11 @@ bool FlowBuilder::FetchItems(LayoutContext& context) {
   if (m_source == nullptr) {
     return false;
   }
-  std::uint32_t position = 0;
-  (void)m_source->GetPosition(position);
+  std::uint32_t position = context.readerPosition;
+  if (!context.readerPositionKnown) {
+    position = 0;
+    (void)m_source->GetPosition(position);
+  }
   ItemResult result = m_source->Next();
   while (result == ItemResult::kNothing) {
     result = m_source->Next();
@@ -111,7 +127,8 @@ bool FlowBuilder::AddSpace(LayoutContext& context, std::uint32_t position) {
   return AddBreakRecord(*context.flow, BreakSubtype::kSpace, value, position);
 }
 
-bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak) {
+bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, std::uint32_t after,
+                             bool trailingBreak) {
   const StringSlice& text = m_source->GetText();
   if (!text.IsEmpty()) {
     const char16_t first = text[0];
@@ -123,8 +140,7 @@ bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, boo
     if (first != kZeroWidthNonJoiner) {
       TextRunRecord run;
       run.text = text;
-      std::uint32_t after = 0;
-      if (!trailingBreak && m_source->GetPosition(after) && after > position) {
+      if (!trailingBreak && after != kUnknownPosition && after > position) {
         run.sourceLength = after - position;
       }
       if (!context.flow->AddTextRun(run, position, false)) {
@@ -135,11 +151,7 @@ bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, boo
   if (!trailingBreak) {
     return true;
   }
-  std::uint32_t after = 0;
-  if (!m_source->GetPosition(after)) {
-    after = position + 1;
-  }
-  return AddBreakRecord(*context.flow, BreakSubtype::kSpace, 0, after);
+  return AddBreakRecord(*context.flow, BreakSubtype::kSpace, 0, after != kUnknownPosition ? after : position + 1);
 }
 
 bool FlowBuilder::AddBreak(LayoutContext& context, std::uint32_t position, bool endTag, bool valueChanged,

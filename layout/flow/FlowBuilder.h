@@ -35,6 +35,17 @@ struct LayoutContext {
   PageFlow* flow = nullptr;
   // Set when something selected another font on the surface.
   bool reselectFont = false;
+  // Where the reader stood after the last item built: nothing else moves
+  // the reader while one page is laid out, so the next fetch starts there
+  // without asking it again.
+  std::uint32_t readerPosition = 0;
+  bool readerPositionKnown = false;
+
+  // After a layout of part of the page through a copy of this context.
+  void TakeReaderPosition(const LayoutContext& copy) {
+    readerPosition = copy.readerPosition;
+    readerPositionKnown = copy.readerPositionKnown;
+  }
 };
 
 // Opens the pictures of IMG tags; without one, a page shows no pictures.
@@ -87,6 +98,7 @@ class FlowBuilder {
   // measured, opened or made.
   void SetReplaying(bool replaying) { m_replaying = replaying; }
   static constexpr std::uint32_t kNoTag = 0xFFFFFFFF;
+  static constexpr std::uint32_t kUnknownPosition = 0xFFFFFFFF;
   // Where FetchItems last read a tag since ForgetLastTag (kNoTag for none).
   [[nodiscard]] std::uint32_t GetLastTagPosition() const { return m_lastTagPosition; }
   void ForgetLastTag() { m_lastTagPosition = kNoTag; }
@@ -106,7 +118,10 @@ class FlowBuilder {
  private:
   [[nodiscard]] bool AddEndOfDocument(LayoutContext& context, std::uint32_t position);
   [[nodiscard]] bool AddSpace(LayoutContext& context, std::uint32_t position);
-  [[nodiscard]] bool AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak);
+  // after is where the reader stands past the run (kUnknownPosition when
+  // it cannot say).
+  [[nodiscard]] bool AddTextRun(LayoutContext& context, std::uint32_t position, std::uint32_t after,
+                                bool trailingBreak);
   [[nodiscard]] bool AddAnchorMarker(LayoutContext& context, std::uint32_t position);
   [[nodiscard]] bool AddBreak(LayoutContext& context, std::uint32_t position, bool endTag, bool valueChanged,
                               const StyleRecord& box);
