@@ -113,16 +113,22 @@ bool FlowBuilder::AddEndOfDocument(LayoutContext& context, std::uint32_t positio
   return AddBreakRecord(*context.flow, BreakSubtype::kEndOfDocument, 1, position);
 }
 
-bool FlowBuilder::AddSpace(LayoutContext& context, std::uint32_t position) {
-  std::int32_t width = 0;
-  if (m_measurer != nullptr && !m_replaying) {
-    if (const StyleRecord* style = context.styles->GetStyle(0)) {
-      m_site.Styles().SelectStyleFont(style->text);
-    } else {
-      m_site.Styles().SelectStyleFont(m_site.Styles().GetBaseStyle().text);
-    }
-    width = m_measurer->MeasureText(u" ");
+std::int32_t FlowBuilder::SpaceWidth(LayoutContext& context) {
+  SurfaceStyles& styles = m_site.Styles();
+  const StyleRecord* style = context.styles->GetStyle(0);
+  const TextStyle& text = style != nullptr ? style->text : styles.GetBaseStyle().text;
+  const FontDescriptor font = styles.StyleFont(text);
+  if (context.spaceWidth < 0 || !(font == context.spaceFont)) {
+    styles.SelectStyleFont(text);
+    context.reselectFont = true;
+    context.spaceWidth = m_measurer->MeasureText(u" ");
+    context.spaceFont = font;
   }
+  return context.spaceWidth;
+}
+
+bool FlowBuilder::AddSpace(LayoutContext& context, std::uint32_t position) {
+  const std::int32_t width = m_measurer != nullptr && !m_replaying ? SpaceWidth(context) : 0;
   const auto value = static_cast<std::uint8_t>(width < 0 ? 0 : width > kMaxSpaceWidth ? kMaxSpaceWidth : width);
   return AddBreakRecord(*context.flow, BreakSubtype::kSpace, value, position);
 }

@@ -40,6 +40,10 @@ struct LayoutContext {
   // without asking it again.
   std::uint32_t readerPosition = 0;
   bool readerPositionKnown = false;
+  // The width of a space in the font last met: a page measures it again
+  // only where the font changes.
+  FontDescriptor spaceFont;
+  std::int32_t spaceWidth = -1;
 
   // After a layout of part of the page through a copy of this context.
   void TakeReaderPosition(const LayoutContext& copy) {
@@ -118,6 +122,7 @@ class FlowBuilder {
  private:
   [[nodiscard]] bool AddEndOfDocument(LayoutContext& context, std::uint32_t position);
   [[nodiscard]] bool AddSpace(LayoutContext& context, std::uint32_t position);
+  [[nodiscard]] std::int32_t SpaceWidth(LayoutContext& context);
   // after is where the reader stands past the run (kUnknownPosition when
   // it cannot say).
   [[nodiscard]] bool AddTextRun(LayoutContext& context, std::uint32_t position, std::uint32_t after,
