@@ -68,6 +68,18 @@ void PageFlow::Clear() {
   }
 }
 
+void PageFlow::ClearKeepingRoom() {
+  m_endPosition = 0;
+  m_pageContext = nullptr;
+  m_textRuns.SetCount(0);
+  m_styleChanges.SetCount(0);
+  m_inlineObjects.SetCount(0);
+  m_items.SetCount(0);
+  for (PagedArray& records : m_kindRecords) {
+    records.SetCount(0);
+  }
+}
+
 void PageFlow::Compact() {
   m_textRuns.FreeUnusedPages();
   m_styleChanges.FreeUnusedPages();

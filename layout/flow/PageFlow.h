@@ -48,6 +48,8 @@ class PageFlow {
   PageFlow& operator=(const PageFlow&) = delete;
 
   void Clear();
+  // Empties the flow but keeps its pages, for a flow filled again at once.
+  void ClearKeepingRoom();
   // Frees the pages of every array that lie wholly above its count.
   void Compact();
 
