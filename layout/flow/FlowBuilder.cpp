@@ -103,7 +103,8 @@ bool FlowBuilder::FetchItems(LayoutContext& context) {
     return false;
   }
   if (m_tagStates != nullptr && !m_replaying) {
-    m_tagStates->KeepAfterTag(position, *context.styles);
+    m_tagStates->KeepAfterTag(position, context.readerPositionKnown ? context.readerPosition : kUnknownPosition,
+                              *context.styles);
   }
   return true;
 }

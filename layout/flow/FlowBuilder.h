@@ -70,8 +70,9 @@ class PictureOpener {
 class TagStateKeeper {
  public:
   virtual ~TagStateKeeper() = default;
-  // The tag read at tagPosition was taken into styles.
-  virtual void KeepAfterTag(std::uint32_t tagPosition, const OpenTagStack& styles) = 0;
+  // The tag read at tagPosition was taken into styles; the reader stands
+  // at reached (kUnknownPosition when it cannot say).
+  virtual void KeepAfterTag(std::uint32_t tagPosition, std::uint32_t reached, const OpenTagStack& styles) = 0;
 };
 
 class FlowStyleSite {
