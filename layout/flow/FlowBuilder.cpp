@@ -3,6 +3,8 @@
 
 #include "layout/flow/FlowBuilder.h"
 
+#include <utility>
+
 #include "core/encoding/CharacterTables.h"
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
@@ -150,7 +152,7 @@ bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, std
       if (!trailingBreak && after != kUnknownPosition && after > position) {
         run.sourceLength = after - position;
       }
-      if (!context.flow->AddTextRun(run, position, false)) {
+      if (!context.flow->AddTextRun(std::move(run), position, false)) {
         return false;
       }
     }

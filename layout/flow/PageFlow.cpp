@@ -1,5 +1,7 @@
 #include "layout/flow/PageFlow.h"
 
+#include <utility>
+
 #include "gui/image/InlineDrawable.h"
 
 namespace nubrio {
@@ -26,19 +28,6 @@ void FlowCursor::Init(const PageFlow& pageFlow, bool atStart) {
   for (std::uint32_t kind = 0; kind < kFlowKindCount; ++kind) {
     records[kind] = atStart ? 0 : pageFlow.RecordCount(static_cast<FlowKind>(kind));
   }
-}
-
-FlowKind FlowCursor::Kind() const { return static_cast<FlowKind>(flow->ItemAt(item).kind); }
-
-void FlowCursor::Advance() {
-  ++records[flow->ItemAt(item).kind];
-  ++item;
-}
-
-bool FlowCursor::AtEnd() const { return item >= flow->ItemCount(); }
-
-std::uint32_t FlowCursor::Position() const {
-  return AtEnd() ? flow->EndPosition() : flow->ItemAt(item).position & ~kNoStartFlag;
 }
 
 std::uint32_t FlowCursor::CountContentItems(const FlowCursor& from, const FlowCursor& to) {
@@ -130,13 +119,13 @@ bool PageFlow::AddItem(FlowKind kind, const void* record, std::uint32_t position
   return true;
 }
 
-template <class T>
-bool PageFlow::AddTyped(ObjectPagedArray<T>& records, FlowKind kind, const T& record, std::uint32_t position,
+template <class T, class Record>
+bool PageFlow::AddTyped(ObjectPagedArray<T>& records, FlowKind kind, Record&& record, std::uint32_t position,
                         bool noStart) {
   if (!AppendEntry(kind, position, noStart)) {
     return false;
   }
-  if (records.Append(record) == PagedArray::kNoIndex) {
+  if (records.Append(std::forward<Record>(record)) == PagedArray::kNoIndex) {
     m_items.SetCount(m_items.Count() - 1);
     return false;
   }
@@ -145,6 +134,10 @@ bool PageFlow::AddTyped(ObjectPagedArray<T>& records, FlowKind kind, const T& re
 
 bool PageFlow::AddTextRun(const TextRunRecord& record, std::uint32_t position, bool noStart) {
   return AddTyped(m_textRuns, FlowKind::kTextRun, record, position, noStart);
+}
+
+bool PageFlow::AddTextRun(TextRunRecord&& record, std::uint32_t position, bool noStart) {
+  return AddTyped(m_textRuns, FlowKind::kTextRun, std::move(record), position, noStart);
 }
 
 bool PageFlow::AddStyleChange(const TextStyle& record, std::uint32_t position, bool noStart) {
