@@ -68,6 +68,7 @@ bool FlowBuilder::BuildFlowItems(LayoutContext& context, std::uint32_t position)
       ok = AddSpace(context, position);
       break;
     case ItemResult::kTag:
+      context.spaceFontCurrent = false;
       ok = AddTag(context, position);
       if (!m_source->GetPosition(reached)) {
         reached = kUnknownPosition;
@@ -117,6 +118,9 @@ bool FlowBuilder::AddEndOfDocument(LayoutContext& context, std::uint32_t positio
 }
 
 std::int32_t FlowBuilder::SpaceWidth(LayoutContext& context) {
+  if (context.spaceFontCurrent) {
+    return context.spaceWidth;
+  }
   SurfaceStyles& styles = m_site.Styles();
   const StyleRecord* style = context.styles->GetStyle(0);
   const TextStyle& text = style != nullptr ? style->text : styles.GetBaseStyle().text;
@@ -127,6 +131,8 @@ std::int32_t FlowBuilder::SpaceWidth(LayoutContext& context) {
     context.spaceWidth = m_measurer->MeasureText(u" ");
     context.spaceFont = font;
   }
+  // Only a tag changes the style the next spaces are in.
+  context.spaceFontCurrent = true;
   return context.spaceWidth;
 }
 

@@ -41,14 +41,19 @@ struct LayoutContext {
   std::uint32_t readerPosition = 0;
   bool readerPositionKnown = false;
   // The width of a space in the font last met: a page measures it again
-  // only where the font changes.
-  FontDescriptor spaceFont;
+  // only where the font changes, and looks at the font again only after a
+  // tag.
+  FontDescriptor spaceFont{};
   std::int32_t spaceWidth = -1;
+  bool spaceFontCurrent = false;
 
   // After a layout of part of the page through a copy of this context.
-  void TakeReaderPosition(const LayoutContext& copy) {
+  void TakeReadState(const LayoutContext& copy) {
     readerPosition = copy.readerPosition;
     readerPositionKnown = copy.readerPositionKnown;
+    spaceFont = copy.spaceFont;
+    spaceWidth = copy.spaceWidth;
+    spaceFontCurrent = copy.spaceFontCurrent;
   }
 };
 

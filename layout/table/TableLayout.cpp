@@ -318,7 +318,7 @@ bool TableLayout::LayOutCellContent(FlowCursor& cursor, const TableCellStart& st
   m_site.Styles().SelectStyleFont(cellPage.text);
   LineBuilder builder(m_site, cellPage, region);
   const bool laidOut = builder.LayOutLines(cursor, false);
-  m_page.context.TakeReaderPosition(cellPage.context);
+  m_page.context.TakeReadState(cellPage.context);
   if (!laidOut) {
     return false;
   }
