@@ -98,13 +98,8 @@ const void* PageFlow::RecordAt(FlowKind kind, std::uint32_t index) const {
 
 void* PageFlow::MutableRecordAt(FlowKind kind, std::uint32_t index) { return m_kindRecords[Index(kind)].Get(index); }
 
-bool PageFlow::AppendEntry(FlowKind kind, std::uint32_t position, bool noStart) {
-  const FlowItem entry{(position & ~kNoStartFlag) | (noStart ? kNoStartFlag : 0), Index(kind)};
-  return m_items.Append(entry) != PagedArray::kNoIndex;
-}
-
 bool PageFlow::InsertEntry(std::uint32_t index, FlowKind kind, std::uint32_t position, bool noStart) {
-  const FlowItem entry{(position & ~kNoStartFlag) | (noStart ? kNoStartFlag : 0), Index(kind)};
+  const FlowItem entry = MakeEntry(kind, position, noStart);
   return m_items.InsertRange(index, &entry, 1);
 }
 

@@ -110,6 +110,7 @@ class PageFlow {
   void SetPageContext(void* context) { m_pageContext = context; }
 
  private:
+  [[nodiscard]] static FlowItem MakeEntry(FlowKind kind, std::uint32_t position, bool noStart);
   [[nodiscard]] bool AppendEntry(FlowKind kind, std::uint32_t position, bool noStart);
   [[nodiscard]] bool InsertEntry(std::uint32_t index, FlowKind kind, std::uint32_t position, bool noStart);
   // Appends the items of other in [from, to) with their records.
@@ -129,6 +130,15 @@ class PageFlow {
   std::uint32_t m_endPosition = 0;
   void* m_pageContext = nullptr;
 };
+
+inline FlowItem PageFlow::MakeEntry(FlowKind kind, std::uint32_t position, bool noStart) {
+  return FlowItem{(position & ~kNoStartFlag) | (noStart ? kNoStartFlag : 0), static_cast<std::uint32_t>(kind)};
+}
+
+// Every item read takes one entry.
+inline bool PageFlow::AppendEntry(FlowKind kind, std::uint32_t position, bool noStart) {
+  return m_items.Append(MakeEntry(kind, position, noStart)) != PagedArray::kNoIndex;
+}
 
 // A cursor's steps are taken for every item a page reads, so they are
 // inline.
