@@ -51,14 +51,6 @@ class ObjectPagedArray : private PagedArray {
     At(index) = item;
     return index;
   }
-  [[nodiscard]] std::uint32_t Append(T&& item) {
-    const std::uint32_t index = Count();
-    if (!Reserve(std::uint64_t{index} + 1)) {
-      return kNoIndex;
-    }
-    At(index) = std::move(item);
-    return index;
-  }
 
   // Inserts a copy at index (at most the count), moving the tail up.
   [[nodiscard]] bool InsertAt(std::uint32_t index, const T& item) {

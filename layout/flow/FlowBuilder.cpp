@@ -3,8 +3,6 @@
 
 #include "layout/flow/FlowBuilder.h"
 
-#include <utility>
-
 #include "core/encoding/CharacterTables.h"
 #include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
@@ -153,12 +151,9 @@ bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, std
       }
     }
     if (first != kZeroWidthNonJoiner) {
-      TextRunRecord run;
-      run.text = text;
-      if (!trailingBreak && after != kUnknownPosition && after > position) {
-        run.sourceLength = after - position;
-      }
-      if (!context.flow->AddTextRun(std::move(run), position, false)) {
+      const std::uint32_t sourceLength =
+          !trailingBreak && after != kUnknownPosition && after > position ? after - position : 0;
+      if (!context.flow->AddTextRun(text, sourceLength, position, false)) {
         return false;
       }
     }

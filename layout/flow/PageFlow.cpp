@@ -1,7 +1,5 @@
 #include "layout/flow/PageFlow.h"
 
-#include <utility>
-
 #include "gui/image/InlineDrawable.h"
 
 namespace nubrio {
@@ -114,13 +112,13 @@ bool PageFlow::AddItem(FlowKind kind, const void* record, std::uint32_t position
   return true;
 }
 
-template <class T, class Record>
-bool PageFlow::AddTyped(ObjectPagedArray<T>& records, FlowKind kind, Record&& record, std::uint32_t position,
+template <class T>
+bool PageFlow::AddTyped(ObjectPagedArray<T>& records, FlowKind kind, const T& record, std::uint32_t position,
                         bool noStart) {
   if (!AppendEntry(kind, position, noStart)) {
     return false;
   }
-  if (records.Append(std::forward<Record>(record)) == PagedArray::kNoIndex) {
+  if (records.Append(record) == PagedArray::kNoIndex) {
     m_items.SetCount(m_items.Count() - 1);
     return false;
   }
@@ -131,8 +129,21 @@ bool PageFlow::AddTextRun(const TextRunRecord& record, std::uint32_t position, b
   return AddTyped(m_textRuns, FlowKind::kTextRun, record, position, noStart);
 }
 
-bool PageFlow::AddTextRun(TextRunRecord&& record, std::uint32_t position, bool noStart) {
-  return AddTyped(m_textRuns, FlowKind::kTextRun, std::move(record), position, noStart);
+bool PageFlow::AddTextRun(const StringSlice& text, std::uint32_t sourceLength, std::uint32_t position,
+                          bool noStart) {
+  if (!AppendEntry(FlowKind::kTextRun, position, noStart)) {
+    return false;
+  }
+  const std::uint32_t index = m_textRuns.Count();
+  if (!m_textRuns.Reserve(std::uint64_t{index} + 1)) {
+    m_items.SetCount(m_items.Count() - 1);
+    return false;
+  }
+  // The slot above the count holds an empty record.
+  TextRunRecord& run = m_textRuns.At(index);
+  run.text = text;
+  run.sourceLength = sourceLength;
+  return true;
 }
 
 bool PageFlow::AddStyleChange(const TextStyle& record, std::uint32_t position, bool noStart) {

@@ -57,8 +57,9 @@ class PageFlow {
   // runs out, with the flow as it was.
   [[nodiscard]] bool AddItem(FlowKind kind, const void* record, std::uint32_t position, bool noStart);
   [[nodiscard]] bool AddTextRun(const TextRunRecord& record, std::uint32_t position, bool noStart);
-  // The record is moved in: the flow takes its text without another count.
-  [[nodiscard]] bool AddTextRun(TextRunRecord&& record, std::uint32_t position, bool noStart);
+  // A run of text alone, made in its slot: the text is counted once.
+  [[nodiscard]] bool AddTextRun(const StringSlice& text, std::uint32_t sourceLength, std::uint32_t position,
+                                bool noStart);
   [[nodiscard]] bool AddStyleChange(const TextStyle& record, std::uint32_t position, bool noStart);
   [[nodiscard]] bool AddInlineObject(const InlineObjectRecord& record, std::uint32_t position, bool noStart);
   // The same at a cursor: the item before the cursor's item, the record
@@ -115,9 +116,9 @@ class PageFlow {
   [[nodiscard]] bool InsertEntry(std::uint32_t index, FlowKind kind, std::uint32_t position, bool noStart);
   // Appends the items of other in [from, to) with their records.
   [[nodiscard]] bool AppendRange(const PageFlow& other, const FlowCursor& from, const FlowCursor& to);
-  template <class T, class Record>
-  [[nodiscard]] bool AddTyped(ObjectPagedArray<T>& records, FlowKind kind, Record&& record, std::uint32_t position,
-                              bool noStart);
+  template <class T>
+  [[nodiscard]] bool AddTyped(ObjectPagedArray<T>& records, FlowKind kind, const T& record,
+                              std::uint32_t position, bool noStart);
   template <class T>
   [[nodiscard]] bool InsertTyped(ObjectPagedArray<T>& records, FlowKind kind, const FlowCursor& at,
                                  const T& record, std::uint32_t position, bool noStart);
