@@ -112,8 +112,10 @@ class ObjectPagedArray : private PagedArray {
       Clear();
       Configure(sizeof(T), other.PageShift());
     }
-    SetCount(0);
+    // The objects both hold are assigned over, not emptied first.
+    SetCount(Count() < other.Count() ? Count() : other.Count());
     if (!Reserve(other.Count())) {
+      SetCount(0);
       return false;
     }
     for (std::uint32_t i = 0; i < other.Count(); ++i) {

@@ -43,28 +43,42 @@ bool FlowBuilder::BuildFlowItems(LayoutContext& context, std::uint32_t position)
   if (m_source == nullptr || context.flow == nullptr || context.styles == nullptr) {
     return false;
   }
+  context.readerPositionKnown = false;
+  const ItemResult result = m_source->GetLastResult();
+  if (result == ItemResult::kEnd) {
+    return AddEndOfDocument(context, position);
+  }
+  // A tag's items may read on (a form control's content), so its end is
+  // asked after them.
+  std::uint32_t reached = kUnknownPosition;
+  if (result != ItemResult::kTag && !m_source->GetPosition(reached)) {
+    reached = kUnknownPosition;
+  }
   bool ok = true;
-  switch (m_source->GetLastResult()) {
-    case ItemResult::kEnd:
-      return AddEndOfDocument(context, position);
+  switch (result) {
     case ItemResult::kText:
-      ok = AddTextRun(context, position, false);
+      ok = AddTextRun(context, position, reached, false);
       break;
     case ItemResult::kBreak:
-      ok = AddTextRun(context, position, true);
+      ok = AddTextRun(context, position, reached, true);
       break;
     case ItemResult::kSpace:
       ok = AddSpace(context, position);
       break;
     case ItemResult::kTag:
+      context.spaceFontCurrent = false;
       ok = AddTag(context, position);
+      if (!m_source->GetPosition(reached)) {
+        reached = kUnknownPosition;
+      }
       break;
     default:
       break;
   }
-  std::uint32_t reached = 0;
-  if (m_source->GetPosition(reached)) {
+  if (reached != kUnknownPosition) {
     context.flow->SetEndPosition(reached);
+    context.readerPosition = reached;
+    context.readerPositionKnown = true;
   }
   return ok;
 }
@@ -73,8 +87,11 @@ bool FlowBuilder::FetchItems(LayoutContext& context) {
   if (m_source == nullptr) {
     return false;
   }
-  std::uint32_t position = 0;
-  (void)m_source->GetPosition(position);
+  std::uint32_t position = context.readerPosition;
+  if (!context.readerPositionKnown) {
+    position = 0;
+    (void)m_source->GetPosition(position);
+  }
   ItemResult result = m_source->Next();
   while (result == ItemResult::kNothing) {
     result = m_source->Next();
@@ -87,7 +104,8 @@ bool FlowBuilder::FetchItems(LayoutContext& context) {
     return false;
   }
   if (m_tagStates != nullptr && !m_replaying) {
-    m_tagStates->KeepAfterTag(position, *context.styles);
+    m_tagStates->KeepAfterTag(position, context.readerPositionKnown ? context.readerPosition : kUnknownPosition,
+                              *context.styles);
   }
   return true;
 }
@@ -97,21 +115,33 @@ bool FlowBuilder::AddEndOfDocument(LayoutContext& context, std::uint32_t positio
   return AddBreakRecord(*context.flow, BreakSubtype::kEndOfDocument, 1, position);
 }
 
-bool FlowBuilder::AddSpace(LayoutContext& context, std::uint32_t position) {
-  std::int32_t width = 0;
-  if (m_measurer != nullptr && !m_replaying) {
-    if (const StyleRecord* style = context.styles->GetStyle(0)) {
-      m_site.Styles().SelectStyleFont(style->text);
-    } else {
-      m_site.Styles().SelectStyleFont(m_site.Styles().GetBaseStyle().text);
-    }
-    width = m_measurer->MeasureText(u" ");
+std::int32_t FlowBuilder::SpaceWidth(LayoutContext& context) {
+  if (context.spaceFontCurrent) {
+    return context.spaceWidth;
   }
+  SurfaceStyles& styles = m_site.Styles();
+  const StyleRecord* style = context.styles->GetStyle(0);
+  const TextStyle& text = style != nullptr ? style->text : styles.GetBaseStyle().text;
+  const FontDescriptor font = styles.StyleFont(text);
+  if (context.spaceWidth < 0 || !(font == context.spaceFont)) {
+    styles.SelectStyleFont(text);
+    context.reselectFont = true;
+    context.spaceWidth = m_measurer->MeasureText(u" ");
+    context.spaceFont = font;
+  }
+  // Only a tag changes the style the next spaces are in.
+  context.spaceFontCurrent = true;
+  return context.spaceWidth;
+}
+
+bool FlowBuilder::AddSpace(LayoutContext& context, std::uint32_t position) {
+  const std::int32_t width = m_measurer != nullptr && !m_replaying ? SpaceWidth(context) : 0;
   const auto value = static_cast<std::uint8_t>(width < 0 ? 0 : width > kMaxSpaceWidth ? kMaxSpaceWidth : width);
   return AddBreakRecord(*context.flow, BreakSubtype::kSpace, value, position);
 }
 
-bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak) {
+bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, std::uint32_t after,
+                             bool trailingBreak) {
   const StringSlice& text = m_source->GetText();
   if (!text.IsEmpty()) {
     const char16_t first = text[0];
@@ -121,13 +151,9 @@ bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, boo
       }
     }
     if (first != kZeroWidthNonJoiner) {
-      TextRunRecord run;
-      run.text = text;
-      std::uint32_t after = 0;
-      if (!trailingBreak && m_source->GetPosition(after) && after > position) {
-        run.sourceLength = after - position;
-      }
-      if (!context.flow->AddTextRun(run, position, false)) {
+      const std::uint32_t sourceLength =
+          !trailingBreak && after != kUnknownPosition && after > position ? after - position : 0;
+      if (!context.flow->AddTextRun(text, sourceLength, position, false)) {
         return false;
       }
     }
@@ -135,11 +161,7 @@ bool FlowBuilder::AddTextRun(LayoutContext& context, std::uint32_t position, boo
   if (!trailingBreak) {
     return true;
   }
-  std::uint32_t after = 0;
-  if (!m_source->GetPosition(after)) {
-    after = position + 1;
-  }
-  return AddBreakRecord(*context.flow, BreakSubtype::kSpace, 0, after);
+  return AddBreakRecord(*context.flow, BreakSubtype::kSpace, 0, after != kUnknownPosition ? after : position + 1);
 }
 
 bool FlowBuilder::AddBreak(LayoutContext& context, std::uint32_t position, bool endTag, bool valueChanged,

@@ -35,6 +35,26 @@ struct LayoutContext {
   PageFlow* flow = nullptr;
   // Set when something selected another font on the surface.
   bool reselectFont = false;
+  // Where the reader stood after the last item built: nothing else moves
+  // the reader while one page is laid out, so the next fetch starts there
+  // without asking it again.
+  std::uint32_t readerPosition = 0;
+  bool readerPositionKnown = false;
+  // The width of a space in the font last met: a page measures it again
+  // only where the font changes, and looks at the font again only after a
+  // tag.
+  FontDescriptor spaceFont{};
+  std::int32_t spaceWidth = -1;
+  bool spaceFontCurrent = false;
+
+  // After a layout of part of the page through a copy of this context.
+  void TakeReadState(const LayoutContext& copy) {
+    readerPosition = copy.readerPosition;
+    readerPositionKnown = copy.readerPositionKnown;
+    spaceFont = copy.spaceFont;
+    spaceWidth = copy.spaceWidth;
+    spaceFontCurrent = copy.spaceFontCurrent;
+  }
 };
 
 // Opens the pictures of IMG tags; without one, a page shows no pictures.
@@ -55,8 +75,9 @@ class PictureOpener {
 class TagStateKeeper {
  public:
   virtual ~TagStateKeeper() = default;
-  // The tag read at tagPosition was taken into styles.
-  virtual void KeepAfterTag(std::uint32_t tagPosition, const OpenTagStack& styles) = 0;
+  // The tag read at tagPosition was taken into styles; the reader stands
+  // at reached (kUnknownPosition when it cannot say).
+  virtual void KeepAfterTag(std::uint32_t tagPosition, std::uint32_t reached, const OpenTagStack& styles) = 0;
 };
 
 class FlowStyleSite {
@@ -87,6 +108,7 @@ class FlowBuilder {
   // measured, opened or made.
   void SetReplaying(bool replaying) { m_replaying = replaying; }
   static constexpr std::uint32_t kNoTag = 0xFFFFFFFF;
+  static constexpr std::uint32_t kUnknownPosition = 0xFFFFFFFF;
   // Where FetchItems last read a tag since ForgetLastTag (kNoTag for none).
   [[nodiscard]] std::uint32_t GetLastTagPosition() const { return m_lastTagPosition; }
   void ForgetLastTag() { m_lastTagPosition = kNoTag; }
@@ -106,7 +128,11 @@ class FlowBuilder {
  private:
   [[nodiscard]] bool AddEndOfDocument(LayoutContext& context, std::uint32_t position);
   [[nodiscard]] bool AddSpace(LayoutContext& context, std::uint32_t position);
-  [[nodiscard]] bool AddTextRun(LayoutContext& context, std::uint32_t position, bool trailingBreak);
+  [[nodiscard]] std::int32_t SpaceWidth(LayoutContext& context);
+  // after is where the reader stands past the run (kUnknownPosition when
+  // it cannot say).
+  [[nodiscard]] bool AddTextRun(LayoutContext& context, std::uint32_t position, std::uint32_t after,
+                                bool trailingBreak);
   [[nodiscard]] bool AddAnchorMarker(LayoutContext& context, std::uint32_t position);
   [[nodiscard]] bool AddBreak(LayoutContext& context, std::uint32_t position, bool endTag, bool valueChanged,
                               const StyleRecord& box);

@@ -80,7 +80,9 @@ bool LineBuilder::Fetch() {
   m_page.context.reselectFont = false;
   const bool ok = m_site.GetFlowBuilder().FetchItems(m_page.context);
   // The flow builder measures spaces in the fonts it meets.
-  m_site.Styles().SelectStyleFont(m_page.text);
+  if (m_page.context.reselectFont) {
+    m_site.Styles().SelectStyleFont(m_page.text);
+  }
   return ok;
 }
 

@@ -28,19 +28,6 @@ void FlowCursor::Init(const PageFlow& pageFlow, bool atStart) {
   }
 }
 
-FlowKind FlowCursor::Kind() const { return static_cast<FlowKind>(flow->ItemAt(item).kind); }
-
-void FlowCursor::Advance() {
-  ++records[flow->ItemAt(item).kind];
-  ++item;
-}
-
-bool FlowCursor::AtEnd() const { return item >= flow->ItemCount(); }
-
-std::uint32_t FlowCursor::Position() const {
-  return AtEnd() ? flow->EndPosition() : flow->ItemAt(item).position & ~kNoStartFlag;
-}
-
 std::uint32_t FlowCursor::CountContentItems(const FlowCursor& from, const FlowCursor& to) {
   std::uint32_t count = 0;
   for (FlowKind kind : {FlowKind::kTable, FlowKind::kRow, FlowKind::kCell, FlowKind::kTextRun,
@@ -65,6 +52,18 @@ void PageFlow::Clear() {
   m_items.Clear();
   for (PagedArray& records : m_kindRecords) {
     records.Clear();
+  }
+}
+
+void PageFlow::ClearKeepingRoom() {
+  m_endPosition = 0;
+  m_pageContext = nullptr;
+  m_textRuns.SetCount(0);
+  m_styleChanges.SetCount(0);
+  m_inlineObjects.SetCount(0);
+  m_items.SetCount(0);
+  for (PagedArray& records : m_kindRecords) {
+    records.SetCount(0);
   }
 }
 
@@ -97,13 +96,8 @@ const void* PageFlow::RecordAt(FlowKind kind, std::uint32_t index) const {
 
 void* PageFlow::MutableRecordAt(FlowKind kind, std::uint32_t index) { return m_kindRecords[Index(kind)].Get(index); }
 
-bool PageFlow::AppendEntry(FlowKind kind, std::uint32_t position, bool noStart) {
-  const FlowItem entry{(position & ~kNoStartFlag) | (noStart ? kNoStartFlag : 0), Index(kind)};
-  return m_items.Append(entry) != PagedArray::kNoIndex;
-}
-
 bool PageFlow::InsertEntry(std::uint32_t index, FlowKind kind, std::uint32_t position, bool noStart) {
-  const FlowItem entry{(position & ~kNoStartFlag) | (noStart ? kNoStartFlag : 0), Index(kind)};
+  const FlowItem entry = MakeEntry(kind, position, noStart);
   return m_items.InsertRange(index, &entry, 1);
 }
 
@@ -133,6 +127,23 @@ bool PageFlow::AddTyped(ObjectPagedArray<T>& records, FlowKind kind, const T& re
 
 bool PageFlow::AddTextRun(const TextRunRecord& record, std::uint32_t position, bool noStart) {
   return AddTyped(m_textRuns, FlowKind::kTextRun, record, position, noStart);
+}
+
+bool PageFlow::AddTextRun(const StringSlice& text, std::uint32_t sourceLength, std::uint32_t position,
+                          bool noStart) {
+  if (!AppendEntry(FlowKind::kTextRun, position, noStart)) {
+    return false;
+  }
+  const std::uint32_t index = m_textRuns.Count();
+  if (!m_textRuns.Reserve(std::uint64_t{index} + 1)) {
+    m_items.SetCount(m_items.Count() - 1);
+    return false;
+  }
+  // The slot above the count holds an empty record.
+  TextRunRecord& run = m_textRuns.At(index);
+  run.text = text;
+  run.sourceLength = sourceLength;
+  return true;
 }
 
 bool PageFlow::AddStyleChange(const TextStyle& record, std::uint32_t position, bool noStart) {

@@ -48,6 +48,8 @@ class PageFlow {
   PageFlow& operator=(const PageFlow&) = delete;
 
   void Clear();
+  // Empties the flow but keeps its pages, for a flow filled again at once.
+  void ClearKeepingRoom();
   // Frees the pages of every array that lie wholly above its count.
   void Compact();
 
@@ -55,6 +57,9 @@ class PageFlow {
   // runs out, with the flow as it was.
   [[nodiscard]] bool AddItem(FlowKind kind, const void* record, std::uint32_t position, bool noStart);
   [[nodiscard]] bool AddTextRun(const TextRunRecord& record, std::uint32_t position, bool noStart);
+  // A run of text alone, made in its slot: the text is counted once.
+  [[nodiscard]] bool AddTextRun(const StringSlice& text, std::uint32_t sourceLength, std::uint32_t position,
+                                bool noStart);
   [[nodiscard]] bool AddStyleChange(const TextStyle& record, std::uint32_t position, bool noStart);
   [[nodiscard]] bool AddInlineObject(const InlineObjectRecord& record, std::uint32_t position, bool noStart);
   // The same at a cursor: the item before the cursor's item, the record
@@ -106,6 +111,7 @@ class PageFlow {
   void SetPageContext(void* context) { m_pageContext = context; }
 
  private:
+  [[nodiscard]] static FlowItem MakeEntry(FlowKind kind, std::uint32_t position, bool noStart);
   [[nodiscard]] bool AppendEntry(FlowKind kind, std::uint32_t position, bool noStart);
   [[nodiscard]] bool InsertEntry(std::uint32_t index, FlowKind kind, std::uint32_t position, bool noStart);
   // Appends the items of other in [from, to) with their records.
@@ -125,5 +131,29 @@ class PageFlow {
   std::uint32_t m_endPosition = 0;
   void* m_pageContext = nullptr;
 };
+
+inline FlowItem PageFlow::MakeEntry(FlowKind kind, std::uint32_t position, bool noStart) {
+  return FlowItem{(position & ~kNoStartFlag) | (noStart ? kNoStartFlag : 0), static_cast<std::uint32_t>(kind)};
+}
+
+// Every item read takes one entry.
+inline bool PageFlow::AppendEntry(FlowKind kind, std::uint32_t position, bool noStart) {
+  return m_items.Append(MakeEntry(kind, position, noStart)) != PagedArray::kNoIndex;
+}
+
+// A cursor's steps are taken for every item a page reads, so they are
+// inline.
+inline FlowKind FlowCursor::Kind() const { return static_cast<FlowKind>(flow->ItemAt(item).kind); }
+
+inline void FlowCursor::Advance() {
+  ++records[flow->ItemAt(item).kind];
+  ++item;
+}
+
+inline bool FlowCursor::AtEnd() const { return item >= flow->ItemCount(); }
+
+inline std::uint32_t FlowCursor::Position() const {
+  return AtEnd() ? flow->EndPosition() : flow->ItemAt(item).position & ~kNoStartFlag;
+}
 
 }  // namespace nubrio

@@ -12,7 +12,7 @@ void PageSlot::Empty() {
   start = 0;
   end = kNoPage;
   number = kNoPage;
-  flow.Clear();
+  flow.ClearKeepingRoom();
   contentHeight = 0;
   holdsTables = false;
   tables.SetCount(0);

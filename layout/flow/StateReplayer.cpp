@@ -66,10 +66,11 @@ bool StateReplayer::SaveEndState(const PageRecord& record, std::uint32_t end, Op
   return true;
 }
 
-void StateReplayer::KeepAfterTag(std::uint32_t tagPosition, const OpenTagStack& styles) {
+void StateReplayer::KeepAfterTag(std::uint32_t tagPosition, std::uint32_t reached, const OpenTagStack& styles) {
   AfterTag& kept = m_afterTags[m_afterTagCount % kAfterTagsKept];
   kept.tag = tagPosition;
-  if (!m_source->GetPosition(kept.states.start) || !SaveReaderState(kept.states.readerState) ||
+  kept.states.start = reached;
+  if (reached == FlowBuilder::kUnknownPosition || !SaveReaderState(kept.states.readerState) ||
       !kept.states.elementState.CopyFrom(styles)) {
     // Those kept before would no longer be the last tags read.
     m_afterTagCount = 0;
@@ -90,7 +91,11 @@ const PageRecord* StateReplayer::LastAfterTagBefore(std::uint32_t end) const {
 }
 
 bool StateReplayer::SaveReaderState(ByteStream& stream) {
-  stream.Clear();
+  // The stream keeps its pages for the states saved again into it (after
+  // each tag); only a failed one starts afresh.
+  if (!stream.IsOk() || !stream.Resize(0)) {
+    stream.Clear();
+  }
   stream.SetPosition(0);
   return m_source->SaveState(stream);
 }

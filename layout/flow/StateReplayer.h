@@ -63,7 +63,7 @@ class StateReplayer final : public TagStateKeeper {
   [[nodiscard]] bool ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles,
                                   TextStyle& text, BlockStyle& block, bool keepCheckpoints = false);
 
-  void KeepAfterTag(std::uint32_t tagPosition, const OpenTagStack& styles) override;
+  void KeepAfterTag(std::uint32_t tagPosition, std::uint32_t reached, const OpenTagStack& styles) override;
 
  private:
   // The reader's state where it stands, in place of what the stream held.

@@ -1,5 +1,6 @@
 #include "layout/flow/SurfaceTextMeasurer.h"
 
+#include <cstring>
 #include <new>
 
 #include "gui/surface/DrawingSurface.h"
@@ -34,7 +35,7 @@ std::int32_t SurfaceTextMeasurer::MeasureText(std::u16string_view text) {
   }
   KeptWidth& kept = m_widths[(hash ^ (hash >> 15)) % kWidthSlots];
   if (kept.width >= 0 && kept.length == text.size() && kept.font == m_font &&
-      std::u16string_view(kept.text, kept.length) == text) {
+      std::memcmp(kept.text, text.data(), text.size() * sizeof(char16_t)) == 0) {
     return kept.width;
   }
   kept.width = MeasureOnSurface(text);

@@ -35,7 +35,7 @@ class SurfaceTextMeasurer : public TextMeasurer {
   static constexpr int kKeptMetrics = 4;
   // Texts up to this long keep their widths, in a table of kWidthSlots.
   static constexpr std::size_t kKeptLength = 15;
-  static constexpr std::size_t kWidthSlots = 1024;
+  static constexpr std::size_t kWidthSlots = 4096;
   struct KeptWidth {
     FontDescriptor font;
     std::uint8_t length = 0;

@@ -317,7 +317,9 @@ bool TableLayout::LayOutCellContent(FlowCursor& cursor, const TableCellStart& st
   region.cell = true;
   m_site.Styles().SelectStyleFont(cellPage.text);
   LineBuilder builder(m_site, cellPage, region);
-  if (!builder.LayOutLines(cursor, false)) {
+  const bool laidOut = builder.LayOutLines(cursor, false);
+  m_page.context.TakeReadState(cellPage.context);
+  if (!laidOut) {
     return false;
   }
   height = std::max(0, region.position.Bottom());

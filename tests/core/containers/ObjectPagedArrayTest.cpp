@@ -51,5 +51,42 @@ TEST(ObjectPagedArray, RecordsHoldTheirReferencesThroughEveryChange) {
   EXPECT_EQ(alive, 0);
 }
 
+// A copy is taken again and again into the same array (the states kept
+// after each tag a page reads): the objects it held are assigned over or
+// let go, never left behind.
+TEST(ObjectPagedArray, CopyIntoAHeldArrayLetsGoOfWhatItHeld) {
+  int alive = 0;
+  const auto fill = [&alive](ObjectPagedArray<RefPtr<Counted>>& array, int count) {
+    for (int i = 0; i < count; ++i) {
+      RefPtr<Counted> item;
+      item.Adopt(new Counted(alive));
+      ASSERT_NE(array.Append(item), PagedArray::kNoIndex);
+    }
+  };
+  {
+    ObjectPagedArray<RefPtr<Counted>> shorter(2);
+    ObjectPagedArray<RefPtr<Counted>> longer(2);
+    ObjectPagedArray<RefPtr<Counted>> copy(2);
+    fill(shorter, 3);
+    fill(longer, 7);
+    fill(copy, 5);
+    ASSERT_EQ(alive, 15);
+    ASSERT_TRUE(copy.CopyFrom(shorter));
+    EXPECT_EQ(copy.Count(), 3u);
+    EXPECT_EQ(alive, 10) << "the five held before are let go";
+    EXPECT_EQ(copy.Get(2).Get(), shorter.Get(2).Get());
+    ASSERT_TRUE(copy.CopyFrom(longer));
+    EXPECT_EQ(copy.Count(), 7u);
+    EXPECT_EQ(alive, 10) << "copies share";
+    EXPECT_EQ(copy.Get(0).Get(), longer.Get(0).Get());
+    EXPECT_EQ(copy.Get(6).Get(), longer.Get(6).Get());
+    longer.Clear();
+    EXPECT_EQ(alive, 10) << "the copy holds its own references";
+    ASSERT_TRUE(copy.CopyFrom(shorter));
+    EXPECT_EQ(alive, 3);
+  }
+  EXPECT_EQ(alive, 0);
+}
+
 }  // namespace
 }  // namespace nubrio::test

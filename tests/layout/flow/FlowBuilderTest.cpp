@@ -106,6 +106,9 @@ const FlowCase kCases[] = {
                           "<vrp:section bgcolor=red>s</vrp:section></body></html>"},
     {"fonts", "<html><body><font size=1>s<font size=+2>m</font></font><tt>t</tt><sub>2</sub><big>b</big>"
               "</body></html>"},
+    // Each space is as wide as a space of the font it stands in, though a
+    // page measures it once for each font it meets.
+    {"spaces_in_their_fonts", "<html><body>a b <font size=7>c d <b>e f</b> g</font> h i</body></html>"},
     // Q has no style rule: its language is its text's alone, not what follows.
     {"language_of_an_element", "<html><body>a <q lang=fr>b</q> c <span lang=de>d</span> e</body></html>"},
 };

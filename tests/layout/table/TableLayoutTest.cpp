@@ -121,6 +121,26 @@ TEST(TableLayout, NoPageEndsInsideARowSpan) {
   }
 }
 
+// A cell's lines read on through a copy of the page's layout state: the
+// items read after the cell still stand where the reader found them, so
+// positions never go back along the page's flow.
+TEST(TableLayout, ItemsAfterACellStandWhereTheyWereRead) {
+  const std::string html =
+      "<html><body><table cellpadding=0><tr><td>one two three four five six</td><td>seven eight</td></tr>"
+      "<tr><td>nine</td><td>ten eleven twelve</td></tr></table>after the table</body></html>";
+  PagedText text(html, ReaderKind::kMarkup, PageSetup{});
+  ASSERT_TRUE(text.IsLaidOut());
+  const PageSlot* slot = text.GetPaginator().LayOutCurrentPage();
+  ASSERT_NE(slot, nullptr);
+  std::uint32_t last = 0;
+  FlowCursor at;
+  for (at.Init(slot->flow, true); !at.AtEnd(); at.Advance()) {
+    EXPECT_GE(at.Position(), last) << "item " << at.item << "\n" << text.Pages(false, false, true);
+    last = std::max(last, at.Position());
+  }
+  EXPECT_EQ(slot->end, html.size()) << "the page holds the whole text";
+}
+
 // The rows of the first table on the current page, or -1 without one.
 std::int64_t FirstTableRows(Paginator& paginator) {
   const PageSlot* slot = paginator.LayOutCurrentPage();
