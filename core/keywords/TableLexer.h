@@ -117,47 +117,54 @@ TableLexer::ScanResult TableLexer::ScanToBreak(std::u16string_view text, std::si
     m_state = 0;
   }
   // The walk keeps its state in locals, which the compiler holds in
-  // registers, and hands them back once it stops.
-  std::size_t end = position + std::min(budget, text.size() - std::min(position, text.size()));
-  std::size_t at = position;
-  std::int32_t state = m_state;
+  // registers, and hands them back once it stops. It steps a pointer and
+  // holds the current row, not the state, as a character then costs two
+  // loads; the state is worked out from the row only where a scan stops
+  // inside a token.
+  const std::size_t available = text.size() - std::min(position, text.size());
+  const char16_t* const first = text.data() + std::min(position, text.size());
+  const char16_t* end = first + std::min(budget, available);
+  const char16_t* at = first;
+  const std::uint8_t* const classMap = mode.classMap;
+  const std::int8_t* const rows = mode.transitions;
+  const std::int8_t* row = rows + static_cast<std::size_t>(m_state) * width;
   ScanResult result = ScanResult::NeedMore;
   bool cut = false;  // a break ended the scan
   std::int32_t found = -1;
   while (at < end) {
-    const char16_t c = text[at];
+    const char16_t c = *at;
     if (c >= 128 && breaksBefore(c)) {
       cut = true;
-      if (at > position || !takeBreakAlone) {
+      if (at > first || !takeBreakAlone) {
         break;
       }
       end = at + 1;
     }
-    const std::uint8_t cls = mode.classMap[c < 128 ? c : 128];
+    const std::uint8_t cls = classMap[c < 128 ? c : 128];
     assert(cls < mode.classCount);
-    const std::int8_t next = mode.transitions[static_cast<std::size_t>(state) * width + cls];
+    const std::int8_t next = row[cls];
     if (next >= 0) {
       assert(static_cast<std::uint32_t>(next) < mode.stateCount);
-      state = next;
+      row = rows + static_cast<std::size_t>(next) * width;
       ++at;
       continue;
     }
     if (next == -1) {
-      m_state = state;
-      found = TokenOfState();
+      found = row[mode.classCount];
     } else {
       ++at;
       found = -2 - next;
     }
-    state = 0;
     result = ScanResult::Ended;
     break;
   }
-  budget -= at - position;
-  position = at;
-  m_state = state;
+  const std::size_t consumed = static_cast<std::size_t>(at - first);
+  budget -= consumed;
+  position += consumed;
+  m_state = 0;
   if (result != ScanResult::Ended) {
-    found = TokenOfState();
+    m_state = static_cast<std::int32_t>(static_cast<std::size_t>(row - rows) / width);
+    found = row[mode.classCount];
     result = budget == 0 || cut ? ScanResult::Ended : ScanResult::NeedMore;
   }
   token = found;
