@@ -140,7 +140,10 @@ TableLexer::ScanResult TableLexer::ScanToBreak(std::u16string_view text, std::si
       }
       end = at + 1;
     }
-    const std::uint8_t cls = classMap[c < 128 ? c : 128];
+    // Written as a min, which compiles to a compare with the constant and a
+    // move; the conditional form kept the constant in a register of its own
+    // and pushed the class map out of the walk's registers.
+    const std::uint8_t cls = classMap[std::min<std::uint32_t>(c, 128)];
     assert(cls < mode.classCount);
     const std::int8_t next = row[cls];
     if (next >= 0) {
