@@ -84,8 +84,9 @@ class ObjectPagedArray : private PagedArray {
   // Lowers the count, emptying the slots above it, or raises it within the
   // reserved room.
   void SetCount(std::uint32_t count) {
-    for (std::uint32_t i = count; i < Count(); ++i) {
-      At(i) = T();
+    const std::uint32_t before = Count();
+    for (std::uint32_t i = count; i < before; ++i) {
+      Empty(i);
     }
     PagedArray::SetCount(count);
   }
@@ -135,6 +136,13 @@ class ObjectPagedArray : private PagedArray {
   }
 
  private:
+  // Made afresh in place: assigning an empty object over it would build,
+  // move and destroy a temporary for every slot a page flow drops.
+  void Empty(std::uint32_t i) {
+    T* slot = static_cast<T*>(static_cast<void*>(Address(i)));
+    slot->~T();
+    new (slot) T();
+  }
   void DestroyFrom(std::uint32_t first) {
     for (std::uint32_t i = first; i < Allocated(); ++i) {
       static_cast<T*>(static_cast<void*>(Address(i)))->~T();
