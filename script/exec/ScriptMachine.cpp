@@ -78,8 +78,9 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   const std::uint32_t next = frame.pc;
   frame.pc = next + 1;
   ScriptValue local = frame.locals.Get(place);
-  if (local.HoldsItsNumber() && site.literalAction != ScriptOperatorAction::kNone && next + 5 <= frame.end &&
-      OperateHeldWithLiteral(site, local)) {
+  // The held case inline: a loop's counter and a call's argument are read
+  // here on every step.
+  if (local.HoldsItsNumber() && LiteralOperationFits(frame, site) && OperateHeldWithLiteral(frame, site, local)) {
     return true;
   }
   if (OperateWithLiteral(site, local, false)) {
@@ -358,29 +359,20 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
 bool ScriptMachine::OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b) {
   const std::int64_t x = a.HeldNumber();
   const std::int64_t y = b.HeldNumber();
-  ScriptValue made;
   if (action == ScriptOperatorAction::kCompare) {
-    const bool strict = code == static_cast<std::uint32_t>(ScriptToken::kStrictEqual) ||
-                        code == static_cast<std::uint32_t>(ScriptToken::kStrictNotEqual);
-    const bool truth = strict && a.Kind() != b.Kind() ? code == static_cast<std::uint32_t>(ScriptToken::kStrictNotEqual)
-                                                      : HeldOrderHolds(code, x, y);
+    const bool truth = HeldTruth(code, a.Kind() == b.Kind(), x, y);
     DropHeldPair();
+    ScriptValue made;
     if (!JumpOn(truth) && Check(m_heap.NewBoolean(truth, made))) {
       (void)Push(made);
     }
     return true;
   }
-  const bool adds = action == ScriptOperatorAction::kAdd;
-  if (!adds && code != static_cast<std::uint32_t>(ScriptToken::kMinus)) {
+  if (!AddsOrSubtracts(code, action)) {
     return false;
   }
-  const std::int64_t result = adds ? x + y : x - y;
   DropHeldPair();
-  if (ScriptValue::HoldsInteger(result)) {
-    (void)Push(ScriptValue::WholeNumber(static_cast<std::int32_t>(result)));
-  } else if (Check(m_heap.NewNumber(static_cast<double>(result), made))) {
-    (void)Push(made);
-  }
+  PushHeldSum(action == ScriptOperatorAction::kAdd ? x + y : x - y);
   return true;
 }
 

@@ -111,58 +111,83 @@ class ScriptMachine {
   [[nodiscard]] bool TakeKnownName(std::uint32_t pc);
   [[nodiscard]] bool TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site);
   [[nodiscard]] bool TakeKnownCallee(ScriptFrame& frame, ScriptNameSite& site);
+  // A number just read, then an integer literal and a two-operand operator
+  // of numbers ("i + 1", "n < 2"), as the site found them after it: done
+  // without pushing either, and a comparison's conditional jump taken at
+  // once. Only asked for a run without a stop callback; takes over the
+  // value when it returns true and it is owned (else the value is only read
+  // where it is held). A value its handle holds is worked in integers where
+  // they give what numbers would.
   [[nodiscard]] bool OperateWithLiteral(const ScriptNameSite& site, ScriptValue& value, bool owned = true);
+  // Whether the site found a literal operation after it, and the frame's
+  // code still holds it.
+  [[nodiscard]] static bool LiteralOperationFits(const ScriptFrame& frame, const ScriptNameSite& site) {
+    return site.literalAction != ScriptOperatorAction::kNone && frame.pc + 4 <= frame.end;
+  }
   [[nodiscard]] bool OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b);
   // The two operands on top, which hold no cell, taken off.
   void DropHeldPair() {
     (void)m_stack.Take();
     (void)m_stack.Take();
   }
-  // OperateWithLiteral's work for a value its handle holds, in integers,
-  // where they give what numbers would: additions, subtractions (whose zero
-  // is never -0) and comparisons. False, with nothing done, for the rest.
-  [[nodiscard, gnu::always_inline]] bool OperateHeldWithLiteral(const ScriptNameSite& site, ScriptValue value) {
-    ScriptFrame& frame = m_context.Current();
+  // The comparison of two values their handles hold: never NaN; === and
+  // !== tell an integer from a number.
+  [[nodiscard, gnu::always_inline]] static bool HeldTruth(std::uint32_t code, bool sameKind, std::int64_t x,
+                                                          std::int64_t y) {
+    const bool strictNot = code == static_cast<std::uint32_t>(ScriptToken::kStrictNotEqual);
+    const bool strict = strictNot || code == static_cast<std::uint32_t>(ScriptToken::kStrictEqual);
+    return strict && !sameKind ? strictNot : HeldOrderHolds(code, x, y);
+  }
+  // Whether integers give what numbers would for the arithmetic: "+" and
+  // "-" (whose zero is never -0), not "*", "/" or "%".
+  [[nodiscard, gnu::always_inline]] static bool AddsOrSubtracts(std::uint32_t code, ScriptOperatorAction action) {
+    return action == ScriptOperatorAction::kAdd || code == static_cast<std::uint32_t>(ScriptToken::kMinus);
+  }
+  // The sum or difference of two held values: held again when it fits.
+  [[gnu::always_inline]] void PushHeldSum(std::int64_t result) {
+    ScriptValue made;
+    if (ScriptValue::HoldsInteger(result)) {
+      (void)Push(ScriptValue::WholeNumber(static_cast<std::int32_t>(result)));
+    } else if (Check(m_heap.NewNumber(static_cast<double>(result), made))) {
+      (void)Push(made);
+    }
+  }
+  // The conditional jump the site found after its comparison, taken on the
+  // answer; false when there is none (the answer is then pushed).
+  [[nodiscard, gnu::always_inline]] static bool TakeLiteralJump(ScriptFrame& frame, const ScriptNameSite& site,
+                                                                std::uint32_t at, bool truth) {
+    if (site.literalJump == ScriptLiteralJump::kNone || at + 5 >= frame.end) {
+      return false;
+    }
+    frame.pc = truth != (site.literalJump == ScriptLiteralJump::kIfFalse) ? site.jumpTarget : at + 6;
+    return true;
+  }
+  // OperateWithLiteral's work for a value its handle holds; false, with
+  // nothing done, for an operation integers do not give alike.
+  [[nodiscard, gnu::always_inline]] bool OperateHeldWithLiteral(ScriptFrame& frame, const ScriptNameSite& site,
+                                                                ScriptValue value) {
     const std::uint32_t at = frame.pc;
     const std::int64_t x = value.HeldNumber();
     const std::int64_t y = site.literal;
     const std::uint32_t code = site.literalOperator;
-    const auto is = [code](ScriptToken token) { return code == static_cast<std::uint32_t>(token); };
     if (site.literalAction == ScriptOperatorAction::kCompare) {
       frame.pc = at + 4;
-      // Held values are never NaN; the literal is an integer, which ===
-      // tells from a number.
-      const bool truth = (is(ScriptToken::kStrictEqual) || is(ScriptToken::kStrictNotEqual)) &&
-                                 value.Kind() != ScriptTag::kInteger
-                             ? is(ScriptToken::kStrictNotEqual)
-                             : HeldOrderHolds(code, x, y);
-      if (site.literalJump != ScriptLiteralJump::kNone && at + 5 < frame.end) {
-        frame.pc = truth != (site.literalJump == ScriptLiteralJump::kIfFalse) ? site.jumpTarget : at + 6;
-        m_fusedSteps = 3;
-        return true;
-      }
-      m_fusedSteps = 2;
+      // The literal is an integer.
+      const bool truth = HeldTruth(code, value.Kind() == ScriptTag::kInteger, x, y);
+      const bool jumped = TakeLiteralJump(frame, site, at, truth);
+      m_fusedSteps = jumped ? 3 : 2;
       ScriptValue made;
-      if (Check(m_heap.NewBoolean(truth, made))) {
+      if (!jumped && Check(m_heap.NewBoolean(truth, made))) {
         (void)Push(made);
       }
       return true;
     }
-    const bool adds = site.literalAction == ScriptOperatorAction::kAdd;
-    if (!adds && !is(ScriptToken::kMinus)) {
+    if (!AddsOrSubtracts(code, site.literalAction)) {
       return false;
     }
     frame.pc = at + 4;
     m_fusedSteps = 2;
-    const std::int64_t result = adds ? x + y : x - y;
-    if (ScriptValue::HoldsInteger(result)) {
-      (void)Push(ScriptValue::WholeNumber(static_cast<std::int32_t>(result)));
-      return true;
-    }
-    ScriptValue made;
-    if (Check(m_heap.NewNumber(static_cast<double>(result), made))) {
-      (void)Push(made);
-    }
+    PushHeldSum(site.literalAction == ScriptOperatorAction::kAdd ? x + y : x - y);
     return true;
   }
   // A script function held in a plain member of a dynamic object, named

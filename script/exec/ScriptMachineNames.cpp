@@ -168,25 +168,19 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
   return true;
 }
 
-// A number just read, then an integer literal and a two-operand operator
-// of numbers ("i + 1", "n < 2"), as the site found them after it: done
-// without pushing either, and a comparison's conditional jump taken at
-// once. Only asked for a run without a stop callback; takes over the value
-// when it returns true and it is owned (else the value is only read where
-// it is held).
 bool ScriptMachine::OperateWithLiteral(const ScriptNameSite& site, ScriptValue& value, bool owned) {
   ScriptFrame& frame = m_context.Current();
-  const std::uint32_t at = frame.pc;
-  const ScriptOperatorAction action = site.literalAction;
-  if (action == ScriptOperatorAction::kNone || at + 4 > frame.end) {
+  if (!LiteralOperationFits(frame, site)) {
     return false;
   }
-  if (value.HoldsItsNumber() && OperateHeldWithLiteral(site, value)) {
+  if (value.HoldsItsNumber() && OperateHeldWithLiteral(frame, site, value)) {
     if (owned) {
       value = ScriptValue::Empty();  // no cell to let go of
     }
     return true;
   }
+  const std::uint32_t at = frame.pc;
+  const ScriptOperatorAction action = site.literalAction;
   double x = 0;
   if (!m_heap.NumericValue(value, x)) {
     return false;
@@ -198,10 +192,8 @@ bool ScriptMachine::OperateWithLiteral(const ScriptNameSite& site, ScriptValue& 
   bool jumped = false;
   if (action == ScriptOperatorAction::kCompare) {
     const bool truth = CompareNumbers(code, value, x, ScriptValue::SmallInteger(0), y);
-    jumped = site.literalJump != ScriptLiteralJump::kNone && at + 5 < frame.end;
-    if (jumped) {
-      frame.pc = truth != (site.literalJump == ScriptLiteralJump::kIfFalse) ? site.jumpTarget : at + 6;
-    } else if (Check(m_heap.NewBoolean(truth, made))) {
+    jumped = TakeLiteralJump(frame, site, at, truth);
+    if (!jumped && Check(m_heap.NewBoolean(truth, made))) {
       (void)Push(made);
     }
   } else {
