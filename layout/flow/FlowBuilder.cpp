@@ -43,7 +43,7 @@ bool FlowBuilder::BuildFlowItems(LayoutContext& context, std::uint32_t position)
   if (m_source == nullptr || context.flow == nullptr || context.styles == nullptr) {
     return false;
   }
-  context.readerPositionKnown = false;
+  context.readerPosition = kUnknownPosition;
   const ItemResult result = m_source->GetLastResult();
   if (result == ItemResult::kEnd) {
     return AddEndOfDocument(context, position);
@@ -78,7 +78,6 @@ bool FlowBuilder::BuildFlowItems(LayoutContext& context, std::uint32_t position)
   if (reached != kUnknownPosition) {
     context.flow->SetEndPosition(reached);
     context.readerPosition = reached;
-    context.readerPositionKnown = true;
   }
   return ok;
 }
@@ -88,7 +87,7 @@ bool FlowBuilder::FetchItems(LayoutContext& context) {
     return false;
   }
   std::uint32_t position = context.readerPosition;
-  if (!context.readerPositionKnown) {
+  if (position == kUnknownPosition) {
     position = 0;
     (void)m_source->GetPosition(position);
   }
@@ -104,8 +103,7 @@ bool FlowBuilder::FetchItems(LayoutContext& context) {
     return false;
   }
   if (m_tagStates != nullptr && !m_replaying) {
-    m_tagStates->KeepAfterTag(position, context.readerPositionKnown ? context.readerPosition : kUnknownPosition,
-                              *context.styles);
+    m_tagStates->KeepAfterTag(position, context.readerPosition, *context.styles);
   }
   return true;
 }

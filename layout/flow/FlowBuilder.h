@@ -29,6 +29,9 @@ class PageGeometry;
 class TagSource;
 class TextMeasurer;
 
+// A reader position nobody knows.
+inline constexpr std::uint32_t kUnknownReaderPosition = 0xFFFFFFFF;
+
 // What one page's layout works on: its style stack and its flow.
 struct LayoutContext {
   OpenTagStack* styles = nullptr;
@@ -37,9 +40,8 @@ struct LayoutContext {
   bool reselectFont = false;
   // Where the reader stood after the last item built: nothing else moves
   // the reader while one page is laid out, so the next fetch starts there
-  // without asking it again.
-  std::uint32_t readerPosition = 0;
-  bool readerPositionKnown = false;
+  // without asking it again (kUnknownReaderPosition: it must be asked).
+  std::uint32_t readerPosition = kUnknownReaderPosition;
   // The width of a space in the font last met: a page measures it again
   // only where the font changes, and looks at the font again only after a
   // tag.
@@ -50,7 +52,6 @@ struct LayoutContext {
   // After a layout of part of the page through a copy of this context.
   void TakeReadState(const LayoutContext& copy) {
     readerPosition = copy.readerPosition;
-    readerPositionKnown = copy.readerPositionKnown;
     spaceFont = copy.spaceFont;
     spaceWidth = copy.spaceWidth;
     spaceFontCurrent = copy.spaceFontCurrent;
@@ -108,7 +109,7 @@ class FlowBuilder {
   // measured, opened or made.
   void SetReplaying(bool replaying) { m_replaying = replaying; }
   static constexpr std::uint32_t kNoTag = 0xFFFFFFFF;
-  static constexpr std::uint32_t kUnknownPosition = 0xFFFFFFFF;
+  static constexpr std::uint32_t kUnknownPosition = kUnknownReaderPosition;
   // Where FetchItems last read a tag since ForgetLastTag (kNoTag for none).
   [[nodiscard]] std::uint32_t GetLastTagPosition() const { return m_lastTagPosition; }
   void ForgetLastTag() { m_lastTagPosition = kNoTag; }
