@@ -94,7 +94,7 @@ constexpr std::uint8_t kSkipvalueClasses[kLexerClassMapSize] = {
 };
 
 constexpr std::int8_t kSkipvalueTransitions[] = {
-    -1, 1, -1, -1, -1, -1, 2, -1, -1,  // state 0
+    -1, 1, -1, -1, -1, -1, 2, -7, -1,  // state 0
     -1, 1, -1, -1, -1, -1, 2, -1, 4,  // state 1
     -1, 2, 3, 4, 5, 3, -1, -1, -1,  // state 2
     -1, 6, 3, 3, 3, 3, -1, -1, 4,  // state 3

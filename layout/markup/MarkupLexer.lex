@@ -2,8 +2,9 @@
 # character references and the openings of tags, comments, declarations and
 # CDATA sections; a tag is read as its name, then attributes and values up
 # to its end. The reader switches to skipTag (to drop a tag it cannot use),
-# to skipValue (to pass over the value of an unknown attribute) and to raw
-# (the text of a SCRIPT up to the next "</") itself.
+# to skipValue (to pass over the value of an unknown attribute, which may
+# have none: "<td nowrap>") and to raw (the text of a SCRIPT up to the next
+# "</") itself.
 #
 # An unquoted value does not start with a quote and may hold a '/'; the
 # reader gives a final '/' right before '>' back to the end of the tag
@@ -28,6 +29,7 @@ mode tagName 2
 
 mode skipValue 3
   SkipValue   kind=6 next=attributes  : {WS}* "=" {WS}* ({QUOTED} | {UNQUOTED}) {WS}* | {WS}+
+  TagEnd      code=1 next=content     : ">"
 
 mode skipTag 4
   TagEnd      code=1 next=content     : [^>]* ">"

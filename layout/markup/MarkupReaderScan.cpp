@@ -157,9 +157,10 @@ void MarkupReader::StoreValue(bool quoted) {
 
 // A value read where a name was expected ("foo!", 'foo"=1': a name run
 // straight into what no name holds) is the name, then what follows it. An
-// unknown name must be followed by white space or "=" for its value to be
-// skipped, so the tag cannot be read: the answer is true. A known name is
-// the tag's attribute, without a value.
+// unknown name must be followed by white space, "=" or the tag's end for
+// its value to be skipped, so the tag cannot be read: the answer is true. A
+// known name is the tag's attribute, without a value. A name and "/" right
+// before ">" ("<td nowrap/>") is a bare attribute ending an empty element.
 bool MarkupReader::NameRunsIntoValue() {
   StringSlice text;
   if (!m_scanner.JoinPieces(text)) {
@@ -177,10 +178,13 @@ bool MarkupReader::NameRunsIntoValue() {
   KeywordCursor cursor = tree.Root();
   std::uint16_t value = 0;
   const bool walked = tree.Walk(units.substr(0, length), cursor, value) == WalkResult::Continued;
-  if (!walked || value == 0) {
+  const std::uint32_t code = walked ? value : 0;
+  const bool endsEmpty = units.substr(length) == u"/" && m_scanner.PeekChar() == u'>';
+  if (code == 0 && !endsEmpty) {
     return true;
   }
-  StartAttribute(value);
+  StartAttribute(code);
+  m_build.empty = m_build.empty || endsEmpty;
   return false;
 }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/stream/ByteStream.h"
 #include "layout/markup/MarkupReader.h"
 #include "tests/layout/support/MemoryReader.h"
+#include "tests/layout/support/PagedText.h"
 #include "tests/support/GoldenFile.h"
 
 namespace nubrio::test {
@@ -47,6 +51,11 @@ const MarkupCase kCases[] = {
     // a known one stays, without a value.
     {"unreadable_attributes",
      "<html><body>a<p foo!>b<p foo\"=1>c<p align!>d<p bogus=1 nowrap>e<img alt=x y!>f</body></html>"},
+    // Unknown attributes without a value, as ordinary pages carry them.
+    {"bare_attributes",
+     "<html><body><table border=1><tr><th nowrap>Name</th><th nowrap>Price</th></tr><tr><td nowrap>Apple</td>"
+     "<td>1.20</td></tr></table><hr noshade><ul compact><li>one<li>two</ul><p align=center nowrap>Para</p>"
+     "<img src=a.gif ismap/><input disabled/></body></html>"},
 };
 
 class MarkupReaderGolden : public testing::TestWithParam<MarkupCase> {};
@@ -65,6 +74,91 @@ TEST_P(MarkupReaderGolden, ItemStreamMatchesItsDump) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkupReaderGolden, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<MarkupCase>& info) { return info.param.name; });
+
+// The item dump without the source positions that start its lines.
+std::string DumpWithoutPositions(std::string_view text) {
+  std::istringstream in(MemoryReader(text, ReaderKind::kMarkup).Dump(false));
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    out += line.substr(line.find_first_not_of("0123456789 ")) + "\n";
+  }
+  return out;
+}
+
+// An unknown attribute without a value is skipped as one with a value is,
+// whatever follows it, and its tag is kept: each element read with a bare
+// name in each place gives the items it gives without that name.
+TEST(MarkupReader, BareUnknownAttributesAreSkippedWhereverTheyStand) {
+  struct Element {
+    const char* name;    // as the item dump names it
+    const char* before;  // what opens around the tag
+    const char* after;   // its content and what closes
+  };
+  const Element elements[] = {
+      {"TD", "<table><tr>", "x</td></tr></table>"}, {"TH", "<table><tr>", "x</th></tr></table>"},
+      {"HR", "", "x"},                              {"UL", "", "<li>x</ul>"},
+      {"OL", "", "<li>x</ol>"},                     {"DL", "", "<dt>x</dl>"},
+      {"IMG", "", "x"},                             {"TABLE", "", "<tr><td>x</table>"},
+      {"P", "", "x</p>"},                           {"DIV", "", "x</div>"},
+  };
+  const char* const bareNames[] = {"nowrap", "noshade", "compact", "ismap",     "hidden",
+                                   "defer",  "async",   "noresize", "autofocus", "required"};
+  // Each place: the tag's rest with the bare name (%) and without it.
+  const struct {
+    const char* with;
+    const char* without;
+  } places[] = {
+      {" %>", ">"},           {" %/>", "/>"},         {" % >", " >"},
+      {" % id=z>", " id=z>"}, {" id=z %>", " id=z>"}, {" %\tid=\"z\" %>", " id=\"z\">"},
+  };
+  for (const Element& element : elements) {
+    for (const char* bare : bareNames) {
+      for (const auto& place : places) {
+        std::string with = place.with;
+        for (std::size_t at = with.find('%'); at != std::string::npos; at = with.find('%')) {
+          with.replace(at, 1, bare);
+        }
+        const std::string head = std::string("<html><body>") + element.before + "<" + element.name;
+        const std::string tail = std::string(element.after) + "</body></html>";
+        const std::string expected = DumpWithoutPositions(head + place.without + tail);
+        ASSERT_NE(expected.find(std::string("tag ") + element.name), std::string::npos) << head;
+        EXPECT_EQ(DumpWithoutPositions(head + with + tail), expected) << head << with << tail;
+      }
+    }
+  }
+}
+
+// A name run straight into a character no name holds still drops its tag:
+// only white space, "=", "/>" or ">" may follow a name.
+TEST(MarkupReader, NameRunIntoOtherCharactersStillDropsItsTag) {
+  for (const char* text : {"<p foo!>one", "<p foo\"=1>one", "<p foo/x>one", "<p nowrap!>one"}) {
+    const std::string dump = DumpWithoutPositions(std::string("<html><body>") + text + "</body></html>");
+    EXPECT_EQ(dump.find("tag P"), std::string::npos) << text << "\n" << dump;
+    EXPECT_NE(dump.find("text \"one\""), std::string::npos) << text;
+  }
+}
+
+// The page of an ordinary table, rule, list and paragraph carrying bare
+// attributes shows every cell, the rule, each item and the paragraph on
+// lines of their own.
+TEST(MarkupReader, BareAttributesKeepThePagesText) {
+  PagedText text(
+      "<html><body><table border=1><tr><th nowrap>Name</th><th nowrap>Price</th></tr><tr><td nowrap>Apple</td>"
+      "<td>1.20</td></tr></table><hr noshade><ul compact><li>one<li>two</ul><p align=center nowrap>Para</p>"
+      "</body></html>",
+      ReaderKind::kMarkup);
+  ASSERT_TRUE(text.IsLaidOut());
+  std::istringstream pages(text.Pages(true, false));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(pages, line);) {
+    if (line.rfind("line ", 0) == 0) {
+      lines.push_back(line.substr(line.find('"')));
+    }
+  }
+  // The rule is a line of its own with no text.
+  EXPECT_EQ(lines, (std::vector<std::string>{"\"Name\"", "\"Price\"", "\"Apple\"", "\"1.20\"", "\"\"",
+                                             "\"one\"", "\"two\"", "\"Para\""}));
+}
 
 // Reads to the end and returns the deepest nesting of the tags reported.
 std::uint32_t DeepestNesting(ItemSource& reader) {
