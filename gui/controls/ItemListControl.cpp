@@ -182,6 +182,13 @@ void ItemListControl::Draw(const Rect* dirty) {
 }
 
 bool ItemListControl::Paint(DrawingSurface& surface, const Rect* dirty) {
+  if (m_pending.IsRow() && !m_rect.IsEmpty()) {
+    // An owner that paints the list as part of its own page (a form's list
+    // box) shows a row chosen before the list had its place here.
+    const RowPosition pending = m_pending;
+    ShowPosition(&surface, pending, true);
+    return true;
+  }
   (void)LayoutAndPaint(&surface, dirty, false, false, true, false);
   return true;
 }

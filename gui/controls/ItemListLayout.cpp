@@ -329,7 +329,8 @@ void ItemListControl::MeasureRows(Size& out, std::uint32_t rows, std::uint32_t c
   FontDescriptor font = m_font;
   font.style = static_cast<std::uint8_t>(font.style | FontDescriptor::kUnderline);
   surface->SetFont(font);
-  rowHeight = surface->GetFontAscent() + surface->GetFontDescent();
+  // As tall as a laid-out row: the text with the margin above and below.
+  rowHeight = surface->GetFontAscent() + surface->GetFontDescent() + 2 * m_margin;
   Size column;
   (void)surface->MeasureText(u"m", 1, column);
   out = Size{ClampExtent(std::int64_t{columns} * column.width + arrowColumnWidth), ClampExtent(std::int64_t{rows} * rowHeight)};

@@ -361,7 +361,9 @@ TEST_F(ItemList, MeasuringRunsTellWhetherARowDidNotFit) {
   EXPECT_EQ(size.width, 3 + 5 * 8 + 3 + 22);  // "Row 0" between the margins, and the arrows
   list.MeasureRows(size, 4, 10, rowHeight, arrows, nullptr);
   EXPECT_EQ(size.width, 10 * 8 + 22);
-  EXPECT_EQ(size.height, 4 * 16);
+  // As many rows as asked fit: each as tall as a laid-out row.
+  EXPECT_EQ(size.height, 4 * 22);
+  EXPECT_EQ(rowHeight, 22);
 }
 
 // Main texts cut to the room they have: whole when they fit; with "..."

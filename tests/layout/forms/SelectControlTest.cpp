@@ -9,11 +9,13 @@
 #include "gui/controls/ItemListControl.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
+#include "gui/view/KeyTables.h"
 #include "layout/forms/FormOwner.h"
 #include "layout/forms/PageFormSet.h"
 #include "layout/forms/SelectControl.h"
 #include "script/names/ScriptName.h"
 #include "tests/database/query/QueryBook.h"
+#include "tests/gui/support/FakeTheme.h"
 #include "tests/layout/support/PagedText.h"
 #include "tests/script/support/ScriptFixture.h"
 
@@ -31,9 +33,11 @@ class ListOwner final : public FormOwner {
   bool NavigateTo(const StringSlice& /*url*/) override { return true; }
   void ShowFormMessage(std::uint32_t /*title*/, std::uint32_t /*text*/) override {}
   Document* GetFormDocument() override { return document; }
+  const Theme* GetTheme() override { return theme; }
 
   std::vector<std::u16string> scripts;
   Document* document = nullptr;
+  const Theme* theme = nullptr;
 };
 
 std::string Page(const std::string& body) {
@@ -216,6 +220,49 @@ TEST_F(SelectFixture, ListBoxKeysStepTheChoiceWithinItsRows) {
   const std::int32_t row = (rect.height - 2) / 2;
   Tap(Point{rect.x + 4, rect.y + 1 + row + row / 2});
   EXPECT_EQ(Value(u"s"), u"N1;y");
+}
+
+// A list box lays out the rows its SIZE asks for, with the reader's row
+// margins; its chosen option is highlighted and in view from the first
+// paint, and Down, as the reader's key record brings it, highlights the
+// row after it, which Enter then chooses.
+TEST_F(SelectFixture, ListBoxShowsItsRowsAndItsChoiceFromTheStart) {
+  const FakeTheme theme;
+  owner.theme = &theme;
+  Open(
+      "<select name=two size=2><option>a<option>b<option>c<option>d<option>e</select><br>"
+      "<select name=three size=3><option>a<option selected>b<option>c<option>d<option>e</select><br>"
+      "<select name=four size=4><option>a<option>b<option>c<option>d<option>e<option selected>f<option>g"
+      "</select>");
+  const struct {
+    std::u16string_view name;
+    std::uint32_t rows;
+    std::uint32_t chosen;
+  } cases[] = {{u"two", 2, SelectListPart::kBeforeFirst}, {u"three", 3, 1}, {u"four", 4, 5}};
+  for (const auto& c : cases) {
+    const std::string name(c.name.begin(), c.name.end());
+    ItemListControl* items = Select(c.name).GetList().GetItemList();
+    ASSERT_NE(items, nullptr) << name;
+    EXPECT_EQ(items->GetEntryCount(), c.rows) << name;
+    RowPosition highlighted;
+    EXPECT_EQ(items->GetSelectedPosition(highlighted), c.chosen != SelectListPart::kBeforeFirst) << name;
+    if (c.chosen != SelectListPart::kBeforeFirst) {
+      EXPECT_EQ(highlighted.index, c.chosen) << name;
+    }
+  }
+  Select(u"three").GetView()->SetFocus();
+  KeyEvent down;
+  down.code = static_cast<std::uint32_t>(KeyTable::kDown);
+  down.flags = KeyEvent::kActionTable;
+  EXPECT_TRUE(Surface().HandleKey(down));
+  RowPosition highlighted;
+  ASSERT_TRUE(Select(u"three").GetList().GetItemList()->GetSelectedPosition(highlighted));
+  EXPECT_EQ(highlighted.index, 2u);
+  KeyEvent enter;
+  enter.code = static_cast<std::uint32_t>(KeyTable::kReturn);
+  enter.flags = KeyEvent::kActionTable;
+  EXPECT_TRUE(Surface().HandleKey(enter));
+  EXPECT_EQ(Value(u"three"), u"N2;c");
 }
 
 TEST_F(SelectFixture, TappedComboDropsDownAndTakesTheTappedRow) {
