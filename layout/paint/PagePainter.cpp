@@ -260,7 +260,7 @@ FlowCursor PagePainter::PaintText(const FlowCursor& lineCursor, TextStyle& style
   m_surface.SetBackColor(ColourUnder(style, line));
   const std::int32_t lineTop = line.y + line.spaceAbove;
   std::int32_t textTop = lineTop + line.baseline - m_ascent;
-  PaintMarkers(walker, textTop);
+  PaintMarkers(walker, style, textTop);
   LineItem item;
   while (walker.Next(item)) {
     switch (item.kind) {
@@ -327,7 +327,20 @@ void PagePainter::DrawMarksBefore(std::uint32_t run) {
   }
 }
 
-void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTop) {
+// The style the line's first text is drawn in: the one in force when the
+// line begins, changed by the style items that come before that text.
+TextStyle PagePainter::FirstTextStyle(LineItemWalker walker, const TextStyle& style) const {
+  TextStyle first = style;
+  LineItem item;
+  while (walker.Next(item) && item.kind != FlowKind::kTextRun && item.kind != FlowKind::kInlineObject) {
+    if (item.kind == FlowKind::kTextStyle) {
+      first = m_slot.flow.GetStyleChange(item.at.records[8]);
+    }
+  }
+  return first;
+}
+
+void PagePainter::PaintMarkers(const LineItemWalker& walker, const TextStyle& style, std::int32_t textTop) {
   const LineRecord& line = walker.Line();
   Size size;
   if (walker.MarksMargin()) {
@@ -337,11 +350,26 @@ void PagePainter::PaintMarkers(const LineItemWalker& walker, std::int32_t textTo
     return;
   }
   // A list item's bullet or number stands on its first line only, in the
-  // left margin.
+  // left margin, in the font of the item's text (a line that starts a list
+  // right after a heading still holds the change from the heading's font).
   const ListMark mark = walker.GetListMark();
   if (mark == ListMark::kNone || (line.flags & kLineBlockStart) == 0) {
     return;
   }
+  const TextStyle markStyle = FirstTextStyle(walker, style);
+  const bool restyled = !markStyle.SameAs(style);
+  if (restyled) {
+    ApplyStyle(markStyle);
+    textTop = line.y + line.spaceAbove + line.baseline - m_ascent;
+  }
+  PaintListMark(line, mark, textTop);
+  if (restyled) {
+    ApplyStyle(style);
+  }
+}
+
+void PagePainter::PaintListMark(const LineRecord& line, ListMark mark, std::int32_t textTop) {
+  Size size;
   // An ordered list's item shows its number as "12. ".
   StringSlice text;
   const bool made = mark == ListMark::kBullet ? text.AppendChars(kBullet, 2)

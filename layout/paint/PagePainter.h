@@ -48,7 +48,9 @@ class PagePainter {
   void PaintBackgrounds(const FlowCursor& lineCursor, const TextStyle& style);
   // The cursor on the item that ended the line.
   [[nodiscard]] FlowCursor PaintText(const FlowCursor& lineCursor, TextStyle& style);
-  void PaintMarkers(const LineItemWalker& walker, std::int32_t textTop);
+  void PaintMarkers(const LineItemWalker& walker, const TextStyle& style, std::int32_t textTop);
+  [[nodiscard]] TextStyle FirstTextStyle(LineItemWalker walker, const TextStyle& style) const;
+  void PaintListMark(const LineRecord& line, ListMark mark, std::int32_t textTop);
   [[nodiscard]] std::int32_t RoomBeforeColumn(std::int32_t x) const;
   void DrawObjects();
   void DrawBookmarkCorner();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,57 @@ TEST(PagePainter, TextInAndAfterFramedTablesIsGlyphsNotBoxes) {
     }
   }
   EXPECT_GE(runs, 5);
+}
+
+// A list's bullet or number is drawn in the font of its item's text: the
+// mark of an item right after a heading has ink in the margin before the
+// item, as wide as the next item's mark (the test face's glyphs are all
+// as wide, by the font's size).
+TEST(PagePainter, ListMarksAfterAHeadingTakeTheItemsFont) {
+  // A left margin gives the numbers the room they reach into.
+  PageSetup setup;
+  setup.margins[0] = 24;
+  PagedText text(
+      "<html><body><h2>Heading</h2><ul><li>one<li>two</ul><h2>Numbers</h2><ol><li>first<li>second</ol>"
+      "</body></html>",
+      ReaderKind::kMarkup, setup);
+  ASSERT_TRUE(Shown(text).GetPaginator().PaintCurrentPage());
+  std::vector<std::uint32_t> pixels;
+  std::string error;
+  ASSERT_TRUE(text.GetSurface().Backend().CaptureScreen(pixels, error)) << error;
+  const int width = text.GetPaginator().Geometry().GetPageRect().width;
+  PageSlot* slot = text.GetPaginator().GetCurrentSlot();
+  ASSERT_NE(slot, nullptr);
+  // The width of the ink left of each list item's first line.
+  std::vector<int> marks;
+  FlowCursor at;
+  for (at.Init(slot->flow, true); !at.AtEnd(); at.Advance()) {
+    if (at.Kind() != FlowKind::kLine) {
+      continue;
+    }
+    const LineItemWalker walker(slot->flow, at, text.GetPaginator().GetDisplaySettings().defaultAlignment);
+    const LineRecord& line = walker.Line();
+    if (walker.GetListMark() == ListMark::kNone || (line.flags & kLineBlockStart) == 0) {
+      continue;
+    }
+    int left = line.x;
+    int right = 0;
+    for (int y = line.y; y < line.y + line.height; ++y) {
+      for (int x = 0; x < line.x; ++x) {
+        if ((pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] &
+             0xFFFFFF) != 0xFFFFFF) {
+          left = std::min(left, x);
+          right = std::max(right, x + 1);
+        }
+      }
+    }
+    marks.push_back(std::max(0, right - left));
+  }
+  ASSERT_EQ(marks.size(), 4u);
+  EXPECT_GT(marks[1], 0);
+  EXPECT_GT(marks[3], 0);
+  EXPECT_EQ(marks[0], marks[1]) << "the bullet after the heading";
+  EXPECT_EQ(marks[2], marks[3]) << "the number after the heading";
 }
 
 TEST(PagePainter, HighlightsAndTheBookmarkCorner) {
