@@ -17,20 +17,10 @@ using Token = MarkupTokenReader::Token;
 // A head is a few entries; a hostile one is held to these.
 constexpr size_t kMaxItems = 1024;
 constexpr uint32_t kMaxTitleUnits = 4096;
-constexpr size_t kMaxLanguageName = 32;
 constexpr uint32_t kItemKind = TextStream::kMetadataItems;
 constexpr std::u16string_view kBookInfoName = u"eBook Info";
 
 constexpr uint32_t Code(MarkupName name) { return static_cast<uint32_t>(name); }
-
-// Language tags are case-insensitive; the table holds them in lower case.
-uint16_t LanguageOfName(std::u16string_view name) {
-  std::u16string lower(name.substr(0, kMaxLanguageName));
-  for (char16_t& c : lower) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-  }
-  return LanguageTable::FindLcidByName(lower.data(), lower.size());
-}
 
 // The texts of an item are copies: the reader's blocks go with it.
 StringSlice Copy(const StringSlice& text) { return text.IsEmpty() ? StringSlice() : StringSlice(text.View()); }
@@ -105,7 +95,7 @@ class HeadReader {
     if (m_inHtmlTitle) AppendTitle(&m_htmlTitle, text.View());
     if (m_languagePending) {
       m_languagePending = false;
-      const uint16_t lcid = LanguageOfName(text.View());
+      const uint16_t lcid = LanguageTable::FindLcidIgnoringCase(text.View().data(), text.Length());
       if (m_language != nullptr && lcid != 0 && !m_languageStored) {
         *m_language = lcid;
         m_languageStored = true;

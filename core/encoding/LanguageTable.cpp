@@ -1,6 +1,8 @@
 #include "core/encoding/LanguageTable.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string_view>
 
 #include "platform/fs/FileApi.h"
@@ -181,22 +183,36 @@ const LanguageRow* FindRow(uint32_t lcid) {
   return nullptr;
 }
 
+// The LCID of the first row whose tag has the given characters, as same
+// compares them (the row's character first).
+template <typename Same>
+uint16_t FindLcid(const char16_t* tag, size_t length, Same same) {
+  if (tag == nullptr) {
+    return 0;
+  }
+  const std::u16string_view wanted(tag, length);
+  for (const LanguageRow& row : kLanguages) {
+    if (row.tag.size() == wanted.size() && std::equal(row.tag.begin(), row.tag.end(), wanted.begin(), same)) {
+      return row.lcid;
+    }
+  }
+  return 0;
+}
+
 // Computed on first use and kept, as the device does.
 std::atomic<int64_t> g_resourceOffset{-1};
 
 }  // namespace
 
 uint16_t LanguageTable::FindLcidByName(const char16_t* tag, size_t length) {
-  if (tag == nullptr) {
-    return 0;
-  }
-  std::u16string_view wanted(tag, length);
-  for (const LanguageRow& row : kLanguages) {
-    if (row.tag == wanted) {
-      return row.lcid;
-    }
-  }
-  return 0;
+  return FindLcid(tag, length, std::equal_to<char16_t>());
+}
+
+uint16_t LanguageTable::FindLcidIgnoringCase(const char16_t* tag, size_t length) {
+  // The table holds its tags in lower case.
+  return FindLcid(tag, length, [](char16_t stored, char16_t given) {
+    return stored == (given >= u'A' && given <= u'Z' ? static_cast<char16_t>(given + (u'a' - u'A')) : given);
+  });
 }
 
 const char16_t* LanguageTable::FindNameByLcid(uint32_t lcid, size_t& length) {

@@ -15,6 +15,9 @@ class LanguageTable {
   // The LCID of the first row whose tag has exactly these characters; 0 when
   // none (or tag is null).
   [[nodiscard]] static uint16_t FindLcidByName(const char16_t* tag, size_t length);
+  // As FindLcidByName, with ASCII letters of either case matching: language
+  // tags are case-insensitive ("EN-US", "fr", "Fr").
+  [[nodiscard]] static uint16_t FindLcidIgnoringCase(const char16_t* tag, size_t length);
   // The tag of an LCID, retried with the primary language alone for a
   // default sublanguage and with the default sublanguage for a bare primary
   // language; null when there is none.

@@ -211,7 +211,8 @@ bool ParseByCode(N code, Text text, std::uint32_t& value) {
     case N::Encoding:
       return MapKeyword(text, kEncodings, value);
     case N::Lang:
-      value = LanguageTable::FindLcidByName(text.data(), text.size());
+    case N::XmlLang:
+      value = LanguageTable::FindLcidIgnoringCase(text.data(), text.size());
       return value != 0;
     case N::VrpAutoSubmit:
     case N::VrpPersistent:

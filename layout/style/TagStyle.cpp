@@ -149,7 +149,8 @@ void ReadItemNumber(TagSource& tag, StyleRecord& parent, StyleRecord& out) {
 
 void ReadCommonAttributes(TagSource& tag, const StyleRecord& parent, StyleRecord& out) {
   std::uint32_t value = 0;
-  if (Value(tag, N::Lang, value)) {
+  // XHTML gives the language as xml:lang; LANG, where both stand, wins.
+  if (Value(tag, N::Lang, value) || Value(tag, N::XmlLang, value)) {
     out.text.language = static_cast<std::uint16_t>(value);
   }
   StringSlice text;

@@ -33,6 +33,14 @@ TEST(LanguageTable, FindsTheFirstMatchingRow) {
   EXPECT_EQ(LanguageTable::FindLcidByName(u"en-us", 2), 0x0009);  // only the first two characters
   EXPECT_EQ(LanguageTable::FindLcidByName(u"EN", 2), 0);          // tags are compared exactly
   EXPECT_EQ(LanguageTable::FindLcidByName(nullptr, 2), 0);
+  // Tags as documents write them: any case, the same length.
+  EXPECT_EQ(LanguageTable::FindLcidIgnoringCase(u"EN-US", 5), 0x0409);
+  EXPECT_EQ(LanguageTable::FindLcidIgnoringCase(u"Fr", 2), 0x040C);
+  EXPECT_EQ(LanguageTable::FindLcidIgnoringCase(u"zh-TW", 5), 0x0404);
+  EXPECT_EQ(LanguageTable::FindLcidIgnoringCase(u"EN-US", 2), 0x0009);
+  EXPECT_EQ(LanguageTable::FindLcidIgnoringCase(u"fra", 3), 0);
+  EXPECT_EQ(LanguageTable::FindLcidIgnoringCase(u"f", 1), 0);
+  EXPECT_EQ(LanguageTable::FindLcidIgnoringCase(nullptr, 2), 0);
 }
 
 TEST(LanguageTable, InterfaceLanguageFollowsTheSystem) {

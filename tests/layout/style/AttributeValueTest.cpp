@@ -62,6 +62,10 @@ const ValueCase kCases[] = {
     {N::VrpAutoSubmit, "no", false, 0},
     {N::InputRestrict, "hira", true, 52},
     {N::Lang, "fr", true, 0x040C},
+    {N::Lang, "FR", true, 0x040C},
+    {N::Lang, " en-US ", true, 0x0409},
+    {N::Lang, "fr-xx", false, 0},
+    {N::XmlLang, "Fr", true, 0x040C},
     {N::Href, "x.html", false, 0},
 };
 
