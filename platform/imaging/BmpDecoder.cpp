@@ -180,23 +180,37 @@ uint32_t FieldColour(const BmpLayout& layout, uint32_t pixel) {
   return (alpha << 24) | (layout.red.Read(pixel) << 16) | (layout.green.Read(pixel) << 8) | layout.blue.Read(pixel);
 }
 
+uint32_t StoredPixel(const BmpLayout& layout, const uint8_t* row, uint32_t x) {
+  return layout.bits == 16 ? Little16(row + 2 * uint64_t{x}) : Little32(row + 4 * uint64_t{x});
+}
+
+// Writers that give a bitmap an alpha mask and leave every alpha bit clear
+// mean an opaque picture, not an invisible one.
+bool AnyAlpha(std::span<const uint8_t> bytes, const BmpLayout& layout) {
+  for (uint32_t y = 0; y < layout.height; ++y) {
+    const uint8_t* row = bytes.data() + layout.pixelOffset + layout.stride * y;
+    for (uint32_t x = 0; x < layout.width; ++x) {
+      if ((StoredPixel(layout, row, x) & layout.alpha.mask) != 0) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void ConvertRow(const BmpLayout& layout, const uint8_t* from, uint32_t* to) {
   const uint32_t width = layout.width;
   switch (layout.bits) {
     case 16:
+    case 32:
       for (uint32_t x = 0; x < width; ++x) {
-        to[x] = FieldColour(layout, Little16(from + 2 * uint64_t{x}));
+        to[x] = FieldColour(layout, StoredPixel(layout, from, x));
       }
       break;
     case 24:
       for (uint32_t x = 0; x < width; ++x) {
         const uint8_t* pixel = from + 3 * uint64_t{x};
         to[x] = 0xFF000000u | (uint32_t{pixel[2]} << 16) | (uint32_t{pixel[1]} << 8) | pixel[0];
-      }
-      break;
-    case 32:
-      for (uint32_t x = 0; x < width; ++x) {
-        to[x] = FieldColour(layout, Little32(from + 4 * uint64_t{x}));
       }
       break;
     default: {
@@ -222,6 +236,9 @@ DecodeResult DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPixels, ArgbI
   const DecodeResult read = ReadLayout(bytes, layout);
   if (read != DecodeResult::kDecoded) {
     return read;
+  }
+  if (layout.alpha.mask != 0 && !AnyAlpha(bytes, layout)) {
+    layout.alpha.mask = 0;
   }
   RowReducer reducer;
   std::vector<uint32_t> row;

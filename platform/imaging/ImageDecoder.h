@@ -23,8 +23,10 @@ inline constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 23;
 // number of pictures, each within the caps above.
 inline constexpr uint64_t kMaxHeldDecodedPixels = 4 * kMaxDecodedPixels;
 // Progressive JPEG pictures keep every coefficient of the picture while
-// they are read; so much may libjpeg take, and no more.
-inline constexpr uint64_t kMaxJpegWorkingBytes = uint64_t{64} << 20;
+// they are read, two bytes a sample whatever the size they are decoded to:
+// so much may libjpeg take, enough for a 6000 x 4000 photo of subsampled
+// colour, and no more.
+inline constexpr uint64_t kMaxJpegWorkingBytes = uint64_t{80} << 20;
 
 struct ArgbImage {
   uint32_t width = 0;

@@ -45,7 +45,7 @@ std::vector<uint32_t> SamplePixels(bool withAlpha) {
 }
 
 TEST(ImageDecoder, BmpsOfEveryLayoutDecodeToTheirPixels) {
-  using Masks = std::array<uint32_t, 4>;
+  using Masks = test::BmpEncoding::Masks;
   struct Case {
     const char* name;
     test::BmpEncoding encoding;
@@ -83,6 +83,18 @@ TEST(ImageDecoder, BmpsOfEveryLayoutDecodeToTheirPixels) {
       EXPECT_TRUE(Near(image.pixels[i], want, c.tolerance))
           << c.name << " pixel " << i << ": " << std::hex << image.pixels[i] << " for " << want;
     }
+  }
+}
+
+// ImageMagick's 1-5-5-5 bitmaps have an alpha mask and no alpha bit set.
+TEST(ImageDecoder, BitFieldsWithEveryAlphaClearAreOpaque) {
+  using Masks = test::BmpEncoding::Masks;
+  for (const test::BmpEncoding& encoding : {test::BmpEncoding{16, 124, false, Masks{0x7C00, 0x03E0, 0x001F, 0x8000}},
+                                            test::BmpEncoding{32, 108, false, Masks{0xFF0000, 0xFF00, 0xFF, 0xFF000000}}}) {
+    ArgbImage image;
+    ASSERT_EQ(DecodeImage(test::EncodeBmp(3, 2, std::vector<uint32_t>(6, kRed & 0xFFFFFF), encoding), image),
+              DecodeResult::kDecoded);
+    EXPECT_EQ(image.pixels, std::vector<uint32_t>(6, kRed)) << encoding.bits;
   }
 }
 
