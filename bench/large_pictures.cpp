@@ -6,7 +6,6 @@
 // reader decodes it to ("convert_peak_mb"), when it is installed.
 //   bench_large_pictures
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,7 +26,9 @@ using nubrio::test::ChildProcess;
 
 // A colour that changes from block to block, so that no two neighbours
 // code alike.
-uint32_t Mottled(uint32_t x, uint32_t y) { return ((x * 37 + y * 11) & 0xFF) << 16 | ((x * 5 + y * 29) & 0xFF) << 8 | 0x40; }
+uint32_t Mottled(uint32_t x, uint32_t y) {
+  return ((x * 37 + y * 11) & 0xFF) << 16 | ((x * 5 + y * 29) & 0xFF) << 8 | 0x40;
+}
 
 std::vector<uint8_t> Photo() {
   constexpr uint32_t kBlocksWide = 6000 / 8;
@@ -43,7 +44,8 @@ std::vector<uint8_t> Photo() {
 }
 
 std::vector<uint8_t> Drawing() {
-  return nubrio::test::EncodeRunPng(8000, 6000, [](uint32_t x, uint32_t y) { return 0xFF000000u | Mottled(x / 50, y / 50); });
+  return nubrio::test::EncodeRunPng(
+      8000, 6000, [](uint32_t x, uint32_t y) { return 0xFF000000u | Mottled(x / 50, y / 50); });
 }
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -78,17 +80,19 @@ void BM_LargePictureOnThePicturePage(benchmark::State& state, const Picture& pic
   nubrio::bench::RemoveAtExit(folder);
   const fs::path file = folder / picture.file;
   WriteBytes(file, picture.make());
-  WriteBytes(folder / "picture.events", {'p', 'r', 'i', 'n', 't', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '\n'});
+  WriteBytes(folder / "picture.events",
+             {'p', 'r', 'i', 'n', 't', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '\n'});
   const std::string reader = std::string(NUBRIO_BINARY_DIR) + "/app/nubrio --headless --root '" +
-                             (folder / "root").string() + "' --events '" + (folder / "picture.events").string() +
-                             "' '" + file.string() + "'";
+                             (folder / "root").string() + "' --events '" +
+                             (folder / "picture.events").string() + "' '" + file.string() + "'";
   const bool withPeer = std::system("command -v convert >/dev/null 2>&1") == 0;
   double readerPeak = 0;
   double peerPeak = 0;
   for (auto _ : state) {
     readerPeak = PeakMegabytes(reader, folder);
     if (withPeer) {
-      peerPeak = PeakMegabytes("convert '" + file.string() + "' -resize " + picture.reducedSize + " ppm:-", folder);
+      peerPeak =
+          PeakMegabytes("convert '" + file.string() + "' -resize " + picture.reducedSize + " ppm:-", folder);
     }
   }
   if (readerPeak < 0) {
@@ -105,7 +109,11 @@ void BM_LargePictureOnThePicturePage(benchmark::State& state, const Picture& pic
 const Picture kPhoto{"photo.jpg", "3000x2000", &Photo};
 const Picture kDrawing{"drawing.png", "2667x2000", &Drawing};
 
-BENCHMARK_CAPTURE(BM_LargePictureOnThePicturePage, jpeg_6000x4000, kPhoto)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LargePictureOnThePicturePage, png_8000x6000, kDrawing)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargePictureOnThePicturePage, jpeg_6000x4000, kPhoto)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargePictureOnThePicturePage, png_8000x6000, kDrawing)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,7 +93,8 @@ bool ReadMasks(std::span<const uint8_t> bytes, uint32_t headerSize, uint32_t com
          layout.red.mask != 0 && layout.green.mask != 0 && layout.blue.mask != 0;
 }
 
-bool ReadPalette(std::span<const uint8_t> bytes, uint64_t paletteOffset, uint32_t coloursUsed, BmpLayout& layout) {
+bool ReadPalette(std::span<const uint8_t> bytes, uint64_t paletteOffset, uint32_t coloursUsed,
+                 BmpLayout& layout) {
   const uint32_t most = 1u << layout.bits;
   layout.paletteCount = coloursUsed == 0 || coloursUsed > most ? most : coloursUsed;
   // Files cut short of their table keep the entries before the pixels.
@@ -101,7 +102,8 @@ bool ReadPalette(std::span<const uint8_t> bytes, uint64_t paletteOffset, uint32_
   if (room / layout.paletteEntrySize < layout.paletteCount) {
     layout.paletteCount = static_cast<uint32_t>(room / layout.paletteEntrySize);
   }
-  if (layout.paletteCount == 0 || paletteOffset + uint64_t{layout.paletteCount} * layout.paletteEntrySize > bytes.size()) {
+  if (layout.paletteCount == 0 ||
+      paletteOffset + uint64_t{layout.paletteCount} * layout.paletteEntrySize > bytes.size()) {
     return false;
   }
   layout.palette = bytes.data() + paletteOffset;
@@ -139,7 +141,8 @@ DecodeResult ReadLayout(std::span<const uint8_t> bytes, BmpLayout& layout) {
   if (layout.width == 0 || rows == 0) {
     return DecodeResult::kBadFormat;
   }
-  if (layout.width > kMaxSourceSide || rows > kMaxSourceSide || uint64_t{layout.width} * rows > kMaxSourcePixels) {
+  if (layout.width > kMaxSourceSide || rows > kMaxSourceSide ||
+      uint64_t{layout.width} * rows > kMaxSourcePixels) {
     return DecodeResult::kTooLarge;
   }
   layout.height = static_cast<uint32_t>(rows);
@@ -177,7 +180,8 @@ uint32_t PaletteColour(const BmpLayout& layout, uint32_t index) {
 
 uint32_t FieldColour(const BmpLayout& layout, uint32_t pixel) {
   const uint32_t alpha = layout.alpha.mask != 0 ? layout.alpha.Read(pixel) : 0xFF;
-  return (alpha << 24) | (layout.red.Read(pixel) << 16) | (layout.green.Read(pixel) << 8) | layout.blue.Read(pixel);
+  return (alpha << 24) | (layout.red.Read(pixel) << 16) | (layout.green.Read(pixel) << 8) |
+         layout.blue.Read(pixel);
 }
 
 uint32_t StoredPixel(const BmpLayout& layout, const uint8_t* row, uint32_t x) {
@@ -242,8 +246,8 @@ DecodeResult DecodeBmp(std::span<const uint8_t> bytes, uint64_t maxPixels, ArgbI
   }
   RowReducer reducer;
   std::vector<uint32_t> row;
-  if (!reducer.Start(layout.width, layout.height, RowReducer::FactorFor(layout.width, layout.height, maxPixels),
-                     image)) {
+  if (!reducer.Start(layout.width, layout.height,
+                     RowReducer::FactorFor(layout.width, layout.height, maxPixels), image)) {
     return DecodeResult::kTooLarge;
   }
   row.resize(layout.width);

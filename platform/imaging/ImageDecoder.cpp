@@ -83,7 +83,8 @@ void PngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 void ReadPngPasses(png_structp png, int passes, ArgbImage& image) {
   for (int pass = 0; pass < passes; ++pass) {
     for (uint32_t y = 0; y < image.height; ++y) {
-      png_read_row(png, reinterpret_cast<png_bytep>(image.pixels.data() + uint64_t{y} * image.width), nullptr);
+      png_read_row(png, reinterpret_cast<png_bytep>(image.pixels.data() + uint64_t{y} * image.width),
+                   nullptr);
     }
   }
   RgbaBytesToArgb(image.pixels.data(), image.pixels.size());
@@ -216,7 +217,8 @@ void JpegRowToArgb(const uint8_t* samples, bool cmyk, uint32_t width, uint32_t* 
       // Adobe's inverted inks, as libjpeg hands them on: 255 is no ink.
       const uint8_t* ink = samples + 4 * uint64_t{x};
       const uint32_t black = ink[3];
-      to[x] = ArgbOf(0xFF, (ink[0] * black + 127) / 255, (ink[1] * black + 127) / 255, (ink[2] * black + 127) / 255);
+      to[x] = ArgbOf(0xFF, (ink[0] * black + 127) / 255, (ink[1] * black + 127) / 255,
+                     (ink[2] * black + 127) / 255);
     } else {
       const uint8_t* rgb = samples + 3 * uint64_t{x};
       to[x] = ArgbOf(0xFF, rgb[0], rgb[1], rgb[2]);
@@ -276,7 +278,8 @@ void DecodeJpeg(DecodeRun& run) {
 }  // namespace
 
 ImageKind SniffImage(std::span<const uint8_t> bytes) {
-  if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
+  if (bytes.size() >= sizeof kPngSignature &&
+      std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
     return ImageKind::kPng;
   }
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
@@ -292,10 +295,17 @@ DecodeResult DecodeImage(std::span<const uint8_t> bytes, ArgbImage& image, uint6
   std::vector<uint8_t> samples;
   DecodeRun run{bytes, maxPixels, &image, &reducer, &row, &samples};
   switch (SniffImage(bytes)) {
-    case ImageKind::kPng: DecodePng(run); break;
-    case ImageKind::kJpeg: DecodeJpeg(run); break;
-    case ImageKind::kBmp: run.result = DecodeBmp(bytes, maxPixels, image); break;
-    case ImageKind::kUnknown: break;
+    case ImageKind::kPng:
+      DecodePng(run);
+      break;
+    case ImageKind::kJpeg:
+      DecodeJpeg(run);
+      break;
+    case ImageKind::kBmp:
+      run.result = DecodeBmp(bytes, maxPixels, image);
+      break;
+    case ImageKind::kUnknown:
+      break;
   }
   if (run.result != DecodeResult::kDecoded) {
     image = ArgbImage{};

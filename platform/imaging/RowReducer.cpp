@@ -36,7 +36,8 @@ void RowReducer::AddRow(uint32_t y, const uint32_t* row) {
     return;
   }
   if (m_factor == 1) {
-    std::copy(row, row + m_width, m_image->pixels.begin() + static_cast<ptrdiff_t>(uint64_t{boxRow} * m_width));
+    std::copy(row, row + m_width,
+              m_image->pixels.begin() + static_cast<ptrdiff_t>(uint64_t{boxRow} * m_width));
     return;
   }
   if (boxRow != m_pendingRow) {

@@ -16,7 +16,9 @@ namespace nubrio::platform {
 class RowReducer {
  public:
   // The reduced picture's side for a source side.
-  [[nodiscard]] static uint32_t ReducedSide(uint32_t side, uint32_t factor) { return (side + factor - 1) / factor; }
+  [[nodiscard]] static uint32_t ReducedSide(uint32_t side, uint32_t factor) {
+    return (side + factor - 1) / factor;
+  }
   // The smallest whole factor that brings the picture within maxPixels.
   [[nodiscard]] static uint32_t FactorFor(uint32_t width, uint32_t height, uint64_t maxPixels);
 

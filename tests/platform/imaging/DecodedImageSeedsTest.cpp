@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/fixtures/gen/EncodedPictures.h"
+#include "tests/fixtures/gen/PictureFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace nubrio {

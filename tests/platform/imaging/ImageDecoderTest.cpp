@@ -12,6 +12,7 @@
 
 #include "platform/imaging/ImageDecoder.h"
 #include "tests/fixtures/gen/EncodedPictures.h"
+#include "tests/fixtures/gen/PictureFixtures.h"
 
 namespace nubrio::platform {
 namespace {
@@ -26,22 +27,37 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // Each channel within the tolerance.
 bool Near(uint32_t got, uint32_t want, int tolerance) {
   for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > tolerance) {
+    if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) >
+        tolerance) {
       return false;
     }
   }
   return true;
 }
 
-uint32_t PixelOf(const ArgbImage& image, uint32_t x, uint32_t y) { return image.pixels.at(uint64_t{y} * image.width + x); }
+uint32_t PixelOf(const ArgbImage& image, uint32_t x, uint32_t y) {
+  return image.pixels.at(uint64_t{y} * image.width + x);
+}
 
 // 5 x 3, so that every row has padding at 24 bits: the primaries, white,
 // black, mid-tones, and (where alpha counts) a transparent and a
 // half-covered pixel.
 std::vector<uint32_t> SamplePixels(bool withAlpha) {
-  return {kRed,        kGreen,      kBlue,       kWhite,      0xFF000000u,
-          0xFF808040u, 0xFF102030u, 0xFFC0A080u, 0xFFFFFF00u, 0xFF00FFFFu,
-          withAlpha ? 0x00FF00FFu : 0xFFFF00FFu, withAlpha ? 0x80404040u : 0xFF404040u, kBlue, kGreen, kRed};
+  return {kRed,
+          kGreen,
+          kBlue,
+          kWhite,
+          0xFF000000u,
+          0xFF808040u,
+          0xFF102030u,
+          0xFFC0A080u,
+          0xFFFFFF00u,
+          0xFF00FFFFu,
+          withAlpha ? 0x00FF00FFu : 0xFFFF00FFu,
+          withAlpha ? 0x80404040u : 0xFF404040u,
+          kBlue,
+          kGreen,
+          kRed};
 }
 
 TEST(ImageDecoder, BmpsOfEveryLayoutDecodeToTheirPixels) {
@@ -64,14 +80,18 @@ TEST(ImageDecoder, BmpsOfEveryLayoutDecodeToTheirPixels) {
       {"16 bits 4-4-4-4 fourth header", {16, 108, false, Masks{0x0F00, 0x00F0, 0x000F, 0xF000}}, true, 9},
       {"32 bits plain, fourth byte unused", {32, 40}, false, 0},
       {"32 bits masks after the header", {32, 40, false, Masks{0xFF0000, 0xFF00, 0xFF, 0}}, false, 0},
-      {"32 bits with alpha fourth header top-down", {32, 108, true, Masks{0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, true, 0},
+      {"32 bits with alpha fourth header top-down",
+       {32, 108, true, Masks{0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+       true,
+       0},
       {"32 bits red in the high byte", {32, 124, false, Masks{0xFF000000, 0xFF0000, 0xFF00, 0xFF}}, true, 0},
       {"32 bits 10-10-10", {32, 40, false, Masks{0x3FF00000, 0xFFC00, 0x3FF, 0}}, false, 0},
   };
   for (const Case& c : cases) {
     const std::vector<uint32_t> pixels = SamplePixels(c.alpha);
     ArgbImage image;
-    ASSERT_EQ(DecodeImage(test::EncodeBmp(5, 3, pixels, c.encoding), image), DecodeResult::kDecoded) << c.name;
+    ASSERT_EQ(DecodeImage(test::EncodeBmp(5, 3, pixels, c.encoding), image), DecodeResult::kDecoded)
+        << c.name;
     ASSERT_EQ(image.width, 5u) << c.name;
     ASSERT_EQ(image.height, 3u) << c.name;
     for (size_t i = 0; i < pixels.size(); ++i) {
@@ -89,8 +109,9 @@ TEST(ImageDecoder, BmpsOfEveryLayoutDecodeToTheirPixels) {
 // ImageMagick's 1-5-5-5 bitmaps have an alpha mask and no alpha bit set.
 TEST(ImageDecoder, BitFieldsWithEveryAlphaClearAreOpaque) {
   using Masks = test::BmpEncoding::Masks;
-  for (const test::BmpEncoding& encoding : {test::BmpEncoding{16, 124, false, Masks{0x7C00, 0x03E0, 0x001F, 0x8000}},
-                                            test::BmpEncoding{32, 108, false, Masks{0xFF0000, 0xFF00, 0xFF, 0xFF000000}}}) {
+  for (const test::BmpEncoding& encoding :
+       {test::BmpEncoding{16, 124, false, Masks{0x7C00, 0x03E0, 0x001F, 0x8000}},
+        test::BmpEncoding{32, 108, false, Masks{0xFF0000, 0xFF00, 0xFF, 0xFF000000}}}) {
     ArgbImage image;
     ASSERT_EQ(DecodeImage(test::EncodeBmp(3, 2, std::vector<uint32_t>(6, kRed & 0xFFFFFF), encoding), image),
               DecodeResult::kDecoded);
@@ -224,7 +245,8 @@ TEST(ImageDecoder, LargePicturesAreReducedWithinTheCap) {
   EXPECT_EQ(image.width, 3000u);
   EXPECT_EQ(image.height, 2000u);
   ExpectQuadrants(image, 6, "jpeg");
-  const Bytes png = test::EncodeRunPng(8000, 6000, [](uint32_t x, uint32_t y) { return Quadrant(x, y, 8000, 6000); });
+  const Bytes png =
+      test::EncodeRunPng(8000, 6000, [](uint32_t x, uint32_t y) { return Quadrant(x, y, 8000, 6000); });
   ASSERT_EQ(DecodeImage(png, image), DecodeResult::kDecoded);
   EXPECT_EQ(image.width, 2667u);
   EXPECT_EQ(image.height, 2000u);
@@ -239,12 +261,13 @@ TEST(ImageDecoder, LargePicturesAreReducedWithinTheCap) {
 // on top; an interlaced PNG takes each box's corner pixel.
 TEST(ImageDecoder, ReductionAveragesBoxesSamplesPassesAndScalesJpegs) {
   const std::vector<uint32_t> pixels = {
-      kRed,        0x000000FFu, kWhite,  // a box of two opaque reds and two clear pixels,
+      kRed,        0x000000FFu, kWhite,       // a box of two opaque reds and two clear pixels,
       0x0000FF00u, kRed,        0xFF000000u,  // then a cut box of white over black
-      kGreen,      kBlue,       kRed,  // a cut row, and the lone corner
+      kGreen,      kBlue,       kRed,         // a cut row, and the lone corner
   };
   for (const bool topDown : {false, true}) {
-    const test::BmpEncoding encoding{32, 108, topDown, std::array<uint32_t, 4>{0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
+    const test::BmpEncoding encoding{32, 108, topDown,
+                                     std::array<uint32_t, 4>{0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
     ArgbImage image;
     ASSERT_EQ(DecodeImage(test::EncodeBmp(3, 3, pixels, encoding), image, 4), DecodeResult::kDecoded);
     ASSERT_EQ(image.width, 2u);

@@ -19,6 +19,7 @@
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/fixtures/gen/EncodedPictures.h"
+#include "tests/fixtures/gen/PictureFixtures.h"
 #include "tests/reader/support/ReaderRun.h"
 #include "tests/support/TestSupport.h"
 
