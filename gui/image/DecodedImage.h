@@ -1,9 +1,11 @@
 #pragma once
 
-// A picture of a format the platform decodes (PNG, JPEG): through the
-// imaging component that Ole32 makes, or on systems before version 5
-// without it through the image decompression library. Either may be
-// absent; then nothing decodes and the picture is not shown by this class.
+// A picture of a format the platform decodes (PNG, JPEG, BMPs the reader's
+// own decoder leaves): through the imaging component that Ole32 makes, or
+// on systems before version 5 without it through the image decompression
+// library. Either may be absent; then nothing decodes and the picture is
+// not shown by this class. Its size is the one the component decoded it
+// to, which for a large photo is smaller than the file's.
 
 #include <cstdint>
 

@@ -19,6 +19,9 @@ bool SameGuid(const GUID& a, const GUID& b) {
          std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
 }
 
+// Rows of the destination blended at once.
+constexpr int kBandRows = 64;
+
 std::atomic<uint64_t> g_heldPixels{0};
 std::atomic<uint64_t> g_heldPixelLimit{kMaxHeldDecodedPixels};
 
@@ -59,20 +62,21 @@ class DecodedPicture final : public IImage {
 
  private:
   ~DecodedPicture() { g_heldPixels -= m_image.pixels.size(); }
-  // A 32-bit picture of the pixels blended over the destination's pixels.
-  HBITMAP Blend(HDC hdc, const RECT& to, const RECT& from);
+  // A 32-bit picture of the destination's rows [top, top + rows) with the
+  // picture's pixels for them blended over.
+  HBITMAP BlendBand(HDC hdc, const RECT& to, const RECT& from, int top, int rows);
 
   ArgbImage m_image;
   std::atomic<ULONG> m_references{1};
 };
 
-HBITMAP DecodedPicture::Blend(HDC hdc, const RECT& to, const RECT& from) {
+HBITMAP DecodedPicture::BlendBand(HDC hdc, const RECT& to, const RECT& from, int top, int rows) {
   const int width = to.right - to.left;
   const int height = to.bottom - to.top;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biHeight = -rows;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
@@ -83,14 +87,14 @@ HBITMAP DecodedPicture::Blend(HDC hdc, const RECT& to, const RECT& from) {
   // What lies under the picture, to blend with.
   HDC memory = CreateCompatibleDC(hdc);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, hdc, to.left, to.top, SRCCOPY);
+  BitBlt(memory, 0, 0, width, rows, hdc, to.left, to.top + top, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
   auto* pixels = static_cast<uint32_t*>(bits);
   const int64_t fromWidth = from.right - from.left;
   const int64_t fromHeight = from.bottom - from.top;
-  for (int y = 0; y < height; ++y) {
-    const int64_t sy = from.top + y * fromHeight / height;
+  for (int y = 0; y < rows; ++y) {
+    const int64_t sy = from.top + (top + y) * fromHeight / height;
     for (int x = 0; x < width; ++x) {
       const int64_t sx = from.left + x * fromWidth / width;
       const uint32_t pixel = m_image.pixels[static_cast<size_t>(sy) * m_image.width + static_cast<size_t>(sx)];
@@ -116,16 +120,22 @@ HRESULT DecodedPicture::Draw(HDC hdc, const RECT* destination, const RECT* sourc
       area > int64_t{kMaxDecodedPixels}) {
     return E_INVALIDARG;
   }
-  HBITMAP bitmap = Blend(hdc, to, from);
-  if (bitmap == nullptr) {
-    return E_OUTOFMEMORY;
+  // A band at a time, so that a picture drawn whole at its own size needs
+  // no second copy of its pixels.
+  const int height = to.bottom - to.top;
+  for (int top = 0; top < height; top += kBandRows) {
+    const int rows = std::min(kBandRows, height - top);
+    HBITMAP bitmap = BlendBand(hdc, to, from, top, rows);
+    if (bitmap == nullptr) {
+      return E_OUTOFMEMORY;
+    }
+    HDC memory = CreateCompatibleDC(hdc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(hdc, to.left, to.top + top, to.right - to.left, rows, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
   }
-  HDC memory = CreateCompatibleDC(hdc);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(hdc, to.left, to.top, to.right - to.left, to.bottom - to.top, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
   return S_OK;
 }
 
@@ -145,9 +155,14 @@ class Factory final : public IImagingFactory {
       return E_INVALIDARG;
     }
     *image = nullptr;
+    if (buffer == nullptr) {
+      return E_INVALIDARG;
+    }
     ArgbImage decoded;
-    if (buffer == nullptr || !DecodeImage(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), size), decoded)) {
-      return E_FAIL;
+    switch (DecodeImage(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), size), decoded)) {
+      case DecodeResult::kDecoded: break;
+      case DecodeResult::kBadFormat: return E_FAIL;
+      case DecodeResult::kTooLarge: return E_OUTOFMEMORY;
     }
     const uint64_t pixels = decoded.pixels.size();
     if (!HoldPixels(pixels)) {

@@ -1,9 +1,11 @@
 #pragma once
 
 // Our "Ole32.dll": the component start-up entry points and the imaging
-// factory that makes pictures from buffers (PNG and JPEG, decoded by
+// factory that makes pictures from buffers (PNG, JPEG and BMP, decoded by
 // ImageDecoder). The interfaces are our own, with the operations the
-// reader calls; a buffer that does not decode gives no image.
+// reader calls; a buffer that does not decode gives no image. A picture
+// larger than a decoded one may be is made smaller as it is decoded, and
+// its image is of that size: it measures and draws as the smaller picture.
 
 #include <cstdint>
 

@@ -57,7 +57,7 @@ bool ContentSwitcher::ShowAnchor(const StringSlice& anchor, bool keep, bool& cha
   StringSlice shownAnchor = anchor;
   StringSlice audioLink;
   if (!ParseNumberAfterChar(anchor, number, name)) {
-    shown = ShowOwnFile(shownAnchor, audioLink) || m_display.EnsurePageContent(false, changed);
+    shown = ShowOwnFileOrText(shownAnchor, audioLink, changed);
     changed = changed || !audioLink.IsEmpty();
   } else if (number >= 0) {
     shown = ShowPicture(number);
@@ -120,18 +120,20 @@ bool ContentSwitcher::ShowNamedAnchor(const StringSlice& name, StringSlice& anch
   if (!cover) {
     anchor.Clear();
   }
-  const bool shown = cover || ShowOwnFile(anchor, audioLink) || m_display.EnsurePageContent(false, changed);
+  const bool shown = cover || ShowOwnFileOrText(anchor, audioLink, changed);
   changed = changed || m_special != nullptr;
   return shown;
 }
 
-bool ContentSwitcher::ShowOwnFile(StringSlice& anchor, StringSlice& audioLink) {
+bool ContentSwitcher::ShowOwnFile(StringSlice& anchor, StringSlice& audioLink, bool& pictureFile) {
+  pictureFile = false;
   Document* document = m_shown.GetOpenDocument();
   TextString path;
   if (document == nullptr || document->GetPalmDatabase() != nullptr || !document->HasBinaryContent()) {
     return false;
   }
   if (!document->GetUrl().Format(path) || !IsAudioFile(path)) {
+    pictureFile = true;
     return ShowPictureFile(*document);
   }
   if (!path.ConvertToUtf16() || path.GetWide() == nullptr || !ShowAudioPage()) {
@@ -143,6 +145,17 @@ bool ContentSwitcher::ShowOwnFile(StringSlice& anchor, StringSlice& audioLink) {
   audioLink = StringSlice(slash == std::u16string_view::npos ? full : full.substr(slash + 1));
   anchor = StringSlice(kAudioMarker);
   return true;
+}
+
+// A picture file that does not show (broken, or too large to decode) fails
+// to open, and the reader says so, naming it, rather than showing its
+// bytes as an empty page.
+bool ContentSwitcher::ShowOwnFileOrText(StringSlice& anchor, StringSlice& audioLink, bool& changed) {
+  bool pictureFile = false;
+  if (ShowOwnFile(anchor, audioLink, pictureFile)) {
+    return true;
+  }
+  return !pictureFile && m_display.EnsurePageContent(false, changed);
 }
 
 bool ContentSwitcher::ShowPicture(std::int64_t record) {

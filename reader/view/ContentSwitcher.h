@@ -86,8 +86,12 @@ class ContentSwitcher {
   [[nodiscard]] bool ShowPicture(std::int64_t record);
   // A file that is its own content: a picture shows itself; a sound shows
   // the audio page, at the anchor "$audio", which plays the link to the
-  // file (audioLink) once it is shown.
-  [[nodiscard]] bool ShowOwnFile(StringSlice& anchor, StringSlice& audioLink);
+  // file (audioLink) once it is shown. pictureFile tells whether the file
+  // is a picture, shown or not.
+  [[nodiscard]] bool ShowOwnFile(StringSlice& anchor, StringSlice& audioLink, bool& pictureFile);
+  // The file's own content, else the book text; a picture file that does
+  // not show has no text to stand in for it, and shows nothing.
+  [[nodiscard]] bool ShowOwnFileOrText(StringSlice& anchor, StringSlice& audioLink, bool& changed);
   [[nodiscard]] bool ShowPictureFile(Document& document);
   [[nodiscard]] bool ShowCover();
   [[nodiscard]] bool ShowAudioPage();

@@ -1,10 +1,14 @@
-// Pictures the platform decodes (PNG, JPEG) as the reader shows them: in a
-// page, as a book's picture record named by "$N", and as a picture file in
-// the picture view; broken ones show nothing and break nothing.
+// Pictures the platform decodes (PNG, JPEG, BMPs of 16 to 32 bits) as the
+// reader shows them: in a page, as a book's picture record named by "$N",
+// and as a picture file in the picture view; a large photo reduced to what
+// a decoded picture holds; broken ones show nothing in a page and break
+// nothing, and a picture file that does not show is told by its name.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "reader/view/ReaderView.h"
 #include "tests/fixtures/gen/BookFixture.h"
 #include "tests/fixtures/gen/EncodedPictures.h"
+#include "tests/fixtures/gen/PictureFixtures.h"
 #include "tests/reader/support/ReaderRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -178,6 +183,67 @@ TEST_F(DecodedPictureTest, APictureFileOpensInThePictureViewAndZooms) {
   const std::string output = run.TakeOutput();
   EXPECT_NE(output.find("shown=100x80 "), std::string::npos) << output;
   EXPECT_EQ(output.find("shown=100x80 ", output.find("shown=100x80 ") + 1), std::string::npos) << output;
+}
+
+// The BMPs most tools write: 24 bits plain, 16 bits of 5-6-5 masks behind
+// the fifth header, 32 bits with alpha behind the fourth, rows top-down.
+TEST_F(DecodedPictureTest, BmpsOfEveryDepthShowInAPageAndOnThePicturePage) {
+  using Masks = std::array<std::uint32_t, 4>;
+  struct Case {
+    const char* file;
+    test::BmpEncoding encoding;
+  };
+  const Case cases[] = {
+      {"plain24.bmp", {24, 40}},
+      {"fields16.bmp", {16, 124, false, Masks{0xF800, 0x07E0, 0x001F, 0}}},
+      {"alpha32.bmp", {32, 108, true, Masks{0xFF0000, 0xFF00, 0xFF, 0xFF000000}}},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(books / c.file, test::EncodeBmp(30, 20, std::vector<std::uint32_t>(600, 0xFF000000u | kRed), c.encoding));
+    test::WriteFileText(books / "page.html",
+                        std::string("<html><body><p><img src=\"") + c.file + "\" border=0></p></body></html>");
+    Show("page.html", "", [&](ReaderView& view, platform::HeadlessBackend& backend) {
+      EXPECT_EQ(view.GetContentKind(), ContentKind::kPage) << c.file;
+      const Seen red = Find(backend, kRed, 0);
+      EXPECT_EQ(red.count, 30 * 20) << c.file;
+      EXPECT_EQ(red.Width(), 30) << c.file;
+    });
+    Show(c.file, "print picture\n", [&](ReaderView& view, platform::HeadlessBackend& backend) {
+      EXPECT_EQ(view.GetContentKind(), ContentKind::kPicture) << c.file;
+      EXPECT_EQ(Find(backend, kRed, 0).count, 30 * 20) << c.file;
+    });
+    const std::string output = run.TakeOutput();
+    EXPECT_NE(output.find("shown=30x20 "), std::string::npos) << c.file << output;
+  }
+}
+
+// A 6000 x 4000 photo opens at 1:1 of what it is decoded to, half its size,
+// and fits the screen on asking.
+TEST_F(DecodedPictureTest, ALargePhotoOpensOnThePicturePageReduced) {
+  WriteBytes(books / "photo.jpg", BlueJpeg(750, 500));
+  Show("photo.jpg", "print picture\naction 28\nprint picture\n",
+       [](ReaderView& view, platform::HeadlessBackend& backend) {
+         EXPECT_EQ(view.GetContentKind(), ContentKind::kPicture);
+         EXPECT_EQ(Find(backend, kBlue, 12).Width(), kScreenWidth);
+       });
+  const std::string output = run.TakeOutput();
+  EXPECT_NE(output.find("picture zoom=256 shown=3000x2000 "), std::string::npos) << output;
+  EXPECT_NE(output.find("shown=240x160 "), std::string::npos) << output;
+}
+
+// A picture file too large to decode, or broken, is told by its name: the
+// reader does not open it as an empty page.
+TEST_F(DecodedPictureTest, APictureFileThatDoesNotShowIsToldByItsName) {
+  WriteBytes(books / "huge.png", test::PngHeaderOnly(20000, 20000));
+  for (const char* file : {"huge.png", "cut.png"}) {
+    const std::string path = (books / file).string();
+    ASSERT_EQ(run.Run({path}, "print picture\n"), RunResult::kLoopEnded) << file;
+    const std::string output = run.TakeOutput();
+    EXPECT_EQ(test::LinesStartingWith(output, "message "),
+              std::vector<std::string>{"message \"\" \"Could not open: " + path + "\" -> ok"})
+        << output;
+    EXPECT_NE(output.find("picture none"), std::string::npos) << output;
+  }
 }
 
 }  // namespace
