@@ -187,7 +187,8 @@ TEST_F(SideFileProgram, AReadingWaitsOnTheDiskOnlyForWhatAPersonChanged) {
     const std::string untilClosed = platform::TakeFilePointTrace();
     EXPECT_EQ(Count(throughTheScript, "sync"), 0) << throughTheScript;
     EXPECT_EQ(SyncCount(untilClosed), c.syncs) << untilClosed;
-    EXPECT_EQ(RenamesWithoutSyncedData(untilClosed), std::vector<std::string>{}) << untilClosed;
+    EXPECT_EQ(RenamesWithoutSyncedData(throughTheScript + " " + untilClosed), std::vector<std::string>{})
+        << throughTheScript << "\n" << untilClosed;
     const SideFileOnDisk closed = ReadSideFile(u"\\books\\long.txt");
     EXPECT_EQ(closed.marks, c.bookmark ? std::vector<uint32_t>{40} : read.marks);
     // The opening is counted on disk either way: only the folder's sync is
