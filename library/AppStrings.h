@@ -22,6 +22,8 @@ inline constexpr std::uint32_t kNoAnnotation = 5902;
 inline constexpr std::uint32_t kNoSuchFile = 5920;
 inline constexpr std::uint32_t kFolderNotBook = 5921;
 inline constexpr std::uint32_t kSaveFailed = 5922;
+// The same at the close, asking whether to close without the changes.
+inline constexpr std::uint32_t kSaveFailedAtClose = 5926;
 // "Error", the caption of the reader's error boxes.
 inline constexpr std::uint32_t kError = 5018;
 // A page script stopped on an error: the engine's sentence, then the error

@@ -69,6 +69,8 @@ void ApplicationPaths::GetConfigFilePath(TextString& path) const {
   InDataFolder(u"VRP_global_configuration.vrp", path);
 }
 
+void ApplicationPaths::GetRunningMarkPath(TextString& path) const { InDataFolder(u"NubrioRunning.mark", path); }
+
 void ApplicationPaths::GetLibraryListPath(TextString& path) const { InDataFolder(u"xelobook.vrl", path); }
 
 void ApplicationPaths::GetBookmarkListPath(TextString& path) const {

@@ -35,6 +35,8 @@ class ApplicationPaths {
   // "\eBooks\database", made when missing.
   [[nodiscard]] bool GetDatabaseFolder(TextString& path) const;
   void GetConfigFilePath(TextString& path) const;
+  // The mark of a reader running, "NubrioRunning.mark".
+  void GetRunningMarkPath(TextString& path) const;
   void GetLibraryListPath(TextString& path) const;
   void GetBookmarkListPath(TextString& path) const;
   void GetCartPath(TextString& path) const;

@@ -65,15 +65,26 @@ bool FolderOfPathExists(const char16_t* path) {
 }  // namespace
 
 WritablePalmDatabase::~WritablePalmDatabase() {
-  if (!m_readOnly && !m_discard && !m_memoryOnly) {
-    // What is left unwritten is written as durably as any write; a file
-    // last written without a sync and unchanged since (a cache) is not
-    // written again only to sync it.
-    const bool unwritten = m_createAtWriteBack || HasChanges();
-    // Deferred changes alone are written too, without the sync: WriteBack
-    // takes them so.
-    (void)WriteBack(unwritten ? Durability::kPowerLoss : Durability::kProcessDeath);
+  if (m_readOnly || m_discard || m_memoryOnly) {
+    return;
   }
+  if (HasImageWithWorker()) {
+    // The worker holds the last image, on its way or failed and kept to
+    // be tried again: what changed since goes after it, so that whoever
+    // waits for the worker learns how both ended. Written here, a failure
+    // would go unheard, and the image it replaced would be dropped.
+    if (m_deferredOwed || HasChangesSinceLastImage()) {
+      (void)SubmitImage();
+    }
+    return;
+  }
+  // What is left unwritten is written as durably as any write; a file
+  // last written without a sync and unchanged since (a cache) is not
+  // written again only to sync it.
+  const bool unwritten = m_createAtWriteBack || HasChanges();
+  // Deferred changes alone are written too, without the folder's sync:
+  // WriteBack takes them so.
+  (void)WriteBack(unwritten ? Durability::kPowerLoss : Durability::kProcessDeath);
 }
 
 uint32_t WritablePalmDatabase::NowInSeconds() {
@@ -235,8 +246,10 @@ bool WritablePalmDatabase::LayoutAsSaved() const {
   return true;
 }
 
-bool WritablePalmDatabase::HasChanges() const {
-  if (HasBackgroundFailure() || (m_layoutChanged && !LayoutAsSaved())) {
+bool WritablePalmDatabase::HasChanges() const { return HasBackgroundFailure() || HasChangesSinceLastImage(); }
+
+bool WritablePalmDatabase::HasChangesSinceLastImage() const {
+  if (m_layoutChanged && !LayoutAsSaved()) {
     return true;
   }
   uint8_t header[kPalmHeaderFieldsSize];

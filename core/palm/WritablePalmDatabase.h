@@ -140,12 +140,19 @@ class WritablePalmDatabase final : public PalmDatabase {
   [[nodiscard]] bool TakeRecordBytes(Entry& record);
   [[nodiscard]] uint16_t AddEntry(uint16_t index, Entry record);
   [[nodiscard]] uint32_t NextUniqueId();
-  [[nodiscard]] bool WriteImage(DiskFile& target, Durability durability = Durability::kPowerLoss);
+  // The image, from the target's start; not synced.
+  [[nodiscard]] bool WriteImage(DiskFile& target);
   // The header and entry list of the image, and the image's whole size.
   [[nodiscard]] bool BuildImageHead(std::vector<uint8_t>& head, uint64_t& total) const;
   // The whole image in memory.
   [[nodiscard]] bool BuildImage(std::vector<uint8_t>& image);
   [[nodiscard]] bool HasBackgroundFailure() const;
+  // The last image handed to the worker is on its way or failed.
+  [[nodiscard]] bool HasImageWithWorker() const;
+  // HasChanges, leaving out a failed image.
+  [[nodiscard]] bool HasChangesSinceLastImage() const;
+  // The image as it is now goes to the worker; deferred changes go with it.
+  [[nodiscard]] bool SubmitImage();
   // A file is open, or the first write-back makes one, or an image of the
   // database is on its way to it.
   [[nodiscard]] bool HasFileOrWillHave() const {
@@ -191,8 +198,9 @@ class WritablePalmDatabase final : public PalmDatabase {
     uint8_t attributes = 0;
   };
   std::vector<SavedRecord> m_savedLayout;
-  // The file was last written without waiting for the disk: a write-back
-  // that must survive power loss writes it again even when nothing changed.
+  // The file was last written without reaching the disk as power loss
+  // asks: a write-back that must survive power loss writes it again even
+  // when nothing changed.
   bool m_syncOwed = false;
   // Changes taken as written (DeferChanges) that the file still lacks: the
   // next write-back writes them, without waiting on the disk when they are

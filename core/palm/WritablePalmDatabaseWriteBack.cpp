@@ -139,7 +139,7 @@ bool WritablePalmDatabase::BuildImageHead(std::vector<uint8_t>& head, uint64_t& 
   return true;
 }
 
-bool WritablePalmDatabase::WriteImage(DiskFile& target, Durability durability) {
+bool WritablePalmDatabase::WriteImage(DiskFile& target) {
   std::vector<uint8_t> head;
   uint64_t total = 0;
   if (!BuildImageHead(head, total) || target.Seek(0, 0) != 0) {
@@ -154,8 +154,7 @@ bool WritablePalmDatabase::WriteImage(DiskFile& target, Durability durability) {
       writer.Put(record.data.get(), record.size);
     }
   }
-  return writer.Finish() && target.SetSize(static_cast<uint32_t>(total)) &&
-         (durability == Durability::kProcessDeath || target.Flush());
+  return writer.Finish() && target.SetSize(static_cast<uint32_t>(total));
 }
 
 bool WritablePalmDatabase::BuildImage(std::vector<uint8_t>& image) {
@@ -179,7 +178,7 @@ bool WritablePalmDatabase::BuildImage(std::vector<uint8_t>& image) {
 }
 
 bool WritablePalmDatabase::WriteToFile(DiskFile& target) {
-  return m_mode == RecordMode::kInMemory && target.IsOpen() && WriteImage(target);
+  return m_mode == RecordMode::kInMemory && target.IsOpen() && WriteImage(target) && target.Flush();
 }
 
 bool WritablePalmDatabase::WriteSibling(Durability durability) {
@@ -187,10 +186,18 @@ bool WritablePalmDatabase::WriteSibling(Durability durability) {
   // not land over this one.
   WriteBackWorker::Shared().TakeOver(m_path);
   WriteBackSibling sibling;
-  return sibling.Create(m_path) && WriteImage(sibling.File(), durability) && sibling.ReplaceDatabase(durability);
+  return sibling.Create(m_path) && WriteImage(sibling.File()) && sibling.ReplaceDatabase(durability);
 }
 
 bool WritablePalmDatabase::HasBackgroundFailure() const { return m_background != nullptr && m_background->Failed(); }
+
+bool WritablePalmDatabase::HasImageWithWorker() const {
+  if (m_background == nullptr) {
+    return false;
+  }
+  const WriteBackWorker::Outcome outcome = m_background->Get();
+  return outcome == WriteBackWorker::Outcome::kPending || outcome == WriteBackWorker::Outcome::kFailed;
+}
 
 bool WritablePalmDatabase::WriteBackInBackground() {
   if (m_mode != RecordMode::kInMemory || m_discard || (m_flags & OpenFlag::kSharedFile) != 0) {
@@ -204,6 +211,10 @@ bool WritablePalmDatabase::WriteBackInBackground() {
   if (!m_createAtWriteBack && !m_syncOwed && !HasChanges()) {
     return true;
   }
+  return SubmitImage();
+}
+
+bool WritablePalmDatabase::SubmitImage() {
   const uint32_t heldDate = m_header.modificationDate;
   m_header.modificationDate = NowInSeconds();
   std::vector<uint8_t> image;
@@ -246,10 +257,12 @@ bool WritablePalmDatabase::WriteBack(Durability durability) {
     return true;
   }
   // What was deferred is written with any later change, as that change
-  // asks; alone it need only outlive this process, and leaves no sync owed.
+  // asks; alone it need only outlive this process, and leaves no sync
+  // owed. It still replaces a file that holds what a person made, so that
+  // file is never left torn.
   const bool onlyDeferred = !changed && !syncOwed;
   if (onlyDeferred) {
-    durability = Durability::kProcessDeath;
+    durability = Durability::kWholeOnPowerLoss;
   }
   uint32_t heldDate = m_header.modificationDate;
   m_header.modificationDate = NowInSeconds();
@@ -257,7 +270,7 @@ bool WritablePalmDatabase::WriteBack(Durability durability) {
   platform::DWORD cause = platform::GetLastError();
   if (written) {
     m_createAtWriteBack = false;
-    m_syncOwed = durability == Durability::kProcessDeath && !onlyDeferred;
+    m_syncOwed = durability != Durability::kPowerLoss && !onlyDeferred;
     MarkSaved();
   } else {
     // The file on disk is still the one this database read: its date stays

@@ -143,6 +143,12 @@ bool WriteBackSibling::Create(const std::u16string& databasePath) {
 }
 
 bool WriteBackSibling::ReplaceDatabase(Durability durability) {
+  // The data reach the disk before the name does: a file system that does
+  // not order them could otherwise leave the name on an empty file after a
+  // power cut, the old database gone with it.
+  if (durability != Durability::kProcessDeath && !m_file.Flush()) {
+    return false;
+  }
   // Renamed while still open and locked: the lock goes with the file.
   const DWORD through = durability == Durability::kPowerLoss ? MOVEFILE_WRITE_THROUGH : 0;
   m_placed = MoveFileExW(m_path.c_str(), m_databasePath.c_str(), MOVEFILE_REPLACE_EXISTING | through);

@@ -28,9 +28,10 @@ class WriteBackSibling {
   // and writing, and locked.
   [[nodiscard]] bool Create(const std::u16string& databasePath);
   [[nodiscard]] DiskFile& File() { return m_file; }
-  // Renames the sibling over the database, its folder synced unless the
-  // file has only to survive a process's death; on failure the database's
-  // file is as it was and the last error says why.
+  // Renames the sibling over the database, as durability asks: its data
+  // synced first unless nothing need survive a power cut, and its folder
+  // after when the new file must. On failure the database's file is as it
+  // was and the last error says why.
   [[nodiscard]] bool ReplaceDatabase(Durability durability = Durability::kPowerLoss);
 
   // Removes the siblings that killed write-backs of the database at

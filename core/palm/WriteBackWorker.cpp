@@ -141,6 +141,11 @@ void WriteBackWorker::TakeOver(std::u16string_view path) {
   std::erase_if(m_failed, [path](const Job& failed) { return SamePath(failed.path, path); });
 }
 
+void WriteBackWorker::WaitUntilIdle() {
+  std::unique_lock lock(m_lock);
+  m_changed.wait(lock, [this] { return m_queue.empty() && m_writing.empty(); });
+}
+
 bool WriteBackWorker::Finish() {
   std::vector<Job> failed;
   {
@@ -154,7 +159,13 @@ bool WriteBackWorker::Finish() {
     Settle(*job.ticket, written ? Outcome::kWritten : Outcome::kFailed);
     allWritten = allWritten && written;
     std::lock_guard hold(m_lock);
-    m_written += written ? 1 : 0;
+    if (written) {
+      ++m_written;
+    } else if (!HasPathLocked(job.path)) {
+      // Kept for the next try, once room is made; unless a newer image of
+      // the path came meanwhile, which holds its changes.
+      m_failed.push_back(std::move(job));
+    }
   }
   return allWritten;
 }
@@ -177,7 +188,7 @@ bool WriteBackWorker::WriteImage(const std::u16string& path, const std::vector<u
     }
     done += piece;
   }
-  return file.SetSize(static_cast<uint32_t>(image.size())) && file.Flush() && sibling.ReplaceDatabase();
+  return file.SetSize(static_cast<uint32_t>(image.size())) && sibling.ReplaceDatabase();
 }
 
 void WriteBackWorker::Settle(Ticket& ticket, Outcome outcome) {

@@ -68,9 +68,13 @@ class WriteBackWorker {
   // idle; none when empty. Once this returns, the old listener is not
   // called again.
   void SetFailureListener(std::function<void()> listener);
+  // Returns when no image is queued or being written; what a failure
+  // posted has been posted then.
+  void WaitUntilIdle();
   // Returns when every image queued so far is written or has failed; then
   // each failed image that no newer one of its path replaced is written
-  // again, once, on the caller's thread. False when one still fails.
+  // again, once, on the caller's thread. False when one still fails; it is
+  // kept, as any failed image is, for the next RetryFailed or Finish.
   [[nodiscard]] bool Finish();
   // How many images were written, for tests and benchmarks.
   [[nodiscard]] uint64_t WrittenCount() const;

@@ -75,6 +75,12 @@ bool HeadlessBackend::WaitForInput(std::optional<uint64_t> deadlineMs) {
   if (ServeInstanceRequests(0)) {
     return true;
   }
+  // The virtual clock stands still for the program's background work; what
+  // it posted is taken before the next event.
+  MessageQueue::Get().WaitForBackgroundWork();
+  if (MessageQueue::Get().HasPosted()) {
+    return true;
+  }
   for (;;) {
     switch (PlayScript(m_clock.NowMs())) {
       case EventPlayer::Progress::kActed: return true;

@@ -48,7 +48,7 @@ std::filesystem::path SiblingTempName(const std::filesystem::path& target) {
 }
 
 bool SyncFolderOf(const std::filesystem::path& host) {
-  PassFilePoint(FilePoint::kSync);
+  PassFilePoint(FilePoint::kSync, (host.parent_path() / "").native());
   if (DurableSyncSkipped()) {
     return true;
   }
@@ -138,7 +138,7 @@ BOOL CopyHostFile(const std::filesystem::path& source, const std::filesystem::pa
 }
 
 BOOL MoveHostFile(const std::filesystem::path& source, const std::filesystem::path& target, bool replace) {
-  PassFilePoint(FilePoint::kRename);
+  PassFilePoint(FilePoint::kRename, source.native(), target.native());
   int moved = replace ? ::rename(source.c_str(), target.c_str())
                       : ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
   if (moved == 0) {

@@ -22,8 +22,9 @@ enum class FilePoint : uint8_t { kWrite, kSync, kRename };
 #if NUBRIO_FILE_FAULTS
 
 // Counts the point; ends the process with SIGKILL when it is the one
-// KillAtFilePoint asked for.
-void PassFilePoint(FilePoint point);
+// KillAtFilePoint asked for. hostPath is the file written or synced (a
+// folder's ends in "/"), or the file renamed, to target.
+void PassFilePoint(FilePoint point, std::string_view hostPath = {}, std::string_view target = {});
 // True for the write that FailNthFileWrite or FailNextFileWriteTo asked to
 // fail; hostPath is the written file's.
 [[nodiscard]] bool InjectedWriteFailure(std::string_view hostPath = {});
@@ -39,12 +40,18 @@ void FailNthFileWrite(unsigned n);
 // full disk fails the save of one file while the others went out before;
 // an empty part turns it off.
 void FailNextFileWriteTo(std::string pathPart);
+// Every write to such a file fails so, as on a disk that stays full, until
+// room is made: an empty part (here or to FailNextFileWriteTo) turns it
+// off.
+void FailFileWritesTo(std::string pathPart);
 // Syncs answer success without waiting for the disk: for fuzzing, where
 // nothing has to survive a crash and a sync per input would set the pace.
 void SkipDurableSync(bool skip);
 // Records the names of the points passed from now on ("write write sync
-// rename sync"); TakeFilePointTrace answers them and stops recording.
-void StartFilePointTrace();
+// rename sync"); TakeFilePointTrace answers them and stops recording. With
+// withFiles each name carries the file's name, and a rename's both
+// ("write:a.tmp sync:a.tmp rename:a.tmp>a.pdb sync:books/").
+void StartFilePointTrace(bool withFiles = false);
 [[nodiscard]] std::string TakeFilePointTrace();
 
 // Counts an open of the file at hostPath when it is being counted.
@@ -57,7 +64,7 @@ void CountFileOpens(std::string pathPart);
 
 #else
 
-inline void PassFilePoint(FilePoint /*point*/) {}
+inline void PassFilePoint(FilePoint /*point*/, std::string_view /*hostPath*/ = {}, std::string_view /*target*/ = {}) {}
 [[nodiscard]] inline bool InjectedWriteFailure(std::string_view /*hostPath*/ = {}) { return false; }
 [[nodiscard]] inline bool DurableSyncSkipped() { return false; }
 inline void PassFileOpen(std::string_view /*hostPath*/) {}

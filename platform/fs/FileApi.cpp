@@ -177,7 +177,7 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, voi
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  PassFilePoint(FilePoint::kWrite);
+  PassFilePoint(FilePoint::kWrite, object->hostPath.native());
   if (InjectedWriteFailure(object->hostPath.native())) {
     SetLastError(ERROR_DISK_FULL);
     return FALSE;
@@ -270,7 +270,7 @@ BOOL FlushFileBuffers(HANDLE file) {
   if (object == nullptr) {
     return FALSE;
   }
-  PassFilePoint(FilePoint::kSync);
+  PassFilePoint(FilePoint::kSync, object->hostPath.native());
   if (DurableSyncSkipped()) {
     return TRUE;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/win/Clock.h"
 #include "platform/win/Display.h"
@@ -60,6 +61,23 @@ bool MessageQueue::WaitForPost(std::optional<uint64_t> deadlineMs) {
 bool MessageQueue::WaitForPostRealTime(uint32_t ms) {
   std::unique_lock<std::mutex> lock(m_mutex);
   return m_postedSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_posted.empty() || m_quit; });
+}
+
+void MessageQueue::SetBackgroundWork(std::function<void()> waitUntilDone) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_backgroundWork = std::move(waitUntilDone);
+}
+
+void MessageQueue::WaitForBackgroundWork() {
+  std::function<void()> wait;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    wait = m_backgroundWork;
+  }
+  // Waited for outside the lock: the work posts as it ends.
+  if (wait) {
+    wait();
+  }
 }
 
 bool MessageQueue::HasPosted() {

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
@@ -70,6 +71,15 @@ class MessageQueue final : public TimerHost {
   // Empties everything (a new session).
   void Reset();
 
+  // Work on the program's own threads whose end the program hears of
+  // through a post (a save that failed): waitUntilDone returns once there
+  // is none (none when empty). A back end on a virtual clock waits for it,
+  // in real time, before it plays the next event, so that what it posts
+  // lands at the same point of a script in every run, however busy the
+  // machine.
+  void SetBackgroundWork(std::function<void()> waitUntilDone);
+  void WaitForBackgroundWork();
+
  private:
   struct Timer {
     HWND window = nullptr;
@@ -90,6 +100,7 @@ class MessageQueue final : public TimerHost {
   // Guarded by m_mutex, as the posted messages are.
   bool m_quit = false;
   int m_quitCode = 0;
+  std::function<void()> m_backgroundWork;
 };
 
 }  // namespace nubrio::platform

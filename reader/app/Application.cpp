@@ -164,13 +164,16 @@ void Application::OnDestroy() {
     }
   }
   MainWindow::OnDestroy();
+  if (m_core != nullptr) {
+    m_core->EndClose();
+  }
   m_core.reset();
 }
 
 void Application::OnFirstPageShown() {
   GdiFlush();
   if (m_core != nullptr) {
-    m_core->SaveConfigurationNow();
+    m_core->MarkRunning();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "reader/app/ApplicationCore.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "book/document/DocumentManager.h"
@@ -9,7 +10,6 @@
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/files/FileQueries.h"
-#include "core/palm/Durability.h"
 #include "core/palm/WriteBackWorker.h"
 #include "core/system/HardwareKeys.h"
 #include "database/services/DatabaseServices.h"
@@ -18,13 +18,16 @@
 #include "library/LibraryText.h"
 #include "platform/TimerHost.h"
 #include "platform/backend/Utf8.h"
+#include "platform/ctl/MessageBox.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/MessageQueue.h"
 #include "reader/app/DocumentWindow.h"
 #include "reader/app/MainWindow.h"
 #include "reader/app/SampleBooks.h"
 #include "reader/app/StartFailure.h"
 #include "reader/frame/ReaderFrame.h"
 #include "reader/view/ReaderView.h"
+#include "reader/view/RunningMark.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
@@ -57,6 +60,12 @@ std::unique_ptr<LibraryService> ApplicationCore::MakeLibrary() {
 ApplicationCore::ApplicationCore() = default;
 
 ApplicationCore::~ApplicationCore() {
+  Release();
+  // The close of the reader, however it came, ends with every file on disk.
+  (void)m_writeBacks.Finish();
+}
+
+void ApplicationCore::Release() {
   while (!m_windows.empty()) {
     auto unheld = std::find_if(m_windows.rbegin(), m_windows.rend(),
                                [](DocumentWindow* window) { return window->GetHolder() == nullptr; });
@@ -75,14 +84,39 @@ ApplicationCore::~ApplicationCore() {
   m_documentManager.reset();
   m_scriptHeap.reset();
   m_configFile.reset();
+  m_runningMark.reset();
   m_logDatabase.reset();
   m_paths.reset();
+  StopHearingOfWriteBacks();
+}
+
+void ApplicationCore::StopHearingOfWriteBacks() {
   WriteBackWorker::Shared().SetFailureListener({});
+  platform::MessageQueue::Get().SetBackgroundWork({});
   if (m_writeBackWindow != nullptr) {
     platform::KillTimer(m_writeBackWindow, kWriteBackTimer);
+    m_writeBackWindow = nullptr;
   }
-  // The close of the reader, however it came, ends with every file on disk.
-  (void)m_writeBacks.Finish();
+  m_writeBackTimerArmed = false;
+}
+
+void ApplicationCore::EndClose() {
+  Release();
+  // Each round tries the failed saves again; nothing but the user's choice
+  // ends it while they fail.
+  while (!m_writeBacks.Finish() && !ConfirmCloseWithoutChanges()) {
+  }
+}
+
+bool ApplicationCore::ConfirmCloseWithoutChanges() {
+  StringSlice caption;
+  StringSlice text;
+  (void)AppStrings::LoadSlice(StringId::kError, caption);
+  (void)AppStrings::LoadSlice(StringId::kSaveFailedAtClose, text);
+  const std::u16string captionText(caption.View());
+  const std::u16string question(text.View());
+  return platform::MessageBoxW(nullptr, question.c_str(), captionText.c_str(),
+                               platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDNO;
 }
 
 void ApplicationCore::SetWriteBackWindow(platform::HWND window) {
@@ -92,6 +126,9 @@ void ApplicationCore::SetWriteBackWindow(platform::HWND window) {
       (void)platform::PostMessageW(window, MainWindowMessage::kSaveFailed, 0, 0);
     }
   });
+  // A run on a virtual clock takes a failure's message before its next
+  // event, however long the disk takes.
+  platform::MessageQueue::Get().SetBackgroundWork([] { WriteBackWorker::Shared().WaitUntilIdle(); });
   if (m_writeBacks.OwedCount() > 0) {
     ArmWriteBackTimer();
   }
@@ -110,27 +147,16 @@ void ApplicationCore::NotePlaceMoved() {
   ArmWriteBackTimer();
 }
 
-void ApplicationCore::SaveConfigurationNow() {
-  if (m_configFile != nullptr) {
-    // What this write is for, the mark of a reader running, only has to
-    // outlive this process (a crash of the machine is no crash of the
-    // reader), so it does not wait for the disk: the close's write, which
-    // clears the mark, is the synced one. Written, the file is owed to the
-    // schedule no more until it changes again; one that fails stays owed,
-    // and the schedule tries again.
-    if (m_configFile->FlushNow(Durability::kProcessDeath)) {
-      m_writeBacks.Forget(*m_configFile);
-    }
+void ApplicationCore::MarkRunning() {
+  if (m_runningMark != nullptr) {
+    m_runningMark->AllowPlacing();
   }
 }
 
 void ApplicationCore::BeginClose() {
-  WriteBackWorker::Shared().SetFailureListener({});
-  if (m_writeBackWindow != nullptr) {
-    platform::KillTimer(m_writeBackWindow, kWriteBackTimer);
-    m_writeBackWindow = nullptr;
-  }
-  m_writeBackTimerArmed = false;
+  // A save that fails from here on is told by EndClose, which waits for
+  // them all: the window a message would go to is closing.
+  StopHearingOfWriteBacks();
   if (m_documentManager != nullptr) {
     m_documentManager->SetWriteBacks(nullptr);
   }
@@ -183,6 +209,9 @@ bool ApplicationCore::OpenConfigFile() {
   TextString path;
   m_paths->GetConfigFilePath(path);
   m_madeConfigFile = !FileExists(path);
+  TextString markPath;
+  m_paths->GetRunningMarkPath(markPath);
+  m_runningMark = std::make_unique<RunningMark>(std::move(markPath));
   m_configFile = std::make_unique<GlobalConfigFile>();
   // A new file too waits for the first write-back: nothing is written
   // before the first page is shown.

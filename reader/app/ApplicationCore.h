@@ -26,6 +26,7 @@ class DocumentWindow;
 class GlobalConfigFile;
 class LogDatabase;
 class ReaderView;
+class RunningMark;
 class ScriptHeap;
 
 class ApplicationCore {
@@ -67,6 +68,8 @@ class ApplicationCore {
   [[nodiscard]] const std::vector<DocumentWindow*>& GetWindows() const { return m_windows; }
   [[nodiscard]] const ApplicationPaths* GetPaths() const { return m_paths.get(); }
   [[nodiscard]] GlobalConfigFile* GetConfigFile() const { return m_configFile.get(); }
+  // The mark of a reader running (first instance only).
+  [[nodiscard]] RunningMark* GetRunningMark() const { return m_runningMark.get(); }
   [[nodiscard]] LogDatabase* GetLogDatabase() const { return m_logDatabase.get(); }
   [[nodiscard]] DocumentManager* GetDocumentManager() const { return m_documentManager.get(); }
   [[nodiscard]] ScriptHeap* GetScriptHeap() const { return m_scriptHeap.get(); }
@@ -84,11 +87,17 @@ class ApplicationCore {
   void WriteOwed();
   // The main view's page moved: its place is taken when the timer fires.
   void NotePlaceMoved();
-  // The configuration is written now, whatever the schedule.
-  void SaveConfigurationNow();
-  // The reader closes: from now on nothing is written until the core goes,
-  // so that what the close changes and changes back is not written at all.
+  // The first page is shown: the mark of a reader running is made, for a
+  // next start after a crash to find.
+  void MarkRunning();
+  // The reader closes: from now on nothing is written until EndClose, so
+  // that what the close changes and changes back is not written at all.
   void BeginClose();
+  // The reader's last step, once its windows have closed: every file the
+  // core holds is let go of and written. A save that fails is told, and
+  // the user chooses to close without the changes or, once room is made,
+  // to try again: the reader never goes silently over a failed save.
+  void EndClose();
   // A write-back failed (the worker posted kSaveFailed to the window): the
   // user is told that the changes are kept and go out again at the next
   // write-back, as the failed images do.
@@ -108,6 +117,15 @@ class ApplicationCore {
 
   [[nodiscard]] bool OpenConfigFile();
   void ArmWriteBackTimer();
+  // Everything the core holds goes, the write-back schedule and its timer
+  // aside; what it held is on its way to the disk.
+  void Release();
+  // Failures of the write-back worker are no longer posted, its work is
+  // no longer waited for, and the idle timer stops.
+  void StopHearingOfWriteBacks();
+  // Asks, after a failed save at the close, whether to close without the
+  // changes; false to try again.
+  [[nodiscard]] static bool ConfirmCloseWithoutChanges();
   [[nodiscard]] std::unique_ptr<LibraryService> MakeLibrary();
 
   // First, so that it goes last: every side file writes through it until
@@ -124,6 +142,7 @@ class ApplicationCore {
   std::unique_ptr<DocumentManager> m_documentManager;
   std::unique_ptr<LogDatabase> m_logDatabase;
   std::unique_ptr<GlobalConfigFile> m_configFile;
+  std::unique_ptr<RunningMark> m_runningMark;
   std::vector<DocumentWindow*> m_windows;
   DocumentWindow* m_mainWindow = nullptr;
   Reporter m_reporter{*this};

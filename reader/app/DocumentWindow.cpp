@@ -50,7 +50,7 @@ Result<void> DocumentWindow::CreateView(platform::HWND parent) {
   const ViewServices services = m_frame->GetViewServices();
   m_view->SetLinks(m_settings.get(), &services, m_core.GetDocumentManager(), m_surface.get(),
                    m_core.GetScriptHeap());
-  m_view->Session().SetConfigFile(config);
+  m_view->Session().SetRunningMark(m_core.GetRunningMark());
   m_view->SetOwner(this);
   m_frame->SetDocumentManager(m_core.GetDocumentManager());
   m_frame->SetSettings(m_settings.get());

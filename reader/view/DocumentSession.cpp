@@ -5,7 +5,6 @@
 
 #include "book/document/Document.h"
 #include "book/document/DocumentManager.h"
-#include "book/sidefile/GlobalConfigFile.h"
 #include "core/text/TextStream.h"
 #include "library/ReaderSettings.h"
 #include "reader/view/ContentSwitcher.h"
@@ -15,6 +14,7 @@
 #include "reader/view/PageScriptHost.h"
 #include "reader/view/PlaceKeeper.h"
 #include "reader/view/PlaceMoves.h"
+#include "reader/view/RunningMark.h"
 #include "reader/view/ShownPage.h"
 #include "reader/view/SketchPages.h"
 #include "reader/view/SpeechReader.h"
@@ -209,15 +209,14 @@ void DocumentSession::SaveReadingState(bool closing) {
 }
 
 void DocumentSession::SetAttachedFlag(bool attached) {
-  if (m_configFile != nullptr && m_configFile->SetFlag(ConfigWord::kReaderViewMarker, attached) ==
-                                     StoreStatus::kDone) {
-    (void)m_configFile->Flush();
+  if (m_runningMark != nullptr) {
+    m_runningMark->SetRunning(attached);
   }
 }
 
 bool DocumentSession::OpenStartDocument() {
   const ReaderSettings* settings = m_view.GetSettings();
-  bool previousRunDetached = m_configFile == nullptr || !m_configFile->GetFlag(ConfigWord::kReaderViewMarker, false);
+  bool previousRunDetached = m_runningMark == nullptr || !m_runningMark->LeftByLastRun();
   bool libraryForced = settings != nullptr && settings->Options().openLibraryAtStart != 0;
   if (previousRunDetached && !libraryForced && OpenLastDocument()) {
     return true;

@@ -18,11 +18,11 @@ namespace nubrio {
 
 class ContentSwitcher;
 class Document;
-class GlobalConfigFile;
 class PageForms;
 class PageScriptHost;
 class PlaceKeeper;
 class PlaceMoves;
+class RunningMark;
 class ShownPage;
 class SketchPages;
 class SpeechReader;
@@ -73,9 +73,9 @@ class DocumentSession {
   [[nodiscard]] bool ReattachAnnotationFile();
   void ReleaseAnnotationFile();
 
-  // The configuration whose attached flag tells the next start whether
-  // this run ended by detaching its view.
-  void SetConfigFile(GlobalConfigFile* configFile) { m_configFile = configFile; }
+  // The mark that tells the next start whether this run ended by
+  // detaching its view.
+  void SetRunningMark(RunningMark* mark) { m_runningMark = mark; }
   void SetAttachedFlag(bool attached);
   // The last document when the previous run ended by detaching its view
   // and the settings do not ask for the library; else the library.
@@ -99,7 +99,7 @@ class DocumentSession {
   ParsedUrl m_url;
   RefPtr<AnnotationFile> m_annotationFile;
   std::uint32_t m_frameWord = 0;
-  GlobalConfigFile* m_configFile = nullptr;
+  RunningMark* m_runningMark = nullptr;
 };
 
 }  // namespace nubrio

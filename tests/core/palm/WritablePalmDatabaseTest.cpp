@@ -314,9 +314,11 @@ TEST(WritablePalmDatabase, WritesBackOnlyWhatChanged) {
 }
 
 // A write-back that need only outlive the process is renamed into place
-// without a sync; the next one that must survive power loss writes the file
-// again though nothing changed since. Changes deferred are not written for
-// themselves, but with the next change.
+// without a sync; one that must leave the file whole after a power cut
+// syncs its data before the rename but not the folder; the next one that
+// must survive power loss writes the file again though nothing changed
+// since. Changes deferred are not written for themselves, but with the
+// next change.
 TEST(WritablePalmDatabase, WritesAreSyncedAsTheirDurabilityAsks) {
   test::TempDeviceRoot root;
   test::StandardPalmDatabase("two").WriteTo(root / "two.pdb");
@@ -333,11 +335,28 @@ TEST(WritablePalmDatabase, WritesAreSyncedAsTheirDurabilityAsks) {
       {Durability::kPowerLoss, "write sync rename sync"},
       {Durability::kPowerLoss, ""},
   };
+  // Each step changes the record first.
+  const struct {
+    Durability durability;
+    std::string trace;
+  } changedFlushes[] = {
+      {Durability::kWholeOnPowerLoss, "write sync rename"},
+      {Durability::kPowerLoss, "write sync rename sync"},
+  };
   for (const auto& flush : flushes) {
     platform::StartFilePointTrace();
     EXPECT_TRUE(db->Flush(flush.durability));
     EXPECT_EQ(platform::TakeFilePointTrace(), flush.trace);
   }
+  uint32_t size = 2;
+  for (const auto& flush : changedFlushes) {
+    ASSERT_TRUE(db->ResizeRecord(0, ++size));
+    platform::StartFilePointTrace();
+    EXPECT_TRUE(db->Flush(flush.durability));
+    EXPECT_EQ(platform::TakeFilePointTrace(), flush.trace);
+  }
+  ASSERT_TRUE(db->ResizeRecord(0, 2));
+  ASSERT_TRUE(db->Flush());
   std::unique_ptr<PalmDatabase> reread = Open(u"\\two.pdb", OpenFlag::kRead | OpenFlag::kOpenExisting, &error);
   ASSERT_NE(reread, nullptr);
   EXPECT_EQ(Text(*reread, 0), "ab");
@@ -346,11 +365,12 @@ TEST(WritablePalmDatabase, WritesAreSyncedAsTheirDurabilityAsks) {
   EXPECT_TRUE(db->HasChanges());
   db->DeferChanges();
   EXPECT_FALSE(db->HasChanges());
-  // Deferred changes alone are still written, without waiting on the disk
-  // for them, and once only.
+  // Deferred changes alone are still written, once only, and without
+  // waiting on the disk for the folder; the file they replace holds what
+  // was made before them, so their data reach the disk first.
   platform::StartFilePointTrace();
   EXPECT_TRUE(db->Flush());
-  EXPECT_EQ(platform::TakeFilePointTrace(), "write rename");
+  EXPECT_EQ(platform::TakeFilePointTrace(), "write sync rename");
   platform::StartFilePointTrace();
   EXPECT_TRUE(db->Flush());
   EXPECT_EQ(platform::TakeFilePointTrace(), "");

@@ -112,5 +112,42 @@ TEST(WriteBackWorker, AFailedImageIsWrittenAgainUnlessANewerWriteReplacedIt) {
   }
 }
 
+// On a disk that stays full, a database closed while its image failed
+// leaves that image, or a newer one with the changes made since, to the
+// worker: every finish says it failed and keeps it, and the first once room
+// is made writes it.
+TEST(WriteBackWorker, AnImageThatStillFailsIsKeptUntilRoomIsMade) {
+  const struct {
+    const char* what;
+    const char* changedBeforeClose;
+    const char* expected;
+  } cases[] = {
+      {"nothing changed since", nullptr, "new"},
+      {"changed since", "newer", "newer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDeviceRoot root;
+    std::unique_ptr<WritablePalmDatabase> db = OpenForWriting();
+    ASSERT_NE(db, nullptr);
+    SetText(*db, "old");
+    ASSERT_TRUE(db->WriteBack());
+    SetText(*db, "new");
+    platform::FailFileWritesTo("worker.pdb");
+    ASSERT_TRUE(db->WriteBackInBackground());
+    WriteBackWorker::Shared().WaitUntilIdle();
+    if (c.changedBeforeClose != nullptr) {
+      SetText(*db, c.changedBeforeClose);
+    }
+    db.reset();
+    EXPECT_FALSE(WriteBackWorker::Shared().Finish());
+    EXPECT_FALSE(WriteBackWorker::Shared().Finish());
+    platform::FailFileWritesTo("");
+    EXPECT_EQ(TextOnDisk(), "old");
+    EXPECT_TRUE(WriteBackWorker::Shared().Finish());
+    EXPECT_EQ(TextOnDisk(), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace nubrio

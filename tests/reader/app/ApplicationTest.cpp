@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -47,7 +48,7 @@ TEST(Application, AFreshRootGetsTheSampleBooksAsItsLastDocument) {
   ASSERT_EQ(config.GetCurrentBookUrl(url), StoreStatus::kDone);
   EXPECT_EQ(url, kWelcomeBookPath);
   // The run detached its view: the next start may restore.
-  EXPECT_FALSE(config.GetFlag(ConfigWord::kReaderViewMarker, true));
+  EXPECT_FALSE(std::filesystem::exists(run.Root() / "Windows" / "NubrioRunning.mark"));
 }
 
 // A second Application on the same device finds the first's window: with

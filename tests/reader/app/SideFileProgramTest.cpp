@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "book/sidefile/AnnotationFile.h"
-#include "book/sidefile/GlobalConfigFile.h"
 #include "core/containers/RefCounted.h"
 #include "core/palm/WriteBackWorker.h"
 #include "platform/fs/FaultPoints.h"
@@ -37,6 +37,14 @@ int Count(const std::string& trace, const char* point) {
   std::istringstream words(trace);
   return static_cast<int>(std::count(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>(),
                                      std::string(point)));
+}
+
+// How many syncs a trace with files shows.
+int SyncCount(const std::string& trace) {
+  std::istringstream words(trace);
+  return static_cast<int>(std::count_if(std::istream_iterator<std::string>(words),
+                                        std::istream_iterator<std::string>(),
+                                        [](const std::string& word) { return word.starts_with("sync:"); }));
 }
 
 // How many files the trace shows written back (one rename each).
@@ -88,78 +96,105 @@ class SideFileProgram : public ::testing::Test {
   test::ReaderRun run;
 };
 
-// Whether the configuration on disk marks a reader running.
-bool RunningMarkOnDisk() {
-  GlobalConfigFile config;
-  return config.Open(TextString(u"\\Windows\\VRP_global_configuration.vrp"), true) == 0 &&
-         config.GetFlag(ConfigWord::kReaderViewMarker, false);
+// Whether the mark of a reader running is on disk.
+bool RunningMarkOnDisk(const test::ReaderRun& run) {
+  return fs::exists(run.Root() / "Windows" / "NubrioRunning.mark");
 }
 
-// A start with the configuration in place and two pages turned writes the
-// configuration once its first page is shown, marking a reader running
-// (which a crash leaves for the next start), and nothing else until the
-// close, which writes the side file, the library's cache (the library
-// lists the book, and its row took the new place) and the configuration
-// with the mark cleared.
-TEST_F(SideFileProgram, OnlyTheRunningMarkIsWrittenBeforeTheCloseOfAShortRead) {
+// A start with the configuration in place and two pages turned writes
+// nothing back before its close but the mark of a reader running, made
+// once its first page is shown (a crash leaves it for the next start);
+// the close writes the side file and the library's cache (the library
+// lists the book, and its row took the new place), and removes the mark.
+TEST_F(SideFileProgram, OnlyTheRunningMarkIsMadeBeforeTheCloseOfAShortRead) {
   ASSERT_EQ(run.Run({Book("long.txt")}, ""), RunResult::kLoopEnded);
-  EXPECT_FALSE(RunningMarkOnDisk());
+  EXPECT_FALSE(RunningMarkOnDisk(run));
   std::string whileReading;
   bool markedWhileReading = false;
   platform::StartFilePointTrace();
   ASSERT_EQ(run.Run({Book("long.txt")}, "key PgDn\nkey PgDn\n",
                     [&](Application&) {
                       whileReading = platform::TakeFilePointTrace();
-                      markedWhileReading = RunningMarkOnDisk();
+                      markedWhileReading = RunningMarkOnDisk(run);
                       platform::StartFilePointTrace();
                     }),
             RunResult::kLoopEnded);
-  EXPECT_EQ(WriteBacks(whileReading), 1);
+  EXPECT_EQ(whileReading, "");
   EXPECT_TRUE(markedWhileReading);
-  EXPECT_EQ(WriteBacks(platform::TakeFilePointTrace()), 3);
+  EXPECT_EQ(WriteBacks(platform::TakeFilePointTrace()), 2);
   EXPECT_EQ(ReadSideFile(u"\\books\\long.txt").page, 3u);
-  EXPECT_FALSE(RunningMarkOnDisk());
+  EXPECT_FALSE(RunningMarkOnDisk(run));
 }
 
-// Opening a book read before and closing it waits on the disk only for the
-// configuration with its running mark cleared (the file and its folder):
-// the mark written after the first page has only to outlive the process,
-// the opening's bookkeeping reaches the side file without a sync of its own,
-// and the library's cache is rebuilt from the files when it is lost. A
-// bookmark added is a change a person made: the side file is synced too.
+// The renames of a trace with files whose new file was not synced first,
+// among those that put a file holding settings or annotations in place
+// (the library's cache is rebuilt from them when it is lost).
+std::vector<std::string> RenamesWithoutSyncedData(const std::string& trace) {
+  std::istringstream words(trace);
+  std::vector<std::string> synced;
+  std::vector<std::string> unsynced;
+  for (std::string word; words >> word;) {
+    if (word.starts_with("sync:")) {
+      synced.push_back(word.substr(5));
+    } else if (word.starts_with("rename:")) {
+      const size_t arrow = word.find('>');
+      const std::string from = word.substr(7, arrow - 7);
+      const std::string to = word.substr(arrow + 1);
+      if (to.ends_with(".vrp") && to != "NubrioCache.vrp" &&
+          std::find(synced.begin(), synced.end(), from) == synced.end()) {
+        unsynced.push_back(word);
+      }
+    }
+  }
+  return unsynced;
+}
+
+// Opening a book read before and closing it waits on the disk only for
+// what a person changed: a bookmark (the side file and its folder), a
+// setting (the configuration and its folder). The running mark is no
+// setting and is made without a sync; the opening's bookkeeping reaches the
+// side file with its data synced, the folder not waited for; the library's
+// cache is rebuilt from the files when it is lost. No file that holds
+// settings or annotations is ever replaced by one whose data did not reach
+// the disk first, and nothing is synced before the first page.
 TEST_F(SideFileProgram, AReadingWaitsOnTheDiskOnlyForWhatAPersonChanged) {
   const struct {
     const char* what;
+    const char* events;
     bool bookmark;
     int syncs;
   } cases[] = {
-      {"nothing changed", false, 2},
-      {"a bookmark added", true, 4},
+      {"nothing changed", "", false, 1},
+      {"a bookmark added", "", true, 2},
+      {"a setting changed", "action 115\n", false, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(run.Root() / "books" / "long.vrp");
     ASSERT_EQ(run.Run({Book("long.txt")}, ""), RunResult::kLoopEnded);
     const SideFileOnDisk read = ReadSideFile(u"\\books\\long.txt");
-    std::string throughTheFirstPage;
-    platform::StartFilePointTrace();
-    ASSERT_EQ(run.Run({Book("long.txt")}, "",
+    std::string throughTheScript;
+    platform::StartFilePointTrace(true);
+    ASSERT_EQ(run.Run({Book("long.txt")}, c.events,
                       [&](Application& application) {
-                        throughTheFirstPage = platform::TakeFilePointTrace();
-                        platform::StartFilePointTrace();
+                        throughTheScript = platform::TakeFilePointTrace();
+                        platform::StartFilePointTrace(true);
                         if (c.bookmark) {
                           EXPECT_NE(View(application).Annotations().CreateFromText(40, 50, 1, 0, u"a note"), kNone);
                         }
                       }),
               RunResult::kLoopEnded);
     const std::string untilClosed = platform::TakeFilePointTrace();
-    EXPECT_EQ(Count(throughTheFirstPage, "sync"), 0) << throughTheFirstPage;
-    EXPECT_EQ(Count(untilClosed, "sync"), c.syncs) << untilClosed;
+    EXPECT_EQ(Count(throughTheScript, "sync"), 0) << throughTheScript;
+    EXPECT_EQ(SyncCount(untilClosed), c.syncs) << untilClosed;
+    EXPECT_EQ(RenamesWithoutSyncedData(throughTheScript + " " + untilClosed), std::vector<std::string>{})
+        << throughTheScript << "\n" << untilClosed;
     const SideFileOnDisk closed = ReadSideFile(u"\\books\\long.txt");
     EXPECT_EQ(closed.marks, c.bookmark ? std::vector<uint32_t>{40} : read.marks);
-    // The opening is counted on disk either way: only its sync is spared.
+    // The opening is counted on disk either way: only the folder's sync is
+    // spared.
     EXPECT_EQ(closed.openings, read.openings + 1);
-    EXPECT_FALSE(RunningMarkOnDisk());
+    EXPECT_FALSE(RunningMarkOnDisk(run));
   }
 }
 
