@@ -193,8 +193,10 @@ bool ApplicationCore::OpenConfigFile() {
   }
   if (m_madeConfigFile) {
     SeedSampleBooks(*m_configFile);
-    SeedHardwareKeys();
   }
+  // A configuration made elsewhere (an earlier version, the tool) comes
+  // without the device's buttons; only a device that lists none is seeded.
+  SeedHardwareKeys();
   return true;
 }
 
