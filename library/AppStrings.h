@@ -23,12 +23,18 @@ inline constexpr std::uint32_t kNoSuchFile = 5920;
 inline constexpr std::uint32_t kFolderNotBook = 5921;
 inline constexpr std::uint32_t kSaveFailed = 5922;
 // The same at the close, asking whether to close without the changes.
-inline constexpr std::uint32_t kSaveFailedAtClose = 5926;
+inline constexpr std::uint32_t kSaveFailedAtClose = 5927;
 // "Error", the caption of the reader's error boxes.
 inline constexpr std::uint32_t kError = 5018;
 // A page script stopped on an error: the engine's sentence, then the error
 // with the script's name and line.
 inline constexpr std::uint32_t kScriptRunError = 5923;
+// A document that does not open: its path, then why.
+inline constexpr std::uint32_t kFileMessage = 5924;
+// A voice note that cannot be recorded: its file cannot be written (the
+// file's path), or there is no sound input to record.
+inline constexpr std::uint32_t kVoiceNoteFileFailed = 5925;
+inline constexpr std::uint32_t kVoiceNoteNoInput = 5926;
 }  // namespace StringId
 
 class AppStrings {

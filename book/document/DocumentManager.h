@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/decode/BookHeader.h"
@@ -147,7 +148,8 @@ class DocumentManager final : public AnnotationFileOwner {
   [[nodiscard]] RefPtr<Document> OpenPalmDatabaseFile(ParsedUrl& url, const TextString& path, BookError& error);
   [[nodiscard]] bool ResolveNamedUrl(ParsedUrl& url);
   [[nodiscard]] bool FindNamedPath(ParsedUrl& url, const StringSlice& key, TextString& path);
-  void ReportOpenError(BookError error, bool& alreadyHandled);
+  // Names the file when its device path is known.
+  void ReportOpenError(BookError error, std::u16string_view file, bool& alreadyHandled);
 
   // A redirect from one page to another opens that page, which may
   // redirect again: past this many in one request nothing opens.

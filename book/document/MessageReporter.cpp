@@ -5,7 +5,11 @@
 namespace nubrio {
 
 void RecordingMessageReporter::ShowMessage(uint32_t stringId, MessageStyle style) {
-  m_shown.push_back({GetLocalizedResourceId(stringId), style});
+  m_shown.push_back({GetLocalizedResourceId(stringId), style, {}});
+}
+
+void RecordingMessageReporter::ShowFileMessage(uint32_t stringId, MessageStyle style, std::u16string_view file) {
+  m_shown.push_back({GetLocalizedResourceId(stringId), style, std::u16string(file)});
 }
 
 }  // namespace nubrio

@@ -5,6 +5,8 @@
 // command-line tool and the tests keep them.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace nubrio {
@@ -39,6 +41,8 @@ class MessageReporter {
   // stringId is the English id; the reporter picks the text of the
   // interface language.
   virtual void ShowMessage(uint32_t stringId, MessageStyle style) = 0;
+  // The same about the file at a device path, which the message names.
+  virtual void ShowFileMessage(uint32_t stringId, MessageStyle style, std::u16string_view file) = 0;
 };
 
 // Keeps the ids of the messages shown, in the interface language (French
@@ -48,9 +52,11 @@ class RecordingMessageReporter final : public MessageReporter {
   struct Shown {
     uint32_t stringId;
     MessageStyle style;
+    std::u16string file;  // empty for a message about no file
   };
 
   void ShowMessage(uint32_t stringId, MessageStyle style) override;
+  void ShowFileMessage(uint32_t stringId, MessageStyle style, std::u16string_view file) override;
   [[nodiscard]] const std::vector<Shown>& GetShown() const { return m_shown; }
   void Clear() { m_shown.clear(); }
 

@@ -259,7 +259,7 @@ RefPtr<Document> DocumentManager::OpenServerPageAt(Document& container, const Su
 RefPtr<Document> DocumentManager::OpenByExtension(ParsedUrl& url, bool& alreadyHandled) {
   TextString path;
   if (!url.Format(path)) {
-    ReportOpenError(BookError::kNoMemory, alreadyHandled);
+    ReportOpenError(BookError::kNoMemory, {}, alreadyHandled);
     return {};
   }
   BookError error = BookError::kNone;
@@ -281,7 +281,7 @@ RefPtr<Document> DocumentManager::OpenByExtension(ParsedUrl& url, bool& alreadyH
       break;
   }
   if (!document) {
-    ReportOpenError(error, alreadyHandled);
+    ReportOpenError(error, WideView(path), alreadyHandled);
   }
   return document;
 }
@@ -325,13 +325,17 @@ RefPtr<Document> DocumentManager::OpenPalmDatabaseFile(ParsedUrl& url, const Tex
   return document;
 }
 
-void DocumentManager::ReportOpenError(BookError error, bool& alreadyHandled) {
+void DocumentManager::ReportOpenError(BookError error, std::u16string_view file, bool& alreadyHandled) {
   if (!m_reportErrors || m_reporter == nullptr) {
     return;
   }
   for (const ErrorMessage& row : kErrorMessages) {
     if (row.error == error) {
-      m_reporter->ShowMessage(row.stringId, MessageStyle::kError);
+      if (file.empty()) {
+        m_reporter->ShowMessage(row.stringId, MessageStyle::kError);
+      } else {
+        m_reporter->ShowFileMessage(row.stringId, MessageStyle::kError, file);
+      }
       alreadyHandled = true;
       return;
     }

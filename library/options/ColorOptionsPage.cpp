@@ -33,9 +33,9 @@ int SlotOf(int id) {
 
 }  // namespace
 
-ColorOptionsPage::ColorOptionsPage(ShellCommands& shell) : OptionsPage(shell, 2, 112, 5333) {}
-
-void ColorOptionsPage::OnInitDialog() {
+// The colours are read with the sheet, not with the page: the font page's
+// preview shows them before this page is ever opened.
+ColorOptionsPage::ColorOptionsPage(ShellCommands& shell) : OptionsPage(shell, 2, 112, 5333) {
   if (ReaderSettings* settings = Settings()) {
     m_colors = {settings->GetColor43(), settings->GetColor45(), settings->GetHighlightColor(),
                 settings->GetModifyColor(), settings->GetHyperlinkColor()};

@@ -71,7 +71,6 @@ class ColorOptionsPage final : public OptionsPage {
   [[nodiscard]] platform::COLORREF GetBackgroundColor() const { return m_colors[1]; }
 
  protected:
-  void OnInitDialog() override;
   bool OnOK() override;
   void OnDrawItem(platform::WPARAM wParam, platform::LPARAM lParam) override;
   void OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;

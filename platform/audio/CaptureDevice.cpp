@@ -27,9 +27,7 @@ size_t NullCaptureDevice::Read(char* buffer, size_t bytes) {
 
 std::unique_ptr<CaptureDevice> OpenCaptureDevice(const WAVEFORMATEX& format) {
   if (CurrentAudioBackend().kind == AudioBackendKind::kSdl) {
-    if (std::unique_ptr<CaptureDevice> device = SdlCaptureDevice::Open(format)) {
-      return device;
-    }
+    return SdlCaptureDevice::Open(format);
   }
   return std::make_unique<NullCaptureDevice>(format);
 }

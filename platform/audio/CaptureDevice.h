@@ -44,8 +44,9 @@ class NullCaptureDevice final : public CaptureDevice {
   uint64_t m_framesRead = 0;
 };
 
-// The input of the audio back end in use: sdl hears the host (silence
-// when SDL cannot open a recording device), null and wav hear silence.
+// The input of the audio back end in use: sdl hears the host, null and wav
+// hear silence. Null when SDL cannot open a recording device: the host has
+// no sound input, and a note of silence would pass for one recorded.
 [[nodiscard]] std::unique_ptr<CaptureDevice> OpenCaptureDevice(const WAVEFORMATEX& format);
 
 }  // namespace nubrio::platform

@@ -122,6 +122,7 @@ void Backend::QueueAnswer(AnswerKind answer, const std::u16string& file) {
     case AnswerKind::kFileCancel: QueueFileDialogAnswer(std::nullopt); break;
     case AnswerKind::kText: QueueTextAnswer(file); break;
     case AnswerKind::kTextCancel: QueueTextAnswer(std::nullopt); break;
+    case AnswerKind::kTextWait: QueueTextWait(); break;
   }
 }
 

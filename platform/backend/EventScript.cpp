@@ -158,6 +158,10 @@ struct LineParser {
         step.answer = AnswerKind::kTextCancel;
         return true;
       }
+      if (EqualsLower(rest, "wait")) {
+        step.answer = AnswerKind::kTextWait;
+        return true;
+      }
       step.answer = AnswerKind::kText;
       step.text = Utf8ToUtf16(rest);
       return true;

@@ -22,9 +22,9 @@
 //   answer file PATH|cancel
 //                    how the next file dialog is answered (it waits for
 //                    keys and taps when none was given)
-//   answer text TEXT|cancel
+//   answer text TEXT|cancel|wait
 //                    how the next text dialog is answered (cancelled when
-//                    none was given)
+//                    none was given; "wait": it waits for keys and taps)
 //   print WORD [ARGS] the program prints what WORD names ("unknown print
 //                    WORD" when it knows no such word)
 //   serve MS         answer other instances of the program for MS
@@ -81,7 +81,7 @@ enum class EventVerb : uint8_t {
   kResize,
 };
 
-enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel, kText, kTextCancel };
+enum class AnswerKind : uint8_t { kOk, kCancel, kYes, kNo, kWait, kFile, kFileCancel, kText, kTextCancel, kTextWait };
 
 struct EventStep {
   EventVerb verb = EventVerb::kQuit;

@@ -269,18 +269,25 @@ HWND CreateDialogIndirectParamW(HINSTANCE /*instance*/, const DLGTEMPLATE* dialo
   if (record == nullptr) {
     return nullptr;
   }
-  if (focusFirst != 0) {
-    record->focus = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  } else if (IsDescendant(GetFocus(), dialog)) {
+  if (focusFirst == 0 && IsDescendant(GetFocus(), dialog)) {
     record->focus = GetFocus();
   }
   if (!child || (dialogTemplate->style & WS_VISIBLE) != 0) {
     ShowWindow(dialog, SW_SHOW);
   }
-  if (IsWindow(dialog) && record->focus != nullptr && IsWindowVisible(dialog)) {
+  record = FindDialogRecord(dialog);
+  if (record == nullptr) {
+    return nullptr;
+  }
+  // No control of a hidden dialog takes the tab: the first one that does
+  // is known once the dialog shows.
+  if (focusFirst != 0) {
+    record->focus = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  }
+  if (record->focus != nullptr && IsWindowVisible(dialog)) {
     FocusDialogControl(record->focus);
   }
-  return IsWindow(dialog) ? dialog : nullptr;
+  return dialog;
 }
 
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND parent, DLGPROC proc,

@@ -126,7 +126,6 @@ HWND OwnerOf(HWND dialog) {
 // The shown menu bar of the window in front, whose soft keys F1 and F2
 // press.
 HWND FrontMenuBar(HWND front) {
-  std::erase_if(MenuBars(), [](HWND old) { return !IsWindow(old); });
   for (HWND bar : MenuBars()) {
     if (IsWindowVisible(bar) && OwnerOf(bar) == front) {
       return bar;
@@ -188,15 +187,15 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   if (menu != nullptr) {
     AddButtons(bar, menu);
   }
-  std::erase_if(MenuBars(), [](HWND old) { return !IsWindow(old); });
   MenuBars().push_back(bar);
   SetSoftKeyBarFinder(&FrontMenuBar);
   info->hwndMB = bar;
   return TRUE;
 }
 
+void ForgetMenuBar(HWND bar) { std::erase(MenuBars(), bar); }
+
 HWND SHFindMenuBar(HWND window) {
-  std::erase_if(MenuBars(), [](HWND old) { return !IsWindow(old); });
   HWND found = nullptr;
   for (HWND bar : MenuBars()) {
     if (GetParent(bar) == window && (found == nullptr || IsWindowVisible(bar) || !IsWindowVisible(found))) {

@@ -50,6 +50,9 @@ void InstallShellModule();
 void UninstallShellModule();
 
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
+// A menu bar being destroyed leaves the bars known: its handle may name
+// another window once it is gone.
+void ForgetMenuBar(HWND bar);
 [[nodiscard]] HWND SHFindMenuBar(HWND window);
 BOOL SHInitDialog(SHINITDLGINFO* info);
 BOOL SHDoneButton(HWND dialog, DWORD state);

@@ -8,14 +8,33 @@ namespace nubrio::platform {
 
 namespace {
 
+struct QueuedAnswer {
+  std::optional<std::u16string> text;
+  bool wait = false;
+};
+
 std::mutex g_lock;
-std::deque<std::optional<std::u16string>> g_answers;
+std::deque<QueuedAnswer> g_answers;
 
 }  // namespace
 
 void QueueTextAnswer(std::optional<std::u16string> answer) {
   std::lock_guard lock(g_lock);
-  g_answers.push_back(std::move(answer));
+  g_answers.push_back(QueuedAnswer{std::move(answer), false});
+}
+
+void QueueTextWait() {
+  std::lock_guard lock(g_lock);
+  g_answers.push_back(QueuedAnswer{std::nullopt, true});
+}
+
+bool TakeTextWait() {
+  std::lock_guard lock(g_lock);
+  if (g_answers.empty() || !g_answers.front().wait) {
+    return false;
+  }
+  g_answers.pop_front();
+  return true;
 }
 
 std::optional<std::u16string> TakeTextAnswer() {
@@ -23,7 +42,7 @@ std::optional<std::u16string> TakeTextAnswer() {
   if (g_answers.empty()) {
     return std::nullopt;
   }
-  std::optional<std::u16string> answer = std::move(g_answers.front());
+  std::optional<std::u16string> answer = std::move(g_answers.front().text);
   g_answers.pop_front();
   return answer;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/ctl/ControlSupport.h"
 #include "platform/ctl/Menus.h"
+#include "platform/ctl/ShellModule.h"
 #include "platform/ctl/SystemClasses.h"
 #include "platform/ctl/Toolbar.h"
 #include "platform/ctl/ToolbarMenuBar.h"
@@ -402,6 +403,11 @@ LRESULT ToolbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (state->menuBar && (wParam == VK_F1 || wParam == VK_F2) && (lParam & kKeyPreviouslyDown) == 0) {
         (void)PressSoftKey(window, *state, wParam);
         return 0;
+      }
+      return Message(window, *state, message, wParam, lParam);
+    case WM_DESTROY:
+      if (state->menuBar) {
+        ForgetMenuBar(window);
       }
       return Message(window, *state, message, wParam, lParam);
     case WM_CAPTURECHANGED:

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/TimerHost.h"
 #include "platform/audio/VoiceRecording.h"
@@ -138,25 +139,32 @@ LRESULT RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 HWND VoiceRecorderCreate(CM_VOICE_RECORDER* info) {
   if (info == nullptr || info->size < kVoiceRecorderStructSize || info->recordFile == nullptr ||
       !IsWindow(info->parent)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   std::optional<std::filesystem::path> file = HostPathOf(info->recordFile);
   if (!file) {
+    SetLastError(ERROR_CANNOT_MAKE);
     return nullptr;
   }
   if (g_recorder != nullptr) {
     DestroyWindow(g_recorder);
+  }
+  std::unique_ptr<CaptureDevice> input = OpenCaptureDevice(VoiceRecording::NoteFormat());
+  if (input == nullptr) {
+    SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+    return nullptr;
   }
   HWND window = CreateWindowExW(0, kVoiceRecorderClass, u"", WS_CHILD | WS_BORDER, ScaleToScreen(info->x),
                                 ScaleToScreen(info->y), ScaleToScreen(kVoiceRecorderWidth),
                                 ScaleToScreen(kVoiceRecorderHeight), info->parent,
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(info->id)), nullptr, nullptr);
   auto* state = window != nullptr ? StateOf<RecorderState>(window) : nullptr;
-  if (state == nullptr ||
-      !state->recording.Start(OpenCaptureDevice(VoiceRecording::NoteFormat()), *file)) {
+  if (state == nullptr || !state->recording.Start(std::move(input), *file)) {
     if (window != nullptr) {
       DestroyWindow(window);
     }
+    SetLastError(state == nullptr ? ERROR_NOT_ENOUGH_MEMORY : ERROR_CANNOT_MAKE);
     return nullptr;
   }
   g_recorder = window;

@@ -35,8 +35,11 @@ inline constexpr int kVoiceRecorderWidth = 100;
 inline constexpr int kVoiceRecorderHeight = 28;
 inline constexpr int kVoiceRecorderStopSize = 22;
 
-// The control, shown; null for a structure that names no file or no
-// parent window, or a file that cannot be made.
+// The control, shown; null, with the last error telling why, for a
+// structure that names no file or no parent window
+// (ERROR_INVALID_PARAMETER), a sound input that does not open
+// (ERROR_DEVICE_NOT_CONNECTED) or a file that cannot be made
+// (ERROR_CANNOT_MAKE).
 [[nodiscard]] HWND VoiceRecorderCreate(CM_VOICE_RECORDER* info);
 
 // Registers the module under "voicectl.dll" (again after the uninstall).

@@ -1,6 +1,7 @@
 #include "reader/app/ApplicationCore.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -222,8 +223,10 @@ bool ApplicationCore::OpenConfigFile() {
   }
   if (m_madeConfigFile) {
     SeedSampleBooks(*m_configFile);
-    SeedHardwareKeys();
   }
+  // A configuration made elsewhere (an earlier version, the tool) comes
+  // without the device's buttons; only a device that lists none is seeded.
+  SeedHardwareKeys();
   return true;
 }
 
@@ -292,12 +295,26 @@ DocumentWindow* ApplicationCore::OpenWindow(StringSlice& target, const Rect* rec
   return made;
 }
 
-void ApplicationCore::Reporter::ShowMessage(std::uint32_t stringId, MessageStyle style) {
+ReaderFrame* ApplicationCore::Reporter::Frame() const {
   DocumentWindow* window = m_core.GetMainWindow();
-  ReaderFrame* frame = window != nullptr ? window->GetFrame() : nullptr;
-  if (frame != nullptr) {
+  return window != nullptr ? window->GetFrame() : nullptr;
+}
+
+void ApplicationCore::Reporter::ShowMessage(std::uint32_t stringId, MessageStyle style) {
+  if (ReaderFrame* frame = Frame()) {
     (void)frame->ShowMessage(kNoCaption, stringId, static_cast<MessageBoxStyle>(style));
   }
+}
+
+void ApplicationCore::Reporter::ShowFileMessage(std::uint32_t stringId, MessageStyle style, std::u16string_view file) {
+  ReaderFrame* frame = Frame();
+  StringSlice message;
+  if (frame == nullptr || !AppStrings::LoadSlice(stringId, message)) {
+    return;
+  }
+  const std::array<StringSlice, 2> arguments{StringSlice(file), message};
+  (void)frame->ShowFormattedMessage(kNoCaption, StringId::kFileMessage, static_cast<MessageBoxStyle>(style),
+                                    arguments);
 }
 
 }  // namespace nubrio

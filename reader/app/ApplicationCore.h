@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "book/document/MessageReporter.h"
@@ -25,6 +26,7 @@ class LibraryService;
 class DocumentWindow;
 class GlobalConfigFile;
 class LogDatabase;
+class ReaderFrame;
 class ReaderView;
 class RunningMark;
 class ScriptHeap;
@@ -110,8 +112,11 @@ class ApplicationCore {
    public:
     explicit Reporter(ApplicationCore& core) : m_core(core) {}
     void ShowMessage(std::uint32_t stringId, MessageStyle style) override;
+    void ShowFileMessage(std::uint32_t stringId, MessageStyle style, std::u16string_view file) override;
 
    private:
+    [[nodiscard]] ReaderFrame* Frame() const;
+
     ApplicationCore& m_core;
   };
 

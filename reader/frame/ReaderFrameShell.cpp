@@ -112,6 +112,15 @@ void ReaderFrame::RecordVoiceNote() {
   recorder.recordFile = kVoiceNoteFile;
   if (platform::HWND control = ShellApi::CreateVoiceRecorder(&recorder)) {
     platform::ShowWindow(control, platform::SW_SHOW);
+    return;
+  }
+  // Nothing records: the user hears what failed, the sound input or the
+  // note's file.
+  if (platform::GetLastError() == platform::ERROR_DEVICE_NOT_CONNECTED) {
+    (void)ShowMessage(kNoCaption, StringId::kVoiceNoteNoInput, MessageBoxStyle::kError);
+  } else {
+    const std::array<StringSlice, 1> file{StringSlice(std::u16string_view(kVoiceNoteFile))};
+    (void)ShowFormattedMessage(kNoCaption, StringId::kVoiceNoteFileFailed, MessageBoxStyle::kError, file);
   }
 }
 

@@ -12,6 +12,9 @@ namespace nubrio {
 
 AnnotationTextDialog::ScriptedAnswer ScriptedTextAnswer() {
   using Answer = AnnotationTextDialog::ScriptedAnswer;
+  if (platform::TakeTextWait()) {
+    return Answer{};
+  }
   if (!platform::HasTextAnswer()) {
     return platform::AreMessageBoxesHeadless() ? Answer{Answer::Kind::kCancel, {}} : Answer{};
   }

@@ -297,6 +297,9 @@ TEST(DocumentManager, ReportsWhatCannotBeOpenedOnlyWhenAsked) {
       const bool shown = report && c.message != 0;
       EXPECT_EQ(Ids(f.reporter), shown ? std::vector<uint32_t>{c.message} : std::vector<uint32_t>{})
           << Narrow(c.path) << " reporting " << report;
+      if (shown && !f.reporter.GetShown().empty()) {
+        EXPECT_EQ(f.reporter.GetShown()[0].file, c.path) << "the message names the file";
+      }
       EXPECT_EQ(handled, shown || !report);
     }
   }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include <TestPaths.h>
 
 #include "core/stream/ByteOrder.h"
+#include "platform/backend/PngFile.h"
 #include "tests/fixtures/gen/ShellFixtures.h"
+#include "tests/fixtures/gen/VirtualDisplay.h"
+#include "tests/fixtures/gen/WindowManagerRun.h"
 #include "tests/reader/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,17 +21,61 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The options sheet opened and turned to its button page.
+const std::string kButtonPage = "action 6\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\n";
+// On the button page: the "Next" row selected, then F4 (App2) pressed.
+constexpr const char* kNextOnF4 = "key End\nkey Up\nkey Up\nkey Up\nkey Up\nprint dialog\nkey F4\n";
+
+platform::XrgbImage ReadShot(const fs::path& path) {
+  platform::XrgbImage image;
+  std::string error;
+  EXPECT_TRUE(platform::ReadPngFile(path.string(), image, error)) << path << ": " << error;
+  return image;
+}
+
+// The colour a shot shows at a point, and how many of its pixels show it.
+std::uint32_t ColourAt(const platform::XrgbImage& image, int x, int y) {
+  return x < image.width && y < image.height
+             ? image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                            static_cast<std::size_t>(x)] &
+                   0xFFFFFFu
+             : 0xFFFFFFFFu;
+}
+
+std::ptrdiff_t CountOf(const platform::XrgbImage& image, std::uint32_t colour) {
+  return std::count_if(image.pixels.begin(), image.pixels.end(),
+                       [colour](std::uint32_t pixel) { return (pixel & 0xFFFFFFu) == colour; });
+}
+
+// The font page's preview box, some 230 by 40 pixels, less its sample text.
+constexpr std::ptrdiff_t kPreviewPixels = 4000;
+// The middle of the colour page's background button, whose swatch shows
+// the colour chosen.
+constexpr int kBackgroundX = 200;
+constexpr int kBackgroundY = 75;
+
+// The background colour chosen, as the button's swatch shows it (not the
+// white it starts with), shown by the font page's preview.
+void ExpectPreviewShowsTheChosenBackground(const fs::path& colours, const fs::path& fonts) {
+  const std::uint32_t chosen = ColourAt(ReadShot(colours), kBackgroundX, kBackgroundY);
+  ASSERT_NE(chosen, 0xFFFFFFu) << "no colour was chosen";
+  EXPECT_GT(CountOf(ReadShot(fonts), chosen), kPreviewPixels) << std::hex << chosen;
+}
+
 // The reader program run headless on long.txt with an events file.
 class OptionsProgramTest : public ::testing::Test {
  protected:
   OptionsProgramTest() : root(folder.Path() / "R") { test::WriteShellFixtures(root / "books"); }
 
-  std::string Run(const std::string& events) {
+  // `screen` a --size value, or empty for the default screen.
+  std::string Run(const std::string& events, const std::string& screen = "") {
     test::WriteFileText(folder / "events", events);
-    const test::ProgramResult result =
-        test::RunProgram({"--headless", "--root", root.string(), "--font", "test", "--events",
-                          (folder / "events").string(), (root / "books" / "long.txt").string()},
-                         folder.Path());
+    std::vector<std::string> arguments{"--headless", "--root", root.string(), "--font", "test", "--events",
+                                       (folder / "events").string(), (root / "books" / "long.txt").string()};
+    if (!screen.empty()) {
+      arguments.insert(arguments.begin() + 1, {"--size", screen});
+    }
+    const test::ProgramResult result = test::RunProgram(arguments, folder.Path());
     EXPECT_EQ(result.exitCode, 0) << result.output;
     return result.output;
   }
@@ -150,14 +200,89 @@ TEST_F(OptionsProgramTest, AssignedHardwareKeysTurnThePage) {
                       "close\n")),
             (std::vector<int>{2, 3, 2, 2}));
 
-  const std::string buttonPage = "action 6\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\n";
-  const std::string output = Run(buttonPage + "key End\nkey Up\nkey Up\nkey Up\nkey Up\nprint dialog\nkey F4\n"
-                                 "key Enter\nprint state\nkey F4\nprint state\nkey F4\nprint state\nclose\n");
+  const std::string output =
+      Run(kButtonPage + kNextOnF4 + "key Enter\nprint state\nkey F4\nprint state\nkey F4\nprint state\nclose\n");
   EXPECT_TRUE(Holds(output, "1094 list \"Next\" sel=12")) << output;
   const std::vector<int> pages = Pages(output);
   ASSERT_EQ(pages.size(), 3u) << output;
   EXPECT_EQ(pages[1], pages[0] + 1);
   EXPECT_EQ(pages[2], pages[0] + 2);
+}
+
+// A configuration made without the reader (here by the tool) holds no
+// buttons and comes to a folder whose device lists none: they are seeded
+// at the start all the same, so a key assigned on the button page turns
+// the page.
+TEST_F(OptionsProgramTest, KeysAreAssignedWhereTheConfigurationCameWithoutButtons) {
+  const fs::path tool = fs::path(NUBRIO_BINARY_DIR) / "tools" / "nubrio-tool";
+  fs::create_directories(root / "Windows");
+  const fs::path config = root / "Windows" / "VRP_global_configuration.vrp";
+  const test::CommandResult set =
+      test::RunCommand("'" + tool.string() + "' settings '" + config.string() + "' key1=65535");
+  ASSERT_EQ(set.exitCode, 0) << set.output;
+  const std::vector<int> pages =
+      Pages(Run(kButtonPage + kNextOnF4 + "key Enter\nprint state\nkey F4\nprint state\nclose\n"));
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1], pages[0] + 1);
+}
+
+// Closed on its button page, the sheet opens on it again whole, with its
+// tabs: the same screen as when the page was first turned to (on a screen
+// where a sheet made at the address of a menu bar gone before was once
+// taken for that bar and sized to nothing). Its keys go to its list, not
+// to the book behind it.
+TEST_F(OptionsProgramTest, SheetReopenedOnTheButtonPageShowsItWhole) {
+  const std::string output = Run("print state\n" + kButtonPage + "shot first.png\nkey Escape\naction 6\n" +
+                                     "shot again.png\nkey Down\nkey PgDn\nkey Space\nprint dialog\nkey Escape\n" +
+                                     "print state\nclose\n",
+                                 "690x921");
+  EXPECT_TRUE(ReadShot(folder / "again.png").pixels == ReadShot(folder / "first.png").pixels)
+      << "the reopened sheet differs from the page first shown";
+  const std::vector<int> pages = Pages(output);
+  ASSERT_EQ(pages.size(), 2u) << output;
+  EXPECT_EQ(pages[1], pages[0]);
+  // Down, then a page of rows.
+  EXPECT_TRUE(Holds(output, "1094 list \"Add bookmark\" sel=10")) << output;
+}
+
+// The font page's preview shows the colours chosen on the colour page
+// before that page is opened: a background picked from the colour grid,
+// accepted, then the sheet opened again on the font page.
+TEST_F(OptionsProgramTest, FontPreviewShowsTheChosenColoursBeforeTheColourPageOpens) {
+  // The background button, then a cell of its grid, which opens below it.
+  (void)Run("action 6\nkey ctrl+Tab\nkey ctrl+Tab\ntap 200 75\ntap 160 96\nshot colours.png\n"
+            "key shift+ctrl+Tab\nkey Enter\naction 6\nshot fonts.png\nkey Escape\nclose\n");
+  ExpectPreviewShowsTheChosenBackground(folder / "colours.png", folder / "fonts.png");
+}
+
+// The same in the desktop window under a window manager: the sheet closed
+// on its button page shows it again as first shown, and the font page's
+// preview a background chosen in an earlier opening.
+TEST_F(OptionsProgramTest, DesktopSheetReopensWholeAndItsPreviewShowsTheChosenColours) {
+  if (const std::string why = test::WhyNoDesktopWindow(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  if (!test::HostProgramExists("openbox")) {
+    GTEST_SKIP() << "openbox is not installed";
+  }
+  test::VirtualDisplay display(1280, 1024, 96);
+  ASSERT_TRUE(display.IsReady()) << display.Error();
+  test::WindowManagerRun manager(display.Variable(), folder.Path());
+  ASSERT_TRUE(manager.IsReady());
+  // Back on the button page, four pages on are the colours; the grid opens
+  // below the background button, on the window's left.
+  test::WriteFileText(folder / "events",
+                      kButtonPage + "shot first.png\nkey Escape\naction 6\nshot again.png\nkey ctrl+Tab\n" +
+                          "key ctrl+Tab\nkey ctrl+Tab\nkey ctrl+Tab\ntap 200 75\ntap 225 97\nshot colours.png\n" +
+                          "key shift+ctrl+Tab\nkey Enter\naction 6\nshot fonts.png\nkey Escape\nclose\n");
+  test::ProgramRun run({"--sdl", "--root", root.string(), "--font", "test", "--events", (folder / "events").string(),
+                        (root / "books" / "long.txt").string()},
+                       folder.Path(), true, {display.Variable()});
+  std::string output;
+  ASSERT_EQ(run.Finish(output), 0) << output;
+  EXPECT_TRUE(ReadShot(folder / "again.png").pixels == ReadShot(folder / "first.png").pixels)
+      << "the reopened sheet differs from the page first shown";
+  ExpectPreviewShowsTheChosenBackground(folder / "colours.png", folder / "fonts.png");
 }
 
 }  // namespace

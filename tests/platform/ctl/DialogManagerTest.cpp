@@ -123,6 +123,35 @@ TEST(DialogManager, AMultiLineEditThatWantsEnterKeepsIt) {
   DestroyWindow(dialog);
 }
 
+// A dialog opens on its first control; an edit box there has its text
+// selected whole, so what is typed replaces it.
+TEST(DialogManager, TheFirstEditOpensWithItsTextSelectedWhole) {
+  HeadlessBackend backend;
+  static constexpr DLGITEMTEMPLATE kFilled[] = {
+      {u"STATIC", 10, u"Note", 4, 4, 60, 16, WS_CHILD | WS_VISIBLE},
+      {u"EDIT", 11, u"selected words", 4, 24, 100, 60,
+       WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_WANTRETURN},
+  };
+  DLGTEMPLATE form = Form();
+  form.items = kFilled;
+  Heard heard;
+  HWND dialog = CreateDialogIndirectParamW(nullptr, &form, nullptr, &RecordingProc, reinterpret_cast<LPARAM>(&heard));
+  ASSERT_NE(dialog, nullptr);
+  HWND edit = GetDlgItem(dialog, 11);
+  EXPECT_EQ(GetFocus(), edit);
+  DWORD start = 99;
+  DWORD end = 99;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 14u);
+  backend.Type(u"my note");
+  Pump(backend, dialog);
+  WCHAR text[32] = {};
+  GetDlgItemTextW(dialog, 11, text, 32);
+  EXPECT_EQ(std::u16string(text), u"my note");
+  DestroyWindow(dialog);
+}
+
 TEST(DialogManager, ItemNumbersReadBack) {
   HeadlessBackend backend;
   Heard heard;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "book/sidefile/GlobalConfigFile.h"
 #include "core/text/TextString.h"
@@ -105,14 +107,27 @@ TEST(Application, TheControllersActionsReachTheScrollerTheLibraryAndTheWindow) {
   EXPECT_TRUE(closePosted);
 }
 
-// The document manager tells why the file did not open; the view does not
+// The document manager tells why the file did not open, naming it (a
+// missing file, a Palm book whose header is damaged); the view does not
 // say it again.
 TEST(Application, ADocumentThatCannotBeOpenedIsReportedOnceAndTheLibraryShows) {
-  test::ReaderRun run;
-  EXPECT_EQ(run.Run({"\\books\\missing.txt"}, "print state\n"), RunResult::kLoopEnded);
-  EXPECT_EQ(run.TakeOutput(),
-            "message \"\" \"File not found\" -> ok\n"
-            "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=1 posbar=0 title=\"Nubrio Reader\"\n");
+  const struct {
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"\\books\\missing.txt", "\\books\\missing.txt: File not found"},
+      {"\\books\\damaged.pdb", "\\books\\damaged.pdb: File corrupted"},
+  };
+  for (const auto& c : cases) {
+    test::ReaderRun run;
+    std::filesystem::create_directories(run.Root() / "books");
+    test::WriteFileBytes(run.Root() / "books" / "damaged.pdb", std::vector<uint8_t>(77, 0));
+    EXPECT_EQ(run.Run({c.path}, "print state\n"), RunResult::kLoopEnded);
+    EXPECT_EQ(run.TakeOutput(),
+              std::string("message \"\" \"") + c.message + "\" -> ok\n" +
+                  "state url=- kind=0 page=-1 start=-1 end=-1 history=0/0 bar=1 posbar=0 title=\"Nubrio Reader\"\n")
+        << c.path;
+  }
 }
 
 // A tapped link replaces the page that holds it while the tap is still

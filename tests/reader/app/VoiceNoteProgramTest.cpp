@@ -130,6 +130,43 @@ TEST_F(VoiceNoteProgram, HeadlessMusicComesWithANote) {
   EXPECT_EQ(ReadNote(NotePath()).frames, 400u * 11025 / 1000);
 }
 
+// A note that cannot be recorded says what failed, and no file is left:
+// "My Documents" is a file, so the note's file cannot be made; or SDL has
+// no recording device (its disk driver without the file it reads).
+TEST_F(VoiceNoteProgram, HeadlessANoteThatCannotBeRecordedSaysWhy) {
+#if !NUBRIO_HAVE_SDL2
+  GTEST_SKIP() << "this build has no SDL";
+#endif
+  const struct {
+    const char* name;
+    const char* audio;
+    bool fileInFoldersPlace;
+    std::string message;
+  } cases[] = {
+      {"a file in the folder's place", "null", true,
+       "The voice note cannot be recorded: \\My Documents\\vrp_rec.wav cannot be written."},
+      {"no sound input", "sdl", false, "The voice note cannot be recorded: there is no sound input."},
+  };
+  test::WriteFileText(folder / "note.events", "action 17\nwait 500\n");
+  for (const auto& c : cases) {
+    fs::remove_all(root / "My Documents");
+    if (c.fileInFoldersPlace) {
+      test::WriteFileText(root / "My Documents", "not a folder");
+    }
+    test::ProgramRun run({"--headless", "--root", root.string(), "--font", "test", "--audio", c.audio, "--events",
+                          (folder / "note.events").string(), (root / "books" / "one.txt").string()},
+                         folder.Path(), false,
+                         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILEIN=" + (folder / "no-input.raw").string(),
+                          "SDL_DISKAUDIOFILE=" + (folder / "output.raw").string()});
+    std::string output;
+    ASSERT_EQ(run.Finish(output), 0) << c.name << "\n" << output;
+    EXPECT_EQ(test::LinesStartingWith(output, "message "),
+              std::vector<std::string>{"message \"\" \"" + c.message + "\" -> ok"})
+        << c.name;
+    EXPECT_FALSE(ReadNote(NotePath()).found) << c.name;
+  }
+}
+
 // In a desktop window the bar records from SDL's input until stopped.
 TEST_F(VoiceNoteProgram, DesktopANoteIsRecordedThroughSdl) {
   if (const std::string why = test::WhyNoDesktopWindow(); !why.empty()) {
