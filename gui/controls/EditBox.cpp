@@ -198,14 +198,6 @@ LRESULT EditBox::OnKeyDown(WPARAM key, LPARAM lParam) {
       }
       return 0;
     case VK_ESCAPE: Send(kCarryOut, kEscapeAction, 0); return 0;
-    case VK_BACK:
-      // With nothing left to erase the key goes back, as it does outside
-      // a field.
-      if (m_target == nullptr || GetWindowTextLengthW(m_window) != 0) {
-        break;
-      }
-      Send(kCarryOut, kEscapeAction, 0);
-      return 0;
     default: break;
   }
   return CallWindowProcW(m_original, m_window, WM_KEYDOWN, key, lParam);

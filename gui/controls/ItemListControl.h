@@ -116,6 +116,8 @@ class ItemListControl final : public ContainerView, private ImageButtonListener 
   [[nodiscard]] const Rect& GetRect() const { return m_rect; }
   [[nodiscard]] const ItemListIconCache& GetIconCache() const { return m_icons; }
   [[nodiscard]] RowSource* GetSource() const { return m_source.Get(); }
+  // The column of the key tables the list reads its keys at (its mode's).
+  [[nodiscard]] std::uint32_t GetKeyColumn() const { return m_keyColumn; }
 
   bool SetVisible(bool visible) override;
   [[nodiscard]] bool IsVisible() override { return m_visible; }

@@ -62,7 +62,20 @@ void PopupView::Open() {
 }
 
 void PopupView::Close() {
+  LifetimeGuard self(&Lifetime());
   OnClosing();
+  if (!self.IsAlive()) {
+    return;
+  }
+  m_closeOnPointerUp = false;
+  // A view of the popup that holds the focus lets it go, so that the view
+  // that had it before the popup opened takes the keys again.
+  if (View* focused = HasFocus() ? this : FindFocusedView()) {
+    focused->KillFocus();
+    if (!self.IsAlive()) {
+      return;
+    }
+  }
   if (m_modal) {
     ReleasePointer(0);
   }
@@ -92,10 +105,17 @@ bool PopupView::AcceptsPointer(const Point& point) {
 bool PopupView::OnPointerDown(const Point& point) {
   LifetimeGuard self(&Lifetime());
   bool handled = ContainerView::OnPointerDown(point);
-  if (!handled && self.IsAlive()) {
-    SetVisible(false);
+  if (handled || !self.IsAlive()) {
+    return handled;
   }
-  return handled;
+  if (m_modal && m_open && HasCapture()) {
+    // The popup keeps the pointer until the pen comes up and closes then,
+    // so that no part of the tap reaches the views below it.
+    m_closeOnPointerUp = true;
+    return true;
+  }
+  SetVisible(false);
+  return false;
 }
 
 bool PopupView::OnPointerMove(bool buttonDown, const Point& point) {
@@ -107,6 +127,10 @@ bool PopupView::OnPointerMove(bool buttonDown, const Point& point) {
 }
 
 bool PopupView::OnPointerUp(const Point& point) {
+  if (m_closeOnPointerUp) {
+    SetVisible(false);
+    return true;
+  }
   LifetimeGuard self(&Lifetime());
   bool handled = ContainerView::OnPointerUp(point);
   // Holds the capture again after a child released it, but only while

@@ -73,6 +73,8 @@ class PopupView : public ContainerView {
   bool m_closeWhenPointerLeaves = false;
   bool m_modal = true;
   bool m_noFocus = false;
+  // A tap that no child handled came down: the popup closes when it ends.
+  bool m_closeOnPointerUp = false;
 };
 
 }  // namespace nubrio

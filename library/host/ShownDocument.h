@@ -40,7 +40,6 @@ class ShownDocument {
   [[nodiscard]] virtual bool ReopenWithRequest(const HostCommand& request) = 0;
   // point: where the link was tapped, or none.
   [[nodiscard]] virtual bool FollowLink(const LinkTarget& link, const Point* point) = 0;
-  [[nodiscard]] virtual bool GoToTextPosition(std::uint32_t position) = 0;
   [[nodiscard]] virtual bool GoBackInReading() = 0;
   [[nodiscard]] virtual bool StepTextSize(std::int32_t steps) = 0;
 

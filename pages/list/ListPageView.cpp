@@ -8,6 +8,7 @@
 #include "gui/dialog/ReaderFrameFace.h"
 #include "gui/surface/DrawingSurface.h"
 #include "gui/view/KeyEvent.h"
+#include "gui/view/KeyTables.h"
 #include "library/ReaderSettings.h"
 #include "library/ReaderTheme.h"
 #include "library/TextPaneFont.h"
@@ -15,13 +16,13 @@
 #include "library/host/ReaderAction.h"
 #include "library/host/ShownDocument.h"
 #include "library/host/UserPrompts.h"
+#include "pages/wordsearch/SurfaceScope.h"
 #include "platform/backend/Utf8.h"
 
 namespace nubrio {
 
 namespace {
 
-constexpr std::uint32_t kActivateCommand = 23;
 constexpr std::uint32_t kFullScreenCommand = 55;
 constexpr std::uint32_t kTipCommand = 107;
 constexpr std::uint32_t kToFirstRowCommand = 106;
@@ -146,6 +147,8 @@ std::int32_t ListPageView::LayoutPane(TextRunBox& pane, const StringSlice& text,
   if (!pane.AppendRun(text, 0)) {
     return 0;
   }
+  // Measuring needs the surface's device context.
+  SurfaceScope scope(*m_surface);
   const std::int32_t height = std::min(pane.Layout(*m_surface), m_rect.height / 3);
   const std::int32_t y = atBottom ? m_rect.y + m_rect.height - height : top;
   pane.Place(Rect{m_rect.x + margin, y, width, height});
@@ -241,15 +244,22 @@ bool ListPageView::HandleKey(const KeyEvent& key) {
   if (ContainerView::HandleKey(key)) {
     return true;
   }
-  if (key.code == KeyEvent::kCarryOutAction && key.action != KeyEvent::kNoAction) {
-    return DoCommand(key.action, 0);
+  // The page reads the key tables at its list's column, where Escape and
+  // Back carry out their reader action.
+  const std::uint32_t column = m_list->GetKeyColumn();
+  if (ResolveKeyCode(key, column) != KeyEvent::kCarryOutAction) {
+    return false;
   }
-  return false;
+  const std::uint32_t action = ResolveKeyAction(key, column);
+  return action != KeyEvent::kNoAction && DoCommand(action, 0);
 }
 
 bool ListPageView::DoCommand(std::uint32_t command, std::uint32_t argument) {
-  if (command == kActivateCommand) {
-    return m_list->DoCommand(command, argument);
+  if (command == ReaderAction::kBack) {
+    // Back leaves the list for the page before, as it leaves every other
+    // page; the list's own Enter opens the selected row. The page may be
+    // gone when this returns.
+    return m_owner.GoBackInReading();
   }
   if (command == kFullScreenCommand) {
     if (m_window != nullptr) {

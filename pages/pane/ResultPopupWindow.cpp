@@ -60,7 +60,13 @@ bool ResultPopupWindow::Open() {
   PlaceAt(rect, nullptr, false);
   Rect rest;
   (void)m_text.Arrange(rest, rect);
-  return SetOpen(true);
+  (void)SetOpen(true);
+  // The text takes the keys: its links are stepped through, and any other
+  // key (Escape and Back among them) closes the pop-up.
+  if (IsOpen() && !IsNoFocus()) {
+    m_text.SetFocus();
+  }
+  return true;
 }
 
 void ResultPopupWindow::Draw(const Rect* /*dirty*/) {

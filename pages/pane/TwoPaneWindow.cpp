@@ -159,7 +159,13 @@ bool TwoPaneWindow::SetWindowOpen(bool open) {
     (void)m_top.Arrange(rest, m_topRect);
     (void)m_bottom.Arrange(rest, m_bottomRect);
   }
-  return SetOpen(open);
+  (void)SetOpen(open);
+  // The window takes the keys: the list's own move its selection and open
+  // a row, any other closes the window.
+  if (open && IsOpen() && !IsNoFocus()) {
+    SetFocus();
+  }
+  return true;
 }
 
 void TwoPaneWindow::Draw(const Rect* /*dirty*/) {

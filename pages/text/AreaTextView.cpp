@@ -131,9 +131,9 @@ Rect& AreaTextView::Arrange(Rect& out, const Rect& available) {
 }
 
 bool AreaTextView::AcceptsPointer(const Point& point) {
-  // A pop-up's text catches every tap, so that a tap beside it closes it
-  // rather than reaching the page below.
-  return !m_fixedWidth || m_rect.ContainsPoint(point);
+  // Only its own rectangle: a tap beside a pop-up's text is one that no
+  // child of the pop-up handles, which closes the pop-up.
+  return m_rect.ContainsPoint(point);
 }
 
 bool AreaTextView::OnPointerDown(const Point& point) {

@@ -56,13 +56,7 @@ bool WordSearchView::HandleKey(const KeyEvent& key) {
   }
   const std::uint32_t argument =
       (key.flags & KeyEvent::kTextChangedFlag) != 0 ? WordSearchAction::kBoxChanged : key.character;
-  if (DoAction(code, argument, 0)) {
-    return true;
-  }
-  // Erasing with nothing typed: the key does what it does elsewhere (back).
-  const std::uint32_t action = ResolveKeyAction(key, kSearchKeyMode);
-  return code == WordSearchAction::kErase && action != KeyEvent::kNoAction &&
-         DoAction(WordSearchAction::kCarryOut, action, 0);
+  return DoAction(code, argument, 0);
 }
 
 bool WordSearchView::DoAction(std::uint32_t code, std::uint32_t argument, std::uint32_t /*unused*/) {
@@ -96,7 +90,9 @@ bool WordSearchView::DoAction(std::uint32_t code, std::uint32_t argument, std::u
           settings->SetLastLookup(LastLookup());
         }
       }
-      return Type(code, 0);
+      (void)Type(code, 0);
+      // Escape then goes back, as it does from every other page.
+      return GoBackOneLevel();
     case kCarryOut: return argument != kNoCommand && DoCommand(argument, 0);
     case kNextPaging:
     case kPreviousPaging:
@@ -125,8 +121,8 @@ bool WordSearchView::Type(std::uint32_t code, std::uint32_t argument) {
     } else if (code == WordSearchAction::kTyped) {
       (void)m_searchBox->TypeCharacter(character);
     } else if (code == WordSearchAction::kErase && !m_searchBox->EraseLast()) {
-      // Nothing to erase: the key is left to the reader (back).
-      return false;
+      // Nothing to erase: nothing happens.
+      return true;
     }
     text = m_searchBox->GetText();
   } else if (boxChanged) {
@@ -135,7 +131,7 @@ bool WordSearchView::Type(std::uint32_t code, std::uint32_t argument) {
     text = m_newText ? StringSlice() : Current().typed;
     if (code == WordSearchAction::kErase) {
       if (text.IsEmpty()) {
-        return false;
+        return true;
       }
       text.AssignRange(text, 0, text.Length() - 1);
     } else if (code == WordSearchAction::kTyped && text.Length() < SearchBox::kMaxCharacters) {

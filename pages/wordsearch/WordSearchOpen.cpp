@@ -220,19 +220,22 @@ bool WordSearchView::OpenEntryAt(BookIndexTable& table, const IndexPosition& at)
 
 bool WordSearchView::GoToEntryText(BookIndexTable& table, std::uint32_t textPosition) {
   Document* document = table.GetDocument();
+  RefPtr<LinkTarget> link;
   if (document != nullptr && m_owner.HasShownDocument() &&
       ParsedUrl::Compare(document->GetUrl(), m_owner.ShownUrl()) != 0) {
     // The table is another book's: followed as a link to that book's
     // position, so that it opens as any such link does.
     StringSlice bookUrl;
-    RefPtr<LinkTarget> link;
     if (!document->GetUrl().BuildText(bookUrl, true)) {
       return false;
     }
     link.Adopt(new (std::nothrow) LinkTarget(LinkKind::kBookPosition, bookUrl, textPosition));
-    return link && m_owner.FollowLink(*link, nullptr);
+  } else {
+    // A position of this book, followed as a link too: the page is kept as
+    // a place of the history, so that Back returns to it as it was typed.
+    link.Adopt(new (std::nothrow) LinkTarget(LinkKind::kFilePosition, StringSlice(), textPosition));
   }
-  return m_owner.GoToTextPosition(textPosition);
+  return link && m_owner.FollowLink(*link, nullptr);
 }
 
 // The entry lives in another book: opened there at its position, or

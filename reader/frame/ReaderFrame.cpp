@@ -21,6 +21,7 @@
 #include "library/dialogs/VolumeDialog.h"
 #include "library/options/OptionsSheet.h"
 #include "library/window/LibraryWindow.h"
+#include "pages/list/ListPageView.h"
 #include "platform/ctl/MessageBox.h"
 #include "platform/win/Display.h"
 #include "platform/win/Input.h"
@@ -327,7 +328,14 @@ void ReaderFrame::OnViewChanged() {
   }
   StringSlice title;
   if (view != nullptr) {
-    (void)view->Session().GetTitle(title);
+    // A list page is named by its own title, not by the database file
+    // that holds its rows.
+    const ListPageView* list = view->Contents().GetListPage();
+    if (list != nullptr && !list->GetTitle().IsEmpty()) {
+      title = list->GetTitle();
+    } else {
+      (void)view->Session().GetTitle(title);
+    }
   }
   ShowBarOf(kind);
   SetTitleOf(title);

@@ -77,8 +77,10 @@ void ReaderFrame::ShowBarOf(ContentKind kind) {
   if (m_readingBar == nullptr || (m_commandBar != nullptr && m_commandBar->IsShown())) {
     return;
   }
-  const bool text = kind == ContentKind::kPage || kind == ContentKind::kIndexPage;
-  if (text) {
+  // The pages of text and of lists read with the reader's soft keys.
+  const bool soft = kind == ContentKind::kPage || kind == ContentKind::kIndexPage ||
+                    kind == ContentKind::kWordList || kind == ContentKind::kSearchHistory;
+  if (soft) {
     m_readingBar->ShowInMode(static_cast<std::uint32_t>(kind), !m_fullScreen);
   } else {
     m_readingBar->Show(false);

@@ -119,7 +119,6 @@ class DocumentView : public ShownDocument,
   [[nodiscard]] bool OpenPageWithRequest(const ParsedUrl& url, const HostCommand& request) override;
   [[nodiscard]] bool ReopenWithRequest(const HostCommand& request) override;
   [[nodiscard]] bool FollowLink(const LinkTarget& link, const Point* point) override;
-  [[nodiscard]] bool GoToTextPosition(std::uint32_t position) override;
   [[nodiscard]] bool GoBackInReading() override;
   [[nodiscard]] bool StepTextSize(std::int32_t steps) override;
   void OnListPageShown() override;

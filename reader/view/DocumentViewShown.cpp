@@ -28,8 +28,6 @@ bool DocumentView::FollowLink(const LinkTarget& link, const Point* point) {
   return Links().Follow(nullptr, &link, point, nullptr);
 }
 
-bool DocumentView::GoToTextPosition(std::uint32_t position) { return GoToPosition(position); }
-
 bool DocumentView::GoBackInReading() { return GoBackInHistory(); }
 
 bool DocumentView::StepTextSize(std::int32_t steps) { return ChangeFontSize(steps); }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "gui/view/KeyEvent.h"
 #include "gui/view/PopupView.h"
 #include "gui/view/PopupViewHost.h"
 #include "tests/gui/SurfaceFixture.h"
@@ -62,7 +66,9 @@ TEST_F(Popups, ATapOutsideEveryChildClosesAndDeletesAndGoesNowhereElse) {
   fixture.backend.Tap(100, 200);
   fixture.backend.RunUntilIdle();
   EXPECT_FALSE(guard.IsAlive());
+  // Neither half of the tap reaches the view below.
   EXPECT_EQ(background.downs, 0);
+  EXPECT_EQ(background.ups, 0);
   EXPECT_EQ(content.downs, 0);
   EXPECT_EQ(content.GetParent(), nullptr);
 }
@@ -97,6 +103,30 @@ TEST_F(Popups, AModalPopupTakesTheFocusAwayAndTheWindowGivesItBack) {
   popup.SetOpen(false);
   fixture.surface->RestoreFocus(nullptr);
   EXPECT_TRUE(field.HasFocus());
+  field.Detach();
+}
+
+// A view of the popup that took the focus lets it go when the popup
+// closes: the view that had it before takes the keys again.
+TEST_F(Popups, TheFocusInsideAClosingPopupGoesBackToTheViewBefore) {
+  std::vector<std::string> log;
+  test::LogView field(log, "F", Rect{});
+  ASSERT_TRUE(field.SetParent(fixture.surface.get()));
+  field.SetFocus();
+  PopupView popup(fixture.surface.get(), false, false);
+  test::LogView inside(log, "P", Rect{0, 0, 10, 10});
+  ASSERT_TRUE(inside.SetParent(&popup));
+  popup.PlaceAt(Rect{0, 0, 10, 10}, fixture.surface.get(), true);
+  popup.SetOpen(true);
+  inside.SetFocus();
+  ASSERT_TRUE(inside.HasFocus());
+  popup.SetOpen(false);
+  EXPECT_FALSE(inside.HasFocus());
+  EXPECT_TRUE(field.HasFocus());
+  log.clear();
+  (void)fixture.surface->HandleKey(KeyEvent{});
+  EXPECT_EQ(log, std::vector<std::string>{"F key"});
+  inside.Detach();
   field.Detach();
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <TestPaths.h>
 
 #include "tests/database/query/QueryBook.h"
@@ -69,6 +70,21 @@ TEST_F(ListPagesProgramTest, TheWindowOfTheSearchHistoryIsNamedAsThePage) {
   const std::string output = Run("lookup-word cat 1033\naction 102\nprint state\n");
   EXPECT_NE(output.find(" kind=5 "), std::string::npos) << output;
   EXPECT_NE(output.find(" title=\"Search history - Nubrio Reader\"\n"), std::string::npos) << output;
+}
+
+// Each list page is left for the book with the keys that go back from
+// every other page: Escape, Backspace, alt+Left and the soft key F1.
+TEST_F(ListPagesProgramTest, EscapeBackAltLeftAndF1ReturnToTheBook) {
+  for (const char* page : {"script window.display_wordlist('en')\n", "lookup-word cat 1033\naction 102\n"}) {
+    for (const char* key : {"Escape", "Backspace", "alt+Left", "F1"}) {
+      const std::string output = Run(std::string(page) + "print state\nkey " + key + "\nprint state\n");
+      const std::vector<std::string> states = test::LinesStartingWith(output, "state ");
+      ASSERT_EQ(states.size(), 2u) << key << "\n" << output;
+      EXPECT_TRUE(states[0].find(" kind=4 ") != std::string::npos || states[0].find(" kind=5 ") != std::string::npos)
+          << key << "\n" << states[0];
+      EXPECT_EQ(states[1].rfind("state url=\\books\\long.txt kind=1 ", 0), 0u) << key << "\n" << states[1];
+    }
+  }
 }
 
 TEST_F(ListPagesProgramTest, AWordAddedByAScriptIsAskedAboutShownAndKept) {

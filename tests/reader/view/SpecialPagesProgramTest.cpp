@@ -45,7 +45,7 @@ class SpecialPagesProgramTest : public ::testing::Test {
 TEST_F(SpecialPagesProgramTest, AQueryPageOpensFromAScriptAndGoesBackToTheBook) {
   const std::string output = Run(
       "script window.sql_search(\"select * from words where orth like 'ca%'\",'Cats',4294967295,'rs')\n"
-      "print content\nkey Backspace\nprint content\n");
+      "print content\nkey Escape\nprint content\n");
   EXPECT_EQ(test::LinesStartingWith(output, "content "),
             (std::vector<std::string>{
                 "content kind=2 anchor=\"$vrpsql&0&0&select%20*%20from%20words%20where%20orth%20like%20'ca%25'&rs\" "

@@ -73,7 +73,8 @@ class WordSearchProgramTest : public ::testing::Test {
 // The search box is the native edit box, control 20001: what a key record
 // types while the window has the keys shows in it; tapped, it takes the
 // keys itself and edits natively (the caret moves), every change reaching
-// the page; emptied, Backspace goes back to the book.
+// the page; emptied, Backspace leaves it as it is and Escape goes back to
+// the book.
 TEST_F(WordSearchProgramTest, TheSearchBoxIsTheNativeEditBox) {
   const std::string first = Run("print searchbox\n");
   static const std::regex kBox(R"(searchbox id=20001 rect=(\d+),(\d+),(\d+),(\d+) text="" focused=0)");
@@ -84,7 +85,7 @@ TEST_F(WordSearchProgramTest, TheSearchBoxIsTheNativeEditBox) {
   const std::string output = Run("char ab\nprint searchbox\n" + tap +
                                  "print searchbox\nkey Home\nchar q\nprint searchbox\nprint page\nkey End\n"
                                  "key Backspace\nkey Backspace\nkey Backspace\nprint page\nkey Backspace\n"
-                                 "print content\n");
+                                 "print content\nkey Escape\nprint content\n");
   const std::string place = std::string(box[1]) + "," + std::string(box[2]) + "," + std::string(box[3]) + "," +
                             std::string(box[4]);
   EXPECT_EQ(test::LinesStartingWith(output, "searchbox "),
@@ -96,8 +97,10 @@ TEST_F(WordSearchProgramTest, TheSearchBoxIsTheNativeEditBox) {
   ASSERT_EQ(pages.size(), 2u) << output;
   EXPECT_NE(pages[0].find(" text=\"qab\" "), std::string::npos) << pages[0];
   EXPECT_NE(pages[1].find(" text=\"\" "), std::string::npos) << pages[1];
-  EXPECT_EQ(test::LinesStartingWith(output, "content "), std::vector<std::string>{"content kind=1 anchor=\"\""})
-      << output;
+  const std::vector<std::string> contents = test::LinesStartingWith(output, "content ");
+  ASSERT_EQ(contents.size(), 2u) << output;
+  EXPECT_EQ(contents[0].rfind("content kind=2 ", 0), 0u) << contents[0];
+  EXPECT_EQ(contents[1], "content kind=1 anchor=\"\"");
 }
 
 // The box's change notice carries 768 as its character, which is also a
@@ -162,6 +165,28 @@ TEST_F(WordSearchProgramTest, AWordThatIsAnEntryOpensTheBookAtIt) {
   // The entry's paragraph starts at 85 in the book text.
   EXPECT_LE(start, 85) << states[0];
   EXPECT_GT(end, 85) << states[0];
+}
+
+// Backspace erases what was typed and, with nothing left to erase, leaves
+// the page as it is; a headword opened from the page is a place of its
+// own, from which Escape returns to the page with its text typed.
+TEST_F(WordSearchProgramTest, AnEmptyBoxKeepsThePageAndBackFromAHeadwordReturnsToIt) {
+  test::DictionaryBookOptions options;
+  options.text = true;
+  test::BuildQueryDictionary(test::ParseDictionaryLines("ant\nbee\ncat\ndog\n"), options)
+      .WriteTo(root / "books" / "d.pdb");
+  const std::string output =
+      Run("char cat\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nprint searchbox\nprint content\n"
+          "char cat\nkey Enter\nprint content\nkey Escape\nprint content\nprint searchbox\n");
+  const std::vector<std::string> contents = test::LinesStartingWith(output, "content ");
+  ASSERT_EQ(contents.size(), 3u) << output;
+  EXPECT_EQ(contents[0].rfind("content kind=2 ", 0), 0u) << output;
+  EXPECT_EQ(contents[1], "content kind=1 anchor=\"\"") << output;
+  EXPECT_EQ(contents[2], contents[0]) << output;
+  const std::vector<std::string> boxes = test::LinesStartingWith(output, "searchbox ");
+  ASSERT_EQ(boxes.size(), 2u) << output;
+  EXPECT_NE(boxes[0].find(" text=\"\" "), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find(" text=\"cat\" "), std::string::npos) << boxes[1];
 }
 
 // With the similar-word (1) and spelling (4) options of a dictionary that
