@@ -101,7 +101,8 @@ int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) 
   }
   if (wait) {
     const int escape = Has(buttons, IDCANCEL) ? IDCANCEL : buttons.size() == 1 ? buttons.front() : 0;
-    answer = RunMessageBoxWindow(owner, text != nullptr ? text : u"", shownCaption, buttons, escape);
+    const std::size_t defaultIndex = (type & MB_DEFBUTTON2) != 0 ? 1 : 0;
+    answer = RunMessageBoxWindow(owner, text != nullptr ? text : u"", shownCaption, buttons, escape, defaultIndex);
   }
   if (g_headless || wait) {
     PrintLine(shownCaption, text, answer);

@@ -2,8 +2,9 @@
 
 // Message boxes: a caption, a text and a row of buttons (OK; OK and
 // Cancel; Yes and No; Yes, No and Cancel), drawn by the layer under both
-// back ends with the focus on the first button: Tab moves it, Enter or
-// Space clicks it, Escape cancels. Each box that closes prints one line,
+// back ends with the focus on the first button (the second with
+// MB_DEFBUTTON2): Tab moves it, Enter or Space clicks it, Escape cancels.
+// Each box that closes prints one line,
 //   message "CAPTION" "TEXT" -> ok|cancel|yes|no
 // when the run is headless or the box was left to the user. Answers queued
 // by `answer` events (ok, cancel, yes, no) answer the next boxes at once;

@@ -19,6 +19,7 @@ struct BoxState {
   std::u16string text;
   std::vector<int> buttons;
   int escape = 0;
+  std::size_t defaultIndex = 0;
   int captionHeight = 0;
 };
 
@@ -86,10 +87,16 @@ void Paint(HWND box, const BoxState& state) {
 INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<BoxState*>(GetWindowLongW(box, DWLP_USER));
   switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       SetWindowLongW(box, DWLP_USER, lParam);
-      Build(box, *reinterpret_cast<BoxState*>(lParam));
-      return TRUE;
+      BoxState& made = *reinterpret_cast<BoxState*>(lParam);
+      Build(box, made);
+      if (made.defaultIndex == 0) {
+        return TRUE;
+      }
+      SetFocus(GetDlgItem(box, made.buttons[made.defaultIndex]));
+      return FALSE;
+    }
     case WM_PAINT:
       if (state != nullptr) {
         Paint(box, *state);
@@ -104,8 +111,8 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
       if (id == IDCANCEL && lParam == 0) {
         id = state->escape;
       } else if (id == IDOK && lParam == 0) {
-        // Enter away from the buttons answers the first one.
-        id = state->buttons.front();
+        // Enter away from the buttons answers the default one.
+        id = state->buttons[state->defaultIndex];
       }
       for (int button : state->buttons) {
         if (button == id) {
@@ -121,8 +128,9 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int RunMessageBoxWindow(HWND owner, const WCHAR* text, const WCHAR* caption, const std::vector<int>& buttons,
-                        int escape) {
-  BoxState state{caption, text, buttons.empty() ? std::vector<int>{IDOK} : buttons, escape, 0};
+                        int escape, std::size_t defaultIndex) {
+  BoxState state{caption, text, buttons.empty() ? std::vector<int>{IDOK} : buttons, escape, 0, 0};
+  state.defaultIndex = defaultIndex < state.buttons.size() ? defaultIndex : 0;
   DLGTEMPLATE box;
   box.style = WS_POPUP | DS_CENTER;
   box.caption = caption;

@@ -116,8 +116,12 @@ bool ApplicationCore::ConfirmCloseWithoutChanges() {
   (void)AppStrings::LoadSlice(StringId::kSaveFailedAtClose, text);
   const std::u16string captionText(caption.View());
   const std::u16string question(text.View());
+  // Enter tries again, so that no key pressed in haste drops the changes;
+  // a headless run with no answer queued takes the first button and ends
+  // rather than retrying for ever on a disk that stays full.
   return platform::MessageBoxW(nullptr, question.c_str(), captionText.c_str(),
-                               platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDNO;
+                               platform::MB_YESNO | platform::MB_ICONERROR | platform::MB_DEFBUTTON2) !=
+         platform::IDNO;
 }
 
 void ApplicationCore::SetWriteBackWindow(platform::HWND window) {

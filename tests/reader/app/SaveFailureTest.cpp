@@ -98,8 +98,8 @@ TEST(SaveFailure, AFailedSaveIsToldAndItsNotesGoOutWithTheNextOne) {
 // One run per moment a save fails, played by an events script as a person
 // would: a bookmark added ("command 40079", at the page's start), then the
 // idle time passing ("wait"), then the close. "host disk full" fills the
-// disk for the side file, "host disk room" makes room; Tab and Enter on the
-// question at the close choose No: try again.
+// disk for the side file, "host disk room" makes room; Enter on the
+// question at the close chooses its default, No: try again.
 TEST(SaveFailure, EverySaveThatFailsIsToldAndTheCloseOffersToTryAgain) {
   const struct {
     const char* moment;
@@ -110,10 +110,10 @@ TEST(SaveFailure, EverySaveThatFailsIsToldAndTheCloseOffersToTryAgain) {
   } cases[] = {
       // A write that fails once goes again with the close's, unasked.
       {"while reading", "host disk once\ncommand 40079\nwait 2500\n", 1, 0, true},
-      {"at the close", "command 40079\nhost disk full\nanswer wait\nclose\nhost disk room\nkey Tab\nkey Enter\n", 0, 1,
+      {"at the close", "command 40079\nhost disk full\nanswer wait\nclose\nhost disk room\nkey Enter\n", 0, 1,
        true},
       {"after the message",
-       "host disk full\ncommand 40079\nwait 2500\nanswer wait\nclose\nhost disk room\nkey Tab\nkey Enter\n", 1, 1,
+       "host disk full\ncommand 40079\nwait 2500\nanswer wait\nclose\nhost disk room\nkey Enter\n", 1, 1,
        true},
       // Tried again while the disk is still full: asked again.
       {"closed without the changes", "command 40079\nhost disk full\nanswer no\nanswer yes\nclose\n", 0, 2, false},
