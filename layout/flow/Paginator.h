@@ -262,6 +262,9 @@ class Paginator : public FlowStyleSite,
   // replay kept nearer: where reading the states at a position begins (a
   // kept state is no page start: pages are never laid out from it).
   [[nodiscard]] const PageRecord* NearestStateBefore(std::uint32_t position) const;
+  // Where reading the states at position begins: the nearest known state,
+  // or the states made in fresh where the text can be taken up nearer.
+  [[nodiscard]] const PageRecord* ReplayBase(std::uint32_t position, PageRecord& fresh);
 
   // Moves between pages (PaginatorMoves.cpp).
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);

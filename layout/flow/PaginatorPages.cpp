@@ -5,6 +5,14 @@
 #include "layout/markup/ItemSource.h"
 
 namespace nubrio {
+namespace {
+
+// How far back from a page its states are read again at most in a text
+// that can be taken up afresh (plain text, at a line start): a far page
+// costs no more than a near one.
+constexpr std::uint32_t kFreshReach = 64 * 1024;
+
+}  // namespace
 
 // A record stored over another page's takes that page's slot away too.
 PageRecord* Paginator::StoreRecord(PageRecord& record) {
@@ -40,6 +48,19 @@ const PageRecord* Paginator::NearestStateBefore(std::uint32_t position) const {
   return kept != nullptr && kept->start > start->start ? kept : start;
 }
 
+// Further from every known state than the reach, a text that carries
+// nothing over a line break is read from the start of the line that holds
+// the position, in the states its body begins with.
+const PageRecord* Paginator::ReplayBase(std::uint32_t position, PageRecord& fresh) {
+  const PageRecord* nearest = NearestStateBefore(position);
+  std::uint32_t start = 0;
+  if (position - nearest->start <= kFreshReach || !m_source->FindFreshStart(position, kFreshReach, start) ||
+      start <= nearest->start || !m_replayer.FreshStart(m_pages.Home(), start, fresh)) {
+    return nearest;
+  }
+  return &fresh;
+}
+
 // Everything in force where the page starts (the open elements with their
 // list counters, the text and block styles) is what reading the text from
 // a known page start up to there leaves: a page gone to looks as it does
@@ -60,9 +81,10 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
     return false;
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
+    PageRecord fresh;
     const bool placed = actual <= m_pages.Home().start
                             ? record.CopyFrom(m_pages.Home())
-                            : m_replayer.ReplayStart(*NearestStateBefore(actual), actual, record);
+                            : m_replayer.ReplayStart(*ReplayBase(actual, fresh), actual, record);
     if (placed && length != kNoPage && record.start >= length && record.start > m_pages.Home().start) {
       // A tag that straddles the position ran to the end of the text.
       return false;

@@ -120,6 +120,17 @@ bool StateReplayer::ReplayStart(const PageRecord& from, std::uint32_t target, Pa
   return true;
 }
 
+bool StateReplayer::FreshStart(const PageRecord& home, std::uint32_t start, PageRecord& out) {
+  if (!out.CopyFrom(home) || !m_source->Restart(start, false) || !SaveReaderState(out.readerState)) {
+    return false;
+  }
+  out.number = kNoPage;
+  out.start = start;
+  out.Unlink();
+  out.end = kNoPage;
+  return true;
+}
+
 // The reader, the style stack and the text and block styles then stand as
 // a page laid out over the same items leaves them. A text run that
 // straddles the end is entered at the end; a tag that straddles it is taken

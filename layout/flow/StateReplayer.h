@@ -58,6 +58,10 @@ class StateReplayer final : public TagStateKeeper {
   // Sets out to the page that starts at target (or just after a tag that
   // straddles it): the states there, read again from the start of from.
   [[nodiscard]] bool ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out);
+  // The states at start of a reader that carries nothing over from before
+  // it (ItemSource::FindFreshStart): those the body begins with (home's),
+  // the reader taken up there.
+  [[nodiscard]] bool FreshStart(const PageRecord& home, std::uint32_t start, PageRecord& out);
   // Reads from a record's start up to end; with keepCheckpoints, the states
   // passed on the way are kept for later replays.
   [[nodiscard]] bool ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles,
