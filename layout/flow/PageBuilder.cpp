@@ -190,6 +190,7 @@ void PageBuilder::FillSlot(PageSlot& slot, const PageRecord& record, const PageL
   slot.start = record.start;
   slot.end = pageEnd;
   slot.number = record.number;
+  slot.numberEstimated = record.numberEstimated;
   slot.serial = ++m_layoutSerial;
   slot.last = page.reachedEnd;
   slot.background = page.background;
@@ -367,6 +368,7 @@ bool PageBuilder::MakeNextRecord(const PageSlot& slot, const PageRecord& from, P
     return false;
   }
   next.number = from.number != kNoPage ? from.number + 1 : kNoPage;
+  next.numberEstimated = from.numberEstimated;
   next.start = slot.end;
   next.reference = from.start;
   next.steps = 1;

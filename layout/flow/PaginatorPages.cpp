@@ -50,15 +50,24 @@ const PageRecord* Paginator::NearestStateBefore(std::uint32_t position) const {
 
 // Further from every known state than the reach, a text that carries
 // nothing over a line break is read from the start of the line that holds
-// the position, in the states its body begins with.
+// the position, in the states its body begins with. Another text is read
+// from the nearest known state; while far reads are made in steps, a read
+// longer than a step is left to a walk, and null answered.
 const PageRecord* Paginator::ReplayBase(std::uint32_t position, PageRecord& fresh) {
-  const PageRecord* nearest = NearestStateBefore(position);
+  const PageRecord* base = NearestStateBefore(position);
   std::uint32_t start = 0;
-  if (position - nearest->start <= kFreshReach || !m_source->FindFreshStart(position, kFreshReach, start) ||
-      start <= nearest->start || !m_replayer.FreshStart(m_pages.Home(), start, fresh)) {
-    return nearest;
+  if (position - base->start > kFreshReach && m_source->FindFreshStart(position, kFreshReach, start) &&
+      start > base->start && m_replayer.FreshStart(m_pages.Home(), start, fresh)) {
+    base = &fresh;
   }
-  return &fresh;
+  if (!m_farReadsInSteps || (!m_walk.IsActive() && position - base->start <= StateWalk::kStepLength)) {
+    return base;
+  }
+  // The first far read of a move is walked to; the move fails until then.
+  if (!m_walk.IsActive()) {
+    (void)m_walk.Begin(*base, position);
+  }
+  return nullptr;
 }
 
 // Everything in force where the page starts (the open elements with their
@@ -81,10 +90,13 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
     return false;
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool atHome = actual <= m_pages.Home().start;
     PageRecord fresh;
-    const bool placed = actual <= m_pages.Home().start
-                            ? record.CopyFrom(m_pages.Home())
-                            : m_replayer.ReplayStart(*ReplayBase(actual, fresh), actual, record);
+    const PageRecord* base = atHome ? &m_pages.Home() : ReplayBase(actual, fresh);
+    if (base == nullptr) {
+      return false;
+    }
+    const bool placed = atHome ? record.CopyFrom(m_pages.Home()) : m_replayer.ReplayStart(*base, actual, record);
     if (placed && length != kNoPage && record.start >= length && record.start > m_pages.Home().start) {
       // A tag that straddles the position ran to the end of the text.
       return false;
@@ -93,6 +105,7 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
       record.number = record.start <= m_pages.Home().start ? 1
                       : position.number != kNoPage         ? position.number
                                                            : m_numbers.EstimatePageNumber(record.start);
+      record.numberEstimated = record.start > m_pages.Home().start && position.number == kNoPage;
       record.Unlink();
       record.end = kNoPage;
       record.stamp = 0;
@@ -120,6 +133,10 @@ void Paginator::FreeMemory() {
 
 void Paginator::Invalidate(std::uint32_t level) {
   m_replayer.ForgetKept();
+  // The states and pages they read are of the layout before.
+  m_walk.Stop();
+  m_counter.Stop();
+  m_countFailed = false;
   if ((level & 3) != 0) {
     for (PageSlot& slot : m_slots) {
       slot.Empty();
@@ -239,7 +256,7 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
 
 void Paginator::NotePageLaidOut(const PageSlot& slot) {
   if (slot.last) {
-    m_numbers.NoteLastPage(slot.number, slot.start);
+    m_numbers.NoteLastPage(slot.number, slot.start, slot.numberEstimated);
   }
 }
 

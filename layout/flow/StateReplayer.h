@@ -39,9 +39,15 @@ class StateReplayer final : public TagStateKeeper {
   void SetSource(ItemSource* source) {
     m_source = source;
     m_checkpoints.Clear();
+    m_itemsRead = 0;
   }
+  // Items the replays read since the source was set.
+  [[nodiscard]] std::uint64_t ItemsRead() const { return m_itemsRead; }
   // Kept states no longer hold once pages are laid out afresh.
   void ForgetKept() { m_checkpoints.Clear(); }
+  // Keeps the states a walk read, however many are kept already; false
+  // when memory runs out.
+  [[nodiscard]] bool KeepState(const PageRecord& states);
   // The kept state nearest at or before position; null when none is.
   [[nodiscard]] const PageRecord* NearestKept(std::uint32_t position) const {
     return m_checkpoints.NearestAtOrBefore(position);
@@ -93,6 +99,7 @@ class StateReplayer final : public TagStateKeeper {
   // those kept are always the last ones read.
   std::array<AfterTag, kAfterTagsKept> m_afterTags;
   std::size_t m_afterTagCount = 0;
+  std::uint64_t m_itemsRead = 0;
 };
 
 }  // namespace nubrio
