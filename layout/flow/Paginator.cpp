@@ -13,8 +13,8 @@
 namespace nubrio {
 namespace {
 
-// Pages the count lays out a step: some 10 milliseconds of layout.
-constexpr std::uint32_t kPagesCountedAStep = 128;
+// Pages the count lays out a step: a few milliseconds of layout.
+constexpr std::uint32_t kPagesCountedAStep = 64;
 
 }  // namespace
 

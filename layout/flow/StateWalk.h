@@ -19,8 +19,8 @@ class StateReplayer;
 
 class StateWalk {
  public:
-  // Text read a step at most: some 30 milliseconds of reading.
-  static constexpr std::uint32_t kStepLength = 2 * 1024 * 1024;
+  // Text read a step at most: some 10 milliseconds of reading.
+  static constexpr std::uint32_t kStepLength = 512 * 1024;
 
   enum class Progress : std::uint8_t { kGoing, kDone, kFailed };
 

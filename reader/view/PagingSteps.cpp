@@ -1,5 +1,7 @@
 #include "reader/view/PagingSteps.h"
 
+#include <chrono>
+
 #include "layout/flow/Paginator.h"
 #include "platform/win/Cursor.h"
 
@@ -7,8 +9,11 @@ namespace nubrio {
 namespace {
 
 // The steps follow one another as fast as the window's timers go: the
-// input, painting and a quit that came meanwhile go first.
+// input, painting and a quit that came meanwhile go first. A timer's turn
+// takes steps for about this long (of the machine's own time: a headless
+// run's clock stands still while it works).
 constexpr std::uint32_t kStepInterval = 1;
+constexpr std::chrono::milliseconds kTurnLength{30};
 
 }  // namespace
 
@@ -97,15 +102,18 @@ void PagingSteps::OnTimer(TimerList& /*list*/, std::uint32_t /*timerId*/) {
     // A new layout or another move came first.
     (void)CancelMove();
   }
-  switch (m_paginator->ContinueInBackground()) {
+  const auto turnEnd = std::chrono::steady_clock::now() + kTurnLength;
+  Paginator::BackgroundStep step = m_paginator->ContinueInBackground();
+  while (step == Paginator::BackgroundStep::kWorking && std::chrono::steady_clock::now() < turnEnd) {
+    step = m_paginator->ContinueInBackground();
+  }
+  bool moved = false;
+  switch (step) {
     case Paginator::BackgroundStep::kWalkDone:
       if (m_waiting) {
-        const bool moved = Run(m_move, m_argument);
+        moved = Run(m_move, m_argument);
         if (!m_paginator->HasPendingWalk()) {
           EndWait();
-          if (moved) {
-            m_listener.OnWalkedMoveMade();
-          }
         }
       }
       break;
@@ -114,12 +122,18 @@ void PagingSteps::OnTimer(TimerList& /*list*/, std::uint32_t /*timerId*/) {
         EndWait();
       }
       break;
-    case Paginator::BackgroundStep::kNumbersChanged: m_listener.OnPageNumbersChanged(); break;
+    case Paginator::BackgroundStep::kNumbersChanged:
     case Paginator::BackgroundStep::kIdle:
     case Paginator::BackgroundStep::kWorking: break;
   }
-  if (m_paginator != nullptr && !m_paginator->HasBackgroundWork()) {
+  if (!m_paginator->HasBackgroundWork()) {
     StopTimer();
+  }
+  // Last: what the listener does may end the view, and these steps with it.
+  if (moved && !m_waiting) {
+    m_listener.OnWalkedMoveMade();
+  } else if (step == Paginator::BackgroundStep::kNumbersChanged) {
+    m_listener.OnPageNumbersChanged();
   }
 }
 
