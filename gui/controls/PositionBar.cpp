@@ -189,7 +189,7 @@ void PositionBar::PaintTicks(DrawingSurface& surface, const Geometry& geometry) 
 
 void PositionBar::PaintNumber(DrawingSurface& surface) {
   const std::u16string number = [&] {
-    std::string digits = std::to_string(m_host.GetPageNumber());
+    std::string digits = (m_host.IsPageNumberEstimated() ? "~" : "") + std::to_string(m_host.GetPageNumber());
     return std::u16string(digits.begin(), digits.end());
   }();
   surface.SetFont(m_host.GetBarFont());

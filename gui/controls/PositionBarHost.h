@@ -22,6 +22,8 @@ class PositionBarHost {
   [[nodiscard]] virtual std::uint32_t GetDocumentLength() = 0;
   [[nodiscard]] virtual std::uint32_t GetPosition() = 0;
   [[nodiscard]] virtual std::uint32_t GetPageNumber() = 0;
+  // Whether that number is only an estimate: the bar shows it as one.
+  [[nodiscard]] virtual bool IsPageNumberEstimated() { return false; }
   // The document's index entries; the bar marks those of kinds 1 to 63.
   [[nodiscard]] virtual std::uint32_t GetMarkCount() = 0;
   [[nodiscard]] virtual bool GetMark(std::uint32_t index, std::uint32_t& kind, std::uint32_t& position) = 0;

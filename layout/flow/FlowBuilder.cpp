@@ -95,6 +95,7 @@ bool FlowBuilder::FetchItems(LayoutContext& context) {
   while (result == ItemResult::kNothing) {
     result = m_source->Next();
   }
+  ++m_itemsRead;
   if (result != ItemResult::kTag) {
     return BuildFlowItems(context, position);
   }

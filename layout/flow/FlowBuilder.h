@@ -96,7 +96,12 @@ class FlowBuilder {
 
   // The reader, where spaces are measured, pictures opened, anchors told
   // and form controls made (none owned; each may be null).
-  void SetSource(ItemSource* source) { m_source = source; }
+  void SetSource(ItemSource* source) {
+    m_source = source;
+    m_itemsRead = 0;
+  }
+  // Items FetchItems read since the source was set.
+  [[nodiscard]] std::uint64_t ItemsRead() const { return m_itemsRead; }
   void SetMeasurer(TextMeasurer* measurer) { m_measurer = measurer; }
   void SetSurface(DrawingSurface* surface) { m_surface = surface; }
   void SetPictureOpener(PictureOpener* opener) { m_pictures = opener; }
@@ -159,6 +164,7 @@ class FlowBuilder {
   FormHook* m_forms = nullptr;
   TagStateKeeper* m_tagStates = nullptr;
   bool m_replaying = false;
+  std::uint64_t m_itemsRead = 0;
   std::uint32_t m_lastTagPosition = kNoTag;
 };
 

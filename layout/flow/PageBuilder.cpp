@@ -24,6 +24,11 @@ namespace {
 
 // Text and tags read before the BODY is given up for lost.
 constexpr std::uint32_t kBodySearchBudget = 100;
+// Items read past a page's end at most, looking for anything it shows: a
+// page that more breaks and styles follow than this is not the last one, so
+// that the look-ahead of a text of nothing but line breaks stays small and
+// such a text is paged through as any other.
+constexpr std::uint32_t kEndLookAhead = 1024;
 
 // A BODY tag that is not in the text, for documents without one: their
 // tags then take their styles inside the base style all the same.
@@ -185,6 +190,7 @@ void PageBuilder::FillSlot(PageSlot& slot, const PageRecord& record, const PageL
   slot.start = record.start;
   slot.end = pageEnd;
   slot.number = record.number;
+  slot.numberEstimated = record.numberEstimated;
   slot.serial = ++m_layoutSerial;
   slot.last = page.reachedEnd;
   slot.background = page.background;
@@ -295,10 +301,12 @@ bool PageBuilder::RebuildOpenTable(OpenTagStack& styles, PageFlow& flow) {
 
 // Styles and breaks alone, up to the document's end, show nothing: a page
 // that a table closed by the document's end fills (the tag that closes it
-// would open it again on a next page, empty) is the last one.
+// would open it again on a next page, empty) is the last one. The items
+// read stay in the page's flow, which drops them with the rest past the
+// page's end.
 bool PageBuilder::OnlyEndFollows(PageLayout& page, FlowCursor at) {
   PageFlow& flow = *page.context.flow;
-  for (;;) {
+  for (std::uint32_t looked = 0; looked < kEndLookAhead; ++looked) {
     if (at.AtEnd()) {
       const std::uint32_t before = flow.ItemCount();
       if (!m_flowBuilder.FetchItems(page.context) || flow.ItemCount() == before) {
@@ -316,6 +324,7 @@ bool PageBuilder::OnlyEndFollows(PageLayout& page, FlowCursor at) {
     }
     at.Advance();
   }
+  return false;
 }
 
 // What trails the page's last line belongs to it: block ends, paragraph
@@ -359,6 +368,7 @@ bool PageBuilder::MakeNextRecord(const PageSlot& slot, const PageRecord& from, P
     return false;
   }
   next.number = from.number != kNoPage ? from.number + 1 : kNoPage;
+  next.numberEstimated = from.numberEstimated;
   next.start = slot.end;
   next.reference = from.start;
   next.steps = 1;

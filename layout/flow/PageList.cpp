@@ -190,6 +190,19 @@ const PageRecord* PageList::LastListedHolding(std::uint32_t position, bool numbe
   return found;
 }
 
+bool PageList::NumberPagesIn(std::uint32_t start, std::uint32_t end, std::uint32_t number) {
+  bool numbered = false;
+  for (std::uint32_t i = 0; i < m_listCount; ++i) {
+    PageRecord& record = m_list[i];
+    if (record.numberEstimated && record.start >= start && record.start < end) {
+      record.number = number;
+      record.numberEstimated = false;
+      numbered = true;
+    }
+  }
+  return numbered;
+}
+
 void PageList::DropOldestTwo(std::uint32_t keep) {
   for (int freed = 0; freed < 2; ++freed) {
     std::uint32_t oldest = kCapacity;

@@ -46,6 +46,10 @@ class PageList {
   // with numbered, only those that know their number.
   [[nodiscard]] const PageRecord* LastListedHolding(std::uint32_t position, bool numbered) const;
   void Stamp(PageRecord& record) { record.stamp = m_useCounter++; }
+  // Every listed record with an estimated number that starts from start up
+  // to end (the page numbered number, counted from the first) takes that
+  // number; true when one did.
+  bool NumberPagesIn(std::uint32_t start, std::uint32_t end, std::uint32_t number);
 
   // Forgets the two records least recently found other than keep's.
   void DropOldestTwo(std::uint32_t keep);

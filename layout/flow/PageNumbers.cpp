@@ -8,14 +8,20 @@
 
 namespace nubrio {
 
-void PageNumbers::NoteLastPage(std::uint32_t number, std::uint32_t start) {
+void PageNumbers::NoteLastPage(std::uint32_t number, std::uint32_t start, bool estimated) {
+  if (estimated && !IsCountEstimated()) {
+    // A page gone to does not unsay what counting from the first found.
+    return;
+  }
   m_pageCount = number;
   m_lastPageStart = start;
+  m_countEstimated = estimated;
 }
 
 void PageNumbers::Forget() {
   m_pageCount = kNoPage;
   m_lastPageStart = kNoPage;
+  m_countEstimated = false;
 }
 
 std::uint32_t PageNumbers::GetPageCount() const {

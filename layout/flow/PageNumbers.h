@@ -34,11 +34,14 @@ class PageNumbers {
   PageNumbers& operator=(const PageNumbers&) = delete;
 
   // The count and the last page's start become known when the last page
-  // is laid out; a new layout forgets them.
-  void NoteLastPage(std::uint32_t number, std::uint32_t start);
+  // is laid out (the count an estimate when the page's number is); a new
+  // layout forgets them.
+  void NoteLastPage(std::uint32_t number, std::uint32_t start, bool estimated);
   void Forget();
   // kNoPage while not known.
   [[nodiscard]] std::uint32_t KnownCount() const { return m_pageCount; }
+  // Whether GetPageCount answers an estimate.
+  [[nodiscard]] bool IsCountEstimated() const { return m_pageCount == kNoPage || m_countEstimated; }
   [[nodiscard]] std::uint32_t LastPageStart() const { return m_lastPageStart; }
 
   // The known count, else the estimate; kNoPage when the text's length is
@@ -62,6 +65,7 @@ class PageNumbers {
   const PageGeometry& m_geometry;
   const DisplaySettings& m_settings;
   std::uint32_t m_pageCount = kNoPage;
+  bool m_countEstimated = false;
   std::uint32_t m_lastPageStart = kNoPage;
 };
 

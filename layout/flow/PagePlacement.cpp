@@ -82,6 +82,7 @@ bool Paginator::PlacePositionOnPage(std::uint32_t position) {
   best.number = best.start <= m_pages.Home().start
                     ? 1
                     : std::max<std::uint32_t>(2, m_numbers.EstimatePageNumber(best.start));
+  best.numberEstimated = best.start > m_pages.Home().start;
   best.Unlink();
   PageRecord* stored = best.start == m_pages.Home().start ? &m_pages.Home() : StoreRecord(best);
   if (stored == nullptr) {

@@ -4,6 +4,7 @@ namespace nubrio {
 
 void PageRecord::Reset() {
   number = kNoPage;
+  numberEstimated = false;
   start = 0;
   reference = 0;
   steps = 0;
@@ -27,6 +28,7 @@ bool PageRecord::CopyFrom(const PageRecord& other) {
     return false;
   }
   number = other.number;
+  numberEstimated = other.numberEstimated;
   start = other.start;
   reference = other.reference;
   steps = other.steps;
@@ -45,6 +47,7 @@ void PageRecord::MoveFrom(PageRecord& other) {
     return;
   }
   number = other.number;
+  numberEstimated = other.numberEstimated;
   start = other.start;
   reference = other.reference;
   steps = other.steps;

@@ -59,6 +59,9 @@ class PageRecord {
   [[nodiscard]] PagePosition Position() const { return PagePosition{number, start}; }
 
   std::uint32_t number = kNoPage;
+  // The number was estimated (the page was gone to, not turned to from the
+  // first page): it is shown as an estimate.
+  bool numberEstimated = false;
   std::uint32_t start = 0;
   // The page this one was reached from, and how many steps away it lies.
   std::uint32_t reference = 0;

@@ -12,6 +12,7 @@ void PageSlot::Empty() {
   start = 0;
   end = kNoPage;
   number = kNoPage;
+  numberEstimated = false;
   flow.ClearKeepingRoom();
   contentHeight = 0;
   holdsTables = false;

@@ -101,6 +101,7 @@ class PageSlot {
   std::uint32_t start = 0;
   std::uint32_t end = kNoPage;
   std::uint32_t number = kNoPage;
+  bool numberEstimated = false;
   // Grows by one for every page laid out: the older of two slots goes first.
   std::uint32_t serial = 0;
   PageFlow flow;

@@ -11,6 +11,12 @@
 #include "layout/markup/TagTable.h"
 
 namespace nubrio {
+namespace {
+
+// Pages the count lays out a step: a few milliseconds of layout.
+constexpr std::uint32_t kPagesCountedAStep = 64;
+
+}  // namespace
 
 Paginator::Paginator() : m_listener(&m_defaultListener) {
   m_geometry.ComputeColumns(m_pageBuilder.BaseElements());
@@ -28,6 +34,13 @@ void Paginator::SetAnchorList(AnchorList* anchors) {
 
 void Paginator::AttachReader(ItemSource* source) {
   m_source = source;
+  // Reach 0 at position 0 only asks whether the text can be taken up
+  // afresh at all.
+  std::uint32_t start = 0;
+  m_startsFresh = source != nullptr && source->FindFreshStart(0, 0, start) && source->Restart(0, false);
+  m_walk.Stop();
+  m_counter.Stop();
+  m_countFailed = false;
   m_identity.SetSource(source);
   m_flowBuilder.SetSource(source);
   m_replayer.SetSource(source);
@@ -42,6 +55,9 @@ void Paginator::AttachReader(ItemSource* source) {
 
 void Paginator::DetachReader() {
   m_source = nullptr;
+  m_startsFresh = false;
+  m_walk.Stop();
+  m_counter.Stop();
   m_identity.SetSource(nullptr);
   m_flowBuilder.SetSource(nullptr);
   m_replayer.SetSource(nullptr);
@@ -149,6 +165,49 @@ std::uint32_t Paginator::GetCurrentPageNumber() {
     return kNoPage;
   }
   return m_numbers.NumberOf(*record);
+}
+
+bool Paginator::IsCurrentNumberEstimated() {
+  const PageRecord* record = CurrentRecord();
+  return record != nullptr && (record->number == kNoPage || record->numberEstimated);
+}
+
+bool Paginator::CountWanted() {
+  return m_startsFresh && !m_countFailed && (m_counter.IsRunning() || IsCurrentNumberEstimated());
+}
+
+Paginator::BackgroundStep Paginator::ContinueInBackground() {
+  if (m_walk.IsActive()) {
+    switch (m_walk.Step(m_replayer)) {
+      case StateWalk::Progress::kGoing: return BackgroundStep::kWorking;
+      case StateWalk::Progress::kDone: return BackgroundStep::kWalkDone;
+      case StateWalk::Progress::kFailed: return BackgroundStep::kWalkFailed;
+    }
+  }
+  if (!CountWanted()) {
+    return BackgroundStep::kIdle;
+  }
+  if (!m_counter.IsRunning() && !m_counter.Start(m_pages.Home())) {
+    m_countFailed = true;
+    return BackgroundStep::kIdle;
+  }
+  bool renumbered = false;
+  const PageCounter::Progress progress = m_counter.Step(m_pageBuilder, m_pages, kPagesCountedAStep, renumbered);
+  m_countFailed = progress == PageCounter::Progress::kFailed;
+  if (renumbered) {
+    RenumberSlots();
+  }
+  return renumbered || progress == PageCounter::Progress::kDone ? BackgroundStep::kNumbersChanged
+                                                                 : BackgroundStep::kWorking;
+}
+
+void Paginator::RenumberSlots() {
+  for (PageSlot& slot : m_slots) {
+    if (const PageRecord* record = slot.used ? m_pages.FindByStart(slot.start) : nullptr) {
+      slot.number = record->number;
+      slot.numberEstimated = record->numberEstimated;
+    }
+  }
 }
 
 std::uint32_t Paginator::GetCurrentPageEnd() {

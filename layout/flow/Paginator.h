@@ -35,6 +35,7 @@
 #include "layout/flow/FlowBuilder.h"
 #include "layout/flow/FlowRecords.h"
 #include "layout/flow/PageBuilder.h"
+#include "layout/flow/PageCounter.h"
 #include "layout/flow/PageGeometry.h"
 #include "layout/flow/PageLinks.h"
 #include "layout/flow/PageList.h"
@@ -42,6 +43,7 @@
 #include "layout/flow/PageRecord.h"
 #include "layout/flow/PageSlot.h"
 #include "layout/flow/StateReplayer.h"
+#include "layout/flow/StateWalk.h"
 #include "layout/flow/SurfaceStyles.h"
 #include "layout/paint/PagePresenter.h"
 #include "layout/paint/PageSelector.h"
@@ -183,12 +185,39 @@ class Paginator : public FlowStyleSite,
   using InlineObjectCallback = bool (*)(Paginator& paginator, InlineDrawable& object, void* context);
   bool ForEachInlineObject(InlineObjectCallback callback, void* context);
 
+  // Work done a step at a time between the window's messages. While far
+  // reads are made in steps, a move far into a text whose states must be
+  // read from its start (mark-up) fails at first with a walk pending, which
+  // reads them in steps; made again once the walk is done, the move finds
+  // them at hand. A text that can be taken up at any line (plain text) has
+  // its pages counted from the first while the page shown has an
+  // estimated number.
+  void SetFarReadsInSteps(bool inSteps) { m_farReadsInSteps = inSteps; }
+  [[nodiscard]] bool HasPendingWalk() const { return m_walk.IsActive(); }
+  void StopWalk() { m_walk.Stop(); }
+  [[nodiscard]] bool HasBackgroundWork() { return m_walk.IsActive() || CountWanted(); }
+  enum class BackgroundStep : std::uint8_t {
+    kIdle,
+    kWorking,
+    kWalkDone,
+    kWalkFailed,
+    // Page numbers or the page count became known.
+    kNumbersChanged,
+  };
+  [[nodiscard]] BackgroundStep ContinueInBackground();
+  // Items the layout and the replays have read since the reader was
+  // attached.
+  [[nodiscard]] std::uint64_t ItemsRead() const { return m_flowBuilder.ItemsRead() + m_replayer.ItemsRead(); }
+
   // Queries.
   [[nodiscard]] std::uint32_t GetPageStartPosition() const { return m_currentStart; }
   // The start of the page n steps away, n in -2..2; kNoPage otherwise or
   // when not known.
   [[nodiscard]] std::uint32_t GetRelativePageStart(std::int32_t n);
   [[nodiscard]] std::uint32_t GetCurrentPageNumber();
+  // Whether that number is an estimate: the page was gone to, not turned to
+  // from the first page, and no count placed it since.
+  [[nodiscard]] bool IsCurrentNumberEstimated();
   [[nodiscard]] std::uint32_t GetCurrentPageLength();
   [[nodiscard]] std::uint32_t GetCurrentPageEnd();
   [[nodiscard]] std::uint32_t GetHomeStart() const { return m_pages.HomeStart(); }
@@ -262,6 +291,13 @@ class Paginator : public FlowStyleSite,
   // replay kept nearer: where reading the states at a position begins (a
   // kept state is no page start: pages are never laid out from it).
   [[nodiscard]] const PageRecord* NearestStateBefore(std::uint32_t position) const;
+  // Where reading the states at position begins: the nearest known state,
+  // or the states made in fresh where the text can be taken up nearer.
+  [[nodiscard]] const PageRecord* ReplayBase(std::uint32_t position, PageRecord& fresh);
+  // The count of a text's pages runs while a page's number is estimated.
+  [[nodiscard]] bool CountWanted();
+  // The slots show the numbers their records took.
+  void RenumberSlots();
 
   // Moves between pages (PaginatorMoves.cpp).
   [[nodiscard]] PageRecord* FindPreviousPage(std::uint32_t start);
@@ -323,6 +359,14 @@ class Paginator : public FlowStyleSite,
   // later, after a move to a page not yet laid out, is shown as it is made.
   bool m_currentShown = false;
   PageList m_pages;
+  // A text that can be taken up afresh at a line (ItemSource::FindFreshStart).
+  bool m_startsFresh = false;
+  bool m_farReadsInSteps = false;
+  StateWalk m_walk;
+  PageCounter m_counter;
+  // A count that could not lay a page out is not tried again before the
+  // next layout.
+  bool m_countFailed = false;
   // The page count once the last page is laid out, and the estimates.
   PageNumbers m_numbers{*this, m_pages, m_geometry, m_settings};
   PageSlot m_slots[2];

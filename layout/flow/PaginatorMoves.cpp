@@ -39,7 +39,9 @@ bool Paginator::GoToPage(std::uint32_t number) {
     PageRecord record;
     if (length == kNoPage || position.start < length) {
       if (LayOutPageStart(position, record, true) && (length == kNoPage || record.start < length)) {
+        // Where page n begins is only estimated.
         record.number = number;
+        record.numberEstimated = record.start > m_pages.Home().start;
         target = StoreRecord(record);
       }
     }
@@ -217,6 +219,10 @@ PageRecord* Paginator::FindPageHolding(std::uint32_t position, std::uint32_t lin
     // Never before the body's start, however near the text's start.
     PagePosition guess{kNoPage, std::max(target - kWalkReach, m_pages.Home().start)};
     placed = LayOutPageStart(guess, walk, true) && walk.start <= target && walk.start > base->start;
+    if (!placed && m_walk.IsActive()) {
+      // The states there are read in steps first.
+      return nullptr;
+    }
   }
   if (!placed && !walk.CopyFrom(*base)) {
     return nullptr;
@@ -252,9 +258,15 @@ PageRecord* Paginator::FindPageHolding(std::uint32_t position, std::uint32_t lin
     return StoreRecord(walk);
   }
   // Numbered back from the page linked to, when its number is known.
-  std::uint32_t number = linkNumber != kNoPage && linkNumber > 1 ? linkNumber - 1 : walk.number;
+  std::uint32_t number = walk.number;
+  if (linkNumber != kNoPage && linkNumber > 1) {
+    number = linkNumber - 1;
+    const PageRecord* linked = m_pages.FindByStart(linkTo);
+    walk.numberEstimated = linked != nullptr && linked->numberEstimated;
+  }
   if (number == kNoPage) {
     number = m_numbers.EstimatePageNumber(walk.start);
+    walk.numberEstimated = true;
   }
   walk.number = number;
   walk.reference = linkTo;
@@ -264,6 +276,7 @@ PageRecord* Paginator::FindPageHolding(std::uint32_t position, std::uint32_t lin
     passed[i].reference = after;
     passed[i].steps = -1;
     passed[i].number = number > passedCount - i ? number - (passedCount - i) : kNoPage;
+    passed[i].numberEstimated = walk.numberEstimated;
     after = passed[i].start;
   }
   // Stored oldest first, so that the page shown is the last one to go.
@@ -385,6 +398,7 @@ bool Paginator::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
       line.reference = record->start;
       line.steps = 1;
       line.number = m_numbers.EstimatePageNumber(line.start);
+      line.numberEstimated = true;
       if (PageRecord* stored = StoreRecord(line)) {
         ShowRecord(*stored);
         moved = true;

@@ -5,6 +5,14 @@
 #include "layout/markup/ItemSource.h"
 
 namespace nubrio {
+namespace {
+
+// How far back from a page its states are read again at most in a text
+// that can be taken up afresh (plain text, at a line start): a far page
+// costs no more than a near one.
+constexpr std::uint32_t kFreshReach = 64 * 1024;
+
+}  // namespace
 
 // A record stored over another page's takes that page's slot away too.
 PageRecord* Paginator::StoreRecord(PageRecord& record) {
@@ -40,6 +48,28 @@ const PageRecord* Paginator::NearestStateBefore(std::uint32_t position) const {
   return kept != nullptr && kept->start > start->start ? kept : start;
 }
 
+// Further from every known state than the reach, a text that carries
+// nothing over a line break is read from the start of the line that holds
+// the position, in the states its body begins with. Another text is read
+// from the nearest known state; while far reads are made in steps, a read
+// longer than a step is left to a walk, and null answered.
+const PageRecord* Paginator::ReplayBase(std::uint32_t position, PageRecord& fresh) {
+  const PageRecord* base = NearestStateBefore(position);
+  std::uint32_t start = 0;
+  if (position - base->start > kFreshReach && m_source->FindFreshStart(position, kFreshReach, start) &&
+      start > base->start && m_replayer.FreshStart(m_pages.Home(), start, fresh)) {
+    base = &fresh;
+  }
+  if (!m_farReadsInSteps || (!m_walk.IsActive() && position - base->start <= StateWalk::kStepLength)) {
+    return base;
+  }
+  // The first far read of a move is walked to; the move fails until then.
+  if (!m_walk.IsActive()) {
+    (void)m_walk.Begin(*base, position);
+  }
+  return nullptr;
+}
+
 // Everything in force where the page starts (the open elements with their
 // list counters, the text and block styles) is what reading the text from
 // a known page start up to there leaves: a page gone to looks as it does
@@ -60,9 +90,13 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
     return false;
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const bool placed = actual <= m_pages.Home().start
-                            ? record.CopyFrom(m_pages.Home())
-                            : m_replayer.ReplayStart(*NearestStateBefore(actual), actual, record);
+    const bool atHome = actual <= m_pages.Home().start;
+    PageRecord fresh;
+    const PageRecord* base = atHome ? &m_pages.Home() : ReplayBase(actual, fresh);
+    if (base == nullptr) {
+      return false;
+    }
+    const bool placed = atHome ? record.CopyFrom(m_pages.Home()) : m_replayer.ReplayStart(*base, actual, record);
     if (placed && length != kNoPage && record.start >= length && record.start > m_pages.Home().start) {
       // A tag that straddles the position ran to the end of the text.
       return false;
@@ -71,6 +105,7 @@ bool Paginator::LayOutPageStart(PagePosition& position, PageRecord& record, bool
       record.number = record.start <= m_pages.Home().start ? 1
                       : position.number != kNoPage         ? position.number
                                                            : m_numbers.EstimatePageNumber(record.start);
+      record.numberEstimated = record.start > m_pages.Home().start && position.number == kNoPage;
       record.Unlink();
       record.end = kNoPage;
       record.stamp = 0;
@@ -98,6 +133,10 @@ void Paginator::FreeMemory() {
 
 void Paginator::Invalidate(std::uint32_t level) {
   m_replayer.ForgetKept();
+  // The states and pages they read are of the layout before.
+  m_walk.Stop();
+  m_counter.Stop();
+  m_countFailed = false;
   if ((level & 3) != 0) {
     for (PageSlot& slot : m_slots) {
       slot.Empty();
@@ -217,7 +256,7 @@ PageSlot* Paginator::LayOutPage(PageRecord& record) {
 
 void Paginator::NotePageLaidOut(const PageSlot& slot) {
   if (slot.last) {
-    m_numbers.NoteLastPage(slot.number, slot.start);
+    m_numbers.NoteLastPage(slot.number, slot.start, slot.numberEstimated);
   }
 }
 

@@ -143,6 +143,7 @@ bool Paginator::RestorePagePosition(const PagePosition& position, ByteStream& st
     record.start = position.start;
     record.number =
         position.number != kNoPage ? position.number : m_numbers.EstimatePageNumber(position.start);
+    record.numberEstimated = position.number == kNoPage;
     record.flags = 0;
   } else {
     const std::uint32_t focused = record.focusedLink;

@@ -4,9 +4,10 @@
 // bytes of text: a later replay to a page far from any known page start
 // begins at the nearest of them instead of at the text's start, so that
 // going to a place or turning back through a large book reads each stretch
-// of its text once. The number kept is bounded; a record once kept stays
-// until the whole set is dropped (callers hold pointers into it while a
-// replay adds more).
+// of its text once. The number kept along replays is bounded (a walk's end,
+// kept beside them, is one more for each far move); a record once kept
+// stays until the whole set is dropped (callers hold pointers into it while
+// a replay adds more).
 
 #include <cstdint>
 #include <memory>

@@ -120,6 +120,17 @@ bool StateReplayer::ReplayStart(const PageRecord& from, std::uint32_t target, Pa
   return true;
 }
 
+bool StateReplayer::FreshStart(const PageRecord& home, std::uint32_t start, PageRecord& out) {
+  if (!out.CopyFrom(home) || !m_source->Restart(start, false) || !SaveReaderState(out.readerState)) {
+    return false;
+  }
+  out.number = kNoPage;
+  out.start = start;
+  out.Unlink();
+  out.end = kNoPage;
+  return true;
+}
+
 // The reader, the style stack and the text and block styles then stand as
 // a page laid out over the same items leaves them. A text run that
 // straddles the end is entered at the end; a tag that straddles it is taken
@@ -147,6 +158,7 @@ bool StateReplayer::ReplayStyles(const PageRecord& from, std::uint32_t end, Open
       KeepCheckpoint(position, styles, text, block);
     }
     const ItemResult result = NextResult(*m_source);
+    ++m_itemsRead;
     std::uint32_t after = 0;
     (void)m_source->GetPosition(after);
     if (after > end && (result == ItemResult::kText || result == ItemResult::kBreak)) {
@@ -182,6 +194,15 @@ void StateReplayer::KeepCheckpoint(std::uint32_t position, const OpenTagStack& s
   kept->textStyle = text;
   kept->blockStyle = block;
   m_checkpoints.Keep(std::move(kept));
+}
+
+bool StateReplayer::KeepState(const PageRecord& states) {
+  auto kept = std::make_unique<PageRecord>();
+  if (!kept->CopyFrom(states)) {
+    return false;
+  }
+  m_checkpoints.Keep(std::move(kept));
+  return true;
 }
 
 void StateReplayer::TakeStyleSteps(const PageFlow& flow, TextStyle& text, BlockStyle& block) {

@@ -39,9 +39,15 @@ class StateReplayer final : public TagStateKeeper {
   void SetSource(ItemSource* source) {
     m_source = source;
     m_checkpoints.Clear();
+    m_itemsRead = 0;
   }
+  // Items the replays read since the source was set.
+  [[nodiscard]] std::uint64_t ItemsRead() const { return m_itemsRead; }
   // Kept states no longer hold once pages are laid out afresh.
   void ForgetKept() { m_checkpoints.Clear(); }
+  // Keeps the states a walk read, however many are kept already; false
+  // when memory runs out.
+  [[nodiscard]] bool KeepState(const PageRecord& states);
   // The kept state nearest at or before position; null when none is.
   [[nodiscard]] const PageRecord* NearestKept(std::uint32_t position) const {
     return m_checkpoints.NearestAtOrBefore(position);
@@ -58,6 +64,10 @@ class StateReplayer final : public TagStateKeeper {
   // Sets out to the page that starts at target (or just after a tag that
   // straddles it): the states there, read again from the start of from.
   [[nodiscard]] bool ReplayStart(const PageRecord& from, std::uint32_t target, PageRecord& out);
+  // The states at start of a reader that carries nothing over from before
+  // it (ItemSource::FindFreshStart): those the body begins with (home's),
+  // the reader taken up there.
+  [[nodiscard]] bool FreshStart(const PageRecord& home, std::uint32_t start, PageRecord& out);
   // Reads from a record's start up to end; with keepCheckpoints, the states
   // passed on the way are kept for later replays.
   [[nodiscard]] bool ReplayStyles(const PageRecord& from, std::uint32_t end, OpenTagStack& styles,
@@ -89,6 +99,7 @@ class StateReplayer final : public TagStateKeeper {
   // those kept are always the last ones read.
   std::array<AfterTag, kAfterTagsKept> m_afterTags;
   std::size_t m_afterTagCount = 0;
+  std::uint64_t m_itemsRead = 0;
 };
 
 }  // namespace nubrio

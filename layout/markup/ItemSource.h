@@ -88,6 +88,16 @@ class ItemSource : public TagSource {
   // False leaves the reader unusable until it is restarted; the caller lays
   // the page out afresh.
   [[nodiscard]] virtual bool RestoreState(ByteStream& stream) = 0;
+  // A place at or before position, no further back than reach, where
+  // nothing read before it carries over: Restart(start, false) there reads
+  // on as a reader come from the text's start would, in the states the
+  // body begins with. False for a reader whose states hang on everything
+  // before (mark-up, whose open elements must be read from the start); the
+  // reader is to be restarted afterwards.
+  [[nodiscard]] virtual bool FindFreshStart(std::uint32_t /*position*/, std::uint32_t /*reach*/,
+                                            std::uint32_t& /*start*/) {
+    return false;
+  }
 };
 
 }  // namespace nubrio

@@ -232,6 +232,36 @@ ItemResult PlainTextReader::BlankRun(std::uint32_t length) {
   return ItemResult::kText;
 }
 
+// A line begins after the last character of a run of line breaks: a run of
+// CR and LF pairs its characters from the run's start, which may lie out of
+// reach, but wherever it is cut, its last break ends with the run.
+bool PlainTextReader::FindFreshStart(std::uint32_t position, std::uint32_t reach, std::uint32_t& start) {
+  const std::uint32_t from = position > reach ? position - reach : 0;
+  start = from == 0 ? 0 : position;
+  m_scanner.Rewind(from);
+  m_state = State::kScanning;
+  for (std::uint32_t at = from; at < position; at = m_scanner.GetPosition()) {
+    std::int32_t token = -1;
+    const ReadTextResult read = m_scanner.ReadText(token, kMaxRunLength);
+    if (read == ReadTextResult::kEndOfText || read == ReadTextResult::kNoMemory) {
+      break;
+    }
+    if (read == ReadTextResult::kNoToken) {
+      if (m_scanner.GetPosition() == at) {
+        m_scanner.Rewind(at + 1);
+      }
+      continue;
+    }
+    const std::uint32_t after = m_scanner.GetPosition();
+    const char16_t next = m_scanner.PeekChar();
+    if (m_scanner.GetLexer().Tokens()[static_cast<std::size_t>(token)].code == kLineBreak && after <= position &&
+        next != u'\r' && next != u'\n') {
+      start = after;
+    }
+  }
+  return true;
+}
+
 bool PlainTextReader::SaveState(ByteStream& stream) {
   std::uint32_t words[kStateWords] = {m_scanner.GetPosition(), static_cast<std::uint32_t>(m_state), m_column};
   return stream.WriteWordsBigEndian(words, kStateWords);

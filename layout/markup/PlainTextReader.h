@@ -40,6 +40,10 @@ class PlainTextReader : public ItemSource {
   [[nodiscard]] std::uint32_t GetSourceParameter() override { return m_parameter; }
   [[nodiscard]] bool SaveState(ByteStream& stream) override;
   [[nodiscard]] bool RestoreState(ByteStream& stream) override;
+  // The start of the line that holds position, when it begins within
+  // reach; else position itself, a line that long taken up where asked
+  // with its tab stops counted from there.
+  [[nodiscard]] bool FindFreshStart(std::uint32_t position, std::uint32_t reach, std::uint32_t& start) override;
 
  private:
   enum class State : std::uint32_t {

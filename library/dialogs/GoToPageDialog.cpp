@@ -24,6 +24,7 @@ std::span<const int> GoToPageDialog::ControlIds() const { return kControls; }
 void GoToPageDialog::InitBar() {
   const ShownPages pages = Frame() != nullptr ? Frame()->CountShownPages() : ShownPages{};
   m_scale.emplace(pages.count, pages.number);
+  m_scale->SetCountEstimated(pages.countEstimated);
   HWND slider = GetItem(kSlider);
   SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(1, static_cast<WORD>(m_scale->GetRangeEnd())));
   SendMessageW(slider, TBM_SETPOS, TRUE, static_cast<LPARAM>(m_scale->GetPosition()));

@@ -39,7 +39,7 @@ void GoToPageScale::SetPage(std::int64_t page) {
 
 std::u16string GoToPageScale::GetTitle() const {
   return LoadLibraryString(kGoToPage) + u" " + DecimalText(m_page) + u" " + LoadLibraryString(kOf) + u" " +
-         DecimalText(m_pageCount);
+         (m_countEstimated ? u"~" : u"") + DecimalText(m_pageCount);
 }
 
 }  // namespace nubrio

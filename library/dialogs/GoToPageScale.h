@@ -28,13 +28,17 @@ class GoToPageScale {
   // The first or the last page.
   void SetPage(std::int64_t page);
 
-  // "Go to page P of N" in the interface's words.
+  // An estimated count is shown as one.
+  void SetCountEstimated(bool estimated) { m_countEstimated = estimated; }
+  // "Go to page P of N" in the interface's words, "of ~N" for an estimated
+  // count.
   [[nodiscard]] std::u16string GetTitle() const;
 
  private:
   std::int64_t m_pageCount;
   std::int64_t m_step = 1;
   std::int64_t m_page;
+  bool m_countEstimated = false;
 };
 
 }  // namespace nubrio

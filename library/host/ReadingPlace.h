@@ -15,10 +15,12 @@ class Document;
 class UserPrompts;
 
 // The shown book's page count and the number of the page on show: 0 and 1
-// without a view, -1 for a view that shows no pages.
+// without a view, -1 for a view that shows no pages. The count may be an
+// estimate from the text's length, until the last page is found.
 struct ShownPages {
   std::int64_t count = 0;
   std::int64_t number = 1;
+  bool countEstimated = false;
 };
 
 class ReadingPlace {

@@ -13,6 +13,7 @@
 #include "reader/app/KeyRecords.h"
 #include "reader/app/ProgramInstance.h"
 #include "reader/frame/ReaderFrame.h"
+#include "reader/view/PageContent.h"
 #include "reader/view/ReaderView.h"
 
 namespace nubrio {
@@ -231,6 +232,14 @@ void MainWindow::OnKeyDown(UINT key) {
   DocumentWindow* window = m_documentWindow.get();
   if (window == nullptr || window->GetSurface() == nullptr || window->GetSettings() == nullptr) {
     return;
+  }
+  // Escape first gives up a move that waits for the book to be read up to
+  // its place.
+  if (ReaderView* view = key == VK_ESCAPE ? window->GetView() : nullptr) {
+    PageContent* page = view->GetPageContent();
+    if (page != nullptr && page->CancelWaitingMove()) {
+      return;
+    }
   }
   const ReaderOptions& settings = window->GetSettings()->Options();
   KeyRecordOptions options;

@@ -99,6 +99,11 @@ std::uint32_t PositionBarStrip::GetPageNumber() {
   return page > 0 ? static_cast<std::uint32_t>(page) : 0;
 }
 
+bool PositionBarStrip::IsPageNumberEstimated() {
+  ReaderView* view = ShownBook();
+  return view != nullptr && view->GetPageContent()->IsPageNumberEstimated();
+}
+
 // The book's named places ("toc", "start"...) are its marks.
 std::uint32_t PositionBarStrip::GetMarkCount() {
   ReaderView* view = ShownBook();

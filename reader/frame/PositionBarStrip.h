@@ -65,6 +65,7 @@ class PositionBarStrip final : public ContainerView, private PositionBarHost {
   [[nodiscard]] std::uint32_t GetDocumentLength() override;
   [[nodiscard]] std::uint32_t GetPosition() override;
   [[nodiscard]] std::uint32_t GetPageNumber() override;
+  [[nodiscard]] bool IsPageNumberEstimated() override;
   [[nodiscard]] std::uint32_t GetMarkCount() override;
   [[nodiscard]] bool GetMark(std::uint32_t index, std::uint32_t& kind, std::uint32_t& position) override;
   [[nodiscard]] std::int32_t GetMetric(std::uint32_t id) override;

@@ -31,6 +31,7 @@ ShownPages ReaderFrame::CountShownPages() {
   PageContent* content = view != nullptr ? view->GetPageContent() : nullptr;
   ShownPages pages;
   pages.count = content != nullptr ? content->GetPageCount() : 0;
+  pages.countEstimated = content != nullptr && content->IsPageCountEstimated();
   pages.number = view == nullptr ? 1 : content != nullptr ? content->GetPageNumber() : -1;
   return pages;
 }

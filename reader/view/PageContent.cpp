@@ -14,6 +14,8 @@
 #include "reader/view/PageActivity.h"
 #include "reader/view/ShownPage.h"
 #include "reader/view/ViewDisplay.h"
+#include "reader/view/ViewHost.h"
+#include "reader/view/ViewServices.h"
 #include "reader/view/ViewSurroundings.h"
 
 namespace nubrio {
@@ -77,6 +79,7 @@ std::unique_ptr<PageContent> PageContent::Create(ViewSurroundings& owner,
 PageContent::~PageContent() { Release(); }
 
 void PageContent::Release() {
+  m_steps.Attach(nullptr, nullptr);
   m_view.Detach();
   if (m_paginator != nullptr) {
     if (m_paginator->GetFlowBuilder().GetFormHook() != nullptr) {
@@ -119,6 +122,7 @@ bool PageContent::Wire(bool& layoutFailed) {
     layoutFailed = true;
     return false;
   }
+  m_steps.Attach(m_paginator, m_owner.Services().timers);
   return true;
 }
 
@@ -165,6 +169,7 @@ bool PageContent::RestoreState(std::int32_t position, std::uint32_t flags, ByteS
     return false;
   }
   PagePosition page{flags, static_cast<std::uint32_t>(position)};
+  (void)m_steps.CancelMove();
   if (!m_view.RestorePagePosition(page, stream)) {
     return false;
   }
@@ -195,6 +200,10 @@ std::int32_t PageContent::GetPageNumber() const {
   return number == kNoPage ? -1 : static_cast<std::int32_t>(number);
 }
 
+bool PageContent::IsPageNumberEstimated() const {
+  return HasPage() && m_paginator->IsCurrentNumberEstimated();
+}
+
 std::int32_t PageContent::GetPageStart() const {
   std::uint32_t start = 0;
   std::uint32_t end = 0;
@@ -217,6 +226,7 @@ bool PageContent::GetPageRange(std::uint32_t& start, std::uint32_t& end) const {
 }
 
 bool PageContent::Step(std::int32_t direction) {
+  (void)m_steps.CancelMove();
   return m_paginator != nullptr && m_paginator->MoveAndNotify(static_cast<MoveCode>(direction));
 }
 
@@ -224,7 +234,8 @@ bool PageContent::GoToPage(std::int32_t page) {
   if (m_paginator == nullptr || page == 0) {
     return false;
   }
-  const bool moved = m_paginator->GoToPage(page < 0 ? kNoPage : static_cast<std::uint32_t>(page));
+  const bool moved =
+      m_steps.MakeMove(PagingSteps::Move::kToPage, page < 0 ? kNoPage : static_cast<std::uint32_t>(page));
   PageMoved();
   return moved;
 }
@@ -233,7 +244,7 @@ bool PageContent::GoToSourcePosition(std::uint32_t position) {
   if (m_paginator == nullptr) {
     return false;
   }
-  const bool moved = m_paginator->GoToSourcePosition(position);
+  const bool moved = m_steps.MakeMove(PagingSteps::Move::kToPosition, position);
   PageMoved();
   return moved;
 }
@@ -242,6 +253,7 @@ bool PageContent::ScrollToLine(std::int32_t lineOffset, std::int32_t code) {
   if (m_paginator == nullptr) {
     return false;
   }
+  (void)m_steps.CancelMove();
   const bool moved = m_paginator->ScrollToLine(lineOffset, code);
   PageMoved();
   return moved;
@@ -268,6 +280,15 @@ void PageContent::SetAnnotationFile(AnnotationFile* file) {
 void PageContent::PageMoved() {
   m_display.OnPageMoved(false);
   m_display.Invalidate(false);
+  // A page gone to may have only an estimated number until its pages are
+  // counted.
+  m_steps.Resume();
+}
+
+void PageContent::OnPageNumbersChanged() {
+  if (ViewHost* host = m_owner.Services().host) {
+    host->OnReadingPositionMoved();
+  }
 }
 
 bool PageContent::HasDocument() { return m_shown.HasDocument(); }

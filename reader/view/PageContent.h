@@ -16,6 +16,7 @@
 #include "layout/view/PageViewOwner.h"
 #include "library/host/SpecialContent.h"
 #include "reader/view/ReaderPageHooks.h"
+#include "reader/view/PagingSteps.h"
 #include "reader/view/ReaderPageSettings.h"
 
 namespace nubrio {
@@ -34,7 +35,8 @@ class ViewSurroundings;
 class PageContent final : public SpecialContent,
                           private PageDocumentSource,
                           private PageMover,
-                          private PageListener {
+                          private PageListener,
+                          private PagingStepsListener {
  public:
   // The document's source and paginator, wired to the view's surface and
   // settings, with the first page laid out; null when the document gives
@@ -64,6 +66,12 @@ class PageContent final : public SpecialContent,
   [[nodiscard]] bool HasPage() const;
   // From 1.
   [[nodiscard]] std::int32_t GetPageNumber() const;
+  // Whether that number is an estimate (the page was gone to, and no count
+  // of the pages from the first has reached it yet).
+  [[nodiscard]] bool IsPageNumberEstimated() const;
+  // Gives up a move that waits for the book to be read up to its place
+  // (Escape); true when one waited.
+  bool CancelWaitingMove() { return m_steps.CancelMove(); }
   // The shown page's start and end; false without a page.
   [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
   // The shown page's start; -1 without a page.
@@ -92,6 +100,9 @@ class PageContent final : public SpecialContent,
   // The number of pages; 0 without a paginator.
   [[nodiscard]] std::uint32_t GetPageCount() {
     return m_paginator != nullptr ? m_paginator->Numbers().GetPageCount() : 0;
+  }
+  [[nodiscard]] bool IsPageCountEstimated() const {
+    return m_paginator != nullptr && m_paginator->Numbers().IsCountEstimated();
   }
   // The document's length in source positions; 0 when not known.
   [[nodiscard]] std::uint32_t GetSourceLength() { return GetDocumentLength(); }
@@ -136,6 +147,10 @@ class PageContent final : public SpecialContent,
   void OnPageShown(const PageRecord& record) override;
   void OnPageMoved() override { PageMoved(); }
 
+  // PagingStepsListener
+  void OnWalkedMoveMade() override { PageMoved(); }
+  void OnPageNumbersChanged() override;
+
   ViewSurroundings& m_owner;
   ShownPage& m_shown;
   ViewDisplay& m_display;
@@ -149,6 +164,7 @@ class PageContent final : public SpecialContent,
   ReaderPageHooks m_readerHooks;
   ReaderPageSettings m_readerSettings;
   PageView m_view;
+  PagingSteps m_steps{*this};
 };
 
 }  // namespace nubrio

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/backend/PngFile.h"
+#include "tests/fixtures/gen/NovelFixture.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/TempDeviceRoot.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolRun.h"
@@ -71,6 +76,34 @@ TEST(PageCommands, PaginatePrintsEveryPageForwardAndBack) {
   EXPECT_EQ(RunTool({"paginate", files.Path("rows.txt"), "--font", "test:16"}).exitCode, 2);
   EXPECT_EQ(RunTool({"paginate", files.Path("rows.txt"), "--page", "240", "--font", "test:16"}).exitCode, 2);
   EXPECT_EQ(RunTool({"paginate", files.Path("none.txt"), "--page", "240x320", "--font", "test:16"}).exitCode, 1);
+}
+
+// A page list as its page count and a digest of its text (64-bit FNV-1a).
+std::string ListSummary(const std::string& list) {
+  std::uint64_t digest = 0xcbf29ce484222325;
+  for (const char c : list) {
+    digest = (digest ^ static_cast<std::uint8_t>(c)) * 0x100000001b3;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+  return "pages=" + std::to_string(std::count(list.begin(), list.end(), '\n')) + " fnv1a=" + hex;
+}
+
+// The 13 MB novel the paging benchmark reads, paged at two fonts: its page
+// lists (tests/tools/golden/novel_pages.txt) are those that turning from the
+// first page gave before far moves and the look-ahead past a page were
+// bounded, and stay so.
+TEST(PageCommands, TheBenchmarksNovelKeepsItsPageLists) {
+  test::TempDeviceRoot root;
+  ASSERT_TRUE(test::WriteNovel(root.Path(), "big", 13u << 20));
+  std::string summary;
+  for (const std::string font : {"test:16", "dejavu:16"}) {
+    const ToolResult run = RunTool({"paginate", (root / "big.html").string(), "--page", "240x320", "--font", font});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    summary += font + " " + ListSummary(run.out) + "\n";
+  }
+  const test::GoldenResult golden = test::CompareWithGolden(summary, "tests/tools/golden/novel_pages.txt");
+  EXPECT_TRUE(golden.matches) << golden.message;
 }
 
 TEST(PageCommands, RenderWritesPagesProbesPixelsAndFollowsTappedLinks) {

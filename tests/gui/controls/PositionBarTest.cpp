@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class FakeHost final : public PositionBarHost {
   std::uint32_t GetDocumentLength() override { return length; }
   std::uint32_t GetPosition() override { return position; }
   std::uint32_t GetPageNumber() override { return 12; }
+  bool IsPageNumberEstimated() override { return estimated; }
   std::uint32_t GetMarkCount() override { return static_cast<std::uint32_t>(marks.size()); }
   bool GetMark(std::uint32_t index, std::uint32_t& kind, std::uint32_t& at) override {
     kind = marks[index].first;
@@ -38,6 +40,7 @@ class FakeHost final : public PositionBarHost {
   RgbColor back{0xFFFFFF};
   std::vector<std::pair<std::uint32_t, std::uint32_t>> marks;
   bool accept = true;
+  bool estimated = false;
   std::vector<std::string> calls;
   // Deleted by the next request.
   PositionBar* closing = nullptr;
@@ -186,6 +189,30 @@ TEST_F(PositionBars, TheTrackShowsThePartReadAndTheMarksPastThePosition) {
   EXPECT_EQ(fixture.Pixel(238, 8), 0xC0D0E0u);
   EXPECT_EQ(fixture.Pixel(239, 8), 0xC0D0E0u);
   EXPECT_EQ(fixture.Pixel(5, 1), 0xC0D0E0u);
+  bar.Detach();
+}
+
+// Where the page number's ink begins, from the right.
+int NumberInkWidth(ControlFixture& fixture) {
+  int left = 240;
+  for (int x = 200; x < 240; ++x) {
+    left = fixture.Pixel(x, 8) == 0 ? std::min(left, x) : left;
+  }
+  return 240 - left;
+}
+
+TEST_F(PositionBars, AnEstimatedPageNumberIsShownAsOne) {
+  PositionBar bar(host);
+  Place(bar, 240);
+  host.length = 1000;
+  bar.Draw(nullptr);
+  fixture.backend.RunUntilIdle();
+  const int exact = NumberInkWidth(fixture);
+  host.estimated = true;
+  bar.Draw(nullptr);
+  fixture.backend.RunUntilIdle();
+  // "~12" at the test face: a cell more than "12".
+  EXPECT_EQ(NumberInkWidth(fixture), exact + 6);
   bar.Detach();
 }
 

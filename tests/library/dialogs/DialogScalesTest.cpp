@@ -36,6 +36,8 @@ TEST(GoToPageScaleTest, MovesReachStepPagesAndTheLinksReachTheLastPage) {
   scale.SetPage(100000);
   EXPECT_EQ(scale.GetTitle(), u"Go to page 100000 of 100000");
   EXPECT_EQ(scale.GetPosition(), 25000);
+  scale.SetCountEstimated(true);
+  EXPECT_EQ(scale.GetTitle(), u"Go to page 100000 of ~100000");
 }
 
 TEST(GoToPageScaleTest, NoPagesDisablesTheBar) {

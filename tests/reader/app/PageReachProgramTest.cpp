@@ -41,6 +41,7 @@ class PageReachProgramTest : public ::testing::Test {
     }
     const test::ProgramResult run = test::RunProgram(arguments, folder.Path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    output = run.output;
     static const std::regex kStart(R"(state url=\S+ kind=1 page=-?\d+ start=(\d+) )");
     std::vector<long> starts;
     for (std::sregex_iterator at(run.output.begin(), run.output.end(), kStart), end; at != end; ++at) {
@@ -53,12 +54,39 @@ class PageReachProgramTest : public ::testing::Test {
 
   test::TempDir folder;
   fs::path root;
+  // What the last run printed.
+  std::string output;
 };
 
 std::vector<std::uint32_t> Pixels(const std::string& path) {
   platform::XrgbImage image;
   std::string error;
   EXPECT_TRUE(platform::ReadPngFile(path, image, error)) << error;
+  for (std::uint32_t& pixel : image.pixels) {
+    pixel &= 0xFFFFFF;
+  }
+  return image.pixels;
+}
+
+// The pixels with the position bar's page number blanked, where "print
+// posbar" in the run's output placed it: a page gone to shows its number as
+// an estimate.
+std::vector<std::uint32_t> PixelsBesideNumber(const std::string& path, const std::string& output) {
+  platform::XrgbImage image;
+  std::string error;
+  EXPECT_TRUE(platform::ReadPngFile(path, image, error)) << error;
+  static const std::regex kBar(R"(posbar shown=1 rect=(\d+),(\d+),(\d+),(\d+) \S+ field=(\d+))");
+  std::smatch bar;
+  EXPECT_TRUE(std::regex_search(output, bar, kBar)) << output;
+  if (!bar.empty()) {
+    const int right = std::stoi(bar[1]) + std::stoi(bar[3]);
+    const int top = std::stoi(bar[2]);
+    for (int y = top; y < top + std::stoi(bar[4]); ++y) {
+      for (int x = right - std::stoi(bar[5]); x < right; ++x) {
+        image.pixels[static_cast<std::size_t>(y * image.width + x)] = 0;
+      }
+    }
+  }
   for (std::uint32_t& pixel : image.pixels) {
     pixel &= 0xFFFFFF;
   }
@@ -79,8 +107,9 @@ TEST_F(PageReachProgramTest, ATurnedToPageLooksTheSameRestoredOrOpenedAtItsStart
   for (int i = 1; i <= kTurns; ++i) {
     const std::string opened = (folder / ("opened" + std::to_string(i) + ".png")).string();
     const std::string file = (root / "books" / "lists.html").string() + "##-pos" + std::to_string(starts[i - 1]);
-    EXPECT_EQ(Run("print state\nshot " + opened + "\n", file), std::vector<long>{starts[i - 1]}) << i;
-    EXPECT_TRUE(Pixels(opened) == Pixels(Shot(i))) << "page " << i + 1 << " opened at its start";
+    EXPECT_EQ(Run("print state\nshot " + opened + "\nprint posbar\n", file), std::vector<long>{starts[i - 1]}) << i;
+    EXPECT_TRUE(PixelsBesideNumber(opened, output) == PixelsBesideNumber(Shot(i), output))
+        << "page " << i + 1 << " opened at its start";
   }
 }
 

@@ -1,0 +1,140 @@
+#include "reader/view/PagingSteps.h"
+
+#include <chrono>
+
+#include "layout/flow/Paginator.h"
+#include "platform/win/Cursor.h"
+
+namespace nubrio {
+namespace {
+
+// The steps follow one another as fast as the window's timers go: the
+// input, painting and a quit that came meanwhile go first. A timer's turn
+// takes steps for about this long (of the machine's own time: a headless
+// run's clock stands still while it works).
+constexpr std::uint32_t kStepInterval = 1;
+constexpr std::chrono::milliseconds kTurnLength{30};
+
+}  // namespace
+
+PagingSteps::~PagingSteps() { Attach(nullptr, nullptr); }
+
+void PagingSteps::Attach(Paginator* paginator, TimerList* timers) {
+  if (m_waiting) {
+    EndWait();
+  }
+  StopTimer();
+  if (m_paginator != nullptr) {
+    m_paginator->StopWalk();
+  }
+  m_paginator = paginator;
+  m_timers = timers;
+  m_timersAlive.Detach();
+  if (timers != nullptr) {
+    m_timersAlive.Attach(&timers->GetGuards());
+  }
+}
+
+bool PagingSteps::Run(Move move, std::uint32_t argument) {
+  m_paginator->SetFarReadsInSteps(m_timers != nullptr && m_timersAlive.IsAlive());
+  const bool moved = move == Move::kToPage ? m_paginator->GoToPage(argument)
+                                           : m_paginator->GoToSourcePosition(argument);
+  m_paginator->SetFarReadsInSteps(false);
+  return moved;
+}
+
+bool PagingSteps::MakeMove(Move move, std::uint32_t argument) {
+  (void)CancelMove();
+  if (m_paginator == nullptr) {
+    return false;
+  }
+  const std::uint32_t from = m_paginator->GetPageStartPosition();
+  const bool moved = Run(move, argument);
+  if (m_paginator->HasPendingWalk()) {
+    m_waiting = true;
+    m_move = move;
+    m_argument = argument;
+    m_askedFrom = from;
+    m_cursorBefore = platform::SetCursor(platform::LoadCursorW(nullptr, platform::IDC_WAIT));
+  }
+  Resume();
+  return moved;
+}
+
+void PagingSteps::Resume() {
+  if (m_paginator == nullptr || m_timers == nullptr || !m_timersAlive.IsAlive() || m_timer != TimerList::kNoTimer ||
+      !m_paginator->HasBackgroundWork()) {
+    return;
+  }
+  (void)m_timers->StartRepeating(this, kStepInterval, &m_timer);
+}
+
+bool PagingSteps::CancelMove() {
+  if (!m_waiting) {
+    return false;
+  }
+  if (m_paginator != nullptr) {
+    m_paginator->StopWalk();
+  }
+  EndWait();
+  return true;
+}
+
+void PagingSteps::EndWait() {
+  m_waiting = false;
+  (void)platform::SetCursor(m_cursorBefore);
+  m_cursorBefore = nullptr;
+}
+
+void PagingSteps::StopTimer() {
+  if (m_timers != nullptr && m_timersAlive.IsAlive() && m_timer != TimerList::kNoTimer) {
+    m_timers->Stop(this, &m_timer);
+  }
+  m_timer = TimerList::kNoTimer;
+}
+
+void PagingSteps::OnTimer(TimerList& /*list*/, std::uint32_t /*timerId*/) {
+  if (m_paginator == nullptr) {
+    StopTimer();
+    return;
+  }
+  if (m_waiting && (!m_paginator->HasPendingWalk() || m_paginator->GetPageStartPosition() != m_askedFrom)) {
+    // A new layout or another move came first.
+    (void)CancelMove();
+  }
+  const auto turnEnd = std::chrono::steady_clock::now() + kTurnLength;
+  Paginator::BackgroundStep step = m_paginator->ContinueInBackground();
+  while (step == Paginator::BackgroundStep::kWorking && std::chrono::steady_clock::now() < turnEnd) {
+    step = m_paginator->ContinueInBackground();
+  }
+  bool moved = false;
+  switch (step) {
+    case Paginator::BackgroundStep::kWalkDone:
+      if (m_waiting) {
+        moved = Run(m_move, m_argument);
+        if (!m_paginator->HasPendingWalk()) {
+          EndWait();
+        }
+      }
+      break;
+    case Paginator::BackgroundStep::kWalkFailed:
+      if (m_waiting) {
+        EndWait();
+      }
+      break;
+    case Paginator::BackgroundStep::kNumbersChanged:
+    case Paginator::BackgroundStep::kIdle:
+    case Paginator::BackgroundStep::kWorking: break;
+  }
+  if (!m_paginator->HasBackgroundWork()) {
+    StopTimer();
+  }
+  // Last: what the listener does may end the view, and these steps with it.
+  if (moved && !m_waiting) {
+    m_listener.OnWalkedMoveMade();
+  } else if (step == Paginator::BackgroundStep::kNumbersChanged) {
+    m_listener.OnPageNumbersChanged();
+  }
+}
+
+}  // namespace nubrio
