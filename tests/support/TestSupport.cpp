@@ -85,6 +85,13 @@ std::string WhyNoDesktopWindow() {
 #endif
 }
 
+std::string WhyNoManagedDesktopWindow() {
+  if (std::string why = WhyNoDesktopWindow(); !why.empty()) {
+    return why;
+  }
+  return HostProgramExists("openbox") ? "" : "openbox is not installed";
+}
+
 std::vector<std::string> LinesStartingWith(const std::string& output, std::initializer_list<std::string_view> prefixes) {
   std::vector<std::string> found;
   std::istringstream in(output);

@@ -51,6 +51,9 @@ struct CommandResult {
 // has no desktop window, or Xvfb is not installed.
 [[nodiscard]] std::string WhyNoDesktopWindow();
 
+// The same for the desktop window under a window manager (openbox).
+[[nodiscard]] std::string WhyNoManagedDesktopWindow();
+
 // The lines of a program's output that start with one of the prefixes, in
 // order: what the program tests compare with the lines a run must print.
 [[nodiscard]] std::vector<std::string> LinesStartingWith(const std::string& output,

@@ -43,6 +43,21 @@ std::string TextOnDisk() {
   return bytes == nullptr ? "<none>" : std::string(reinterpret_cast<const char*>(bytes), size);
 }
 
+// A database whose file holds "old" and whose text is now "new", not yet
+// written back.
+std::unique_ptr<WritablePalmDatabase> OpenWithOldOnDiskAndNewInMemory() {
+  std::unique_ptr<WritablePalmDatabase> db = OpenForWriting();
+  if (db == nullptr) {
+    return nullptr;
+  }
+  SetText(*db, "old");
+  if (!db->WriteBack()) {
+    return nullptr;
+  }
+  SetText(*db, "new");
+  return db;
+}
+
 // Images of one path follow one another; a reader after them sees the last
 // one, whichever of them the worker took.
 TEST(WriteBackWorker, AReaderSeesTheLastImageGiven) {
@@ -81,11 +96,8 @@ TEST(WriteBackWorker, AFailedImageIsWrittenAgainUnlessANewerWriteReplacedIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDeviceRoot root;
-    std::unique_ptr<WritablePalmDatabase> db = OpenForWriting();
+    std::unique_ptr<WritablePalmDatabase> db = OpenWithOldOnDiskAndNewInMemory();
     ASSERT_NE(db, nullptr);
-    SetText(*db, "old");
-    ASSERT_TRUE(db->WriteBack());
-    SetText(*db, "new");
     platform::FailNthFileWrite(1);
     ASSERT_TRUE(db->WriteBackInBackground());
     EXPECT_EQ(TextOnDisk(), "old");
@@ -128,11 +140,8 @@ TEST(WriteBackWorker, AnImageThatStillFailsIsKeptUntilRoomIsMade) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDeviceRoot root;
-    std::unique_ptr<WritablePalmDatabase> db = OpenForWriting();
+    std::unique_ptr<WritablePalmDatabase> db = OpenWithOldOnDiskAndNewInMemory();
     ASSERT_NE(db, nullptr);
-    SetText(*db, "old");
-    ASSERT_TRUE(db->WriteBack());
-    SetText(*db, "new");
     platform::FailFileWritesTo("worker.pdb");
     ASSERT_TRUE(db->WriteBackInBackground());
     WriteBackWorker::Shared().WaitUntilIdle();

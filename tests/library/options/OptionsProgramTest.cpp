@@ -259,11 +259,8 @@ TEST_F(OptionsProgramTest, FontPreviewShowsTheChosenColoursBeforeTheColourPageOp
 // on its button page shows it again as first shown, and the font page's
 // preview a background chosen in an earlier opening.
 TEST_F(OptionsProgramTest, DesktopSheetReopensWholeAndItsPreviewShowsTheChosenColours) {
-  if (const std::string why = test::WhyNoDesktopWindow(); !why.empty()) {
+  if (const std::string why = test::WhyNoManagedDesktopWindow(); !why.empty()) {
     GTEST_SKIP() << why;
-  }
-  if (!test::HostProgramExists("openbox")) {
-    GTEST_SKIP() << "openbox is not installed";
   }
   test::VirtualDisplay display(1280, 1024, 96);
   ASSERT_TRUE(display.IsReady()) << display.Error();

@@ -30,11 +30,8 @@ std::vector<std::uint32_t> Pixels(const fs::path& shot) {
 }
 
 TEST(PaneClosingDesktop, PanesAndListPagesLeaveThePageAsItWasPainted) {
-  if (const std::string why = test::WhyNoDesktopWindow(); !why.empty()) {
+  if (const std::string why = test::WhyNoManagedDesktopWindow(); !why.empty()) {
     GTEST_SKIP() << why;
-  }
-  if (!test::HostProgramExists("openbox")) {
-    GTEST_SKIP() << "openbox is not installed";
   }
   test::VirtualDisplay display(1280, 1024, 96);
   ASSERT_TRUE(display.IsReady()) << display.Error();
