@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Shown {
+  long page = 0;
   long start = 0;
   long end = 0;
 };
@@ -46,10 +47,10 @@ class LongWalkProgramTest : public ::testing::Test {
     }
     const test::ProgramResult run = test::RunProgram(arguments, folder.Path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    static const std::regex kPage(R"(state url=\S+ kind=1 page=-?\d+ start=(\d+) end=(\d+) )");
+    static const std::regex kPage(R"(state url=\S+ kind=1 page=(-?\d+) start=(\d+) end=(\d+) )");
     std::vector<Shown> shown;
     for (std::sregex_iterator at(run.output.begin(), run.output.end(), kPage), end; at != end; ++at) {
-      shown.push_back(Shown{std::stol((*at)[1]), std::stol((*at)[2])});
+      shown.push_back(Shown{std::stol((*at)[1]), std::stol((*at)[2]), std::stol((*at)[3])});
     }
     return shown;
   }
@@ -85,8 +86,8 @@ TEST_F(LongWalkProgramTest, AQuitWhileTheBookIsReadToItsEndEndsTheRunWhereItWas)
   EXPECT_EQ(next[0].start, first[0].start);
 }
 
-// The page shown meanwhile stays until the far place is reached; then the
-// page holding it is shown, as the move made at once would show it.
+// Each far move a person makes: the page shown meanwhile stays until the
+// book is read up to the place; then the page asked for is shown.
 TEST_F(LongWalkProgramTest, FarPlacesAskedForWaitForTheBookToBeReadUpToThem) {
   // A link at the top of the first page to an anchor near the end.
   std::string linked = html;
@@ -95,32 +96,49 @@ TEST_F(LongWalkProgramTest, FarPlacesAskedForWaitForTheBookToBeReadUpToThem) {
   linked.insert(linked.rfind("</body>"), anchor + "Far</a> place.</p>\n");
   const std::size_t anchorText = linked.rfind(anchor) + anchor.size();
   test::WriteFileText(root / "books" / "linked.html", linked);
-  // A bookmark near the end, added by the tool: it keeps no states.
-  const std::string book = (root / "books" / "novel.html").string();
-  ASSERT_EQ(Run("close\n", true).size(), 0u);
-  // Its page starts at a paragraph; the marked words stand on that page.
+  // A bookmark near the end, added by the tool: it keeps no states. Its
+  // page starts at a paragraph; the marked words stand on that page.
+  test::WriteFileText(root / "books" / "marked.html", html);
+  ASSERT_EQ(Run("close\n", true, "marked.html").size(), 0u);
   const std::size_t pageAt = html.rfind("<p>", html.size() - 5000);
   const std::size_t marked = pageAt + 20;
-  const test::CommandResult added = Tool("annotations add '" + book + "' " + std::to_string(marked) + " " +
-                                         std::to_string(marked + 10) + " " + std::to_string(pageAt) + " 0 15 1 Far");
+  const test::CommandResult added =
+      Tool("annotations add '" + (root / "books" / "marked.html").string() + "' " + std::to_string(marked) + " " +
+           std::to_string(marked + 10) + " " + std::to_string(pageAt) + " 0 15 1 Far");
   ASSERT_EQ(added.exitCode, 0) << added.output;
+  // A paragraph's text near the end, opened at.
+  const std::size_t opened = html.rfind("<p>", html.size() - 3000) + 3;
 
   struct Case {
     const char* name;
-    const char* book;
+    std::string book;
     const char* move;
+    // The place the page shown at last holds, or the number it has.
     std::size_t place;
+    long page;
   };
+  constexpr std::size_t kAnyPlace = std::string::npos;
+  constexpr long kAnyNumber = 0;
   const Case cases[] = {
-      {"a link to a far anchor", "linked.html", "tap 50 15", anchorText},
-      {"a bookmark that keeps no states", "novel.html", "script bookmarks.next()", marked},
+      {"a link to a far anchor", "linked.html", "tap 50 15", anchorText, kAnyNumber},
+      {"a bookmark that keeps no states", "marked.html", "script bookmarks.next()", marked, kAnyNumber},
+      {"a page script's goto_page", "novel.html", "script document.goto_page(5000)", kAnyPlace, 5000},
+      {"a book opened at a far position", "novel.html##-pos" + std::to_string(opened), "", opened, kAnyNumber},
   };
   for (const Case& c : cases) {
     const std::vector<Shown> shown =
         Run("print state\n" + std::string(c.move) + "\nprint state\nwait 1000\nprint state\n", true, c.book);
     ASSERT_EQ(shown.size(), 3u) << c.name;
+    // The first page, where the book's body begins.
+    EXPECT_LT(shown[0].start, static_cast<long>(html.find("<h1>") + 4)) << c.name;
     EXPECT_EQ(shown[1].start, shown[0].start) << c.name;
-    EXPECT_TRUE(Holds(shown[2], c.place)) << c.name << ": " << shown[2].start << ".." << shown[2].end;
+    EXPECT_GT(shown[2].start, static_cast<long>(html.size() / 3)) << c.name;
+    if (c.place != kAnyPlace) {
+      EXPECT_TRUE(Holds(shown[2], c.place)) << c.name << ": " << shown[2].start << ".." << shown[2].end;
+    }
+    if (c.page != kAnyNumber) {
+      EXPECT_EQ(shown[2].page, c.page) << c.name;
+    }
   }
 }
 
