@@ -168,9 +168,8 @@ bool PageContent::RestoreState(std::int32_t position, std::uint32_t flags, ByteS
   if (position < 0) {
     return false;
   }
-  PagePosition page{flags, static_cast<std::uint32_t>(position)};
-  (void)m_steps.CancelMove();
-  if (!m_view.RestorePagePosition(page, stream)) {
+  const PagePosition page{flags, static_cast<std::uint32_t>(position)};
+  if (!m_steps.RestorePlace(page, stream)) {
     return false;
   }
   PageMoved();

@@ -72,6 +72,7 @@ class PageContent final : public SpecialContent,
   // Gives up a move that waits for the book to be read up to its place
   // (Escape); true when one waited.
   bool CancelWaitingMove() { return m_steps.CancelMove(); }
+  [[nodiscard]] bool IsMoveWaiting() const { return m_steps.IsMoveWaiting(); }
   // The shown page's start and end; false without a page.
   [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
   // The shown page's start; -1 without a page.

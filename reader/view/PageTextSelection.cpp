@@ -60,7 +60,10 @@ void PageTextSelection::ShowRange(std::uint32_t start, std::uint32_t /*end*/) {
   std::uint32_t pageStart = 0;
   std::uint32_t pageEnd = 0;
   const PageContent* page = m_shown.GetPageContent();
-  if (page != nullptr && page->GetPageRange(pageStart, pageEnd) && (start < pageStart || start >= pageEnd)) {
+  // A place still being read up to is the one that was asked for: the
+  // page shown meanwhile says nothing of where the range stands.
+  if (page != nullptr && !page->IsMoveWaiting() && page->GetPageRange(pageStart, pageEnd) &&
+      (start < pageStart || start >= pageEnd)) {
     (void)m_moves.GoToPosition(start);
   }
 }

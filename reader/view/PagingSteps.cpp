@@ -37,8 +37,15 @@ void PagingSteps::Attach(Paginator* paginator, TimerList* timers) {
 
 bool PagingSteps::Run(Move move, std::uint32_t argument) {
   m_paginator->SetFarReadsInSteps(m_timers != nullptr && m_timersAlive.IsAlive());
-  const bool moved = move == Move::kToPage ? m_paginator->GoToPage(argument)
-                                           : m_paginator->GoToSourcePosition(argument);
+  bool moved = false;
+  switch (move) {
+    case Move::kToPage: moved = m_paginator->GoToPage(argument); break;
+    case Move::kToPosition: moved = m_paginator->GoToSourcePosition(argument); break;
+    case Move::kToSavedPlace:
+      m_placeRecord.SetPosition(m_placeRecordAt);
+      moved = m_paginator->RestorePagePosition(m_place, m_placeRecord);
+      break;
+  }
   m_paginator->SetFarReadsInSteps(false);
   return moved;
 }
@@ -58,7 +65,27 @@ bool PagingSteps::MakeMove(Move move, std::uint32_t argument) {
     m_cursorBefore = platform::SetCursor(platform::LoadCursorW(nullptr, platform::IDC_WAIT));
   }
   Resume();
-  return moved;
+  return moved || m_waiting;
+}
+
+bool PagingSteps::RestorePlace(const PagePosition& place, ByteStream& record) {
+  (void)CancelMove();
+  if (m_paginator == nullptr) {
+    return false;
+  }
+  if (!m_placeRecord.CopyFrom(record)) {
+    // With no room for a copy to read again, the place is read at once.
+    return m_paginator->RestorePagePosition(place, record);
+  }
+  m_place = place;
+  m_placeRecordAt = record.Position();
+  const bool restored = MakeMove(Move::kToSavedPlace, 0);
+  // The caller reads on after the page's record.
+  record.SetPosition(m_placeRecord.Position());
+  if (!m_placeRecord.IsOk()) {
+    record.SetFailed();
+  }
+  return restored;
 }
 
 void PagingSteps::Resume() {

@@ -4,14 +4,16 @@
 // the window's messages (Paginator::ContinueInBackground): the states that a
 // move far into a mark-up book must read from its start, with the busy
 // pointer up until the move is made (Escape or any other move gives it
-// up), and the count of a text's pages while the page shown has an
+// up; the page shown meanwhile stays), and the count of a text's pages while the page shown has an
 // estimated number. Outside a window (no timer list) every move is made at
 // once, as before.
 
 #include <cstdint>
 
+#include "core/stream/ByteStream.h"
 #include "core/system/LifetimeGuard.h"
 #include "core/time/TimerList.h"
+#include "layout/flow/PageRecord.h"
 #include "platform/win/WindowTypes.h"
 
 namespace nubrio {
@@ -31,7 +33,7 @@ class PagingStepsListener {
 class PagingSteps final : public TimerListener {
  public:
   // The far moves a walk can precede.
-  enum class Move : std::uint8_t { kToPage, kToPosition };
+  enum class Move : std::uint8_t { kToPage, kToPosition, kToSavedPlace };
 
   explicit PagingSteps(PagingStepsListener& listener) : m_listener(listener) {}
   ~PagingSteps() override;
@@ -41,9 +43,13 @@ class PagingSteps final : public TimerListener {
   // Null detaches (the steps stop).
   void Attach(Paginator* paginator, TimerList* timers);
   // Makes the move, its far reads in steps; when they are still to read,
-  // the move is made again once they are. The move's result: false while it
-  // waits.
+  // the move is made again once they are. False when the move cannot be
+  // made; true when it is made or waits.
   [[nodiscard]] bool MakeMove(Move move, std::uint32_t argument);
+  // The page of a saved place, from its record (read on from where the
+  // stream stands, as far as the paginator reads it, also while the move
+  // waits: the record is kept to be read again).
+  [[nodiscard]] bool RestorePlace(const PagePosition& place, ByteStream& record);
   // Runs the steps while the paginator has work.
   void Resume();
   // Gives a waiting move up; true when there was one.
@@ -69,6 +75,10 @@ class PagingSteps final : public TimerListener {
   Move m_move = Move::kToPage;
   std::uint32_t m_argument = 0;
   std::uint32_t m_askedFrom = 0;
+  // The saved place a waiting restore reads again, from m_placeRecordAt.
+  PagePosition m_place;
+  ByteStream m_placeRecord;
+  std::uint32_t m_placeRecordAt = 0;
   platform::HCURSOR m_cursorBefore = nullptr;
 };
 
