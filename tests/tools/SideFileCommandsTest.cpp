@@ -61,6 +61,26 @@ TEST(SideFileCommands, AnnotationsOfABook) {
   EXPECT_EQ(RunTool({"annotations", "add", book, "1", "2"}).exitCode, 2);
 }
 
+// A refused command changes nothing: a note past its cap adds no bookmark
+// to a side file, and makes none where there was none.
+TEST(SideFileCommands, ARefusedAddChangesNothing) {
+  test::TempDir dir;
+  const std::string book = (dir / "B.pdb").string();
+  WriteBook(dir / "B.pdb");
+  WriteBook(dir / "N.pdb");
+  Output({"annotations", "add", book, "1", "2", "1", "0", "0", "2", "kept"});
+  const std::vector<uint8_t> before = test::ReadFileBytes(dir / "B.vrp");
+  const std::string tooLong(40000, 'n');
+  for (const std::string& target : {book, (dir / "N.pdb").string()}) {
+    const ToolResult refused = RunTool({"annotations", "add", target, "5", "6", "5", "0", "0", "2", tooLong});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "nubrio-tool: the bookmark cannot be added\n");
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir / "B.vrp"), before);
+  EXPECT_EQ(Output({"annotations", "list", book}), "1 1 2 1 0 0 2 kept\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "N.vrp"));
+}
+
 // Listing shows an older side file as it is; it stays as it was.
 TEST(SideFileCommands, OlderSideFileIsListedAsItIs) {
   test::TempDir dir;

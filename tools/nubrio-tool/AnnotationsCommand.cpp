@@ -35,6 +35,9 @@ RefPtr<AnnotationFile> ReadSideFile(ToolInvocation& call, const std::string& hos
   RefPtr<AnnotationFile> file;
   file.Adopt(new AnnotationFile);
   if (!bookPath.empty() && file->Open(TextString(bookPath.c_str()), true) == 0) {
+    if (!file->WasReadWhole()) {
+      call.err << "nubrio-tool: some annotations of " << hostBook << " could not be read\n";
+    }
     return file;
   }
   TextString sidePath;
@@ -62,6 +65,14 @@ RefPtr<AnnotationFile> OpenSideFile(ToolInvocation& call, const std::string& hos
   if (!file->GetSetAsidePath().IsEmpty()) {
     call.err << "damaged side file kept as " << HostPathBeside(hostBook, file->GetSetAsidePath()) << '\n';
   }
+  if (!file->WasReadWhole()) {
+    call.err << "some annotations could not be read; the side file as found is ";
+    if (file->GetDamagedCopyPath().IsEmpty()) {
+      call.err << "left as it is\n";
+    } else {
+      call.err << "kept as " << HostPathBeside(hostBook, file->GetDamagedCopyPath()) << '\n';
+    }
+  }
   return file;
 }
 
@@ -85,10 +96,12 @@ int Add(ToolInvocation& call, AnnotationFile& file) {
     call.err << kUsage;
     return 2;
   }
-  uint32_t id = file.AddBookmark(words[0], words[1], words[2], words[3], words[4], words[5]);
+  const std::u16string note = call.args.size() == 9 ? UnitsFromUtf8(call.args[8]) : std::u16string();
+  uint32_t id = file.HasRoomForNote(note.size())
+                    ? file.AddBookmark(words[0], words[1], words[2], words[3], words[4], words[5])
+                    : AnnotationFile::kNotFound;
   if (id == AnnotationFile::kNotFound ||
-      (call.args.size() == 9 &&
-       file.SetBookmarkText(id, BookmarkSlot::kNote, UnitsFromUtf8(call.args[8])) != StoreStatus::kDone)) {
+      (!note.empty() && file.SetBookmarkText(id, BookmarkSlot::kNote, note) != StoreStatus::kDone)) {
     call.err << "nubrio-tool: the bookmark cannot be added\n";
     return 1;
   }
@@ -173,6 +186,11 @@ int RunAnnotations(ToolInvocation& call) {
     return 0;
   }
   const int status = action == "attach" ? Attach(call, *file) : Add(call, *file);
+  // A refused command changes nothing.
+  if (status != 0) {
+    file->GetDatabase()->DiscardChanges();
+    return status;
+  }
   if (!file->Flush()) {
     call.err << "nubrio-tool: the side file of " << call.args[1] << " cannot be written\n";
     return 1;

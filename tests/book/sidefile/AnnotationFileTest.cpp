@@ -349,8 +349,9 @@ TEST(AnnotationFile, WriteBackWhenReleasedWaitsForTheLastHolder) {
 // A damaged file may hold one record id twice, and a walk that reads each
 // bookmark by its id reads the first holder again, out of order. An open
 // for writing gives the later holders ids of their own; a read-only open
-// refuses the file and leaves it as it is. The second case is a fuzz input.
-TEST(AnnotationFile, RecordsSharingAnIdAreRenumberedForWritingAndRefusedReadOnly) {
+// does the same in memory and leaves the file as it is. The second case is
+// a fuzz input.
+TEST(AnnotationFile, RecordsSharingAnIdAreRenumberedForWritingAndReadingAlike) {
   std::vector<uint8_t> header92 = test::BigEndianWords({kNone, 0, 0, kNone, kNone, 127, kNone, 0});
   header92.resize(92, 0xFF);
   auto bookmark = [](uint32_t start, uint32_t flags) {
@@ -387,9 +388,14 @@ TEST(AnnotationFile, RecordsSharingAnIdAreRenumberedForWritingAndRefusedReadOnly
     test::WriteFileBytes(root / "in.vrp", c.bytes);
     RefPtr<AnnotationFile> file;
     file.Adopt(new AnnotationFile);
-    EXPECT_EQ(file->Open(TextString(u"\\in.pdb"), true), 1);
+    ASSERT_EQ(file->Open(TextString(u"\\in.pdb"), true), 0);
+    EXPECT_FALSE(file->WasReadWhole());
+    inOrder(*file);
+    const std::vector<std::vector<uint32_t>> readOnly[] = {Walk(*file, 1), Walk(*file, 2)};
     EXPECT_EQ(test::ReadFileBytes(root / "in.vrp"), c.bytes);
     ASSERT_EQ(file->OpenOrCreate(TextString(u"\\in.pdb"), {}, false, true, true), 0);
+    EXPECT_EQ(Walk(*file, 1), readOnly[0]);
+    EXPECT_EQ(Walk(*file, 2), readOnly[1]);
     EXPECT_TRUE(file->GetSetAsidePath().IsEmpty());
     inOrder(*file);
     ASSERT_TRUE(file->Flush());

@@ -1,0 +1,195 @@
+#include "book/sidefile/AnnotationSurvey.h"
+
+#include <algorithm>
+#include <span>
+#include <unordered_map>
+
+#include "book/sidefile/SideFileLayout.h"
+#include "core/files/OpenFlags.h"
+#include "core/palm/WritablePalmDatabase.h"
+#include "core/stream/ByteOrder.h"
+
+namespace nubrio {
+
+namespace {
+
+constexpr uint32_t kHead = 8;
+constexpr uint32_t kIdMask = 0xFFFFFF;
+constexpr uint32_t kNoLink = 0xFFFFFFFF;
+// Records are padded to whole words: a length word that leaves less than a
+// word of the record unsaid is the writer's padding.
+constexpr uint32_t kPadding = 3;
+
+bool IsLinkedTag(uint32_t tag) {
+  for (std::span<const LayoutField> layout : {AnnotationHeaderLayout(), BookmarkLayout()}) {
+    for (const LayoutField& field : layout) {
+      if (field.linkedTag != 0 && field.linkedTag == tag) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+struct Link {
+  uint32_t id;
+  uint32_t tag;
+  AnnotationSurvey::Field field;
+};
+
+// The links of a header or bookmark payload that it holds whole.
+void CollectLinks(uint16_t index, std::span<const uint8_t> payload, std::span<const LayoutField> layout,
+                  std::vector<Link>& links) {
+  for (const LayoutField& field : layout) {
+    if (field.linkedTag == 0 || uint64_t{field.offset} + 4 > payload.size()) {
+      continue;
+    }
+    const uint32_t id = ReadBigEndian32(payload.data() + field.offset);
+    if (id != kNoLink) {
+      links.push_back({id & kIdMask, field.linkedTag, {index, field.offset}});
+    }
+  }
+}
+
+// Writes a big-endian word at a byte offset of the record; true when done.
+bool WriteWord(PalmDatabase& database, uint16_t index, uint32_t at, uint32_t value) {
+  RecordPtr record = database.GetRecord(index, true);
+  uint8_t* bytes =
+      record != nullptr && uint64_t{at} + 4 <= record->GetSize() ? record->LockForWrite() : nullptr;
+  if (bytes != nullptr) {
+    WriteBigEndian32(bytes + at, value);
+  }
+  if (record != nullptr) {
+    database.ReleaseRecord(std::move(record), bytes != nullptr);
+  }
+  return bytes != nullptr;
+}
+
+struct RecordFacts {
+  uint32_t tag = 0;
+  bool hasHead = false;
+  bool linked = false;
+  bool named = false;
+};
+
+}  // namespace
+
+AnnotationSurvey SurveyAnnotationRecords(PalmDatabase& database, RecordCompare compare) {
+  AnnotationSurvey survey;
+  const uint16_t count = database.GetRecordCount();
+  std::vector<RecordFacts> facts(count);
+  std::vector<Link> links;
+  // A look-up by id finds the first record that holds it.
+  std::unordered_map<uint32_t, uint16_t> firstHolder;
+  for (uint16_t index = 0; index < count; ++index) {
+    uint32_t id = 0;
+    if (database.GetRecordInfo(index, nullptr, &id) && !firstHolder.try_emplace(id & kIdMask, index).second) {
+      survey.idsRepeated = true;
+    }
+    RecordView record(database, index);
+    const std::span<const uint8_t> bytes = record.Bytes();
+    RecordFacts& fact = facts[index];
+    fact.hasHead = record.IsValid() && bytes.size() >= kHead;
+    if (!fact.hasHead) {
+      continue;
+    }
+    fact.tag = ReadBigEndian32(bytes.data());
+    const uint64_t held = bytes.size() - kHead;
+    const uint32_t lengthWord = ReadBigEndian32(bytes.data() + 4);
+    if (lengthWord > held || held - lengthWord > kPadding) {
+      survey.misstated.push_back(index);
+    }
+    const std::span<const uint8_t> payload = bytes.subspan(kHead, std::min<uint64_t>(lengthWord, held));
+    const bool header = index == 0;
+    if (header || fact.tag == kTagBkmk) {
+      const uint32_t size = header ? kAnnotationHeaderSize : kBookmarkSize;
+      survey.olderRecords = survey.olderRecords || payload.size() < size;
+      CollectLinks(index, payload, header ? AnnotationHeaderLayout() : BookmarkLayout(), links);
+    }
+    fact.linked = !header && IsLinkedTag(fact.tag);
+    if (index > 0 && index + 1 < count) {
+      RecordView next(database, static_cast<uint16_t>(index + 1));
+      survey.outOfOrder = survey.outOfOrder ||
+                          (next.IsValid() && compare(SortItem{bytes}, SortItem{next.Bytes()}, nullptr) > 0);
+    }
+  }
+  for (const Link& link : links) {
+    auto holder = firstHolder.find(link.id);
+    if (holder == firstHolder.end() || facts[holder->second].tag != link.tag) {
+      continue;
+    }
+    if (facts[holder->second].named) {
+      survey.sharedLinks.push_back(link.field);
+    }
+    facts[holder->second].named = true;
+  }
+  for (uint16_t index = 1; index < count; ++index) {
+    const RecordFacts& fact = facts[index];
+    if (!fact.hasHead || (fact.tag != kTagBkmk && !(fact.linked && fact.named))) {
+      survey.unreadable.push_back(index);
+    }
+  }
+  return survey;
+}
+
+bool MendDamagedRecords(PalmDatabase& database, const AnnotationSurvey& survey) {
+  bool changed = false;
+  for (const AnnotationSurvey::Field& field : survey.sharedLinks) {
+    changed |= WriteWord(database, field.index, kHead + field.offset, kNoLink);
+  }
+  for (uint16_t index : survey.misstated) {
+    uint32_t size = 0;
+    RecordHead head;
+    if (!database.GetRecordSize(index, &size) || !ReadRecordHead(database, index, head)) {
+      continue;
+    }
+    // What the record holds is what it is taken for: a length word past
+    // its end is cut to it, and bytes past the length word go.
+    if (head.lengthWord < size - kHead && !database.ResizeRecord(index, kHead + head.lengthWord)) {
+      continue;
+    }
+    changed |= WriteWord(database, index, 4, head.available);
+  }
+  for (auto index = survey.unreadable.rbegin(); index != survey.unreadable.rend(); ++index) {
+    changed |= database.DeleteRecord(*index);
+  }
+  return changed;
+}
+
+std::unique_ptr<PalmDatabase> CopyIntoMemory(PalmDatabase& database) {
+  const PalmHeader& header = database.GetHeader();
+  std::unique_ptr<PalmDatabase> copy =
+      WritablePalmDatabase::CreateInMemory(OpenFlag::kRead | OpenFlag::kWrite | OpenFlag::kMemoryOnly,
+                                           DatabaseCreator{header.creator}, DatabaseType{header.type});
+  if (copy == nullptr) {
+    return nullptr;
+  }
+  copy->SetName(header.name);
+  return CopyRecords(database, *copy) ? std::move(copy) : nullptr;
+}
+
+bool CopyRecords(PalmDatabase& from, PalmDatabase& into) {
+  for (uint16_t index = 0; index < from.GetRecordCount(); ++index) {
+    RecordView record(from, index);
+    uint8_t attributes = 0;
+    uint32_t id = 0;
+    if (!from.GetRecordInfo(index, &attributes, &id)) {
+      return false;
+    }
+    // A record with no bytes stays one: the survey finds it unreadable.
+    const std::span<const uint8_t> bytes = record.IsValid() ? record.Bytes() : std::span<const uint8_t>();
+    const uint16_t at = into.GetRecordCount();
+    RecordPtr made = into.InsertRecord(at, static_cast<uint32_t>(bytes.size()));
+    const bool written = made != nullptr &&
+                         (bytes.empty() || made->Write(0, bytes.data(), static_cast<uint32_t>(bytes.size())));
+    if (made != nullptr) {
+      into.ReleaseRecord(std::move(made), true);
+    }
+    if (!written || !into.SetRecordInfo(at, &attributes, &id)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace nubrio
