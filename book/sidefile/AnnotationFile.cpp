@@ -311,7 +311,7 @@ bool AnnotationFile::Repair() {
 bool AnnotationFile::MendRecords(PalmDatabase& database) {
   const AnnotationSurvey survey = SurveyAnnotationRecords(database, &AnnotationFile::CompareRecords);
   bool changed = GiveRecordsTheirOwnIds(database);
-  changed |= MendDamagedRecords(database, survey);
+  changed |= MendSurveyedRecords(database, survey);
   changed |= GrowToLayout(database, 0, kTagBpar, AnnotationHeaderLayout(), kAnnotationHeaderSize);
   for (uint32_t index = 1; index < database.GetRecordCount(); ++index) {
     changed |= GrowToLayout(database, static_cast<uint16_t>(index), kTagBkmk, BookmarkLayout(), kBookmarkSize);

@@ -116,6 +116,7 @@ AnnotationSurvey SurveyAnnotationRecords(PalmDatabase& database, RecordCompare c
   for (const Link& link : links) {
     auto holder = firstHolder.find(link.id);
     if (holder == firstHolder.end() || facts[holder->second].tag != link.tag) {
+      survey.danglingLinks.push_back(link.field);
       continue;
     }
     if (facts[holder->second].named) {
@@ -132,10 +133,12 @@ AnnotationSurvey SurveyAnnotationRecords(PalmDatabase& database, RecordCompare c
   return survey;
 }
 
-bool MendDamagedRecords(PalmDatabase& database, const AnnotationSurvey& survey) {
+bool MendSurveyedRecords(PalmDatabase& database, const AnnotationSurvey& survey) {
   bool changed = false;
-  for (const AnnotationSurvey::Field& field : survey.sharedLinks) {
-    changed |= WriteWord(database, field.index, kHead + field.offset, kNoLink);
+  for (const std::vector<AnnotationSurvey::Field>* fields : {&survey.sharedLinks, &survey.danglingLinks}) {
+    for (const AnnotationSurvey::Field& field : *fields) {
+      changed |= WriteWord(database, field.index, kHead + field.offset, kNoLink);
+    }
   }
   for (uint16_t index : survey.misstated) {
     uint32_t size = 0;

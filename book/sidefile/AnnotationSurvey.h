@@ -5,10 +5,10 @@
 // a tag the file never holds, a second header), a linked record that no
 // field names (its link or its id was changed, so its text cannot be
 // reached), a length word that disagrees with the record's size, an id held
-// twice. Then what older or other copies of the reader leave and mending
-// brings up to date: records shorter than today's, linked records after the
-// bookmarks. Every reader of the file, whatever it opens it for, mends what
-// the survey finds the same way, so they all read the same records.
+// twice, a record named by two fields. Then what older or other copies of
+// the reader leave and mending brings up to date: records shorter than
+// today's, linked records after the bookmarks, fields that name nothing. Every reader of the file, whatever
+// it opens it for, mends what the survey finds the same way, so they all read the same records.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +32,10 @@ struct AnnotationSurvey {
     uint16_t offset;
   };
   std::vector<Field> sharedLinks;
+  // Fields that name no record of their tag: nothing is read through them,
+  // but a record made later with that id would be read through them too.
+  // Not damage: they are cleared whenever the file is mended.
+  std::vector<Field> danglingLinks;
   bool idsRepeated = false;
   // A header or bookmark shorter than today's.
   bool olderRecords = false;
@@ -41,17 +45,20 @@ struct AnnotationSurvey {
   [[nodiscard]] bool FoundDamage() const {
     return idsRepeated || !unreadable.empty() || !misstated.empty() || !sharedLinks.empty();
   }
-  [[nodiscard]] bool NeedsMending() const { return FoundDamage() || olderRecords || outOfOrder; }
+  [[nodiscard]] bool NeedsMending() const {
+    return FoundDamage() || olderRecords || outOfOrder || !danglingLinks.empty();
+  }
 };
 
 // Record 0 must be the file's header (the opener checks it).
 [[nodiscard]] AnnotationSurvey SurveyAnnotationRecords(PalmDatabase& database, RecordCompare compare);
 
-// What the survey found damaged, mended: each shared link but the first
-// cleared, each misstated record's length brought to what it holds, then
-// the unreadable records deleted. Ids held twice, older records and the
-// order are the caller's (Repair). True when anything changed.
-bool MendDamagedRecords(PalmDatabase& database, const AnnotationSurvey& survey);
+// What the survey found mended: each shared link but the first and each
+// dangling link cleared, each misstated record's length brought to what
+// it holds, then the unreadable records deleted. Ids held twice, older
+// records and the order are the caller's (Repair). True when anything
+// changed.
+bool MendSurveyedRecords(PalmDatabase& database, const AnnotationSurvey& survey);
 
 // A copy of the database in memory, ids and attributes kept, that can be
 // mended without touching its file; null when memory runs out.
