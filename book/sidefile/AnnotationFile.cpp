@@ -146,17 +146,8 @@ int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
     return 1;
   }
   TextString path = FindPath(bookPath, identity, AnnotationLookup::kReading, exists);
-  std::u16string wide = WidePath(path);
-  uint32_t flags = OpenFlag::kRead | OpenFlag::kOpenExisting | (readOnly ? 0 : OpenFlag::kWrite);
-  PalmOpenError error = PalmOpenError::kNone;
-  std::unique_ptr<PalmDatabase> database =
-      wide.empty() ? nullptr
-                   : PalmDatabase::Open(wide.c_str(), flags, DatabaseCreator{kTagXelo}, kAnnotationKind.type, &error);
-  if (database == nullptr || database->GetRecordCount() == 0 ||
-      !IsSideFileOfKind(*database, kAnnotationKind)) {
-    if (database != nullptr) {
-      database->DiscardChanges();
-    }
+  std::unique_ptr<PalmDatabase> database = OpenFound(WidePath(path), readOnly ? 0 : OpenFlag::kWrite);
+  if (database == nullptr) {
     return 1;
   }
   const AnnotationSurvey survey = SurveyAnnotationRecords(*database, &AnnotationFile::CompareRecords);
@@ -179,16 +170,25 @@ int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
   return 0;
 }
 
+std::unique_ptr<PalmDatabase> AnnotationFile::OpenFound(const std::u16string& path, uint32_t extraFlags) {
+  std::unique_ptr<PalmDatabase> database =
+      path.empty() ? nullptr
+                   : PalmDatabase::Open(path.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting | extraFlags,
+                                        DatabaseCreator{kTagXelo}, kAnnotationKind.type, nullptr);
+  if (database != nullptr &&
+      (database->GetRecordCount() == 0 || !IsSideFileOfKind(*database, kAnnotationKind))) {
+    database->DiscardChanges();
+    database.reset();
+  }
+  return database;
+}
+
 // A file the database layer cannot load for writing may still be read
 // record by record, as a read-only opening reads it: the new file starts
 // with what it holds, for mending like any other.
 bool AnnotationFile::Salvage(const TextString& setAside, PalmDatabase& into) {
-  const std::u16string wide = WidePath(setAside);
-  std::unique_ptr<PalmDatabase> found =
-      wide.empty() ? nullptr
-                   : PalmDatabase::Open(wide.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting,
-                                        DatabaseCreator{kTagXelo}, kAnnotationKind.type, nullptr);
-  if (found == nullptr || found->GetRecordCount() == 0 || !IsSideFileOfKind(*found, kAnnotationKind)) {
+  std::unique_ptr<PalmDatabase> found = OpenFound(WidePath(setAside));
+  if (found == nullptr) {
     return false;
   }
   if (!CopyRecords(*found, into)) {
@@ -226,25 +226,6 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
     m_readWhole = false;
     m_newDamage = true;
   }
-  if (!opening.created &&
-      SurveyAnnotationRecords(*opening.database, &AnnotationFile::CompareRecords).FoundDamage()) {
-    // What cannot be read is mended away at the first save: the file as
-    // found is kept first, and when it cannot be, nothing is written over
-    // it.
-    m_readWhole = false;
-    bool madeNew = false;
-    const bool kept = KeepDamagedCopy(filePath, m_damagedCopyPath, madeNew);
-    m_newDamage = !kept || madeNew;
-    if (!kept) {
-      m_damagedCopyPath.Clear();
-      TakeMendedReadOnly(std::move(opening.database));
-      if (derivePath) {
-        m_bookPath = path;
-      }
-      m_filePath = filePath;
-      return 0;
-    }
-  }
   bool headerNeeded = opening.database->GetRecordCount() == 0;
   SetDatabase(std::move(opening.database), true);
   bool renamed = !name.empty() && RenameDatabase(name, derivePath);
@@ -259,6 +240,26 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
     (void)SetIdentityStamp(identity.Key());
   }
   bool changed = Repair() || headerNeeded || renamed;
+  if (!opening.created && !m_readWhole) {
+    // What could not be read is mended away at the first save: the file
+    // as found (still on disk) is kept first, and when it cannot be,
+    // nothing is written over it.
+    bool madeNew = false;
+    const bool kept = KeepDamagedCopy(filePath, m_damagedCopyPath, madeNew);
+    m_newDamage = !kept || madeNew;
+    if (!kept) {
+      m_damagedCopyPath.Clear();
+      GetDatabase()->DiscardChanges();
+      Close();
+      std::unique_ptr<PalmDatabase> found = OpenFound(WidePath(filePath));
+      std::unique_ptr<PalmDatabase> copy = found != nullptr ? CopyIntoMemory(*found) : nullptr;
+      if (copy == nullptr) {
+        return 1;
+      }
+      TakeMendedReadOnly(std::move(copy));
+      reopenReadOnly = false;
+    }
+  }
   if (reopenReadOnly) {
     // The read-only file is the one on disk: a new or mended one is written
     // first. Otherwise the changes wait in memory for the next flush; until
@@ -305,12 +306,18 @@ bool AnnotationFile::Repair() {
     return false;
   }
   ReleaseRecord();
-  return MendRecords(*GetDatabase());
+  bool damaged = false;
+  const bool changed = MendRecords(*GetDatabase(), &damaged);
+  m_readWhole = m_readWhole && !damaged;
+  return changed;
 }
 
-bool AnnotationFile::MendRecords(PalmDatabase& database) {
-  const AnnotationSurvey survey = SurveyAnnotationRecords(database, &AnnotationFile::CompareRecords);
-  bool changed = GiveRecordsTheirOwnIds(database);
+bool AnnotationFile::MendRecords(PalmDatabase& database, bool* foundDamage) {
+  const AnnotationSurvey survey = SurveyAnnotationRecords(database);
+  if (foundDamage != nullptr) {
+    *foundDamage = survey.FoundDamage();
+  }
+  bool changed = survey.idsRepeated && GiveRecordsTheirOwnIds(database);
   changed |= MendSurveyedRecords(database, survey);
   changed |= GrowToLayout(database, 0, kTagBpar, AnnotationHeaderLayout(), kAnnotationHeaderSize);
   for (uint32_t index = 1; index < database.GetRecordCount(); ++index) {

@@ -301,10 +301,14 @@ class AnnotationFile : public TaggedRecordStore {
   bool RenameDatabase(std::string_view name, bool derive);
   // What Repair mends, on any database of the file: the damaged records,
   // ids held twice, older records, the order.
-  static bool MendRecords(PalmDatabase& database);
+  static bool MendRecords(PalmDatabase& database, bool* foundDamage = nullptr);
   static bool RestoreSortOrder(PalmDatabase& database);
   // The side file as found, open read-only and mended in memory.
   void TakeMendedReadOnly(std::unique_ptr<PalmDatabase> database);
+  // The side file at path opened as it is (read-only unless extraFlags ask
+  // for more); null when it does not open or is no side file of its kind.
+  [[nodiscard]] static std::unique_ptr<PalmDatabase> OpenFound(const std::u16string& path,
+                                                               uint32_t extraFlags = 0);
   // Copies the records of a file set aside into a new one; true when they
   // came.
   [[nodiscard]] static bool Salvage(const TextString& setAside, PalmDatabase& into);

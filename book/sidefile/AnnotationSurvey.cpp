@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <unordered_map>
 
 #include "book/sidefile/SideFileLayout.h"
 #include "core/files/OpenFlags.h"
@@ -20,15 +19,36 @@ constexpr uint32_t kNoLink = 0xFFFFFFFF;
 // word of the record unsaid is the writer's padding.
 constexpr uint32_t kPadding = 3;
 
-bool IsLinkedTag(uint32_t tag) {
-  for (std::span<const LayoutField> layout : {AnnotationHeaderLayout(), BookmarkLayout()}) {
-    for (const LayoutField& field : layout) {
-      if (field.linkedTag != 0 && field.linkedTag == tag) {
-        return true;
-      }
+struct LinkField {
+  uint32_t offset;
+  uint32_t tag;
+};
+
+// The fields of a layout that name a record.
+std::vector<LinkField> LinkFieldsOf(std::span<const LayoutField> layout) {
+  std::vector<LinkField> fields;
+  for (const LayoutField& field : layout) {
+    if (field.linkedTag != 0) {
+      fields.push_back({field.offset, field.linkedTag});
     }
   }
-  return false;
+  return fields;
+}
+
+const std::vector<LinkField>& HeaderLinks() {
+  static const std::vector<LinkField> fields = LinkFieldsOf(AnnotationHeaderLayout());
+  return fields;
+}
+
+const std::vector<LinkField>& BookmarkLinks() {
+  static const std::vector<LinkField> fields = LinkFieldsOf(BookmarkLayout());
+  return fields;
+}
+
+bool IsLinkedTag(uint32_t tag) {
+  const auto names = [tag](const LinkField& field) { return field.tag == tag; };
+  return std::any_of(BookmarkLinks().begin(), BookmarkLinks().end(), names) ||
+         std::any_of(HeaderLinks().begin(), HeaderLinks().end(), names);
 }
 
 struct Link {
@@ -38,15 +58,15 @@ struct Link {
 };
 
 // The links of a header or bookmark payload that it holds whole.
-void CollectLinks(uint16_t index, std::span<const uint8_t> payload, std::span<const LayoutField> layout,
+void CollectLinks(uint16_t index, std::span<const uint8_t> payload, const std::vector<LinkField>& fields,
                   std::vector<Link>& links) {
-  for (const LayoutField& field : layout) {
-    if (field.linkedTag == 0 || uint64_t{field.offset} + 4 > payload.size()) {
+  for (const LinkField& field : fields) {
+    if (uint64_t{field.offset} + 4 > payload.size()) {
       continue;
     }
     const uint32_t id = ReadBigEndian32(payload.data() + field.offset);
     if (id != kNoLink) {
-      links.push_back({id & kIdMask, field.linkedTag, {index, field.offset}});
+      links.push_back({id & kIdMask, field.tag, {index, static_cast<uint16_t>(field.offset)}});
     }
   }
 }
@@ -65,6 +85,55 @@ bool WriteWord(PalmDatabase& database, uint16_t index, uint32_t at, uint32_t val
   return bytes != nullptr;
 }
 
+// The first record that holds each id, in a table of open addressing: a
+// file of ten thousand bookmarks is surveyed at each opening, without a
+// sort or an allocation per record.
+class FirstHolders {
+ public:
+  explicit FirstHolders(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count) {
+      size *= 2;
+    }
+    m_slots.assign(size, Slot{});
+    m_mask = size - 1;
+  }
+
+  // False when the id has a holder already.
+  bool Add(uint32_t id, uint16_t index) {
+    Slot& slot = Find(id);
+    if (slot.used) {
+      return false;
+    }
+    slot = {id, index, true};
+    return true;
+  }
+
+  // The first holder's index, or -1.
+  [[nodiscard]] int32_t IndexOf(uint32_t id) {
+    const Slot& slot = Find(id);
+    return slot.used ? slot.index : -1;
+  }
+
+ private:
+  struct Slot {
+    uint32_t id = 0;
+    uint16_t index = 0;
+    bool used = false;
+  };
+
+  Slot& Find(uint32_t id) {
+    size_t at = (id * 2654435761u) & m_mask;
+    while (m_slots[at].used && m_slots[at].id != id) {
+      at = (at + 1) & m_mask;
+    }
+    return m_slots[at];
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_mask = 0;
+};
+
 struct RecordFacts {
   uint32_t tag = 0;
   bool hasHead = false;
@@ -80,10 +149,10 @@ AnnotationSurvey SurveyAnnotationRecords(PalmDatabase& database, RecordCompare c
   std::vector<RecordFacts> facts(count);
   std::vector<Link> links;
   // A look-up by id finds the first record that holds it.
-  std::unordered_map<uint32_t, uint16_t> firstHolder;
+  FirstHolders holders(count);
   for (uint16_t index = 0; index < count; ++index) {
     uint32_t id = 0;
-    if (database.GetRecordInfo(index, nullptr, &id) && !firstHolder.try_emplace(id & kIdMask, index).second) {
+    if (database.GetRecordInfo(index, nullptr, &id) && !holders.Add(id & kIdMask, index)) {
       survey.idsRepeated = true;
     }
     RecordView record(database, index);
@@ -104,25 +173,26 @@ AnnotationSurvey SurveyAnnotationRecords(PalmDatabase& database, RecordCompare c
     if (header || fact.tag == kTagBkmk) {
       const uint32_t size = header ? kAnnotationHeaderSize : kBookmarkSize;
       survey.olderRecords = survey.olderRecords || payload.size() < size;
-      CollectLinks(index, payload, header ? AnnotationHeaderLayout() : BookmarkLayout(), links);
+      CollectLinks(index, payload, header ? HeaderLinks() : BookmarkLinks(), links);
     }
-    fact.linked = !header && IsLinkedTag(fact.tag);
-    if (index > 0 && index + 1 < count) {
+    fact.linked = !header && fact.tag != kTagBkmk && IsLinkedTag(fact.tag);
+    if (compare != nullptr && index > 0 && index + 1 < count) {
       RecordView next(database, static_cast<uint16_t>(index + 1));
       survey.outOfOrder = survey.outOfOrder ||
                           (next.IsValid() && compare(SortItem{bytes}, SortItem{next.Bytes()}, nullptr) > 0);
     }
   }
   for (const Link& link : links) {
-    auto holder = firstHolder.find(link.id);
-    if (holder == firstHolder.end() || facts[holder->second].tag != link.tag) {
+    const int32_t holder = holders.IndexOf(link.id);
+    if (holder < 0 || facts[static_cast<size_t>(holder)].tag != link.tag) {
       survey.danglingLinks.push_back(link.field);
       continue;
     }
-    if (facts[holder->second].named) {
+    RecordFacts& named = facts[static_cast<size_t>(holder)];
+    if (named.named) {
       survey.sharedLinks.push_back(link.field);
     }
-    facts[holder->second].named = true;
+    named.named = true;
   }
   for (uint16_t index = 1; index < count; ++index) {
     const RecordFacts& fact = facts[index];

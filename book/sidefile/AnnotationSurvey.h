@@ -50,8 +50,10 @@ struct AnnotationSurvey {
   }
 };
 
-// Record 0 must be the file's header (the opener checks it).
-[[nodiscard]] AnnotationSurvey SurveyAnnotationRecords(PalmDatabase& database, RecordCompare compare);
+// Record 0 must be the file's header (the opener checks it). The order is
+// looked at only with a compare function (mending restores it anyway).
+[[nodiscard]] AnnotationSurvey SurveyAnnotationRecords(PalmDatabase& database,
+                                                       RecordCompare compare = nullptr);
 
 // What the survey found mended: each shared link but the first and each
 // dangling link cleared, each misstated record's length brought to what
