@@ -157,7 +157,7 @@ constexpr int kMaxLinkHops = 40;
 
 // The path as the kernel walks it to open or make the file: each link on
 // the way replaced by what it names, a dangling one too. None when the
-// links loop or one cannot be read.
+// links loop, or one or a part of the path cannot be read.
 std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -182,7 +182,14 @@ std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& pa
       continue;
     }
     fs::path next = walked / part;
-    if (!fs::is_symlink(fs::symlink_status(next, error))) {
+    const fs::file_status status = fs::symlink_status(next, error);
+    // A part that is not there is made where the walk stands; one that
+    // cannot be looked at (a name too long, a folder that may not be
+    // searched) may hide a link.
+    if (error && status.type() != fs::file_type::not_found) {
+      return std::nullopt;
+    }
+    if (!fs::is_symlink(status)) {
       walked = std::move(next);
       continue;
     }

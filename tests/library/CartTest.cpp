@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "library/Cart.h"
 #include "platform/backend/Utf8.h"
@@ -127,6 +128,9 @@ TEST(Cart, ExportFollowsSymbolicLinksToWhereTheFileWouldGo) {
   for (const Case& c : cases) {
     EXPECT_EQ(CartList::IsExportPath(c.path), c.allowed) << platform::Utf16ToUtf8(c.path);
   }
+  // A part of the way that cannot be looked at (a name too long) may hide
+  // a link.
+  EXPECT_FALSE(CartList::IsExportPath(u"\\eBooks\\" + std::u16string(300, u'x') + u"\\c.xml"));
   test::WriteFileText(outside / "c14.xml", "theirs");
   CartList carts;
   (void)carts.Get(u"c").Add(u"item", u"");
