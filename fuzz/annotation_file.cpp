@@ -1,12 +1,17 @@
 // Any bytes as a book's side file: it opens (set aside and started afresh
 // when damaged), its header fields, both bookmark groups and every slot
 // read; a bookmark is added, one deleted, the annotations reset; it flushes
-// and opens again with its bookmarks still sorted.
+// and opens again with its bookmarks still sorted and read whole. A
+// read-only opening that takes the file reads the bookmarks the opening
+// for writing reads.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "book/sidefile/AnnotationFile.h"
+#include "book/sidefile/AnnotationListing.h"
 #include "book/sidefile/CategorySet.h"
 #include "core/containers/RefCounted.h"
 #include "fuzz/FuzzCheck.h"
@@ -71,6 +76,23 @@ void ReadHeader(AnnotationFile& file) {
   Check(file.SaveCategories(categories) == StoreStatus::kDone);
 }
 
+std::string Listed(AnnotationFile& file) {
+  std::ostringstream out;
+  ListAnnotations(file, out);
+  return out.str();
+}
+
+// The listing of a read-only opening, as the tool lists; none when it does
+// not take the file.
+std::optional<std::string> ListedReadOnly() {
+  RefPtr<AnnotationFile> file;
+  file.Adopt(new AnnotationFile);
+  if (file->Open(TextString(u"\\in.pdb"), true) != 0) {
+    return std::nullopt;
+  }
+  return Listed(*file);
+}
+
 uint32_t WordAt(const uint8_t* data, size_t size, size_t at) {
   uint32_t value = 0;
   for (size_t i = 0; i < 4; ++i) {
@@ -84,10 +106,16 @@ uint32_t WordAt(const uint8_t* data, size_t size, size_t at) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpRoot();
   std::filesystem::path folder = platform::GetDeviceRoot();
-  std::filesystem::remove(folder / "in.vrp.damaged");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("in.vrp.damaged")) {
+      std::filesystem::remove(entry.path());
+    }
+  }
   Check(fuzz::WriteWholeFile(folder / "in.vrp", data, size));
+  const std::optional<std::string> readOnly = ListedReadOnly();
   {
     RefPtr<AnnotationFile> file = OpenSideFile();
+    Check(!readOnly || *readOnly == Listed(*file));
     ReadHeader(*file);
     std::vector<uint32_t> first = WalkGroup(*file, 1);
     (void)WalkGroup(*file, 2);
@@ -107,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RefPtr<AnnotationFile> again;
   again.Adopt(new AnnotationFile);
   Check(again->Open(TextString(u"\\in.pdb"), true) == 0);
+  Check(again->WasReadWhole());
   (void)WalkGroup(*again, 1);
   (void)WalkGroup(*again, 2);
   return 0;

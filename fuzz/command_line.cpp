@@ -5,10 +5,15 @@
 // the device's command line: a host file that exists becomes a device path
 // that leads back to that same file, under the root, a card or a card
 // mounted for it; and the start request the reader is given for each
-// argument, and its parse as a URL, end.
+// argument, and its parse as a URL, end. A device path that is judged to
+// lie in the reader's own folders (a page may write there) leads into the
+// root or a card once every link on its way is followed (the root holds a
+// link out, one in and one that loops).
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,6 +47,8 @@ const fs::path& Base() {
     }
     std::error_code ignored;
     fs::create_directory_symlink(folder / "outside", folder / "root/eBooks/link", ignored);
+    fs::create_directory_symlink("sub", folder / "root/eBooks/in", ignored);
+    fs::create_directory_symlink("loop", folder / "root/eBooks/loop", ignored);
     platform::SetDeviceRoot(folder / "root");
     return folder;
   }();
@@ -78,6 +85,33 @@ void CheckRoundTrip(const std::string& argument) {
   Check(host.has_value() && fs::equivalent(*host, argument, error) && !error);
 }
 
+bool IsUnder(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+void CheckOwnFolders(const std::string& argument) {
+  if (argument.empty() || argument[0] != '\\') {
+    return;
+  }
+  const std::u16string device = platform::Utf8ToUtf16(argument);
+  if (!platform::LiesInOwnFolders(device)) {
+    return;
+  }
+  const std::optional<fs::path> host = platform::HostPathOf(device);
+  Check(host.has_value());
+  std::error_code error;
+  const fs::path real = fs::weakly_canonical(*host, error);
+  Check(!error);
+  std::vector<fs::path> own = platform::GetStorageCards();
+  own.push_back(platform::GetDeviceRoot());
+  Check(std::any_of(own.begin(), own.end(), [&real](const fs::path& folder) {
+    std::error_code folderError;
+    const fs::path realFolder = fs::weakly_canonical(folder, folderError);
+    return !folderError && IsUnder(real, realFolder);
+  }));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> arguments = Arguments(data, size);
   for (const std::string& argument : arguments) {
     CheckRoundTrip(argument);
+    CheckOwnFolders(argument);
   }
   platform::SetCommandLineArguments(arguments);
   Check(platform::GetCommandLineW() != nullptr);

@@ -132,7 +132,8 @@ bool CartList::IsExportPath(std::u16string_view path) {
   const std::vector<std::u16string>& parts = resolved->components;
   const std::u16string_view name = parts.back();
   const bool xml = name.size() > 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), u".xml");
-  return xml && (parts.size() == 1 || !EqualsIgnoringAsciiCase(parts.front(), u"windows"));
+  return xml && (parts.size() == 1 || !EqualsIgnoringAsciiCase(parts.front(), u"windows")) &&
+         platform::LiesInOwnFolders(path);
 }
 
 bool CartList::Export(const std::u16string& name, const std::u16string& path) {

@@ -62,7 +62,8 @@ class CartList {
   // Writes the named cart to path when path is one a page may write to: a
   // device path from "\" without "..", whose file name ends in ".xml"
   // (ASCII case ignored), on the device's own storage (no storage card, not
-  // the program's folder) and outside "\Windows\".
+  // the program's folder) and outside "\Windows\", that no symbolic link
+  // on its way leads out of the reader's own folders.
   [[nodiscard]] bool Export(const std::u16string& name, const std::u16string& path);
   [[nodiscard]] static bool IsExportPath(std::u16string_view path);
 

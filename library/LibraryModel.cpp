@@ -32,7 +32,20 @@ LibraryModel::LibraryModel(GlobalConfigFile* configuration, std::u16string cache
     : m_configuration(configuration), m_cachePath(std::move(cachePath)) {}
 
 LibraryModel::~LibraryModel() {
-  if (m_itemsChanged) {
+  if (m_itemsChanged && m_cacheState != CacheLoadState::kNotLoaded) {
+    (void)WriteCache();
+  }
+}
+
+void LibraryModel::WriteOpenedBooks() {
+  if (m_openedUnwritten.empty()) {
+    return;
+  }
+  if (m_cacheState == CacheLoadState::kNotLoaded) {
+    FolderListings listings;
+    LoadCache(listings);
+  }
+  if (!m_openedUnwritten.empty()) {
     (void)WriteCache();
   }
 }
@@ -50,6 +63,7 @@ bool LibraryModel::WriteCache() {
   bool written = LibraryCache::Write(m_cachePath, present);
   if (written) {
     m_itemsChanged = false;
+    m_openedUnwritten.clear();
   }
   return written;
 }
@@ -120,6 +134,7 @@ void LibraryModel::AddOpenedBook(const std::u16string& path, Document& opened) {
     return;
   }
   m_itemsChanged = true;
+  m_openedUnwritten.push_back(path);
   const std::u16string place = item->folderIndex < m_places.size() ? m_places[item->folderIndex].path : path;
   TellListeners([&place](LibraryListener& listener) { listener.OnFolderChanged(place); });
 }
@@ -312,7 +327,14 @@ void LibraryModel::LoadCache(FolderListings& listings) {
   bool changed = m_itemsChanged;
   for (uint32_t i = 0; i < cache.GetItemCount(); ++i) {
     std::unique_ptr<LibraryItem> item = cache.ReadItem(i);
-    if (item == nullptr || FindItem(item->path) != nullptr) {
+    if (item == nullptr) {
+      continue;
+    }
+    if (FindItem(item->path) != nullptr) {
+      // A book opened before the cache was read, which it lists already.
+      std::erase_if(m_openedUnwritten, [&item](const std::u16string& opened) {
+        return EqualsIgnoringAsciiCase(opened, item->path);
+      });
       continue;
     }
     if (trusted) {

@@ -41,7 +41,8 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   LibraryModel(GlobalConfigFile* configuration, std::u16string cachePath);
   LibraryModel(const LibraryModel&) = delete;
   LibraryModel& operator=(const LibraryModel&) = delete;
-  // Writes the cache when the items changed.
+  // Writes the cache when the items changed since it was read (a cache
+  // never read is not written over: it may list books this run never saw).
   ~LibraryModel() override;
 
   // The document manager (for checking that a file opens and for the
@@ -64,6 +65,11 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   // the way to the first page. The listeners hear of it when it is new to
   // the list.
   void AddOpenedBook(const std::u16string& path, Document& opened);
+  // The books opened since the cache was last written that it does not
+  // list yet go into it now, the cache read first when it was not: called
+  // once a book shows, so that a reader that goes down before its close
+  // keeps them listed. The write does not wait for the disk.
+  void WriteOpenedBooks();
   // Deletes the book and its annotation file, then the item; false when
   // the file could not be deleted (the item stays).
   bool RemoveItem(LibraryItem& item);
@@ -173,6 +179,9 @@ class LibraryModel final : public LibraryService, public DictionaryCatalog {
   CacheLoadState m_cacheState = CacheLoadState::kNotLoaded;
   size_t m_cachedCount = 0;
   bool m_itemsChanged = false;
+  // Books opened and new to the list, not yet in the cache as far as is
+  // known.
+  std::vector<std::u16string> m_openedUnwritten;
   // The listings of the cache load or scan under way (null between them):
   // a missing side file is then no search of its folder per book.
   FolderListings* m_listings = nullptr;

@@ -236,6 +236,9 @@ RefPtr<AnnotationFile> DocumentManager::GetAnnotationFile(RefPtr<Document> docum
   if (!file->GetSetAsidePath().IsEmpty() && m_reporter != nullptr) {
     m_reporter->ShowMessage(DocumentMessage::kDamagedSideFileSetAside, MessageStyle::kWarning);
   }
+  if (file->FoundNewDamage()) {
+    AnnotationsKeptAside(*file);
+  }
   file->SetOwner(this);
   file->SetWriteBackSchedule(m_writeBacks);
   m_annotationFiles.push_back(file.Get());
@@ -299,6 +302,12 @@ void DocumentManager::DropAnnotationFile(const TextString& bookPath, bool keepCh
   std::erase_if(m_keptFiles, [file](const RefPtr<AnnotationFile>& kept) { return kept.Get() == file; });
   if (!filePath.empty()) {
     WriteBackWorker::Shared().WaitFor(filePath);
+  }
+}
+
+void DocumentManager::AnnotationsKeptAside(AnnotationFile& /*file*/) {
+  if (m_reporter != nullptr) {
+    m_reporter->ShowMessage(DocumentMessage::kSomeAnnotationsUnread, MessageStyle::kWarning);
   }
 }
 

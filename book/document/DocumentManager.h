@@ -102,6 +102,7 @@ class DocumentManager final : public AnnotationFileOwner {
   // first use; takes the caller's reference to the document.
   [[nodiscard]] RefPtr<AnnotationFile> GetAnnotationFile(RefPtr<Document> document);
   void ForgetAnnotationFile(AnnotationFile& file) override;
+  void AnnotationsKeptAside(AnnotationFile& file) override;
 
   // Annotation files opened from now on go on the schedule: their flushes
   // wait for WriteOwed (null: they write at once). It outlives the manager.

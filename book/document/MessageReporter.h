@@ -28,6 +28,9 @@ inline constexpr uint32_t kFileNotFound = 5035;
 inline constexpr uint32_t kRecordSizeNotSupported = 5041;
 // A book's damaged annotation file was set aside and a new one started.
 inline constexpr uint32_t kDamagedSideFileSetAside = 5960;
+// Some of a book's annotations could not be read; the file as found was
+// kept.
+inline constexpr uint32_t kSomeAnnotationsUnread = 5961;
 // Why the cart's list of interactions was not checked.
 inline constexpr uint32_t kInteractionsNoDictionary = 5930;
 inline constexpr uint32_t kInteractionsNotAReference = 5931;

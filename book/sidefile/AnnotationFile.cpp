@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "book/sidefile/AnnotationFileNames.h"
+#include "book/sidefile/AnnotationSurvey.h"
 #include "book/sidefile/CategorySet.h"
 #include "book/sidefile/SideFileOpener.h"
 #include "core/files/FileQueries.h"
@@ -36,23 +37,9 @@ struct MetadataField {
 };
 
 MetadataField FieldOf(MetadataText which) {
-  switch (which) {
-    case MetadataText::kAuthor:
-      return {56, FourCc("AUTH")};
-    case MetadataText::kGenre:
-      return {60, FourCc("GENR")};
-    case MetadataText::kPublisher:
-      return {64, FourCc("PUBL")};
-    case MetadataText::kAbstract:
-      return {68, FourCc("ABST")};
-    case MetadataText::kIsbn:
-      return {72, FourCc("ISBN")};
-    case MetadataText::kCover:
-      return {84, FourCc("COVE")};
-    case MetadataText::kTitle:
-      break;
-  }
-  return {88, FourCc("TITL")};
+  constexpr uint32_t kOffsets[] = {56, 60, 64, 68, 72, 84, 88};
+  const uint32_t offset = kOffsets[static_cast<uint32_t>(which)];
+  return {offset, LinkedTagAt(AnnotationHeaderLayout(), offset)};
 }
 
 constexpr uint32_t kCategoriesOffset = 16;
@@ -139,46 +126,92 @@ std::string AnnotationFile::BuildDatabaseName(std::string_view bookName) {
   return name + "_PAR";
 }
 
+void AnnotationFile::ForgetLastOpening() {
+  Close();
+  m_setAsidePath.Clear();
+  m_damagedCopyPath.Clear();
+  m_readWhole = true;
+  m_newDamage = false;
+  m_bookPath.Clear();
+  m_filePath.Clear();
+}
+
 int AnnotationFile::Open(const TextString& bookPath, bool readOnly) {
   // The identity is the caller's for this opening only: it may read the
   // book, which need not outlive it.
   BookIdentity identity = std::exchange(m_identity, BookIdentity());
   const AnnotationFileExists exists = std::exchange(m_exists, AnnotationFileExists());
-  Close();
-  m_setAsidePath.Clear();
-  m_bookPath.Clear();
-  m_filePath.Clear();
+  ForgetLastOpening();
   if (!bookPath.IsOk() || bookPath.IsEmpty()) {
     return 1;
   }
   TextString path = FindPath(bookPath, identity, AnnotationLookup::kReading, exists);
-  std::u16string wide = WidePath(path);
-  uint32_t flags = OpenFlag::kRead | OpenFlag::kOpenExisting | (readOnly ? 0 : OpenFlag::kWrite);
-  PalmOpenError error = PalmOpenError::kNone;
-  std::unique_ptr<PalmDatabase> database =
-      wide.empty() ? nullptr
-                   : PalmDatabase::Open(wide.c_str(), flags, DatabaseCreator{kTagXelo}, kAnnotationKind.type, &error);
-  if (database == nullptr || database->GetRecordCount() == 0 || !IsSideFileOfKind(*database, kAnnotationKind) ||
-      !RecordIdsAreUnique(*database)) {
-    if (database != nullptr) {
-      database->DiscardChanges();
-    }
+  std::unique_ptr<PalmDatabase> database = OpenFound(WidePath(path), readOnly ? 0 : OpenFlag::kWrite);
+  if (database == nullptr) {
     return 1;
   }
-  SetDatabase(std::move(database), !readOnly);
+  const AnnotationSurvey survey = SurveyAnnotationRecords(*database, &AnnotationFile::CompareRecords);
+  if (!readOnly && survey.idsRepeated) {
+    database->DiscardChanges();
+    return 1;
+  }
+  m_readWhole = !survey.FoundDamage();
+  if (readOnly && survey.NeedsMending()) {
+    std::unique_ptr<PalmDatabase> copy = CopyIntoMemory(*database);
+    if (copy == nullptr) {
+      return 1;
+    }
+    TakeMendedReadOnly(std::move(copy));
+  } else {
+    SetDatabase(std::move(database), !readOnly);
+  }
   m_bookPath = bookPath;
   m_filePath = path;
   return 0;
+}
+
+std::unique_ptr<PalmDatabase> AnnotationFile::OpenFound(const std::u16string& path, uint32_t extraFlags) {
+  std::unique_ptr<PalmDatabase> database =
+      path.empty() ? nullptr
+                   : PalmDatabase::Open(path.c_str(), OpenFlag::kRead | OpenFlag::kOpenExisting | extraFlags,
+                                        DatabaseCreator{kTagXelo}, kAnnotationKind.type, nullptr);
+  if (database != nullptr &&
+      (database->GetRecordCount() == 0 || !IsSideFileOfKind(*database, kAnnotationKind))) {
+    database->DiscardChanges();
+    database.reset();
+  }
+  return database;
+}
+
+// A file the database layer cannot load for writing may still be read
+// record by record, as a read-only opening reads it: the new file starts
+// with what it holds, for mending like any other.
+bool AnnotationFile::Salvage(const TextString& setAside, PalmDatabase& into) {
+  std::unique_ptr<PalmDatabase> found = OpenFound(WidePath(setAside));
+  if (found == nullptr) {
+    return false;
+  }
+  if (!CopyRecords(*found, into)) {
+    while (into.GetRecordCount() > 0) {
+      (void)into.DeleteRecord(0);
+    }
+    return false;
+  }
+  return true;
+}
+
+void AnnotationFile::TakeMendedReadOnly(std::unique_ptr<PalmDatabase> database) {
+  // Nothing of it goes back to the file.
+  database->DiscardChanges();
+  (void)MendRecords(*database);
+  SetDatabase(std::move(database), false);
 }
 
 int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, bool reopenReadOnly,
                                  bool derivePath, bool extraOption) {
   BookIdentity identity = std::exchange(m_identity, BookIdentity());
   const AnnotationFileExists exists = std::exchange(m_exists, AnnotationFileExists());
-  Close();
-  m_setAsidePath.Clear();
-  m_bookPath.Clear();
-  m_filePath.Clear();
+  ForgetLastOpening();
   if (!path.IsOk()) {
     return 1;
   }
@@ -187,6 +220,11 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
   m_setAsidePath = opening.setAsidePath;
   if (opening.database == nullptr) {
     return 1;
+  }
+  if (opening.created && !m_setAsidePath.IsEmpty() && Salvage(m_setAsidePath, *opening.database)) {
+    m_damagedCopyPath = std::exchange(m_setAsidePath, TextString());
+    m_readWhole = false;
+    m_newDamage = true;
   }
   bool headerNeeded = opening.database->GetRecordCount() == 0;
   SetDatabase(std::move(opening.database), true);
@@ -202,6 +240,26 @@ int AnnotationFile::OpenOrCreate(const TextString& path, std::string_view name, 
     (void)SetIdentityStamp(identity.Key());
   }
   bool changed = Repair() || headerNeeded || renamed;
+  if (!opening.created && !m_readWhole) {
+    // What could not be read is mended away at the first save: the file
+    // as found (still on disk) is kept first, and when it cannot be,
+    // nothing is written over it.
+    bool madeNew = false;
+    const bool kept = KeepDamagedCopy(filePath, m_damagedCopyPath, madeNew);
+    m_newDamage = !kept || madeNew;
+    if (!kept) {
+      m_damagedCopyPath.Clear();
+      GetDatabase()->DiscardChanges();
+      Close();
+      std::unique_ptr<PalmDatabase> found = OpenFound(WidePath(filePath));
+      std::unique_ptr<PalmDatabase> copy = found != nullptr ? CopyIntoMemory(*found) : nullptr;
+      if (copy == nullptr) {
+        return 1;
+      }
+      TakeMendedReadOnly(std::move(copy));
+      reopenReadOnly = false;
+    }
+  }
   if (reopenReadOnly) {
     // The read-only file is the one on disk: a new or mended one is written
     // first. Otherwise the changes wait in memory for the next flush; until
@@ -248,21 +306,31 @@ bool AnnotationFile::Repair() {
     return false;
   }
   ReleaseRecord();
-  PalmDatabase& database = *GetDatabase();
-  bool changed = GiveRecordsTheirOwnIds(database);
+  bool damaged = false;
+  const bool changed = MendRecords(*GetDatabase(), &damaged);
+  m_readWhole = m_readWhole && !damaged;
+  return changed;
+}
+
+bool AnnotationFile::MendRecords(PalmDatabase& database, bool* foundDamage) {
+  const AnnotationSurvey survey = SurveyAnnotationRecords(database);
+  if (foundDamage != nullptr) {
+    *foundDamage = survey.FoundDamage();
+  }
+  bool changed = survey.idsRepeated && GiveRecordsTheirOwnIds(database);
+  changed |= MendSurveyedRecords(database, survey);
   changed |= GrowToLayout(database, 0, kTagBpar, AnnotationHeaderLayout(), kAnnotationHeaderSize);
   for (uint32_t index = 1; index < database.GetRecordCount(); ++index) {
     changed |= GrowToLayout(database, static_cast<uint16_t>(index), kTagBkmk, BookmarkLayout(), kBookmarkSize);
   }
-  changed |= RestoreSortOrder();
+  changed |= RestoreSortOrder(database);
   return changed;
 }
 
 // Other copies of the reader append linked records after the bookmarks;
 // the searches need them before, so a broken order is sorted again, stably
 // and with every record keeping its id.
-bool AnnotationFile::RestoreSortOrder() {
-  PalmDatabase& database = *GetDatabase();
+bool AnnotationFile::RestoreSortOrder(PalmDatabase& database) {
   uint32_t count = database.GetRecordCount();
   for (uint32_t index = 1; index + 1 < count; ++index) {
     RecordView left(database, static_cast<uint16_t>(index));
@@ -416,8 +484,28 @@ bool AnnotationFile::AttachIdentity(uint32_t value) {
     (void)SetIdentityStamp(value);
     return false;
   }
+  if (!KeepFileBeforeReset()) {
+    return false;
+  }
   (void)Reset();
   (void)SetIdentityStamp(value);
+  return true;
+}
+
+bool AnnotationFile::KeepFileBeforeReset() {
+  BookmarkKey key;
+  const bool holdsBookmarks =
+      FindBookmark(0, 0xFFFFFFFF, key) != kNotFound || FindFirstInSecondGroup(key) != kNotFound;
+  if (!CanWrite() || !holdsBookmarks || m_filePath.IsEmpty() || !FileExists(m_filePath)) {
+    return true;
+  }
+  bool madeNew = false;
+  if (!KeepDamagedCopy(m_filePath, m_damagedCopyPath, madeNew)) {
+    return false;
+  }
+  if (madeNew && m_owner != nullptr) {
+    m_owner->AnnotationsKeptAside(*this);
+  }
   return true;
 }
 

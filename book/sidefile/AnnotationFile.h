@@ -16,6 +16,7 @@
 // old or the new one. Which file is the book's: AnnotationFileNames.h.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class AnnotationFileOwner {
  public:
   // The file is about to be deleted.
   virtual void ForgetAnnotationFile(AnnotationFile& file) = 0;
+  // The annotations are about to go (they belong to another text of the
+  // book); the file as found was first kept at GetDamagedCopyPath.
+  virtual void AnnotationsKeptAside(AnnotationFile& file) = 0;
 
  protected:
   ~AnnotationFileOwner() = default;
@@ -139,13 +143,18 @@ class AnnotationFile : public TaggedRecordStore {
   [[nodiscard]] static std::string BuildDatabaseName(std::string_view bookName);
 
   // Opens the existing side file of the book; 0 on success, 1 when it
-  // cannot be opened, has no header or holds a record id twice (a damaged
-  // file that only OpenOrCreate repairs). Read-only, the file is read as it
-  // is: nothing is set aside, made, repaired or written.
+  // cannot be opened or has no header. Read-only, the file is read as
+  // OpenOrCreate reads it, so every reader of it reads the same records:
+  // what Repair would mend is mended in a copy in memory, and nothing is
+  // set aside, made or written. Read-write, a file that holds a record id
+  // twice (a damaged file that only OpenOrCreate repairs) fails.
   [[nodiscard]] int Open(const TextString& bookPath, bool readOnly);
   // Opens path (the book's path when derivePath) read-write, creating it
-  // when missing; a damaged file is set aside first (GetSetAsidePath). With
-  // a name, the database is named after it. Older records are repaired;
+  // when missing; a damaged file is set aside first (GetSetAsidePath), and
+  // one read only in part is copied first (GetDamagedCopyPath). A file set
+  // aside that can still be read record by record is read so: the new file
+  // starts with its records, and it counts as kept (GetDamagedCopyPath). With a
+  // name, the database is named after it. Older records are repaired;
   // with reopenReadOnly the file is then opened again read-only. 0 on
   // success, 1 on failure.
   [[nodiscard]] virtual int OpenOrCreate(const TextString& path, std::string_view name, bool reopenReadOnly,
@@ -159,6 +168,18 @@ class AnnotationFile : public TaggedRecordStore {
   [[nodiscard]] const TextString& GetFilePath() const { return m_filePath; }
   // Where the last open put a damaged file; empty when it did not.
   [[nodiscard]] const TextString& GetSetAsidePath() const { return m_setAsidePath; }
+  // Whether the last open read every record as the file holds it. Records
+  // that cannot be read (a changed tag, length or id, a lost link) are
+  // left out and what named them mended, as Repair does.
+  [[nodiscard]] bool WasReadWhole() const { return m_readWhole; }
+  // Where OpenOrCreate kept the file as it found it when it could not read
+  // it whole: a copy made then, or one of the same bytes kept before.
+  // Empty when no copy could be had: the file is then open read-only, so
+  // that nothing is written over it.
+  [[nodiscard]] const TextString& GetDamagedCopyPath() const { return m_damagedCopyPath; }
+  // Whether the last open found damage that no earlier open kept a copy
+  // of: the person is to hear of it, once.
+  [[nodiscard]] bool FoundNewDamage() const { return m_newDamage; }
   // Gives records that share an id ids of their own, grows older, shorter
   // headers and bookmarks field by field and restores the sort order that
   // other copies may have broken; true when anything changed.
@@ -206,8 +227,10 @@ class AnnotationFile : public TaggedRecordStore {
 
   // The book's identity value for its text: kept when the stamp equals it
   // directly or byte-swapped, and stored over a stamp still at its creation
-  // value; otherwise the annotations belong to another text, so they are
-  // reset and the value stored. True when reset.
+  // value; otherwise the annotations belong to another text (or the stamp
+  // was damaged), so the file as found is kept as a damaged one is, then
+  // they are reset and the value stored. True when reset; when no copy can
+  // be had, nothing is reset.
   bool AttachIdentity(uint32_t value);
   // The same, and a stamp of the book's former key is kept too: it is
   // rewritten once under the present key.
@@ -276,7 +299,23 @@ class AnnotationFile : public TaggedRecordStore {
   [[nodiscard]] StoreStatus WriteFreshHeader();
   // True when the name changed.
   bool RenameDatabase(std::string_view name, bool derive);
-  bool RestoreSortOrder();
+  // What Repair mends, on any database of the file: the damaged records,
+  // ids held twice, older records, the order.
+  static bool MendRecords(PalmDatabase& database, bool* foundDamage = nullptr);
+  static bool RestoreSortOrder(PalmDatabase& database);
+  // The side file as found, open read-only and mended in memory.
+  void TakeMendedReadOnly(std::unique_ptr<PalmDatabase> database);
+  // The side file at path opened as it is (read-only unless extraFlags ask
+  // for more); null when it does not open or is no side file of its kind.
+  [[nodiscard]] static std::unique_ptr<PalmDatabase> OpenFound(const std::u16string& path,
+                                                               uint32_t extraFlags = 0);
+  // Copies the records of a file set aside into a new one; true when they
+  // came.
+  [[nodiscard]] static bool Salvage(const TextString& setAside, PalmDatabase& into);
+  // Before a reset: true when the file holds no bookmark or a copy of it
+  // as found is kept.
+  [[nodiscard]] bool KeepFileBeforeReset();
+  void ForgetLastOpening();
   // Bookmark search (AnnotationBookmarks.cpp).
   [[nodiscard]] uint16_t FindInsertionPlace(const uint8_t* probe, uint32_t size, bool afterEqual);
   [[nodiscard]] bool ReadSortWords(uint16_t index, uint32_t& tag, uint32_t& start, uint32_t& end,
@@ -291,6 +330,9 @@ class AnnotationFile : public TaggedRecordStore {
   TextString m_bookPath;
   TextString m_filePath;
   TextString m_setAsidePath;
+  TextString m_damagedCopyPath;
+  bool m_readWhole = true;
+  bool m_newDamage = false;
   BookIdentity m_identity;
   AnnotationFileExists m_exists;
 };

@@ -14,45 +14,45 @@ constexpr uint32_t kRecordHeadSize = 8;
 using enum FieldKind;
 
 constexpr LayoutField kAnnotationHeader[] = {
-    {0, 4, kWord, kNone},              // reserved
-    {4, 4, kWord, 0},                  // first reading position, value A
-    {8, 4, kWord, 0},                  // first reading position, value B
-    {12, 4, kBlock, kNone},            // its position block
-    {16, 4, kText, kNone},             // categories
-    {20, 4, kWord, 127},               // reserved
-    {24, 4, kWord, kNone},             // identity stamp of the book's text
-    {28, 4, kWord, MaskMinutes(0)},    // last opened, masked
-    {32, 4, kBlock, kNone},            // saved view state
-    {36, 4, kWord, kNone},             // second reading position, value A
-    {40, 4, kWord, kNone},             // second reading position, value B
-    {44, 4, kBlock, kNone},            // its position block
-    {48, 4, kWord, 0},                 // the second position is current
-    {52, 4, kWord, 0},                 // rating
-    {56, 4, kText, kNone},             // author
-    {60, 4, kText, kNone},             // genre
-    {64, 4, kText, kNone},             // publisher
-    {68, 4, kText, kNone},             // abstract
-    {72, 4, kText, kNone},             // ISBN
-    {76, 4, kWord, 0},                 // open count
-    {80, 4, kWord, 0},                 // reserved
-    {84, 4, kText, kNone},             // cover
-    {88, 4, kText, kNone},             // title
+    {0, 4, kWord, kNone},                   // reserved
+    {4, 4, kWord, 0},                       // first reading position, value A
+    {8, 4, kWord, 0},                       // first reading position, value B
+    {12, 4, kBlock, kNone, kTagData},       // its position block
+    {16, 4, kText, kNone, kTagCate},        // categories
+    {20, 4, kWord, 127},                    // reserved
+    {24, 4, kWord, kNone},                  // identity stamp of the book's text
+    {28, 4, kWord, MaskMinutes(0)},         // last opened, masked
+    {32, 4, kBlock, kNone, kTagData},       // saved view state
+    {36, 4, kWord, kNone},                  // second reading position, value A
+    {40, 4, kWord, kNone},                  // second reading position, value B
+    {44, 4, kBlock, kNone, kTagData},       // its position block
+    {48, 4, kWord, 0},                      // the second position is current
+    {52, 4, kWord, 0},                      // rating
+    {56, 4, kText, kNone, FourCc("AUTH")},  // author
+    {60, 4, kText, kNone, FourCc("GENR")},  // genre
+    {64, 4, kText, kNone, FourCc("PUBL")},  // publisher
+    {68, 4, kText, kNone, FourCc("ABST")},  // abstract
+    {72, 4, kText, kNone, FourCc("ISBN")},  // ISBN
+    {76, 4, kWord, 0},                      // open count
+    {80, 4, kWord, 0},                      // reserved
+    {84, 4, kText, kNone, FourCc("COVE")},  // cover
+    {88, 4, kText, kNone, FourCc("TITL")},  // title
 };
 
 constexpr LayoutField kBookmark[] = {
-    {0, 4, kWord, 0},       // start
-    {4, 4, kWord, 0},       // end
-    {8, 4, kWord, 0},       // position
-    {12, 4, kWord, 0},      // second position
-    {16, 4, kWord, 0},      // kind
-    {20, 4, kWord, 0},      // flags
-    {24, 4, kText, kNone},  //
-    {28, 4, kText, kNone},  // note
-    {32, 4, kBlock, kNone},
-    {36, 4, kBlock, kNone},
-    {40, 4, kLink, kNone},  // partner of a linked pair
-    {44, 4, kText, kNone},  // older plain form of the target
-    {48, 4, kText, kNone},  // target
+    {0, 4, kWord, 0},   // start
+    {4, 4, kWord, 0},   // end
+    {8, 4, kWord, 0},   // position
+    {12, 4, kWord, 0},  // second position
+    {16, 4, kWord, 0},  // kind
+    {20, 4, kWord, 0},  // flags
+    {24, 4, kText, kNone, kTagData},
+    {28, 4, kText, kNone, kTagData},  // note
+    {32, 4, kBlock, kNone, kTagData},
+    {36, 4, kBlock, kNone, kTagData},
+    {40, 4, kLink, kNone},            // partner of a linked pair
+    {44, 4, kText, kNone, kTagData},  // older plain form of the target
+    {48, 4, kText, kNone, kTagData},  // target
 };
 
 constexpr LayoutField kConfigHeader[] = {
@@ -133,6 +133,15 @@ void WriteCreationValue(const LayoutField& field, uint8_t* payload) {
 std::span<const LayoutField> AnnotationHeaderLayout() { return kAnnotationHeader; }
 std::span<const LayoutField> BookmarkLayout() { return kBookmark; }
 std::span<const LayoutField> ConfigHeaderLayout() { return kConfigHeader; }
+
+uint32_t LinkedTagAt(std::span<const LayoutField> layout, uint32_t offset) {
+  for (const LayoutField& field : layout) {
+    if (field.offset == offset) {
+      return field.linkedTag;
+    }
+  }
+  return 0;
+}
 
 std::vector<uint8_t> BuildCreationPayload(std::span<const LayoutField> layout, uint32_t size) {
   std::vector<uint8_t> payload(size, 0);

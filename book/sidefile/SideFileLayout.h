@@ -39,6 +39,9 @@ struct LayoutField {
   uint16_t width;
   FieldKind kind;
   uint32_t creation;
+  // The tag of the record a kText or kBlock field of an annotation file
+  // names; 0 elsewhere.
+  uint32_t linkedTag = 0;
 };
 
 inline constexpr uint32_t kAnnotationHeaderSize = 92;
@@ -48,6 +51,10 @@ inline constexpr uint32_t kConfigHeaderSize = 312;
 [[nodiscard]] std::span<const LayoutField> AnnotationHeaderLayout();
 [[nodiscard]] std::span<const LayoutField> BookmarkLayout();
 [[nodiscard]] std::span<const LayoutField> ConfigHeaderLayout();
+
+// The tag of the record the field at offset names; 0 when no field there
+// names one.
+[[nodiscard]] uint32_t LinkedTagAt(std::span<const LayoutField> layout, uint32_t offset);
 
 // The payload of a new record: every field at its creation value.
 [[nodiscard]] std::vector<uint8_t> BuildCreationPayload(std::span<const LayoutField> layout, uint32_t size);

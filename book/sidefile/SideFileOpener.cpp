@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "book/sidefile/SideFileLayout.h"
+#include "core/files/DiskFile.h"
 #include "core/files/FileQueries.h"
 #include "core/files/OpenFlags.h"
+#include "platform/fs/DirectoryApi.h"
 
 namespace nubrio {
 
@@ -21,9 +23,12 @@ std::unique_ptr<PalmDatabase> OpenDatabase(const std::u16string& path, uint32_t 
                             kind.type, &error);
 }
 
-}  // namespace
-
-bool SetFileAside(const TextString& path, const char16_t* suffix, TextString& setAsidePath) {
+// The first of PATH SUFFIX, PATH SUFFIX "2", ... that place takes (true),
+// or that is free when it fails (false); skip passes over a name that it
+// answers true for.
+template <typename Place, typename Skip>
+bool PlaceAtFreeName(const TextString& path, const char16_t* suffix, TextString& placed, Place place,
+                     Skip skip) {
   for (uint32_t number = 1; number <= kMaxSetAsideNumber; ++number) {
     TextString target(path);
     target.AppendWideZ(suffix);
@@ -31,8 +36,12 @@ bool SetFileAside(const TextString& path, const char16_t* suffix, TextString& se
       target.AppendNumber(number, 10);
     }
     target.SelectAll();
-    if (RenameFile(path, target)) {
-      setAsidePath = target;
+    if (skip(target)) {
+      placed = target;
+      return true;
+    }
+    if (place(target)) {
+      placed = target;
       return true;
     }
     if (!FileExists(target)) {
@@ -40,6 +49,51 @@ bool SetFileAside(const TextString& path, const char16_t* suffix, TextString& se
     }
   }
   return false;
+}
+
+bool SameBytes(const TextString& first, const TextString& second) {
+  DiskFile a;
+  DiskFile b;
+  const std::u16string aPath = WidePath(first);
+  const std::u16string bPath = WidePath(second);
+  constexpr uint32_t kFlags = OpenFlag::kRead | OpenFlag::kOpenExisting | OpenFlag::kShareRead;
+  if (!a.Open(aPath.c_str(), kFlags, OpenFlag::kAttributeDefault) ||
+      !b.Open(bPath.c_str(), kFlags, OpenFlag::kAttributeDefault) || a.GetSize() != b.GetSize()) {
+    return false;
+  }
+  std::vector<uint8_t> aBytes(64 * 1024);
+  std::vector<uint8_t> bBytes(aBytes.size());
+  for (uint32_t left = a.GetSize(); left > 0;) {
+    const uint32_t piece = std::min<uint32_t>(left, static_cast<uint32_t>(aBytes.size()));
+    if (a.Read(aBytes.data(), piece) != piece || b.Read(bBytes.data(), piece) != piece ||
+        !std::equal(aBytes.begin(), aBytes.begin() + piece, bBytes.begin())) {
+      return false;
+    }
+    left -= piece;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SetFileAside(const TextString& path, const char16_t* suffix, TextString& setAsidePath) {
+  return PlaceAtFreeName(
+      path, suffix, setAsidePath, [&path](const TextString& target) { return RenameFile(path, target); },
+      [](const TextString&) { return false; });
+}
+
+bool KeepDamagedCopy(const TextString& path, TextString& copyPath, bool& madeNew) {
+  const std::u16string source = WidePath(path);
+  madeNew = false;
+  return PlaceAtFreeName(
+      path, kDamagedSuffix, copyPath,
+      [&](const TextString& target) {
+        const std::u16string wide = WidePath(target);
+        madeNew = !source.empty() && !wide.empty() &&
+                  platform::CopyFileW(source.c_str(), wide.c_str(), platform::TRUE) != platform::FALSE;
+        return madeNew;
+      },
+      [&path](const TextString& target) { return SameBytes(path, target); });
 }
 
 namespace {

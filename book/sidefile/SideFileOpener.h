@@ -3,7 +3,8 @@
 // Opening a side file (annotation or configuration) for writing. A file that
 // is no side file of its kind is never written over: it is renamed
 // "NAME.damaged" (then "NAME.damaged2", ...) and a new one starts in its
-// place, so whatever can still be saved from it stays on disk.
+// place, so whatever can still be saved from it stays on disk. One that is
+// read only in part is copied there as it is before it is changed.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,12 @@ struct SideFileOpening {
 // PATH SUFFIX "3", ... (a name that exists is never written over); false
 // when none could be had.
 [[nodiscard]] bool SetFileAside(const TextString& path, const char16_t* suffix, TextString& setAsidePath);
+
+// Copies the file at path, as it is, to the first free "PATH.damaged",
+// "PATH.damaged2", ... (nothing is ever written over). A copy of the same
+// bytes kept there before is taken instead: madeNew tells which. False
+// when no copy could be had.
+[[nodiscard]] bool KeepDamagedCopy(const TextString& path, TextString& copyPath, bool& madeNew);
 
 // Whether an open database is a side file of the kind: type, creator "XELO"
 // and, when it has records, record 0 a whole record with the header tag.

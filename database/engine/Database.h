@@ -62,7 +62,9 @@ class Database final : public Document, public DatabaseEngine, public ScriptObje
   void SetPath(std::u16string path) { m_path = std::move(path); }
 
   // The ".ebase" file. Save writes the whole database to the file at its
-  // path (0) or leaves the file as it was (1). Load fills an empty database
+  // path (0) or leaves the file as it was (1), as it does when a symbolic
+  // link on the way leads out of the reader's own folders (the device root
+  // and the storage cards). Load fills an empty database
   // from a file's record 0.
   [[nodiscard]] std::uint32_t Save();
   [[nodiscard]] DatabaseLoadError Load(PalmDatabase& file);

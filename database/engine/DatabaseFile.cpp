@@ -7,6 +7,7 @@
 #include "database/file/DatabaseImageFormat.h"
 #include "database/file/DatabaseImageReader.h"
 #include "database/file/DatabaseImageWriter.h"
+#include "platform/fs/DevicePath.h"
 
 namespace nubrio {
 
@@ -40,7 +41,9 @@ bool WriteImageRecord(PalmDatabase& file, const ImageBytes& image) {
 // with changes that its destructor would write back.
 std::uint32_t Database::Save() {
   ImageBytes image;
-  if (m_path.empty() || !WriteDatabaseImage(*this, image)) {
+  // Pages save databases: a link never takes the file out of the reader's
+  // own folders.
+  if (m_path.empty() || !platform::LiesInOwnFolders(m_path) || !WriteDatabaseImage(*this, image)) {
     return 1;
   }
   // A file that is there but is no Palm database is not replaced: it may

@@ -152,6 +152,75 @@ bool HostEntryExists(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+// As many links as the kernel follows on one path.
+constexpr int kMaxLinkHops = 40;
+
+// The path as the kernel walks it to open or make the file: each link on
+// the way replaced by what it names, a dangling one too. None when the
+// links loop, or one or a part of the path cannot be read.
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) {
+    return std::nullopt;
+  }
+  // The parts still to walk, the next one last.
+  const fs::path parts = absolute.relative_path();
+  std::vector<fs::path> rest(parts.begin(), parts.end());
+  std::reverse(rest.begin(), rest.end());
+  fs::path walked = absolute.root_path();
+  int hops = 0;
+  while (!rest.empty()) {
+    const fs::path part = std::move(rest.back());
+    rest.pop_back();
+    if (part.empty() || part == ".") {
+      continue;
+    }
+    if (part == "..") {
+      walked = walked.parent_path();
+      continue;
+    }
+    fs::path next = walked / part;
+    const fs::file_status status = fs::symlink_status(next, error);
+    // A part that is not there is made where the walk stands; one that
+    // cannot be looked at (a name too long, a folder that may not be
+    // searched) may hide a link.
+    if (error && status.type() != fs::file_type::not_found) {
+      return std::nullopt;
+    }
+    if (!fs::is_symlink(status)) {
+      walked = std::move(next);
+      continue;
+    }
+    const fs::path target = fs::read_symlink(next, error);
+    if (error || ++hops > kMaxLinkHops) {
+      return std::nullopt;
+    }
+    if (target.is_absolute()) {
+      walked = target.root_path();
+    }
+    const fs::path targetParts = target.relative_path();
+    const std::vector<fs::path> inOrder(targetParts.begin(), targetParts.end());
+    rest.insert(rest.end(), inOrder.rbegin(), inOrder.rend());
+  }
+  return walked;
+}
+
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto part = path.begin();
+  for (const std::filesystem::path& folderPart : folder) {
+    if (folderPart.empty()) {
+      continue;
+    }
+    if (part == path.end() || *part != folderPart) {
+      return false;
+    }
+    ++part;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SetDeviceRoot(const std::filesystem::path& hostFolder) {
@@ -270,6 +339,20 @@ std::optional<std::filesystem::path> HostPathOf(std::u16string_view devicePath) 
     return std::nullopt;
   }
   return std::move(resolved->host);
+}
+
+bool LiesInOwnFolders(std::u16string_view devicePath) {
+  std::optional<std::filesystem::path> host = HostPathOf(devicePath);
+  std::optional<std::filesystem::path> real = host ? FollowLinks(*host) : std::nullopt;
+  if (!real) {
+    return false;
+  }
+  std::vector<std::filesystem::path> own = GetStorageCards();
+  own.push_back(GetDeviceRoot());
+  return std::any_of(own.begin(), own.end(), [&real](const std::filesystem::path& folder) {
+    std::optional<std::filesystem::path> realFolder = FollowLinks(folder);
+    return realFolder && IsInside(*real, *realFolder);
+  });
 }
 
 }  // namespace nubrio::platform

@@ -46,4 +46,10 @@ struct ResolvedPath {
 [[nodiscard]] std::optional<ResolvedPath> ResolveDevicePath(std::u16string_view devicePath);
 [[nodiscard]] std::optional<std::filesystem::path> HostPathOf(std::u16string_view devicePath);
 
+// Whether the file the device path names lies inside the device root or a
+// storage card once every symbolic link on its way is followed, the file's
+// own too (and one that names nothing, to where a file made through it
+// would go): a link never leads a write out of the reader's own folders.
+[[nodiscard]] bool LiesInOwnFolders(std::u16string_view devicePath);
+
 }  // namespace nubrio::platform

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "book/document/DocumentManager.h"
 #include "core/text/StringSlice.h"
 #include "core/text/TextString.h"
+#include "library/LibraryModel.h"
 #include "library/dialogs/DockedBar.h"
 #include "platform/ctl/Dialogs.h"
 #include "platform/res/Accelerators.h"
@@ -175,6 +177,17 @@ void Application::OnFirstPageShown() {
   if (m_core != nullptr) {
     m_core->MarkRunning();
   }
+  WriteOpenedBooks();
+}
+
+// A book opened from outside the book folders joins the library's cache
+// once it shows, as the mark of a reader running is written: a reader that
+// goes down before its close still lists it.
+void Application::WriteOpenedBooks() {
+  DocumentManager* manager = m_core != nullptr ? m_core->GetDocumentManager() : nullptr;
+  if (auto* library = manager != nullptr ? dynamic_cast<LibraryModel*>(manager->GetLibrary()) : nullptr) {
+    library->WriteOpenedBooks();
+  }
 }
 
 void Application::SaveMainReadingState() {
@@ -184,7 +197,10 @@ void Application::SaveMainReadingState() {
   }
 }
 
-void Application::OnPageShown(std::uint32_t /*context*/) { SaveMainReadingState(); }
+void Application::OnPageShown(std::uint32_t /*context*/) {
+  SaveMainReadingState();
+  WriteOpenedBooks();
+}
 
 // The place is taken when the idle timer fires, not at every page.
 void Application::OnPageMoved(std::int32_t /*pageIndex*/, std::uint32_t /*context*/) {

@@ -75,6 +75,7 @@ class Application final : public MainWindow, public ViewObserver {
 
  private:
   void SaveMainReadingState();
+  void WriteOpenedBooks();
 
   std::unique_ptr<ApplicationCore> m_core;
   platform::HINSTANCE m_instance = nullptr;

@@ -11,6 +11,7 @@
 #include "core/files/DiskFile.h"
 #include "core/files/OpenFlags.h"
 #include "core/text/TextString.h"
+#include "platform/fs/DevicePath.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/ShellExecute.h"
 #include "reader/audio/AudioLink.h"
@@ -39,9 +40,12 @@ bool HasMediaPlayer() {
   return true;
 }
 
+// A page's audio link has these written: never through a link that leads
+// out of the reader's own folders.
 bool WriteBytes(const std::u16string& path, const void* bytes, std::uint32_t size) {
   DiskFile file;
-  if (!file.Open(path.c_str(), kCreateFlags, OpenFlag::kAttributeDefault)) {
+  if (!platform::LiesInOwnFolders(path) ||
+      !file.Open(path.c_str(), kCreateFlags, OpenFlag::kAttributeDefault)) {
     return false;
   }
   return file.Write(bytes, size) == size;

@@ -13,6 +13,7 @@
 #include "library/ReaderSettings.h"
 #include "platform/ctl/FileDialogs.h"
 #include "platform/ctl/VoiceRecorder.h"
+#include "platform/fs/DevicePath.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/ShellExecute.h"
@@ -100,8 +101,13 @@ void ReaderFrame::BeamCurrentBook() {
 }
 
 // The device waits 400 ms here for the menu that chose the note to close;
-// a desktop's menu is gone once its command arrives.
+// a desktop's menu is gone once its command arrives. A page can ask for a
+// note: none is recorded through a link that leads out of the reader's own
+// folders.
 void ReaderFrame::RecordVoiceNote() {
+  if (!platform::LiesInOwnFolders(kVoiceNoteFile)) {
+    return;
+  }
   platform::CM_VOICE_RECORDER recorder;
   recorder.size = platform::kVoiceRecorderStructSize;
   recorder.style = platform::kVoiceRecorderNoOk | platform::kVoiceRecorderNoMove;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "library/Cart.h"
 #include "platform/backend/Utf8.h"
 #include "platform/fs/DevicePath.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tests/support/TestSupport.h"
 
 namespace nubrio {
 namespace {
@@ -83,6 +87,59 @@ TEST(Cart, ExportOnlyToXmlInTheDevicesOwnFolders) {
   carts.Get(u"interactions").Add(u"aspirin", u"");
   EXPECT_EQ(carts.Find(u"interactions")->GetCount(), 1u);
   EXPECT_EQ(carts.Find(u"other"), nullptr);
+}
+
+// A path is judged by where its symbolic links lead, as the file would be
+// written: into the reader's own folders (the root, a storage card) it may
+// be, out of them never, whether the link is a folder on the way, the file
+// itself, one that names nothing yet, a chain of links or a loop.
+TEST(Cart, ExportFollowsSymbolicLinksToWhereTheFileWouldGo) {
+  namespace fs = std::filesystem;
+  test::TempDeviceRoot root;
+  test::TempDir card;
+  test::TempDir outside;
+  platform::SetStorageCards({card.Path()});
+  fs::create_directories(root / "eBooks" / "inner");
+  fs::create_directory_symlink(outside.Path(), root / "eBooks" / "linkout");
+  fs::create_directory_symlink(root / "eBooks" / "inner", root / "eBooks" / "linkin");
+  fs::create_directory_symlink(card.Path(), root / "eBooks" / "linkcard");
+  fs::create_directory_symlink("eBooks/linkout", root / "chain");
+  fs::create_directory_symlink("..", root / "eBooks" / "up");
+  fs::create_directory_symlink("../../..", root / "eBooks" / "escape");
+  fs::create_directory_symlink("loop", root / "loop");
+  fs::create_symlink(outside / "c.xml", root / "eBooks" / "out.xml");
+  fs::create_symlink("inner/c.xml", root / "eBooks" / "in.xml");
+  struct Case {
+    const char16_t* path;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {u"\\eBooks\\linkout\\c14.xml", false},
+      {u"\\eBooks\\LINKOUT\\c14.xml", false},  // found ignoring case, then followed
+      {u"\\eBooks\\linkin\\c.xml", true},
+      {u"\\eBooks\\linkcard\\c.xml", true},  // a card is the reader's too
+      {u"\\chain\\c.xml", false},
+      {u"\\eBooks\\up\\c.xml", true},
+      {u"\\eBooks\\escape\\c.xml", false},
+      {u"\\loop\\c.xml", false},
+      {u"\\eBooks\\out.xml", false},  // names a file outside that is not there yet
+      {u"\\eBooks\\in.xml", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CartList::IsExportPath(c.path), c.allowed) << platform::Utf16ToUtf8(c.path);
+  }
+  // A part of the way that cannot be looked at (a name too long) may hide
+  // a link.
+  EXPECT_FALSE(CartList::IsExportPath(u"\\eBooks\\" + std::u16string(300, u'x') + u"\\c.xml"));
+  test::WriteFileText(outside / "c14.xml", "theirs");
+  CartList carts;
+  (void)carts.Get(u"c").Add(u"item", u"");
+  EXPECT_FALSE(carts.Export(u"c", u"\\eBooks\\linkout\\c14.xml"));
+  EXPECT_FALSE(carts.Export(u"c", u"\\eBooks\\out.xml"));
+  EXPECT_EQ(test::ReadFileBytes(outside / "c14.xml"), test::Bytes("theirs"));
+  EXPECT_FALSE(fs::exists(outside / "c.xml"));
+  EXPECT_TRUE(carts.Export(u"c", u"\\eBooks\\linkin\\c.xml"));
+  EXPECT_TRUE(fs::exists(root / "eBooks" / "inner" / "c.xml"));
 }
 
 // Checking an item looks at the named cart's texts only, and makes no cart.

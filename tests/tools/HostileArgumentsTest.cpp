@@ -118,14 +118,14 @@ TEST(HostileArguments, ShowingCommandsLeaveAFolderOfJunkAsItWas) {
   };
   const std::string at = junk.string() + "/";
   const Case cases[] = {
-      {{"config", "dump", at + "folder.vrp"}, 1},      {{"config", "dump", at + "zero.vrp"}, 1},
-      {{"config", "dump", at + "text.vrp"}, 1},        {{"config", "dump", at + "empty.vrp"}, 1},
-      {{"config", "dump", at + "older.vrp"}, 1},       {{"config", "dump", at + "config.vrp"}, 0},
-      {{"config", "dump", at + "missing.vrp"}, 1},     {{"annotations", "list", at + "folder.pdb"}, 1},
-      {{"annotations", "list", at + "zero.pdb"}, 1},   {{"annotations", "list", at + "text.pdb"}, 1},
-      {{"annotations", "list", at + "empty.pdb"}, 1},  {{"annotations", "list", at + "damaged.pdb"}, 1},
-      {{"annotations", "list", at + "other.pdb"}, 1},  {{"annotations", "list", at + "older.pdb"}, 0},
-      {{"annotations", "sketch", at + "older.pdb"}, 0}, {{"annotations", "list", at + "repeated.pdb"}, 1},
+      {{"config", "dump", at + "folder.vrp"}, 1},       {{"config", "dump", at + "zero.vrp"}, 1},
+      {{"config", "dump", at + "text.vrp"}, 1},         {{"config", "dump", at + "empty.vrp"}, 1},
+      {{"config", "dump", at + "older.vrp"}, 1},        {{"config", "dump", at + "config.vrp"}, 0},
+      {{"config", "dump", at + "missing.vrp"}, 1},      {{"annotations", "list", at + "folder.pdb"}, 1},
+      {{"annotations", "list", at + "zero.pdb"}, 1},    {{"annotations", "list", at + "text.pdb"}, 1},
+      {{"annotations", "list", at + "empty.pdb"}, 1},   {{"annotations", "list", at + "damaged.pdb"}, 1},
+      {{"annotations", "list", at + "other.pdb"}, 1},   {{"annotations", "list", at + "older.pdb"}, 0},
+      {{"annotations", "sketch", at + "older.pdb"}, 0}, {{"annotations", "list", at + "repeated.pdb"}, 0},
       {{"annotations", "list", at + "nothing.pdb"}, 1}, {{"annotations", "list", at + "folder.vrp"}, 1},
   };
   for (const Case& c : cases) {

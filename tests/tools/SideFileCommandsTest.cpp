@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/fixtures/gen/SideFileFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -59,6 +61,38 @@ TEST(SideFileCommands, AnnotationsOfABook) {
   EXPECT_EQ(Output({"annotations", "attach", book, "0x01020304"}), "reset\n");
   EXPECT_EQ(Output({"annotations", "list", book}), "");
   EXPECT_EQ(RunTool({"annotations", "add", book, "1", "2"}).exitCode, 2);
+}
+
+// A refused command changes nothing: a note past its cap adds no bookmark
+// to a side file, and makes none where there was none; refused so or for
+// its arguments, it keeps no copy of a damaged one either.
+TEST(SideFileCommands, ARefusedAddChangesNothing) {
+  test::TempDir dir;
+  const std::string book = (dir / "B.pdb").string();
+  WriteBook(dir / "B.pdb");
+  WriteBook(dir / "N.pdb");
+  WriteBook(dir / "D.pdb");
+  Output({"annotations", "add", book, "1", "2", "1", "0", "0", "2", "kept"});
+  const std::vector<uint8_t> before = test::ReadFileBytes(dir / "B.vrp");
+  const std::vector<uint8_t> damaged = test::DamagedNotes("changed-tag");
+  test::WriteFileBytes(dir / "D.vrp", damaged);
+  const std::string tooLong(40000, 'n');
+  for (const std::string& target : {book, (dir / "N.pdb").string(), (dir / "D.pdb").string()}) {
+    const ToolResult refused = RunTool({"annotations", "add", target, "5", "6", "5", "0", "0", "2", tooLong});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "nubrio-tool: the bookmark cannot be added\n");
+  }
+  for (const std::vector<std::string>& misread :
+       {std::vector<std::string>{"add", "5", "6"}, {"add", "5", "6", "5", "0", "0", "x"}, {"attach", "x"}}) {
+    std::vector<std::string> words = {"annotations", misread[0], (dir / "D.pdb").string()};
+    words.insert(words.end(), misread.begin() + 1, misread.end());
+    EXPECT_EQ(RunTool(words).exitCode, 2);
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir / "B.vrp"), before);
+  EXPECT_EQ(Output({"annotations", "list", book}), "1 1 2 1 0 0 2 kept\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "N.vrp"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "D.vrp"), damaged);
+  EXPECT_FALSE(std::filesystem::exists(dir / "D.vrp.damaged"));
 }
 
 // Listing shows an older side file as it is; it stays as it was.

@@ -2,6 +2,7 @@
 // the document view opens it (created when missing, read-write, named after
 // the book's database), changed and flushed before the tool ends.
 #include <ostream>
+#include <string>
 
 #include "book/sidefile/AnnotationFile.h"
 #include "book/sidefile/AnnotationListing.h"
@@ -22,6 +23,7 @@ constexpr const char* kUsage =
     "       nubrio-tool annotations add BOOK START END POSITION SECOND KIND FLAGS [TEXT]\n"
     "       nubrio-tool annotations list BOOK\n"
     "       nubrio-tool annotations sketch BOOK\n";
+constexpr const char* kCannotAdd = "nubrio-tool: the bookmark cannot be added\n";
 
 std::string BookDatabaseName(const std::u16string& bookPath) {
   std::unique_ptr<PalmDatabase> book =
@@ -35,6 +37,9 @@ RefPtr<AnnotationFile> ReadSideFile(ToolInvocation& call, const std::string& hos
   RefPtr<AnnotationFile> file;
   file.Adopt(new AnnotationFile);
   if (!bookPath.empty() && file->Open(TextString(bookPath.c_str()), true) == 0) {
+    if (!file->WasReadWhole()) {
+      call.err << "nubrio-tool: some annotations of " << hostBook << " could not be read\n";
+    }
     return file;
   }
   TextString sidePath;
@@ -62,34 +67,60 @@ RefPtr<AnnotationFile> OpenSideFile(ToolInvocation& call, const std::string& hos
   if (!file->GetSetAsidePath().IsEmpty()) {
     call.err << "damaged side file kept as " << HostPathBeside(hostBook, file->GetSetAsidePath()) << '\n';
   }
+  if (!file->WasReadWhole()) {
+    call.err << "some annotations could not be read; the side file as found is ";
+    if (file->GetDamagedCopyPath().IsEmpty()) {
+      call.err << "left as it is\n";
+    } else {
+      call.err << "kept as " << HostPathBeside(hostBook, file->GetDamagedCopyPath()) << '\n';
+    }
+  }
   return file;
 }
 
-int Attach(ToolInvocation& call, AnnotationFile& file) {
-  uint32_t value = 0;
-  if (call.args.size() != 3 || !ParseToolNumber(call.args[2], value)) {
-    call.err << kUsage;
-    return 2;
-  }
-  call.out << (file.AttachIdentity(value) ? "reset" : "kept") << '\n';
-  return 0;
-}
-
-int Add(ToolInvocation& call, AnnotationFile& file) {
+// What attach and add are asked, read before the side file is opened: a
+// command refused for its arguments opens nothing, so it changes nothing
+// (not even by keeping a copy of a damaged file).
+struct Request {
   uint32_t words[6] = {};
-  bool parsed = call.args.size() == 8 || call.args.size() == 9;
-  for (size_t i = 0; parsed && i < 6; ++i) {
-    parsed = ParseToolNumber(call.args[2 + i], words[i]);
+  std::u16string note;
+};
+
+// 0 when the arguments are good, else the exit status, told.
+int ReadRequest(ToolInvocation& call, const std::string& action, Request& request) {
+  const size_t count = action == "attach" ? 1 : 6;
+  bool parsed = action == "attach" ? call.args.size() == 3 : call.args.size() == 8 || call.args.size() == 9;
+  for (size_t i = 0; parsed && i < count; ++i) {
+    parsed = ParseToolNumber(call.args[2 + i], request.words[i]);
   }
   if (!parsed) {
     call.err << kUsage;
     return 2;
   }
-  uint32_t id = file.AddBookmark(words[0], words[1], words[2], words[3], words[4], words[5]);
+  if (call.args.size() == 9) {
+    request.note = UnitsFromUtf8(call.args[8]);
+  }
+  if (request.note.size() > AnnotationFile::kMaxNoteLength) {
+    call.err << kCannotAdd;
+    return 1;
+  }
+  return 0;
+}
+
+int Attach(ToolInvocation& call, AnnotationFile& file, const Request& request) {
+  call.out << (file.AttachIdentity(request.words[0]) ? "reset" : "kept") << '\n';
+  return 0;
+}
+
+int Add(ToolInvocation& call, AnnotationFile& file, const Request& request) {
+  const uint32_t* words = request.words;
+  const std::u16string& note = request.note;
+  uint32_t id = file.HasRoomForNote(note.size())
+                    ? file.AddBookmark(words[0], words[1], words[2], words[3], words[4], words[5])
+                    : AnnotationFile::kNotFound;
   if (id == AnnotationFile::kNotFound ||
-      (call.args.size() == 9 &&
-       file.SetBookmarkText(id, BookmarkSlot::kNote, UnitsFromUtf8(call.args[8])) != StoreStatus::kDone)) {
-    call.err << "nubrio-tool: the bookmark cannot be added\n";
+      (!note.empty() && file.SetBookmarkText(id, BookmarkSlot::kNote, note) != StoreStatus::kDone)) {
+    call.err << kCannotAdd;
     return 1;
   }
   call.out << "id=" << id << '\n';
@@ -161,6 +192,12 @@ int RunAnnotations(ToolInvocation& call) {
     call.err << kUsage;
     return 2;
   }
+  Request request;
+  if (!shows) {
+    if (const int refused = ReadRequest(call, action, request); refused != 0) {
+      return refused;
+    }
+  }
   RefPtr<AnnotationFile> file = shows ? ReadSideFile(call, call.args[1]) : OpenSideFile(call, call.args[1]);
   if (!file) {
     return 1;
@@ -172,7 +209,12 @@ int RunAnnotations(ToolInvocation& call) {
     ListAnnotations(*file, call.out);
     return 0;
   }
-  const int status = action == "attach" ? Attach(call, *file) : Add(call, *file);
+  const int status = action == "attach" ? Attach(call, *file, request) : Add(call, *file, request);
+  // A refused command changes nothing.
+  if (status != 0) {
+    file->GetDatabase()->DiscardChanges();
+    return status;
+  }
   if (!file->Flush()) {
     call.err << "nubrio-tool: the side file of " << call.args[1] << " cannot be written\n";
     return 1;

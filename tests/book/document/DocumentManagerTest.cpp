@@ -1,15 +1,17 @@
-#include "book/document/DocumentManager.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "book/document/DocumentHandlers.h"
+#include "book/document/DocumentManager.h"
 #include "book/document/MessageReporter.h"
+#include "book/sidefile/AnnotationListing.h"
 #include "core/files/ApplicationPaths.h"
 #include "core/text/TextString.h"
+#include "platform/fs/FaultPoints.h"
 #include "tests/book/document/ScopedDocumentHandlers.h"
 #include "tests/core/text/TextTestUtil.h"
 #include "tests/fixtures/gen/BookFixture.h"
@@ -662,6 +664,137 @@ TEST(DocumentManager, MakesAnnotationFilesAndReportsADamagedOne) {
   ASSERT_EQ(f.reporter.GetShown().size(), 1u);
   EXPECT_EQ(f.reporter.GetShown()[0].stringId, DocumentMessage::kDamagedSideFileSetAside);
   EXPECT_EQ(f.manager.GetAnnotationFile(book).Get(), notes.Get());
+}
+
+// What a reader of a side file sees of it: its bookmarks as the tool lists
+// them, its categories and its first reading position.
+struct SideFileView {
+  std::vector<std::string> bookmarks;
+  std::u16string categories;
+  uint32_t positionA = 0;
+
+  [[nodiscard]] size_t Notes() const {
+    return static_cast<size_t>(std::count_if(bookmarks.begin(), bookmarks.end(),
+                                             [](const std::string& line) { return !line.ends_with(" -"); }));
+  }
+  bool operator==(const SideFileView&) const = default;
+};
+
+SideFileView ViewOf(AnnotationFile& file) {
+  SideFileView view;
+  std::ostringstream listed;
+  ListAnnotations(file, listed);
+  std::istringstream lines(listed.str());
+  for (std::string line; std::getline(lines, line);) {
+    view.bookmarks.push_back(line);
+  }
+  (void)file.GetCategoryText(view.categories);
+  uint32_t b = 0;
+  ByteStream block;
+  (void)file.GetReadingPosition(ReadingPosition::kFirst, view.positionA, b, block);
+  return view;
+}
+
+// A side file with one byte changed, at each offset in turn and in two
+// ways: the tool's reading (read-only, as it lists) and the reader's (the
+// manager's opening, then the book's text attached) see the same records,
+// or the file as found is kept beside it and the reader is told once. A
+// bookmark, a note or the categories never go without both. The tool
+// writes nothing, and the reader's next opening finds the file whole.
+TEST(DocumentManager, ASideFileChangedByAByteIsReadAlikeOrKeptAndTold) {
+  constexpr uint32_t kStamp = 0x11223344;
+  // Nothing here has to outlive the machine: a thousand saves need not
+  // wait for the disk.
+  platform::SkipDurableSync(true);
+  struct SyncAgain {
+    ~SyncAgain() { platform::SkipDurableSync(false); }
+  } syncAgain;
+  Fixture f;
+  WriteBook(f.root / "book.prc", {.databaseName = "MyBookDb"});
+  ParsedUrl url = FileUrl(u"\\book.prc");
+  {
+    RefPtr<Document> book = f.manager.GetDocument(url);
+    RefPtr<AnnotationFile> notes = f.manager.GetAnnotationFile(book);
+    ASSERT_TRUE(notes);
+    (void)notes->AttachIdentity(kStamp);
+    const struct {
+      uint32_t start;
+      uint32_t flags;
+      const char16_t* note;
+    } added[] = {{100, 2, u"first note"}, {200, 1, nullptr}, {300, 2, u"third"}, {0, 64, u"second group"}};
+    for (const auto& bookmark : added) {
+      const uint32_t id =
+          notes->AddBookmark(bookmark.start, bookmark.start + 5, bookmark.start, 7, 0, bookmark.flags);
+      ASSERT_NE(id, AnnotationFile::kNotFound);
+      if (bookmark.note != nullptr) {
+        ASSERT_EQ(notes->SetBookmarkText(id, BookmarkSlot::kNote, bookmark.note), StoreStatus::kDone);
+      }
+    }
+    ASSERT_EQ(notes->SetCategoryText(u"Fiction"), StoreStatus::kDone);
+    ByteStream block;
+    const uint32_t word = 42;
+    ASSERT_TRUE(block.WriteWords(&word, 1));
+    ASSERT_EQ(notes->SetReadingPosition(ReadingPosition::kFirst, 17, 0, block), StoreStatus::kDone);
+    ASSERT_TRUE(notes->Flush());
+  }
+  const std::vector<uint8_t> whole = test::ReadFileBytes(f.root / "book.vrp");
+  const auto removeCopies = [&] {
+    for (const char* name : {"book.vrp.damaged", "book.vrp.damaged2"}) {
+      std::filesystem::remove(f.root / name);
+    }
+  };
+  const auto toolView = [] {
+    RefPtr<AnnotationFile> file;
+    file.Adopt(new AnnotationFile);
+    return file->Open(TextString(u"\\book.prc"), true) == 0 ? ViewOf(*file) : SideFileView();
+  };
+  const SideFileView original = toolView();
+  ASSERT_EQ(original.bookmarks.size(), 4u);
+  ASSERT_EQ(original.Notes(), 3u);
+  const std::vector<uint32_t> toldIds[] = {{DocumentMessage::kSomeAnnotationsUnread},
+                                           {DocumentMessage::kDamagedSideFileSetAside}};
+  for (uint8_t change : {uint8_t{0x01}, uint8_t{0xFF}}) {
+    for (size_t offset = 0; offset < whole.size(); ++offset) {
+      SCOPED_TRACE("offset " + std::to_string(offset) + " xor " + std::to_string(change));
+      std::vector<uint8_t> damaged = whole;
+      damaged[offset] ^= change;
+      removeCopies();
+      test::WriteFileBytes(f.root / "book.vrp", damaged);
+      f.reporter.Clear();
+
+      const SideFileView tool = toolView();
+      ASSERT_EQ(test::ReadFileBytes(f.root / "book.vrp"), damaged) << "the tool wrote";
+      ASSERT_FALSE(std::filesystem::exists(f.root / "book.vrp.damaged")) << "the tool kept a copy";
+
+      SideFileView reader;
+      {
+        RefPtr<Document> book = f.manager.GetDocument(url);
+        RefPtr<AnnotationFile> notes = f.manager.GetAnnotationFile(book);
+        ASSERT_TRUE(notes);
+        (void)notes->AttachIdentity(kStamp);
+        reader = ViewOf(*notes);
+      }
+      const bool kept = std::filesystem::exists(f.root / "book.vrp.damaged") &&
+                        test::ReadFileBytes(f.root / "book.vrp.damaged") == damaged;
+      const std::vector<uint32_t> told = Ids(f.reporter);
+      const bool keptAndTold = kept && (told == toldIds[0] || told == toldIds[1]);
+      // A text changed is read as it is: only one gone is lost.
+      const bool lost = reader.bookmarks.size() < original.bookmarks.size() ||
+                        reader.Notes() < original.Notes() || reader.categories.empty();
+      EXPECT_TRUE(reader == tool || keptAndTold) << "told " << told.size();
+      EXPECT_TRUE(!lost || keptAndTold) << "told " << told.size() << ", kept " << kept;
+      EXPECT_TRUE(told.empty() || keptAndTold) << "told without a copy";
+
+      f.reporter.Clear();
+      {
+        RefPtr<Document> book = f.manager.GetDocument(url);
+        RefPtr<AnnotationFile> again = f.manager.GetAnnotationFile(book);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->WasReadWhole());
+      }
+      EXPECT_TRUE(f.reporter.GetShown().empty()) << "told twice";
+    }
+  }
 }
 
 TEST(DocumentManager, TellsWhetherAFileIsOpen) {

@@ -1,12 +1,14 @@
-#include "book/sidefile/AnnotationFile.h"
-
+#include <TestPaths.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <string_view>
-#include <TestPaths.h>
 
+#include "book/sidefile/AnnotationFile.h"
+#include "book/sidefile/AnnotationListing.h"
 #include "book/sidefile/CategorySet.h"
 #include "core/containers/RefCounted.h"
 #include "core/stream/ByteOrder.h"
@@ -96,7 +98,9 @@ TEST(AnnotationFile, RepairGrowsOlderRecordsFieldByField) {
     std::vector<uint8_t> fresh = BuildCreationPayload(AnnotationHeaderLayout(), 92);
     std::vector<uint8_t> marked = test::MarkedPayload(92);
     for (uint32_t offset = 0; offset < 92; offset += 4) {
-      const std::vector<uint8_t>& expected = offset + 4 <= length ? marked : fresh;
+      // The marked words that name a record name none: they are cleared.
+      const bool kept = offset + 4 <= length && LinkedTagAt(AnnotationHeaderLayout(), offset) == 0;
+      const std::vector<uint8_t>& expected = kept ? marked : fresh;
       EXPECT_EQ(ReadBigEndian32(grown.data() + offset), ReadBigEndian32(expected.data() + offset))
           << "length " << length << ", offset " << offset;
     }
@@ -112,8 +116,10 @@ TEST(AnnotationFile, OldHeaderAndShortBookmarkAreGrownAndListed) {
   EXPECT_NE(file->GetBookmarkDataAt28(2, note), kDone);
   EXPECT_EQ(file->GetIdentityStamp(), 0x11223344u) << "the words inside the old header stay";
   file.Reset();
+  // The word at 36 named no record: it is cleared, so that no record made
+  // later is read through it.
   EXPECT_EQ(WordsOf(PayloadOnDisk(root / "b.vrp", 1)),
-            (std::vector<uint32_t>{10, 20, 10, 0, 0, 1, kNone, kNone, kNone, 5, kNone, kNone, kNone}));
+            (std::vector<uint32_t>{10, 20, 10, 0, 0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone}));
   EXPECT_EQ(PayloadOnDisk(root / "b.vrp", 0).size(), 92u);
 }
 
@@ -346,11 +352,51 @@ TEST(AnnotationFile, WriteBackWhenReleasedWaitsForTheLastHolder) {
   EXPECT_EQ(bookmarksOnDisk(), 4u);
 }
 
+std::string Listed(AnnotationFile& file) {
+  std::ostringstream listed;
+  ListAnnotations(file, listed);
+  return listed.str();
+}
+
+// Side files damaged in their notes: a read-only opening and one for
+// writing read the same bookmarks, and find the damage where there is some
+// (a link that names nothing is none: nothing is read through it). A note
+// added then is its bookmark's alone, and the file saved reads whole.
+TEST(AnnotationFile, DamagedNotesAreReadAlikeAndMendedForGood) {
+  const struct {
+    const char* name;
+    bool damaged;
+  } cases[] = {{"whole", false},           {"lost-note", true},        {"shared-note", true},
+               {"dangling-note", false},   {"long-note-length", true}, {"changed-tag", true},
+               {"decreasing-offset", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDeviceRoot root;
+    test::WriteFileBytes(root / "b.vrp", test::DamagedNotes(c.name));
+    RefPtr<AnnotationFile> readOnly;
+    readOnly.Adopt(new AnnotationFile);
+    ASSERT_EQ(readOnly->Open(TextString(u"\\b.pdb"), true), 0);
+    EXPECT_EQ(readOnly->WasReadWhole(), !c.damaged);
+    RefPtr<AnnotationFile> file = OpenBook(u"\\b.pdb");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(Listed(*file), Listed(*readOnly));
+    EXPECT_EQ(file->FoundNewDamage(), c.damaged);
+    const uint32_t added = file->AddBookmark(300, 301, 300, 0, 0, 2);
+    ASSERT_EQ(file->SetBookmarkText(added, BookmarkSlot::kNote, u"added"), kDone);
+    EXPECT_EQ(Listed(*file).find("added"), Listed(*file).rfind("added"));
+    file.Reset();
+    ASSERT_EQ(readOnly->Open(TextString(u"\\b.pdb"), true), 0);
+    EXPECT_TRUE(readOnly->WasReadWhole());
+    EXPECT_NE(Listed(*readOnly).find("1 300 301 300 0 0 2 added\n"), std::string::npos) << Listed(*readOnly);
+  }
+}
+
 // A damaged file may hold one record id twice, and a walk that reads each
 // bookmark by its id reads the first holder again, out of order. An open
 // for writing gives the later holders ids of their own; a read-only open
-// refuses the file and leaves it as it is. The second case is a fuzz input.
-TEST(AnnotationFile, RecordsSharingAnIdAreRenumberedForWritingAndRefusedReadOnly) {
+// does the same in memory and leaves the file as it is. The second case is
+// a fuzz input.
+TEST(AnnotationFile, RecordsSharingAnIdAreRenumberedForWritingAndReadingAlike) {
   std::vector<uint8_t> header92 = test::BigEndianWords({kNone, 0, 0, kNone, kNone, 127, kNone, 0});
   header92.resize(92, 0xFF);
   auto bookmark = [](uint32_t start, uint32_t flags) {
@@ -387,9 +433,14 @@ TEST(AnnotationFile, RecordsSharingAnIdAreRenumberedForWritingAndRefusedReadOnly
     test::WriteFileBytes(root / "in.vrp", c.bytes);
     RefPtr<AnnotationFile> file;
     file.Adopt(new AnnotationFile);
-    EXPECT_EQ(file->Open(TextString(u"\\in.pdb"), true), 1);
+    ASSERT_EQ(file->Open(TextString(u"\\in.pdb"), true), 0);
+    EXPECT_FALSE(file->WasReadWhole());
+    inOrder(*file);
+    const std::vector<std::vector<uint32_t>> readOnly[] = {Walk(*file, 1), Walk(*file, 2)};
     EXPECT_EQ(test::ReadFileBytes(root / "in.vrp"), c.bytes);
     ASSERT_EQ(file->OpenOrCreate(TextString(u"\\in.pdb"), {}, false, true, true), 0);
+    EXPECT_EQ(Walk(*file, 1), readOnly[0]);
+    EXPECT_EQ(Walk(*file, 2), readOnly[1]);
     EXPECT_TRUE(file->GetSetAsidePath().IsEmpty());
     inOrder(*file);
     ASSERT_TRUE(file->Flush());

@@ -2,6 +2,7 @@
 // hostile images refused with their code before anything is made for them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/fs/FaultPoints.h"
 #include "tests/fixtures/gen/EbaseFixtures.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tests/support/TestSupport.h"
 
 namespace nubrio {
 namespace {
@@ -280,6 +282,14 @@ TEST(DatabaseFile, ASaveThatCannotBeWrittenLeavesTheFileAsItWas) {
   RefPtr<Database> kept = NewDatabase(u"\\kept.ebase");
   EXPECT_EQ(kept->Save(), 1u) << "a file that is no database is not written over";
   EXPECT_EQ(test::ReadFileBytes(root / "kept.ebase"), std::vector<uint8_t>(90, 7));
+  // A page saves its databases: a link never leads one out of the reader's
+  // own folders.
+  test::TempDir outside;
+  std::filesystem::create_directory_symlink(outside.Path(), root / "linkout");
+  RefPtr<Database> linked = NewDatabase(u"\\linkout\\x.ebase");
+  ASSERT_EQ(linked->CreateTable(StringSlice(u"t")), 0);
+  EXPECT_EQ(linked->Save(), 1u);
+  EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
 
   // A disk that fills up in the middle of the save leaves the old file, and
   // nothing writes the half-made one later.

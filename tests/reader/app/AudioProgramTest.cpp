@@ -102,6 +102,19 @@ TEST_F(AudioProgramTest, AnAudioFileOpensOnItsAudioPageAndPlays) {
             std::vector<std::string>{"audio track=0/1 position=2 duration=3 playing=0"});
 }
 
+// A file cut short (a download that stopped) plays what it holds: half of
+// tone.ogg holds whole packets of about two thirds of a second.
+TEST_F(AudioProgramTest, AFileCutShortPlaysWhatItHolds) {
+  const std::vector<uint8_t> tone = test::ReadFileBytes(test::AudioFixture("tone.ogg"));
+  test::WriteFileBytes(books / "cut.ogg",
+                       {tone.begin(), tone.begin() + static_cast<ptrdiff_t>(tone.size() / 2)});
+  test::ProgramResult run = Run("print audio\nwait 300\nprint audio\n", "cut.ogg");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(test::LinesStartingWith(run.output, "audio "),
+            (std::vector<std::string>{"audio track=0/1 position=0 duration=0 playing=1",
+                                      "audio track=0/1 position=0 duration=0 playing=1"}));
+}
+
 // A book's records as tracks: the first plays to its end and the list goes
 // on to the garbage record, which shows the box once, names its track and
 // plays nothing; the reader goes on.

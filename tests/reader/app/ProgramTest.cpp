@@ -4,6 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -634,6 +635,46 @@ TEST_F(ProgramTest, AReaderKilledAfterItsFirstPageStartsNextOnTheLibrary) {
   // That start closed as usual: the next one reopens what it showed last.
   (void)start({Book("one.txt")});
   EXPECT_EQ(start({}).url, "\\books\\one.txt");
+}
+
+// A book opened from outside the book folders joins the library once its
+// first page shows: killed then, the reader lists it at its next start,
+// beside the one opened so before.
+TEST_F(ProgramTest, ABookOpenedFromAnotherFolderIsListedAfterTheReaderIsKilled) {
+  auto arguments = [&](const std::string& events, const std::vector<std::string>& book) {
+    std::vector<std::string> all = {"--headless", "--root",   root.string(), "--font",
+                                    "test",       "--events", events};
+    all.insert(all.end(), book.begin(), book.end());
+    return all;
+  };
+  fs::create_directories(root / "other");
+  test::WriteFileText(root / "other" / "before.txt", "A book opened before.\n");
+  test::WriteFileText(root / "other" / "killed.txt", "A book read when the reader was killed.\n");
+  const test::ProgramResult before = test::RunProgram(
+      arguments(Events("look.events", "print state\n"), {(root / "other" / "before.txt").string()}),
+      folder.Path());
+  ASSERT_EQ(before.exitCode, 0) << before.output;
+
+  test::ProgramRun killed(arguments(Events("serve.events", "print state\nserve 120000\n"),
+                                    {(root / "other" / "killed.txt").string()}),
+                          folder.Path());
+  std::string line;
+  ASSERT_TRUE(killed.ReadLine(line));
+  EXPECT_EQ(line.rfind("state url=\\other\\killed.txt ", 0), 0u) << line;
+  ASSERT_TRUE(killed.Signal(SIGKILL));
+  std::string rest;
+  EXPECT_EQ(killed.Finish(rest), -1);
+
+  const test::ProgramResult next = test::RunProgram(
+      arguments(Events("library.events", "action 0\nprint listwindow\n"), {}), folder.Path());
+  ASSERT_EQ(next.exitCode, 0) << next.output;
+  const std::vector<std::string> rows = test::LinesStartingWith(next.output, "row ");
+  for (const char* name : {"row \"before.txt\"", "row \"killed.txt\""}) {
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [name](const std::string& row) { return row.starts_with(name); }))
+        << name << "\n"
+        << next.output;
+  }
 }
 
 // A desktop window of the headless screen's size shows what the headless

@@ -167,6 +167,19 @@ TEST_F(VoiceNoteProgram, HeadlessANoteThatCannotBeRecordedSaysWhy) {
   }
 }
 
+// A page's note and its music's tracks go nowhere when "My Documents" is a
+// link out of the reader's folder.
+TEST_F(VoiceNoteProgram, HeadlessNothingIsWrittenThroughALinkOutOfTheReadersFolder) {
+  test::TempDir outside;
+  test::WriteAudioShellFixtures(root / "books", test::ReadFileBytes(test::AudioFixture("tone.ogg")));
+  fs::create_directory_symlink(outside.Path(), root / "My Documents");
+  const test::ProgramResult run = RunHeadless(std::string("script window.play_music_ex('#3;5')\nwait 100\n") +
+                                                  "script window.start_recorder()\nwait 400\n" + kTapStop,
+                                              "tracks.pdb");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::is_empty(outside.Path()));
+}
+
 // In a desktop window the bar records from SDL's input until stopped.
 TEST_F(VoiceNoteProgram, DesktopANoteIsRecordedThroughSdl) {
   if (const std::string why = test::WhyNoDesktopWindow(); !why.empty()) {

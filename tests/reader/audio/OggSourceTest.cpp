@@ -1,12 +1,17 @@
-#include "reader/audio/OggSource.h"
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "book/document/BookFileResource.h"
 #include "book/document/BookRecordResource.h"
 #include "core/files/OpenFlags.h"
 #include "core/palm/PalmDatabase.h"
+#include "platform/audio/VorbisDecoder.h"
 #include "reader/audio/OggDataInput.h"
+#include "reader/audio/OggSource.h"
 #include "reader/audio/ResampleSource.h"
 #include "tests/fixtures/gen/AudioBookFixture.h"
 #include "tests/reader/audio/AudioFixtures.h"
@@ -22,6 +27,28 @@ RefPtr<OggSource> SourceOver(RefPtr<BookResource> data) {
 }
 
 size_t FramesOf(AudioSource& source, uint32_t channels) { return test::ReadAll(source).size() / channels; }
+
+struct Page {
+  size_t start;
+  size_t size;
+};
+
+// The pages of a stream that lie whole in its bytes, in order.
+std::vector<Page> WholePages(const std::vector<uint8_t>& bytes) {
+  std::vector<Page> pages;
+  for (size_t at = 0; at + 27 <= bytes.size() && at + 27 + bytes[at + 26] <= bytes.size();) {
+    size_t size = 27 + bytes[at + 26];
+    for (size_t i = 0; i < bytes[at + 26]; ++i) {
+      size += bytes[at + 27 + i];
+    }
+    if (at + size > bytes.size()) {
+      break;
+    }
+    pages.push_back({at, size});
+    at += size;
+  }
+  return pages;
+}
 
 TEST(OggSource, DecodesTheFixtures) {
   struct Case {
@@ -91,24 +118,61 @@ TEST(OggSource, SeeksBySeconds) {
 // the rest plays.
 TEST(OggSource, SkipsAGapInTheData) {
   std::vector<uint8_t> bytes = test::ReadFileBytes(test::AudioFixture("long60.ogg"));
-  size_t pageAt = 0;
-  for (size_t page = 0; page < 80; ++page) {
-    const size_t segments = bytes[pageAt + 26];
-    size_t size = 27 + segments;
-    for (size_t i = 0; i < segments; ++i) {
-      size += bytes[pageAt + 27 + i];
-    }
-    if (page == 79) {
-      bytes[pageAt + size / 2] ^= 1;
-    }
-    pageAt += size;
-  }
+  const Page page = WholePages(bytes).at(79);
+  bytes[page.start + page.size / 2] ^= 1;
   RefPtr<OggSource> source = SourceOver(test::MemoryResource(bytes));
   ASSERT_TRUE(source->IsOpen());
   EXPECT_EQ(source->GetDuration(), 60);
   const size_t frames = FramesOf(*source, 2);
   EXPECT_LT(frames, 2646000u);
   EXPECT_GT(frames, 2600000u);
+}
+
+// A stream cut short (a download that stopped) plays what it holds and
+// ends there: its samples are the whole stream's first ones, the packets
+// that the cut page holds whole among them, and the length it gives is
+// that of what it plays. Cut inside its headers it is no stream.
+TEST(OggSource, AStreamCutShortPlaysWhatItHolds) {
+  for (const char* name : {"tone.ogg", "long60.ogg"}) {
+    const std::vector<uint8_t> whole = test::ReadFileBytes(test::AudioFixture(name));
+    const std::vector<int16_t> played = test::ReadAll(*SourceOver(test::MemoryResource(whole)));
+    const Page last = WholePages(whole).back();
+    const bool minute = std::string_view(name) == "long60.ogg";
+    std::vector<size_t> cuts = {whole.size() / 2};
+    if (!minute) {
+      cuts.insert(cuts.end(), {last.start + last.size / 2, whole.size() - 1});
+    }
+    for (size_t cut : cuts) {
+      SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
+      const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
+      const Page before = WholePages(bytes).back();
+      const std::vector<uint8_t> wholePages(
+          bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(before.start + before.size));
+      const size_t fromWholePages = test::ReadAll(*SourceOver(test::MemoryResource(wholePages))).size();
+
+      RefPtr<BookResource> data = test::MemoryResource(bytes);
+      RefPtr<OggSource> source = SourceOver(data);
+      ASSERT_TRUE(source->IsOpen());
+      const std::vector<int16_t> cutPlayed = test::ReadAll(*source);
+      EXPECT_GT(cutPlayed.size(), fromWholePages);
+      ASSERT_LT(cutPlayed.size(), played.size());
+      EXPECT_TRUE(std::equal(cutPlayed.begin(), cutPlayed.end(), played.begin()));
+
+      OggDataInput input(data.Get(), bytes.data(), bytes.size());
+      platform::VorbisDecoder decoder;
+      ASSERT_TRUE(decoder.Open(input));
+      EXPECT_EQ(decoder.TimeTotal(), static_cast<int64_t>(cutPlayed.size() / 2 * 1000 / 44100));
+      if (minute) {
+        EXPECT_NEAR(static_cast<double>(cutPlayed.size()) / 2 / 44100, 30.0, 1.0);
+      }
+    }
+  }
+  const std::vector<uint8_t> tone = test::ReadFileBytes(test::AudioFixture("tone.ogg"));
+  const Page setup = WholePages(tone).at(1);
+  EXPECT_FALSE(
+      SourceOver(test::MemoryResource(std::vector<uint8_t>(
+                     tone.begin(), tone.begin() + static_cast<ptrdiff_t>(setup.start + setup.size / 2))))
+          ->IsOpen());
 }
 
 // The player cannot change format midway: a chained stream ends where

@@ -146,7 +146,8 @@ TEST_F(AnnotationProgramTest, TheNotesPaneEditsAndDeletes) {
 
 // A side file the reader never stamped, written by an older version (its
 // header 28 bytes long) or before the book was read, keeps its bookmark
-// through a reading; one stamped for another text loses it.
+// through a reading; one stamped for another text loses it, once it is
+// kept as it was found and the reader has said so.
 TEST_F(AnnotationProgramTest, AnUnstampedSideFileKeepsItsBookmarks) {
   constexpr uint32_t kNone = 0xFFFFFFFF;
   auto header = [](uint32_t stamp, std::size_t length) {
@@ -160,20 +161,30 @@ TEST_F(AnnotationProgramTest, AnUnstampedSideFileKeepsItsBookmarks) {
     const char* what;
     std::vector<uint8_t> header;
     std::string listed;
+    bool kept;
   } cases[] = {
-      {"a 28-byte header", header(kNone, 28), "1 0 5 0 0 0 1 -\n"},
-      {"the stamp of its creation", header(kNone, 92), "1 0 5 0 0 0 1 -\n"},
-      {"another text's stamp", header(0x11223344, 92), ""},
+      {"a 28-byte header", header(kNone, 28), "1 0 5 0 0 0 1 -\n", false},
+      {"the stamp of its creation", header(kNone, 92), "1 0 5 0 0 0 1 -\n", false},
+      {"another text's stamp", header(0x11223344, 92), "", true},
   };
   const std::string book = (root / "books" / "one.txt").string();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    test::AnnotationFixture({test::TaggedRecord("BPAR", c.header), test::TaggedRecord("BKMK", bookmark)})
-        .WriteTo(root / "books" / "one.vrp");
+    const test::PalmDatabaseFixture found =
+        test::AnnotationFixture({test::TaggedRecord("BPAR", c.header), test::TaggedRecord("BKMK", bookmark)});
+    found.WriteTo(root / "books" / "one.vrp");
+    fs::remove(root / "books" / "one.vrp.damaged");
     const test::ProgramResult run = Run(book, "print annotations\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output, c.listed);
+    const std::vector<std::string> messages = test::LinesStartingWith(run.output, "message ");
+    EXPECT_EQ(messages.size(), c.kept ? 1u : 0u) << run.output;
+    // The message comes at the opening, before the listing.
+    EXPECT_EQ(messages.empty() ? run.output : run.output.substr(run.output.find('\n') + 1), c.listed);
     EXPECT_EQ(Tool("annotations list '" + book + "'").output, c.listed);
+    EXPECT_EQ(fs::exists(root / "books" / "one.vrp.damaged"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(test::ReadFileBytes(root / "books" / "one.vrp.damaged"), found.Build());
+    }
   }
 }
 

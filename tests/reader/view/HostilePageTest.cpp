@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 std::set<std::string> XmlFilesBelow(const fs::path& folder) {
   std::set<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.path().extension() == ".xml") {
+    if (!entry.is_symlink() && entry.path().extension() == ".xml") {
       found.insert(entry.path().lexically_relative(folder).string());
     }
   }
@@ -42,20 +42,32 @@ TEST(HostilePage, ACartGoesOnlyIntoTheReadersOwnFolders) {
   const fs::path programWas = platform::GetProgramFolderHostPath();
   platform::SetProgramFolder(program.Path());
   test::WriteFileText(shelf / "page.html", "<html><body><p>A page with a cart.</p></body></html>");
+  // Links in the reader's folder that lead out of it: a folder, and a file
+  // that a page would replace.
+  test::ReaderRun run;
+  fs::create_directories(run.Root() / "eBooks");
+  fs::create_directory_symlink(host.Path(), run.Root() / "eBooks" / "linkout");
+  fs::create_symlink(host / "theirs.xml", run.Root() / "eBooks" / "theirs.xml");
+  test::WriteFileText(host / "c14.xml", "theirs");
   std::string events = "script cart.add('c', 'item')\n";
-  const std::string paths[] = {R"(\\Program Files\\Nubrio Reader\\pwn.xml)", R"(\\Storage Card\\card.xml)",
-                                R"(\\eBooks\\..\\..\\up.xml)", R"(\\Windows\\system.xml)",
-                                (host / "abs.xml").string(), R"(\\eBooks\\kept.xml)"};
+  const std::string paths[] = {R"(\\Program Files\\Nubrio Reader\\pwn.xml)",
+                               R"(\\Storage Card\\card.xml)",
+                               R"(\\eBooks\\..\\..\\up.xml)",
+                               R"(\\Windows\\system.xml)",
+                               (host / "abs.xml").string(),
+                               R"(\\eBooks\\linkout\\c14.xml)",
+                               R"(\\eBooks\\theirs.xml)",
+                               R"(\\eBooks\\kept.xml)"};
   for (const std::string& path : paths) {
     events += "script cart.export('c', '" + path + "')\n";
   }
-  test::ReaderRun run;
   EXPECT_EQ(run.Run({(shelf / "page.html").string()}, events), RunResult::kLoopEnded);
   platform::SetProgramFolder(programWas);
   EXPECT_EQ(XmlFilesBelow(run.Root()), std::set<std::string>{"eBooks/kept.xml"});
   EXPECT_EQ(XmlFilesBelow(shelf.Path()), std::set<std::string>{});
   EXPECT_EQ(XmlFilesBelow(program.Path()), std::set<std::string>{});
-  EXPECT_EQ(XmlFilesBelow(host.Path()), std::set<std::string>{});
+  EXPECT_EQ(XmlFilesBelow(host.Path()), std::set<std::string>{"c14.xml"});
+  EXPECT_EQ(test::ReadFileBytes(host / "c14.xml"), test::Bytes("theirs"));
 }
 
 // A page may ask for the browser as often as it likes: each tap lets one
