@@ -50,10 +50,12 @@ ScriptErrorCode ScriptFrame::MakeActivation() {
 void ScriptFrame::Clear() {
   // A reference to a local still held somewhere keeps the locals as an
   // object of their own.
-  if (locals.IsActive() && locals.GetValueCellCount() > 0) {
-    (void)MakeActivation();
+  if (locals.IsActive()) {
+    if (locals.GetValueCellCount() > 0) {
+      (void)MakeActivation();
+    }
+    locals.Deactivate();
   }
-  locals.Clear();
   captured = nullptr;
   if (heap != nullptr) {
     heap->Release(thisValue);
@@ -76,7 +78,7 @@ void ScriptFrame::Clear() {
   code = nullptr;
   pc = 0;
   end = 0;
-  argumentCount = 0;
+  calleeAt = 0;
   keepResult = false;
   construct = false;
   stackBase = 0;

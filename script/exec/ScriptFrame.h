@@ -23,7 +23,9 @@ struct ScriptFrame {
   const std::uint32_t* code = nullptr;  // the program's words in one block, when it has them
   std::uint32_t pc = 0;
   std::uint32_t end = 0;  // one past the last word of the code range
-  std::uint32_t argumentCount = 0;
+  // Where the call's callee is on the stack: its end pops the stack down to
+  // there (its arguments and locals with it) and pushes its value instead.
+  std::uint32_t calleeAt = 0;
   bool keepResult = false;  // eval: the result register outlives the code
   bool construct = false;   // called with new
   ScriptValue thisValue;
@@ -75,7 +77,9 @@ struct ScriptFrame {
   }
   // Lets go of this, the scope chain and the locals (and, unless the frame
   // was a call of a script function, the name and the program), so the
-  // record can serve another call.
+  // record can serve another call. The locals' places are left on the
+  // stack, for the caller to pop: a reference to one still held makes them
+  // an activation object first.
   void Clear();
   // For a call that keeps locals: makes its activation object from them and
   // the scope chain (the captured chain and that object), as a call that

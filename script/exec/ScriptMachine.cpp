@@ -281,14 +281,15 @@ bool ScriptMachine::EndFrame(bool returning) {
     m_heap.Release(result);
     m_heap.AddRef(frame.thisValue, result);
   }
-  const std::uint32_t callee = frame.stackBase >= frame.argumentCount + 1 ? frame.stackBase - frame.argumentCount - 1
-                                                                          : 0;
-  // Popped one by one, each gone from the stack before it is released.
+  const std::uint32_t callee = frame.calleeAt;
+  // The record lets go of the locals while their places are still on the
+  // stack, then the stack is popped one by one, each value gone from it
+  // before it is released.
+  m_context.PopFrame();
   while (m_stack.Count() > callee) {
     ScriptValue popped = m_stack.Take();
     m_heap.Release(popped);
   }
-  m_context.PopFrame();
   Fail(error);
   (void)Push(result.IsEmpty() ? ScriptValue::Undefined() : result);
 }

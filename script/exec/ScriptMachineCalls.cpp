@@ -213,9 +213,8 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
   frame.thisCallee = thisCallee;
   thisCallee = ScriptValue::Empty();
   frame.thisHolder = thisHolder;
-  frame.argumentCount = argumentCount;
+  frame.calleeAt = first - 1;
   frame.construct = construct;
-  frame.stackBase = m_stack.Count();
   if (frame.name.Data() != function->GetName().Data() || frame.name.Length() != function->GetName().Length()) {
     frame.name = function->GetName();
   }
@@ -233,6 +232,7 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
     DropCall(argumentCount, ScriptValue::Empty());
     return;
   }
+  frame.stackBase = m_stack.Count();
   frame.function = function->GetEntry();
   frame.activation = layout != nullptr ? nullptr : static_cast<DynamicScriptObject*>(frame.scope.GetTopObject());
 }
@@ -291,7 +291,7 @@ void ScriptMachine::Eval(std::uint32_t argumentCount) {
   }
   ScriptFrame& frame = m_context.Current();
   frame.keepResult = true;
-  frame.argumentCount = 1;
+  frame.calleeAt = m_stack.Count() - 2;
   frame.stackBase = m_stack.Count();
   frame.line = 1;
   (void)frame.name.AttachChars(kEvalFrameName, kEvalFrameNameLength);
