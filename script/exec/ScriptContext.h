@@ -10,7 +10,9 @@
 #include "core/text/StringSlice.h"
 #include "script/builtins/ScriptErrorReport.h"
 #include "script/exec/ScriptFrame.h"
+#include "script/objects/MemberRef.h"
 #include "script/values/ScriptErrorCode.h"
+#include "script/values/ScriptValue.h"
 #include "script/values/ScriptValueStack.h"
 
 namespace nubrio {
@@ -94,6 +96,35 @@ class ScriptContext {
   // A run started on a named entry: Finish takes its result from the stack.
   bool entryRun = false;
 
+  // A callee pushed as the value its variable held when its name was read,
+  // for a call that reads the variable again when it comes (its arguments
+  // may change it) and makes the object holding it "this".
+  struct PendingCallee {
+    std::uint32_t at = 0;  // its place on the stack
+    ScriptValue value;
+    MemberRef variable;         // as the name's site found it
+    std::int32_t plainIndex = -1;  // the holder's dynamic member of it
+  };
+  // False (nothing kept) when too many calls wait for their arguments.
+  [[nodiscard]] bool AddPendingCallee(const PendingCallee& callee) {
+    if (m_pendingCount == kMaxPendingCallees) {
+      return false;
+    }
+    m_pending[m_pendingCount++] = callee;
+    return true;
+  }
+  // The callee pushed at that place for the call now made, taken off the
+  // list with any pushed above it; null when none was.
+  [[nodiscard]] const PendingCallee* TakePendingCallee(std::uint32_t at) {
+    while (m_pendingCount > 0 && m_pending[m_pendingCount - 1].at > at) {
+      --m_pendingCount;
+    }
+    if (m_pendingCount == 0 || m_pending[m_pendingCount - 1].at != at) {
+      return nullptr;
+    }
+    return &m_pending[--m_pendingCount];
+  }
+
   // The run's step budget (0: none), counted from now. Each instruction
   // costs a step, and the characters the heap copies, compares or scans
   // cost a step per kScriptUnitsPerStep, so a run that holds long texts
@@ -122,6 +153,9 @@ class ScriptContext {
   std::uint32_t m_depth = 0;
   ScriptFrame* m_spares = nullptr;
   ScriptErrorReport m_error;
+  static constexpr std::uint32_t kMaxPendingCallees = 32;
+  PendingCallee m_pending[kMaxPendingCallees];
+  std::uint32_t m_pendingCount = 0;
   bool m_limited = false;
   std::uint64_t m_stepsLeft = 0;
   // The heap's work already charged.

@@ -41,10 +41,6 @@ void ScriptFunctionObject::LearnLocalLayout() {
 
 ScriptObjectKind ScriptFunctionObject::GetKind(const MemberRef& /*reference*/) { return ScriptObjectKind::kFunction; }
 
-std::uint32_t ScriptFunctionObject::QueryOption(std::uint32_t option) {
-  return option == kIdentityOption ? kIdentityOption : 0;
-}
-
 ScriptErrorCode ScriptFunctionObject::ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) {
   if (name.Code() != kSelfNameCode || reference.code != 0) {
     return ScriptErrorCode::kMemberUnknown;

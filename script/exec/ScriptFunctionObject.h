@@ -19,7 +19,7 @@ namespace nubrio {
 
 class ScriptFunctionObject final : public ScriptObject {
  public:
-  ScriptFunctionObject() = default;
+  ScriptFunctionObject() { MarkCompiledFunction(); }
 
   // Holds the program and copies the name and the chain, whose copy is
   // charged to the heap's budget as long as the object lives; kNoMemory
@@ -36,11 +36,9 @@ class ScriptFunctionObject final : public ScriptObject {
                                                                      : ScriptErrorCode::kNoMemory;
   }
 
-  // The object as a script function, null when it is none: asked through
-  // its option slot, which is cheaper than a cast on every call.
+  // The object as a script function, null when it is none.
   [[nodiscard]] static ScriptFunctionObject* From(ScriptObject& object) {
-    return object.QueryOption(kIdentityOption) == kIdentityOption ? static_cast<ScriptFunctionObject*>(&object)
-                                                                  : nullptr;
+    return object.IsCompiledFunction() ? static_cast<ScriptFunctionObject*>(&object) : nullptr;
   }
 
   // Where a call keeps its parameters and variables when it may keep them
@@ -60,8 +58,6 @@ class ScriptFunctionObject final : public ScriptObject {
   [[nodiscard]] std::uint32_t GetEntry() const { return m_entry; }
 
   [[nodiscard]] ScriptObjectKind GetKind(const MemberRef& reference) override;
-  // Answers kIdentityOption to that option alone.
-  [[nodiscard]] std::uint32_t QueryOption(std::uint32_t option) override;
   // Only the function itself (code 318), for new.
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
@@ -73,9 +69,6 @@ class ScriptFunctionObject final : public ScriptObject {
   void ReleaseHeldValues() override;
 
  private:
-  // An option no other object answers with itself ("FUNC").
-  static constexpr std::uint32_t kIdentityOption = 0x46554E43;
-
   // Settles m_layoutState for good.
   void LearnLocalLayout();
 

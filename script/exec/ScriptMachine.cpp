@@ -261,7 +261,6 @@ bool ScriptMachine::EndFrame(bool returning) {
     m_heap.Release(m_context.Result());
   }
   if (!m_context.HasCaller()) {
-    m_directCallee = {};
     // A kept result leaves the run: a value, not a reference into it.
     if (frame.keepResult) {
       Fail(ValueOf(m_context.Result()));
@@ -275,7 +274,6 @@ bool ScriptMachine::EndFrame(bool returning) {
 }
 
 [[gnu::always_inline]] inline void ScriptMachine::HandBack(ScriptFrame& frame, ScriptValue result) {
-  m_directCallee = {};
   const ScriptErrorCode error = ValueOf(result);
   if (frame.construct && !result.Is(ScriptTag::kObject)) {
     m_heap.Release(result);

@@ -192,19 +192,14 @@ class ScriptMachine {
   }
   // A script function held in a plain member of a dynamic object, named
   // at a callee site: its value is pushed in place of a reference, and the
-  // call that takes it makes "this" the object holding it, as from the
-  // reference. False (nothing pushed) for any other callee.
+  // call that takes it reads the member again and makes "this" the object
+  // holding it, as from the reference. False (nothing pushed) for any
+  // other callee, or when too many calls wait for their arguments.
   [[nodiscard]] bool PushDirectCallee(ScriptNameSite& site, const MemberRef& reference);
   // The variable of a name the next instruction increments or decrements
   // ("i++"), when IncrementInteger can take it: done at once, the operator
   // taken too. False (nothing done) otherwise.
   [[nodiscard]] bool IncrementNamed(const MemberRef& reference);
-  struct DirectCallee {
-    std::uint32_t at = UINT32_MAX;  // its place on the stack
-    ScriptValue value;
-    ScriptObject* holder = nullptr;
-  };
-  DirectCallee m_directCallee;
   // Instructions the last fused step took beyond its push and resolve.
   std::uint32_t m_fusedSteps = 0;
 

@@ -101,18 +101,28 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
     return;
   }
   const std::uint32_t calleeIndex = m_stack.Count() - argumentCount - 1;
-  const DirectCallee direct = m_directCallee;
-  m_directCallee = {};
-  // A global function pushed as its value for this call (PushDirectCallee).
-  const MemberRef* function =
-      direct.at == calleeIndex && direct.value == m_stack.At(calleeIndex) && !construct
-          ? m_heap.GetReference(direct.value)
-          : nullptr;
-  if (function != nullptr && function->object != nullptr) {
-    ScriptValue thisValue;
-    ScriptValue thisCallee;
-    CallScriptFunction(*function->object, argumentCount, false, thisValue, thisCallee, direct.holder);
-    return;
+  // A global function pushed as its value for this call (PushDirectCallee),
+  // still the value of its variable.
+  const ScriptContext::PendingCallee* pending = m_context.TakePendingCallee(calleeIndex);
+  if (pending != nullptr && !construct && pending->value == m_stack.At(calleeIndex)) {
+    ScriptObject* holder = pending->variable.object;
+    const auto& object = *static_cast<const DynamicScriptObject*>(holder);
+    const auto index = static_cast<std::uint32_t>(pending->plainIndex);
+    if (index < object.GetMemberCount() && object.GetMemberValue(index) == pending->value) {
+      ScriptValue thisValue;
+      ScriptValue thisCallee;
+      CallScriptFunction(*m_heap.GetReference(pending->value)->object, argumentCount, false, thisValue, thisCallee,
+                         holder);
+      return;
+    }
+    // The arguments changed the variable: the call reads it as from the
+    // reference the name would have pushed.
+    ScriptValue reference;
+    if (!Check(m_heap.NewReference(pending->variable, reference))) {
+      DropCall(argumentCount, ScriptValue::Empty());
+      return;
+    }
+    m_heap.Move(reference, m_stack.At(calleeIndex));
   }
   if (!m_stack.At(calleeIndex).Is(ScriptTag::kObject)) {
     Fail(ScriptErrorCode::kInvalidType);

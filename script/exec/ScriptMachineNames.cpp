@@ -161,9 +161,11 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
     }
     site.calleeSerial = function->object->GetSerial();
   }
+  if (!m_context.AddPendingCallee({m_stack.Count(), member, reference, site.plainIndex})) {
+    return false;
+  }
   ScriptValue value;
   m_heap.AddRef(member, value);
-  m_directCallee = {m_stack.Count(), value, holder};
   (void)Push(value);
   return true;
 }

@@ -18,8 +18,11 @@ namespace nubrio {
 
 namespace {
 
-// Instructions looked at past a push before giving up.
-constexpr std::uint32_t kLookAhead = 24;
+// Instructions looked at past a push before giving up: enough for a call
+// whose arguments are calls themselves.
+constexpr std::uint32_t kLookAhead = 64;
+// Operators take at most this many operands.
+constexpr std::uint32_t kMaxTakenOperands = 3;
 
 // A push of a name, by its text or by its code, that the next instruction
 // resolves. "this" is no name: its resolve reads the frame's object.
@@ -183,9 +186,12 @@ bool ScriptProgram::FindDeclaredMember(std::uint32_t function, const StringSlice
 }
 
 // Walks the instructions after the push and its resolve, keeping the depth
-// of the pushed value on the stack, until one takes it. A call takes it as
-// its callee when it is the deepest of the call's values (the arguments
-// between then only pushed values and read them).
+// of the pushed value on the stack, until one takes it. Its value is what
+// is used when that instruction reads it and nothing before could change a
+// variable (only values were pushed and read). A call takes it as its
+// callee when it is the deepest of the call's values, whatever the
+// arguments do: the executor reads the callee again at the call and sees
+// whether it changed.
 ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc) const {
   const std::uint32_t count = m_code.Count();
   const auto wordAt = [&](std::uint32_t at) { return at < count ? m_code.Get(at) : 0; };
@@ -194,6 +200,9 @@ ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc) const {
     return NameUse::kOther;
   }
   std::uint32_t depth = 1;
+  // Nothing since the push can have changed a variable.
+  bool valuesOnly = true;
+  const auto valueUse = [&valuesOnly](NameUse use) { return valuesOnly ? use : NameUse::kOther; };
   std::uint32_t at = resolve + 1;
   for (std::uint32_t step = 0; step < kLookAhead && at < count; ++step) {
     const std::uint32_t word = m_code.Get(at);
@@ -220,30 +229,43 @@ ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc) const {
         const ScriptOperatorInfo& info = GetScriptOperatorInfo(wordAt(at + 1));
         const bool member =
             info.action == ScriptOperatorAction::kMember || info.action == ScriptOperatorAction::kIndex;
-        if (member && depth <= info.operands) {
-          // The member's key is read as a value; the object it is asked of
-          // is a member base.
-          return depth == info.operands ? NameUse::kMemberBase : NameUse::kValue;
+        if (info.action == ScriptOperatorAction::kCall || info.action == ScriptOperatorAction::kNew) {
+          const std::uint32_t taken = operands == 2 ? wordAt(at + 2) + 1 : 0;
+          if (taken == 0 || depth < taken) {
+            return NameUse::kOther;
+          }
+          if (depth == taken) {
+            return info.action == ScriptOperatorAction::kCall ? NameUse::kCallee : NameUse::kOther;
+          }
+          depth = depth - taken + 1;
+          valuesOnly = false;
+          break;
         }
-        if (info.action == ScriptOperatorAction::kCall) {
-          return operands == 2 && depth == wordAt(at + 2) + 1 ? NameUse::kCallee : NameUse::kOther;
-        }
-        // The value an assignment stores is read where "=" takes it.
-        if (info.action == ScriptOperatorAction::kAssign && depth == 1) {
-          return NameUse::kValue;
-        }
-        if (!ReadsOnlyValues(info.action) || info.operands == 0 || info.operands > depth + 16) {
+        if (info.operands == 0 || info.operands > kMaxTakenOperands) {
           return NameUse::kOther;
         }
         if (depth <= info.operands) {
-          return NameUse::kValue;
+          // The member's key is read as a value; the object it is asked of
+          // is a member base. The value an assignment stores is read where
+          // "=" takes it.
+          if (member) {
+            return valueUse(depth == info.operands ? NameUse::kMemberBase : NameUse::kValue);
+          }
+          if (info.action == ScriptOperatorAction::kAssign) {
+            return depth == 1 ? valueUse(NameUse::kValue) : NameUse::kOther;
+          }
+          return ReadsOnlyValues(info.action) ? valueUse(NameUse::kValue) : NameUse::kOther;
         }
+        valuesOnly = valuesOnly && ReadsOnlyValues(info.action);
         depth = depth - info.operands + 1;
         break;
       }
       case ScriptOpcode::kJumpIfFalse:
       case ScriptOpcode::kJumpIfTrue:
-        return depth == 1 ? NameUse::kValue : NameUse::kOther;
+        return depth == 1 ? valueUse(NameUse::kValue) : NameUse::kOther;
+      case ScriptOpcode::kReturn:
+        // A returned value is read as the call ends, before anything else.
+        return depth == 1 && wordAt(at + 1) == 1 ? valueUse(NameUse::kValue) : NameUse::kOther;
       default:
         return NameUse::kOther;
     }

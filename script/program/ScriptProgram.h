@@ -53,8 +53,8 @@ struct ScriptNameSite {
   // Taken that way as the object of a member access ("." or "["), which
   // asks the object a variable holds for the member.
   bool memberBase = false;
-  // Taken as the callee of the call that follows, with nothing between
-  // that can change a variable.
+  // Taken as the callee of a call that follows (its arguments may do
+  // anything: the callee is read again at the call).
   bool callee = false;
   // For calls of this function: the name's member in the activation
   // object, -1 when the function declares no such name; the object's member
