@@ -37,6 +37,20 @@ class ScriptContext {
   [[nodiscard]] ScriptValue& Result() { return m_result; }
   [[nodiscard]] bool HasCaller() const { return m_depth > 0; }
 
+  // A spare record made the current frame, as PushFrame makes it; null
+  // (nothing done) when there is none or the frames are too deep.
+  [[nodiscard, gnu::always_inline]] ScriptFrame* PushSpareFrame() {
+    ScriptFrame* frame = m_spares;
+    if (frame == nullptr || m_depth + 1 >= kMaxFrames) {
+      return nullptr;
+    }
+    m_spares = frame->caller;
+    frame->caller = m_current;
+    frame->line = m_current->line;
+    m_current = frame;
+    ++m_depth;
+    return frame;
+  }
   // Makes a fresh frame current, keeping the current one as its caller;
   // kNoResources past kMaxFrames, kNoMemory when no record can be had.
   // Every script call makes one: a spare record is taken without a call.
@@ -113,16 +127,23 @@ class ScriptContext {
     m_pending[m_pendingCount++] = callee;
     return true;
   }
-  // The callee pushed at that place for the call now made, taken off the
-  // list with any pushed above it; null when none was.
-  [[nodiscard]] const PendingCallee* TakePendingCallee(std::uint32_t at) {
+  // The callee pushed at that place for the call now made (any pushed
+  // above it are dropped); null when none was.
+  [[nodiscard]] const PendingCallee* PeekPendingCallee(std::uint32_t at) {
     while (m_pendingCount > 0 && m_pending[m_pendingCount - 1].at > at) {
       --m_pendingCount;
     }
-    if (m_pendingCount == 0 || m_pending[m_pendingCount - 1].at != at) {
-      return nullptr;
+    return m_pendingCount > 0 && m_pending[m_pendingCount - 1].at == at ? &m_pending[m_pendingCount - 1] : nullptr;
+  }
+  // Drops the callee PeekPendingCallee answered.
+  void DropPendingCallee() { --m_pendingCount; }
+  // The same, taken off the list.
+  [[nodiscard]] const PendingCallee* TakePendingCallee(std::uint32_t at) {
+    const PendingCallee* callee = PeekPendingCallee(at);
+    if (callee != nullptr) {
+      --m_pendingCount;
     }
-    return &m_pending[--m_pendingCount];
+    return callee;
   }
 
   // The run's step budget (0: none), counted from now. Each instruction

@@ -47,22 +47,11 @@ ScriptErrorCode ScriptFrame::MakeActivation() {
   return error;
 }
 
-void ScriptFrame::Clear() {
-  // A reference to a local still held somewhere keeps the locals as an
-  // object of their own.
-  if (locals.IsActive()) {
-    if (locals.GetValueCellCount() > 0) {
-      (void)MakeActivation();
-    }
-    locals.Deactivate();
-  }
-  captured = nullptr;
+void ScriptFrame::ClearHeld() {
   if (heap != nullptr) {
     heap->Release(thisValue);
     heap->Release(thisCallee);
   }
-  thisValue = ScriptValue::Empty();
-  thisHolder = nullptr;
   if (scope.Count() > 0 || scope.GetCurrentIndex() >= 0) {
     scope.Clear();
   }
@@ -75,16 +64,6 @@ void ScriptFrame::Clear() {
     enteredFunction = kScriptTopLevel;
     enteredCode = nullptr;
   }
-  code = nullptr;
-  pc = 0;
-  end = 0;
-  calleeAt = 0;
-  keepResult = false;
-  construct = false;
-  stackBase = 0;
-  line = 1;
-  function = kScriptTopLevel;
-  activation = nullptr;
 }
 
 }  // namespace nubrio

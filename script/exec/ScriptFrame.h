@@ -79,8 +79,34 @@ struct ScriptFrame {
   // was a call of a script function, the name and the program), so the
   // record can serve another call. The locals' places are left on the
   // stack, for the caller to pop: a reference to one still held makes them
-  // an activation object first.
-  void Clear();
+  // an activation object first. Every call's end comes here: inline, with
+  // what most calls do not have out of line.
+  void Clear() {
+    if (locals.IsActive()) {
+      if (locals.GetValueCellCount() > 0) {
+        (void)MakeActivation();
+      }
+      locals.Deactivate();
+    }
+    captured = nullptr;
+    if (thisValue.HasCell() || thisCallee.HasCell() || scope.Count() > 0 || scope.GetCurrentIndex() >= 0 ||
+        function == kScriptTopLevel) {
+      ClearHeld();
+    }
+    thisValue = ScriptValue::Empty();
+    thisCallee = ScriptValue::Empty();
+    thisHolder = nullptr;
+    code = nullptr;
+    pc = 0;
+    end = 0;
+    calleeAt = 0;
+    keepResult = false;
+    construct = false;
+    stackBase = 0;
+    line = 1;
+    function = kScriptTopLevel;
+    activation = nullptr;
+  }
   // For a call that keeps locals: makes its activation object from them and
   // the scope chain (the captured chain and that object), as a call that
   // keeps none has them from its start. Nothing for any other frame.
@@ -89,6 +115,9 @@ struct ScriptFrame {
 
  private:
   [[nodiscard]] bool EnterOtherCode(ScriptProgram& source, std::uint32_t function);
+  // Clear's work on this, the scope chain, and the program of a frame that
+  // was no call of a script function.
+  void ClearHeld();
 };
 
 }  // namespace nubrio

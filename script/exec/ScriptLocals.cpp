@@ -9,22 +9,10 @@ namespace nubrio {
 
 ScriptErrorCode ScriptLocals::Bind(ScriptHeap& heap, ScriptProgram& program, const ScriptLocalLayout& layout,
                                    ScriptValueStack& stack, std::uint32_t argumentCount) {
-  const std::uint32_t first = stack.Count() - argumentCount;
-  if (!stack.Reserve(first + layout.count)) {
+  if (!stack.Reserve(stack.Count() - argumentCount + layout.count)) {
     return ScriptErrorCode::kNoMemory;
   }
-  if (argumentCount > layout.parameters) {
-    stack.Pop(argumentCount - layout.parameters);
-  }
-  while (stack.Count() < first + layout.count) {
-    (void)stack.Push(ScriptValue::Undefined());
-  }
-  m_heap = &heap;
-  m_program = &program;
-  m_layout = &layout;
-  m_stack = &stack;
-  m_base = first;
-  m_count = layout.count;
+  BindReserved(heap, program, layout, stack, argumentCount);
   return ScriptErrorCode::kNone;
 }
 

@@ -41,6 +41,25 @@ class ScriptLocals final : public ScriptObject {
   // be had (the stack unchanged).
   ScriptErrorCode Bind(ScriptHeap& heap, ScriptProgram& program, const ScriptLocalLayout& layout,
                        ScriptValueStack& stack, std::uint32_t argumentCount);
+  // Bind's work on a stack that has room for the places (Reserve): inline,
+  // for the executor's calls.
+  [[gnu::always_inline]] void BindReserved(ScriptHeap& heap, ScriptProgram& program, const ScriptLocalLayout& layout,
+                                           ScriptValueStack& stack, std::uint32_t argumentCount) {
+    const std::uint32_t first = stack.Count() - argumentCount;
+    if (argumentCount > layout.parameters) {
+      stack.Pop(argumentCount - layout.parameters);
+    }
+    const std::uint32_t end = first + layout.count;
+    while (stack.Count() < end) {
+      stack.PushReserved(ScriptValue::Undefined());
+    }
+    m_heap = &heap;
+    m_program = &program;
+    m_layout = &layout;
+    m_stack = &stack;
+    m_base = first;
+    m_count = layout.count;
+  }
   [[nodiscard]] std::uint32_t Count() const { return m_count; }
   // Where the first place is on the stack.
   [[nodiscard]] std::uint32_t Base() const { return m_base; }

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "script/compiler/ScriptCompiler.h"
+#include "script/exec/ScriptFunctionObject.h"
 #include "script/objects/DynamicScriptObject.h"
 #include "script/objects/ScriptObject.h"
 #include "script/program/ScriptOperator.h"
@@ -113,6 +114,84 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   return false;
 }
 
+[[gnu::always_inline]] inline bool ScriptMachine::QuickCall(std::uint32_t argumentCount) {
+  const std::uint32_t count = m_stack.Count();
+  if (count < m_context.Current().stackBase + argumentCount + 1) {
+    return false;
+  }
+  const std::uint32_t calleeAt = count - argumentCount - 1;
+  const ScriptContext::PendingCallee* pending = m_context.PeekPendingCallee(calleeAt);
+  const ScriptValue callee = m_stack.At(calleeAt);
+  if (pending == nullptr || pending->value != callee) {
+    return false;
+  }
+  ScriptObject* holder = pending->variable.object;
+  const auto& object = *static_cast<const DynamicScriptObject*>(holder);
+  const auto index = static_cast<std::uint32_t>(pending->plainIndex);
+  ScriptFunctionObject* function = ScriptFunctionObject::From(*m_heap.GetReference(callee)->object);
+  if (index >= object.GetMemberCount() || object.GetMemberValue(index) != callee || function == nullptr) {
+    return false;
+  }
+  const ScriptLocalLayout* layout = function->GetLocalLayout();
+  ScriptProgram* program = function->GetProgram();
+  const std::uint32_t first = calleeAt + 1;
+  if (layout == nullptr || program == nullptr || !m_stack.Reserve(first + layout->count)) {
+    return false;
+  }
+  // Arguments are bound by value, read after the callee as the general
+  // path reads them.
+  for (std::uint32_t i = 0; i < argumentCount; ++i) {
+    ScriptValue& argument = m_stack.At(first + i);
+    if (argument.Is(ScriptTag::kObject) && !Check(ValueOfReference(argument))) {
+      m_context.DropPendingCallee();
+      DropCall(argumentCount, ScriptValue::Empty());
+      return true;
+    }
+  }
+  ScriptFrame* frame = m_context.PushSpareFrame();
+  if (frame == nullptr) {
+    return false;
+  }
+  if (!frame->EnterCode(*program, function->GetEntry())) {
+    m_context.PopFrame();
+    return false;
+  }
+  m_context.DropPendingCallee();
+  frame->thisHolder = holder;
+  frame->calleeAt = calleeAt;
+  const StringSlice& name = function->GetName();
+  if (frame->name.Data() != name.Data() || frame->name.Length() != name.Length()) {
+    frame->name = name;
+  }
+  frame->locals.BindReserved(m_heap, *program, *layout, m_stack, argumentCount);
+  frame->captured = &function->GetScope();
+  frame->stackBase = m_stack.Count();
+  frame->function = function->GetEntry();
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ScriptMachine::QuickReturn() {
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t count = m_stack.Count();
+  if (!m_context.HasCaller() || frame.keepResult || frame.construct || count <= frame.stackBase) {
+    return false;
+  }
+  const ScriptValue result = m_stack.At(count - 1);
+  if (result.Is(ScriptTag::kObject) || (frame.locals.IsActive() && frame.locals.GetValueCellCount() > 0)) {
+    return false;
+  }
+  (void)m_stack.Take();
+  m_heap.Release(m_context.Result());
+  const std::uint32_t callee = frame.calleeAt;
+  m_context.PopFrame();
+  while (m_stack.Count() > callee) {
+    ScriptValue popped = m_stack.Take();
+    m_heap.Release(popped);
+  }
+  m_stack.PushReserved(result.IsEmpty() ? ScriptValue::Undefined() : result);
+  return true;
+}
+
 template <bool limited, bool stoppable>
 ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void* argument) {
   while (!m_context.HasError()) {
@@ -164,11 +243,20 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
         continue;
       }
     }
+    if constexpr (!stoppable) {
+      // Returns are free of steps.
+      if (word == MakeCodeWord(ScriptOpcode::kReturn, 1) && CodeWord(frame, pc + 1) == 1 && QuickReturn()) {
+        continue;
+      }
+    }
     m_returning = false;
     // A script's calls go to Call at once, without the operator's table.
     if (word == MakeCodeWord(ScriptOpcode::kOperator, 2) &&
         CodeWord(frame, pc + 1) == static_cast<std::uint32_t>(ScriptToken::kOpenParen)) {
-      Call(CodeWord(frame, pc + 2), false);
+      const std::uint32_t argumentCount = CodeWord(frame, pc + 2);
+      if (stoppable || !QuickCall(argumentCount)) {
+        Call(argumentCount, false);
+      }
     } else {
       switch (static_cast<ScriptOpcode>(OpcodeOf(word))) {
 #define NUBRIO_OPCODE_CASE(number, Name, ...) \
@@ -532,7 +620,9 @@ void ScriptMachine::ExecPushInteger(std::uint32_t pc, std::uint32_t /*operands*/
   if (m_unstoppable && !m_context.HasStepLimit() && next + 2 <= frame.end &&
       CodeWord(frame, next) == MakeCodeWord(ScriptOpcode::kReturn, 1) && CodeWord(frame, next + 1) == 1) {
     frame.pc = next + 2;
-    ExecReturn(next, 1);
+    if (!QuickReturn()) {
+      ExecReturn(next, 1);
+    }
   }
 }
 

@@ -72,6 +72,17 @@ class ScriptMachine {
     return value.Is(ScriptTag::kObject) ? ValueOfReference(value) : ScriptErrorCode::kNone;
   }
   ScriptErrorCode ValueOfReference(ScriptValue& value);
+  // A call of a global function pushed as its value (PushDirectCallee),
+  // still its variable's value, of a function that keeps its locals: its
+  // frame entered at once, without the general path's questions. False,
+  // with nothing done, for any other call (or when a frame record or room
+  // on the stack must be asked for).
+  [[nodiscard]] bool QuickCall(std::uint32_t argumentCount);
+  // The return of a value by a call that has a caller and nothing to undo
+  // (a value that is no object, no reference to its locals, no new object
+  // to give instead): its value given to the caller at once. False, with
+  // nothing done, for any other return.
+  [[nodiscard]] bool QuickReturn();
   // Ends the current frame; true when it was the outermost one.
   bool EndFrame(bool returning);
   // Gives the ending frame's result, made a value, to its caller's stack in

@@ -33,6 +33,8 @@ class ScriptValueStack {
     m_values[m_count++] = value;
     return true;
   }
+  // A push onto a stack that has room for it (Reserve).
+  void PushReserved(ScriptValue value) { m_values[m_count++] = value; }
   // Room for count values in all, so that pushes up to it cannot fail;
   // false when memory runs out.
   [[nodiscard]] bool Reserve(std::uint32_t count) {
