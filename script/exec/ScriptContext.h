@@ -118,6 +118,7 @@ class ScriptContext {
     ScriptValue value;
     MemberRef variable;         // as the name's site found it
     std::int32_t plainIndex = -1;  // the holder's dynamic member of it
+    bool compiled = false;         // a function of a compiled program
   };
   // False (nothing kept) when too many calls wait for their arguments.
   [[nodiscard]] bool AddPendingCallee(const PendingCallee& callee) {
@@ -134,6 +135,10 @@ class ScriptContext {
       --m_pendingCount;
     }
     return m_pendingCount > 0 && m_pending[m_pendingCount - 1].at == at ? &m_pending[m_pendingCount - 1] : nullptr;
+  }
+  // The callee pushed last, null when none waits.
+  [[nodiscard]] const PendingCallee* LastPendingCallee() const {
+    return m_pendingCount > 0 ? &m_pending[m_pendingCount - 1] : nullptr;
   }
   // Drops the callee PeekPendingCallee answered.
   void DropPendingCallee() { --m_pendingCount; }

@@ -73,7 +73,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site) {
   const auto place = static_cast<std::uint32_t>(site.declared);
-  if (!site.valueLoad || site.memberBase || place >= frame.locals.Count()) {
+  if ((!site.valueLoad && !ArgumentTakenAsValue(site)) || site.memberBase || place >= frame.locals.Count()) {
     return false;
   }
   const std::uint32_t next = frame.pc;

@@ -8,13 +8,12 @@
 #include "script/exec/ScriptContext.h"
 #include "script/exec/ScriptExecutor.h"
 #include "script/names/ScriptName.h"
+#include "script/objects/DynamicScriptObject.h"
 #include "script/program/ScriptOpcode.h"
 #include "script/program/ScriptOperator.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
-
-class DynamicScriptObject;
 
 class ScriptMachine {
  public:
@@ -200,6 +199,20 @@ class ScriptMachine {
     m_fusedSteps = 2;
     PushHeldSum(site.literalAction == ScriptOperatorAction::kAdd ? x + y : x - y);
     return true;
+  }
+  // Whether the name the site pushes now is an argument of a call that
+  // reads it for its value: its callee was pushed as a script function for
+  // it (PushDirectCallee), which its variable still holds.
+  [[nodiscard]] bool ArgumentTakenAsValue(const ScriptNameSite& site) {
+    const std::uint32_t at = m_stack.Count();
+    const ScriptContext::PendingCallee* pending = site.argumentOffset != 0 ? m_context.LastPendingCallee() : nullptr;
+    if (pending == nullptr || !pending->compiled || pending->at + site.argumentOffset != at) {
+      return false;
+    }
+    const auto& holder = *static_cast<const DynamicScriptObject*>(pending->variable.object);
+    const auto index = static_cast<std::uint32_t>(pending->plainIndex);
+    return index < holder.GetMemberCount() && holder.GetMemberValue(index) == pending->value &&
+           m_stack.At(pending->at) == pending->value;
   }
   // A script function held in a plain member of a dynamic object, named
   // at a callee site: its value is pushed in place of a reference, and the

@@ -44,8 +44,9 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   ScriptNameSite* site = program.GetNameSite(pc);
   // A call's own variable read for its value: taken from its place, and
   // a number there only read when an operator with a literal takes it.
-  if (site != nullptr && site->declared >= 0 && site->declaredFor == frame.function && site->valueLoad &&
-      !site->memberBase && stop == nullptr && frame.KeepsLocals()) {
+  const bool valueLoad = stop == nullptr && site != nullptr && (site->valueLoad || ArgumentTakenAsValue(*site));
+  if (valueLoad && site->declared >= 0 && site->declaredFor == frame.function && !site->memberBase &&
+      frame.KeepsLocals()) {
     ScriptValue local;
     if (static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
       local = frame.locals.Get(static_cast<std::uint32_t>(site->declared));
@@ -85,7 +86,6 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   }
   // A run that may stop between two instructions lets its host run other
   // scripts, which may change the variable before its value is taken.
-  const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
   ScriptValue value;
   bool loaded = false;
   const bool plain = valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
@@ -161,7 +161,8 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
     }
     site.calleeSerial = function->object->GetSerial();
   }
-  if (!m_context.AddPendingCallee({m_stack.Count(), member, reference, site.plainIndex})) {
+  if (!m_context.AddPendingCallee(
+          {m_stack.Count(), member, reference, site.plainIndex, function->object->IsCompiledFunction()})) {
     return false;
   }
   ScriptValue value;

@@ -120,10 +120,12 @@ bool ScriptProgram::FindNameSites() {
   for (std::uint32_t pc = 0; pc < count;) {
     const std::uint32_t next = pc + 1 + OperandCountOf(m_code.Get(pc));
     if (isSite(pc, next)) {
-      const NameUse use = FindNameUse(pc);
+      std::uint32_t argumentOffset = 0;
+      const NameUse use = FindNameUse(pc, argumentOffset);
       m_nameSites[site].valueLoad = use == NameUse::kValue || use == NameUse::kMemberBase;
       m_nameSites[site].memberBase = use == NameUse::kMemberBase;
       m_nameSites[site].callee = use == NameUse::kCallee;
+      m_nameSites[site].argumentOffset = use == NameUse::kArgument ? argumentOffset : 0;
       FindLiteralOperation(m_code, next + 1, m_nameSites[site]);
       m_siteOfWord[pc] = ++site;
     }
@@ -191,8 +193,10 @@ bool ScriptProgram::FindDeclaredMember(std::uint32_t function, const StringSlice
 // variable (only values were pushed and read). A call takes it as its
 // callee when it is the deepest of the call's values, whatever the
 // arguments do: the executor reads the callee again at the call and sees
-// whether it changed.
-ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc) const {
+// whether it changed. A call takes it as an argument, which a script
+// function reads for its value (and any other callee as it is), when it is
+// among the others: argumentOffset is then how far below it the callee is.
+ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc, std::uint32_t& argumentOffset) const {
   const std::uint32_t count = m_code.Count();
   const auto wordAt = [&](std::uint32_t at) { return at < count ? m_code.Get(at) : 0; };
   const std::uint32_t resolve = pc + 1 + OperandCountOf(wordAt(pc));
@@ -231,6 +235,10 @@ ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc) const {
             info.action == ScriptOperatorAction::kMember || info.action == ScriptOperatorAction::kIndex;
         if (info.action == ScriptOperatorAction::kCall || info.action == ScriptOperatorAction::kNew) {
           const std::uint32_t taken = operands == 2 ? wordAt(at + 2) + 1 : 0;
+          if (taken != 0 && depth < taken && info.action == ScriptOperatorAction::kCall && valuesOnly) {
+            argumentOffset = taken - depth;
+            return NameUse::kArgument;
+          }
           if (taken == 0 || depth < taken) {
             return NameUse::kOther;
           }

@@ -56,6 +56,12 @@ struct ScriptNameSite {
   // Taken as the callee of a call that follows (its arguments may do
   // anything: the callee is read again at the call).
   bool callee = false;
+  // Taken as an argument of the call whose callee is this many places
+  // below it on the stack, with nothing between that can change a
+  // variable (0: none). A script function reads its arguments' values as
+  // the call begins, so when the callee pushed for the call is one, the
+  // value is what is used.
+  std::uint32_t argumentOffset = 0;
   // For calls of this function: the name's member in the activation
   // object, -1 when the function declares no such name; the object's member
   // count at the call's start.
@@ -227,8 +233,8 @@ class ScriptProgram {
   bool m_nameSitesFound = false;
   [[nodiscard]] bool FindNameSites();
   // How the value of the name pushed at pc is taken.
-  enum class NameUse : std::uint8_t { kOther, kValue, kMemberBase, kCallee };
-  [[nodiscard]] NameUse FindNameUse(std::uint32_t pc) const;
+  enum class NameUse : std::uint8_t { kOther, kValue, kMemberBase, kCallee, kArgument };
+  [[nodiscard]] NameUse FindNameUse(std::uint32_t pc, std::uint32_t& argumentOffset) const;
 };
 
 // A counted reference to a program.
