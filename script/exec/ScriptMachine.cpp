@@ -73,7 +73,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site) {
   const auto place = static_cast<std::uint32_t>(site.declared);
-  if ((!site.valueLoad && !ArgumentTakenAsValue(site)) || site.memberBase || place >= frame.locals.Count()) {
+  if (site.memberBase || place >= frame.locals.Count() || (!site.valueLoad && !ArgumentTakenAsValue(site))) {
     return false;
   }
   const std::uint32_t next = frame.pc;
@@ -81,10 +81,14 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   ScriptValue local = frame.locals.Get(place);
   // The held case inline: a loop's counter and a call's argument are read
   // here on every step.
-  if (local.HoldsItsNumber() && LiteralOperationFits(frame, site) && OperateHeldWithLiteral(frame, site, local)) {
+  if (local.HoldsItsNumber()) {
+    if (!LiteralOperationFits(frame, site) ||
+        (!OperateHeldWithLiteral(frame, site, local) && !OperateWithLiteral(site, local, false))) {
+      (void)Push(local);
+    }
     return true;
   }
-  if (OperateWithLiteral(site, local, false)) {
+  if (LiteralOperationFits(frame, site) && OperateWithLiteral(site, local, false)) {
     return true;
   }
   if (LocalValue(frame, site.declared, local)) {
@@ -170,6 +174,40 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   return true;
 }
 
+// OnTwoNumbers' work in integers for two values their handles hold, where
+// integers give what numbers would: additions, subtractions and
+// comparisons. Neither has a cell to let go of.
+[[gnu::always_inline]] inline bool ScriptMachine::OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b) {
+  const std::int64_t x = a.HeldNumber();
+  const std::int64_t y = b.HeldNumber();
+  if (action == ScriptOperatorAction::kCompare) {
+    const bool truth = HeldTruth(code, a.Kind() == b.Kind(), x, y);
+    DropHeldPair();
+    ScriptValue made;
+    if (!JumpOn(truth) && Check(m_heap.NewBoolean(truth, made))) {
+      (void)Push(made);
+    }
+    return true;
+  }
+  if (!AddsOrSubtracts(code, action)) {
+    return false;
+  }
+  DropHeldPair();
+  PushHeldSum(action == ScriptOperatorAction::kAdd ? x + y : x - y);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ScriptMachine::QuickOperate(std::uint32_t code) {
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(code);
+  const std::uint32_t count = m_stack.Count();
+  if (info.operands != 2 || count < m_context.Current().stackBase + 2) {
+    return false;
+  }
+  const ScriptValue b = m_stack.At(count - 1);
+  const ScriptValue a = m_stack.At(count - 2);
+  return a.HoldsItsNumber() && b.HoldsItsNumber() && OnTwoHeldNumbers(code, info.action, a, b);
+}
+
 [[gnu::always_inline]] inline bool ScriptMachine::QuickReturn() {
   ScriptFrame& frame = m_context.Current();
   const std::uint32_t count = m_stack.Count();
@@ -246,6 +284,18 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
     if constexpr (!stoppable) {
       // Returns are free of steps.
       if (word == MakeCodeWord(ScriptOpcode::kReturn, 1) && CodeWord(frame, pc + 1) == 1 && QuickReturn()) {
+        continue;
+      }
+    }
+    if constexpr (!stoppable) {
+      // Arithmetic and comparisons of values their handles hold, without
+      // the operator's table.
+      if (word == MakeCodeWord(ScriptOpcode::kOperator, 1) && QuickOperate(CodeWord(frame, pc + 1))) {
+        if constexpr (limited) {
+          if (!m_context.HasError() && !SpendInstructionSteps()) {
+            return ScriptErrorCode::kNone;
+          }
+        }
         continue;
       }
     }
@@ -438,29 +488,6 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
     return;
   }
   RunOperator(code);
-}
-
-// OnTwoNumbers' work in integers for two values their handles hold, where
-// integers give what numbers would: additions, subtractions and
-// comparisons. Neither has a cell to let go of.
-bool ScriptMachine::OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b) {
-  const std::int64_t x = a.HeldNumber();
-  const std::int64_t y = b.HeldNumber();
-  if (action == ScriptOperatorAction::kCompare) {
-    const bool truth = HeldTruth(code, a.Kind() == b.Kind(), x, y);
-    DropHeldPair();
-    ScriptValue made;
-    if (!JumpOn(truth) && Check(m_heap.NewBoolean(truth, made))) {
-      (void)Push(made);
-    }
-    return true;
-  }
-  if (!AddsOrSubtracts(code, action)) {
-    return false;
-  }
-  DropHeldPair();
-  PushHeldSum(action == ScriptOperatorAction::kAdd ? x + y : x - y);
-  return true;
 }
 
 bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action) {

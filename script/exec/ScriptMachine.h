@@ -77,6 +77,10 @@ class ScriptMachine {
   // with nothing done, for any other call (or when a frame record or room
   // on the stack must be asked for).
   [[nodiscard]] bool QuickCall(std::uint32_t argumentCount);
+  // An operator of numbers ("+", "-" or a comparison) on two values their
+  // handles hold: done at once. False, with nothing done, for anything
+  // else.
+  [[nodiscard]] bool QuickOperate(std::uint32_t code);
   // The return of a value by a call that has a caller and nothing to undo
   // (a value that is no object, no reference to its locals, no new object
   // to give instead): its value given to the caller at once. False, with
