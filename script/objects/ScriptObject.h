@@ -103,6 +103,9 @@ class ScriptObject {
  protected:
   // For the class of compiled functions alone.
   void MarkCompiledFunction() { m_compiledFunction = true; }
+  // For an object kept after it went, to serve again as another: what was
+  // learnt of it by its serial must not hold for the new one.
+  void TakeNewSerial();
 
   // Takes the object out of every value cell that holds it (they then hold
   // no object). A class whose destruction may reach the heap does this first.
