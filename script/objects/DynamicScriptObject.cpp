@@ -134,12 +134,6 @@ bool DynamicScriptObject::KeepNamesItself() {
   return true;
 }
 
-// A name of the object's own holds a buffer besides its characters; a
-// layout's is shared.
-std::uint64_t DynamicScriptObject::NameBytes(const StringSlice& name) const {
-  return (m_layout != nullptr ? 0 : kNameBytes) + std::uint64_t{name.Length()} * sizeof(char16_t);
-}
-
 void DynamicScriptObject::RefundMembers() {
   if (m_heap != nullptr && m_chargedBytes > 0) {
     m_heap->GetAccount().Refund(m_chargedBytes);
@@ -174,8 +168,7 @@ ScriptErrorCode DynamicScriptObject::ResolveMember(const ScriptName& name, Membe
       return ScriptErrorCode::kMemberUnknown;
     }
     const ScriptValue start = m_keepUndefined ? ScriptValue::Undefined() : ScriptValue::Empty();
-    StringSlice copy(name.View());
-    if (copy.Length() != name.View().size() || !AppendMember(std::move(copy), start)) {
+    if (!AppendMember(name.View(), nullptr, start)) {
       return ScriptErrorCode::kNoMemory;
     }
     index = static_cast<std::int32_t>(m_values.Count() - 1);
@@ -304,12 +297,11 @@ bool DynamicScriptObject::AddMember(std::u16string_view name) {
   if (FindMember(name) >= 0) {
     return true;
   }
-  StringSlice copy(name);
-  return copy.Length() == name.size() && AppendMember(std::move(copy), ScriptValue::Undefined());
+  return AppendMember(name, nullptr, ScriptValue::Undefined());
 }
 
 bool DynamicScriptObject::AddMember(const StringSlice& name) {
-  return FindMember(name.View()) >= 0 || AppendMember(name, ScriptValue::Undefined());
+  return FindMember(name.View()) >= 0 || AppendMember(name.View(), &name, ScriptValue::Undefined());
 }
 
 bool DynamicScriptObject::AddNewMember(const StringSlice& name, ScriptValue value) {
@@ -318,7 +310,7 @@ bool DynamicScriptObject::AddNewMember(const StringSlice& name, ScriptValue valu
   }
   ScriptValue copy;
   m_heap->AddRef(value, copy);
-  if (!AppendMember(name, copy)) {
+  if (!AppendMember(name.View(), &name, copy)) {
     m_heap->Release(copy);
     return false;
   }
@@ -346,18 +338,18 @@ std::uint64_t DynamicScriptObject::GetHeldBytes(std::uint32_t count, std::uint64
          ScriptPagedBytes(values, sizeof(ScriptValue), kValuePageShift) + indexBytes + m_nameBytes;
 }
 
-// Takes the name as given: a copy made by the caller, or a slice it may
-// share (counted as its own all the same). What the members hold grows by
-// the name and, when they start them, new pages and a larger index: the
-// growth is charged to the heap's budget, and refused past it. An object
-// whose layout cannot grow by the name keeps its names itself from then on.
-bool DynamicScriptObject::AppendMember(StringSlice name, ScriptValue value) {
+// The name's characters are shared with the slice given, else copied when
+// a list of names must hold them. What the members hold grows by the name
+// and, when they start them, new pages and a larger index: the growth is
+// charged to the heap's budget, and refused past it. An object whose
+// layout cannot grow by the name keeps its names itself from then on.
+bool DynamicScriptObject::AppendMember(std::u16string_view name, const StringSlice* shared, ScriptValue value) {
   const std::uint32_t index = m_values.Count();
-  ScriptObjectLayout* next = m_layout != nullptr ? m_layout->Extended(name.View()) : nullptr;
+  ScriptObjectLayout* next = m_layout != nullptr ? m_layout->Extended(name, shared) : nullptr;
   if (m_layout != nullptr && next == nullptr && !KeepNamesItself()) {
     return false;
   }
-  const std::uint64_t nameBytes = NameBytes(name);
+  const std::uint64_t nameBytes = (next != nullptr ? 0 : kNameBytes) + std::uint64_t{name.size()} * sizeof(char16_t);
   const std::uint64_t indexBytes = next != nullptr ? 0 : m_index.GetHeldBytesAfterAdding(index + 1);
   const std::uint64_t held = GetHeldBytes(index + 1, indexBytes) + nameBytes;
   const std::uint64_t growth = held > m_chargedBytes ? held - m_chargedBytes : 0;
@@ -368,6 +360,14 @@ bool DynamicScriptObject::AppendMember(StringSlice name, ScriptValue value) {
     }
     return false;
   }
+  if (next == nullptr) {
+    m_names.At(index) = shared != nullptr ? *shared : StringSlice(name);
+    if (m_names.Get(index).Length() != name.size()) {
+      m_names.At(index).Release();
+      m_values.SetCount(index);
+      return false;
+    }
+  }
   m_nameBytes += nameBytes;
   if (m_heap != nullptr) {
     m_heap->GetAccount().Charge(growth);
@@ -376,10 +376,7 @@ bool DynamicScriptObject::AppendMember(StringSlice name, ScriptValue value) {
   if (next != nullptr) {
     m_layout->Release();
     m_layout = next;
-    return true;
-  }
-  m_names.At(index) = std::move(name);
-  if (!m_index.Add(index, m_names)) {
+  } else if (!m_index.Add(index, m_names)) {
     // Lookups walk the names until the index can be built again.
     m_index.Clear();
   }

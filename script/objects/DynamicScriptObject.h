@@ -86,15 +86,13 @@ class DynamicScriptObject : public ScriptObject {
   [[nodiscard]] std::int32_t MemberOf(const MemberRef& reference) const;
 
  private:
-  [[nodiscard]] bool AppendMember(StringSlice name, ScriptValue value);
+  [[nodiscard]] bool AppendMember(std::u16string_view name, const StringSlice* shared, ScriptValue value);
   // The names of the layout copied into the object's own list and index;
   // false when memory runs out (the object keeps its layout).
   [[nodiscard]] bool KeepNamesItself();
   // Back to the layout of no members, the names' lists emptied (keeping
   // their room).
   void ForgetNames();
-  // What a member's name is charged.
-  [[nodiscard]] std::uint64_t NameBytes(const StringSlice& name) const;
   // What count members hold, with an index of indexBytes: the lists' whole
   // pages, the index and the names' buffers.
   [[nodiscard]] std::uint64_t GetHeldBytes(std::uint32_t count, std::uint64_t indexBytes) const;

@@ -51,7 +51,7 @@ void ScriptObjectLayout::Release() {
   }
 }
 
-ScriptObjectLayout* ScriptObjectLayout::Extended(std::u16string_view name) {
+ScriptObjectLayout* ScriptObjectLayout::Extended(std::u16string_view name, const StringSlice* shared) {
   for (std::uint32_t i = 0; i < m_childCount; ++i) {
     ScriptObjectLayout* child = m_children[i];
     if (child->m_names[m_count].View() == name) {
@@ -72,7 +72,7 @@ ScriptObjectLayout* ScriptObjectLayout::Extended(std::u16string_view name) {
     child->m_names[i] = m_names[i];
   }
   if (made) {
-    child->m_names[m_count] = StringSlice(name);
+    child->m_names[m_count] = shared != nullptr ? *shared : StringSlice(name);
     made = child->m_names[m_count].Length() == name.size();
   }
   if (!made || !AddChild(child)) {

@@ -52,8 +52,9 @@ class ScriptObjectLayout {
   }
   // The layout of these names and one more, held by the caller (the same
   // for every object that adds that name here); null at kMaxMembers, past
-  // kMaxExtensions, or when memory runs out.
-  [[nodiscard]] ScriptObjectLayout* Extended(std::u16string_view name);
+  // kMaxExtensions, or when memory runs out. A new layout shares the name's
+  // characters with the slice given, else copies them.
+  [[nodiscard]] ScriptObjectLayout* Extended(std::u16string_view name, const StringSlice* shared = nullptr);
   // A number no other layout of the process has, before or after.
   [[nodiscard]] std::uint64_t GetSerial() const { return m_serial; }
 
