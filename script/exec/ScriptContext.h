@@ -140,6 +140,33 @@ class ScriptContext {
   [[nodiscard]] const PendingCallee* LastPendingCallee() const {
     return m_pendingCount > 0 ? &m_pending[m_pendingCount - 1] : nullptr;
   }
+  // A variable "=" stores into, read when its name or member was pushed,
+  // for the "=" that takes the value pushed in its place (which holds
+  // nothing of it, or the object of the member).
+  struct PendingTarget {
+    std::uint32_t at = 0;  // its place on the stack
+    MemberRef variable;
+  };
+  // False (nothing kept) when too many wait for their values.
+  [[nodiscard]] bool AddPendingTarget(const PendingTarget& target) {
+    if (m_targetCount == kMaxPendingTargets) {
+      return false;
+    }
+    m_targets[m_targetCount++] = target;
+    return true;
+  }
+  // The variable pushed at that place for the "=" now made, taken off the
+  // list with any pushed above it; false when none was.
+  [[nodiscard]] bool TakePendingTarget(std::uint32_t at, MemberRef& variable) {
+    while (m_targetCount > 0 && m_targets[m_targetCount - 1].at > at) {
+      --m_targetCount;
+    }
+    if (m_targetCount == 0 || m_targets[m_targetCount - 1].at != at) {
+      return false;
+    }
+    variable = m_targets[--m_targetCount].variable;
+    return true;
+  }
   // Drops the callee PeekPendingCallee answered.
   void DropPendingCallee() { --m_pendingCount; }
   // The same, taken off the list.
@@ -182,6 +209,9 @@ class ScriptContext {
   static constexpr std::uint32_t kMaxPendingCallees = 32;
   PendingCallee m_pending[kMaxPendingCallees];
   std::uint32_t m_pendingCount = 0;
+  static constexpr std::uint32_t kMaxPendingTargets = 32;
+  PendingTarget m_targets[kMaxPendingTargets];
+  std::uint32_t m_targetCount = 0;
   bool m_limited = false;
   std::uint64_t m_stepsLeft = 0;
   // The heap's work already charged.

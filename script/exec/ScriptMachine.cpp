@@ -68,7 +68,14 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   if (site == nullptr || site->declaredFor != frame.function || !frame.KeepsLocals()) {
     return false;
   }
-  return site->declared >= 0 ? TakeLocalValue(frame, *site) : TakeKnownCallee(frame, *site);
+  if (site->declared < 0) {
+    return TakeKnownCallee(frame, *site);
+  }
+  if (site->assignTarget && static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
+    frame.pc += 1;
+    return PushTarget({&frame.locals, site->declared, 0, 1});
+  }
+  return TakeLocalValue(frame, *site);
 }
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site) {
@@ -343,6 +350,45 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
   return static_cast<ScriptErrorCode>(m_context.GetError().code);
 }
 
+// The variable stays as the push found it; a local whose call made its
+// activation object since is that object's member in the same place.
+void ScriptMachine::AssignPending(MemberRef target, ScriptValue& value) {
+  ScriptFrame& frame = m_context.Current();
+  if (target.object == &frame.locals && !frame.KeepsLocals()) {
+    target.object = frame.activation;
+  }
+  if (!Check(ValueOf(value)) || !Check(target.object->SetValue(target, m_heap, value))) {
+    return;
+  }
+  // "=" gives the variable's reference, which a statement's pop only puts
+  // in the result register: a frame whose register no one reads after it
+  // (it keeps no result) drops it at once, the pop taken with it.
+  const std::uint32_t next = frame.pc;
+  if (m_unstoppable && !frame.keepResult && next + 2 <= frame.end &&
+      CodeWord(frame, next) == MakeCodeWord(ScriptOpcode::kPopResult, 1) && CodeWord(frame, next + 1) == 1) {
+    frame.pc = next + 2;
+    m_heap.Release(m_context.Result());
+    m_jumpTaken = true;
+    return;
+  }
+  ScriptValue made;
+  if (Check(m_heap.NewReference(target, made))) {
+    (void)Push(made);
+  }
+}
+
+bool ScriptMachine::PushTarget(const MemberRef& variable) {
+  const ScriptFrame& frame = m_context.Current();
+  if (variable.object == nullptr ||
+      (variable.object != &frame.locals && variable.object != frame.activation &&
+       variable.object->GetPlainMemberIndex(variable) < 0) ||
+      !m_context.AddPendingTarget({m_stack.Count(), variable})) {
+    return false;
+  }
+  (void)Push(ScriptValue::Undefined());
+  return true;
+}
+
 void ScriptMachine::PushFailed(ScriptValue value) {
   m_heap.Release(value);
   Fail(ScriptErrorCode::kNoMemory);
@@ -477,10 +523,15 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
     if (!Has(2)) {
       return;
     }
+    MemberRef target;
+    const bool pending = code == static_cast<std::uint32_t>(ScriptToken::kAssign) &&
+                         m_context.TakePendingTarget(m_stack.Count() - 2, target);
     ScriptValue operands[2];
     operands[1] = m_stack.Take();
     operands[0] = m_stack.Take();
-    if (Check(ValueOf(operands[1]))) {
+    if (pending) {
+      AssignPending(target, operands[1]);
+    } else if (Check(ValueOf(operands[1]))) {
       Assign(operands);
     }
     m_heap.Release(operands[0]);

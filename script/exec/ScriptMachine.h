@@ -86,6 +86,13 @@ class ScriptMachine {
   // to give instead): its value given to the caller at once. False, with
   // nothing done, for any other return.
   [[nodiscard]] bool QuickReturn();
+  // The variable of a name or member pushed only for the "=" that stores
+  // into it (the site saw): kept for the "=" (PendingTarget), undefined
+  // pushed in its place. False, with nothing done, for a variable of an
+  // object that may go before the "=" comes, or when too many wait.
+  [[nodiscard]] bool PushTarget(const MemberRef& variable);
+  // "=" on a variable PushTarget kept.
+  void AssignPending(MemberRef target, ScriptValue& value);
   // Ends the current frame; true when it was the outermost one.
   bool EndFrame(bool returning);
   // Gives the ending frame's result, made a value, to its caller's stack in

@@ -81,6 +81,9 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   if (stop == nullptr && site != nullptr && site->callee && PushDirectCallee(*site, reference)) {
     return Fused::kYes;
   }
+  if (stop == nullptr && site != nullptr && site->assignTarget && PushTarget(reference)) {
+    return Fused::kYes;
+  }
   if (stop == nullptr && site != nullptr && !site->valueLoad && IncrementNamed(reference)) {
     return Fused::kYes;
   }

@@ -105,29 +105,49 @@ bool ScriptProgram::FindNameSites() {
     return next < count && PushesName(m_code.Get(pc), m_code.Get(pc + 1)) &&
            m_code.Get(next) == MakeCodeWord(ScriptOpcode::kResolve, 0);
   };
+  const auto isMemberSite = [&](std::uint32_t pc, std::uint32_t next) {
+    return next + 1 < count && m_code.Get(pc) == MakeCodeWord(ScriptOpcode::kPushName, 1) &&
+           m_code.Get(next) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
+           m_code.Get(next + 1) == static_cast<std::uint32_t>(ScriptToken::kDot);
+  };
   std::uint32_t sites = 0;
+  std::uint32_t memberSites = 0;
   for (std::uint32_t pc = 0; pc < count; pc += 1 + OperandCountOf(m_code.Get(pc))) {
-    sites += isSite(pc, pc + 1 + OperandCountOf(m_code.Get(pc))) ? 1 : 0;
+    const std::uint32_t next = pc + 1 + OperandCountOf(m_code.Get(pc));
+    sites += isSite(pc, next) ? 1 : 0;
+    memberSites += isMemberSite(pc, next) ? 1 : 0;
   }
   m_siteOfWord.reset(new (std::nothrow) std::uint32_t[count + 1]());
   m_nameSites.reset(new (std::nothrow) ScriptNameSite[sites + 1]);
-  if (m_siteOfWord == nullptr || m_nameSites == nullptr) {
+  m_memberSites.reset(new (std::nothrow) ScriptMemberSite[memberSites + 1]);
+  if (m_siteOfWord == nullptr || m_nameSites == nullptr || m_memberSites == nullptr) {
     m_siteOfWord.reset();
     m_nameSites.reset();
+    m_memberSites.reset();
     return false;
   }
   std::uint32_t site = 0;
+  std::uint32_t memberSite = 0;
   for (std::uint32_t pc = 0; pc < count;) {
     const std::uint32_t next = pc + 1 + OperandCountOf(m_code.Get(pc));
+    std::uint32_t argumentOffset = 0;
     if (isSite(pc, next)) {
-      std::uint32_t argumentOffset = 0;
       const NameUse use = FindNameUse(pc, argumentOffset);
-      m_nameSites[site].valueLoad = use == NameUse::kValue || use == NameUse::kMemberBase;
-      m_nameSites[site].memberBase = use == NameUse::kMemberBase;
-      m_nameSites[site].callee = use == NameUse::kCallee;
-      m_nameSites[site].argumentOffset = use == NameUse::kArgument ? argumentOffset : 0;
-      FindLiteralOperation(m_code, next + 1, m_nameSites[site]);
+      ScriptNameSite& name = m_nameSites[site];
+      name.valueLoad = use == NameUse::kValue || use == NameUse::kMemberBase;
+      name.memberBase = use == NameUse::kMemberBase;
+      name.callee = use == NameUse::kCallee;
+      name.assignTarget = use == NameUse::kAssignTarget;
+      name.argumentOffset = use == NameUse::kArgument ? argumentOffset : 0;
+      FindLiteralOperation(m_code, next + 1, name);
       m_siteOfWord[pc] = ++site;
+    } else if (isMemberSite(pc, next)) {
+      const NameUse use = FindUseFrom(next + 2, argumentOffset);
+      ScriptMemberSite& member = m_memberSites[memberSite];
+      member.valueLoad = use == NameUse::kValue;
+      member.assignTarget = use == NameUse::kAssignTarget;
+      member.argumentOffset = use == NameUse::kArgument ? argumentOffset : 0;
+      m_siteOfWord[pc] = ++memberSite | kMemberSiteFlag;
     }
     pc = next;
   }
@@ -187,27 +207,32 @@ bool ScriptProgram::FindDeclaredMember(std::uint32_t function, const StringSlice
   return true;
 }
 
-// Walks the instructions after the push and its resolve, keeping the depth
-// of the pushed value on the stack, until one takes it. Its value is what
-// is used when that instruction reads it and nothing before could change a
-// variable (only values were pushed and read). A call takes it as its
-// callee when it is the deepest of the call's values, whatever the
-// arguments do: the executor reads the callee again at the call and sees
-// whether it changed. A call takes it as an argument, which a script
-// function reads for its value (and any other callee as it is), when it is
-// among the others: argumentOffset is then how far below it the callee is.
 ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc, std::uint32_t& argumentOffset) const {
   const std::uint32_t count = m_code.Count();
-  const auto wordAt = [&](std::uint32_t at) { return at < count ? m_code.Get(at) : 0; };
-  const std::uint32_t resolve = pc + 1 + OperandCountOf(wordAt(pc));
-  if (wordAt(resolve) != MakeCodeWord(ScriptOpcode::kResolve, 0)) {
+  const std::uint32_t resolve = pc + 1 + OperandCountOf(pc < count ? m_code.Get(pc) : 0);
+  if (resolve >= count || m_code.Get(resolve) != MakeCodeWord(ScriptOpcode::kResolve, 0)) {
     return NameUse::kOther;
   }
+  return FindUseFrom(resolve + 1, argumentOffset);
+}
+
+// Walks the instructions from "at", keeping the depth of the pushed value
+// on the stack, until one takes it. Its value is what is used when that
+// instruction reads it and nothing before could change a variable (only
+// values were pushed and read). A call takes it as its callee when it is
+// the deepest of the call's values, whatever the arguments do: the
+// executor reads the callee again at the call and sees whether it changed.
+// A call takes it as an argument, which a script function reads for its
+// value (and any other callee as it is), when it is among the others:
+// argumentOffset is then how far below it the callee is. "=" takes it as
+// the variable it stores into when it is its first operand.
+ScriptProgram::NameUse ScriptProgram::FindUseFrom(std::uint32_t at, std::uint32_t& argumentOffset) const {
+  const std::uint32_t count = m_code.Count();
+  const auto wordAt = [&](std::uint32_t i) { return i < count ? m_code.Get(i) : 0; };
   std::uint32_t depth = 1;
   // Nothing since the push can have changed a variable.
   bool valuesOnly = true;
   const auto valueUse = [&valuesOnly](NameUse use) { return valuesOnly ? use : NameUse::kOther; };
-  std::uint32_t at = resolve + 1;
   for (std::uint32_t step = 0; step < kLookAhead && at < count; ++step) {
     const std::uint32_t word = m_code.Get(at);
     const std::uint32_t operands = OperandCountOf(word);
@@ -260,6 +285,10 @@ ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc, std::uint32_
             return valueUse(depth == info.operands ? NameUse::kMemberBase : NameUse::kValue);
           }
           if (info.action == ScriptOperatorAction::kAssign) {
+            if (depth == 2) {
+              return wordAt(at + 1) == static_cast<std::uint32_t>(ScriptToken::kAssign) ? NameUse::kAssignTarget
+                                                                                         : NameUse::kOther;
+            }
             return depth == 1 ? valueUse(NameUse::kValue) : NameUse::kOther;
           }
           return ReadsOnlyValues(info.action) ? valueUse(NameUse::kValue) : NameUse::kOther;
