@@ -28,14 +28,6 @@ DynamicScriptObject* AsPlainObject(ScriptObject* object) {
              : nullptr;
 }
 
-// The index when the object's member there has that name, else -1.
-std::int32_t MemberAt(const DynamicScriptObject& object, std::int32_t index, std::u16string_view name) {
-  return index >= 0 && static_cast<std::uint32_t>(index) < object.GetMemberCount() &&
-                 object.GetMemberName(static_cast<std::uint32_t>(index)).View() == name
-             ? index
-             : -1;
-}
-
 }  // namespace
 
 ScriptMachine::ScriptMachine(ScriptContext& context)
@@ -80,7 +72,8 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site) {
   const auto place = static_cast<std::uint32_t>(site.declared);
-  if (site.memberBase || place >= frame.locals.Count() || (!site.valueLoad && !ArgumentTakenAsValue(site))) {
+  if (site.memberBase || place >= frame.locals.Count() ||
+      (!site.valueLoad && !ArgumentTakenAsValue(site.argumentOffset))) {
     return false;
   }
   const std::uint32_t next = frame.pc;
@@ -601,21 +594,34 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   if (literal >= program.GetLiteralCount() || m_stack.Count() <= frame.stackBase) {
     return false;
   }
+  ScriptMemberSite* site = program.GetMemberSite(pc);
   frame.pc = next + 2;
   ScriptValue object = m_stack.Take();
   const StringSlice& text = program.GetLiteral(literal);
   const MemberRef* held = m_heap.GetReference(object);
   DynamicScriptObject* plain =
-      held != nullptr && held->NamesObjectItself() ? AsPlainObject(held->object) : nullptr;
-  KnownMember& known = m_knownMembers[pc % kKnownMembers];
-  std::int32_t index = -1;
-  if (plain != nullptr && known.serial == plain->GetSerial()) {
-    index = MemberAt(*plain, known.index, text.View());
+      held != nullptr && held->NamesObjectItself() && site != nullptr ? AsPlainObject(held->object) : nullptr;
+  std::int32_t index = plain != nullptr ? KnownMemberIndex(*site, *plain) : -1;
+  if (index < 0 && plain != nullptr && site->assignTarget) {
+    // Made if missing, as "." makes it, before "=" takes it.
+    ScriptName name;
+    name.Set(text, program.GetLiteralNameCode(literal));
+    MemberRef found{plain, MemberRef::kNoIndex, 0, 0};
+    if (!IsError(plain->ResolveMember(name, found, true)) && found.object == plain && found.index >= 0 &&
+        found.code == 0) {
+      index = found.index;
+      LearnMember(*site, *plain, index);
+    }
   }
   if (index >= 0) {
+    // The object stays in the member's place for the "=" to come.
+    if (site->assignTarget && m_context.AddPendingTarget({m_stack.Count(), {plain, index, 0, 1}})) {
+      (void)Push(object);
+      return true;
+    }
     ScriptValue made;
-    if ((NextTakesValue() && PlainValue(*plain, index, made)) ||
-        Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
+    const bool value = site->valueLoad || ArgumentTakenAsValue(site->argumentOffset) || NextTakesValue();
+    if ((value && PlainValue(*plain, index, made)) || Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
       (void)Push(made);
     }
     m_heap.Release(object);
@@ -630,10 +636,27 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
                                ? m_heap.GetReference(m_stack.At(m_stack.Count() - 1))
                                : nullptr;
   if (found != nullptr && found->object == plain && found->index >= 0 && found->code == 0 && found->flag == 1) {
-    known = {plain->GetSerial(), found->index};
+    LearnMember(*site, *plain, found->index);
   }
   m_heap.Release(object);
   return true;
+}
+
+// A layout's members are the same names in the same places in every object
+// of it; an object that keeps its names itself only ever adds members.
+std::int32_t ScriptMachine::KnownMemberIndex(const ScriptMemberSite& site, const DynamicScriptObject& object) {
+  const ScriptObjectLayout* layout = object.GetLayout();
+  const bool known =
+      layout != nullptr ? site.layoutSerial == layout->GetSerial() : site.objectSerial == object.GetSerial();
+  return known && site.index >= 0 && static_cast<std::uint32_t>(site.index) < object.GetMemberCount() ? site.index
+                                                                                                       : -1;
+}
+
+void ScriptMachine::LearnMember(ScriptMemberSite& site, const DynamicScriptObject& object, std::int32_t index) {
+  const ScriptObjectLayout* layout = object.GetLayout();
+  site.layoutSerial = layout != nullptr ? layout->GetSerial() : 0;
+  site.objectSerial = layout != nullptr ? 0 : object.GetSerial();
+  site.index = index;
 }
 
 // The instruction at the frame's position takes the top of the stack only

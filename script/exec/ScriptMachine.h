@@ -211,13 +211,14 @@ class ScriptMachine {
     PushHeldSum(site.literalAction == ScriptOperatorAction::kAdd ? x + y : x - y);
     return true;
   }
-  // Whether the name the site pushes now is an argument of a call that
+  // Whether the name or member pushed now, which the site saw pushed as an
+  // argument of a call (argumentOffset above its callee), is one that
   // reads it for its value: its callee was pushed as a script function for
   // it (PushDirectCallee), which its variable still holds.
-  [[nodiscard]] bool ArgumentTakenAsValue(const ScriptNameSite& site) {
+  [[nodiscard]] bool ArgumentTakenAsValue(std::uint32_t argumentOffset) {
     const std::uint32_t at = m_stack.Count();
-    const ScriptContext::PendingCallee* pending = site.argumentOffset != 0 ? m_context.LastPendingCallee() : nullptr;
-    if (pending == nullptr || !pending->compiled || pending->at + site.argumentOffset != at) {
+    const ScriptContext::PendingCallee* pending = argumentOffset != 0 ? m_context.LastPendingCallee() : nullptr;
+    if (pending == nullptr || !pending->compiled || pending->at + argumentOffset != at) {
       return false;
     }
     const auto& holder = *static_cast<const DynamicScriptObject*>(pending->variable.object);
@@ -336,14 +337,10 @@ class ScriptMachine {
   };
   PushedName m_lastName;
 
-  // The member a "." of a pushed name found last, by the pushed name's
-  // place in the code: the object (by serial) and the member's index.
-  struct KnownMember {
-    std::uint64_t serial = 0;
-    std::int32_t index = -1;
-  };
-  static constexpr std::uint32_t kKnownMembers = 64;
-  KnownMember m_knownMembers[kKnownMembers];
+  // The index of the member the site found last when the object has it in
+  // the same place (-1 when not known), and what the site learns.
+  [[nodiscard]] static std::int32_t KnownMemberIndex(const ScriptMemberSite& site, const DynamicScriptObject& object);
+  static void LearnMember(ScriptMemberSite& site, const DynamicScriptObject& object, std::int32_t index);
 
   ScriptContext& m_context;
   ScriptHeap& m_heap;

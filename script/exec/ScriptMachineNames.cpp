@@ -44,7 +44,7 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   ScriptNameSite* site = program.GetNameSite(pc);
   // A call's own variable read for its value: taken from its place, and
   // a number there only read when an operator with a literal takes it.
-  const bool valueLoad = stop == nullptr && site != nullptr && (site->valueLoad || ArgumentTakenAsValue(*site));
+  const bool valueLoad = stop == nullptr && site != nullptr && (site->valueLoad || ArgumentTakenAsValue(site->argumentOffset));
   if (valueLoad && site->declared >= 0 && site->declaredFor == frame.function && !site->memberBase &&
       frame.KeepsLocals()) {
     ScriptValue local;
