@@ -57,17 +57,67 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 [[gnu::always_inline]] inline bool ScriptMachine::TakeKnownName(std::uint32_t pc) {
   ScriptFrame& frame = m_context.Current();
   ScriptNameSite* site = frame.pc < frame.end ? frame.program->GetNameSite(pc) : nullptr;
-  if (site == nullptr || site->declaredFor != frame.function || !frame.KeepsLocals()) {
+  if (site == nullptr) {
     return false;
   }
-  if (site->declared < 0) {
-    return TakeKnownCallee(frame, *site);
+  const ScriptScopeChain* outer = nullptr;
+  if (frame.KeepsLocals()) {
+    if (site->declaredFor != frame.function) {
+      return false;
+    }
+    if (site->declared >= 0) {
+      if (site->assignTarget && static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
+        frame.pc += 1;
+        return PushTarget({&frame.locals, site->declared, 0, 1});
+      }
+      return TakeLocalValue(frame, *site);
+    }
+    outer = frame.captured;
+  } else if (frame.activation == nullptr) {
+    outer = &frame.scope;
+  } else {
+    return false;
   }
-  if (site->assignTarget && static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
-    frame.pc += 1;
-    return PushTarget({&frame.locals, site->declared, 0, 1});
+  if (outer->Count() != 1) {
+    return false;
   }
-  return TakeLocalValue(frame, *site);
+  const MemberRef* held = m_heap.GetReference(outer->At(0));
+  if (held == nullptr || held->object == nullptr || !held->NamesObjectItself() ||
+      site->foundOn != held->object->GetSerial()) {
+    return false;
+  }
+  const std::uint32_t next = frame.pc;
+  frame.pc = next + 1;
+  if (TakeGlobal(*site, *held->object)) {
+    return true;
+  }
+  frame.pc = next;
+  return false;
+}
+
+// A name the site found on the only object outside the call, which still
+// holds it there.
+[[gnu::always_inline]] inline bool ScriptMachine::TakeGlobal(ScriptNameSite& site, ScriptObject& holder) {
+  if (site.callee) {
+    return PushDirectCallee(site, site.found);
+  }
+  if (site.assignTarget) {
+    return PushTarget(site.found);
+  }
+  if (site.increment) {
+    return IncrementNamed(site.found);
+  }
+  if (site.plainIndex < 0 || (!site.valueLoad && !ArgumentTakenAsValue(site.argumentOffset))) {
+    return false;
+  }
+  ScriptValue value;
+  if (!PlainValue(static_cast<const DynamicScriptObject&>(holder), site.plainIndex, value)) {
+    return false;
+  }
+  if (!OperateWithLiteral(site, value)) {
+    (void)Push(value);
+  }
+  return true;
 }
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site) {
@@ -93,25 +143,6 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   }
   if (LocalValue(frame, site.declared, local)) {
     (void)Push(local);
-    return true;
-  }
-  frame.pc = next;
-  return false;
-}
-
-// A global the site found its function on, which still holds it.
-[[gnu::always_inline]] inline bool ScriptMachine::TakeKnownCallee(ScriptFrame& frame, ScriptNameSite& site) {
-  if (!site.callee || frame.captured->Count() != 1) {
-    return false;
-  }
-  const MemberRef* held = m_heap.GetReference(frame.captured->At(0));
-  if (held == nullptr || held->object == nullptr || !held->NamesObjectItself() ||
-      site.foundOn != held->object->GetSerial()) {
-    return false;
-  }
-  const std::uint32_t next = frame.pc;
-  frame.pc = next + 1;
-  if (PushDirectCallee(site, site.found)) {
     return true;
   }
   frame.pc = next;

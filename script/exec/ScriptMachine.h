@@ -126,12 +126,14 @@ class ScriptMachine {
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
   // The pair's most common cases in a run nothing stops, without the
   // general path's questions: a call's own local, known at its site, read
-  // for its value (and taken with the literal operation after it), and a
-  // function its site called before, read for a call. False, with nothing
+  // for its value (and taken with the literal operation after it) or kept
+  // for the "=" that stores into it, and a name found on the only object
+  // outside the call (a global) where the site found it before: read for
+  // its value, called, stored into or incremented. False, with nothing
   // done, for anything else.
   [[nodiscard]] bool TakeKnownName(std::uint32_t pc);
   [[nodiscard]] bool TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site);
-  [[nodiscard]] bool TakeKnownCallee(ScriptFrame& frame, ScriptNameSite& site);
+  [[nodiscard]] bool TakeGlobal(ScriptNameSite& site, ScriptObject& holder);
   // A number just read, then an integer literal and a two-operand operator
   // of numbers ("i + 1", "n < 2"), as the site found them after it: done
   // without pushing either, and a comparison's conditional jump taken at

@@ -84,7 +84,7 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   if (stop == nullptr && site != nullptr && site->assignTarget && PushTarget(reference)) {
     return Fused::kYes;
   }
-  if (stop == nullptr && site != nullptr && !site->valueLoad && IncrementNamed(reference)) {
+  if (stop == nullptr && site != nullptr && site->increment && IncrementNamed(reference)) {
     return Fused::kYes;
   }
   // A run that may stop between two instructions lets its host run other

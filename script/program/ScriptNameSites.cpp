@@ -139,6 +139,8 @@ bool ScriptProgram::FindNameSites() {
       name.callee = use == NameUse::kCallee;
       name.assignTarget = use == NameUse::kAssignTarget;
       name.argumentOffset = use == NameUse::kArgument ? argumentOffset : 0;
+      name.increment = next + 2 < count && m_code.Get(next + 1) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
+                       GetScriptOperatorInfo(m_code.Get(next + 2)).action == ScriptOperatorAction::kIncrement;
       FindLiteralOperation(m_code, next + 1, name);
       m_siteOfWord[pc] = ++site;
     } else if (isMemberSite(pc, next)) {
@@ -293,7 +295,9 @@ ScriptProgram::NameUse ScriptProgram::FindUseFrom(std::uint32_t at, std::uint32_
           }
           return ReadsOnlyValues(info.action) ? valueUse(NameUse::kValue) : NameUse::kOther;
         }
-        valuesOnly = valuesOnly && ReadsOnlyValues(info.action);
+        // A "." reads its object's member (making it, empty, when missing):
+        // no variable changes.
+        valuesOnly = valuesOnly && (ReadsOnlyValues(info.action) || info.action == ScriptOperatorAction::kMember);
         depth = depth - info.operands + 1;
         break;
       }

@@ -56,6 +56,8 @@ struct ScriptNameSite {
   // Taken as the callee of a call that follows (its arguments may do
   // anything: the callee is read again at the call).
   bool callee = false;
+  // Taken by the "++" or "--" right after it.
+  bool increment = false;
   // Taken as the variable "=" stores into ("x = ..."), whatever the value
   // stored does first: the name's reference is what it was when the name
   // was read.
