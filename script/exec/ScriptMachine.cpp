@@ -149,7 +149,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   return false;
 }
 
-[[gnu::always_inline]] inline bool ScriptMachine::QuickCall(std::uint32_t argumentCount) {
+[[gnu::always_inline]] inline bool ScriptMachine::QuickCall(std::uint32_t argumentCount, bool construct) {
   const std::uint32_t count = m_stack.Count();
   if (count < m_context.Current().stackBase + argumentCount + 1) {
     return false;
@@ -192,7 +192,20 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     return false;
   }
   m_context.DropPendingCallee();
-  frame->thisHolder = holder;
+  // A new object is "this" of a call by new; a call by the function's name
+  // makes the object holding it "this" when it is asked for.
+  if (construct) {
+    ScriptValue made;
+    if (!Check(m_heap.NewDynamicObject(made))) {
+      m_context.PopFrame();
+      DropCall(argumentCount, ScriptValue::Empty());
+      return true;
+    }
+    frame->thisValue = made;
+    frame->construct = true;
+  } else {
+    frame->thisHolder = holder;
+  }
   frame->calleeAt = calleeAt;
   const StringSlice& name = function->GetName();
   if (frame->name.Data() != name.Data() || frame->name.Length() != name.Length()) {
@@ -242,15 +255,26 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 [[gnu::always_inline]] inline bool ScriptMachine::QuickReturn() {
   ScriptFrame& frame = m_context.Current();
   const std::uint32_t count = m_stack.Count();
-  if (!m_context.HasCaller() || frame.keepResult || frame.construct || count <= frame.stackBase) {
+  if (count <= frame.stackBase || m_stack.At(count - 1).Is(ScriptTag::kObject) || !QuickLeaves(frame)) {
     return false;
   }
-  const ScriptValue result = m_stack.At(count - 1);
-  if (result.Is(ScriptTag::kObject) || (frame.locals.IsActive() && frame.locals.GetValueCellCount() > 0)) {
-    return false;
-  }
-  (void)m_stack.Take();
+  QuickLeave(frame, m_stack.Take());
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ScriptMachine::QuickLeaves(const ScriptFrame& frame) {
+  return m_context.HasCaller() && !frame.keepResult &&
+         (!frame.locals.IsActive() || frame.locals.GetValueCellCount() == 0);
+}
+
+// The result register keeps nothing of a call; a call by new gives its
+// object for any value that is no object.
+[[gnu::always_inline]] inline void ScriptMachine::QuickLeave(ScriptFrame& frame, ScriptValue result) {
   m_heap.Release(m_context.Result());
+  if (frame.construct) {
+    m_heap.Release(result);
+    m_heap.AddRef(frame.thisValue, result);
+  }
   const std::uint32_t callee = frame.calleeAt;
   m_context.PopFrame();
   while (m_stack.Count() > callee) {
@@ -258,7 +282,6 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     m_heap.Release(popped);
   }
   m_stack.PushReserved(result.IsEmpty() ? ScriptValue::Undefined() : result);
-  return true;
 }
 
 template <bool limited, bool stoppable>
@@ -266,6 +289,11 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
   while (!m_context.HasError()) {
     ScriptFrame& frame = m_context.Current();
     if (frame.pc >= frame.end) {
+      // A call whose code ends without a return gives undefined.
+      if (!stoppable && QuickLeaves(frame)) {
+        QuickLeave(frame, ScriptValue::Undefined());
+        continue;
+      }
       if (EndFrame(false)) {
         done = true;
         return ScriptErrorCode::kNone;
@@ -332,11 +360,14 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
     }
     m_returning = false;
     // A script's calls go to Call at once, without the operator's table.
-    if (word == MakeCodeWord(ScriptOpcode::kOperator, 2) &&
-        CodeWord(frame, pc + 1) == static_cast<std::uint32_t>(ScriptToken::kOpenParen)) {
+    const bool call = word == MakeCodeWord(ScriptOpcode::kOperator, 2) &&
+                      CodeWord(frame, pc + 1) == static_cast<std::uint32_t>(ScriptToken::kOpenParen);
+    const bool construct = word == MakeCodeWord(ScriptOpcode::kOperator, 2) &&
+                           CodeWord(frame, pc + 1) == static_cast<std::uint32_t>(ScriptToken::kNew);
+    if (call || construct) {
       const std::uint32_t argumentCount = CodeWord(frame, pc + 2);
-      if (stoppable || !QuickCall(argumentCount)) {
-        Call(argumentCount, false);
+      if (stoppable || !QuickCall(argumentCount, construct)) {
+        Call(argumentCount, construct);
       }
     } else {
       switch (static_cast<ScriptOpcode>(OpcodeOf(word))) {

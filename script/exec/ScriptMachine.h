@@ -71,21 +71,26 @@ class ScriptMachine {
     return value.Is(ScriptTag::kObject) ? ValueOfReference(value) : ScriptErrorCode::kNone;
   }
   ScriptErrorCode ValueOfReference(ScriptValue& value);
-  // A call of a global function pushed as its value (PushDirectCallee),
-  // still its variable's value, of a function that keeps its locals: its
-  // frame entered at once, without the general path's questions. False,
-  // with nothing done, for any other call (or when a frame record or room
-  // on the stack must be asked for).
-  [[nodiscard]] bool QuickCall(std::uint32_t argumentCount);
+  // A call (or new) of a global function pushed as its value
+  // (PushDirectCallee), still its variable's value, of a function that keeps
+  // its locals: its frame entered at once, without the general path's
+  // questions. False, with nothing done, for any other call (or when a
+  // frame record or room on the stack must be asked for).
+  [[nodiscard]] bool QuickCall(std::uint32_t argumentCount, bool construct);
   // An operator of numbers ("+", "-" or a comparison) on two values their
   // handles hold: done at once. False, with nothing done, for anything
   // else.
   [[nodiscard]] bool QuickOperate(std::uint32_t code);
   // The return of a value by a call that has a caller and nothing to undo
-  // (a value that is no object, no reference to its locals, no new object
-  // to give instead): its value given to the caller at once. False, with
-  // nothing done, for any other return.
+  // (a value that is no object, no reference to its locals): its value
+  // given to the caller at once. False, with nothing done, for any other
+  // return.
   [[nodiscard]] bool QuickReturn();
+  // Whether the frame is a call that may end so: one that keeps no result
+  // and whose locals no reference outlives.
+  [[nodiscard]] bool QuickLeaves(const ScriptFrame& frame);
+  // Ends the call with that value (taken over), as HandBack does.
+  void QuickLeave(ScriptFrame& frame, ScriptValue result);
   // The variable of a name or member pushed only for the "=" that stores
   // into it (the site saw): kept for the "=" (PendingTarget), undefined
   // pushed in its place. False, with nothing done, for a variable of an

@@ -104,19 +104,19 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
   // A global function pushed as its value for this call (PushDirectCallee),
   // still the value of its variable.
   const ScriptContext::PendingCallee* pending = m_context.TakePendingCallee(calleeIndex);
-  if (pending != nullptr && !construct && pending->value == m_stack.At(calleeIndex)) {
+  if (pending != nullptr && pending->value == m_stack.At(calleeIndex)) {
     ScriptObject* holder = pending->variable.object;
     const auto& object = *static_cast<const DynamicScriptObject*>(holder);
     const auto index = static_cast<std::uint32_t>(pending->plainIndex);
-    if (index < object.GetMemberCount() && object.GetMemberValue(index) == pending->value) {
+    if (!construct && index < object.GetMemberCount() && object.GetMemberValue(index) == pending->value) {
       ScriptValue thisValue;
       ScriptValue thisCallee;
       CallScriptFunction(*m_heap.GetReference(pending->value)->object, argumentCount, false, thisValue, thisCallee,
                          holder);
       return;
     }
-    // The arguments changed the variable: the call reads it as from the
-    // reference the name would have pushed.
+    // The arguments changed the variable (or new makes its own "this"): the
+    // call reads it as from the reference the name would have pushed.
     ScriptValue reference;
     if (!Check(m_heap.NewReference(pending->variable, reference))) {
       DropCall(argumentCount, ScriptValue::Empty());

@@ -262,7 +262,7 @@ ScriptProgram::NameUse ScriptProgram::FindUseFrom(std::uint32_t at, std::uint32_
             info.action == ScriptOperatorAction::kMember || info.action == ScriptOperatorAction::kIndex;
         if (info.action == ScriptOperatorAction::kCall || info.action == ScriptOperatorAction::kNew) {
           const std::uint32_t taken = operands == 2 ? wordAt(at + 2) + 1 : 0;
-          if (taken != 0 && depth < taken && info.action == ScriptOperatorAction::kCall && valuesOnly) {
+          if (taken != 0 && depth < taken && valuesOnly) {
             argumentOffset = taken - depth;
             return NameUse::kArgument;
           }
@@ -270,7 +270,7 @@ ScriptProgram::NameUse ScriptProgram::FindUseFrom(std::uint32_t at, std::uint32_
             return NameUse::kOther;
           }
           if (depth == taken) {
-            return info.action == ScriptOperatorAction::kCall ? NameUse::kCallee : NameUse::kOther;
+            return NameUse::kCallee;
           }
           depth = depth - taken + 1;
           valuesOnly = false;
