@@ -5,23 +5,13 @@
 
 namespace nubrio {
 
-bool ScriptFrame::EnterOtherCode(ScriptProgram& source, std::uint32_t function) {
+bool ScriptFrame::EnterCode(ScriptProgram& source, std::uint32_t function) {
   std::uint32_t start = 0;
   std::uint32_t stop = 0;
   if (!source.GetCodeRange(function, start, stop)) {
     return false;
   }
-  if (program != &source) {
-    programRef.Assign(&source);
-    program = &source;
-  }
-  code = source.GetFlatCode();
-  pc = start;
-  end = stop;
-  enteredFunction = function;
-  enteredCode = code;
-  enteredStart = start;
-  enteredEnd = stop;
+  EnterRange(source, source.GetFlatCode(), start, stop);
   return true;
 }
 
@@ -61,8 +51,6 @@ void ScriptFrame::ClearHeld() {
     name.Release();
     programRef.Assign(nullptr);
     program = nullptr;
-    enteredFunction = kScriptTopLevel;
-    enteredCode = nullptr;
   }
 }
 

@@ -52,28 +52,24 @@ struct ScriptFrame {
   // activation made.
   ScriptLocals locals;
   const ScriptScopeChain* captured = nullptr;
-  // The code range last entered, kept with the program for the record's
-  // next call of the same function.
-  std::uint32_t enteredFunction = kScriptTopLevel;
-  const std::uint32_t* enteredCode = nullptr;
-  std::uint32_t enteredStart = 0;
-  std::uint32_t enteredEnd = 0;
   // The frame this one returns to; a spare record links the next spare.
   ScriptFrame* caller = nullptr;
 
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.
-  // A record most often serves the function it ran last: that range is
-  // taken again without a call.
-  [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function) {
-    if (program == &source && function != kScriptTopLevel && enteredFunction == function &&
-        enteredCode != nullptr) {
-      code = enteredCode;
-      pc = enteredStart;
-      end = enteredEnd;
-      return true;
+  [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function);
+  // Points the frame at a range of the program's code (its words in one
+  // block, or null to read them one by one), holding the program. A record
+  // most often serves a function of the program it ran last: that program
+  // is held without a count more.
+  void EnterRange(ScriptProgram& source, const std::uint32_t* words, std::uint32_t start, std::uint32_t stop) {
+    if (program != &source) {
+      programRef.Assign(&source);
+      program = &source;
     }
-    return EnterOtherCode(source, function);
+    code = words;
+    pc = start;
+    end = stop;
   }
   // Lets go of this, the scope chain and the locals (and, unless the frame
   // was a call of a script function, the name and the program), so the
@@ -114,7 +110,6 @@ struct ScriptFrame {
   [[nodiscard]] bool KeepsLocals() const { return locals.IsActive(); }
 
  private:
-  [[nodiscard]] bool EnterOtherCode(ScriptProgram& source, std::uint32_t function);
   // Clear's work on this, the scope chain, and the program of a frame that
   // was no call of a script function.
   void ClearHeld();

@@ -30,10 +30,14 @@ class ScriptFunctionObject final : public ScriptObject {
   // call, in a new activation object at the end of a copy of the captured
   // chain (BindCall).
   ScriptErrorCode BindArguments(ScriptValueStack& stack, std::uint32_t argumentCount, ScriptScopeChain& frameScope);
-  // Points the frame at the function's code. Done on every call.
-  ScriptErrorCode Enter(ScriptFrame& frame) {
-    return m_program && frame.EnterCode(*m_program.Get(), m_entry) ? ScriptErrorCode::kNone
-                                                                     : ScriptErrorCode::kNoMemory;
+  // Points the frame at the function's code. Done on every call: the
+  // range is worked out on the first.
+  [[nodiscard]] ScriptErrorCode Enter(ScriptFrame& frame) {
+    if (!m_codeKnown && !LearnCode()) {
+      return ScriptErrorCode::kNoMemory;
+    }
+    frame.EnterRange(*m_program.Get(), m_code, m_start, m_end);
+    return ScriptErrorCode::kNone;
   }
 
   // The object as a script function, null when it is none.
@@ -71,6 +75,9 @@ class ScriptFunctionObject final : public ScriptObject {
  private:
   // Settles m_layoutState for good.
   void LearnLocalLayout();
+  // The function's code range and its program's words in one block (null
+  // when they are read one by one); false when there is none.
+  [[nodiscard]] bool LearnCode();
 
   StringSlice m_name;
   ScriptProgramRef m_program;
@@ -80,6 +87,10 @@ class ScriptFunctionObject final : public ScriptObject {
   enum class LayoutState : std::uint8_t { kUnknown, kLocals, kActivation };
   LayoutState m_layoutState = LayoutState::kUnknown;
   ScriptLocalLayout m_layout;
+  bool m_codeKnown = false;
+  const std::uint32_t* m_code = nullptr;
+  std::uint32_t m_start = 0;
+  std::uint32_t m_end = 0;
 };
 
 }  // namespace nubrio

@@ -6,6 +6,7 @@
 
 #include "script/compiler/ScriptCompiler.h"
 #include "script/exec/ScriptFunctionObject.h"
+#include "script/names/ScriptNameCode.h"
 #include "script/objects/DynamicScriptObject.h"
 #include "script/objects/ScriptObject.h"
 #include "script/program/ScriptOperator.h"
@@ -14,6 +15,8 @@
 namespace nubrio {
 
 namespace {
+
+constexpr std::uint32_t kThisCode = static_cast<std::uint32_t>(ScriptNameCode::This);
 
 // The object when it is a dynamic object of that class itself: names
 // resolve to its own members, which are only ever added, each name once.
@@ -58,7 +61,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   ScriptFrame& frame = m_context.Current();
   ScriptNameSite* site = frame.pc < frame.end ? frame.program->GetNameSite(pc) : nullptr;
   if (site == nullptr) {
-    return false;
+    return TakeThis(frame, pc);
   }
   const ScriptScopeChain* outer = nullptr;
   if (frame.KeepsLocals()) {
@@ -95,6 +98,23 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   return false;
 }
 
+// "this" pushed and resolved: the frame's object, made now if it was not.
+[[gnu::always_inline]] inline bool ScriptMachine::TakeThis(ScriptFrame& frame, std::uint32_t pc) {
+  if (frame.pc >= frame.end || CodeWord(frame, pc) != MakeCodeWord(ScriptOpcode::kPushVariable, 1) ||
+      CodeWord(frame, pc + 1) != kThisCode || CodeWord(frame, frame.pc) != MakeCodeWord(ScriptOpcode::kResolve, 0)) {
+    return false;
+  }
+  frame.pc += 1;
+  if (Check(MakeThis(frame))) {
+    ScriptValue self = ScriptValue::Undefined();
+    if (!frame.thisValue.IsEmpty()) {
+      m_heap.AddRef(frame.thisValue, self);
+    }
+    (void)Push(self);
+  }
+  return true;
+}
+
 // A name the site found on the only object outside the call, which still
 // holds it there.
 [[gnu::always_inline]] inline bool ScriptMachine::TakeGlobal(ScriptNameSite& site, ScriptObject& holder) {
@@ -113,6 +133,10 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   ScriptValue value;
   if (!PlainValue(static_cast<const DynamicScriptObject&>(holder), site.plainIndex, value)) {
     return false;
+  }
+  ScriptFrame& frame = m_context.Current();
+  if (value.HoldsItsNumber() && LiteralOperationFits(frame, site) && OperateHeldWithLiteral(frame, site, value)) {
+    return true;
   }
   if (!OperateWithLiteral(site, value)) {
     (void)Push(value);
@@ -187,7 +211,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   if (frame == nullptr) {
     return false;
   }
-  if (!frame->EnterCode(*program, function->GetEntry())) {
+  if (IsError(function->Enter(*frame))) {
     m_context.PopFrame();
     return false;
   }

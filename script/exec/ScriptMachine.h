@@ -123,7 +123,26 @@ class ScriptMachine {
   // reference; false when that would fail or keep a reference (which then
   // fails or stays where it is taken).
   [[nodiscard]] bool LoadValue(const MemberRef& reference, ScriptValue& value);
-  [[nodiscard]] bool PlainValue(const DynamicScriptObject& object, std::int32_t index, ScriptValue& value);
+  // A dynamic object's member as GetValue reads it and ValueOf takes it;
+  // false when it holds nothing or a reference to a member. Inline: every
+  // global and member read for its value comes here.
+  [[nodiscard]] bool PlainValue(const DynamicScriptObject& object, std::int32_t index, ScriptValue& value) {
+    if (static_cast<std::uint32_t>(index) >= object.GetMemberCount()) {
+      return false;
+    }
+    const ScriptValue member = object.GetMemberValue(static_cast<std::uint32_t>(index));
+    if (member.IsEmpty()) {
+      return false;
+    }
+    if (member.Is(ScriptTag::kObject)) {
+      const MemberRef* held = m_heap.GetReference(member);
+      if (held != nullptr && held->object != nullptr && held->NamesMember()) {
+        return false;
+      }
+    }
+    m_heap.AddRef(member, value);
+    return true;
+  }
   // push-name or push-variable followed by resolve, as one step: a pushed
   // text's code comes from the program's literal codes. The stop callback is asked between the two
   // as if they ran apart; when it stops the run, only the push is done.
@@ -139,6 +158,7 @@ class ScriptMachine {
   [[nodiscard]] bool TakeKnownName(std::uint32_t pc);
   [[nodiscard]] bool TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site);
   [[nodiscard]] bool TakeGlobal(ScriptNameSite& site, ScriptObject& holder);
+  [[nodiscard]] bool TakeThis(ScriptFrame& frame, std::uint32_t pc);
   // A number just read, then an integer literal and a two-operand operator
   // of numbers ("i + 1", "n < 2"), as the site found them after it: done
   // without pushing either, and a comparison's conditional jump taken at

@@ -314,21 +314,6 @@ ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& 
   return error;
 }
 
-// A dynamic object's member as GetValue reads it and ValueOf takes it;
-// false when it holds nothing or a reference to a member.
-bool ScriptMachine::PlainValue(const DynamicScriptObject& object, std::int32_t index, ScriptValue& value) {
-  if (static_cast<std::uint32_t>(index) >= object.GetMemberCount()) {
-    return false;
-  }
-  const ScriptValue member = object.GetMemberValue(static_cast<std::uint32_t>(index));
-  const MemberRef* held = m_heap.GetReference(member);
-  if (member.IsEmpty() || (held != nullptr && held->object != nullptr && held->NamesMember())) {
-    return false;
-  }
-  m_heap.AddRef(member, value);
-  return true;
-}
-
 // ValueOf on the reference without a value of it; false when that would
 // fail or keep a reference.
 bool ScriptMachine::LoadValue(const MemberRef& reference, ScriptValue& value) {
