@@ -242,9 +242,9 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   return true;
 }
 
-// OnTwoNumbers' work in integers for two values their handles hold, where
-// integers give what numbers would: additions, subtractions and
-// comparisons. Neither has a cell to let go of.
+// OnTwoNumbers' work for two values their handles hold: additions,
+// subtractions and comparisons in integers, where integers give what
+// numbers would, and the rest of the arithmetic in numbers.
 [[gnu::always_inline]] inline bool ScriptMachine::OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b) {
   const std::int64_t x = a.HeldNumber();
   const std::int64_t y = b.HeldNumber();
@@ -257,11 +257,21 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     }
     return true;
   }
-  if (!AddsOrSubtracts(code, action)) {
+  if (AddsOrSubtracts(code, action)) {
+    DropHeldPair();
+    PushHeldSum(action == ScriptOperatorAction::kAdd ? x + y : x - y);
+    return true;
+  }
+  if (action != ScriptOperatorAction::kArithmetic) {
     return false;
   }
-  DropHeldPair();
-  PushHeldSum(action == ScriptOperatorAction::kAdd ? x + y : x - y);
+  // "*", "/" and "%" in numbers, as for any two numbers (a -0 or a fraction
+  // takes a cell); neither operand has a cell to read or let go of.
+  ScriptValue made;
+  if (Check(m_heap.NewNumeric(NumberArithmetic(code, static_cast<double>(x), static_cast<double>(y)), made))) {
+    DropHeldPair();
+    (void)Push(made);
+  }
   return true;
 }
 
