@@ -117,10 +117,13 @@ bool ScriptProgram::FindNameSites() {
     sites += isSite(pc, next) ? 1 : 0;
     memberSites += isMemberSite(pc, next) ? 1 : 0;
   }
+  // A program run once (an eval's) often has sites of one kind only: no
+  // list is made for the other.
   m_siteOfWord.reset(new (std::nothrow) std::uint32_t[count + 1]());
-  m_nameSites.reset(new (std::nothrow) ScriptNameSite[sites + 1]);
-  m_memberSites.reset(new (std::nothrow) ScriptMemberSite[memberSites + 1]);
-  if (m_siteOfWord == nullptr || m_nameSites == nullptr || m_memberSites == nullptr) {
+  m_nameSites.reset(sites > 0 ? new (std::nothrow) ScriptNameSite[sites] : nullptr);
+  m_memberSites.reset(memberSites > 0 ? new (std::nothrow) ScriptMemberSite[memberSites] : nullptr);
+  if (m_siteOfWord == nullptr || (sites > 0 && m_nameSites == nullptr) ||
+      (memberSites > 0 && m_memberSites == nullptr)) {
     m_siteOfWord.reset();
     m_nameSites.reset();
     m_memberSites.reset();
