@@ -13,13 +13,15 @@ ScriptContext::ScriptContext(ScriptHeap& heap, ScriptCompiler& engine)
   m_first.scope.SetHeap(heap);
 }
 
+// The frames go first: a call's locals are places on the stack, which a
+// reference still held reads when the call lets go of them.
 ScriptContext::~ScriptContext() {
-  m_stack.Pop(m_stack.Count());
-  m_heap.Release(m_result);
   while (HasCaller()) {
     PopFrame();
   }
   m_first.Clear();
+  m_stack.Pop(m_stack.Count());
+  m_heap.Release(m_result);
   while (m_spares != nullptr) {
     ScriptFrame* next = m_spares->caller;
     delete m_spares;

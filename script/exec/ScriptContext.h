@@ -10,7 +10,9 @@
 #include "core/text/StringSlice.h"
 #include "script/builtins/ScriptErrorReport.h"
 #include "script/exec/ScriptFrame.h"
+#include "script/objects/MemberRef.h"
 #include "script/values/ScriptErrorCode.h"
+#include "script/values/ScriptValue.h"
 #include "script/values/ScriptValueStack.h"
 
 namespace nubrio {
@@ -35,6 +37,20 @@ class ScriptContext {
   [[nodiscard]] ScriptValue& Result() { return m_result; }
   [[nodiscard]] bool HasCaller() const { return m_depth > 0; }
 
+  // A spare record made the current frame, as PushFrame makes it; null
+  // (nothing done) when there is none or the frames are too deep.
+  [[nodiscard, gnu::always_inline]] ScriptFrame* PushSpareFrame() {
+    ScriptFrame* frame = m_spares;
+    if (frame == nullptr || m_depth + 1 >= kMaxFrames) {
+      return nullptr;
+    }
+    m_spares = frame->caller;
+    frame->caller = m_current;
+    frame->line = m_current->line;
+    m_current = frame;
+    ++m_depth;
+    return frame;
+  }
   // Makes a fresh frame current, keeping the current one as its caller;
   // kNoResources past kMaxFrames, kNoMemory when no record can be had.
   // Every script call makes one: a spare record is taken without a call.
@@ -94,6 +110,74 @@ class ScriptContext {
   // A run started on a named entry: Finish takes its result from the stack.
   bool entryRun = false;
 
+  // A callee pushed as the value its variable held when its name was read,
+  // for a call that reads the variable again when it comes (its arguments
+  // may change it) and makes the object holding it "this".
+  struct PendingCallee {
+    std::uint32_t at = 0;  // its place on the stack
+    ScriptValue value;
+    MemberRef variable;         // as the name's site found it
+    std::int32_t plainIndex = -1;  // the holder's dynamic member of it
+    bool compiled = false;         // a function of a compiled program
+  };
+  // False (nothing kept) when too many calls wait for their arguments.
+  [[nodiscard]] bool AddPendingCallee(const PendingCallee& callee) {
+    if (m_pendingCount == kMaxPendingCallees) {
+      return false;
+    }
+    m_pending[m_pendingCount++] = callee;
+    return true;
+  }
+  // The callee pushed at that place for the call now made (any pushed
+  // above it are dropped); null when none was.
+  [[nodiscard]] const PendingCallee* PeekPendingCallee(std::uint32_t at) {
+    while (m_pendingCount > 0 && m_pending[m_pendingCount - 1].at > at) {
+      --m_pendingCount;
+    }
+    return m_pendingCount > 0 && m_pending[m_pendingCount - 1].at == at ? &m_pending[m_pendingCount - 1] : nullptr;
+  }
+  // The callee pushed last, null when none waits.
+  [[nodiscard]] const PendingCallee* LastPendingCallee() const {
+    return m_pendingCount > 0 ? &m_pending[m_pendingCount - 1] : nullptr;
+  }
+  // A variable "=" stores into, read when its name or member was pushed,
+  // for the "=" that takes the value pushed in its place (which holds
+  // nothing of it, or the object of the member).
+  struct PendingTarget {
+    std::uint32_t at = 0;  // its place on the stack
+    MemberRef variable;
+  };
+  // False (nothing kept) when too many wait for their values.
+  [[nodiscard]] bool AddPendingTarget(const PendingTarget& target) {
+    if (m_targetCount == kMaxPendingTargets) {
+      return false;
+    }
+    m_targets[m_targetCount++] = target;
+    return true;
+  }
+  // The variable pushed at that place for the "=" now made, taken off the
+  // list with any pushed above it; false when none was.
+  [[nodiscard]] bool TakePendingTarget(std::uint32_t at, MemberRef& variable) {
+    while (m_targetCount > 0 && m_targets[m_targetCount - 1].at > at) {
+      --m_targetCount;
+    }
+    if (m_targetCount == 0 || m_targets[m_targetCount - 1].at != at) {
+      return false;
+    }
+    variable = m_targets[--m_targetCount].variable;
+    return true;
+  }
+  // Drops the callee PeekPendingCallee answered.
+  void DropPendingCallee() { --m_pendingCount; }
+  // The same, taken off the list.
+  [[nodiscard]] const PendingCallee* TakePendingCallee(std::uint32_t at) {
+    const PendingCallee* callee = PeekPendingCallee(at);
+    if (callee != nullptr) {
+      --m_pendingCount;
+    }
+    return callee;
+  }
+
   // The run's step budget (0: none), counted from now. Each instruction
   // costs a step, and the characters the heap copies, compares or scans
   // cost a step per kScriptUnitsPerStep, so a run that holds long texts
@@ -122,6 +206,12 @@ class ScriptContext {
   std::uint32_t m_depth = 0;
   ScriptFrame* m_spares = nullptr;
   ScriptErrorReport m_error;
+  static constexpr std::uint32_t kMaxPendingCallees = 32;
+  PendingCallee m_pending[kMaxPendingCallees];
+  std::uint32_t m_pendingCount = 0;
+  static constexpr std::uint32_t kMaxPendingTargets = 32;
+  PendingTarget m_targets[kMaxPendingTargets];
+  std::uint32_t m_targetCount = 0;
   bool m_limited = false;
   std::uint64_t m_stepsLeft = 0;
   // The heap's work already charged.

@@ -5,23 +5,13 @@
 
 namespace nubrio {
 
-bool ScriptFrame::EnterOtherCode(ScriptProgram& source, std::uint32_t function) {
+bool ScriptFrame::EnterCode(ScriptProgram& source, std::uint32_t function) {
   std::uint32_t start = 0;
   std::uint32_t stop = 0;
   if (!source.GetCodeRange(function, start, stop)) {
     return false;
   }
-  if (program != &source) {
-    programRef.Assign(&source);
-    program = &source;
-  }
-  code = source.GetFlatCode();
-  pc = start;
-  end = stop;
-  enteredFunction = function;
-  enteredCode = code;
-  enteredStart = start;
-  enteredEnd = stop;
+  EnterRange(source, source.GetFlatCode(), start, stop);
   return true;
 }
 
@@ -47,20 +37,11 @@ ScriptErrorCode ScriptFrame::MakeActivation() {
   return error;
 }
 
-void ScriptFrame::Clear() {
-  // A reference to a local still held somewhere keeps the locals as an
-  // object of their own.
-  if (locals.IsActive() && locals.GetValueCellCount() > 0) {
-    (void)MakeActivation();
-  }
-  locals.Clear();
-  captured = nullptr;
+void ScriptFrame::ClearHeld() {
   if (heap != nullptr) {
     heap->Release(thisValue);
     heap->Release(thisCallee);
   }
-  thisValue = ScriptValue::Empty();
-  thisHolder = nullptr;
   if (scope.Count() > 0 || scope.GetCurrentIndex() >= 0) {
     scope.Clear();
   }
@@ -70,19 +51,7 @@ void ScriptFrame::Clear() {
     name.Release();
     programRef.Assign(nullptr);
     program = nullptr;
-    enteredFunction = kScriptTopLevel;
-    enteredCode = nullptr;
   }
-  code = nullptr;
-  pc = 0;
-  end = 0;
-  argumentCount = 0;
-  keepResult = false;
-  construct = false;
-  stackBase = 0;
-  line = 1;
-  function = kScriptTopLevel;
-  activation = nullptr;
 }
 
 }  // namespace nubrio

@@ -23,7 +23,9 @@ struct ScriptFrame {
   const std::uint32_t* code = nullptr;  // the program's words in one block, when it has them
   std::uint32_t pc = 0;
   std::uint32_t end = 0;  // one past the last word of the code range
-  std::uint32_t argumentCount = 0;
+  // Where the call's callee is on the stack: its end pops the stack down to
+  // there (its arguments and locals with it) and pushes its value instead.
+  std::uint32_t calleeAt = 0;
   bool keepResult = false;  // eval: the result register outlives the code
   bool construct = false;   // called with new
   ScriptValue thisValue;
@@ -50,33 +52,57 @@ struct ScriptFrame {
   // activation made.
   ScriptLocals locals;
   const ScriptScopeChain* captured = nullptr;
-  // The code range last entered, kept with the program for the record's
-  // next call of the same function.
-  std::uint32_t enteredFunction = kScriptTopLevel;
-  const std::uint32_t* enteredCode = nullptr;
-  std::uint32_t enteredStart = 0;
-  std::uint32_t enteredEnd = 0;
   // The frame this one returns to; a spare record links the next spare.
   ScriptFrame* caller = nullptr;
 
   // Points the frame at a function's code (kScriptTopLevel: the main code)
   // and holds the program; false for a function the program does not have.
-  // A record most often serves the function it ran last: that range is
-  // taken again without a call.
-  [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function) {
-    if (program == &source && function != kScriptTopLevel && enteredFunction == function &&
-        enteredCode != nullptr) {
-      code = enteredCode;
-      pc = enteredStart;
-      end = enteredEnd;
-      return true;
+  [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function);
+  // Points the frame at a range of the program's code (its words in one
+  // block, or null to read them one by one), holding the program. A record
+  // most often serves a function of the program it ran last: that program
+  // is held without a count more.
+  void EnterRange(ScriptProgram& source, const std::uint32_t* words, std::uint32_t start, std::uint32_t stop) {
+    if (program != &source) {
+      programRef.Assign(&source);
+      program = &source;
     }
-    return EnterOtherCode(source, function);
+    code = words;
+    pc = start;
+    end = stop;
   }
   // Lets go of this, the scope chain and the locals (and, unless the frame
   // was a call of a script function, the name and the program), so the
-  // record can serve another call.
-  void Clear();
+  // record can serve another call. The locals' places are left on the
+  // stack, for the caller to pop: a reference to one still held makes them
+  // an activation object first. Every call's end comes here: inline, with
+  // what most calls do not have out of line.
+  void Clear() {
+    if (locals.IsActive()) {
+      if (locals.GetValueCellCount() > 0) {
+        (void)MakeActivation();
+      }
+      locals.Deactivate();
+    }
+    captured = nullptr;
+    if (thisValue.HasCell() || thisCallee.HasCell() || scope.Count() > 0 || scope.GetCurrentIndex() >= 0 ||
+        function == kScriptTopLevel) {
+      ClearHeld();
+    }
+    thisValue = ScriptValue::Empty();
+    thisCallee = ScriptValue::Empty();
+    thisHolder = nullptr;
+    code = nullptr;
+    pc = 0;
+    end = 0;
+    calleeAt = 0;
+    keepResult = false;
+    construct = false;
+    stackBase = 0;
+    line = 1;
+    function = kScriptTopLevel;
+    activation = nullptr;
+  }
   // For a call that keeps locals: makes its activation object from them and
   // the scope chain (the captured chain and that object), as a call that
   // keeps none has them from its start. Nothing for any other frame.
@@ -84,7 +110,9 @@ struct ScriptFrame {
   [[nodiscard]] bool KeepsLocals() const { return locals.IsActive(); }
 
  private:
-  [[nodiscard]] bool EnterOtherCode(ScriptProgram& source, std::uint32_t function);
+  // Clear's work on this, the scope chain, and the program of a frame that
+  // was no call of a script function.
+  void ClearHeld();
 };
 
 }  // namespace nubrio

@@ -31,6 +31,15 @@ ScriptErrorCode ScriptFunctionObject::BindArguments(ScriptValueStack& stack, std
   return BindCall(*m_program.Get(), frameScope, m_scope, m_entry, argumentCount, stack);
 }
 
+bool ScriptFunctionObject::LearnCode() {
+  if (!m_program || !m_program->GetCodeRange(m_entry, m_start, m_end)) {
+    return false;
+  }
+  m_code = m_program->GetFlatCode();
+  m_codeKnown = true;
+  return true;
+}
+
 void ScriptFunctionObject::LearnLocalLayout() {
   if (!m_program) {
     return;
@@ -40,10 +49,6 @@ void ScriptFunctionObject::LearnLocalLayout() {
 }
 
 ScriptObjectKind ScriptFunctionObject::GetKind(const MemberRef& /*reference*/) { return ScriptObjectKind::kFunction; }
-
-std::uint32_t ScriptFunctionObject::QueryOption(std::uint32_t option) {
-  return option == kIdentityOption ? kIdentityOption : 0;
-}
 
 ScriptErrorCode ScriptFunctionObject::ResolveMember(const ScriptName& name, MemberRef& reference, bool /*create*/) {
   if (name.Code() != kSelfNameCode || reference.code != 0) {

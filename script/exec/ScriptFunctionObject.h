@@ -19,7 +19,7 @@ namespace nubrio {
 
 class ScriptFunctionObject final : public ScriptObject {
  public:
-  ScriptFunctionObject() = default;
+  ScriptFunctionObject() { MarkCompiledFunction(); }
 
   // Holds the program and copies the name and the chain, whose copy is
   // charged to the heap's budget as long as the object lives; kNoMemory
@@ -30,17 +30,19 @@ class ScriptFunctionObject final : public ScriptObject {
   // call, in a new activation object at the end of a copy of the captured
   // chain (BindCall).
   ScriptErrorCode BindArguments(ScriptValueStack& stack, std::uint32_t argumentCount, ScriptScopeChain& frameScope);
-  // Points the frame at the function's code. Done on every call.
-  ScriptErrorCode Enter(ScriptFrame& frame) {
-    return m_program && frame.EnterCode(*m_program.Get(), m_entry) ? ScriptErrorCode::kNone
-                                                                     : ScriptErrorCode::kNoMemory;
+  // Points the frame at the function's code. Done on every call: the
+  // range is worked out on the first.
+  [[nodiscard]] ScriptErrorCode Enter(ScriptFrame& frame) {
+    if (!m_codeKnown && !LearnCode()) {
+      return ScriptErrorCode::kNoMemory;
+    }
+    frame.EnterRange(*m_program.Get(), m_code, m_start, m_end);
+    return ScriptErrorCode::kNone;
   }
 
-  // The object as a script function, null when it is none: asked through
-  // its option slot, which is cheaper than a cast on every call.
+  // The object as a script function, null when it is none.
   [[nodiscard]] static ScriptFunctionObject* From(ScriptObject& object) {
-    return object.QueryOption(kIdentityOption) == kIdentityOption ? static_cast<ScriptFunctionObject*>(&object)
-                                                                  : nullptr;
+    return object.IsCompiledFunction() ? static_cast<ScriptFunctionObject*>(&object) : nullptr;
   }
 
   // Where a call keeps its parameters and variables when it may keep them
@@ -60,8 +62,6 @@ class ScriptFunctionObject final : public ScriptObject {
   [[nodiscard]] std::uint32_t GetEntry() const { return m_entry; }
 
   [[nodiscard]] ScriptObjectKind GetKind(const MemberRef& reference) override;
-  // Answers kIdentityOption to that option alone.
-  [[nodiscard]] std::uint32_t QueryOption(std::uint32_t option) override;
   // Only the function itself (code 318), for new.
   ScriptErrorCode ResolveMember(const ScriptName& name, MemberRef& reference, bool create) override;
   ScriptErrorCode GetValue(const MemberRef& reference, ScriptHeap& heap, ScriptValue& value,
@@ -73,11 +73,11 @@ class ScriptFunctionObject final : public ScriptObject {
   void ReleaseHeldValues() override;
 
  private:
-  // An option no other object answers with itself ("FUNC").
-  static constexpr std::uint32_t kIdentityOption = 0x46554E43;
-
   // Settles m_layoutState for good.
   void LearnLocalLayout();
+  // The function's code range and its program's words in one block (null
+  // when they are read one by one); false when there is none.
+  [[nodiscard]] bool LearnCode();
 
   StringSlice m_name;
   ScriptProgramRef m_program;
@@ -87,6 +87,10 @@ class ScriptFunctionObject final : public ScriptObject {
   enum class LayoutState : std::uint8_t { kUnknown, kLocals, kActivation };
   LayoutState m_layoutState = LayoutState::kUnknown;
   ScriptLocalLayout m_layout;
+  bool m_codeKnown = false;
+  const std::uint32_t* m_code = nullptr;
+  std::uint32_t m_start = 0;
+  std::uint32_t m_end = 0;
 };
 
 }  // namespace nubrio

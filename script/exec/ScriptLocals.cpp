@@ -1,7 +1,5 @@
 #include "script/exec/ScriptLocals.h"
 
-#include <new>
-
 #include "script/exec/ScriptActivation.h"
 #include "script/program/ScriptProgram.h"
 #include "script/values/ScriptHeap.h"
@@ -9,41 +7,14 @@
 
 namespace nubrio {
 
-ScriptLocals::~ScriptLocals() { Clear(); }
-
 ScriptErrorCode ScriptLocals::Bind(ScriptHeap& heap, ScriptProgram& program, const ScriptLocalLayout& layout,
                                    ScriptValueStack& stack, std::uint32_t argumentCount) {
-  // A frame's locals are cleared when its call ends, so a call binding
-  // them most often finds nothing to release.
-  if (IsActive()) {
-    Clear();
+  if (!stack.Reserve(stack.Count() - argumentCount + layout.count)) {
+    return ScriptErrorCode::kNoMemory;
   }
-  if (layout.count > m_capacity) {
-    m_values.reset(new (std::nothrow) ScriptValue[layout.count]);
-    m_capacity = m_values != nullptr ? layout.count : 0;
-    if (m_values == nullptr) {
-      return ScriptErrorCode::kNoMemory;
-    }
-  }
-  m_heap = &heap;
-  m_program = &program;
-  m_layout = &layout;
-  m_count = layout.count;
-  const std::uint32_t bound = argumentCount < layout.parameters ? argumentCount : layout.parameters;
-  // The arguments move into their places: nothing reads them on the stack
-  // again, and the frame's end pops their empty slots.
-  const std::uint32_t first = stack.Count() - argumentCount;
-  for (std::uint32_t k = 0; k < bound; ++k) {
-    ScriptValue& argument = stack.At(first + k);
-    m_values[k] = argument;
-    argument = ScriptValue::Empty();
-  }
-  for (std::uint32_t k = bound; k < m_count; ++k) {
-    m_values[k] = ScriptValue::Undefined();
-  }
+  BindReserved(heap, program, layout, stack, argumentCount);
   return ScriptErrorCode::kNone;
 }
-
 
 ScriptErrorCode ScriptLocals::MakeActivation(ScriptValue& activation) {
   activation = ScriptValue::Empty();
@@ -57,13 +28,17 @@ ScriptErrorCode ScriptLocals::MakeActivation(ScriptValue& activation) {
     return error;
   }
   for (std::uint32_t k = 0; k < m_count; ++k) {
-    if (!made->AddNewMember(m_program->GetLiteral(m_layout->names[k]), m_values[k])) {
+    if (!made->AddNewMember(m_program->GetLiteral(m_layout->names[k]), Get(k))) {
       m_heap->Release(activation);
       return ScriptErrorCode::kNoMemory;
     }
   }
   m_heap->ReplaceObject(this, made);
-  Clear();
+  const std::uint32_t count = m_count;
+  Deactivate();
+  for (std::uint32_t k = 0; k < count; ++k) {
+    m_heap->Release(m_stack->At(m_base + k));
+  }
   return ScriptErrorCode::kNone;
 }
 
@@ -92,8 +67,9 @@ ScriptErrorCode ScriptLocals::SetValue(const MemberRef& reference, ScriptHeap& h
   }
   ScriptValue copy;
   heap.AddRef(value, copy);
-  ScriptValue old = m_values[place];
-  m_values[place] = copy;
+  ScriptValue& slot = m_stack->At(m_base + static_cast<std::uint32_t>(place));
+  ScriptValue old = slot;
+  slot = copy;
   heap.Release(old);
   return ScriptErrorCode::kNone;
 }
@@ -104,7 +80,7 @@ ScriptErrorCode ScriptLocals::GetValue(const MemberRef& reference, ScriptHeap& h
   if (place < 0) {
     return ScriptErrorCode::kBadMemberCode;
   }
-  const ScriptValue slot = m_values[place];
+  const ScriptValue slot = Get(static_cast<std::uint32_t>(place));
   if (slot.IsEmpty()) {
     return ScriptErrorCode::kCannotGetValue;
   }

@@ -5,6 +5,8 @@
 #include <typeinfo>
 
 #include "script/compiler/ScriptCompiler.h"
+#include "script/exec/ScriptFunctionObject.h"
+#include "script/names/ScriptNameCode.h"
 #include "script/objects/DynamicScriptObject.h"
 #include "script/objects/ScriptObject.h"
 #include "script/program/ScriptOperator.h"
@@ -13,6 +15,8 @@
 namespace nubrio {
 
 namespace {
+
+constexpr std::uint32_t kThisCode = static_cast<std::uint32_t>(ScriptNameCode::This);
 
 // The object when it is a dynamic object of that class itself: names
 // resolve to its own members, which are only ever added, each name once.
@@ -25,14 +29,6 @@ DynamicScriptObject* AsPlainObject(ScriptObject* object) {
   return object != nullptr && &typeid(*object) == &typeid(DynamicScriptObject)
              ? static_cast<DynamicScriptObject*>(object)
              : nullptr;
-}
-
-// The index when the object's member there has that name, else -1.
-std::int32_t MemberAt(const DynamicScriptObject& object, std::int32_t index, std::u16string_view name) {
-  return index >= 0 && static_cast<std::uint32_t>(index) < object.GetMemberCount() &&
-                 object.GetMemberName(static_cast<std::uint32_t>(index)).View() == name
-             ? index
-             : -1;
 }
 
 }  // namespace
@@ -64,15 +60,94 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 [[gnu::always_inline]] inline bool ScriptMachine::TakeKnownName(std::uint32_t pc) {
   ScriptFrame& frame = m_context.Current();
   ScriptNameSite* site = frame.pc < frame.end ? frame.program->GetNameSite(pc) : nullptr;
-  if (site == nullptr || site->declaredFor != frame.function || !frame.KeepsLocals()) {
+  if (site == nullptr) {
+    return TakeThis(frame, pc);
+  }
+  const ScriptScopeChain* outer = nullptr;
+  if (frame.KeepsLocals()) {
+    if (site->declaredFor != frame.function) {
+      return false;
+    }
+    if (site->declared >= 0) {
+      if (site->assignTarget && static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
+        frame.pc += 1;
+        return PushTarget({&frame.locals, site->declared, 0, 1});
+      }
+      return TakeLocalValue(frame, *site);
+    }
+    outer = frame.captured;
+  } else if (frame.activation == nullptr) {
+    outer = &frame.scope;
+  } else {
     return false;
   }
-  return site->declared >= 0 ? TakeLocalValue(frame, *site) : TakeKnownCallee(frame, *site);
+  if (outer->Count() != 1) {
+    return false;
+  }
+  const MemberRef* held = m_heap.GetReference(outer->At(0));
+  if (held == nullptr || held->object == nullptr || !held->NamesObjectItself() ||
+      site->foundOn != held->object->GetSerial()) {
+    return false;
+  }
+  const std::uint32_t next = frame.pc;
+  frame.pc = next + 1;
+  if (TakeGlobal(*site, *held->object)) {
+    return true;
+  }
+  frame.pc = next;
+  return false;
+}
+
+// "this" pushed and resolved: the frame's object, made now if it was not.
+[[gnu::always_inline]] inline bool ScriptMachine::TakeThis(ScriptFrame& frame, std::uint32_t pc) {
+  if (frame.pc >= frame.end || CodeWord(frame, pc) != MakeCodeWord(ScriptOpcode::kPushVariable, 1) ||
+      CodeWord(frame, pc + 1) != kThisCode || CodeWord(frame, frame.pc) != MakeCodeWord(ScriptOpcode::kResolve, 0)) {
+    return false;
+  }
+  frame.pc += 1;
+  if (Check(MakeThis(frame))) {
+    ScriptValue self = ScriptValue::Undefined();
+    if (!frame.thisValue.IsEmpty()) {
+      m_heap.AddRef(frame.thisValue, self);
+    }
+    (void)Push(self);
+  }
+  return true;
+}
+
+// A name the site found on the only object outside the call, which still
+// holds it there.
+[[gnu::always_inline]] inline bool ScriptMachine::TakeGlobal(ScriptNameSite& site, ScriptObject& holder) {
+  if (site.callee) {
+    return PushDirectCallee(site, site.found);
+  }
+  if (site.assignTarget) {
+    return PushTarget(site.found);
+  }
+  if (site.increment) {
+    return IncrementNamed(site.found);
+  }
+  if (site.plainIndex < 0 || (!site.valueLoad && !ArgumentTakenAsValue(site.argumentOffset))) {
+    return false;
+  }
+  ScriptValue value;
+  if (!PlainValue(static_cast<const DynamicScriptObject&>(holder), site.plainIndex, value)) {
+    return false;
+  }
+  ScriptFrame& frame = m_context.Current();
+  if (value.HoldsItsNumber() && LiteralOperationFits(frame, site) && OperateHeldWithLiteral(frame, site, value)) {
+    return true;
+  }
+  if (!OperateWithLiteral(site, value)) {
+    (void)Push(value);
+  }
+  return true;
 }
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site) {
   const auto place = static_cast<std::uint32_t>(site.declared);
-  if (!site.valueLoad || site.memberBase || place >= frame.locals.Count()) {
+  if (site.memberBase || place >= frame.locals.Count() ||
+      (!site.valueLoad && !ArgumentTakenAsValue(site.argumentOffset))) {
     return false;
   }
   const std::uint32_t next = frame.pc;
@@ -80,10 +155,14 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   ScriptValue local = frame.locals.Get(place);
   // The held case inline: a loop's counter and a call's argument are read
   // here on every step.
-  if (local.HoldsItsNumber() && LiteralOperationFits(frame, site) && OperateHeldWithLiteral(frame, site, local)) {
+  if (local.HoldsItsNumber()) {
+    if (!LiteralOperationFits(frame, site) ||
+        (!OperateHeldWithLiteral(frame, site, local) && !OperateWithLiteral(site, local, false))) {
+      (void)Push(local);
+    }
     return true;
   }
-  if (OperateWithLiteral(site, local, false)) {
+  if (LiteralOperationFits(frame, site) && OperateWithLiteral(site, local, false)) {
     return true;
   }
   if (LocalValue(frame, site.declared, local)) {
@@ -94,23 +173,149 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   return false;
 }
 
-// A global the site found its function on, which still holds it.
-[[gnu::always_inline]] inline bool ScriptMachine::TakeKnownCallee(ScriptFrame& frame, ScriptNameSite& site) {
-  if (!site.callee || frame.captured->Count() != 1) {
+[[gnu::always_inline]] inline bool ScriptMachine::QuickCall(std::uint32_t argumentCount, bool construct) {
+  const std::uint32_t count = m_stack.Count();
+  if (count < m_context.Current().stackBase + argumentCount + 1) {
     return false;
   }
-  const MemberRef* held = m_heap.GetReference(frame.captured->At(0));
-  if (held == nullptr || held->object == nullptr || !held->NamesObjectItself() ||
-      site.foundOn != held->object->GetSerial()) {
+  const std::uint32_t calleeAt = count - argumentCount - 1;
+  const ScriptContext::PendingCallee* pending = m_context.PeekPendingCallee(calleeAt);
+  const ScriptValue callee = m_stack.At(calleeAt);
+  if (pending == nullptr || pending->value != callee) {
     return false;
   }
-  const std::uint32_t next = frame.pc;
-  frame.pc = next + 1;
-  if (PushDirectCallee(site, site.found)) {
+  ScriptObject* holder = pending->variable.object;
+  const auto& object = *static_cast<const DynamicScriptObject*>(holder);
+  const auto index = static_cast<std::uint32_t>(pending->plainIndex);
+  ScriptFunctionObject* function = ScriptFunctionObject::From(*m_heap.GetReference(callee)->object);
+  if (index >= object.GetMemberCount() || object.GetMemberValue(index) != callee || function == nullptr) {
+    return false;
+  }
+  const ScriptLocalLayout* layout = function->GetLocalLayout();
+  ScriptProgram* program = function->GetProgram();
+  const std::uint32_t first = calleeAt + 1;
+  if (layout == nullptr || program == nullptr || !m_stack.Reserve(first + layout->count)) {
+    return false;
+  }
+  // Arguments are bound by value, read after the callee as the general
+  // path reads them.
+  for (std::uint32_t i = 0; i < argumentCount; ++i) {
+    ScriptValue& argument = m_stack.At(first + i);
+    if (argument.Is(ScriptTag::kObject) && !Check(ValueOfReference(argument))) {
+      m_context.DropPendingCallee();
+      DropCall(argumentCount, ScriptValue::Empty());
+      return true;
+    }
+  }
+  ScriptFrame* frame = m_context.PushSpareFrame();
+  if (frame == nullptr) {
+    return false;
+  }
+  if (IsError(function->Enter(*frame))) {
+    m_context.PopFrame();
+    return false;
+  }
+  m_context.DropPendingCallee();
+  // A new object is "this" of a call by new; a call by the function's name
+  // makes the object holding it "this" when it is asked for.
+  if (construct) {
+    ScriptValue made;
+    if (!Check(m_heap.NewDynamicObject(made))) {
+      m_context.PopFrame();
+      DropCall(argumentCount, ScriptValue::Empty());
+      return true;
+    }
+    frame->thisValue = made;
+    frame->construct = true;
+  } else {
+    frame->thisHolder = holder;
+  }
+  frame->calleeAt = calleeAt;
+  const StringSlice& name = function->GetName();
+  if (frame->name.Data() != name.Data() || frame->name.Length() != name.Length()) {
+    frame->name = name;
+  }
+  frame->locals.BindReserved(m_heap, *program, *layout, m_stack, argumentCount);
+  frame->captured = &function->GetScope();
+  frame->stackBase = m_stack.Count();
+  frame->function = function->GetEntry();
+  return true;
+}
+
+// OnTwoNumbers' work for two values their handles hold: additions,
+// subtractions and comparisons in integers, where integers give what
+// numbers would, and the rest of the arithmetic in numbers.
+[[gnu::always_inline]] inline bool ScriptMachine::OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b) {
+  const std::int64_t x = a.HeldNumber();
+  const std::int64_t y = b.HeldNumber();
+  if (action == ScriptOperatorAction::kCompare) {
+    const bool truth = HeldTruth(code, a.Kind() == b.Kind(), x, y);
+    DropHeldPair();
+    ScriptValue made;
+    if (!JumpOn(truth) && Check(m_heap.NewBoolean(truth, made))) {
+      (void)Push(made);
+    }
     return true;
   }
-  frame.pc = next;
-  return false;
+  if (AddsOrSubtracts(code, action)) {
+    DropHeldPair();
+    PushHeldSum(action == ScriptOperatorAction::kAdd ? x + y : x - y);
+    return true;
+  }
+  if (action != ScriptOperatorAction::kArithmetic) {
+    return false;
+  }
+  // "*", "/" and "%" in numbers, as for any two numbers (a -0 or a fraction
+  // takes a cell); neither operand has a cell to read or let go of.
+  ScriptValue made;
+  if (Check(m_heap.NewNumeric(NumberArithmetic(code, static_cast<double>(x), static_cast<double>(y)), made))) {
+    DropHeldPair();
+    (void)Push(made);
+  }
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ScriptMachine::QuickOperate(std::uint32_t code) {
+  const ScriptOperatorInfo& info = GetScriptOperatorInfo(code);
+  const std::uint32_t count = m_stack.Count();
+  if (info.operands != 2 || count < m_context.Current().stackBase + 2) {
+    return false;
+  }
+  const ScriptValue b = m_stack.At(count - 1);
+  const ScriptValue a = m_stack.At(count - 2);
+  return a.HoldsItsNumber() && b.HoldsItsNumber() && OnTwoHeldNumbers(code, info.action, a, b);
+}
+
+[[gnu::always_inline]] inline bool ScriptMachine::QuickReturn() {
+  ScriptFrame& frame = m_context.Current();
+  const std::uint32_t count = m_stack.Count();
+  if (count <= frame.stackBase || m_stack.At(count - 1).Is(ScriptTag::kObject) || !QuickLeaves(frame)) {
+    return false;
+  }
+  QuickLeave(frame, m_stack.Take());
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ScriptMachine::QuickLeaves(const ScriptFrame& frame) {
+  return m_context.HasCaller() && !frame.keepResult &&
+         (!frame.locals.IsActive() || frame.locals.GetValueCellCount() == 0);
+}
+
+// The result register keeps nothing of a call; a call by new gives its
+// object for any value that is no object.
+[[gnu::always_inline]] inline void ScriptMachine::QuickLeave(ScriptFrame& frame, ScriptValue result) {
+  m_heap.Release(m_context.Result());
+  if (frame.construct) {
+    m_heap.Release(result);
+    m_heap.AddRef(frame.thisValue, result);
+  }
+  const std::uint32_t callee = frame.calleeAt;
+  m_context.PopFrame();
+  while (m_stack.Count() > callee) {
+    ScriptValue popped = m_stack.Take();
+    m_heap.Release(popped);
+  }
+  m_stack.PushReserved(result.IsEmpty() ? ScriptValue::Undefined() : result);
 }
 
 template <bool limited, bool stoppable>
@@ -118,6 +323,11 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
   while (!m_context.HasError()) {
     ScriptFrame& frame = m_context.Current();
     if (frame.pc >= frame.end) {
+      // A call whose code ends without a return gives undefined.
+      if (!stoppable && QuickLeaves(frame)) {
+        QuickLeave(frame, ScriptValue::Undefined());
+        continue;
+      }
       if (EndFrame(false)) {
         done = true;
         return ScriptErrorCode::kNone;
@@ -164,11 +374,35 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
         continue;
       }
     }
+    if constexpr (!stoppable) {
+      // Returns are free of steps.
+      if (word == MakeCodeWord(ScriptOpcode::kReturn, 1) && CodeWord(frame, pc + 1) == 1 && QuickReturn()) {
+        continue;
+      }
+    }
+    if constexpr (!stoppable) {
+      // Arithmetic and comparisons of values their handles hold, without
+      // the operator's table.
+      if (word == MakeCodeWord(ScriptOpcode::kOperator, 1) && QuickOperate(CodeWord(frame, pc + 1))) {
+        if constexpr (limited) {
+          if (!m_context.HasError() && !SpendInstructionSteps()) {
+            return ScriptErrorCode::kNone;
+          }
+        }
+        continue;
+      }
+    }
     m_returning = false;
     // A script's calls go to Call at once, without the operator's table.
-    if (word == MakeCodeWord(ScriptOpcode::kOperator, 2) &&
-        CodeWord(frame, pc + 1) == static_cast<std::uint32_t>(ScriptToken::kOpenParen)) {
-      Call(CodeWord(frame, pc + 2), false);
+    const bool call = word == MakeCodeWord(ScriptOpcode::kOperator, 2) &&
+                      CodeWord(frame, pc + 1) == static_cast<std::uint32_t>(ScriptToken::kOpenParen);
+    const bool construct = word == MakeCodeWord(ScriptOpcode::kOperator, 2) &&
+                           CodeWord(frame, pc + 1) == static_cast<std::uint32_t>(ScriptToken::kNew);
+    if (call || construct) {
+      const std::uint32_t argumentCount = CodeWord(frame, pc + 2);
+      if (stoppable || !QuickCall(argumentCount, construct)) {
+        Call(argumentCount, construct);
+      }
     } else {
       switch (static_cast<ScriptOpcode>(OpcodeOf(word))) {
 #define NUBRIO_OPCODE_CASE(number, Name, ...) \
@@ -203,6 +437,45 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
   }
   done = true;
   return static_cast<ScriptErrorCode>(m_context.GetError().code);
+}
+
+// The variable stays as the push found it; a local whose call made its
+// activation object since is that object's member in the same place.
+void ScriptMachine::AssignPending(MemberRef target, ScriptValue& value) {
+  ScriptFrame& frame = m_context.Current();
+  if (target.object == &frame.locals && !frame.KeepsLocals()) {
+    target.object = frame.activation;
+  }
+  if (!Check(ValueOf(value)) || !Check(target.object->SetValue(target, m_heap, value))) {
+    return;
+  }
+  // "=" gives the variable's reference, which a statement's pop only puts
+  // in the result register: a frame whose register no one reads after it
+  // (it keeps no result) drops it at once, the pop taken with it.
+  const std::uint32_t next = frame.pc;
+  if (m_unstoppable && !frame.keepResult && next + 2 <= frame.end &&
+      CodeWord(frame, next) == MakeCodeWord(ScriptOpcode::kPopResult, 1) && CodeWord(frame, next + 1) == 1) {
+    frame.pc = next + 2;
+    m_heap.Release(m_context.Result());
+    m_jumpTaken = true;
+    return;
+  }
+  ScriptValue made;
+  if (Check(m_heap.NewReference(target, made))) {
+    (void)Push(made);
+  }
+}
+
+bool ScriptMachine::PushTarget(const MemberRef& variable) {
+  const ScriptFrame& frame = m_context.Current();
+  if (variable.object == nullptr ||
+      (variable.object != &frame.locals && variable.object != frame.activation &&
+       variable.object->GetPlainMemberIndex(variable) < 0) ||
+      !m_context.AddPendingTarget({m_stack.Count(), variable})) {
+    return false;
+  }
+  (void)Push(ScriptValue::Undefined());
+  return true;
 }
 
 void ScriptMachine::PushFailed(ScriptValue value) {
@@ -261,7 +534,6 @@ bool ScriptMachine::EndFrame(bool returning) {
     m_heap.Release(m_context.Result());
   }
   if (!m_context.HasCaller()) {
-    m_directCallee = {};
     // A kept result leaves the run: a value, not a reference into it.
     if (frame.keepResult) {
       Fail(ValueOf(m_context.Result()));
@@ -275,20 +547,20 @@ bool ScriptMachine::EndFrame(bool returning) {
 }
 
 [[gnu::always_inline]] inline void ScriptMachine::HandBack(ScriptFrame& frame, ScriptValue result) {
-  m_directCallee = {};
   const ScriptErrorCode error = ValueOf(result);
   if (frame.construct && !result.Is(ScriptTag::kObject)) {
     m_heap.Release(result);
     m_heap.AddRef(frame.thisValue, result);
   }
-  const std::uint32_t callee = frame.stackBase >= frame.argumentCount + 1 ? frame.stackBase - frame.argumentCount - 1
-                                                                          : 0;
-  // Popped one by one, each gone from the stack before it is released.
+  const std::uint32_t callee = frame.calleeAt;
+  // The record lets go of the locals while their places are still on the
+  // stack, then the stack is popped one by one, each value gone from it
+  // before it is released.
+  m_context.PopFrame();
   while (m_stack.Count() > callee) {
     ScriptValue popped = m_stack.Take();
     m_heap.Release(popped);
   }
-  m_context.PopFrame();
   Fail(error);
   (void)Push(result.IsEmpty() ? ScriptValue::Undefined() : result);
 }
@@ -340,10 +612,15 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
     if (!Has(2)) {
       return;
     }
+    MemberRef target;
+    const bool pending = code == static_cast<std::uint32_t>(ScriptToken::kAssign) &&
+                         m_context.TakePendingTarget(m_stack.Count() - 2, target);
     ScriptValue operands[2];
     operands[1] = m_stack.Take();
     operands[0] = m_stack.Take();
-    if (Check(ValueOf(operands[1]))) {
+    if (pending) {
+      AssignPending(target, operands[1]);
+    } else if (Check(ValueOf(operands[1]))) {
       Assign(operands);
     }
     m_heap.Release(operands[0]);
@@ -351,29 +628,6 @@ void ScriptMachine::ExecOperator(std::uint32_t pc, std::uint32_t operands) {
     return;
   }
   RunOperator(code);
-}
-
-// OnTwoNumbers' work in integers for two values their handles hold, where
-// integers give what numbers would: additions, subtractions and
-// comparisons. Neither has a cell to let go of.
-bool ScriptMachine::OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b) {
-  const std::int64_t x = a.HeldNumber();
-  const std::int64_t y = b.HeldNumber();
-  if (action == ScriptOperatorAction::kCompare) {
-    const bool truth = HeldTruth(code, a.Kind() == b.Kind(), x, y);
-    DropHeldPair();
-    ScriptValue made;
-    if (!JumpOn(truth) && Check(m_heap.NewBoolean(truth, made))) {
-      (void)Push(made);
-    }
-    return true;
-  }
-  if (!AddsOrSubtracts(code, action)) {
-    return false;
-  }
-  DropHeldPair();
-  PushHeldSum(action == ScriptOperatorAction::kAdd ? x + y : x - y);
-  return true;
 }
 
 bool ScriptMachine::OnTwoNumbers(std::uint32_t code, ScriptOperatorAction action) {
@@ -436,21 +690,34 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   if (literal >= program.GetLiteralCount() || m_stack.Count() <= frame.stackBase) {
     return false;
   }
+  ScriptMemberSite* site = program.GetMemberSite(pc);
   frame.pc = next + 2;
   ScriptValue object = m_stack.Take();
   const StringSlice& text = program.GetLiteral(literal);
   const MemberRef* held = m_heap.GetReference(object);
   DynamicScriptObject* plain =
-      held != nullptr && held->NamesObjectItself() ? AsPlainObject(held->object) : nullptr;
-  KnownMember& known = m_knownMembers[pc % kKnownMembers];
-  std::int32_t index = -1;
-  if (plain != nullptr && known.serial == plain->GetSerial()) {
-    index = MemberAt(*plain, known.index, text.View());
+      held != nullptr && held->NamesObjectItself() && site != nullptr ? AsPlainObject(held->object) : nullptr;
+  std::int32_t index = plain != nullptr ? KnownMemberIndex(*site, *plain) : -1;
+  if (index < 0 && plain != nullptr && site->assignTarget) {
+    // Made if missing, as "." makes it, before "=" takes it.
+    ScriptName name;
+    name.Set(text, program.GetLiteralNameCode(literal));
+    MemberRef found{plain, MemberRef::kNoIndex, 0, 0};
+    if (!IsError(plain->ResolveMember(name, found, true)) && found.object == plain && found.index >= 0 &&
+        found.code == 0) {
+      index = found.index;
+      LearnMember(*site, *plain, index);
+    }
   }
   if (index >= 0) {
+    // The object stays in the member's place for the "=" to come.
+    if (site->assignTarget && m_context.AddPendingTarget({m_stack.Count(), {plain, index, 0, 1}})) {
+      (void)Push(object);
+      return true;
+    }
     ScriptValue made;
-    if ((NextTakesValue() && PlainValue(*plain, index, made)) ||
-        Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
+    const bool value = site->valueLoad || ArgumentTakenAsValue(site->argumentOffset) || NextTakesValue();
+    if ((value && PlainValue(*plain, index, made)) || Check(m_heap.NewReference({plain, index, 0, 1}, made))) {
       (void)Push(made);
     }
     m_heap.Release(object);
@@ -465,10 +732,27 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
                                ? m_heap.GetReference(m_stack.At(m_stack.Count() - 1))
                                : nullptr;
   if (found != nullptr && found->object == plain && found->index >= 0 && found->code == 0 && found->flag == 1) {
-    known = {plain->GetSerial(), found->index};
+    LearnMember(*site, *plain, found->index);
   }
   m_heap.Release(object);
   return true;
+}
+
+// A layout's members are the same names in the same places in every object
+// of it; an object that keeps its names itself only ever adds members.
+std::int32_t ScriptMachine::KnownMemberIndex(const ScriptMemberSite& site, const DynamicScriptObject& object) {
+  const ScriptObjectLayout* layout = object.GetLayout();
+  const bool known =
+      layout != nullptr ? site.layoutSerial == layout->GetSerial() : site.objectSerial == object.GetSerial();
+  return known && site.index >= 0 && static_cast<std::uint32_t>(site.index) < object.GetMemberCount() ? site.index
+                                                                                                       : -1;
+}
+
+void ScriptMachine::LearnMember(ScriptMemberSite& site, const DynamicScriptObject& object, std::int32_t index) {
+  const ScriptObjectLayout* layout = object.GetLayout();
+  site.layoutSerial = layout != nullptr ? layout->GetSerial() : 0;
+  site.objectSerial = layout != nullptr ? 0 : object.GetSerial();
+  site.index = index;
 }
 
 // The instruction at the frame's position takes the top of the stack only
@@ -533,7 +817,9 @@ void ScriptMachine::ExecPushInteger(std::uint32_t pc, std::uint32_t /*operands*/
   if (m_unstoppable && !m_context.HasStepLimit() && next + 2 <= frame.end &&
       CodeWord(frame, next) == MakeCodeWord(ScriptOpcode::kReturn, 1) && CodeWord(frame, next + 1) == 1) {
     frame.pc = next + 2;
-    ExecReturn(next, 1);
+    if (!QuickReturn()) {
+      ExecReturn(next, 1);
+    }
   }
 }
 

@@ -8,13 +8,12 @@
 #include "script/exec/ScriptContext.h"
 #include "script/exec/ScriptExecutor.h"
 #include "script/names/ScriptName.h"
+#include "script/objects/DynamicScriptObject.h"
 #include "script/program/ScriptOpcode.h"
 #include "script/program/ScriptOperator.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
-
-class DynamicScriptObject;
 
 class ScriptMachine {
  public:
@@ -72,6 +71,33 @@ class ScriptMachine {
     return value.Is(ScriptTag::kObject) ? ValueOfReference(value) : ScriptErrorCode::kNone;
   }
   ScriptErrorCode ValueOfReference(ScriptValue& value);
+  // A call (or new) of a global function pushed as its value
+  // (PushDirectCallee), still its variable's value, of a function that keeps
+  // its locals: its frame entered at once, without the general path's
+  // questions. False, with nothing done, for any other call (or when a
+  // frame record or room on the stack must be asked for).
+  [[nodiscard]] bool QuickCall(std::uint32_t argumentCount, bool construct);
+  // An operator of numbers ("+", "-" or a comparison) on two values their
+  // handles hold: done at once. False, with nothing done, for anything
+  // else.
+  [[nodiscard]] bool QuickOperate(std::uint32_t code);
+  // The return of a value by a call that has a caller and nothing to undo
+  // (a value that is no object, no reference to its locals): its value
+  // given to the caller at once. False, with nothing done, for any other
+  // return.
+  [[nodiscard]] bool QuickReturn();
+  // Whether the frame is a call that may end so: one that keeps no result
+  // and whose locals no reference outlives.
+  [[nodiscard]] bool QuickLeaves(const ScriptFrame& frame);
+  // Ends the call with that value (taken over), as HandBack does.
+  void QuickLeave(ScriptFrame& frame, ScriptValue result);
+  // The variable of a name or member pushed only for the "=" that stores
+  // into it (the site saw): kept for the "=" (PendingTarget), undefined
+  // pushed in its place. False, with nothing done, for a variable of an
+  // object that may go before the "=" comes, or when too many wait.
+  [[nodiscard]] bool PushTarget(const MemberRef& variable);
+  // "=" on a variable PushTarget kept.
+  void AssignPending(MemberRef target, ScriptValue& value);
   // Ends the current frame; true when it was the outermost one.
   bool EndFrame(bool returning);
   // Gives the ending frame's result, made a value, to its caller's stack in
@@ -97,7 +123,26 @@ class ScriptMachine {
   // reference; false when that would fail or keep a reference (which then
   // fails or stays where it is taken).
   [[nodiscard]] bool LoadValue(const MemberRef& reference, ScriptValue& value);
-  [[nodiscard]] bool PlainValue(const DynamicScriptObject& object, std::int32_t index, ScriptValue& value);
+  // A dynamic object's member as GetValue reads it and ValueOf takes it;
+  // false when it holds nothing or a reference to a member. Inline: every
+  // global and member read for its value comes here.
+  [[nodiscard]] bool PlainValue(const DynamicScriptObject& object, std::int32_t index, ScriptValue& value) {
+    if (static_cast<std::uint32_t>(index) >= object.GetMemberCount()) {
+      return false;
+    }
+    const ScriptValue member = object.GetMemberValue(static_cast<std::uint32_t>(index));
+    if (member.IsEmpty()) {
+      return false;
+    }
+    if (member.Is(ScriptTag::kObject)) {
+      const MemberRef* held = m_heap.GetReference(member);
+      if (held != nullptr && held->object != nullptr && held->NamesMember()) {
+        return false;
+      }
+    }
+    m_heap.AddRef(member, value);
+    return true;
+  }
   // push-name or push-variable followed by resolve, as one step: a pushed
   // text's code comes from the program's literal codes. The stop callback is asked between the two
   // as if they ran apart; when it stops the run, only the push is done.
@@ -105,12 +150,15 @@ class ScriptMachine {
   Fused PushAndResolveName(std::uint32_t pc, ScriptStopCallback stop, void* argument);
   // The pair's most common cases in a run nothing stops, without the
   // general path's questions: a call's own local, known at its site, read
-  // for its value (and taken with the literal operation after it), and a
-  // function its site called before, read for a call. False, with nothing
+  // for its value (and taken with the literal operation after it) or kept
+  // for the "=" that stores into it, and a name found on the only object
+  // outside the call (a global) where the site found it before: read for
+  // its value, called, stored into or incremented. False, with nothing
   // done, for anything else.
   [[nodiscard]] bool TakeKnownName(std::uint32_t pc);
   [[nodiscard]] bool TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site);
-  [[nodiscard]] bool TakeKnownCallee(ScriptFrame& frame, ScriptNameSite& site);
+  [[nodiscard]] bool TakeGlobal(ScriptNameSite& site, ScriptObject& holder);
+  [[nodiscard]] bool TakeThis(ScriptFrame& frame, std::uint32_t pc);
   // A number just read, then an integer literal and a two-operand operator
   // of numbers ("i + 1", "n < 2"), as the site found them after it: done
   // without pushing either, and a comparison's conditional jump taken at
@@ -190,21 +238,31 @@ class ScriptMachine {
     PushHeldSum(site.literalAction == ScriptOperatorAction::kAdd ? x + y : x - y);
     return true;
   }
+  // Whether the name or member pushed now, which the site saw pushed as an
+  // argument of a call (argumentOffset above its callee), is one that
+  // reads it for its value: its callee was pushed as a script function for
+  // it (PushDirectCallee), which its variable still holds.
+  [[nodiscard]] bool ArgumentTakenAsValue(std::uint32_t argumentOffset) {
+    const std::uint32_t at = m_stack.Count();
+    const ScriptContext::PendingCallee* pending = argumentOffset != 0 ? m_context.LastPendingCallee() : nullptr;
+    if (pending == nullptr || !pending->compiled || pending->at + argumentOffset != at) {
+      return false;
+    }
+    const auto& holder = *static_cast<const DynamicScriptObject*>(pending->variable.object);
+    const auto index = static_cast<std::uint32_t>(pending->plainIndex);
+    return index < holder.GetMemberCount() && holder.GetMemberValue(index) == pending->value &&
+           m_stack.At(pending->at) == pending->value;
+  }
   // A script function held in a plain member of a dynamic object, named
   // at a callee site: its value is pushed in place of a reference, and the
-  // call that takes it makes "this" the object holding it, as from the
-  // reference. False (nothing pushed) for any other callee.
+  // call that takes it reads the member again and makes "this" the object
+  // holding it, as from the reference. False (nothing pushed) for any
+  // other callee, or when too many calls wait for their arguments.
   [[nodiscard]] bool PushDirectCallee(ScriptNameSite& site, const MemberRef& reference);
   // The variable of a name the next instruction increments or decrements
   // ("i++"), when IncrementInteger can take it: done at once, the operator
   // taken too. False (nothing done) otherwise.
   [[nodiscard]] bool IncrementNamed(const MemberRef& reference);
-  struct DirectCallee {
-    std::uint32_t at = UINT32_MAX;  // its place on the stack
-    ScriptValue value;
-    ScriptObject* holder = nullptr;
-  };
-  DirectCallee m_directCallee;
   // Instructions the last fused step took beyond its push and resolve.
   std::uint32_t m_fusedSteps = 0;
 
@@ -306,14 +364,10 @@ class ScriptMachine {
   };
   PushedName m_lastName;
 
-  // The member a "." of a pushed name found last, by the pushed name's
-  // place in the code: the object (by serial) and the member's index.
-  struct KnownMember {
-    std::uint64_t serial = 0;
-    std::int32_t index = -1;
-  };
-  static constexpr std::uint32_t kKnownMembers = 64;
-  KnownMember m_knownMembers[kKnownMembers];
+  // The index of the member the site found last when the object has it in
+  // the same place (-1 when not known), and what the site learns.
+  [[nodiscard]] static std::int32_t KnownMemberIndex(const ScriptMemberSite& site, const DynamicScriptObject& object);
+  static void LearnMember(ScriptMemberSite& site, const DynamicScriptObject& object, std::int32_t index);
 
   ScriptContext& m_context;
   ScriptHeap& m_heap;

@@ -101,18 +101,28 @@ void ScriptMachine::Call(std::uint32_t argumentCount, bool construct) {
     return;
   }
   const std::uint32_t calleeIndex = m_stack.Count() - argumentCount - 1;
-  const DirectCallee direct = m_directCallee;
-  m_directCallee = {};
-  // A global function pushed as its value for this call (PushDirectCallee).
-  const MemberRef* function =
-      direct.at == calleeIndex && direct.value == m_stack.At(calleeIndex) && !construct
-          ? m_heap.GetReference(direct.value)
-          : nullptr;
-  if (function != nullptr && function->object != nullptr) {
-    ScriptValue thisValue;
-    ScriptValue thisCallee;
-    CallScriptFunction(*function->object, argumentCount, false, thisValue, thisCallee, direct.holder);
-    return;
+  // A global function pushed as its value for this call (PushDirectCallee),
+  // still the value of its variable.
+  const ScriptContext::PendingCallee* pending = m_context.TakePendingCallee(calleeIndex);
+  if (pending != nullptr && pending->value == m_stack.At(calleeIndex)) {
+    ScriptObject* holder = pending->variable.object;
+    const auto& object = *static_cast<const DynamicScriptObject*>(holder);
+    const auto index = static_cast<std::uint32_t>(pending->plainIndex);
+    if (!construct && index < object.GetMemberCount() && object.GetMemberValue(index) == pending->value) {
+      ScriptValue thisValue;
+      ScriptValue thisCallee;
+      CallScriptFunction(*m_heap.GetReference(pending->value)->object, argumentCount, false, thisValue, thisCallee,
+                         holder);
+      return;
+    }
+    // The arguments changed the variable (or new makes its own "this"): the
+    // call reads it as from the reference the name would have pushed.
+    ScriptValue reference;
+    if (!Check(m_heap.NewReference(pending->variable, reference))) {
+      DropCall(argumentCount, ScriptValue::Empty());
+      return;
+    }
+    m_heap.Move(reference, m_stack.At(calleeIndex));
   }
   if (!m_stack.At(calleeIndex).Is(ScriptTag::kObject)) {
     Fail(ScriptErrorCode::kInvalidType);
@@ -213,9 +223,8 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
   frame.thisCallee = thisCallee;
   thisCallee = ScriptValue::Empty();
   frame.thisHolder = thisHolder;
-  frame.argumentCount = argumentCount;
+  frame.calleeAt = first - 1;
   frame.construct = construct;
-  frame.stackBase = m_stack.Count();
   if (frame.name.Data() != function->GetName().Data() || frame.name.Length() != function->GetName().Length()) {
     frame.name = function->GetName();
   }
@@ -233,6 +242,7 @@ void ScriptMachine::CallScriptFunction(ScriptObject& callee, std::uint32_t argum
     DropCall(argumentCount, ScriptValue::Empty());
     return;
   }
+  frame.stackBase = m_stack.Count();
   frame.function = function->GetEntry();
   frame.activation = layout != nullptr ? nullptr : static_cast<DynamicScriptObject*>(frame.scope.GetTopObject());
 }
@@ -291,7 +301,7 @@ void ScriptMachine::Eval(std::uint32_t argumentCount) {
   }
   ScriptFrame& frame = m_context.Current();
   frame.keepResult = true;
-  frame.argumentCount = 1;
+  frame.calleeAt = m_stack.Count() - 2;
   frame.stackBase = m_stack.Count();
   frame.line = 1;
   (void)frame.name.AttachChars(kEvalFrameName, kEvalFrameNameLength);

@@ -44,8 +44,9 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   ScriptNameSite* site = program.GetNameSite(pc);
   // A call's own variable read for its value: taken from its place, and
   // a number there only read when an operator with a literal takes it.
-  if (site != nullptr && site->declared >= 0 && site->declaredFor == frame.function && site->valueLoad &&
-      !site->memberBase && stop == nullptr && frame.KeepsLocals()) {
+  const bool valueLoad = stop == nullptr && site != nullptr && (site->valueLoad || ArgumentTakenAsValue(site->argumentOffset));
+  if (valueLoad && site->declared >= 0 && site->declaredFor == frame.function && !site->memberBase &&
+      frame.KeepsLocals()) {
     ScriptValue local;
     if (static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
       local = frame.locals.Get(static_cast<std::uint32_t>(site->declared));
@@ -80,12 +81,14 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   if (stop == nullptr && site != nullptr && site->callee && PushDirectCallee(*site, reference)) {
     return Fused::kYes;
   }
-  if (stop == nullptr && site != nullptr && !site->valueLoad && IncrementNamed(reference)) {
+  if (stop == nullptr && site != nullptr && site->assignTarget && PushTarget(reference)) {
+    return Fused::kYes;
+  }
+  if (stop == nullptr && site != nullptr && site->increment && IncrementNamed(reference)) {
     return Fused::kYes;
   }
   // A run that may stop between two instructions lets its host run other
   // scripts, which may change the variable before its value is taken.
-  const bool valueLoad = stop == nullptr && site != nullptr && site->valueLoad;
   ScriptValue value;
   bool loaded = false;
   const bool plain = valueLoad && site->plainIndex >= 0 && reference.object != nullptr &&
@@ -161,9 +164,12 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
     }
     site.calleeSerial = function->object->GetSerial();
   }
+  if (!m_context.AddPendingCallee(
+          {m_stack.Count(), member, reference, site.plainIndex, function->object->IsCompiledFunction()})) {
+    return false;
+  }
   ScriptValue value;
   m_heap.AddRef(member, value);
-  m_directCallee = {m_stack.Count(), value, holder};
   (void)Push(value);
   return true;
 }
@@ -306,21 +312,6 @@ ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& 
     site.calleeSerial = 0;
   }
   return error;
-}
-
-// A dynamic object's member as GetValue reads it and ValueOf takes it;
-// false when it holds nothing or a reference to a member.
-bool ScriptMachine::PlainValue(const DynamicScriptObject& object, std::int32_t index, ScriptValue& value) {
-  if (static_cast<std::uint32_t>(index) >= object.GetMemberCount()) {
-    return false;
-  }
-  const ScriptValue member = object.GetMemberValue(static_cast<std::uint32_t>(index));
-  const MemberRef* held = m_heap.GetReference(member);
-  if (member.IsEmpty() || (held != nullptr && held->object != nullptr && held->NamesMember())) {
-    return false;
-  }
-  m_heap.AddRef(member, value);
-  return true;
 }
 
 // ValueOf on the reference without a value of it; false when that would

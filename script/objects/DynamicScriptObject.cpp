@@ -23,12 +23,39 @@ std::uint64_t RoomFor(std::uint64_t count, std::uint8_t shift) {
   return ((count + (1u << shift) - 1) >> shift) << shift;
 }
 
+// Objects the heap made that went, kept for the next (scripts run on one
+// thread); deleted when the thread ends.
+struct KeptDynamicObjects {
+  static constexpr std::uint32_t kLimit = 64;
+  DynamicScriptObject* objects[kLimit] = {};
+  std::uint32_t count = 0;
+
+  ~KeptDynamicObjects() {
+    while (count > 0) {
+      delete objects[--count];
+    }
+  }
+};
+
+thread_local KeptDynamicObjects tKeptObjects;
+
 }  // namespace
 
-DynamicScriptObject::DynamicScriptObject() : m_values(kValuePageShift) {}
+DynamicScriptObject::DynamicScriptObject()
+    : m_layout(ScriptObjectLayout::AcquireEmpty()), m_values(kValuePageShift) {}
 
 DynamicScriptObject::DynamicScriptObject(ScriptHeap& heap)
-    : m_values(kValuePageShift), m_heap(&heap), m_heapOwned(true) {}
+    : m_layout(ScriptObjectLayout::AcquireEmpty()), m_values(kValuePageShift), m_heap(&heap), m_heapOwned(true) {}
+
+DynamicScriptObject* DynamicScriptObject::New(ScriptHeap& heap) {
+  if (tKeptObjects.count == 0) {
+    return new (std::nothrow) DynamicScriptObject(heap);
+  }
+  DynamicScriptObject* object = tKeptObjects.objects[--tKeptObjects.count];
+  object->m_heap = &heap;
+  object->TakeNewSerial();
+  return object;
+}
 
 DynamicScriptObject* DynamicScriptObject::NewConstructor() {
   auto* object = new (std::nothrow) DynamicScriptObject();
@@ -39,7 +66,12 @@ DynamicScriptObject* DynamicScriptObject::NewConstructor() {
   return object;
 }
 
-DynamicScriptObject::~DynamicScriptObject() { ReleaseMembers(); }
+DynamicScriptObject::~DynamicScriptObject() {
+  ReleaseMembers();
+  if (m_layout != nullptr) {
+    m_layout->Release();
+  }
+}
 
 void DynamicScriptObject::ReleaseMembers() {
   // A released value may be the last hold on another object, whose own
@@ -47,8 +79,8 @@ void DynamicScriptObject::ReleaseMembers() {
   const std::uint32_t count = m_values.Count();
   TypedPagedArray<ScriptValue> values(kValuePageShift);
   values.MoveFrom(m_values);
+  ForgetNames();
   m_names.Clear();
-  m_index.Clear();
   RefundMembers();
   if (m_heap != nullptr) {
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -69,9 +101,37 @@ void DynamicScriptObject::ClearMembers() {
     }
   }
   m_values.SetCount(0);
+  ForgetNames();
+  RefundMembers();
+}
+
+void DynamicScriptObject::ForgetNames() {
   m_names.RemoveAll();
   m_index.Clear();
-  RefundMembers();
+  if (m_layout == nullptr || m_layout->Count() > 0) {
+    ScriptObjectLayout* empty = ScriptObjectLayout::AcquireEmpty();
+    if (m_layout != nullptr) {
+      m_layout->Release();
+    }
+    m_layout = empty;
+  }
+}
+
+bool DynamicScriptObject::KeepNamesItself() {
+  const std::uint32_t count = m_values.Count();
+  if (!m_names.Reserve(count)) {
+    return false;
+  }
+  std::uint64_t nameBytes = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    m_names.At(i) = m_layout->Name(i);
+    nameBytes += kNameBytes + std::uint64_t{m_layout->Name(i).Length()} * sizeof(char16_t);
+  }
+  m_index.Rebuild(m_names, count);
+  m_layout->Release();
+  m_layout = nullptr;
+  m_nameBytes = nameBytes;
+  return true;
 }
 
 void DynamicScriptObject::RefundMembers() {
@@ -108,8 +168,7 @@ ScriptErrorCode DynamicScriptObject::ResolveMember(const ScriptName& name, Membe
       return ScriptErrorCode::kMemberUnknown;
     }
     const ScriptValue start = m_keepUndefined ? ScriptValue::Undefined() : ScriptValue::Empty();
-    StringSlice copy(name.View());
-    if (copy.Length() != name.View().size() || !AppendMember(std::move(copy), start)) {
+    if (!AppendMember(name.View(), nullptr, start)) {
       return ScriptErrorCode::kNoMemory;
     }
     index = static_cast<std::int32_t>(m_values.Count() - 1);
@@ -124,7 +183,7 @@ ScriptErrorCode DynamicScriptObject::GetMemberByIndex(std::uint32_t /*context*/,
   if (index >= m_values.Count()) {
     return ScriptErrorCode::kMemberUnknown;
   }
-  name = m_names.Get(index);
+  name = GetMemberName(index);
   member = {this, static_cast<std::int32_t>(index), 0, 1};
   return ScriptErrorCode::kNone;
 }
@@ -207,9 +266,19 @@ ScriptErrorCode DynamicScriptObject::GetValue(const MemberRef& reference, Script
 void DynamicScriptObject::Notify(ScriptNotification event, ScriptHeap& heap) {
   if (event == ScriptNotification::kReferenced) {
     m_heap = &heap;
-  } else if (m_heapOwned) {
-    delete this;
+    return;
   }
+  if (!m_heapOwned) {
+    return;
+  }
+  if (typeid(*this) == typeid(DynamicScriptObject) && !m_callable &&
+      tKeptObjects.count < KeptDynamicObjects::kLimit) {
+    ClearMembers();
+    m_keepUndefined = false;
+    tKeptObjects.objects[tKeptObjects.count++] = this;
+    return;
+  }
+  delete this;
 }
 
 bool DynamicScriptObject::VisitHeldValues(ScriptValueVisitor& visitor) {
@@ -228,12 +297,11 @@ bool DynamicScriptObject::AddMember(std::u16string_view name) {
   if (FindMember(name) >= 0) {
     return true;
   }
-  StringSlice copy(name);
-  return copy.Length() == name.size() && AppendMember(std::move(copy), ScriptValue::Undefined());
+  return AppendMember(name, nullptr, ScriptValue::Undefined());
 }
 
 bool DynamicScriptObject::AddMember(const StringSlice& name) {
-  return FindMember(name.View()) >= 0 || AppendMember(name, ScriptValue::Undefined());
+  return FindMember(name.View()) >= 0 || AppendMember(name.View(), &name, ScriptValue::Undefined());
 }
 
 bool DynamicScriptObject::AddNewMember(const StringSlice& name, ScriptValue value) {
@@ -242,7 +310,7 @@ bool DynamicScriptObject::AddNewMember(const StringSlice& name, ScriptValue valu
   }
   ScriptValue copy;
   m_heap->AddRef(value, copy);
-  if (!AppendMember(name, copy)) {
+  if (!AppendMember(name.View(), &name, copy)) {
     m_heap->Release(copy);
     return false;
   }
@@ -250,7 +318,7 @@ bool DynamicScriptObject::AddNewMember(const StringSlice& name, ScriptValue valu
 }
 
 std::int32_t DynamicScriptObject::FindMember(std::u16string_view name) const {
-  return m_index.Find(name, m_names, m_values.Count());
+  return m_layout != nullptr ? m_layout->Find(name) : m_index.Find(name, m_names, m_values.Count());
 }
 
 std::int32_t DynamicScriptObject::MemberOf(const MemberRef& reference) const {
@@ -262,33 +330,53 @@ std::int32_t DynamicScriptObject::MemberOf(const MemberRef& reference) const {
 }
 
 std::uint64_t DynamicScriptObject::GetHeldBytes(std::uint32_t count, std::uint64_t indexBytes) const {
-  const std::uint64_t names =
-      std::max<std::uint64_t>(m_names.Allocated(), RoomFor(count, m_names.PageShift()));
+  const std::uint64_t names = m_layout != nullptr
+                                  ? m_names.Allocated()
+                                  : std::max<std::uint64_t>(m_names.Allocated(), RoomFor(count, m_names.PageShift()));
   const std::uint64_t values = std::max<std::uint64_t>(m_values.Allocated(), RoomFor(count, kValuePageShift));
   return ScriptPagedBytes(names, sizeof(StringSlice), m_names.PageShift()) +
          ScriptPagedBytes(values, sizeof(ScriptValue), kValuePageShift) + indexBytes + m_nameBytes;
 }
 
-// Takes the name as given: a copy made by the caller, or a slice it may
-// share (counted as its own all the same). What the members hold grows by
-// the name and, when they start them, new pages and a larger index: the
-// growth is charged to the heap's budget, and refused past it.
-bool DynamicScriptObject::AppendMember(StringSlice name, ScriptValue value) {
+// The name's characters are shared with the slice given, else copied when
+// a list of names must hold them. What the members hold grows by the name
+// and, when they start them, new pages and a larger index: the growth is
+// charged to the heap's budget, and refused past it. An object whose
+// layout cannot grow by the name keeps its names itself from then on.
+bool DynamicScriptObject::AppendMember(std::u16string_view name, const StringSlice* shared, ScriptValue value) {
   const std::uint32_t index = m_values.Count();
-  const std::uint64_t nameBytes = kNameBytes + std::uint64_t{name.Length()} * sizeof(char16_t);
-  const std::uint64_t held = GetHeldBytes(index + 1, m_index.GetHeldBytesAfterAdding(index + 1)) + nameBytes;
-  const std::uint64_t growth = held > m_chargedBytes ? held - m_chargedBytes : 0;
-  if ((m_heap != nullptr && !m_heap->HasRoom(growth)) || !m_names.Reserve(index + 1) ||
-      m_values.Append(value) == TypedPagedArray<ScriptValue>::kNoIndex) {
+  ScriptObjectLayout* next = m_layout != nullptr ? m_layout->Extended(name, shared) : nullptr;
+  if (m_layout != nullptr && next == nullptr && !KeepNamesItself()) {
     return false;
+  }
+  const std::uint64_t nameBytes = (next != nullptr ? 0 : kNameBytes) + std::uint64_t{name.size()} * sizeof(char16_t);
+  const std::uint64_t indexBytes = next != nullptr ? 0 : m_index.GetHeldBytesAfterAdding(index + 1);
+  const std::uint64_t held = GetHeldBytes(index + 1, indexBytes) + nameBytes;
+  const std::uint64_t growth = held > m_chargedBytes ? held - m_chargedBytes : 0;
+  if ((m_heap != nullptr && !m_heap->HasRoom(growth)) || (next == nullptr && !m_names.Reserve(index + 1)) ||
+      m_values.Append(value) == TypedPagedArray<ScriptValue>::kNoIndex) {
+    if (next != nullptr) {
+      next->Release();
+    }
+    return false;
+  }
+  if (next == nullptr) {
+    m_names.At(index) = shared != nullptr ? *shared : StringSlice(name);
+    if (m_names.Get(index).Length() != name.size()) {
+      m_names.At(index).Release();
+      m_values.SetCount(index);
+      return false;
+    }
   }
   m_nameBytes += nameBytes;
   if (m_heap != nullptr) {
     m_heap->GetAccount().Charge(growth);
     m_chargedBytes += growth;
   }
-  m_names.At(index) = std::move(name);
-  if (!m_index.Add(index, m_names)) {
+  if (next != nullptr) {
+    m_layout->Release();
+    m_layout = next;
+  } else if (!m_index.Add(index, m_names)) {
     // Lookups walk the names until the index can be built again.
     m_index.Clear();
   }

@@ -4,7 +4,9 @@
 // by assignment. The global object, the objects that "new" and "Object"
 // make, and every host site are dynamic objects. Member names are matched
 // exactly, case and all; members are numbered from 0 in the order they were
-// made.
+// made. Objects of few members share their names with the objects whose
+// members were made alike (ScriptObjectLayout); an object of more keeps
+// them itself, with an index.
 
 #include <cstdint>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "core/text/StringSliceArray.h"
 #include "script/objects/MemberIndex.h"
 #include "script/objects/ScriptObject.h"
+#include "script/objects/ScriptObjectLayout.h"
 
 namespace nubrio {
 
@@ -22,6 +25,10 @@ class DynamicScriptObject : public ScriptObject {
   DynamicScriptObject();
   // The form the heap makes: it lives as long as values hold it.
   explicit DynamicScriptObject(ScriptHeap& heap);
+  // An object of that form, one kept from those that went when there is
+  // one (objects are made and let go of at every step of some scripts);
+  // null when memory runs out.
+  [[nodiscard]] static DynamicScriptObject* New(ScriptHeap& heap);
   // The callable form: the global "Object", whose call entry (the object
   // itself, or code 318 for "new") makes new dynamic objects.
   [[nodiscard]] static DynamicScriptObject* NewConstructor();
@@ -62,8 +69,12 @@ class DynamicScriptObject : public ScriptObject {
   // The member's index, -1 when there is none.
   [[nodiscard]] std::int32_t FindMember(std::u16string_view name) const;
   [[nodiscard]] std::uint32_t GetMemberCount() const { return m_values.Count(); }
-  [[nodiscard]] const StringSlice& GetMemberName(std::uint32_t index) const { return m_names.Get(index); }
+  [[nodiscard]] const StringSlice& GetMemberName(std::uint32_t index) const {
+    return m_layout != nullptr ? m_layout->Name(index) : m_names.Get(index);
+  }
   [[nodiscard]] ScriptValue GetMemberValue(std::uint32_t index) const { return m_values.Get(index); }
+  // The layout the object's names are, null when it keeps them itself.
+  [[nodiscard]] const ScriptObjectLayout* GetLayout() const { return m_layout; }
   // Members made by resolution start undefined rather than empty (reading an
   // empty member is an error).
   void SetKeepUndefined(bool keep) { m_keepUndefined = keep; }
@@ -75,13 +86,21 @@ class DynamicScriptObject : public ScriptObject {
   [[nodiscard]] std::int32_t MemberOf(const MemberRef& reference) const;
 
  private:
-  [[nodiscard]] bool AppendMember(StringSlice name, ScriptValue value);
+  [[nodiscard]] bool AppendMember(std::u16string_view name, const StringSlice* shared, ScriptValue value);
+  // The names of the layout copied into the object's own list and index;
+  // false when memory runs out (the object keeps its layout).
+  [[nodiscard]] bool KeepNamesItself();
+  // Back to the layout of no members, the names' lists emptied (keeping
+  // their room).
+  void ForgetNames();
   // What count members hold, with an index of indexBytes: the lists' whole
   // pages, the index and the names' buffers.
   [[nodiscard]] std::uint64_t GetHeldBytes(std::uint32_t count, std::uint64_t indexBytes) const;
   // Gives back to the heap's budget what the members were charged.
   void RefundMembers();
 
+  // The names: a layout's, or the object's own when m_layout is null.
+  ScriptObjectLayout* m_layout = nullptr;
   StringSliceArray m_names;
   TypedPagedArray<ScriptValue> m_values;
   MemberIndex m_index;

@@ -14,6 +14,8 @@ std::atomic<std::uint64_t> g_nextSerial{1};
 
 ScriptObject::ScriptObject() : m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
+void ScriptObject::TakeNewSerial() { m_serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed); }
+
 ScriptObject::~ScriptObject() {
   DetachFromValues();
   if (m_waitsToBeTold && m_valueHeap != nullptr) {

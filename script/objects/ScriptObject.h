@@ -95,7 +95,18 @@ class ScriptObject {
   // so that freeing a cell need not look at every other cell.
   [[nodiscard]] std::uint32_t GetValueCellCount() const { return m_valueCells; }
 
+  // Whether the object is a function of a compiled program, which the
+  // executor runs itself: asked at every call, so a field rather than a
+  // virtual call.
+  [[nodiscard]] bool IsCompiledFunction() const { return m_compiledFunction; }
+
  protected:
+  // For the class of compiled functions alone.
+  void MarkCompiledFunction() { m_compiledFunction = true; }
+  // For an object kept after it went, to serve again as another: what was
+  // learnt of it by its serial must not hold for the new one.
+  void TakeNewSerial();
+
   // Takes the object out of every value cell that holds it (they then hold
   // no object). A class whose destruction may reach the heap does this first.
   void DetachFromValues();
@@ -112,6 +123,7 @@ class ScriptObject {
   bool m_waitsToBeTold = false;
   // Where the heap's search for cycles has placed the object (0: nowhere).
   std::uint8_t m_cycleMark = 0;
+  bool m_compiledFunction = false;
 };
 
 }  // namespace nubrio

@@ -18,8 +18,11 @@ namespace nubrio {
 
 namespace {
 
-// Instructions looked at past a push before giving up.
-constexpr std::uint32_t kLookAhead = 24;
+// Instructions looked at past a push before giving up: enough for a call
+// whose arguments are calls themselves.
+constexpr std::uint32_t kLookAhead = 64;
+// Operators take at most this many operands.
+constexpr std::uint32_t kMaxTakenOperands = 3;
 
 // A push of a name, by its text or by its code, that the next instruction
 // resolves. "this" is no name: its resolve reads the frame's object.
@@ -102,27 +105,54 @@ bool ScriptProgram::FindNameSites() {
     return next < count && PushesName(m_code.Get(pc), m_code.Get(pc + 1)) &&
            m_code.Get(next) == MakeCodeWord(ScriptOpcode::kResolve, 0);
   };
+  const auto isMemberSite = [&](std::uint32_t pc, std::uint32_t next) {
+    return next + 1 < count && m_code.Get(pc) == MakeCodeWord(ScriptOpcode::kPushName, 1) &&
+           m_code.Get(next) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
+           m_code.Get(next + 1) == static_cast<std::uint32_t>(ScriptToken::kDot);
+  };
   std::uint32_t sites = 0;
+  std::uint32_t memberSites = 0;
   for (std::uint32_t pc = 0; pc < count; pc += 1 + OperandCountOf(m_code.Get(pc))) {
-    sites += isSite(pc, pc + 1 + OperandCountOf(m_code.Get(pc))) ? 1 : 0;
+    const std::uint32_t next = pc + 1 + OperandCountOf(m_code.Get(pc));
+    sites += isSite(pc, next) ? 1 : 0;
+    memberSites += isMemberSite(pc, next) ? 1 : 0;
   }
+  // A program run once (an eval's) often has sites of one kind only: no
+  // list is made for the other.
   m_siteOfWord.reset(new (std::nothrow) std::uint32_t[count + 1]());
-  m_nameSites.reset(new (std::nothrow) ScriptNameSite[sites + 1]);
-  if (m_siteOfWord == nullptr || m_nameSites == nullptr) {
+  m_nameSites.reset(sites > 0 ? new (std::nothrow) ScriptNameSite[sites] : nullptr);
+  m_memberSites.reset(memberSites > 0 ? new (std::nothrow) ScriptMemberSite[memberSites] : nullptr);
+  if (m_siteOfWord == nullptr || (sites > 0 && m_nameSites == nullptr) ||
+      (memberSites > 0 && m_memberSites == nullptr)) {
     m_siteOfWord.reset();
     m_nameSites.reset();
+    m_memberSites.reset();
     return false;
   }
   std::uint32_t site = 0;
+  std::uint32_t memberSite = 0;
   for (std::uint32_t pc = 0; pc < count;) {
     const std::uint32_t next = pc + 1 + OperandCountOf(m_code.Get(pc));
+    std::uint32_t argumentOffset = 0;
     if (isSite(pc, next)) {
-      const NameUse use = FindNameUse(pc);
-      m_nameSites[site].valueLoad = use == NameUse::kValue || use == NameUse::kMemberBase;
-      m_nameSites[site].memberBase = use == NameUse::kMemberBase;
-      m_nameSites[site].callee = use == NameUse::kCallee;
-      FindLiteralOperation(m_code, next + 1, m_nameSites[site]);
+      const NameUse use = FindNameUse(pc, argumentOffset);
+      ScriptNameSite& name = m_nameSites[site];
+      name.valueLoad = use == NameUse::kValue || use == NameUse::kMemberBase;
+      name.memberBase = use == NameUse::kMemberBase;
+      name.callee = use == NameUse::kCallee;
+      name.assignTarget = use == NameUse::kAssignTarget;
+      name.argumentOffset = use == NameUse::kArgument ? argumentOffset : 0;
+      name.increment = next + 2 < count && m_code.Get(next + 1) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
+                       GetScriptOperatorInfo(m_code.Get(next + 2)).action == ScriptOperatorAction::kIncrement;
+      FindLiteralOperation(m_code, next + 1, name);
       m_siteOfWord[pc] = ++site;
+    } else if (isMemberSite(pc, next)) {
+      const NameUse use = FindUseFrom(next + 2, argumentOffset);
+      ScriptMemberSite& member = m_memberSites[memberSite];
+      member.valueLoad = use == NameUse::kValue;
+      member.assignTarget = use == NameUse::kAssignTarget;
+      member.argumentOffset = use == NameUse::kArgument ? argumentOffset : 0;
+      m_siteOfWord[pc] = ++memberSite | kMemberSiteFlag;
     }
     pc = next;
   }
@@ -182,19 +212,32 @@ bool ScriptProgram::FindDeclaredMember(std::uint32_t function, const StringSlice
   return true;
 }
 
-// Walks the instructions after the push and its resolve, keeping the depth
-// of the pushed value on the stack, until one takes it. A call takes it as
-// its callee when it is the deepest of the call's values (the arguments
-// between then only pushed values and read them).
-ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc) const {
+ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc, std::uint32_t& argumentOffset) const {
   const std::uint32_t count = m_code.Count();
-  const auto wordAt = [&](std::uint32_t at) { return at < count ? m_code.Get(at) : 0; };
-  const std::uint32_t resolve = pc + 1 + OperandCountOf(wordAt(pc));
-  if (wordAt(resolve) != MakeCodeWord(ScriptOpcode::kResolve, 0)) {
+  const std::uint32_t resolve = pc + 1 + OperandCountOf(pc < count ? m_code.Get(pc) : 0);
+  if (resolve >= count || m_code.Get(resolve) != MakeCodeWord(ScriptOpcode::kResolve, 0)) {
     return NameUse::kOther;
   }
+  return FindUseFrom(resolve + 1, argumentOffset);
+}
+
+// Walks the instructions from "at", keeping the depth of the pushed value
+// on the stack, until one takes it. Its value is what is used when that
+// instruction reads it and nothing before could change a variable (only
+// values were pushed and read). A call takes it as its callee when it is
+// the deepest of the call's values, whatever the arguments do: the
+// executor reads the callee again at the call and sees whether it changed.
+// A call takes it as an argument, which a script function reads for its
+// value (and any other callee as it is), when it is among the others:
+// argumentOffset is then how far below it the callee is. "=" takes it as
+// the variable it stores into when it is its first operand.
+ScriptProgram::NameUse ScriptProgram::FindUseFrom(std::uint32_t at, std::uint32_t& argumentOffset) const {
+  const std::uint32_t count = m_code.Count();
+  const auto wordAt = [&](std::uint32_t i) { return i < count ? m_code.Get(i) : 0; };
   std::uint32_t depth = 1;
-  std::uint32_t at = resolve + 1;
+  // Nothing since the push can have changed a variable.
+  bool valuesOnly = true;
+  const auto valueUse = [&valuesOnly](NameUse use) { return valuesOnly ? use : NameUse::kOther; };
   for (std::uint32_t step = 0; step < kLookAhead && at < count; ++step) {
     const std::uint32_t word = m_code.Get(at);
     const std::uint32_t operands = OperandCountOf(word);
@@ -220,30 +263,53 @@ ScriptProgram::NameUse ScriptProgram::FindNameUse(std::uint32_t pc) const {
         const ScriptOperatorInfo& info = GetScriptOperatorInfo(wordAt(at + 1));
         const bool member =
             info.action == ScriptOperatorAction::kMember || info.action == ScriptOperatorAction::kIndex;
-        if (member && depth <= info.operands) {
-          // The member's key is read as a value; the object it is asked of
-          // is a member base.
-          return depth == info.operands ? NameUse::kMemberBase : NameUse::kValue;
+        if (info.action == ScriptOperatorAction::kCall || info.action == ScriptOperatorAction::kNew) {
+          const std::uint32_t taken = operands == 2 ? wordAt(at + 2) + 1 : 0;
+          if (taken != 0 && depth < taken && valuesOnly) {
+            argumentOffset = taken - depth;
+            return NameUse::kArgument;
+          }
+          if (taken == 0 || depth < taken) {
+            return NameUse::kOther;
+          }
+          if (depth == taken) {
+            return NameUse::kCallee;
+          }
+          depth = depth - taken + 1;
+          valuesOnly = false;
+          break;
         }
-        if (info.action == ScriptOperatorAction::kCall) {
-          return operands == 2 && depth == wordAt(at + 2) + 1 ? NameUse::kCallee : NameUse::kOther;
-        }
-        // The value an assignment stores is read where "=" takes it.
-        if (info.action == ScriptOperatorAction::kAssign && depth == 1) {
-          return NameUse::kValue;
-        }
-        if (!ReadsOnlyValues(info.action) || info.operands == 0 || info.operands > depth + 16) {
+        if (info.operands == 0 || info.operands > kMaxTakenOperands) {
           return NameUse::kOther;
         }
         if (depth <= info.operands) {
-          return NameUse::kValue;
+          // The member's key is read as a value; the object it is asked of
+          // is a member base. The value an assignment stores is read where
+          // "=" takes it.
+          if (member) {
+            return valueUse(depth == info.operands ? NameUse::kMemberBase : NameUse::kValue);
+          }
+          if (info.action == ScriptOperatorAction::kAssign) {
+            if (depth == 2) {
+              return wordAt(at + 1) == static_cast<std::uint32_t>(ScriptToken::kAssign) ? NameUse::kAssignTarget
+                                                                                         : NameUse::kOther;
+            }
+            return depth == 1 ? valueUse(NameUse::kValue) : NameUse::kOther;
+          }
+          return ReadsOnlyValues(info.action) ? valueUse(NameUse::kValue) : NameUse::kOther;
         }
+        // A "." reads its object's member (making it, empty, when missing):
+        // no variable changes.
+        valuesOnly = valuesOnly && (ReadsOnlyValues(info.action) || info.action == ScriptOperatorAction::kMember);
         depth = depth - info.operands + 1;
         break;
       }
       case ScriptOpcode::kJumpIfFalse:
       case ScriptOpcode::kJumpIfTrue:
-        return depth == 1 ? NameUse::kValue : NameUse::kOther;
+        return depth == 1 ? valueUse(NameUse::kValue) : NameUse::kOther;
+      case ScriptOpcode::kReturn:
+        // A returned value is read as the call ends, before anything else.
+        return depth == 1 && wordAt(at + 1) == 1 ? valueUse(NameUse::kValue) : NameUse::kOther;
       default:
         return NameUse::kOther;
     }

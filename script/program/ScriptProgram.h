@@ -53,9 +53,21 @@ struct ScriptNameSite {
   // Taken that way as the object of a member access ("." or "["), which
   // asks the object a variable holds for the member.
   bool memberBase = false;
-  // Taken as the callee of the call that follows, with nothing between
-  // that can change a variable.
+  // Taken as the callee of a call that follows (its arguments may do
+  // anything: the callee is read again at the call).
   bool callee = false;
+  // Taken by the "++" or "--" right after it.
+  bool increment = false;
+  // Taken as the variable "=" stores into ("x = ..."), whatever the value
+  // stored does first: the name's reference is what it was when the name
+  // was read.
+  bool assignTarget = false;
+  // Taken as an argument of the call whose callee is this many places
+  // below it on the stack, with nothing between that can change a
+  // variable (0: none). A script function reads its arguments' values as
+  // the call begins, so when the callee pushed for the call is one, the
+  // value is what is used.
+  std::uint32_t argumentOffset = 0;
   // For calls of this function: the name's member in the activation
   // object, -1 when the function declares no such name; the object's member
   // count at the call's start.
@@ -80,6 +92,21 @@ struct ScriptNameSite {
   std::int32_t literal = 0;
   ScriptLiteralJump literalJump = ScriptLiteralJump::kNone;
   std::uint32_t jumpTarget = 0;
+};
+
+// A member of an object named by a pushed text ("o.name"), and what the
+// executor learnt of it.
+struct ScriptMemberSite {
+  // How the member's reference is taken, as for a name (ScriptNameSite).
+  bool valueLoad = false;
+  std::uint32_t argumentOffset = 0;
+  bool assignTarget = false;
+  // What the access found last on a dynamic object: the member's index in
+  // the layout it found it in (by serial), or in the object (by serial)
+  // that keeps its names itself.
+  std::uint64_t layoutSerial = 0;
+  std::uint64_t objectSerial = 0;
+  std::int32_t index = -1;
 };
 
 struct ScriptFunctionRange {
@@ -163,7 +190,15 @@ class ScriptProgram {
       return nullptr;
     }
     const std::uint32_t site = pc < m_siteWordCount ? m_siteOfWord[pc] : 0;
-    return site != 0 ? &m_nameSites[site - 1] : nullptr;
+    return site != 0 && (site & kMemberSiteFlag) == 0 ? &m_nameSites[site - 1] : nullptr;
+  }
+  // The same for a text pushed at pc as the member a "." takes.
+  [[nodiscard]] ScriptMemberSite* GetMemberSite(std::uint32_t pc) {
+    if (!m_nameSitesFound && !FindNameSites()) {
+      return nullptr;
+    }
+    const std::uint32_t site = pc < m_siteWordCount ? m_siteOfWord[pc] : 0;
+    return (site & kMemberSiteFlag) != 0 ? &m_memberSites[(site & ~kMemberSiteFlag) - 1] : nullptr;
   }
   [[nodiscard]] bool IsValueLoad(std::uint32_t pc) {
     const ScriptNameSite* site = GetNameSite(pc);
@@ -220,15 +255,20 @@ class ScriptProgram {
   std::uint32_t* m_scopeStarts = nullptr;
   std::unique_ptr<std::uint32_t[]> m_flatCode;
   std::uint32_t m_flatCount = 0;
-  // Per code word the name site's index + 1 (0: none), and the sites.
+  // Per code word the name site's index + 1 (0: none), or with this flag a
+  // member site's, and the sites.
+  static constexpr std::uint32_t kMemberSiteFlag = 0x80000000;
   std::unique_ptr<std::uint32_t[]> m_siteOfWord;
   std::uint32_t m_siteWordCount = 0;
   std::unique_ptr<ScriptNameSite[]> m_nameSites;
+  std::unique_ptr<ScriptMemberSite[]> m_memberSites;
   bool m_nameSitesFound = false;
   [[nodiscard]] bool FindNameSites();
   // How the value of the name pushed at pc is taken.
-  enum class NameUse : std::uint8_t { kOther, kValue, kMemberBase, kCallee };
-  [[nodiscard]] NameUse FindNameUse(std::uint32_t pc) const;
+  enum class NameUse : std::uint8_t { kOther, kValue, kMemberBase, kCallee, kArgument, kAssignTarget };
+  [[nodiscard]] NameUse FindNameUse(std::uint32_t pc, std::uint32_t& argumentOffset) const;
+  // How the value pushed just before the instruction at "at" is taken.
+  [[nodiscard]] NameUse FindUseFrom(std::uint32_t at, std::uint32_t& argumentOffset) const;
 };
 
 // A counted reference to a program.

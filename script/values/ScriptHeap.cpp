@@ -169,7 +169,7 @@ ScriptErrorCode ScriptHeap::NewReference(const MemberRef& reference, ScriptValue
 
 ScriptErrorCode ScriptHeap::NewDynamicObject(ScriptValue& value) {
   value = ScriptValue::Empty();
-  auto* object = new (std::nothrow) DynamicScriptObject(*this);
+  DynamicScriptObject* object = DynamicScriptObject::New(*this);
   if (object == nullptr) {
     return ScriptErrorCode::kNoMemory;
   }

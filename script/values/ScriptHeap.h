@@ -96,6 +96,9 @@ class ScriptHeap {
   // target becomes a copy of source, with one more reference on its cell.
   [[gnu::always_inline]] void AddRef(ScriptValue source, ScriptValue& target) {
     target = source;
+    if (!source.HasCell()) {
+      return;
+    }
     std::uint32_t* count = CountOf(source);
     if (count != nullptr && IsLiveCount(*count)) {
       ++*count;
@@ -112,6 +115,9 @@ class ScriptHeap {
   [[gnu::always_inline]] void Release(ScriptValue& value) {
     const ScriptValue released = value;
     value = ScriptValue::Empty();
+    if (!released.HasCell()) {
+      return;
+    }
     std::uint32_t* count = CountOf(released);
     if (count == nullptr || !IsLiveCount(*count)) {
       return;  // no cell, or a stale handle of a free cell

@@ -33,6 +33,18 @@ class ScriptValueStack {
     m_values[m_count++] = value;
     return true;
   }
+  // A push onto a stack that has room for it (Reserve).
+  void PushReserved(ScriptValue value) { m_values[m_count++] = value; }
+  // Room for count values in all, so that pushes up to it cannot fail;
+  // false when memory runs out.
+  [[nodiscard]] bool Reserve(std::uint32_t count) {
+    while (m_capacity < count) {
+      if (!Grow()) {
+        return false;
+      }
+    }
+    return true;
+  }
   // Pops n values (at most all), releasing them.
   void Pop(std::uint32_t n);
   // Pops the top value and hands its reference to the caller; empty when the

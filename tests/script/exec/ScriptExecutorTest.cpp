@@ -202,6 +202,65 @@ TEST(ScriptExecutorTest, CallsMakeTheirActivationObjectWhenItIsNeeded) {
   }
 }
 
+// A call's arguments and variables live on the value stack above its
+// callee: every way into and out of that layout ends as when each
+// instruction runs on its own.
+TEST(ScriptExecutorTest, ACallsFrameOnTheValueStackAnswersEveryWay) {
+  const ScriptOutput cases[] = {
+      // Fewer and more arguments than parameters: the missing read as
+      // undefined, the extra ones dropped without moving the variables.
+      {"function f(a, b, c) { var d = a; print(a, b, c, d); return c; } print(f(1), f(1, 2, 3, 4), f(1, 'x'));"
+       " function g(a) { var v = 9; return a + v; } print(g(1, 2, 3), g());",
+       "1 undefined undefined 1\n1 2 3 1\n1 x undefined 1\nundefined 3 undefined\n10 NaN\n"},
+      // A constructor's object is its value unless it returns an object.
+      {"function P(x) { this.x = x; var o = new Object(); o.y = x + 1; return o; } p = new P(3);"
+       " function Q(x) { this.x = x; return 5; } q = new Q(4); print(p.y, q.x, typeof q);",
+       "4 4 object\n"},
+      {"function Point(x, y) { this.x = x; this.y = y; } function add(a, b) { return a + b; } t = 0;"
+       " for (i = 0; i < 5; i++) { var p = new Point(i, 2); p.x = p.x + 1; t = add(t, p.x * p.y); } print(t);",
+       "30\n"},
+      // A function made in a call keeps the call's variables after it ends.
+      {"function mk(a) { var b = a * 2; function get() { return a + b; } return get; } h = mk(5); k = mk(1);"
+       " print(h(), k(), h());",
+       "15 3 15\n"},
+      // eval in a call reads and changes the call's arguments and variables.
+      {"function f(a, b) { var c = eval('a + b'); eval('b = 10'); return c + b + eval('c'); } print(f(1, 2), f(3, 4, 5));",
+       "16 24\n"},
+      // Calls whose arguments are calls, and three arguments shifted.
+      {"function tak(x, y, z) { if (y >= x) return z; return tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y)); }"
+       " print(tak(9, 6, 3), tak(6, 9, 3));",
+       "6 3\n"},
+  };
+  ExpectOutputsAlike(cases);
+}
+
+// A call that fails, and recursion to the depth bound and past it, stop
+// at the same place with the same output every way, and leave no cell.
+TEST(ScriptExecutorTest, ACallThatFailsEndsAlikeEveryWay) {
+  const struct {
+    const char* script;
+    std::uint32_t code;
+    const char* output;
+  } cases[] = {
+      {"function f(o) { return o.x.y; } function g(n) { var k = n; return f(n) + k; } print(1); g(2); print(2);", 4,
+       "1\n"},
+      {"function P(x) { this.x = x.y; } print(1); p = new P(3);", 4, "1\n"},
+      {"function d(n) { if (n < 1) return 0; return d(n - 1) + 1; } print(d(9998));", 0, "9998\n"},
+      {"function d(n) { if (n < 1) return 0; return d(n - 1) + 1; } print(d(5)); print(d(9999));", 14, "5\n"},
+      {"function e(a, b, c) { return e(b, c, a) + a; } e(1, 2);", 14, ""},
+  };
+  for (const auto& c : cases) {
+    const ScriptRunOutcome runs[] = {RunScript(c.script), RunScript(c.script, 1),
+                                     RunScript(c.script, 0, 100000000)};
+    for (const ScriptRunOutcome& run : runs) {
+      EXPECT_EQ(run.runCode, c.code) << c.script;
+      EXPECT_EQ(run.line, c.code != 0 ? 1u : 0u) << c.script;
+      EXPECT_EQ(run.output, c.output) << c.script;
+      EXPECT_EQ(run.liveCells, 0u) << c.script;
+    }
+  }
+}
+
 TEST(ScriptExecutorTest, Eval) {
   EXPECT_EQ(ResultOf("result = eval('1+2');"), "3");
   EXPECT_EQ(ResultOf("result = eval(5);"), "5");
