@@ -56,8 +56,13 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
     return;
   }
   bool reload = true;
-  if (keepAnchor && ParsedUrl::HasHash(m_session.GetUrl().GetAnchor())) {
-    reload = !m_navigator.GoToAnchor(m_session.GetUrl().GetAnchor());
+  const StringSlice anchor = m_session.GetUrl().GetAnchor();
+  // While an anchor is sought in steps, the place that was shown comes back
+  // and stays; the search begins after, so that restoring the place does
+  // not give it up.
+  const bool seekLater = keepAnchor && ParsedUrl::HasHash(anchor) && m_navigator.SeeksAnchorInSteps(anchor);
+  if (keepAnchor && ParsedUrl::HasHash(anchor) && !seekLater) {
+    reload = !m_navigator.GoToAnchor(anchor);
   }
   bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
   if (!pageShown && !IsAudioMarker(m_contents.GetAnchor().View())) {
@@ -68,6 +73,9 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
     Reload();
   } else {
     Invalidate(repaint);
+  }
+  if (seekLater) {
+    (void)m_navigator.GoToAnchor(anchor);
   }
 }
 

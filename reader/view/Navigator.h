@@ -95,9 +95,16 @@ class Navigator {
   // A link's move to a text position: the place left is recorded, so that
   // Back returns to it; a move that fails leaves the history as it was.
   [[nodiscard]] bool FollowToPosition(std::uint32_t position);
+  // A named anchor that the book does not index is sought in steps on the
+  // window's timer where the page takes its moves so (true then: the place
+  // left is recorded, the page shown stays, and the move is made once the
+  // anchor is found; Escape or another move gives the search up);
+  // elsewhere at once.
   [[nodiscard]] bool GoToAnchor(const StringSlice& anchor);
-  // The position of a named anchor in the document's text; false when the
-  // document names none so.
+  // Whether GoToAnchor seeks the anchor in steps.
+  [[nodiscard]] bool SeeksAnchorInSteps(const StringSlice& anchor);
+  // The position of a named anchor in the document's text, sought at once;
+  // false when the document names none so.
   [[nodiscard]] bool FindNamedAnchor(const StringSlice& name, std::uint32_t& position);
   // Goes where a document entry leads: its text position, else its URL or
   // script.
@@ -124,6 +131,11 @@ class Navigator {
   [[nodiscard]] bool FollowAnnotationLink(std::uint32_t target, const std::u16string& linkUrl);
 
  private:
+  // NavigatorGoTo.cpp
+  [[nodiscard]] bool GoToPositionFound(std::uint32_t position);
+  [[nodiscard]] bool PageMovesInSteps();
+  [[nodiscard]] bool SeekAnchorInSteps(const StringSlice& name);
+  [[nodiscard]] bool FindIndexedAnchor(const StringSlice& name, std::uint32_t& position);
   // The navigator whose history the view's moves go through: the host's
   // for a frame, else this one.
   [[nodiscard]] Navigator& HostNavigator();

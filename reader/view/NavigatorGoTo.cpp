@@ -3,12 +3,11 @@
 // book, a document entry and the cover. Each returns to the book text
 // first when another content is shown.
 #include "book/document/Document.h"
-#include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
 #include "layout/flow/Paginator.h"
-#include "layout/markup/ItemSource.h"
 #include "layout/style/LinkTarget.h"
 #include "library/host/ReaderAction.h"
+#include "reader/view/AnchorScan.h"
 #include "reader/view/DocumentViewPart.h"
 #include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
@@ -21,26 +20,10 @@ namespace nubrio {
 
 namespace {
 
-// Anchors are found by reading the document from its start; a text with
-// more items than this is not read to its end for one.
+// Anchors are found by reading the document from its start. Where no
+// window can take the search in steps, a text with more items than this is
+// not read to its end for one.
 constexpr std::uint64_t kMaxAnchorScanItems = 64ull * 1024 * 1024;
-
-bool IsNamedTag(ItemSource& source, const StringSlice& name) {
-  bool closing = false;
-  bool empty = false;
-  const std::uint32_t tag = source.GetCurrentTag(closing, empty);
-  if (closing) {
-    return false;
-  }
-  StringSlice value;
-  if (tag == static_cast<std::uint32_t>(MarkupName::A) &&
-      source.GetAttributeText(static_cast<std::uint32_t>(MarkupName::Name), value) &&
-      value.CompareTo(name, false) == 0) {
-    return true;
-  }
-  return source.GetAttributeText(static_cast<std::uint32_t>(MarkupName::Id), value) &&
-         value.CompareTo(name, false) == 0;
-}
 
 // The anchor's name: the text after its leading '#' or '$' marks.
 StringSlice AnchorName(const StringSlice& anchor) {
@@ -156,13 +139,64 @@ bool Navigator::GoToAnchor(const StringSlice& anchor) {
     return position >= 0 && position <= 0xFFFFFFFF && m_moves.GoToPosition(static_cast<std::uint32_t>(position));
   }
   std::uint32_t position = 0;
-  if (!FindNamedAnchor(AnchorName(anchor), position)) {
-    return false;
+  if (FindIndexedAnchor(AnchorName(anchor), position)) {
+    return GoToPositionFound(position);
   }
+  if (PageMovesInSteps()) {
+    return SeekAnchorInSteps(AnchorName(anchor));
+  }
+  return FindNamedAnchor(AnchorName(anchor), position) && GoToPositionFound(position);
+}
+
+bool Navigator::GoToPositionFound(std::uint32_t position) {
   EntryInfo entry;
   entry.Init();
   entry.numbers[0] = position;
   return GoToEntry(entry);
+}
+
+bool Navigator::PageMovesInSteps() {
+  PageContent* page = m_shown.GetPageContent();
+  return page != nullptr && m_shown.GetContentKind() == ContentKind::kPage && page->MovesInSteps();
+}
+
+bool Navigator::SeeksAnchorInSteps(const StringSlice& anchor) {
+  std::uint32_t position = 0;
+  return m_shown.HasDocument() && ParsedUrl::HasHash(anchor) && !ParsedUrl::IsDoubleHash(anchor) &&
+         !AnchorName(anchor).IsEmpty() && PageMovesInSteps() && !FindIndexedAnchor(AnchorName(anchor), position);
+}
+
+bool Navigator::SeekAnchorInSteps(const StringSlice& name) {
+  Document* document = m_shown.GetOpenDocument();
+  PageContent* page = m_shown.GetPageContent();
+  if (document == nullptr || page == nullptr) {
+    return false;
+  }
+  // The search counts as the link followed, as a far move that waits for
+  // its walk does: the place left is recorded now.
+  NavigationHistory::Copy before = HostHistory().MakeCopy();
+  bool recorded = false;
+  (void)PushHistoryAndNotify(recorded);
+  if (page->SeekAnchor(std::make_unique<AnchorScan>(*document, name))) {
+    return true;
+  }
+  HostHistory().Restore(std::move(before));
+  return false;
+}
+
+bool Navigator::FindIndexedAnchor(const StringSlice& name, std::uint32_t& position) {
+  Document* document = m_shown.GetOpenDocument();
+  TextStream* reader = document != nullptr && !name.IsEmpty() ? document->GetReader() : nullptr;
+  if (reader == nullptr) {
+    return false;
+  }
+  EntryInfo item;
+  item.Init();
+  if (reader->FindMetadata(name.View(), 0, item, EntryInfo::kNone) && item.numbers[0] != EntryInfo::kNone) {
+    position = item.numbers[0];
+    return true;
+  }
+  return false;
 }
 
 bool Navigator::FindNamedAnchor(const StringSlice& name, std::uint32_t& position) {
@@ -171,30 +205,15 @@ bool Navigator::FindNamedAnchor(const StringSlice& name, std::uint32_t& position
     return false;
   }
   // A book that indexes its anchors answers at once.
-  if (TextStream* reader = document->GetReader()) {
-    EntryInfo item;
-    item.Init();
-    if (reader->FindMetadata(name.View(), 0, item, EntryInfo::kNone) && item.numbers[0] != EntryInfo::kNone) {
-      position = item.numbers[0];
-      return true;
-    }
+  if (FindIndexedAnchor(name, position)) {
+    return true;
   }
-  ItemSource* source = nullptr;
-  if (!document->CreateItemSource(source, nullptr) || source == nullptr) {
+  AnchorScan scan(*document, name);
+  if (scan.Scan(kMaxAnchorScanItems) != AnchorScan::Result::kFound) {
     return false;
   }
-  bool found = false;
-  if (source->Restart(0, false)) {
-    for (std::uint64_t items = 0; items < kMaxAnchorScanItems && !found; ++items) {
-      const ItemResult result = source->Next();
-      if (result == ItemResult::kEnd) {
-        break;
-      }
-      found = result == ItemResult::kTag && IsNamedTag(*source, name) && source->GetPosition(position);
-    }
-  }
-  document->ReleaseItemSource(source, nullptr);
-  return found;
+  position = scan.GetPosition();
+  return true;
 }
 
 bool Navigator::GoToEntry(const EntryInfo& entry) {
