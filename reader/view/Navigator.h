@@ -9,6 +9,7 @@
 // the places themselves.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@
 
 namespace nubrio {
 
+class AnchorScan;
 class FrameMembership;
 class HostCommand;
 class PageTextSelection;
@@ -95,14 +97,15 @@ class Navigator {
   // A link's move to a text position: the place left is recorded, so that
   // Back returns to it; a move that fails leaves the history as it was.
   [[nodiscard]] bool FollowToPosition(std::uint32_t position);
-  // A named anchor that the book does not index is sought in steps on the
-  // window's timer where the page takes its moves so (true then: the place
-  // left is recorded, the page shown stays, and the move is made once the
-  // anchor is found; Escape or another move gives the search up);
-  // elsewhere at once.
-  [[nodiscard]] bool GoToAnchor(const StringSlice& anchor);
-  // Whether GoToAnchor seeks the anchor in steps.
-  [[nodiscard]] bool SeeksAnchorInSteps(const StringSlice& anchor);
+  // A named anchor that the book does not index and that its first items
+  // do not hold is sought in steps on the window's timer where the page
+  // takes its moves so: the place left is recorded, the page shown stays,
+  // and the move is made once the anchor is found (Escape or another move
+  // gives the search up); true then. Elsewhere it is sought at once. With
+  // seekLater, a search to go on in steps is handed there (false) for
+  // SeekAnchor.
+  [[nodiscard]] bool GoToAnchor(const StringSlice& anchor, std::unique_ptr<AnchorScan>* seekLater = nullptr);
+  [[nodiscard]] bool SeekAnchor(std::unique_ptr<AnchorScan> scan);
   // The position of a named anchor in the document's text, sought at once;
   // false when the document names none so.
   [[nodiscard]] bool FindNamedAnchor(const StringSlice& name, std::uint32_t& position);
@@ -134,7 +137,6 @@ class Navigator {
   // NavigatorGoTo.cpp
   [[nodiscard]] bool GoToPositionFound(std::uint32_t position);
   [[nodiscard]] bool PageMovesInSteps();
-  [[nodiscard]] bool SeekAnchorInSteps(const StringSlice& name);
   [[nodiscard]] bool FindIndexedAnchor(const StringSlice& name, std::uint32_t& position);
   // The navigator whose history the view's moves go through: the host's
   // for a frame, else this one.

@@ -2,6 +2,9 @@
 // first and last page, a text position, a named anchor, a part of the
 // book, a document entry and the cover. Each returns to the book text
 // first when another content is shown.
+#include <memory>
+#include <utility>
+
 #include "book/document/Document.h"
 #include "core/text/TextStream.h"
 #include "layout/flow/Paginator.h"
@@ -24,6 +27,9 @@ namespace {
 // window can take the search in steps, a text with more items than this is
 // not read to its end for one.
 constexpr std::uint64_t kMaxAnchorScanItems = 64ull * 1024 * 1024;
+// In a window the first items are read at once, which answers a short
+// book's link as before; the search goes on in steps past them.
+constexpr std::uint64_t kAnchorScanItemsAtOnce = 64ull * 1024;
 
 // The anchor's name: the text after its leading '#' or '$' marks.
 StringSlice AnchorName(const StringSlice& anchor) {
@@ -128,7 +134,7 @@ bool Navigator::FollowToPosition(std::uint32_t position) {
   return false;
 }
 
-bool Navigator::GoToAnchor(const StringSlice& anchor) {
+bool Navigator::GoToAnchor(const StringSlice& anchor, std::unique_ptr<AnchorScan>* seekLater) {
   if (!m_shown.HasDocument()) {
     return false;
   }
@@ -138,14 +144,29 @@ bool Navigator::GoToAnchor(const StringSlice& anchor) {
         ParsedUrl::GetHashPart(anchor, hash) ? ParsedUrl::GetPosParameter(hash) : -1;
     return position >= 0 && position <= 0xFFFFFFFF && m_moves.GoToPosition(static_cast<std::uint32_t>(position));
   }
+  const StringSlice name = AnchorName(anchor);
   std::uint32_t position = 0;
-  if (FindIndexedAnchor(AnchorName(anchor), position)) {
+  if (FindIndexedAnchor(name, position)) {
     return GoToPositionFound(position);
   }
-  if (PageMovesInSteps()) {
-    return SeekAnchorInSteps(AnchorName(anchor));
+  Document* document = m_shown.GetOpenDocument();
+  if (document == nullptr || name.IsEmpty()) {
+    return false;
   }
-  return FindNamedAnchor(AnchorName(anchor), position) && GoToPositionFound(position);
+  auto scan = std::make_unique<AnchorScan>(*document, name);
+  const bool inSteps = PageMovesInSteps();
+  const AnchorScan::Result result = scan->Scan(inSteps ? kAnchorScanItemsAtOnce : kMaxAnchorScanItems);
+  if (result == AnchorScan::Result::kFound) {
+    return GoToPositionFound(scan->GetPosition());
+  }
+  if (result == AnchorScan::Result::kMissing || !inSteps) {
+    return false;
+  }
+  if (seekLater != nullptr) {
+    *seekLater = std::move(scan);
+    return false;
+  }
+  return SeekAnchor(std::move(scan));
 }
 
 bool Navigator::GoToPositionFound(std::uint32_t position) {
@@ -160,16 +181,9 @@ bool Navigator::PageMovesInSteps() {
   return page != nullptr && m_shown.GetContentKind() == ContentKind::kPage && page->MovesInSteps();
 }
 
-bool Navigator::SeeksAnchorInSteps(const StringSlice& anchor) {
-  std::uint32_t position = 0;
-  return m_shown.HasDocument() && ParsedUrl::HasHash(anchor) && !ParsedUrl::IsDoubleHash(anchor) &&
-         !AnchorName(anchor).IsEmpty() && PageMovesInSteps() && !FindIndexedAnchor(AnchorName(anchor), position);
-}
-
-bool Navigator::SeekAnchorInSteps(const StringSlice& name) {
-  Document* document = m_shown.GetOpenDocument();
+bool Navigator::SeekAnchor(std::unique_ptr<AnchorScan> scan) {
   PageContent* page = m_shown.GetPageContent();
-  if (document == nullptr || page == nullptr) {
+  if (page == nullptr) {
     return false;
   }
   // The search counts as the link followed, as a far move that waits for
@@ -177,7 +191,7 @@ bool Navigator::SeekAnchorInSteps(const StringSlice& name) {
   NavigationHistory::Copy before = HostHistory().MakeCopy();
   bool recorded = false;
   (void)PushHistoryAndNotify(recorded);
-  if (page->SeekAnchor(std::make_unique<AnchorScan>(*document, name))) {
+  if (page->SeekAnchor(std::move(scan))) {
     return true;
   }
   HostHistory().Restore(std::move(before));

@@ -138,28 +138,20 @@ TEST_F(ReaderViewTest, LinksAreFollowedByTheirKind) {
 }
 
 // A link inside the page to a name of the same page goes to the page that
-// holds the name. In a window the name is sought on the window's timer.
+// holds the name.
 TEST_F(ReaderViewTest, ANamedAnchorIsFoundInTheDocumentsText) {
-  platform::HeadlessBackend& backend = run.Backend();
-  Probe("anchors.html", [&backend](ReaderView& view, ReaderFrame& /*frame*/) {
+  Probe("anchors.html", [](ReaderView& view, ReaderFrame& /*frame*/) {
     std::uint32_t position = 0;
     ASSERT_TRUE(view.Navigation().FindNamedAnchor(Text(u"far"), position));
     EXPECT_FALSE(view.Navigation().FindNamedAnchor(Text(u"near"), position));
     ASSERT_TRUE(view.Navigation().GoToAnchor(Text(u"#far")));
-    backend.Advance(100);
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     ASSERT_TRUE(test::ShownPageRange(view, start, end));
     EXPECT_GT(test::ShownPageNumber(view), 1);
     EXPECT_LE(start, position);
     EXPECT_GE(end, position);
-    // A name the text does not hold leaves the page where it is.
-    (void)view.Navigation().GoToAnchor(Text(u"#nowhere"));
-    backend.Advance(100);
-    std::uint32_t startAfter = 0;
-    std::uint32_t endAfter = 0;
-    ASSERT_TRUE(test::ShownPageRange(view, startAfter, endAfter));
-    EXPECT_EQ(startAfter, start);
+    EXPECT_FALSE(view.Navigation().GoToAnchor(Text(u"#nowhere")));
   });
 }
 
