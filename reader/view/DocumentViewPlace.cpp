@@ -1,9 +1,13 @@
 // Showing a document the manager opened, and the repaint that waits for
 // the end of an update.
+#include <memory>
+#include <utility>
+
 #include "book/document/Document.h"
 #include "core/time/FileTimes.h"
 #include "gui/surface/DrawingSurface.h"
 #include "library/ReaderSettings.h"
+#include "reader/view/AnchorScan.h"
 #include "reader/view/DocumentView.h"
 #include "reader/view/PageContent.h"
 #include "reader/view/ViewHost.h"
@@ -56,8 +60,12 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
     return;
   }
   bool reload = true;
+  // An anchor sought in steps is sought after the reload, which would give
+  // the search up; the page shown meanwhile is the one a link to a missing
+  // anchor leaves.
+  std::unique_ptr<AnchorScan> seekLater;
   if (keepAnchor && ParsedUrl::HasHash(m_session.GetUrl().GetAnchor())) {
-    reload = !m_navigator.GoToAnchor(m_session.GetUrl().GetAnchor());
+    reload = !m_navigator.GoToAnchor(m_session.GetUrl().GetAnchor(), &seekLater);
   }
   bool pageShown = m_content != nullptr && m_content == m_pageContent.get();
   if (!pageShown && !IsAudioMarker(m_contents.GetAnchor().View())) {
@@ -68,6 +76,9 @@ void DocumentView::RefreshAfterChange(bool changed, bool relayout, bool repaint,
     Reload();
   } else {
     Invalidate(repaint);
+  }
+  if (seekLater != nullptr) {
+    (void)m_navigator.SeekAnchor(std::move(seekLater));
   }
 }
 

@@ -9,6 +9,7 @@
 // the places themselves.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@
 
 namespace nubrio {
 
+class AnchorScan;
 class FrameMembership;
 class HostCommand;
 class PageTextSelection;
@@ -95,9 +97,17 @@ class Navigator {
   // A link's move to a text position: the place left is recorded, so that
   // Back returns to it; a move that fails leaves the history as it was.
   [[nodiscard]] bool FollowToPosition(std::uint32_t position);
-  [[nodiscard]] bool GoToAnchor(const StringSlice& anchor);
-  // The position of a named anchor in the document's text; false when the
-  // document names none so.
+  // A named anchor that the book does not index and that its first items
+  // do not hold is sought in steps on the window's timer where the page
+  // takes its moves so: the place left is recorded, the page shown stays,
+  // and the move is made once the anchor is found (Escape or another move
+  // gives the search up); true then. Elsewhere it is sought at once. With
+  // seekLater, a search to go on in steps is handed there (false) for
+  // SeekAnchor.
+  [[nodiscard]] bool GoToAnchor(const StringSlice& anchor, std::unique_ptr<AnchorScan>* seekLater = nullptr);
+  [[nodiscard]] bool SeekAnchor(std::unique_ptr<AnchorScan> scan);
+  // The position of a named anchor in the document's text, sought at once;
+  // false when the document names none so.
   [[nodiscard]] bool FindNamedAnchor(const StringSlice& name, std::uint32_t& position);
   // Goes where a document entry leads: its text position, else its URL or
   // script.
@@ -124,6 +134,10 @@ class Navigator {
   [[nodiscard]] bool FollowAnnotationLink(std::uint32_t target, const std::u16string& linkUrl);
 
  private:
+  // NavigatorGoTo.cpp
+  [[nodiscard]] bool GoToPositionFound(std::uint32_t position);
+  [[nodiscard]] bool PageMovesInSteps();
+  [[nodiscard]] bool FindIndexedAnchor(const StringSlice& name, std::uint32_t& position);
   // The navigator whose history the view's moves go through: the host's
   // for a frame, else this one.
   [[nodiscard]] Navigator& HostNavigator();

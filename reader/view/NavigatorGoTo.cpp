@@ -2,13 +2,15 @@
 // first and last page, a text position, a named anchor, a part of the
 // book, a document entry and the cover. Each returns to the book text
 // first when another content is shown.
+#include <memory>
+#include <utility>
+
 #include "book/document/Document.h"
-#include "core/keywords/MarkupName.h"
 #include "core/text/TextStream.h"
 #include "layout/flow/Paginator.h"
-#include "layout/markup/ItemSource.h"
 #include "layout/style/LinkTarget.h"
 #include "library/host/ReaderAction.h"
+#include "reader/view/AnchorScan.h"
 #include "reader/view/DocumentViewPart.h"
 #include "reader/view/Navigator.h"
 #include "reader/view/PageContent.h"
@@ -21,26 +23,13 @@ namespace nubrio {
 
 namespace {
 
-// Anchors are found by reading the document from its start; a text with
-// more items than this is not read to its end for one.
+// Anchors are found by reading the document from its start. Where no
+// window can take the search in steps, a text with more items than this is
+// not read to its end for one.
 constexpr std::uint64_t kMaxAnchorScanItems = 64ull * 1024 * 1024;
-
-bool IsNamedTag(ItemSource& source, const StringSlice& name) {
-  bool closing = false;
-  bool empty = false;
-  const std::uint32_t tag = source.GetCurrentTag(closing, empty);
-  if (closing) {
-    return false;
-  }
-  StringSlice value;
-  if (tag == static_cast<std::uint32_t>(MarkupName::A) &&
-      source.GetAttributeText(static_cast<std::uint32_t>(MarkupName::Name), value) &&
-      value.CompareTo(name, false) == 0) {
-    return true;
-  }
-  return source.GetAttributeText(static_cast<std::uint32_t>(MarkupName::Id), value) &&
-         value.CompareTo(name, false) == 0;
-}
+// In a window the first items are read at once, which answers a short
+// book's link as before; the search goes on in steps past them.
+constexpr std::uint64_t kAnchorScanItemsAtOnce = 64ull * 1024;
 
 // The anchor's name: the text after its leading '#' or '$' marks.
 StringSlice AnchorName(const StringSlice& anchor) {
@@ -145,7 +134,7 @@ bool Navigator::FollowToPosition(std::uint32_t position) {
   return false;
 }
 
-bool Navigator::GoToAnchor(const StringSlice& anchor) {
+bool Navigator::GoToAnchor(const StringSlice& anchor, std::unique_ptr<AnchorScan>* seekLater) {
   if (!m_shown.HasDocument()) {
     return false;
   }
@@ -155,14 +144,73 @@ bool Navigator::GoToAnchor(const StringSlice& anchor) {
         ParsedUrl::GetHashPart(anchor, hash) ? ParsedUrl::GetPosParameter(hash) : -1;
     return position >= 0 && position <= 0xFFFFFFFF && m_moves.GoToPosition(static_cast<std::uint32_t>(position));
   }
+  const StringSlice name = AnchorName(anchor);
   std::uint32_t position = 0;
-  if (!FindNamedAnchor(AnchorName(anchor), position)) {
+  if (FindIndexedAnchor(name, position)) {
+    return GoToPositionFound(position);
+  }
+  Document* document = m_shown.GetOpenDocument();
+  if (document == nullptr || name.IsEmpty()) {
     return false;
   }
+  auto scan = std::make_unique<AnchorScan>(*document, name);
+  const bool inSteps = PageMovesInSteps();
+  const AnchorScan::Result result = scan->Scan(inSteps ? kAnchorScanItemsAtOnce : kMaxAnchorScanItems);
+  if (result == AnchorScan::Result::kFound) {
+    return GoToPositionFound(scan->GetPosition());
+  }
+  if (result == AnchorScan::Result::kMissing || !inSteps) {
+    return false;
+  }
+  if (seekLater != nullptr) {
+    *seekLater = std::move(scan);
+    return false;
+  }
+  return SeekAnchor(std::move(scan));
+}
+
+bool Navigator::GoToPositionFound(std::uint32_t position) {
   EntryInfo entry;
   entry.Init();
   entry.numbers[0] = position;
   return GoToEntry(entry);
+}
+
+bool Navigator::PageMovesInSteps() {
+  PageContent* page = m_shown.GetPageContent();
+  return page != nullptr && m_shown.GetContentKind() == ContentKind::kPage && page->MovesInSteps();
+}
+
+bool Navigator::SeekAnchor(std::unique_ptr<AnchorScan> scan) {
+  PageContent* page = m_shown.GetPageContent();
+  if (page == nullptr) {
+    return false;
+  }
+  // The search counts as the link followed, as a far move that waits for
+  // its walk does: the place left is recorded now.
+  NavigationHistory::Copy before = HostHistory().MakeCopy();
+  bool recorded = false;
+  (void)PushHistoryAndNotify(recorded);
+  if (page->SeekAnchor(std::move(scan))) {
+    return true;
+  }
+  HostHistory().Restore(std::move(before));
+  return false;
+}
+
+bool Navigator::FindIndexedAnchor(const StringSlice& name, std::uint32_t& position) {
+  Document* document = m_shown.GetOpenDocument();
+  TextStream* reader = document != nullptr && !name.IsEmpty() ? document->GetReader() : nullptr;
+  if (reader == nullptr) {
+    return false;
+  }
+  EntryInfo item;
+  item.Init();
+  if (reader->FindMetadata(name.View(), 0, item, EntryInfo::kNone) && item.numbers[0] != EntryInfo::kNone) {
+    position = item.numbers[0];
+    return true;
+  }
+  return false;
 }
 
 bool Navigator::FindNamedAnchor(const StringSlice& name, std::uint32_t& position) {
@@ -171,30 +219,15 @@ bool Navigator::FindNamedAnchor(const StringSlice& name, std::uint32_t& position
     return false;
   }
   // A book that indexes its anchors answers at once.
-  if (TextStream* reader = document->GetReader()) {
-    EntryInfo item;
-    item.Init();
-    if (reader->FindMetadata(name.View(), 0, item, EntryInfo::kNone) && item.numbers[0] != EntryInfo::kNone) {
-      position = item.numbers[0];
-      return true;
-    }
+  if (FindIndexedAnchor(name, position)) {
+    return true;
   }
-  ItemSource* source = nullptr;
-  if (!document->CreateItemSource(source, nullptr) || source == nullptr) {
+  AnchorScan scan(*document, name);
+  if (scan.Scan(kMaxAnchorScanItems) != AnchorScan::Result::kFound) {
     return false;
   }
-  bool found = false;
-  if (source->Restart(0, false)) {
-    for (std::uint64_t items = 0; items < kMaxAnchorScanItems && !found; ++items) {
-      const ItemResult result = source->Next();
-      if (result == ItemResult::kEnd) {
-        break;
-      }
-      found = result == ItemResult::kTag && IsNamedTag(*source, name) && source->GetPosition(position);
-    }
-  }
-  document->ReleaseItemSource(source, nullptr);
-  return found;
+  position = scan.GetPosition();
+  return true;
 }
 
 bool Navigator::GoToEntry(const EntryInfo& entry) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "layout/flow/AnchorList.h"
 #include "layout/flow/Paginator.h"
@@ -73,6 +74,11 @@ class PageContent final : public SpecialContent,
   // (Escape); true when one waited.
   bool CancelWaitingMove() { return m_steps.CancelMove(); }
   [[nodiscard]] bool IsMoveWaiting() const { return m_steps.IsMoveWaiting(); }
+  // Whether far moves and searches are taken in steps (in a window).
+  [[nodiscard]] bool MovesInSteps() const { return m_steps.CanStep(); }
+  // Seeks a named anchor in steps and goes to it once found (as
+  // GoToSourcePosition); false when the steps cannot be taken.
+  [[nodiscard]] bool SeekAnchor(std::unique_ptr<AnchorScan> scan) { return m_steps.SeekAnchor(std::move(scan)); }
   // The shown page's start and end; false without a page.
   [[nodiscard]] bool GetPageRange(std::uint32_t& start, std::uint32_t& end) const;
   // The shown page's start; -1 without a page.

@@ -14,6 +14,8 @@ namespace {
 // run's clock stands still while it works).
 constexpr std::uint32_t kStepInterval = 1;
 constexpr std::chrono::milliseconds kTurnLength{30};
+// The anchor's search looks at the clock after this many items.
+constexpr std::uint64_t kScanItemsBetweenClocks = 4096;
 
 }  // namespace
 
@@ -23,6 +25,8 @@ void PagingSteps::Attach(Paginator* paginator, TimerList* timers) {
   if (m_waiting) {
     EndWait();
   }
+  // The search reads the document, which may go with the paginator.
+  m_scan.reset();
   StopTimer();
   if (m_paginator != nullptr) {
     m_paginator->StopWalk();
@@ -40,7 +44,8 @@ bool PagingSteps::Run(Move move, std::uint32_t argument) {
   bool moved = false;
   switch (move) {
     case Move::kToPage: moved = m_paginator->GoToPage(argument); break;
-    case Move::kToPosition: moved = m_paginator->GoToSourcePosition(argument); break;
+    case Move::kToPosition:
+    case Move::kToAnchorFound: moved = m_paginator->GoToSourcePosition(argument); break;
     case Move::kToSavedPlace:
       m_placeRecord.SetPosition(m_placeRecordAt);
       moved = m_paginator->RestorePagePosition(m_place, m_placeRecord);
@@ -88,9 +93,24 @@ bool PagingSteps::RestorePlace(const PagePosition& place, ByteStream& record) {
   return restored;
 }
 
+bool PagingSteps::SeekAnchor(std::unique_ptr<AnchorScan> scan) {
+  (void)CancelMove();
+  if (!CanStep() || scan == nullptr) {
+    return false;
+  }
+  m_scan = std::move(scan);
+  m_waiting = true;
+  m_move = Move::kToAnchorFound;
+  m_askedFrom = m_paginator->GetPageStartPosition();
+  m_cursorBefore = platform::SetCursor(platform::LoadCursorW(nullptr, platform::IDC_WAIT));
+  Resume();
+  return true;
+}
+
+bool PagingSteps::CanStep() const { return m_paginator != nullptr && m_timers != nullptr && m_timersAlive.IsAlive(); }
+
 void PagingSteps::Resume() {
-  if (m_paginator == nullptr || m_timers == nullptr || !m_timersAlive.IsAlive() || m_timer != TimerList::kNoTimer ||
-      !m_paginator->HasBackgroundWork()) {
+  if (!CanStep() || m_timer != TimerList::kNoTimer || (!m_paginator->HasBackgroundWork() && m_scan == nullptr)) {
     return;
   }
   (void)m_timers->StartRepeating(this, kStepInterval, &m_timer);
@@ -103,6 +123,7 @@ bool PagingSteps::CancelMove() {
   if (m_paginator != nullptr) {
     m_paginator->StopWalk();
   }
+  m_scan.reset();
   EndWait();
   return true;
 }
@@ -120,21 +141,57 @@ void PagingSteps::StopTimer() {
   m_timer = TimerList::kNoTimer;
 }
 
+bool PagingSteps::SeekOn() {
+  const auto turnEnd = std::chrono::steady_clock::now() + kTurnLength;
+  AnchorScan::Result result = m_scan->Scan(kScanItemsBetweenClocks);
+  while (result == AnchorScan::Result::kGoingOn && std::chrono::steady_clock::now() < turnEnd) {
+    result = m_scan->Scan(kScanItemsBetweenClocks);
+  }
+  if (result == AnchorScan::Result::kGoingOn) {
+    return false;
+  }
+  const std::uint32_t position = m_scan->GetPosition();
+  m_scan.reset();
+  EndWait();
+  // The anchor found is gone to as a link to its position goes, in steps
+  // again when the book must be read up to it.
+  return result == AnchorScan::Result::kFound && MakeMove(Move::kToAnchorFound, position);
+}
+
 void PagingSteps::OnTimer(TimerList& /*list*/, std::uint32_t /*timerId*/) {
   if (m_paginator == nullptr) {
     StopTimer();
     return;
   }
-  if (m_waiting && (!m_paginator->HasPendingWalk() || m_paginator->GetPageStartPosition() != m_askedFrom)) {
+  if (m_waiting && ((m_scan == nullptr && !m_paginator->HasPendingWalk()) ||
+                    m_paginator->GetPageStartPosition() != m_askedFrom)) {
     // A new layout or another move came first.
     (void)CancelMove();
   }
+  bool moved = false;
+  Paginator::BackgroundStep step = Paginator::BackgroundStep::kIdle;
+  if (m_scan != nullptr) {
+    moved = SeekOn();
+  } else {
+    step = TakeTurn(moved);
+  }
+  if (!m_paginator->HasBackgroundWork() && m_scan == nullptr) {
+    StopTimer();
+  }
+  // Last: what the listener does may end the view, and these steps with it.
+  if (moved && !m_waiting) {
+    m_listener.OnWalkedMoveMade();
+  } else if (step == Paginator::BackgroundStep::kNumbersChanged) {
+    m_listener.OnPageNumbersChanged();
+  }
+}
+
+Paginator::BackgroundStep PagingSteps::TakeTurn(bool& moved) {
   const auto turnEnd = std::chrono::steady_clock::now() + kTurnLength;
   Paginator::BackgroundStep step = m_paginator->ContinueInBackground();
   while (step == Paginator::BackgroundStep::kWorking && std::chrono::steady_clock::now() < turnEnd) {
     step = m_paginator->ContinueInBackground();
   }
-  bool moved = false;
   switch (step) {
     case Paginator::BackgroundStep::kWalkDone:
       if (m_waiting) {
@@ -153,15 +210,7 @@ void PagingSteps::OnTimer(TimerList& /*list*/, std::uint32_t /*timerId*/) {
     case Paginator::BackgroundStep::kIdle:
     case Paginator::BackgroundStep::kWorking: break;
   }
-  if (!m_paginator->HasBackgroundWork()) {
-    StopTimer();
-  }
-  // Last: what the listener does may end the view, and these steps with it.
-  if (moved && !m_waiting) {
-    m_listener.OnWalkedMoveMade();
-  } else if (step == Paginator::BackgroundStep::kNumbersChanged) {
-    m_listener.OnPageNumbersChanged();
-  }
+  return step;
 }
 
 }  // namespace nubrio

@@ -2,23 +2,25 @@
 
 // The paginator's work done a step at a time on the window's timer, between
 // the window's messages (Paginator::ContinueInBackground): the states that a
-// move far into a mark-up book must read from its start, with the busy
+// move far into a mark-up book must read from its start, and the search for
+// a named anchor that a link leads to, with the busy
 // pointer up until the move is made (Escape or any other move gives it
 // up; the page shown meanwhile stays), and the count of a text's pages while the page shown has an
 // estimated number. Outside a window (no timer list) every move is made at
 // once, as before.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/stream/ByteStream.h"
 #include "core/system/LifetimeGuard.h"
 #include "core/time/TimerList.h"
 #include "layout/flow/PageRecord.h"
+#include "layout/flow/Paginator.h"
 #include "platform/win/WindowTypes.h"
+#include "reader/view/AnchorScan.h"
 
 namespace nubrio {
-
-class Paginator;
 
 // Told of what the steps did.
 class PagingStepsListener {
@@ -33,7 +35,7 @@ class PagingStepsListener {
 class PagingSteps final : public TimerListener {
  public:
   // The far moves a walk can precede.
-  enum class Move : std::uint8_t { kToPage, kToPosition, kToSavedPlace };
+  enum class Move : std::uint8_t { kToPage, kToPosition, kToSavedPlace, kToAnchorFound };
 
   explicit PagingSteps(PagingStepsListener& listener) : m_listener(listener) {}
   ~PagingSteps() override;
@@ -50,6 +52,10 @@ class PagingSteps final : public TimerListener {
   // stream stands, as far as the paginator reads it, also while the move
   // waits: the record is kept to be read again).
   [[nodiscard]] bool RestorePlace(const PagePosition& place, ByteStream& record);
+  // Seeks a named anchor in steps, then moves to its position as
+  // kToPosition does; false outside a window (the caller seeks at once).
+  [[nodiscard]] bool SeekAnchor(std::unique_ptr<AnchorScan> scan);
+  [[nodiscard]] bool CanStep() const;
   // Runs the steps while the paginator has work.
   void Resume();
   // Gives a waiting move up; true when there was one.
@@ -60,6 +66,11 @@ class PagingSteps final : public TimerListener {
 
  private:
   [[nodiscard]] bool Run(Move move, std::uint32_t argument);
+  // A turn of the anchor's search; true when the move it leads to is made.
+  [[nodiscard]] bool SeekOn();
+  // A turn of the paginator's work; moved set when the waiting move was
+  // made.
+  [[nodiscard]] Paginator::BackgroundStep TakeTurn(bool& moved);
   void EndWait();
   void StopTimer();
 
@@ -79,6 +90,9 @@ class PagingSteps final : public TimerListener {
   PagePosition m_place;
   ByteStream m_placeRecord;
   std::uint32_t m_placeRecordAt = 0;
+  // The anchor a waiting kToAnchorFound seeks, its reading kept between
+  // turns.
+  std::unique_ptr<AnchorScan> m_scan;
   platform::HCURSOR m_cursorBefore = nullptr;
 };
 

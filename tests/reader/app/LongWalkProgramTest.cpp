@@ -2,7 +2,8 @@
 // megabytes: End reads the book to its end in steps between the window's
 // messages, so that Escape gives the move up and a quit ends the run before
 // the end is reached; a link to a far anchor and a bookmark near the end
-// that keeps no states are read up to in the same steps.
+// that keeps no states are read up to in the same steps, and a link's
+// named anchor is sought in them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +25,7 @@ struct Shown {
   long page = 0;
   long start = 0;
   long end = 0;
+  std::string history;
 };
 
 class LongWalkProgramTest : public ::testing::Test {
@@ -47,10 +49,10 @@ class LongWalkProgramTest : public ::testing::Test {
     }
     const test::ProgramResult run = test::RunProgram(arguments, folder.Path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    static const std::regex kPage(R"(state url=\S+ kind=1 page=(-?\d+) start=(\d+) end=(\d+) )");
+    static const std::regex kPage(R"(state url=\S+ kind=1 page=(-?\d+) start=(\d+) end=(\d+) history=(\S+) )");
     std::vector<Shown> shown;
     for (std::sregex_iterator at(run.output.begin(), run.output.end(), kPage), end; at != end; ++at) {
-      shown.push_back(Shown{std::stol((*at)[1]), std::stol((*at)[2]), std::stol((*at)[3])});
+      shown.push_back(Shown{std::stol((*at)[1]), std::stol((*at)[2]), std::stol((*at)[3]), (*at)[4]});
     }
     return shown;
   }
@@ -84,6 +86,56 @@ TEST_F(LongWalkProgramTest, AQuitWhileTheBookIsReadToItsEndEndsTheRunWhereItWas)
   const std::vector<Shown> next = Run("print state\n", false);
   ASSERT_EQ(next.size(), 1u);
   EXPECT_EQ(next[0].start, first[0].start);
+}
+
+// A link's named anchor is sought in steps too: once the book has been
+// read to its end (End), going to the anchor's page needs no more reading,
+// yet the page shown stays while the anchor is sought. Then the search
+// ends in the page asked for, or is given up by Escape or a quit.
+TEST_F(LongWalkProgramTest, ALinksAnchorIsSoughtInStepsThatEscapeAndAQuitGiveUp) {
+  std::string linked = html;
+  linked.insert(linked.find("<body>") + 6, "\n<p><a href=\"#far\">To the far place</a></p>");
+  const std::string anchor = "<p><a name=\"far\">";
+  linked.insert(linked.rfind("</body>"), anchor + "Far</a> place.</p>\n");
+  const std::size_t anchorText = linked.rfind(anchor) + anchor.size();
+  test::WriteFileText(root / "books" / "linked.html", linked);
+
+  struct Case {
+    const char* name;
+    std::string end;
+    // Whether the run ends there, the place it ended at read by the next
+    // start.
+    bool quits;
+    // Whether the page shown at last holds the anchor; else it is the
+    // first page still.
+    bool arrives;
+  };
+  const Case cases[] = {
+      {"the search ends", "wait 1000\nprint state\n", false, true},
+      {"Escape during the search", "key Esc\nwait 1000\nprint state\n", false, false},
+      {"a quit during the search", "quit\n", true, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove(root / "books" / "linked.vrp");
+    std::vector<Shown> shown =
+        Run("key End\nwait 1000\nkey Home\nprint state\ntap 50 15\nprint state\n" + c.end, true, "linked.html");
+    if (c.quits) {
+      const std::vector<Shown> next = Run("print state\n", false);
+      shown.insert(shown.end(), next.begin(), next.end());
+    }
+    ASSERT_EQ(shown.size(), 3u) << c.name;
+    EXPECT_LT(shown[0].start, static_cast<long>(html.find("<h1>") + 4)) << c.name;
+    EXPECT_EQ(shown[1].start, shown[0].start) << c.name;
+    if (c.arrives) {
+      EXPECT_TRUE(Holds(shown[2], anchorText)) << c.name << ": " << shown[2].start << ".." << shown[2].end;
+    } else {
+      EXPECT_EQ(shown[2].start, shown[0].start) << c.name;
+    }
+    if (!c.quits) {
+      // The link's entry, kept as the link keeps it.
+      EXPECT_EQ(shown[2].history, shown[1].history) << c.name;
+    }
+  }
 }
 
 // Each far move a person makes: the page shown meanwhile stays until the
