@@ -221,6 +221,29 @@ void ScriptHeap::Move(ScriptValue& source, ScriptValue& target) {
 // The cell goes on its free list before its object hears of it: the object
 // may release or make values itself (a dynamic object releases its
 // members), and must find the pools whole.
+void ScriptHeap::ReleaseCell(ScriptValue released) {
+  std::uint32_t* count = CountOf(released);
+  if (count == nullptr || !IsLiveCount(*count)) {
+    return;  // no cell, or a stale handle of a free cell
+  }
+  const auto t = static_cast<std::uint32_t>(released.Tag());
+  --m_liveCounts[t];
+  if (--*count != 0) {
+    return;
+  }
+  if (released.Is(ScriptTag::kObject) || released.Is(ScriptTag::kString)) {
+    FreeCell(released.Tag(), released.Index());
+    return;
+  }
+  // A plain cell holds nothing to let go of: it goes on its free list,
+  // and its pool is emptied once no reference to it is left.
+  *count = m_freeHeads[t] == kNoCell ? kNoCell : m_freeHeads[t] | kFreeMark;
+  m_freeHeads[t] = released.Index();
+  if (m_liveCounts[t] == 0 && m_releaseDepth == 0 && !m_destroying) {
+    EmptyPool(t);
+  }
+}
+
 void ScriptHeap::FreeCell(ScriptTag tag, std::uint32_t index) {
   const auto t = static_cast<std::uint32_t>(tag);
   const ScriptValue value = ScriptValue::Make(tag, index);

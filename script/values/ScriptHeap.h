@@ -110,33 +110,15 @@ class ScriptHeap {
   void Move(ScriptValue& source, ScriptValue& target);
   // One reference less; the value becomes empty. The last reference frees
   // the cell; an object that no cell holds any more is told so after its
-  // cell is free, so it may make and release values itself. Inlined at
-  // every call: the executor releases operands on every instruction.
+  // cell is free, so it may make and release values itself. Only the test
+  // for a cell is inlined: the executor releases operands on every
+  // instruction, most of them without a cell, and the count's work inlined
+  // at each of its releases would crowd its loop out of the code cache.
   [[gnu::always_inline]] void Release(ScriptValue& value) {
     const ScriptValue released = value;
     value = ScriptValue::Empty();
-    if (!released.HasCell()) {
-      return;
-    }
-    std::uint32_t* count = CountOf(released);
-    if (count == nullptr || !IsLiveCount(*count)) {
-      return;  // no cell, or a stale handle of a free cell
-    }
-    const auto t = static_cast<std::uint32_t>(released.Tag());
-    --m_liveCounts[t];
-    if (--*count != 0) {
-      return;
-    }
-    if (released.Is(ScriptTag::kObject) || released.Is(ScriptTag::kString)) {
-      FreeCell(released.Tag(), released.Index());
-      return;
-    }
-    // A plain cell holds nothing to let go of: it goes on its free list,
-    // and its pool is emptied once no reference to it is left.
-    *count = m_freeHeads[t] == kNoCell ? kNoCell : m_freeHeads[t] | kFreeMark;
-    m_freeHeads[t] = released.Index();
-    if (m_liveCounts[t] == 0 && m_releaseDepth == 0 && !m_destroying) {
-      EmptyPool(t);
+    if (released.HasCell()) {
+      ReleaseCell(released);
     }
   }
 
@@ -361,6 +343,7 @@ class ScriptHeap {
   void CountHolder(ScriptObject& object);
   [[nodiscard]] bool UncountHolder(ScriptObject& object);
   void EmptyPool(std::uint32_t t);
+  void ReleaseCell(ScriptValue released);
   void FreeCell(ScriptTag tag, std::uint32_t index);
   // Tells the object no cell holds it any more: at once, unless another is
   // being told; then it waits until that one is done.
