@@ -57,6 +57,17 @@ class LongWalkProgramTest : public ::testing::Test {
     return shown;
   }
 
+  // books/linked.html: the novel with a link at the top of its first page
+  // to an anchor near its end; the anchor's text position.
+  std::size_t WriteLinkedBook() {
+    std::string linked = html;
+    linked.insert(linked.find("<body>") + 6, "\n<p><a href=\"#far\">To the far place</a></p>");
+    const std::string anchor = "<p><a name=\"far\">";
+    linked.insert(linked.rfind("</body>"), anchor + "Far</a> place.</p>\n");
+    test::WriteFileText(root / "books" / "linked.html", linked);
+    return linked.rfind(anchor) + anchor.size();
+  }
+
   test::CommandResult Tool(const std::string& arguments) {
     const fs::path tool = fs::path(NUBRIO_BINARY_DIR) / "tools" / "nubrio-tool";
     return test::RunCommand("NUBRIO_ROOT='" + root.string() + "' '" + tool.string() + "' " + arguments);
@@ -93,12 +104,7 @@ TEST_F(LongWalkProgramTest, AQuitWhileTheBookIsReadToItsEndEndsTheRunWhereItWas)
 // yet the page shown stays while the anchor is sought. Then the search
 // ends in the page asked for, or is given up by Escape or a quit.
 TEST_F(LongWalkProgramTest, ALinksAnchorIsSoughtInStepsThatEscapeAndAQuitGiveUp) {
-  std::string linked = html;
-  linked.insert(linked.find("<body>") + 6, "\n<p><a href=\"#far\">To the far place</a></p>");
-  const std::string anchor = "<p><a name=\"far\">";
-  linked.insert(linked.rfind("</body>"), anchor + "Far</a> place.</p>\n");
-  const std::size_t anchorText = linked.rfind(anchor) + anchor.size();
-  test::WriteFileText(root / "books" / "linked.html", linked);
+  const std::size_t anchorText = WriteLinkedBook();
 
   struct Case {
     const char* name;
@@ -141,13 +147,7 @@ TEST_F(LongWalkProgramTest, ALinksAnchorIsSoughtInStepsThatEscapeAndAQuitGiveUp)
 // Each far move a person makes: the page shown meanwhile stays until the
 // book is read up to the place; then the page asked for is shown.
 TEST_F(LongWalkProgramTest, FarPlacesAskedForWaitForTheBookToBeReadUpToThem) {
-  // A link at the top of the first page to an anchor near the end.
-  std::string linked = html;
-  linked.insert(linked.find("<body>") + 6, "\n<p><a href=\"#far\">To the far place</a></p>");
-  const std::string anchor = "<p><a name=\"far\">";
-  linked.insert(linked.rfind("</body>"), anchor + "Far</a> place.</p>\n");
-  const std::size_t anchorText = linked.rfind(anchor) + anchor.size();
-  test::WriteFileText(root / "books" / "linked.html", linked);
+  const std::size_t anchorText = WriteLinkedBook();
   // A bookmark near the end, added by the tool: it keeps no states. Its
   // page starts at a paragraph; the marked words stand on that page.
   test::WriteFileText(root / "books" / "marked.html", html);
