@@ -699,15 +699,7 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
       held != nullptr && held->NamesObjectItself() && site != nullptr ? AsPlainObject(held->object) : nullptr;
   std::int32_t index = plain != nullptr ? KnownMemberIndex(*site, *plain) : -1;
   if (index < 0 && plain != nullptr && site->assignTarget) {
-    // Made if missing, as "." makes it, before "=" takes it.
-    ScriptName name;
-    name.Set(text, program.GetLiteralNameCode(literal));
-    MemberRef found{plain, MemberRef::kNoIndex, 0, 0};
-    if (!IsError(plain->ResolveMember(name, found, true)) && found.object == plain && found.index >= 0 &&
-        found.code == 0) {
-      index = found.index;
-      LearnMember(*site, *plain, index);
-    }
+    index = GrowMember(*site, *plain, text, program.GetLiteralNameCode(literal));
   }
   if (index >= 0) {
     // The object stays in the member's place for the "=" to come.
@@ -736,6 +728,33 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   }
   m_heap.Release(object);
   return true;
+}
+
+// Made if missing, as "." makes it, before "=" takes it. An object of the
+// layout the site grew last lacks the name as that one did, and moves to
+// the same extension.
+std::int32_t ScriptMachine::GrowMember(ScriptMemberSite& site, DynamicScriptObject& object, const StringSlice& text,
+                                       std::uint32_t nameCode) {
+  const ScriptObjectLayout* layout = object.GetLayout();
+  const std::uint64_t from = layout != nullptr ? layout->GetSerial() : 0;
+  std::int32_t index = from != 0 && from == site.grownFromSerial ? object.GrowToLayout(site.grownToSerial) : -1;
+  if (index < 0) {
+    ScriptName name;
+    name.Set(text, nameCode);
+    MemberRef found{&object, MemberRef::kNoIndex, 0, 0};
+    if (IsError(object.ResolveMember(name, found, true)) || found.object != &object || found.index < 0 ||
+        found.code != 0) {
+      return -1;
+    }
+    index = found.index;
+    layout = object.GetLayout();
+    const bool grown = from != 0 && layout != nullptr && layout->Count() == static_cast<std::uint32_t>(index) + 1 &&
+                       layout->GetSerial() != from;
+    site.grownFromSerial = grown ? from : 0;
+    site.grownToSerial = grown ? layout->GetSerial() : 0;
+  }
+  LearnMember(site, object, index);
+  return index;
 }
 
 // A layout's members are the same names in the same places in every object

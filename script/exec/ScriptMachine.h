@@ -282,6 +282,8 @@ class ScriptMachine {
   // loop has seen it is one), as one step: no text value is made of it.
   // False when it cannot be taken so (nothing is done then).
   [[nodiscard]] bool MemberOfPushedName(std::uint32_t pc);
+  [[nodiscard]] std::int32_t GrowMember(ScriptMemberSite& site, DynamicScriptObject& object, const StringSlice& text,
+                                        std::uint32_t nameCode);
   // Whether the next instruction only reads the top value, at once (so a
   // member may be pushed as its value rather than a reference to it).
   [[nodiscard]] bool NextTakesValue();
