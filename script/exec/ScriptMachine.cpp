@@ -699,7 +699,7 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
       held != nullptr && held->NamesObjectItself() && site != nullptr ? AsPlainObject(held->object) : nullptr;
   std::int32_t index = plain != nullptr ? KnownMemberIndex(*site, *plain) : -1;
   if (index < 0 && plain != nullptr && site->assignTarget) {
-    index = GrowMember(*site, *plain, text, program.GetLiteralNameCode(literal));
+    index = GrowMember(*site, *plain, program, literal);
   }
   if (index >= 0) {
     // The object stays in the member's place for the "=" to come.
@@ -733,14 +733,14 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
 // Made if missing, as "." makes it, before "=" takes it. An object of the
 // layout the site grew last lacks the name as that one did, and moves to
 // the same extension.
-std::int32_t ScriptMachine::GrowMember(ScriptMemberSite& site, DynamicScriptObject& object, const StringSlice& text,
-                                       std::uint32_t nameCode) {
+std::int32_t ScriptMachine::GrowMember(ScriptMemberSite& site, DynamicScriptObject& object,
+                                       ScriptProgram& program, std::uint32_t literal) {
   const ScriptObjectLayout* layout = object.GetLayout();
   const std::uint64_t from = layout != nullptr ? layout->GetSerial() : 0;
   std::int32_t index = from != 0 && from == site.grownFromSerial ? object.GrowToLayout(site.grownToSerial) : -1;
   if (index < 0) {
     ScriptName name;
-    name.Set(text, nameCode);
+    name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
     MemberRef found{&object, MemberRef::kNoIndex, 0, 0};
     if (IsError(object.ResolveMember(name, found, true)) || found.object != &object || found.index < 0 ||
         found.code != 0) {

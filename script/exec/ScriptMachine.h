@@ -282,8 +282,8 @@ class ScriptMachine {
   // loop has seen it is one), as one step: no text value is made of it.
   // False when it cannot be taken so (nothing is done then).
   [[nodiscard]] bool MemberOfPushedName(std::uint32_t pc);
-  [[nodiscard]] std::int32_t GrowMember(ScriptMemberSite& site, DynamicScriptObject& object, const StringSlice& text,
-                                        std::uint32_t nameCode);
+  [[nodiscard]] std::int32_t GrowMember(ScriptMemberSite& site, DynamicScriptObject& object,
+                                        ScriptProgram& program, std::uint32_t literal);
   // Whether the next instruction only reads the top value, at once (so a
   // member may be pushed as its value rather than a reference to it).
   [[nodiscard]] bool NextTakesValue();
@@ -337,9 +337,9 @@ class ScriptMachine {
   void Logical(std::uint32_t code, ScriptValue* operands);
   void Increment(std::uint32_t code, ScriptValue* operands);
   // "++" or "--" on an integer held by a local or a plain member of a
-  // dynamic object, without the general path's copies; false (nothing
-  // done) for anything else.
-  [[nodiscard]] bool IncrementInteger(const MemberRef& reference, bool up, bool postfix);
+  // dynamic object, without the general path's copies, its value pushed
+  // when asked; false (nothing done) for anything else.
+  [[nodiscard]] bool IncrementInteger(const MemberRef& reference, bool up, bool postfix, bool push);
   void TypeOf(ScriptValue* operands);
   void LiteralString(ScriptValue* operands);
   void Negate(ScriptValue* operands);

@@ -133,11 +133,19 @@ bool ScriptMachine::IncrementNamed(const MemberRef& reference) {
   const auto is = [code](ScriptToken token) { return code == static_cast<std::uint32_t>(token); };
   const bool postfix = is(ScriptToken::kPostfixIncrement) || is(ScriptToken::kPostfixDecrement);
   const bool up = is(ScriptToken::kPostfixIncrement) || is(ScriptToken::kPrefixIncrement);
-  if ((!postfix && !up && !is(ScriptToken::kPrefixDecrement)) || !IncrementInteger(reference, up, postfix)) {
+  // A statement's pop after it only fills the result register: a frame
+  // whose register no one reads takes it too, the value never pushed.
+  const bool popped = !frame.keepResult && at + 4 <= frame.end &&
+                      CodeWord(frame, at + 2) == MakeCodeWord(ScriptOpcode::kPopResult, 1) &&
+                      CodeWord(frame, at + 3) == 1;
+  if ((!postfix && !up && !is(ScriptToken::kPrefixDecrement)) || !IncrementInteger(reference, up, postfix, !popped)) {
     return false;
   }
-  frame.pc = at + 2;
-  m_fusedSteps = 1;
+  frame.pc = at + (popped ? 4 : 2);
+  m_fusedSteps = popped ? 2 : 1;
+  if (popped) {
+    m_heap.Release(m_context.Result());
+  }
   return true;
 }
 

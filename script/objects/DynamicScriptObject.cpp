@@ -106,8 +106,11 @@ void DynamicScriptObject::ClearMembers() {
 }
 
 void DynamicScriptObject::ForgetNames() {
-  m_names.RemoveAll();
-  m_index.Clear();
+  // An object of a layout has no names of its own.
+  if (m_layout == nullptr) {
+    m_names.RemoveAll();
+    m_index.Clear();
+  }
   if (m_layout == nullptr || m_layout->Count() > 0) {
     ScriptObjectLayout* empty = ScriptObjectLayout::AcquireEmpty();
     if (m_layout != nullptr) {

@@ -350,6 +350,9 @@ TEST(ScriptExecutorTest, AnIncrementChangesOnlyItsVariable) {
       {"i = -2147483647 - 1; j = i--; print(i, typeof i, j); k = 2147483646; ++k; ++k; print(k);",
        "-2147483649 number -2147483648\n2147483648\n"},
       {"x = 1.5; x++; s = '2'; s--; print(x, s, typeof s);", "2.5 1 number\n"},
+      // A statement of its own: its value goes nowhere.
+      {"g = 0; function f() { for (var k = 0; k < 3; k++) g++; g--; ++g; --g; return g + k; } print(f(), g);",
+       "5 2\n"},
   };
   ExpectOutputsAlike(cases);
 }
@@ -654,6 +657,8 @@ TEST_F(EntryRunTest, TheMainCodesLastValueIsTheResultWhenAskedFor) {
       {u"o = new Object(); o.k = 'k'; o.k;", u"k"},
       {u"function f() { return 3; } f();", u"3"},
       {u"x = 1; if (x == 1) { 'one'; }", u"one"},
+      {u"i = 4; i++;", u"4"},
+      {u"i = 4; --i;", u"3"},
   };
   for (const Case& c : cases) {
     ScriptProgramRef program = Compile(c.text);
