@@ -71,7 +71,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     if (site->declared >= 0) {
       if (site->assignTarget && static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
         frame.pc += 1;
-        return PushTarget({&frame.locals, site->declared, 0, 1});
+        return PushTarget({&frame.locals, site->declared, 0, 1}, true);
       }
       return TakeLocalValue(frame, *site);
     }
@@ -122,10 +122,11 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     return PushDirectCallee(site, site.found);
   }
   if (site.assignTarget) {
-    return PushTarget(site.found);
+    // The site's holder still holds the variable where it found it.
+    return PushTarget(site.found, site.plainIndex >= 0);
   }
   if (site.increment) {
-    return IncrementNamed(site.found);
+    return IncrementNamed(site.found, site.plainIndex);
   }
   if (site.plainIndex < 0 || (!site.valueLoad && !ArgumentTakenAsValue(site.argumentOffset))) {
     return false;
@@ -466,10 +467,10 @@ void ScriptMachine::AssignPending(MemberRef target, ScriptValue& value) {
   }
 }
 
-bool ScriptMachine::PushTarget(const MemberRef& variable) {
+bool ScriptMachine::PushTarget(const MemberRef& variable, bool plain) {
   const ScriptFrame& frame = m_context.Current();
   if (variable.object == nullptr ||
-      (variable.object != &frame.locals && variable.object != frame.activation &&
+      (!plain && variable.object != &frame.locals && variable.object != frame.activation &&
        variable.object->GetPlainMemberIndex(variable) < 0) ||
       !m_context.AddPendingTarget({m_stack.Count(), variable})) {
     return false;
