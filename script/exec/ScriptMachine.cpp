@@ -71,7 +71,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     if (site->declared >= 0) {
       if (site->assignTarget && static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
         frame.pc += 1;
-        return PushTarget({&frame.locals, site->declared, 0, 1});
+        return PushTarget({&frame.locals, site->declared, 0, 1}, true);
       }
       return TakeLocalValue(frame, *site);
     }
@@ -122,10 +122,11 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     return PushDirectCallee(site, site.found);
   }
   if (site.assignTarget) {
-    return PushTarget(site.found);
+    // The site's holder still holds the variable where it found it.
+    return PushTarget(site.found, site.plainIndex >= 0);
   }
   if (site.increment) {
-    return IncrementNamed(site.found);
+    return IncrementNamed(site.found, site.plainIndex);
   }
   if (site.plainIndex < 0 || (!site.valueLoad && !ArgumentTakenAsValue(site.argumentOffset))) {
     return false;
@@ -466,10 +467,10 @@ void ScriptMachine::AssignPending(MemberRef target, ScriptValue& value) {
   }
 }
 
-bool ScriptMachine::PushTarget(const MemberRef& variable) {
+bool ScriptMachine::PushTarget(const MemberRef& variable, bool plain) {
   const ScriptFrame& frame = m_context.Current();
   if (variable.object == nullptr ||
-      (variable.object != &frame.locals && variable.object != frame.activation &&
+      (!plain && variable.object != &frame.locals && variable.object != frame.activation &&
        variable.object->GetPlainMemberIndex(variable) < 0) ||
       !m_context.AddPendingTarget({m_stack.Count(), variable})) {
     return false;
@@ -699,15 +700,7 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
       held != nullptr && held->NamesObjectItself() && site != nullptr ? AsPlainObject(held->object) : nullptr;
   std::int32_t index = plain != nullptr ? KnownMemberIndex(*site, *plain) : -1;
   if (index < 0 && plain != nullptr && site->assignTarget) {
-    // Made if missing, as "." makes it, before "=" takes it.
-    ScriptName name;
-    name.Set(text, program.GetLiteralNameCode(literal));
-    MemberRef found{plain, MemberRef::kNoIndex, 0, 0};
-    if (!IsError(plain->ResolveMember(name, found, true)) && found.object == plain && found.index >= 0 &&
-        found.code == 0) {
-      index = found.index;
-      LearnMember(*site, *plain, index);
-    }
+    index = GrowMember(*site, *plain, program, literal);
   }
   if (index >= 0) {
     // The object stays in the member's place for the "=" to come.
@@ -736,6 +729,33 @@ bool ScriptMachine::MemberOfPushedName(std::uint32_t pc) {
   }
   m_heap.Release(object);
   return true;
+}
+
+// Made if missing, as "." makes it, before "=" takes it. An object of the
+// layout the site grew last lacks the name as that one did, and moves to
+// the same extension.
+std::int32_t ScriptMachine::GrowMember(ScriptMemberSite& site, DynamicScriptObject& object,
+                                       ScriptProgram& program, std::uint32_t literal) {
+  const ScriptObjectLayout* layout = object.GetLayout();
+  const std::uint64_t from = layout != nullptr ? layout->GetSerial() : 0;
+  std::int32_t index = from != 0 && from == site.grownFromSerial ? object.GrowToLayout(site.grownToSerial) : -1;
+  if (index < 0) {
+    ScriptName name;
+    name.Set(program.GetLiteral(literal), program.GetLiteralNameCode(literal));
+    MemberRef found{&object, MemberRef::kNoIndex, 0, 0};
+    if (IsError(object.ResolveMember(name, found, true)) || found.object != &object || found.index < 0 ||
+        found.code != 0) {
+      return -1;
+    }
+    index = found.index;
+    layout = object.GetLayout();
+    const bool grown = from != 0 && layout != nullptr && layout->Count() == static_cast<std::uint32_t>(index) + 1 &&
+                       layout->GetSerial() != from;
+    site.grownFromSerial = grown ? from : 0;
+    site.grownToSerial = grown ? layout->GetSerial() : 0;
+  }
+  LearnMember(site, object, index);
+  return index;
 }
 
 // A layout's members are the same names in the same places in every object

@@ -94,8 +94,9 @@ class ScriptMachine {
   // The variable of a name or member pushed only for the "=" that stores
   // into it (the site saw): kept for the "=" (PendingTarget), undefined
   // pushed in its place. False, with nothing done, for a variable of an
-  // object that may go before the "=" comes, or when too many wait.
-  [[nodiscard]] bool PushTarget(const MemberRef& variable);
+  // object that may go before the "=" comes, or when too many wait. Plain:
+  // the variable is known to be a local or a plain member already.
+  [[nodiscard]] bool PushTarget(const MemberRef& variable, bool plain);
   // "=" on a variable PushTarget kept.
   void AssignPending(MemberRef target, ScriptValue& value);
   // Ends the current frame; true when it was the outermost one.
@@ -262,7 +263,7 @@ class ScriptMachine {
   // The variable of a name the next instruction increments or decrements
   // ("i++"), when IncrementInteger can take it: done at once, the operator
   // taken too. False (nothing done) otherwise.
-  [[nodiscard]] bool IncrementNamed(const MemberRef& reference);
+  [[nodiscard]] bool IncrementNamed(const MemberRef& reference, std::int32_t plainIndex);
   // Instructions the last fused step took beyond its push and resolve.
   std::uint32_t m_fusedSteps = 0;
 
@@ -282,6 +283,8 @@ class ScriptMachine {
   // loop has seen it is one), as one step: no text value is made of it.
   // False when it cannot be taken so (nothing is done then).
   [[nodiscard]] bool MemberOfPushedName(std::uint32_t pc);
+  [[nodiscard]] std::int32_t GrowMember(ScriptMemberSite& site, DynamicScriptObject& object,
+                                        ScriptProgram& program, std::uint32_t literal);
   // Whether the next instruction only reads the top value, at once (so a
   // member may be pushed as its value rather than a reference to it).
   [[nodiscard]] bool NextTakesValue();
@@ -335,9 +338,11 @@ class ScriptMachine {
   void Logical(std::uint32_t code, ScriptValue* operands);
   void Increment(std::uint32_t code, ScriptValue* operands);
   // "++" or "--" on an integer held by a local or a plain member of a
-  // dynamic object, without the general path's copies; false (nothing
-  // done) for anything else.
-  [[nodiscard]] bool IncrementInteger(const MemberRef& reference, bool up, bool postfix);
+  // dynamic object (plainIndex when known, else -1), without the general
+  // path's copies, its value pushed when asked; false (nothing done) for
+  // anything else.
+  [[nodiscard]] bool IncrementInteger(const MemberRef& reference, bool up, bool postfix, bool push,
+                                      std::int32_t plainIndex);
   void TypeOf(ScriptValue* operands);
   void LiteralString(ScriptValue* operands);
   void Negate(ScriptValue* operands);

@@ -81,10 +81,10 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
   if (stop == nullptr && site != nullptr && site->callee && PushDirectCallee(*site, reference)) {
     return Fused::kYes;
   }
-  if (stop == nullptr && site != nullptr && site->assignTarget && PushTarget(reference)) {
+  if (stop == nullptr && site != nullptr && site->assignTarget && PushTarget(reference, false)) {
     return Fused::kYes;
   }
-  if (stop == nullptr && site != nullptr && site->increment && IncrementNamed(reference)) {
+  if (stop == nullptr && site != nullptr && site->increment && IncrementNamed(reference, -1)) {
     return Fused::kYes;
   }
   // A run that may stop between two instructions lets its host run other
@@ -122,7 +122,7 @@ ScriptMachine::Fused ScriptMachine::PushAndResolveName(std::uint32_t pc, ScriptS
 // The variable a name was pushed for only to be incremented or
 // decremented by the next instruction ("i++"): done on it at once, with no
 // reference made to it.
-bool ScriptMachine::IncrementNamed(const MemberRef& reference) {
+bool ScriptMachine::IncrementNamed(const MemberRef& reference, std::int32_t plainIndex) {
   ScriptFrame& frame = m_context.Current();
   const std::uint32_t at = frame.pc;
   if (reference.object == nullptr || at + 2 > frame.end ||
@@ -133,11 +133,19 @@ bool ScriptMachine::IncrementNamed(const MemberRef& reference) {
   const auto is = [code](ScriptToken token) { return code == static_cast<std::uint32_t>(token); };
   const bool postfix = is(ScriptToken::kPostfixIncrement) || is(ScriptToken::kPostfixDecrement);
   const bool up = is(ScriptToken::kPostfixIncrement) || is(ScriptToken::kPrefixIncrement);
-  if ((!postfix && !up && !is(ScriptToken::kPrefixDecrement)) || !IncrementInteger(reference, up, postfix)) {
+  // A statement's pop after it only fills the result register: a frame
+  // whose register no one reads takes it too, the value never pushed.
+  const bool popped = !frame.keepResult && at + 4 <= frame.end &&
+                      CodeWord(frame, at + 2) == MakeCodeWord(ScriptOpcode::kPopResult, 1) &&
+                      CodeWord(frame, at + 3) == 1;
+  if ((!postfix && !up && !is(ScriptToken::kPrefixDecrement)) || !IncrementInteger(reference, up, postfix, !popped, plainIndex)) {
     return false;
   }
-  frame.pc = at + 2;
-  m_fusedSteps = 1;
+  frame.pc = at + (popped ? 4 : 2);
+  m_fusedSteps = popped ? 2 : 1;
+  if (popped) {
+    m_heap.Release(m_context.Result());
+  }
   return true;
 }
 

@@ -419,7 +419,7 @@ void ScriptMachine::Increment(std::uint32_t code, ScriptValue* operands) {
   const MemberRef reference = *target;
   const bool up = IsCode(code, ScriptToken::kPrefixIncrement) || IsCode(code, ScriptToken::kPostfixIncrement);
   const bool postfix = IsCode(code, ScriptToken::kPostfixIncrement) || IsCode(code, ScriptToken::kPostfixDecrement);
-  if (IncrementInteger(reference, up, postfix)) {
+  if (IncrementInteger(reference, up, postfix, true, -1)) {
     return;
   }
   ScriptValue current;
@@ -466,7 +466,8 @@ void ScriptMachine::Increment(std::uint32_t code, ScriptValue* operands) {
 
 // An integer or a whole number in a plain member or a local: the variable
 // takes the new one, and the old or the new one is pushed.
-bool ScriptMachine::IncrementInteger(const MemberRef& reference, bool up, bool postfix) {
+bool ScriptMachine::IncrementInteger(const MemberRef& reference, bool up, bool postfix, bool push,
+                                     std::int32_t plainIndex) {
   const ScriptFrame& frame = m_context.Current();
   ScriptValue held;
   if (reference.object == &frame.locals) {
@@ -476,7 +477,7 @@ bool ScriptMachine::IncrementInteger(const MemberRef& reference, bool up, bool p
     }
     held = frame.locals.Get(static_cast<std::uint32_t>(reference.index));
   } else {
-    const std::int32_t index = reference.object->GetPlainMemberIndex(reference);
+    const std::int32_t index = plainIndex >= 0 ? plainIndex : reference.object->GetPlainMemberIndex(reference);
     const auto& object = *static_cast<const DynamicScriptObject*>(reference.object);
     if (index < 0 || static_cast<std::uint32_t>(index) >= object.GetMemberCount()) {
       return false;
@@ -493,7 +494,7 @@ bool ScriptMachine::IncrementInteger(const MemberRef& reference, bool up, bool p
   }
   const ScriptValue changed =
       held.Is(ScriptTag::kSmallInteger) ? ScriptValue::SmallInteger(after) : ScriptValue::WholeNumber(after);
-  if (Check(reference.object->SetValue(reference, m_heap, changed))) {
+  if (Check(reference.object->SetValue(reference, m_heap, changed)) && push) {
     (void)Push(postfix ? held : changed);
   }
   return true;

@@ -106,8 +106,11 @@ void DynamicScriptObject::ClearMembers() {
 }
 
 void DynamicScriptObject::ForgetNames() {
-  m_names.RemoveAll();
-  m_index.Clear();
+  // An object of a layout has no names of its own.
+  if (m_layout == nullptr) {
+    m_names.RemoveAll();
+    m_index.Clear();
+  }
   if (m_layout == nullptr || m_layout->Count() > 0) {
     ScriptObjectLayout* empty = ScriptObjectLayout::AcquireEmpty();
     if (m_layout != nullptr) {
@@ -344,11 +347,28 @@ std::uint64_t DynamicScriptObject::GetHeldBytes(std::uint32_t count, std::uint64
 // charged to the heap's budget, and refused past it. An object whose
 // layout cannot grow by the name keeps its names itself from then on.
 bool DynamicScriptObject::AppendMember(std::u16string_view name, const StringSlice* shared, ScriptValue value) {
-  const std::uint32_t index = m_values.Count();
   ScriptObjectLayout* next = m_layout != nullptr ? m_layout->Extended(name, shared) : nullptr;
   if (m_layout != nullptr && next == nullptr && !KeepNamesItself()) {
     return false;
   }
+  return AppendMemberTo(next, name, shared, value);
+}
+
+std::int32_t DynamicScriptObject::GrowToLayout(std::uint64_t serial) {
+  ScriptObjectLayout* next = m_layout != nullptr && !m_callable ? m_layout->ExtensionOfSerial(serial) : nullptr;
+  if (next == nullptr) {
+    return -1;
+  }
+  const ScriptValue start = m_keepUndefined ? ScriptValue::Undefined() : ScriptValue::Empty();
+  if (!AppendMemberTo(next, next->Name(m_layout->Count()).View(), nullptr, start)) {
+    return -1;
+  }
+  return static_cast<std::int32_t>(m_values.Count() - 1);
+}
+
+bool DynamicScriptObject::AppendMemberTo(ScriptObjectLayout* next, std::u16string_view name,
+                                         const StringSlice* shared, ScriptValue value) {
+  const std::uint32_t index = m_values.Count();
   const std::uint64_t nameBytes = (next != nullptr ? 0 : kNameBytes) + std::uint64_t{name.size()} * sizeof(char16_t);
   const std::uint64_t indexBytes = next != nullptr ? 0 : m_index.GetHeldBytesAfterAdding(index + 1);
   const std::uint64_t held = GetHeldBytes(index + 1, indexBytes) + nameBytes;

@@ -73,6 +73,11 @@ class DynamicScriptObject : public ScriptObject {
     return m_layout != nullptr ? m_layout->Name(index) : m_names.Get(index);
   }
   [[nodiscard]] ScriptValue GetMemberValue(std::uint32_t index) const { return m_values.Get(index); }
+  // The member its layout's extension of that serial adds, made as
+  // resolution makes a missing one; its index, or -1 when the object's
+  // layout has no such extension or memory runs out (the object is as it
+  // was).
+  [[nodiscard]] std::int32_t GrowToLayout(std::uint64_t serial);
   // The layout the object's names are, null when it keeps them itself.
   [[nodiscard]] const ScriptObjectLayout* GetLayout() const { return m_layout; }
   // Members made by resolution start undefined rather than empty (reading an
@@ -87,6 +92,10 @@ class DynamicScriptObject : public ScriptObject {
 
  private:
   [[nodiscard]] bool AppendMember(std::u16string_view name, const StringSlice* shared, ScriptValue value);
+  // The same, moving to the layout given (held; let go on failure), null
+  // when the object keeps its names itself.
+  [[nodiscard]] bool AppendMemberTo(ScriptObjectLayout* next, std::u16string_view name, const StringSlice* shared,
+                                    ScriptValue value);
   // The names of the layout copied into the object's own list and index;
   // false when memory runs out (the object keeps its layout).
   [[nodiscard]] bool KeepNamesItself();

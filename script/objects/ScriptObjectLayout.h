@@ -55,6 +55,17 @@ class ScriptObjectLayout {
   // kMaxExtensions, or when memory runs out. A new layout shares the name's
   // characters with the slice given, else copies them.
   [[nodiscard]] ScriptObjectLayout* Extended(std::u16string_view name, const StringSlice* shared = nullptr);
+  // The layout extending this one whose serial is that, held by the caller;
+  // null when none does (it went, or was never made from this one).
+  [[nodiscard]] ScriptObjectLayout* ExtensionOfSerial(std::uint64_t serial) {
+    for (std::uint32_t i = 0; i < m_childCount; ++i) {
+      if (m_children[i]->m_serial == serial) {
+        m_children[i]->AddRef();
+        return m_children[i];
+      }
+    }
+    return nullptr;
+  }
   // A number no other layout of the process has, before or after.
   [[nodiscard]] std::uint64_t GetSerial() const { return m_serial; }
 

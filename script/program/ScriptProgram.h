@@ -107,6 +107,12 @@ struct ScriptMemberSite {
   std::uint64_t layoutSerial = 0;
   std::uint64_t objectSerial = 0;
   std::int32_t index = -1;
+  // What a "=" into a member its object lacked did last: the layout it
+  // found the object in and the one the new member moved it to (by
+  // serials), so that the next object of the first layout moves without
+  // looking for the name.
+  std::uint64_t grownFromSerial = 0;
+  std::uint64_t grownToSerial = 0;
 };
 
 struct ScriptFunctionRange {

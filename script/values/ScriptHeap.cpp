@@ -227,7 +227,9 @@ void ScriptHeap::ReleaseCell(ScriptValue released) {
     return;  // no cell, or a stale handle of a free cell
   }
   const auto t = static_cast<std::uint32_t>(released.Tag());
-  --m_liveCounts[t];
+  if (--m_liveCounts[t] == 0) {
+    m_poolMayIdle = true;
+  }
   if (--*count != 0) {
     return;
   }
@@ -265,7 +267,9 @@ void ScriptHeap::FreeCell(ScriptTag tag, std::uint32_t index) {
   // of while it was told, can have become idle.
   if (unreferenced != nullptr) {
     TellLetGo(*unreferenced);
-    EmptyIdlePools();
+    if (m_poolMayIdle) {
+      EmptyIdlePools();
+    }
   } else if (m_liveCounts[t] == 0 && m_releaseDepth == 0 && !m_destroying) {
     EmptyPool(t);
   }
@@ -311,6 +315,7 @@ void ScriptHeap::EmptyIdlePools() {
   if (m_releaseDepth > 0 || m_destroying) {
     return;
   }
+  m_poolMayIdle = false;
   for (std::uint32_t t = 0; t < kCellTagCount; ++t) {
     if (m_liveCounts[t] == 0 && m_freeHeads[t] != kNoCell) {
       EmptyPool(t);

@@ -368,6 +368,9 @@ class ScriptHeap {
   ScriptCellPool<StringCell, 4> m_strings;
   std::uint32_t m_freeHeads[kCellTagCount] = {kNoCell, kNoCell, kNoCell, kNoCell, kNoCell};
   std::uint32_t m_liveCounts[kCellTagCount] = {};
+  // A pool's last reference went since EmptyIdlePools last looked at them
+  // all: only then can one be idle.
+  bool m_poolMayIdle = false;
   // Pools are not emptied while a release is telling an object, nor while
   // the heap goes: a cell being worked on must stay where it is.
   std::uint32_t m_releaseDepth = 0;

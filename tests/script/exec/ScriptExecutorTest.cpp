@@ -350,6 +350,9 @@ TEST(ScriptExecutorTest, AnIncrementChangesOnlyItsVariable) {
       {"i = -2147483647 - 1; j = i--; print(i, typeof i, j); k = 2147483646; ++k; ++k; print(k);",
        "-2147483649 number -2147483648\n2147483648\n"},
       {"x = 1.5; x++; s = '2'; s--; print(x, s, typeof s);", "2.5 1 number\n"},
+      // A statement of its own: its value goes nowhere.
+      {"g = 0; function f() { for (var k = 0; k < 3; k++) g++; g--; ++g; --g; return g + k; } print(f(), g);",
+       "5 2\n"},
   };
   ExpectOutputsAlike(cases);
 }
@@ -415,6 +418,15 @@ TEST(ScriptExecutorTest, AMemberAccessFindsTheMemberOfEachObject) {
       {"o = new Object(); o.p = 0; o.q = 1; "
        "for (k = 0; k < 2; k++) { o.b = k; o.a = o.b = 5; print(o.a, o.b, o.p || o.q, o.p && o.q, o.q < o.p); }",
        "5 0 true false false\n5 1 true false false\n"},
+      // A "=" making a member moves each object as its own members say:
+      // objects of other layouts at the same site, and the layouts it moved
+      // objects to gone and made again.
+      {"function P(a) { if (a) this.z = 9; else this.w = 8; this.x = a; this.y = a + 1; } s = ''; "
+       "for (k = 0; k < 4; k++) { o = new P(k % 2); s = s + o.x + o.y; } print(s, o.z);",
+       "01120112 9\n"},
+      {"function P() { this.q = 1; this.r = 2; } s = 0; "
+       "for (k = 0; k < 3; k++) { o = new P(); s = s + o.q + o.r; o = 0; } print(s);",
+       "9\n"},
       // A member taken by another ".", or called, stays a reference.
       {"function get() { return this.k; } o = new Object(); o.in = new Object(); o.in.v = 3; o.k = 5; o.f = get; "
        "for (k = 0; k < 2; k++) { print(o.in.v + o.f(), o.in.v); }",
@@ -645,6 +657,8 @@ TEST_F(EntryRunTest, TheMainCodesLastValueIsTheResultWhenAskedFor) {
       {u"o = new Object(); o.k = 'k'; o.k;", u"k"},
       {u"function f() { return 3; } f();", u"3"},
       {u"x = 1; if (x == 1) { 'one'; }", u"one"},
+      {u"i = 4; i++;", u"4"},
+      {u"i = 4; --i;", u"3"},
   };
   for (const Case& c : cases) {
     ScriptProgramRef program = Compile(c.text);
