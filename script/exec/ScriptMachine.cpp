@@ -59,7 +59,10 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeKnownName(std::uint32_t pc) {
   ScriptFrame& frame = m_context.Current();
-  ScriptNameSite* site = frame.pc < frame.end ? frame.program->GetNameSite(pc) : nullptr;
+  if (frame.nameSites == nullptr) {
+    frame.nameSites = frame.program->GetNameSiteTable(frame.end);
+  }
+  ScriptNameSite* site = frame.pc < frame.end && frame.nameSites != nullptr ? frame.nameSites[pc] : nullptr;
   if (site == nullptr) {
     return TakeThis(frame, pc);
   }
