@@ -209,8 +209,8 @@ class ScriptProgram {
     if (!m_nameSitesFound && !FindNameSites()) {
       return nullptr;
     }
-    const std::uint32_t site = pc < m_siteWordCount ? m_siteOfWord[pc] : 0;
-    return (site & kMemberSiteFlag) != 0 ? &m_memberSites[(site & ~kMemberSiteFlag) - 1] : nullptr;
+    const std::uint32_t site = m_memberSiteOfWord != nullptr && pc < m_siteWordCount ? m_memberSiteOfWord[pc] : 0;
+    return site != 0 ? &m_memberSites[site - 1] : nullptr;
   }
   [[nodiscard]] bool IsValueLoad(std::uint32_t pc) {
     const ScriptNameSite* site = GetNameSite(pc);
@@ -267,10 +267,9 @@ class ScriptProgram {
   std::uint32_t* m_scopeStarts = nullptr;
   std::unique_ptr<std::uint32_t[]> m_flatCode;
   std::uint32_t m_flatCount = 0;
-  // Per code word a member site's index + 1 with this flag (0: none), and
-  // the sites.
-  static constexpr std::uint32_t kMemberSiteFlag = 0x80000000;
-  std::unique_ptr<std::uint32_t[]> m_siteOfWord;
+  // Per code word a member site's index + 1 (0: none; no list when the
+  // program has no member site), and the sites.
+  std::unique_ptr<std::uint32_t[]> m_memberSiteOfWord;
   std::uint32_t m_siteWordCount = 0;
   std::unique_ptr<ScriptNameSite[]> m_nameSites;
   // Per code word its name site, or null: the run loop's lookup is one load.
