@@ -59,10 +59,12 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeKnownName(std::uint32_t pc) {
   ScriptFrame& frame = m_context.Current();
-  if (frame.nameSites == nullptr) {
-    frame.nameSites = frame.program->GetNameSiteTable(frame.end);
+  ScriptNameSite* const* sites = frame.nameSites;
+  if (sites == nullptr) [[unlikely]] {
+    sites = frame.program->GetNameSiteTable(frame.end);
+    frame.nameSites = sites;
   }
-  ScriptNameSite* site = frame.pc < frame.end && frame.nameSites != nullptr ? frame.nameSites[pc] : nullptr;
+  ScriptNameSite* site = sites != nullptr && frame.pc < frame.end ? sites[pc] : nullptr;
   if (site == nullptr) {
     return TakeThis(frame, pc);
   }
