@@ -11,7 +11,7 @@ bool ScriptFrame::EnterCode(ScriptProgram& source, std::uint32_t function) {
   if (!source.GetCodeRange(function, start, stop)) {
     return false;
   }
-  EnterRange(source, source.GetFlatCode(), start, stop);
+  EnterRange(source, source.GetFlatCode(), nullptr, start, stop);
   return true;
 }
 

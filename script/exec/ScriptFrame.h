@@ -21,6 +21,10 @@ class ScriptHeap;
 struct ScriptFrame {
   ScriptProgram* program = nullptr;
   const std::uint32_t* code = nullptr;  // the program's words in one block, when it has them
+  // The program's name sites by word (GetNameSiteTable) for the code range:
+  // a function's, known when it is entered, or taken when the frame first
+  // runs a name.
+  ScriptNameSite* const* nameSites = nullptr;
   std::uint32_t pc = 0;
   std::uint32_t end = 0;  // one past the last word of the code range
   // Where the call's callee is on the stack: its end pops the stack down to
@@ -59,15 +63,18 @@ struct ScriptFrame {
   // and holds the program; false for a function the program does not have.
   [[nodiscard]] bool EnterCode(ScriptProgram& source, std::uint32_t function);
   // Points the frame at a range of the program's code (its words in one
-  // block, or null to read them one by one), holding the program. A record
-  // most often serves a function of the program it ran last: that program
-  // is held without a count more.
-  void EnterRange(ScriptProgram& source, const std::uint32_t* words, std::uint32_t start, std::uint32_t stop) {
+  // block, or null to read them one by one) and the range's name sites (or
+  // null to take them when asked), holding the program. A record most often
+  // serves a function of the program it ran last: that program is held
+  // without a count more.
+  void EnterRange(ScriptProgram& source, const std::uint32_t* words, ScriptNameSite* const* sites,
+                  std::uint32_t start, std::uint32_t stop) {
     if (program != &source) {
       programRef.Assign(&source);
       program = &source;
     }
     code = words;
+    nameSites = sites;
     pc = start;
     end = stop;
   }

@@ -36,6 +36,8 @@ bool ScriptFunctionObject::LearnCode() {
     return false;
   }
   m_code = m_program->GetFlatCode();
+  // Null when memory runs out: the frame then asks when it runs a name.
+  m_nameSites = m_program->GetNameSiteTable(m_end);
   m_codeKnown = true;
   return true;
 }

@@ -36,7 +36,7 @@ class ScriptFunctionObject final : public ScriptObject {
     if (!m_codeKnown && !LearnCode()) {
       return ScriptErrorCode::kNoMemory;
     }
-    frame.EnterRange(*m_program.Get(), m_code, m_start, m_end);
+    frame.EnterRange(*m_program.Get(), m_code, m_nameSites, m_start, m_end);
     return ScriptErrorCode::kNone;
   }
 
@@ -89,6 +89,7 @@ class ScriptFunctionObject final : public ScriptObject {
   ScriptLocalLayout m_layout;
   bool m_codeKnown = false;
   const std::uint32_t* m_code = nullptr;
+  ScriptNameSite* const* m_nameSites = nullptr;
   std::uint32_t m_start = 0;
   std::uint32_t m_end = 0;
 };

@@ -59,7 +59,12 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeKnownName(std::uint32_t pc) {
   ScriptFrame& frame = m_context.Current();
-  ScriptNameSite* site = frame.pc < frame.end ? frame.program->GetNameSite(pc) : nullptr;
+  ScriptNameSite* const* sites = frame.nameSites;
+  if (sites == nullptr) [[unlikely]] {
+    sites = frame.program->GetNameSiteTable(frame.end);
+    frame.nameSites = sites;
+  }
+  ScriptNameSite* site = sites != nullptr && frame.pc < frame.end ? sites[pc] : nullptr;
   if (site == nullptr) {
     return TakeThis(frame, pc);
   }

@@ -119,12 +119,14 @@ bool ScriptProgram::FindNameSites() {
   }
   // A program run once (an eval's) often has sites of one kind only: no
   // list is made for the other.
-  m_siteOfWord.reset(new (std::nothrow) std::uint32_t[count + 1]());
+  m_nameSiteAt.reset(new (std::nothrow) ScriptNameSite*[count + 1]());
   m_nameSites.reset(sites > 0 ? new (std::nothrow) ScriptNameSite[sites] : nullptr);
+  m_memberSiteOfWord.reset(memberSites > 0 ? new (std::nothrow) std::uint32_t[count + 1]() : nullptr);
   m_memberSites.reset(memberSites > 0 ? new (std::nothrow) ScriptMemberSite[memberSites] : nullptr);
-  if (m_siteOfWord == nullptr || (sites > 0 && m_nameSites == nullptr) ||
-      (memberSites > 0 && m_memberSites == nullptr)) {
-    m_siteOfWord.reset();
+  if (m_nameSiteAt == nullptr || (sites > 0 && m_nameSites == nullptr) ||
+      (memberSites > 0 && (m_memberSiteOfWord == nullptr || m_memberSites == nullptr))) {
+    m_memberSiteOfWord.reset();
+    m_nameSiteAt.reset();
     m_nameSites.reset();
     m_memberSites.reset();
     return false;
@@ -145,14 +147,15 @@ bool ScriptProgram::FindNameSites() {
       name.increment = next + 2 < count && m_code.Get(next + 1) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
                        GetScriptOperatorInfo(m_code.Get(next + 2)).action == ScriptOperatorAction::kIncrement;
       FindLiteralOperation(m_code, next + 1, name);
-      m_siteOfWord[pc] = ++site;
+      m_nameSiteAt[pc] = &name;
+      ++site;
     } else if (isMemberSite(pc, next)) {
       const NameUse use = FindUseFrom(next + 2, argumentOffset);
       ScriptMemberSite& member = m_memberSites[memberSite];
       member.valueLoad = use == NameUse::kValue;
       member.assignTarget = use == NameUse::kAssignTarget;
       member.argumentOffset = use == NameUse::kArgument ? argumentOffset : 0;
-      m_siteOfWord[pc] = ++memberSite | kMemberSiteFlag;
+      m_memberSiteOfWord[pc] = ++memberSite;
     }
     pc = next;
   }

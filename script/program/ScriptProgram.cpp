@@ -202,11 +202,12 @@ std::uint64_t ScriptProgram::GetMemorySize() const {
     bytes += sizeof(StringSliceBuffer) + 2 * kScriptBlockBytes +
              std::uint64_t{m_literals.Get(i).Length()} * sizeof(char16_t);
   }
-  // What running it builds: a flat copy of the code, a name site number
-  // for each word and the sites (one for every two words at most), the
-  // literals' name codes and the declarations in scope order.
+  // What running it builds: a flat copy of the code, a name site's place
+  // and a member site number for each word and the sites (one for every
+  // two words at most), the literals' name codes and the declarations in
+  // scope order.
   const std::uint64_t words = m_code.Count();
-  bytes += words * (2 * sizeof(std::uint32_t) + sizeof(ScriptNameSite) / 2) +
+  bytes += words * (2 * sizeof(std::uint32_t) + sizeof(ScriptNameSite*) + sizeof(ScriptNameSite) / 2) +
            std::uint64_t{m_literals.Count()} * sizeof(std::uint32_t) +
            (std::uint64_t{m_declarations.Count()} + m_functions.Count() + 2) * sizeof(std::uint32_t) +
            5 * kScriptBlockBytes;

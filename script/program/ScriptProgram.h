@@ -195,16 +195,22 @@ class ScriptProgram {
     if (!m_nameSitesFound && !FindNameSites()) {
       return nullptr;
     }
-    const std::uint32_t site = pc < m_siteWordCount ? m_siteOfWord[pc] : 0;
-    return site != 0 && (site & kMemberSiteFlag) == 0 ? &m_nameSites[site - 1] : nullptr;
+    return pc < m_siteWordCount ? m_nameSiteAt[pc] : nullptr;
+  }
+  // The same for every word below end at once, indexed by pc, so that a
+  // frame running code that ends there asks the program once rather than
+  // at every name it runs; null when memory runs out, or for code added
+  // after the sites were found (which has none).
+  [[nodiscard]] ScriptNameSite* const* GetNameSiteTable(std::uint32_t end) {
+    return (m_nameSitesFound || FindNameSites()) && end <= m_siteWordCount ? m_nameSiteAt.get() : nullptr;
   }
   // The same for a text pushed at pc as the member a "." takes.
   [[nodiscard]] ScriptMemberSite* GetMemberSite(std::uint32_t pc) {
     if (!m_nameSitesFound && !FindNameSites()) {
       return nullptr;
     }
-    const std::uint32_t site = pc < m_siteWordCount ? m_siteOfWord[pc] : 0;
-    return (site & kMemberSiteFlag) != 0 ? &m_memberSites[(site & ~kMemberSiteFlag) - 1] : nullptr;
+    const std::uint32_t site = m_memberSiteOfWord != nullptr && pc < m_siteWordCount ? m_memberSiteOfWord[pc] : 0;
+    return site != 0 ? &m_memberSites[site - 1] : nullptr;
   }
   [[nodiscard]] bool IsValueLoad(std::uint32_t pc) {
     const ScriptNameSite* site = GetNameSite(pc);
@@ -261,12 +267,13 @@ class ScriptProgram {
   std::uint32_t* m_scopeStarts = nullptr;
   std::unique_ptr<std::uint32_t[]> m_flatCode;
   std::uint32_t m_flatCount = 0;
-  // Per code word the name site's index + 1 (0: none), or with this flag a
-  // member site's, and the sites.
-  static constexpr std::uint32_t kMemberSiteFlag = 0x80000000;
-  std::unique_ptr<std::uint32_t[]> m_siteOfWord;
+  // Per code word a member site's index + 1 (0: none; no list when the
+  // program has no member site), and the sites.
+  std::unique_ptr<std::uint32_t[]> m_memberSiteOfWord;
   std::uint32_t m_siteWordCount = 0;
   std::unique_ptr<ScriptNameSite[]> m_nameSites;
+  // Per code word its name site, or null: the run loop's lookup is one load.
+  std::unique_ptr<ScriptNameSite*[]> m_nameSiteAt;
   std::unique_ptr<ScriptMemberSite[]> m_memberSites;
   bool m_nameSitesFound = false;
   [[nodiscard]] bool FindNameSites();

@@ -680,6 +680,61 @@ TEST_F(EntryRunTest, TheMainCodesLastValueIsTheResultWhenAskedFor) {
   EXPECT_TRUE(result.IsEmpty());
 }
 
+// Code added to a program after a run found its name sites has none: a
+// function whose body moved there, and the main code that calls it, run
+// their names the general way, every way.
+TEST_F(EntryRunTest, CodeAddedAfterARunRunsItsNames) {
+  ScriptProgramRef program = Compile(u"function g(a) { return a; } x = 1;");
+  ASSERT_EQ(ScriptExecutor::RunProgram(engine, *program.Get(), scope, heap, global, nullptr, nullptr).code, 0u);
+  const auto literal = [&](std::u16string_view text) {
+    std::uint32_t i = 0;
+    while (i < program->GetLiteralCount() && program->GetLiteral(i).View() != text) {
+      ++i;
+    }
+    return i;
+  };
+  ASSERT_EQ(program->GetFunctionCount(), 1u);
+  const std::uint32_t body = program->GetCodeCount() + 2;
+  const std::uint32_t call = body + 5;
+  // A jump over g's new body (a pushed, resolved and returned), then g(7)
+  // popped into the result.
+  const std::uint32_t words[] = {
+      MakeCodeWord(ScriptOpcode::kJump, 1),        call,
+      MakeCodeWord(ScriptOpcode::kPushName, 1),    literal(u"a"),
+      MakeCodeWord(ScriptOpcode::kResolve, 0),     MakeCodeWord(ScriptOpcode::kReturn, 1),
+      1,                                           MakeCodeWord(ScriptOpcode::kPushName, 1),
+      literal(u"g"),                               MakeCodeWord(ScriptOpcode::kResolve, 0),
+      MakeCodeWord(ScriptOpcode::kPushInteger, 1), 7,
+      MakeCodeWord(ScriptOpcode::kOperator, 2),    28,
+      1,                                           MakeCodeWord(ScriptOpcode::kPopResult, 1),
+      1};
+  for (const std::uint32_t word : words) {
+    ASSERT_TRUE(program->AppendCode(word));
+  }
+  program->SetFunctionRange(0, body, call);
+  enum class Way { kFree, kStopped, kBudget };
+  for (const Way way : {Way::kFree, Way::kStopped, Way::kBudget}) {
+    ScriptContext* context = ScriptExecutor::Start(engine, *program.Get(), scope, heap, global, nullptr, true);
+    ASSERT_NE(context, nullptr);
+    bool done = false;
+    const ScriptStopCallback stop = [](void*) { return true; };
+    for (int round = 0; !done && round < 100; ++round) {
+      if (way == Way::kBudget) {
+        (void)ScriptExecutor::RunWithin(*context, 1000, done);
+      } else {
+        (void)ScriptExecutor::Run(*context, done, way == Way::kStopped ? stop : nullptr);
+      }
+    }
+    ScriptValue result;
+    ASSERT_EQ(ScriptExecutor::Finish(context, &result).code, 0u) << static_cast<int>(way);
+    StringSlice text;
+    ASSERT_FALSE(result.IsEmpty()) << static_cast<int>(way);
+    ASSERT_FALSE(IsError(heap.ToText(result, text)));
+    EXPECT_EQ(text.View(), u"7") << static_cast<int>(way);
+    heap.Release(result);
+  }
+}
+
 TEST_F(EntryRunTest, ErrorsAreShownThroughTheEnginesHost) {
   RecordingHost host;
   ScriptProgramRef program = Compile(u"x = 1;\ny = z;");
