@@ -307,6 +307,18 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
          (!frame.locals.IsActive() || frame.locals.GetValueCellCount() == 0);
 }
 
+// The record lets go of the locals while their places are still on the
+// stack, then the stack is popped down to the callee one by one, each value
+// gone from it before it is released.
+[[gnu::always_inline]] inline void ScriptMachine::PopFrameAndItsSlots(const ScriptFrame& frame) {
+  const std::uint32_t callee = frame.calleeAt;
+  m_context.PopFrame();
+  while (m_stack.Count() > callee) {
+    ScriptValue popped = m_stack.Take();
+    m_heap.Release(popped);
+  }
+}
+
 // The result register keeps nothing of a call; a call by new gives its
 // object for any value that is no object.
 [[gnu::always_inline]] inline void ScriptMachine::QuickLeave(ScriptFrame& frame, ScriptValue result) {
@@ -315,12 +327,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     m_heap.Release(result);
     m_heap.AddRef(frame.thisValue, result);
   }
-  const std::uint32_t callee = frame.calleeAt;
-  m_context.PopFrame();
-  while (m_stack.Count() > callee) {
-    ScriptValue popped = m_stack.Take();
-    m_heap.Release(popped);
-  }
+  PopFrameAndItsSlots(frame);
   m_stack.PushReserved(result.IsEmpty() ? ScriptValue::Undefined() : result);
 }
 
@@ -558,15 +565,7 @@ bool ScriptMachine::EndFrame(bool returning) {
     m_heap.Release(result);
     m_heap.AddRef(frame.thisValue, result);
   }
-  const std::uint32_t callee = frame.calleeAt;
-  // The record lets go of the locals while their places are still on the
-  // stack, then the stack is popped one by one, each value gone from it
-  // before it is released.
-  m_context.PopFrame();
-  while (m_stack.Count() > callee) {
-    ScriptValue popped = m_stack.Take();
-    m_heap.Release(popped);
-  }
+  PopFrameAndItsSlots(frame);
   Fail(error);
   (void)Push(result.IsEmpty() ? ScriptValue::Undefined() : result);
 }

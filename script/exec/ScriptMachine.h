@@ -91,6 +91,8 @@ class ScriptMachine {
   [[nodiscard]] bool QuickLeaves(const ScriptFrame& frame);
   // Ends the call with that value (taken over), as HandBack does.
   void QuickLeave(ScriptFrame& frame, ScriptValue result);
+  // Ends the frame and pops its callee, arguments and locals off the stack.
+  void PopFrameAndItsSlots(const ScriptFrame& frame);
   // The variable of a name or member pushed only for the "=" that stores
   // into it (the site saw): kept for the "=" (PendingTarget), undefined
   // pushed in its place. False, with nothing done, for a variable of an
