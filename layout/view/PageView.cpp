@@ -69,11 +69,6 @@ bool PageView::SavePagePosition(PagePosition& position, ByteStream& stream) {
   return stream.IsOk();
 }
 
-bool PageView::RestorePagePosition(const PagePosition& position, ByteStream& stream) {
-  Paginator* paginator = m_source.GetPaginator();
-  return paginator != nullptr && paginator->RestorePagePosition(position, stream);
-}
-
 bool PageView::GetScrollInfo(std::uint32_t& position, std::uint32_t& pageLength, std::uint32_t& total) {
   Paginator* paginator = m_source.GetPaginator();
   if (paginator == nullptr || !m_source.HasDocument() || m_source.GetDocumentLength() == 0) {

@@ -87,7 +87,6 @@ class PageView : public ContainerView {
   // The current page's start, kNoPage without a paginator.
   [[nodiscard]] std::uint32_t GetPageStart();
   [[nodiscard]] bool SavePagePosition(PagePosition& position, ByteStream& stream);
-  [[nodiscard]] bool RestorePagePosition(const PagePosition& position, ByteStream& stream);
   // Where the page lies in the document: its start, its length (300 when
   // not known) and the document's length, both counted from the home page.
   [[nodiscard]] bool GetScrollInfo(std::uint32_t& position, std::uint32_t& pageLength, std::uint32_t& total);
