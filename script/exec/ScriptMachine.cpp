@@ -162,8 +162,15 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   // The held case inline: a loop's counter and a call's argument are read
   // here on every step.
   if (local.HoldsItsNumber()) {
-    if (!LiteralOperationFits(frame, site) ||
-        (!OperateHeldWithLiteral(frame, site, local) && !OperateWithLiteral(site, local, false))) {
+    if (LiteralOperationFits(frame, site)) {
+      if (!OperateHeldWithLiteral(frame, site, local) && !OperateWithLiteral(site, local, false)) {
+        (void)Push(local);
+      }
+    } else if (site.returned && frame.pc + 2 <= frame.end && QuickLeaves(frame)) {
+      // "return n": the value goes to the caller at once, as the return
+      // instruction itself would give it.
+      QuickLeave(frame, local);
+    } else {
       (void)Push(local);
     }
     return true;

@@ -173,7 +173,18 @@ class ScriptMachine {
   // Whether the site found a literal operation after it, and the frame's
   // code still holds it.
   [[nodiscard]] static bool LiteralOperationFits(const ScriptFrame& frame, const ScriptNameSite& site) {
-    return site.literalAction != ScriptOperatorAction::kNone && frame.pc + 4 <= frame.end;
+    return site.literalAction != ScriptOperatorAction::kNone && frame.pc + site.operationWords <= frame.end;
+  }
+  // The number a call's own local holds, known at the site of its name;
+  // false for any other name or value.
+  [[nodiscard, gnu::always_inline]] static bool HeldLocal(const ScriptFrame& frame, const ScriptNameSite& site,
+                                                          ScriptValue& value) {
+    if (!frame.KeepsLocals() || site.declaredFor != frame.function || site.declared < 0 ||
+        static_cast<std::uint32_t>(site.declared) >= frame.locals.Count()) {
+      return false;
+    }
+    value = frame.locals.Get(static_cast<std::uint32_t>(site.declared));
+    return value.HoldsItsNumber();
   }
   [[nodiscard]] bool OnTwoHeldNumbers(std::uint32_t code, ScriptOperatorAction action, ScriptValue a, ScriptValue b);
   // The two operands on top, which hold no cell, taken off.
@@ -207,26 +218,39 @@ class ScriptMachine {
   // answer; false when there is none (the answer is then pushed).
   [[nodiscard, gnu::always_inline]] static bool TakeLiteralJump(ScriptFrame& frame, const ScriptNameSite& site,
                                                                 std::uint32_t at, bool truth) {
-    if (site.literalJump == ScriptLiteralJump::kNone || at + 5 >= frame.end) {
+    const std::uint32_t jump = at + site.operationWords;
+    if (site.literalJump == ScriptLiteralJump::kNone || jump + 1 >= frame.end) {
       return false;
     }
-    frame.pc = truth != (site.literalJump == ScriptLiteralJump::kIfFalse) ? site.jumpTarget : at + 6;
+    frame.pc = truth != (site.literalJump == ScriptLiteralJump::kIfFalse) ? site.jumpTarget : jump + 2;
     return true;
   }
   // OperateWithLiteral's work for a value its handle holds; false, with
   // nothing done, for an operation integers do not give alike.
   [[nodiscard, gnu::always_inline]] bool OperateHeldWithLiteral(ScriptFrame& frame, const ScriptNameSite& site,
                                                                 ScriptValue value) {
+    if (site.operandName == nullptr) {
+      return OperateHeld<false>(frame, site, value, ScriptValue::Empty());
+    }
+    ScriptValue operand;
+    return HeldLocal(frame, *site.operandName, operand) && OperateHeld<true>(frame, site, value, operand);
+  }
+  // Its work on the literal, or on the second name's held number.
+  template <bool byName>
+  [[nodiscard, gnu::always_inline]] bool OperateHeld(ScriptFrame& frame, const ScriptNameSite& site,
+                                                     ScriptValue value, ScriptValue operand) {
     const std::uint32_t at = frame.pc;
     const std::int64_t x = value.HeldNumber();
-    const std::int64_t y = site.literal;
+    const std::int64_t y = byName ? operand.HeldNumber() : site.literal;
+    // A name's push and resolve are two steps, a literal's push one.
+    constexpr std::uint32_t kOperandSteps = byName ? 2 : 1;
     const std::uint32_t code = site.literalOperator;
     if (site.literalAction == ScriptOperatorAction::kCompare) {
-      frame.pc = at + 4;
+      frame.pc = at + site.operationWords;
       // The literal is an integer.
-      const bool truth = HeldTruth(code, value.Kind() == ScriptTag::kInteger, x, y);
+      const bool truth = HeldTruth(code, value.Kind() == (byName ? operand.Kind() : ScriptTag::kInteger), x, y);
       const bool jumped = TakeLiteralJump(frame, site, at, truth);
-      m_fusedSteps = jumped ? 3 : 2;
+      m_fusedSteps = kOperandSteps + (jumped ? 2 : 1);
       ScriptValue made;
       if (!jumped && Check(m_heap.NewBoolean(truth, made))) {
         (void)Push(made);
@@ -236,8 +260,8 @@ class ScriptMachine {
     if (!AddsOrSubtracts(code, site.literalAction)) {
       return false;
     }
-    frame.pc = at + 4;
-    m_fusedSteps = 2;
+    frame.pc = at + site.operationWords;
+    m_fusedSteps = kOperandSteps + 1;
     PushHeldSum(site.literalAction == ScriptOperatorAction::kAdd ? x + y : x - y);
     return true;
   }

@@ -193,6 +193,10 @@ bool ScriptMachine::OperateWithLiteral(const ScriptNameSite& site, ScriptValue& 
     }
     return true;
   }
+  // Numbers other than held ones are only worked with a literal.
+  if (site.operandName != nullptr) {
+    return false;
+  }
   const std::uint32_t at = frame.pc;
   const ScriptOperatorAction action = site.literalAction;
   double x = 0;
@@ -201,7 +205,7 @@ bool ScriptMachine::OperateWithLiteral(const ScriptNameSite& site, ScriptValue& 
   }
   const std::uint32_t code = site.literalOperator;
   const double y = site.literal;
-  frame.pc = at + 4;
+  frame.pc = at + site.operationWords;
   ScriptValue made;
   bool jumped = false;
   if (action == ScriptOperatorAction::kCompare) {

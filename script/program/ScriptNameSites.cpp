@@ -51,15 +51,23 @@ bool ReadsOnlyValues(ScriptOperatorAction action) {
   }
 }
 
-// An integer literal and an operator of two numbers right after the
-// resolve at pc, and the conditional jump after a comparison.
-void FindLiteralOperation(const TypedPagedArray<std::uint32_t>& code, std::uint32_t at, ScriptNameSite& site) {
+// An integer literal, or a name pushed and resolved (whose site is given),
+// and an operator of two numbers right after the resolve at pc, and the
+// conditional jump after a comparison.
+void FindLiteralOperation(const TypedPagedArray<std::uint32_t>& code, std::uint32_t at, ScriptNameSite* nameAt,
+                          ScriptNameSite& site) {
   const std::uint64_t count = code.Count();
-  if (std::uint64_t{at} + 4 > count || code.Get(at) != MakeCodeWord(ScriptOpcode::kPushInteger, 1) ||
-      code.Get(at + 2) != MakeCodeWord(ScriptOpcode::kOperator, 1)) {
+  const bool literal = std::uint64_t{at} + 2 <= count && code.Get(at) == MakeCodeWord(ScriptOpcode::kPushInteger, 1);
+  if (!literal && nameAt == nullptr) {
     return;
   }
-  const std::uint32_t operatorCode = code.Get(at + 3);
+  // Both operands' words: a literal's push, or a name's push and resolve.
+  const std::uint32_t operands = literal ? 2 : 3;
+  const std::uint32_t end = at + operands + 2;
+  if (std::uint64_t{at} + operands + 2 > count || code.Get(at + operands) != MakeCodeWord(ScriptOpcode::kOperator, 1)) {
+    return;
+  }
+  const std::uint32_t operatorCode = code.Get(at + operands + 1);
   const ScriptOperatorInfo& info = GetScriptOperatorInfo(operatorCode);
   if (info.operands != 2 || (info.action != ScriptOperatorAction::kArithmetic &&
                              info.action != ScriptOperatorAction::kAdd && info.action != ScriptOperatorAction::kCompare)) {
@@ -67,15 +75,17 @@ void FindLiteralOperation(const TypedPagedArray<std::uint32_t>& code, std::uint3
   }
   site.literalAction = info.action;
   site.literalOperator = operatorCode;
-  site.literal = static_cast<std::int32_t>(code.Get(at + 1));
-  if (info.action != ScriptOperatorAction::kCompare || std::uint64_t{at} + 6 > count) {
+  site.literal = literal ? static_cast<std::int32_t>(code.Get(at + 1)) : 0;
+  site.operandName = literal ? nullptr : nameAt;
+  site.operationWords = end - at;
+  if (info.action != ScriptOperatorAction::kCompare || std::uint64_t{end} + 2 > count) {
     return;
   }
-  const std::uint32_t jump = code.Get(at + 4);
+  const std::uint32_t jump = code.Get(end);
   if (jump == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1) || jump == MakeCodeWord(ScriptOpcode::kJumpIfTrue, 1)) {
     site.literalJump = jump == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1) ? ScriptLiteralJump::kIfFalse
                                                                           : ScriptLiteralJump::kIfTrue;
-    site.jumpTarget = code.Get(at + 5);
+    site.jumpTarget = code.Get(end + 1);
   }
 }
 
@@ -146,7 +156,14 @@ bool ScriptProgram::FindNameSites() {
       name.argumentOffset = use == NameUse::kArgument ? argumentOffset : 0;
       name.increment = next + 2 < count && m_code.Get(next + 1) == MakeCodeWord(ScriptOpcode::kOperator, 1) &&
                        GetScriptOperatorInfo(m_code.Get(next + 2)).action == ScriptOperatorAction::kIncrement;
-      FindLiteralOperation(m_code, next + 1, name);
+      // The sites are made in the order of the code: a name pushed right
+      // after this one's resolve has the next.
+      const std::uint32_t after = next + 1;
+      const bool nameFollows =
+          after < count && site + 1 < sites && isSite(after, after + 1 + OperandCountOf(m_code.Get(after)));
+      FindLiteralOperation(m_code, after, nameFollows ? &m_nameSites[site + 1] : nullptr, name);
+      name.returned = after + 2 <= count && m_code.Get(after) == MakeCodeWord(ScriptOpcode::kReturn, 1) &&
+                      m_code.Get(after + 1) == 1;
       m_nameSiteAt[pc] = &name;
       ++site;
     } else if (isMemberSite(pc, next)) {

@@ -92,6 +92,13 @@ struct ScriptNameSite {
   std::int32_t literal = 0;
   ScriptLiteralJump literalJump = ScriptLiteralJump::kNone;
   std::uint32_t jumpTarget = 0;
+  // Or, in place of the literal, a second name pushed and resolved, whose
+  // site this is ("a < b", "i + n"); and the words from the operand's push
+  // to the operator's end (4 with a literal, 5 with a name).
+  ScriptNameSite* operandName = nullptr;
+  std::uint32_t operationWords = 0;
+  // A return of the value follows at once ("return n").
+  bool returned = false;
 };
 
 // A member of an object named by a pushed text ("o.name"), and what the

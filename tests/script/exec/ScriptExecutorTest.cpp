@@ -317,6 +317,38 @@ TEST(ScriptExecutorTest, AVariableAndALiteralAnswerAsTheOperator) {
   ExpectOutputsAlike(cases);
 }
 
+// Two of a call's variables under an operator, and a variable returned at
+// once, are taken in one step by runs nobody stops: they answer as the
+// instructions do one by one, whatever the second variable holds, and
+// however the call was made.
+TEST(ScriptExecutorTest, TwoVariablesAndAReturnedVariableAnswerAsTheInstructions) {
+  const ScriptOutput cases[] = {
+      {"function f(a, b) { print(a < b, a <= b, a > b, a >= b, a == b, a != b, a === b, a !== b, a + b, a - b, a * b); "
+       "} f(2, 3); f(3, 2); f(6, 2 * 3); f(2 * 3, 6); f(1.5, 2); f(2, 'x'); f(0 / 0, 1); f(134217727, 1); f(-134217728, 1);",
+       "true true false false false true false true 5 -1 6\n"
+       "false false true true false true false true 5 1 6\n"
+       "false true false true true false false true 12 0 36\n"
+       "false true false true true false false true 12 0 36\n"
+       "true true false false false true false true 3.5 -0.5 3\n"
+       "false false false false false true false true 2x NaN NaN\n"
+       "false false false false false true false true NaN NaN NaN\n"
+       "false false true true false true false true 134217728 134217726 134217727\n"
+       "true true false false false true false true -134217727 -134217729 -134217728\n"},
+      // Jumps on the comparison, and a second name that is no variable of the call.
+      {"function lt(a, b) { if (a < b) return 'lt'; return 'ge'; } "
+       "function sum(n) { var t = 0; var i = 0; while (i < n) { t = t + i; i++; } return t; } "
+       "g = 4; function h(a) { if (a < g) return a; return g; } "
+       "print(lt(1, 2), lt(2, 1), lt('a', 'b'), sum(5), sum(0), h(3), h(9));",
+       "lt ge lt 10 0 3 4\n"},
+      // A constructor's object is its value whatever variable it returns.
+      {"function id(n) { return n; } function P(n) { this.v = n; return n; } function s(t) { return t; } "
+       "function e(n) { eval('n = n + 1'); return n; } p = new P(3); "
+       "print(id(7), id(-1) + id(1), typeof p, p.v, s('x'), e(4), id(id(5)));",
+       "7 0 object 3 x 5 5\n"},
+  };
+  ExpectOutputsAlike(cases);
+}
+
 // Whole numbers and small integers held in their handles answer as the
 // cells of their kind do, across the edge of what a handle holds and for
 // -0, which only a cell keeps.
