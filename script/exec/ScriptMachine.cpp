@@ -68,17 +68,21 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   if (site == nullptr) {
     return TakeThis(frame, pc);
   }
+  if (site->localReadFor == frame.function && frame.KeepsLocals()) {
+    return TakeLocalValue(frame, *site);
+  }
   const ScriptScopeChain* outer = nullptr;
   if (frame.KeepsLocals()) {
     if (site->declaredFor != frame.function) {
       return false;
     }
     if (site->declared >= 0) {
+      // Read for its value it was taken above; a member's object is not.
       if (site->assignTarget && static_cast<std::uint32_t>(site->declared) < frame.locals.Count()) {
         frame.pc += 1;
         return PushTarget({&frame.locals, site->declared, 0, 1}, true);
       }
-      return TakeLocalValue(frame, *site);
+      return false;
     }
     outer = frame.captured;
   } else if (frame.activation == nullptr) {
@@ -152,8 +156,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 [[gnu::always_inline]] inline bool ScriptMachine::TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site) {
   const auto place = static_cast<std::uint32_t>(site.declared);
-  if (site.memberBase || place >= frame.locals.Count() ||
-      (!site.valueLoad && !ArgumentTakenAsValue(site.argumentOffset))) {
+  if (place >= frame.locals.Count() || (!site.valueLoad && !ArgumentTakenAsValue(site.argumentOffset))) {
     return false;
   }
   const std::uint32_t next = frame.pc;
@@ -170,8 +173,8 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
       // "return n": the value goes to the caller at once, as the return
       // instruction itself would give it.
       QuickLeave(frame, local);
-    } else {
-      (void)Push(local);
+    } else if (Push(local) && site.nextName != nullptr) {
+      PushNextLocals(frame, *site.nextName);
     }
     return true;
   }
@@ -184,6 +187,26 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   }
   frame.pc = next;
   return false;
+}
+
+// Names pushed one after another ("f(a, b, c)"), each a call's variable
+// holding a number read for its value with nothing after it to take with
+// it: pushed now, each a push and resolve of its own.
+void ScriptMachine::PushNextLocals(ScriptFrame& frame, const ScriptNameSite& first) {
+  std::uint32_t taken = 0;
+  for (const ScriptNameSite* site = &first; site != nullptr; site = site->nextName) {
+    ScriptValue local;
+    if (site->localReadFor != frame.function || site->literalAction != ScriptOperatorAction::kNone ||
+        site->returned || frame.pc + 3 > frame.end || !HeldLocal(frame, *site, local) ||
+        (!site->valueLoad && !ArgumentTakenAsValue(site->argumentOffset)) || !Push(local)) {
+      break;
+    }
+    frame.pc += 3;
+    ++taken;
+  }
+  if (taken > 0) {
+    m_fusedSteps = 2 * taken;
+  }
 }
 
 [[gnu::always_inline]] inline bool ScriptMachine::QuickCall(std::uint32_t argumentCount, bool construct) {

@@ -289,6 +289,7 @@ ScriptErrorCode ScriptMachine::ResolveAtSite(ScriptNameSite& site, ScriptFrame& 
       site.declaredFor = frame.function;
       site.declared = index;
       site.layoutCount = layout;
+      site.localReadFor = index >= 0 && !site.memberBase && !site.assignTarget ? frame.function : kScriptTopLevel;
     }
     if (site.declared >= 0) {
       reference = {locals ? static_cast<ScriptObject*>(&frame.locals) : frame.activation, site.declared, 0, 1};

@@ -161,7 +161,8 @@ bool ScriptProgram::FindNameSites() {
       const std::uint32_t after = next + 1;
       const bool nameFollows =
           after < count && site + 1 < sites && isSite(after, after + 1 + OperandCountOf(m_code.Get(after)));
-      FindLiteralOperation(m_code, after, nameFollows ? &m_nameSites[site + 1] : nullptr, name);
+      name.nextName = nameFollows ? &m_nameSites[site + 1] : nullptr;
+      FindLiteralOperation(m_code, after, name.nextName, name);
       name.returned = after + 2 <= count && m_code.Get(after) == MakeCodeWord(ScriptOpcode::kReturn, 1) &&
                       m_code.Get(after + 1) == 1;
       m_nameSiteAt[pc] = &name;

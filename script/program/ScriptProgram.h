@@ -74,6 +74,10 @@ struct ScriptNameSite {
   std::uint32_t declaredFor = kScriptTopLevel;
   std::int32_t declared = -1;
   std::uint32_t layoutCount = 0;
+  // declaredFor when the name is a variable of that function read for its
+  // value (neither stored into nor a member's object), so that the run
+  // loop asks one question for the most common name.
+  std::uint32_t localReadFor = kScriptTopLevel;
   // The object (by serial) the name was last found on when it was the only
   // one to ask, and what it answered.
   std::uint64_t foundOn = 0;
@@ -99,6 +103,9 @@ struct ScriptNameSite {
   std::uint32_t operationWords = 0;
   // A return of the value follows at once ("return n").
   bool returned = false;
+  // The name pushed and resolved right after this one's resolve, when one
+  // is ("f(a, b)"): read with it when both are a call's variables.
+  ScriptNameSite* nextName = nullptr;
 };
 
 // A member of an object named by a pushed text ("o.name"), and what the

@@ -345,6 +345,10 @@ TEST(ScriptExecutorTest, TwoVariablesAndAReturnedVariableAnswerAsTheInstructions
        "function e(n) { eval('n = n + 1'); return n; } p = new P(3); "
        "print(id(7), id(-1) + id(1), typeof p, p.v, s('x'), e(4), id(id(5)));",
        "7 0 object 3 x 5 5\n"},
+      // Variables pushed one after another as a call's arguments, whatever each holds.
+      {"function g(a, b, c) { return h(c, b, a, b); } function h(p, q, r, s) { return p + '' + q + r + s; } "
+       "function k(a, b) { var c = b; return h(a, c, a, c); } print(g(1, 'x', 3), g(1, 2, 3), k(4, 5), k('y', 6));",
+       "3x1x 3212 4545 y6y6\n"},
   };
   ExpectOutputsAlike(cases);
 }
