@@ -192,7 +192,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 // Names pushed one after another ("f(a, b, c)"), each a call's variable
 // holding a number read for its value with nothing after it to take with
 // it: pushed now, each a push and resolve of its own.
-void ScriptMachine::PushNextLocals(ScriptFrame& frame, const ScriptNameSite& first) {
+[[gnu::always_inline]] inline void ScriptMachine::PushNextLocals(ScriptFrame& frame, const ScriptNameSite& first) {
   std::uint32_t taken = 0;
   for (const ScriptNameSite* site = &first; site != nullptr; site = site->nextName) {
     ScriptValue local;
