@@ -166,7 +166,13 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   // here on every step.
   if (local.HoldsItsNumber()) {
     if (LiteralOperationFits(frame, site)) {
-      if (!OperateHeldWithLiteral(frame, site, local) && !OperateWithLiteral(site, local, false)) {
+      if (OperateHeldWithLiteral(frame, site, local)) {
+        // A sum pushed ("f(n - 1, m)"): the names pushed after it with it.
+        if (site.literalAction != ScriptOperatorAction::kCompare && site.nextName != nullptr &&
+            !m_context.HasError()) {
+          m_fusedSteps += 2 * PushNextLocals(frame, *site.nextName);
+        }
+      } else if (!OperateWithLiteral(site, local, false)) {
         (void)Push(local);
       }
     } else if (site.returned && frame.pc + 2 <= frame.end && QuickLeaves(frame)) {
@@ -174,7 +180,10 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
       // instruction itself would give it.
       QuickLeave(frame, local);
     } else if (Push(local) && site.nextName != nullptr) {
-      PushNextLocals(frame, *site.nextName);
+      const std::uint32_t taken = PushNextLocals(frame, *site.nextName);
+      if (taken > 0) {
+        m_fusedSteps = 2 * taken;
+      }
     }
     return true;
   }
@@ -191,8 +200,9 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 // Names pushed one after another ("f(a, b, c)"), each a call's variable
 // holding a number read for its value with nothing after it to take with
-// it: pushed now, each a push and resolve of its own.
-[[gnu::always_inline]] inline void ScriptMachine::PushNextLocals(ScriptFrame& frame, const ScriptNameSite& first) {
+// it: pushed now, each a push and resolve of its own. How many were.
+[[gnu::always_inline]] inline std::uint32_t ScriptMachine::PushNextLocals(ScriptFrame& frame,
+                                                                          const ScriptNameSite& first) {
   std::uint32_t taken = 0;
   for (const ScriptNameSite* site = &first; site != nullptr; site = site->nextName) {
     ScriptValue local;
@@ -204,9 +214,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     frame.pc += 3;
     ++taken;
   }
-  if (taken > 0) {
-    m_fusedSteps = 2 * taken;
-  }
+  return taken;
 }
 
 [[gnu::always_inline]] inline bool ScriptMachine::QuickCall(std::uint32_t argumentCount, bool construct) {

@@ -160,7 +160,7 @@ class ScriptMachine {
   // done, for anything else.
   [[nodiscard]] bool TakeKnownName(std::uint32_t pc);
   [[nodiscard]] bool TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site);
-  void PushNextLocals(ScriptFrame& frame, const ScriptNameSite& first);
+  [[nodiscard]] std::uint32_t PushNextLocals(ScriptFrame& frame, const ScriptNameSite& first);
   [[nodiscard]] bool TakeGlobal(ScriptNameSite& site, ScriptObject& holder);
   [[nodiscard]] bool TakeThis(ScriptFrame& frame, std::uint32_t pc);
   // A number just read, then an integer literal and a two-operand operator

@@ -158,11 +158,18 @@ bool ScriptProgram::FindNameSites() {
                        GetScriptOperatorInfo(m_code.Get(next + 2)).action == ScriptOperatorAction::kIncrement;
       // The sites are made in the order of the code: a name pushed right
       // after this one's resolve has the next.
+      const auto siteAt = [&](std::uint32_t at, std::uint32_t index) {
+        return at < count && index < sites && isSite(at, at + 1 + OperandCountOf(m_code.Get(at))) ? &m_nameSites[index]
+                                                                                                   : nullptr;
+      };
       const std::uint32_t after = next + 1;
-      const bool nameFollows =
-          after < count && site + 1 < sites && isSite(after, after + 1 + OperandCountOf(m_code.Get(after)));
-      name.nextName = nameFollows ? &m_nameSites[site + 1] : nullptr;
-      FindLiteralOperation(m_code, after, name.nextName, name);
+      ScriptNameSite* following = siteAt(after, site + 1);
+      FindLiteralOperation(m_code, after, following, name);
+      // The name pushed where what this one takes ends: after its resolve,
+      // or after the operation taken with it (and its operand's site).
+      name.nextName = name.literalAction == ScriptOperatorAction::kNone
+                          ? following
+                          : siteAt(after + name.operationWords, site + (name.operandName != nullptr ? 2 : 1));
       name.returned = after + 2 <= count && m_code.Get(after) == MakeCodeWord(ScriptOpcode::kReturn, 1) &&
                       m_code.Get(after + 1) == 1;
       m_nameSiteAt[pc] = &name;

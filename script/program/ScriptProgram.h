@@ -103,8 +103,9 @@ struct ScriptNameSite {
   std::uint32_t operationWords = 0;
   // A return of the value follows at once ("return n").
   bool returned = false;
-  // The name pushed and resolved right after this one's resolve, when one
-  // is ("f(a, b)"): read with it when both are a call's variables.
+  // The name pushed and resolved right after what this one takes (its
+  // resolve, or the operation after it), when one is ("f(a, b)",
+  // "f(n - 1, m)"): read with it when both are a call's variables.
   ScriptNameSite* nextName = nullptr;
 };
 

@@ -349,6 +349,10 @@ TEST(ScriptExecutorTest, TwoVariablesAndAReturnedVariableAnswerAsTheInstructions
       {"function g(a, b, c) { return h(c, b, a, b); } function h(p, q, r, s) { return p + '' + q + r + s; } "
        "function k(a, b) { var c = b; return h(a, c, a, c); } print(g(1, 'x', 3), g(1, 2, 3), k(4, 5), k('y', 6));",
        "3x1x 3212 4545 y6y6\n"},
+      {"function h(p, q, r) { return p + ',' + q + ',' + r; } "
+       "function g(a, b, c) { return h(a - 1, b, c) + ' ' + h(a + 1, c, b) + ' ' + h(a < b, b, c); } "
+       "print(g(5, 6, 7), g(134217727, 'x', 2), g(1.5, 2, 3));",
+       "4,6,7 6,7,6 true,6,7 134217726,x,2 134217728,2,x false,x,2 0.5,2,3 2.5,3,2 true,2,3\n"},
   };
   ExpectOutputsAlike(cases);
 }
