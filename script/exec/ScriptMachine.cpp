@@ -170,7 +170,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
         // A sum pushed ("f(n - 1, m)"): the names pushed after it with it.
         if (site.literalAction != ScriptOperatorAction::kCompare && site.nextName != nullptr &&
             !m_context.HasError()) {
-          m_fusedSteps += 2 * PushNextLocals(frame, *site.nextName);
+          m_fusedSteps += 2 * PushNextLocals(frame, *site.nextName, false);
         }
       } else if (!OperateWithLiteral(site, local, false)) {
         (void)Push(local);
@@ -180,7 +180,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
       // instruction itself would give it.
       QuickLeave(frame, local);
     } else if (Push(local) && site.nextName != nullptr) {
-      const std::uint32_t taken = PushNextLocals(frame, *site.nextName);
+      const std::uint32_t taken = PushNextLocals(frame, *site.nextName, !site.valueLoad);
       if (taken > 0) {
         m_fusedSteps = 2 * taken;
       }
@@ -201,14 +201,32 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 // Names pushed one after another ("f(a, b, c)"), each a call's variable
 // holding a number read for its value with nothing after it to take with
 // it: pushed now, each a push and resolve of its own. How many were.
+// The frame keeps its locals (its first name was read from them). Once an
+// argument was seen taken as a value, the arguments after it need only be
+// in their places: nothing but values was pushed since.
 [[gnu::always_inline]] inline std::uint32_t ScriptMachine::PushNextLocals(ScriptFrame& frame,
-                                                                          const ScriptNameSite& first) {
+                                                                          const ScriptNameSite& first,
+                                                                          bool calleeTakesValues) {
   std::uint32_t taken = 0;
   for (const ScriptNameSite* site = &first; site != nullptr; site = site->nextName) {
-    ScriptValue local;
+    const auto place = static_cast<std::uint32_t>(site->declared);
     if (site->localReadFor != frame.function || site->literalAction != ScriptOperatorAction::kNone ||
-        site->returned || frame.pc + 3 > frame.end || !HeldLocal(frame, *site, local) ||
-        (!site->valueLoad && !ArgumentTakenAsValue(site->argumentOffset)) || !Push(local)) {
+        site->returned || frame.pc + 3 > frame.end || place >= frame.locals.Count()) {
+      break;
+    }
+    const ScriptValue local = frame.locals.Get(place);
+    if (!local.HoldsItsNumber()) {
+      break;
+    }
+    if (!site->valueLoad) {
+      const ScriptContext::PendingCallee* pending = m_context.LastPendingCallee();
+      if (calleeTakesValues ? pending->at + site->argumentOffset != m_stack.Count()
+                            : !ArgumentTakenAsValue(site->argumentOffset)) {
+        break;
+      }
+      calleeTakesValues = true;
+    }
+    if (!Push(local)) {
       break;
     }
     frame.pc += 3;

@@ -160,7 +160,7 @@ class ScriptMachine {
   // done, for anything else.
   [[nodiscard]] bool TakeKnownName(std::uint32_t pc);
   [[nodiscard]] bool TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site);
-  [[nodiscard]] std::uint32_t PushNextLocals(ScriptFrame& frame, const ScriptNameSite& first);
+  [[nodiscard]] std::uint32_t PushNextLocals(ScriptFrame& frame, const ScriptNameSite& first, bool calleeTakesValues);
   [[nodiscard]] bool TakeGlobal(ScriptNameSite& site, ScriptObject& holder);
   [[nodiscard]] bool TakeThis(ScriptFrame& frame, std::uint32_t pc);
   // A number just read, then an integer literal and a two-operand operator
@@ -180,7 +180,7 @@ class ScriptMachine {
   // false for any other name or value.
   [[nodiscard, gnu::always_inline]] static bool HeldLocal(const ScriptFrame& frame, const ScriptNameSite& site,
                                                           ScriptValue& value) {
-    if (!frame.KeepsLocals() || site.declaredFor != frame.function || site.declared < 0 ||
+    if (site.localReadFor != frame.function || !frame.KeepsLocals() ||
         static_cast<std::uint32_t>(site.declared) >= frame.locals.Count()) {
       return false;
     }
