@@ -407,8 +407,9 @@ ScriptErrorCode ScriptMachine::RunLoop(bool& done, ScriptStopCallback stop, void
     const std::uint32_t word = frame.code != nullptr ? frame.code[pc] : frame.program->GetCodeWord(pc);
     const std::uint32_t operands = OperandCountOf(word);
     frame.pc = pc + 1 + operands;
-    if (OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushName) ||
-        OpcodeOf(word) == static_cast<std::uint32_t>(ScriptOpcode::kPushVariable)) {
+    // A name is pushed with its one operand (as the loader checks): the
+    // whole word tells, in one comparison.
+    if (word == MakeCodeWord(ScriptOpcode::kPushName, 1) || word == MakeCodeWord(ScriptOpcode::kPushVariable, 1)) {
       const bool known = !stoppable && TakeKnownName(pc);
       // A name pushed by its text for a member access ("a.b") has no site.
       if (!known && !stoppable && word == MakeCodeWord(ScriptOpcode::kPushName, 1) && frame.pc + 1 < frame.end &&
