@@ -309,13 +309,18 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 // The record lets go of the locals while their places are still on the
 // stack, then the stack is popped down to the callee one by one, each value
-// gone from it before it is released.
+// gone from it before it is released. The callee is most often a function
+// its variable holds too, whose count stays above zero.
 [[gnu::always_inline]] inline void ScriptMachine::PopFrameAndItsSlots(const ScriptFrame& frame) {
   const std::uint32_t callee = frame.calleeAt;
   m_context.PopFrame();
-  while (m_stack.Count() > callee) {
+  while (m_stack.Count() > callee + 1) {
     ScriptValue popped = m_stack.Take();
     m_heap.Release(popped);
+  }
+  if (m_stack.Count() > callee) {
+    ScriptValue popped = m_stack.Take();
+    m_heap.ReleaseShared(popped);
   }
 }
 

@@ -159,7 +159,8 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
   const auto& object = *static_cast<DynamicScriptObject*>(holder);
   const auto index = static_cast<std::uint32_t>(site.plainIndex);
   const ScriptValue member = index < object.GetMemberCount() ? object.GetMemberValue(index) : ScriptValue::Empty();
-  const MemberRef* function = m_heap.GetReference(member);
+  ObjectCell* cell = m_heap.GetObjectCell(member);
+  const MemberRef* function = cell != nullptr ? &cell->ref : nullptr;
   if (function == nullptr || function->object == nullptr || !function->NamesObjectItself()) {
     return false;
   }
@@ -176,9 +177,8 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
           {m_stack.Count(), member, reference, site.plainIndex, function->object->IsCompiledFunction()})) {
     return false;
   }
-  ScriptValue value;
-  m_heap.AddRef(member, value);
-  (void)Push(value);
+  m_heap.AddRefToCell(*cell);
+  (void)Push(member);
   return true;
 }
 
