@@ -173,10 +173,15 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
     }
     site.calleeSerial = function->object->GetSerial();
   }
-  if (!m_context.AddPendingCallee(
-          {m_stack.Count(), member, reference, site.plainIndex, function->object->IsCompiledFunction()})) {
+  ScriptContext::PendingCallee* pending = m_context.AddPendingCallee();
+  if (pending == nullptr) {
     return false;
   }
+  pending->at = m_stack.Count();
+  pending->value = member;
+  pending->variable = reference;
+  pending->plainIndex = site.plainIndex;
+  pending->compiled = function->object->IsCompiledFunction();
   m_heap.AddRefToCell(*cell);
   (void)Push(member);
   return true;
