@@ -309,16 +309,23 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 // The record lets go of the locals while their places are still on the
 // stack, then the stack is popped down to the callee one by one, each value
-// gone from it before it is released. The callee is most often a function
-// its variable holds too, whose count stays above zero.
+// gone from it before it is released (a value without a cell just goes).
+// The callee is most often a function its variable holds too, whose count
+// stays above zero.
 [[gnu::always_inline]] inline void ScriptMachine::PopFrameAndItsSlots(const ScriptFrame& frame) {
   const std::uint32_t callee = frame.calleeAt;
   m_context.PopFrame();
-  while (m_stack.Count() > callee + 1) {
-    ScriptValue popped = m_stack.Take();
-    m_heap.Release(popped);
+  std::uint32_t count = m_stack.Count();
+  while (count > callee + 1) {
+    ScriptValue popped = m_stack.At(--count);
+    if (popped.HasCell()) {
+      m_stack.DropTo(count);
+      m_heap.Release(popped);
+      count = m_stack.Count();
+    }
   }
-  if (m_stack.Count() > callee) {
+  m_stack.DropTo(count);
+  if (count > callee) {
     ScriptValue popped = m_stack.Take();
     m_heap.ReleaseShared(popped);
   }

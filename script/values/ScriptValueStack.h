@@ -47,6 +47,9 @@ class ScriptValueStack {
   }
   // Pops n values (at most all), releasing them.
   void Pop(std::uint32_t n);
+  // Lowers the count to n, which must not be above it, releasing nothing:
+  // for values the caller has released, or that hold no cell.
+  void DropTo(std::uint32_t n) { m_count = n; }
   // Pops the top value and hands its reference to the caller; empty when the
   // stack is empty.
   [[nodiscard]] ScriptValue Take() { return m_count == 0 ? ScriptValue::Empty() : m_values[--m_count]; }
