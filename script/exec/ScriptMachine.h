@@ -262,6 +262,26 @@ class ScriptMachine {
   // holding it, as from the reference. False (nothing pushed) for any
   // other callee, or when too many calls wait for their arguments.
   [[nodiscard]] bool PushDirectCallee(ScriptNameSite& site, const MemberRef& reference);
+  // PushDirectCallee for a function the site has not pushed before, or when
+  // the stack must grow for it.
+  [[nodiscard]] bool PushNewCallee(ScriptNameSite& site, const MemberRef& reference, ObjectCell& cell);
+  // The member (the cell's value) pushed with its record, onto a stack that
+  // has room for it; false (nothing done) when too many calls wait.
+  [[nodiscard, gnu::always_inline]] bool HoldPendingCallee(const ScriptNameSite& site, const MemberRef& reference,
+                                                           ObjectCell& cell, ScriptValue member) {
+    ScriptContext::PendingCallee* pending = m_context.AddPendingCallee();
+    if (pending == nullptr) {
+      return false;
+    }
+    pending->at = m_stack.Count();
+    pending->value = member;
+    pending->variable = reference;
+    pending->plainIndex = site.plainIndex;
+    pending->compiled = cell.ref.object->IsCompiledFunction();
+    m_heap.AddRefToCell(cell);
+    m_stack.PushReserved(member);
+    return true;
+  }
   // The variable of a name the next instruction increments or decrements
   // ("i++"), when IncrementInteger can take it: done at once, the operator
   // taken too. False (nothing done) otherwise.

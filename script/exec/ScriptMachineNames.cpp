@@ -151,6 +151,8 @@ bool ScriptMachine::IncrementNamed(const MemberRef& reference, std::int32_t plai
 
 // The member is looked at before it is held: most callees that are no
 // script function (built-ins, the eval marker) are told apart at once.
+// The usual case, a function the site pushed before onto a stack that has
+// room for it, calls nothing; anything else goes to PushNewCallee.
 bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& reference) {
   ScriptObject* holder = reference.object;
   if (site.plainIndex < 0 || holder == nullptr || holder->GetSerial() != site.foundOn) {
@@ -164,27 +166,29 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
   if (function == nullptr || function->object == nullptr || !function->NamesObjectItself()) {
     return false;
   }
-  // An object's kind, and the holder's (known by the site's serial), stay
-  // what they were: the function called here last needs no asking.
-  if (function->object->GetSerial() != site.calleeSerial) {
-    if (function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
-        holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
+  if (function->object->GetSerial() != site.calleeSerial || !m_stack.HasRoom()) {
+    return PushNewCallee(site, reference, *cell);
+  }
+  return HoldPendingCallee(site, reference, *cell, member);
+}
+
+// An object's kind, and the holder's (known by the site's serial), stay
+// what they were: the function called here last needs no asking.
+bool ScriptMachine::PushNewCallee(ScriptNameSite& site, const MemberRef& reference, ObjectCell& cell) {
+  const MemberRef& function = cell.ref;
+  if (function.object->GetSerial() != site.calleeSerial) {
+    if (function.object->GetKind(function) != ScriptObjectKind::kFunction ||
+        reference.object->GetKind(reference) != ScriptObjectKind::kDynamic) {
       return false;
     }
-    site.calleeSerial = function->object->GetSerial();
+    site.calleeSerial = function.object->GetSerial();
   }
-  ScriptContext::PendingCallee* pending = m_context.AddPendingCallee();
-  if (pending == nullptr) {
-    return false;
+  if (!m_stack.Reserve(m_stack.Count() + 1)) {
+    Fail(ScriptErrorCode::kNoMemory);
+    return true;
   }
-  pending->at = m_stack.Count();
-  pending->value = member;
-  pending->variable = reference;
-  pending->plainIndex = site.plainIndex;
-  pending->compiled = function->object->IsCompiledFunction();
-  m_heap.AddRefToCell(*cell);
-  (void)Push(member);
-  return true;
+  const auto& object = *static_cast<DynamicScriptObject*>(reference.object);
+  return HoldPendingCallee(site, reference, cell, object.GetMemberValue(static_cast<std::uint32_t>(site.plainIndex)));
 }
 
 bool ScriptMachine::OperateWithLiteral(const ScriptNameSite& site, ScriptValue& value, bool owned) {

@@ -33,6 +33,8 @@ class ScriptValueStack {
     m_values[m_count++] = value;
     return true;
   }
+  // Whether a push needs no more room.
+  [[nodiscard]] bool HasRoom() const { return m_count < m_capacity; }
   // A push onto a stack that has room for it (Reserve).
   void PushReserved(ScriptValue value) { m_values[m_count++] = value; }
   // Room for count values in all, so that pushes up to it cannot fail;
