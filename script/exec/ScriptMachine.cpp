@@ -204,8 +204,14 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     return false;
   }
   // Arguments are bound by value, read after the callee as the general
-  // path reads them.
+  // path reads them. Most are values already: they are looked at first
+  // with nothing called that could move the stack.
+  const ScriptValue* arguments = &m_stack.At(calleeAt) + 1;
+  bool objects = false;
   for (std::uint32_t i = 0; i < argumentCount; ++i) {
+    objects |= arguments[i].Is(ScriptTag::kObject);
+  }
+  for (std::uint32_t i = 0; objects && i < argumentCount; ++i) {
     ScriptValue& argument = m_stack.At(first + i);
     if (argument.Is(ScriptTag::kObject) && !Check(ValueOfReference(argument))) {
       m_context.DropPendingCallee();

@@ -39,14 +39,7 @@ class ScriptValueStack {
   void PushReserved(ScriptValue value) { m_values[m_count++] = value; }
   // Room for count values in all, so that pushes up to it cannot fail;
   // false when memory runs out.
-  [[nodiscard]] bool Reserve(std::uint32_t count) {
-    while (m_capacity < count) {
-      if (!Grow()) {
-        return false;
-      }
-    }
-    return true;
-  }
+  [[nodiscard]] bool Reserve(std::uint32_t count) { return m_capacity >= count || GrowTo(count); }
   // Pops n values (at most all), releasing them.
   void Pop(std::uint32_t n);
   // Lowers the count to n, which must not be above it, releasing nothing:
@@ -69,6 +62,8 @@ class ScriptValueStack {
 
   // Twice the room, in one block; false when memory runs out.
   [[nodiscard]] bool Grow();
+  // Reserve's growing, out of line: its callers run on every call.
+  [[nodiscard]] bool GrowTo(std::uint32_t count);
 
   std::unique_ptr<ScriptValue[]> m_values;
   std::uint32_t m_count = 0;
