@@ -75,13 +75,22 @@ class ScriptContext {
   }
   // Back to the caller's frame; the callee's record is cleared for reuse.
   void PopFrame() {
-    if (!HasCaller()) {
-      return;
+    if (HasCaller()) {
+      PopCall<false>();
     }
+  }
+  // PopFrame for a frame that has a caller: one whose locals no value
+  // refers to (unreferenced) needs no activation object made of them.
+  template <bool unreferenced>
+  [[gnu::always_inline]] void PopCall() {
     ScriptFrame* done = m_current;
     m_current = done->caller;
     --m_depth;
-    done->Clear();
+    if constexpr (unreferenced) {
+      done->ClearUnreferenced();
+    } else {
+      done->Clear();
+    }
     done->caller = m_spares;
     m_spares = done;
   }

@@ -87,12 +87,14 @@ struct ScriptFrame {
   // it runs (the code range and position, the line, where the callee and
   // the frame's values are on the stack) is left as it is.
   void Clear() {
-    if (locals.IsActive()) {
-      if (locals.GetValueCellCount() > 0) {
-        (void)MakeActivation();
-      }
-      locals.Deactivate();
+    if (locals.IsActive() && locals.GetValueCellCount() > 0) {
+      (void)MakeActivation();
     }
+    ClearUnreferenced();
+  }
+  // Clear for a frame whose locals no value refers to (or that has none).
+  void ClearUnreferenced() {
+    locals.Deactivate();
     captured = nullptr;
     if (thisValue.HasCell() || thisCallee.HasCell() || scope.Count() > 0 || scope.GetCurrentIndex() >= 0 ||
         function == kScriptTopLevel) {

@@ -318,9 +318,14 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 // gone from it before it is released (a value without a cell just goes).
 // The callee is most often a function its variable holds too, whose count
 // stays above zero.
+template <bool quick>
 [[gnu::always_inline]] inline void ScriptMachine::PopFrameAndItsSlots(const ScriptFrame& frame) {
   const std::uint32_t callee = frame.calleeAt;
-  m_context.PopFrame();
+  if constexpr (quick) {
+    m_context.PopCall<true>();
+  } else {
+    m_context.PopFrame();
+  }
   std::uint32_t count = m_stack.Count();
   while (count > callee + 1) {
     ScriptValue popped = m_stack.At(--count);
@@ -345,7 +350,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     m_heap.Release(result);
     m_heap.AddRef(frame.thisValue, result);
   }
-  PopFrameAndItsSlots(frame);
+  PopFrameAndItsSlots<true>(frame);
   m_stack.PushReserved(result.IsEmpty() ? ScriptValue::Undefined() : result);
 }
 
@@ -583,7 +588,7 @@ bool ScriptMachine::EndFrame(bool returning) {
     m_heap.Release(result);
     m_heap.AddRef(frame.thisValue, result);
   }
-  PopFrameAndItsSlots(frame);
+  PopFrameAndItsSlots<false>(frame);
   Fail(error);
   (void)Push(result.IsEmpty() ? ScriptValue::Undefined() : result);
 }

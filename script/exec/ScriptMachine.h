@@ -89,9 +89,12 @@ class ScriptMachine {
   // Whether the frame is a call that may end so: one that keeps no result
   // and whose locals no reference outlives.
   [[nodiscard]] bool QuickLeaves(const ScriptFrame& frame);
-  // Ends the call with that value (taken over), as HandBack does.
+  // Ends the call with that value (taken over), as HandBack does, for a
+  // frame QuickLeaves said may end so.
   void QuickLeave(ScriptFrame& frame, ScriptValue result);
-  // Ends the frame and pops its callee, arguments and locals off the stack.
+  // Ends the frame and pops its callee, arguments and locals off the stack;
+  // quick: a frame QuickLeaves said may end so.
+  template <bool quick>
   void PopFrameAndItsSlots(const ScriptFrame& frame);
   // The variable of a name or member pushed only for the "=" that stores
   // into it (the site saw): kept for the "=" (PendingTarget), undefined
