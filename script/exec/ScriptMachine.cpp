@@ -244,7 +244,8 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   }
   frame->calleeAt = calleeAt;
   const StringSlice& name = function->GetName();
-  if (frame->name.Data() != name.Data() || frame->name.Length() != name.Length()) {
+  if (frame->name.Buffer() != name.Buffer() || frame->name.Start() != name.Start() ||
+      frame->name.Length() != name.Length()) {
     frame->name = name;
   }
   frame->locals.BindReserved(m_heap, *program, *layout, m_stack, argumentCount);
