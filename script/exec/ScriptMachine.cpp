@@ -197,10 +197,10 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   if (index >= object.GetMemberCount() || object.GetMemberValue(index) != callee || function == nullptr) {
     return false;
   }
-  const ScriptLocalLayout* layout = function->GetLocalLayout();
-  ScriptProgram* program = function->GetProgram();
+  // A layout is known only with the code and its program.
+  const ScriptLocalLayout* layout = function->GetQuickLayout();
   const std::uint32_t first = calleeAt + 1;
-  if (layout == nullptr || program == nullptr || !m_stack.Reserve(first + layout->count)) {
+  if (layout == nullptr || !m_stack.Reserve(first + layout->count)) {
     return false;
   }
   // Arguments are bound by value, read after the callee as the general
@@ -223,10 +223,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   if (frame == nullptr) {
     return false;
   }
-  if (IsError(function->Enter(*frame))) {
-    m_context.PopFrame();
-    return false;
-  }
+  function->EnterKnown(*frame);
   m_context.DropPendingCallee();
   // A new object is "this" of a call by new; a call by the function's name
   // makes the object holding it "this" when it is asked for.
@@ -248,7 +245,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
       frame->name.Length() != name.Length()) {
     frame->name = name;
   }
-  frame->locals.BindReserved(m_heap, *program, *layout, m_stack, argumentCount);
+  frame->locals.BindReserved(m_heap, *frame->program, *layout, m_stack, argumentCount);
   frame->captured = &function->GetScope();
   frame->stackBase = m_stack.Count();
   frame->function = function->GetEntry();
