@@ -265,6 +265,9 @@ class ScriptMachine {
   // holding it, as from the reference. False (nothing pushed) for any
   // other callee, or when too many calls wait for their arguments.
   [[nodiscard]] bool PushDirectCallee(ScriptNameSite& site, const MemberRef& reference);
+  // Marks a site's callee serial as that of a callee PushNewCallee refused
+  // (no object's serial reaches it).
+  static constexpr std::uint64_t kNoCalleeMark = std::uint64_t{1} << 63;
   // PushDirectCallee for a function the site has not pushed before, or when
   // the stack must grow for it.
   [[nodiscard]] bool PushNewCallee(ScriptNameSite& site, const MemberRef& reference, ObjectCell& cell);

@@ -176,9 +176,17 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
 // what they were: the function called here last needs no asking.
 bool ScriptMachine::PushNewCallee(ScriptNameSite& site, const MemberRef& reference, ObjectCell& cell) {
   const MemberRef& function = cell.ref;
+  // A callee the site found no function of a dynamic object before (a
+  // built-in constructor) is pushed by the general path again at once.
+  if ((function.object->GetSerial() | kNoCalleeMark) == site.calleeSerial) {
+    return false;
+  }
   if (function.object->GetSerial() != site.calleeSerial) {
     if (function.object->GetKind(function) != ScriptObjectKind::kFunction ||
         reference.object->GetKind(reference) != ScriptObjectKind::kDynamic) {
+      // Kept for the callee's next push: only ever a reason to take the
+      // general path, which is right for any callee.
+      site.calleeSerial = function.object->GetSerial() | kNoCalleeMark;
       return false;
     }
     site.calleeSerial = function.object->GetSerial();
