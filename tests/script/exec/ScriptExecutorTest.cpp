@@ -389,6 +389,10 @@ TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
        "1122", 0},
       {"function f() { return 1; } s = ''; for (k = 0; k < 4; k++) { s = s + f(); if (k == 1) f = new Object(); }",
        "", 9},
+      // A built-in the site met first, then a script function.
+      {"function g() { return 2; } f = Object; result = '';"
+       " for (k = 0; k < 4; k++) { result = result + typeof f(); if (k == 1) f = g; }",
+       "objectobjectnumbernumber", 0},
   };
   for (const auto& c : cases) {
     for (std::uint32_t every : {0u, 1u}) {
