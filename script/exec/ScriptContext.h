@@ -75,13 +75,22 @@ class ScriptContext {
   }
   // Back to the caller's frame; the callee's record is cleared for reuse.
   void PopFrame() {
-    if (!HasCaller()) {
-      return;
+    if (HasCaller()) {
+      PopCall<false>();
     }
+  }
+  // PopFrame for a frame that has a caller: one whose locals no value
+  // refers to (unreferenced) needs no activation object made of them.
+  template <bool unreferenced>
+  [[gnu::always_inline]] void PopCall() {
     ScriptFrame* done = m_current;
     m_current = done->caller;
     --m_depth;
-    done->Clear();
+    if constexpr (unreferenced) {
+      done->ClearUnreferenced();
+    } else {
+      done->Clear();
+    }
     done->caller = m_spares;
     m_spares = done;
   }
@@ -120,13 +129,10 @@ class ScriptContext {
     std::int32_t plainIndex = -1;  // the holder's dynamic member of it
     bool compiled = false;         // a function of a compiled program
   };
-  // False (nothing kept) when too many calls wait for their arguments.
-  [[nodiscard]] bool AddPendingCallee(const PendingCallee& callee) {
-    if (m_pendingCount == kMaxPendingCallees) {
-      return false;
-    }
-    m_pending[m_pendingCount++] = callee;
-    return true;
+  // The record of a callee pushed now, filled by the caller in place; null
+  // (nothing kept) when too many calls wait for their arguments.
+  [[nodiscard]] PendingCallee* AddPendingCallee() {
+    return m_pendingCount == kMaxPendingCallees ? nullptr : &m_pending[m_pendingCount++];
   }
   // The callee pushed at that place for the call now made (any pushed
   // above it are dropped); null when none was.

@@ -83,14 +83,18 @@ struct ScriptFrame {
   // record can serve another call. The locals' places are left on the
   // stack, for the caller to pop: a reference to one still held makes them
   // an activation object first. Every call's end comes here: inline, with
-  // what most calls do not have out of line.
+  // what most calls do not have out of line. What every entry sets before
+  // it runs (the code range and position, the line, where the callee and
+  // the frame's values are on the stack) is left as it is.
   void Clear() {
-    if (locals.IsActive()) {
-      if (locals.GetValueCellCount() > 0) {
-        (void)MakeActivation();
-      }
-      locals.Deactivate();
+    if (locals.IsActive() && locals.GetValueCellCount() > 0) {
+      (void)MakeActivation();
     }
+    ClearUnreferenced();
+  }
+  // Clear for a frame whose locals no value refers to (or that has none).
+  void ClearUnreferenced() {
+    locals.Deactivate();
     captured = nullptr;
     if (thisValue.HasCell() || thisCallee.HasCell() || scope.Count() > 0 || scope.GetCurrentIndex() >= 0 ||
         function == kScriptTopLevel) {
@@ -99,14 +103,8 @@ struct ScriptFrame {
     thisValue = ScriptValue::Empty();
     thisCallee = ScriptValue::Empty();
     thisHolder = nullptr;
-    code = nullptr;
-    pc = 0;
-    end = 0;
-    calleeAt = 0;
     keepResult = false;
     construct = false;
-    stackBase = 0;
-    line = 1;
     function = kScriptTopLevel;
     activation = nullptr;
   }

@@ -42,6 +42,13 @@ bool ScriptFunctionObject::LearnCode() {
   return true;
 }
 
+const ScriptLocalLayout* ScriptFunctionObject::LearnQuickLayout() {
+  if ((m_codeKnown || LearnCode()) && GetLocalLayout() != nullptr) {
+    m_quickLayout = &m_layout;
+  }
+  return m_quickLayout;
+}
+
 void ScriptFunctionObject::LearnLocalLayout() {
   if (!m_program) {
     return;

@@ -55,6 +55,16 @@ class ScriptFunctionObject final : public ScriptObject {
     }
     return m_layoutState == LayoutState::kLocals ? &m_layout : nullptr;
   }
+  // GetLocalLayout for a call that enters the code at once (EnterKnown):
+  // null also when the code range cannot be had. One test once both are
+  // known.
+  [[nodiscard]] const ScriptLocalLayout* GetQuickLayout() {
+    return m_quickLayout != nullptr ? m_quickLayout : LearnQuickLayout();
+  }
+  // Enter, for a function GetQuickLayout answered with a layout.
+  void EnterKnown(ScriptFrame& frame) const {
+    frame.EnterRange(*m_program.Get(), m_code, m_nameSites, m_start, m_end);
+  }
   [[nodiscard]] const ScriptScopeChain& GetScope() const { return m_scope; }
 
   [[nodiscard]] const StringSlice& GetName() const { return m_name; }
@@ -75,6 +85,8 @@ class ScriptFunctionObject final : public ScriptObject {
  private:
   // Settles m_layoutState for good.
   void LearnLocalLayout();
+  // Settles m_quickLayout when the code and a layout of locals can be had.
+  [[nodiscard]] const ScriptLocalLayout* LearnQuickLayout();
   // The function's code range and its program's words in one block (null
   // when they are read one by one); false when there is none.
   [[nodiscard]] bool LearnCode();
@@ -87,6 +99,8 @@ class ScriptFunctionObject final : public ScriptObject {
   enum class LayoutState : std::uint8_t { kUnknown, kLocals, kActivation };
   LayoutState m_layoutState = LayoutState::kUnknown;
   ScriptLocalLayout m_layout;
+  // &m_layout once the code is known and its calls keep locals.
+  const ScriptLocalLayout* m_quickLayout = nullptr;
   bool m_codeKnown = false;
   const std::uint32_t* m_code = nullptr;
   ScriptNameSite* const* m_nameSites = nullptr;

@@ -253,15 +253,21 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   if (index >= object.GetMemberCount() || object.GetMemberValue(index) != callee || function == nullptr) {
     return false;
   }
-  const ScriptLocalLayout* layout = function->GetLocalLayout();
-  ScriptProgram* program = function->GetProgram();
+  // A layout is known only with the code and its program.
+  const ScriptLocalLayout* layout = function->GetQuickLayout();
   const std::uint32_t first = calleeAt + 1;
-  if (layout == nullptr || program == nullptr || !m_stack.Reserve(first + layout->count)) {
+  if (layout == nullptr || !m_stack.Reserve(first + layout->count)) {
     return false;
   }
   // Arguments are bound by value, read after the callee as the general
-  // path reads them.
+  // path reads them. Most are values already: they are looked at first
+  // with nothing called that could move the stack.
+  const ScriptValue* arguments = &m_stack.At(calleeAt) + 1;
+  bool objects = false;
   for (std::uint32_t i = 0; i < argumentCount; ++i) {
+    objects |= arguments[i].Is(ScriptTag::kObject);
+  }
+  for (std::uint32_t i = 0; objects && i < argumentCount; ++i) {
     ScriptValue& argument = m_stack.At(first + i);
     if (argument.Is(ScriptTag::kObject) && !Check(ValueOfReference(argument))) {
       m_context.DropPendingCallee();
@@ -273,10 +279,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   if (frame == nullptr) {
     return false;
   }
-  if (IsError(function->Enter(*frame))) {
-    m_context.PopFrame();
-    return false;
-  }
+  function->EnterKnown(*frame);
   m_context.DropPendingCallee();
   // A new object is "this" of a call by new; a call by the function's name
   // makes the object holding it "this" when it is asked for.
@@ -294,10 +297,11 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   }
   frame->calleeAt = calleeAt;
   const StringSlice& name = function->GetName();
-  if (frame->name.Data() != name.Data() || frame->name.Length() != name.Length()) {
+  if (frame->name.Buffer() != name.Buffer() || frame->name.Start() != name.Start() ||
+      frame->name.Length() != name.Length()) {
     frame->name = name;
   }
-  frame->locals.BindReserved(m_heap, *program, *layout, m_stack, argumentCount);
+  frame->locals.BindReserved(m_heap, *frame->program, *layout, m_stack, argumentCount);
   frame->captured = &function->GetScope();
   frame->stackBase = m_stack.Count();
   frame->function = function->GetEntry();
@@ -365,13 +369,30 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
 
 // The record lets go of the locals while their places are still on the
 // stack, then the stack is popped down to the callee one by one, each value
-// gone from it before it is released.
+// gone from it before it is released (a value without a cell just goes).
+// The callee is most often a function its variable holds too, whose count
+// stays above zero.
+template <bool quick>
 [[gnu::always_inline]] inline void ScriptMachine::PopFrameAndItsSlots(const ScriptFrame& frame) {
   const std::uint32_t callee = frame.calleeAt;
-  m_context.PopFrame();
-  while (m_stack.Count() > callee) {
+  if constexpr (quick) {
+    m_context.PopCall<true>();
+  } else {
+    m_context.PopFrame();
+  }
+  std::uint32_t count = m_stack.Count();
+  while (count > callee + 1) {
+    ScriptValue popped = m_stack.At(--count);
+    if (popped.HasCell()) {
+      m_stack.DropTo(count);
+      m_heap.Release(popped);
+      count = m_stack.Count();
+    }
+  }
+  m_stack.DropTo(count);
+  if (count > callee) {
     ScriptValue popped = m_stack.Take();
-    m_heap.Release(popped);
+    m_heap.ReleaseShared(popped);
   }
 }
 
@@ -383,7 +404,7 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
     m_heap.Release(result);
     m_heap.AddRef(frame.thisValue, result);
   }
-  PopFrameAndItsSlots(frame);
+  PopFrameAndItsSlots<true>(frame);
   m_stack.PushReserved(result.IsEmpty() ? ScriptValue::Undefined() : result);
 }
 
@@ -622,7 +643,7 @@ bool ScriptMachine::EndFrame(bool returning) {
     m_heap.Release(result);
     m_heap.AddRef(frame.thisValue, result);
   }
-  PopFrameAndItsSlots(frame);
+  PopFrameAndItsSlots<false>(frame);
   Fail(error);
   (void)Push(result.IsEmpty() ? ScriptValue::Undefined() : result);
 }

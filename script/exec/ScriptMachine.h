@@ -89,9 +89,12 @@ class ScriptMachine {
   // Whether the frame is a call that may end so: one that keeps no result
   // and whose locals no reference outlives.
   [[nodiscard]] bool QuickLeaves(const ScriptFrame& frame);
-  // Ends the call with that value (taken over), as HandBack does.
+  // Ends the call with that value (taken over), as HandBack does, for a
+  // frame QuickLeaves said may end so.
   void QuickLeave(ScriptFrame& frame, ScriptValue result);
-  // Ends the frame and pops its callee, arguments and locals off the stack.
+  // Ends the frame and pops its callee, arguments and locals off the stack;
+  // quick: a frame QuickLeaves said may end so.
+  template <bool quick>
   void PopFrameAndItsSlots(const ScriptFrame& frame);
   // The variable of a name or member pushed only for the "=" that stores
   // into it (the site saw): kept for the "=" (PendingTarget), undefined
@@ -287,6 +290,29 @@ class ScriptMachine {
   // holding it, as from the reference. False (nothing pushed) for any
   // other callee, or when too many calls wait for their arguments.
   [[nodiscard]] bool PushDirectCallee(ScriptNameSite& site, const MemberRef& reference);
+  // Marks a site's callee serial as that of a callee PushNewCallee refused
+  // (no object's serial reaches it).
+  static constexpr std::uint64_t kNoCalleeMark = std::uint64_t{1} << 63;
+  // PushDirectCallee for a function the site has not pushed before, or when
+  // the stack must grow for it.
+  [[nodiscard]] bool PushNewCallee(ScriptNameSite& site, const MemberRef& reference, ObjectCell& cell);
+  // The member (the cell's value) pushed with its record, onto a stack that
+  // has room for it; false (nothing done) when too many calls wait.
+  [[nodiscard, gnu::always_inline]] bool HoldPendingCallee(const ScriptNameSite& site, const MemberRef& reference,
+                                                           ObjectCell& cell, ScriptValue member) {
+    ScriptContext::PendingCallee* pending = m_context.AddPendingCallee();
+    if (pending == nullptr) {
+      return false;
+    }
+    pending->at = m_stack.Count();
+    pending->value = member;
+    pending->variable = reference;
+    pending->plainIndex = site.plainIndex;
+    pending->compiled = cell.ref.object->IsCompiledFunction();
+    m_heap.AddRefToCell(cell);
+    m_stack.PushReserved(member);
+    return true;
+  }
   // The variable of a name the next instruction increments or decrements
   // ("i++"), when IncrementInteger can take it: done at once, the operator
   // taken too. False (nothing done) otherwise.

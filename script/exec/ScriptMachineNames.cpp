@@ -151,6 +151,8 @@ bool ScriptMachine::IncrementNamed(const MemberRef& reference, std::int32_t plai
 
 // The member is looked at before it is held: most callees that are no
 // script function (built-ins, the eval marker) are told apart at once.
+// The usual case, a function the site pushed before onto a stack that has
+// room for it, calls nothing; anything else goes to PushNewCallee.
 bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& reference) {
   ScriptObject* holder = reference.object;
   if (site.plainIndex < 0 || holder == nullptr || holder->GetSerial() != site.foundOn) {
@@ -159,27 +161,42 @@ bool ScriptMachine::PushDirectCallee(ScriptNameSite& site, const MemberRef& refe
   const auto& object = *static_cast<DynamicScriptObject*>(holder);
   const auto index = static_cast<std::uint32_t>(site.plainIndex);
   const ScriptValue member = index < object.GetMemberCount() ? object.GetMemberValue(index) : ScriptValue::Empty();
-  const MemberRef* function = m_heap.GetReference(member);
+  ObjectCell* cell = m_heap.GetObjectCell(member);
+  const MemberRef* function = cell != nullptr ? &cell->ref : nullptr;
   if (function == nullptr || function->object == nullptr || !function->NamesObjectItself()) {
     return false;
   }
-  // An object's kind, and the holder's (known by the site's serial), stay
-  // what they were: the function called here last needs no asking.
-  if (function->object->GetSerial() != site.calleeSerial) {
-    if (function->object->GetKind(*function) != ScriptObjectKind::kFunction ||
-        holder->GetKind(reference) != ScriptObjectKind::kDynamic) {
-      return false;
-    }
-    site.calleeSerial = function->object->GetSerial();
+  if (function->object->GetSerial() != site.calleeSerial || !m_stack.HasRoom()) {
+    return PushNewCallee(site, reference, *cell);
   }
-  if (!m_context.AddPendingCallee(
-          {m_stack.Count(), member, reference, site.plainIndex, function->object->IsCompiledFunction()})) {
+  return HoldPendingCallee(site, reference, *cell, member);
+}
+
+// An object's kind, and the holder's (known by the site's serial), stay
+// what they were: the function called here last needs no asking.
+bool ScriptMachine::PushNewCallee(ScriptNameSite& site, const MemberRef& reference, ObjectCell& cell) {
+  const MemberRef& function = cell.ref;
+  // A callee the site found no function of a dynamic object before (a
+  // built-in constructor) is pushed by the general path again at once.
+  if ((function.object->GetSerial() | kNoCalleeMark) == site.calleeSerial) {
     return false;
   }
-  ScriptValue value;
-  m_heap.AddRef(member, value);
-  (void)Push(value);
-  return true;
+  if (function.object->GetSerial() != site.calleeSerial) {
+    if (function.object->GetKind(function) != ScriptObjectKind::kFunction ||
+        reference.object->GetKind(reference) != ScriptObjectKind::kDynamic) {
+      // Kept for the callee's next push: only ever a reason to take the
+      // general path, which is right for any callee.
+      site.calleeSerial = function.object->GetSerial() | kNoCalleeMark;
+      return false;
+    }
+    site.calleeSerial = function.object->GetSerial();
+  }
+  if (!m_stack.Reserve(m_stack.Count() + 1)) {
+    Fail(ScriptErrorCode::kNoMemory);
+    return true;
+  }
+  const auto& object = *static_cast<DynamicScriptObject*>(reference.object);
+  return HoldPendingCallee(site, reference, cell, object.GetMemberValue(static_cast<std::uint32_t>(site.plainIndex)));
 }
 
 bool ScriptMachine::OperateWithLiteral(const ScriptNameSite& site, ScriptValue& value, bool owned) {

@@ -105,6 +105,14 @@ class ScriptHeap {
       ++m_liveCounts[static_cast<std::uint32_t>(source.Tag())];
     }
   }
+  // AddRef for an object value whose cell the caller has looked up
+  // already (GetObjectCell): the count raised without a second lookup.
+  [[gnu::always_inline]] void AddRefToCell(ObjectCell& cell) {
+    if (IsLiveCount(cell.count)) {
+      ++cell.count;
+      ++m_liveCounts[static_cast<std::uint32_t>(ScriptTag::kObject)];
+    }
+  }
   // target released, then takes source, which is emptied; when both hold
   // the same cell, the source's reference is released.
   void Move(ScriptValue& source, ScriptValue& target);
@@ -120,6 +128,20 @@ class ScriptHeap {
     if (released.HasCell()) {
       ReleaseCell(released);
     }
+  }
+
+  // Release for a value that most often holds an object someone else
+  // holds too (a called function, which its variable keeps): a count that
+  // stays above zero is lowered inline; anything else is released as usual.
+  [[gnu::always_inline]] void ReleaseShared(ScriptValue& value) {
+    ObjectCell* cell = GetObjectCell(value);
+    if (cell != nullptr && cell->count > 1 && (cell->count & kFreeMark) == 0) {
+      --cell->count;
+      --m_liveCounts[static_cast<std::uint32_t>(ScriptTag::kObject)];
+      value = ScriptValue::Empty();
+      return;
+    }
+    Release(value);
   }
 
   // The memory budget in bytes (0: none); the heap starts with the page's.

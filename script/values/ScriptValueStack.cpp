@@ -34,6 +34,15 @@ bool ScriptValueStack::Grow() {
   return true;
 }
 
+bool ScriptValueStack::GrowTo(std::uint32_t count) {
+  while (m_capacity < count) {
+    if (!Grow()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 ScriptValue ScriptValueStack::Argument(std::uint32_t argumentCount, std::uint32_t i) const {
   if (i >= argumentCount || argumentCount > Count()) {
     return ScriptValue::Empty();

@@ -33,20 +33,18 @@ class ScriptValueStack {
     m_values[m_count++] = value;
     return true;
   }
+  // Whether a push needs no more room.
+  [[nodiscard]] bool HasRoom() const { return m_count < m_capacity; }
   // A push onto a stack that has room for it (Reserve).
   void PushReserved(ScriptValue value) { m_values[m_count++] = value; }
   // Room for count values in all, so that pushes up to it cannot fail;
   // false when memory runs out.
-  [[nodiscard]] bool Reserve(std::uint32_t count) {
-    while (m_capacity < count) {
-      if (!Grow()) {
-        return false;
-      }
-    }
-    return true;
-  }
+  [[nodiscard]] bool Reserve(std::uint32_t count) { return m_capacity >= count || GrowTo(count); }
   // Pops n values (at most all), releasing them.
   void Pop(std::uint32_t n);
+  // Lowers the count to n, which must not be above it, releasing nothing:
+  // for values the caller has released, or that hold no cell.
+  void DropTo(std::uint32_t n) { m_count = n; }
   // Pops the top value and hands its reference to the caller; empty when the
   // stack is empty.
   [[nodiscard]] ScriptValue Take() { return m_count == 0 ? ScriptValue::Empty() : m_values[--m_count]; }
@@ -64,6 +62,8 @@ class ScriptValueStack {
 
   // Twice the room, in one block; false when memory runs out.
   [[nodiscard]] bool Grow();
+  // Reserve's growing, out of line: its callers run on every call.
+  [[nodiscard]] bool GrowTo(std::uint32_t count);
 
   std::unique_ptr<ScriptValue[]> m_values;
   std::uint32_t m_count = 0;

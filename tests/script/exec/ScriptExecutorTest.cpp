@@ -226,6 +226,11 @@ TEST(ScriptExecutorTest, ACallsFrameOnTheValueStackAnswersEveryWay) {
       // eval in a call reads and changes the call's arguments and variables.
       {"function f(a, b) { var c = eval('a + b'); eval('b = 10'); return c + b + eval('c'); } print(f(1, 2), f(3, 4, 5));",
        "16 24\n"},
+      // A function whose variable lets go of it while it runs (deep in a
+      // recursion, or at once) lives until its last call ends.
+      {"function g(n) { if (n > 0) return g(n - 1); g = 5; return 'end'; } print(g(3), g);"
+       " function h(n) { h = 0; return n + 1; } print(h(1), typeof h);",
+       "end 5\n2 number\n"},
       // Calls whose arguments are calls, and three arguments shifted.
       {"function tak(x, y, z) { if (y >= x) return z; return tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y)); }"
        " print(tak(9, 6, 3), tak(6, 9, 3));",
@@ -424,6 +429,10 @@ TEST(ScriptExecutorTest, AGlobalCalleeIsTheValueItsVariableHolds) {
        "1122", 0},
       {"function f() { return 1; } s = ''; for (k = 0; k < 4; k++) { s = s + f(); if (k == 1) f = new Object(); }",
        "", 9},
+      // A built-in the site met first, then a script function.
+      {"function g() { return 2; } f = Object; result = '';"
+       " for (k = 0; k < 4; k++) { result = result + typeof f(); if (k == 1) f = g; }",
+       "objectobjectnumbernumber", 0},
   };
   for (const auto& c : cases) {
     for (std::uint32_t every : {0u, 1u}) {
