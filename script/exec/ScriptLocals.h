@@ -33,7 +33,7 @@ class ScriptLocals final : public ScriptObject {
     return object.QueryOption(kIdentityOption) == kIdentityOption ? static_cast<ScriptLocals*>(&object) : nullptr;
   }
 
-  [[nodiscard]] bool IsActive() const { return m_layout != nullptr; }
+  [[nodiscard, gnu::always_inline]] bool IsActive() const { return m_layout != nullptr; }
   // Binds a call: parameter k is argument k of the top argumentCount
   // values of the stack, where it was pushed (arguments past the
   // parameters are popped, missing ones pushed undefined), and every other
@@ -60,10 +60,10 @@ class ScriptLocals final : public ScriptObject {
     m_base = first;
     m_count = layout.count;
   }
-  [[nodiscard]] std::uint32_t Count() const { return m_count; }
+  [[nodiscard, gnu::always_inline]] std::uint32_t Count() const { return m_count; }
   // Where the first place is on the stack.
   [[nodiscard]] std::uint32_t Base() const { return m_base; }
-  [[nodiscard]] ScriptValue Get(std::uint32_t place) const { return m_stack->At(m_base + place); }
+  [[nodiscard, gnu::always_inline]] ScriptValue Get(std::uint32_t place) const { return m_stack->At(m_base + place); }
   // The activation object with these members in these places, as a new
   // value the caller holds; every value that referred to the locals refers
   // to it instead, and the places are released and emptied.

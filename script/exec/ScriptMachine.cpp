@@ -165,25 +165,35 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   // The held case inline: a loop's counter and a call's argument are read
   // here on every step.
   if (local.HoldsItsNumber()) {
+    // "return n" (or "if (a < b) return n;" when the jump falls through):
+    // the value goes to the caller at once, as the return instruction
+    // itself would give it.
+    bool leaving = false;
     if (LiteralOperationFits(frame, site)) {
+      const std::uint32_t fallThrough = frame.pc + site.operationWords + 2;
       if (OperateHeldWithLiteral(frame, site, local)) {
         // A sum pushed ("f(n - 1, m)"): the names pushed after it with it.
-        if (site.literalAction != ScriptOperatorAction::kCompare && site.nextName != nullptr &&
-            !m_context.HasError()) {
-          m_fusedSteps += 2 * PushNextLocals(frame, *site.nextName, false);
+        if (site.nextName != nullptr && !m_context.HasError()) {
+          if (site.literalAction != ScriptOperatorAction::kCompare) {
+            m_fusedSteps += 2 * PushNextLocals(frame, *site.nextName, false);
+          } else if (frame.pc == fallThrough && ReturnsHeldLocal(frame, *site.nextName, local)) {
+            m_fusedSteps += 2;
+            leaving = true;
+          }
         }
       } else if (!OperateWithLiteral(site, local, false)) {
         (void)Push(local);
       }
     } else if (site.returned && frame.pc + 2 <= frame.end && QuickLeaves(frame)) {
-      // "return n": the value goes to the caller at once, as the return
-      // instruction itself would give it.
-      QuickLeave(frame, local);
+      leaving = true;
     } else if (Push(local) && site.nextName != nullptr) {
       const std::uint32_t taken = PushNextLocals(frame, *site.nextName, !site.valueLoad);
       if (taken > 0) {
         m_fusedSteps = 2 * taken;
       }
+    }
+    if (leaving) {
+      QuickLeave(frame, local);
     }
     return true;
   }
@@ -196,6 +206,18 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   }
   frame.pc = next;
   return false;
+}
+
+// The name pushed at the frame's position when it is a variable of the
+// call holding a number, returned at once by a call that can leave quickly:
+// its value, the frame left at its return.
+[[gnu::always_inline]] inline bool ScriptMachine::ReturnsHeldLocal(ScriptFrame& frame, const ScriptNameSite& site,
+                                                                   ScriptValue& value) {
+  if (!site.returned || frame.pc + 5 > frame.end || !HeldLocal(frame, site, value) || !QuickLeaves(frame)) {
+    return false;
+  }
+  frame.pc += 5;
+  return true;
 }
 
 // Names pushed one after another ("f(a, b, c)"), each a call's variable

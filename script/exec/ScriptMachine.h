@@ -163,6 +163,7 @@ class ScriptMachine {
   // done, for anything else.
   [[nodiscard]] bool TakeKnownName(std::uint32_t pc);
   [[nodiscard]] bool TakeLocalValue(ScriptFrame& frame, ScriptNameSite& site);
+  [[nodiscard]] bool ReturnsHeldLocal(ScriptFrame& frame, const ScriptNameSite& site, ScriptValue& value);
   [[nodiscard]] std::uint32_t PushNextLocals(ScriptFrame& frame, const ScriptNameSite& first, bool calleeTakesValues);
   [[nodiscard]] bool TakeGlobal(ScriptNameSite& site, ScriptObject& holder);
   [[nodiscard]] bool TakeThis(ScriptFrame& frame, std::uint32_t pc);

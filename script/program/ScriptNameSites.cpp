@@ -166,10 +166,13 @@ bool ScriptProgram::FindNameSites() {
       ScriptNameSite* following = siteAt(after, site + 1);
       FindLiteralOperation(m_code, after, following, name);
       // The name pushed where what this one takes ends: after its resolve,
-      // or after the operation taken with it (and its operand's site).
+      // or after the operation taken with it (and its operand's site), or
+      // where a comparison's jump falls through.
+      const std::uint32_t taken = name.literalJump != ScriptLiteralJump::kNone ? name.operationWords + 2
+                                                                               : name.operationWords;
       name.nextName = name.literalAction == ScriptOperatorAction::kNone
                           ? following
-                          : siteAt(after + name.operationWords, site + (name.operandName != nullptr ? 2 : 1));
+                          : siteAt(after + taken, site + (name.operandName != nullptr ? 2 : 1));
       name.returned = after + 2 <= count && m_code.Get(after) == MakeCodeWord(ScriptOpcode::kReturn, 1) &&
                       m_code.Get(after + 1) == 1;
       m_nameSiteAt[pc] = &name;

@@ -61,24 +61,24 @@ struct ScriptValue {
     return Held(ScriptTag::kWholeNumber, number);
   }
 
-  [[nodiscard]] constexpr ScriptTag Tag() const { return static_cast<ScriptTag>(bits & 15); }
-  [[nodiscard]] constexpr std::uint32_t Index() const { return bits >> 4; }
+  [[nodiscard, gnu::always_inline]] constexpr ScriptTag Tag() const { return static_cast<ScriptTag>(bits & 15); }
+  [[nodiscard, gnu::always_inline]] constexpr std::uint32_t Index() const { return bits >> 4; }
   // A small integer or a whole number.
-  [[nodiscard]] constexpr bool HoldsItsNumber() const { return (bits & 15) - 5u < 2u; }
+  [[nodiscard, gnu::always_inline]] constexpr bool HoldsItsNumber() const { return (bits & 15) - 5u < 2u; }
   // What a small integer's or a whole number's handle holds (the shift
   // keeps its sign).
-  [[nodiscard]] constexpr std::int32_t HeldNumber() const { return static_cast<std::int32_t>(bits) >> 4; }
+  [[nodiscard, gnu::always_inline]] constexpr std::int32_t HeldNumber() const { return static_cast<std::int32_t>(bits) >> 4; }
   // The tag the language sees.
-  [[nodiscard]] constexpr ScriptTag Kind() const {
+  [[nodiscard, gnu::always_inline]] constexpr ScriptTag Kind() const {
     const ScriptTag tag = Tag();
     return tag == ScriptTag::kSmallInteger ? ScriptTag::kInteger
            : tag == ScriptTag::kWholeNumber ? ScriptTag::kNumber
                                             : tag;
   }
   // Any handle whose tag bits are all set is empty.
-  [[nodiscard]] constexpr bool IsEmpty() const { return (bits & 15) == 15; }
-  [[nodiscard]] constexpr bool HasCell() const { return (bits & 15) < kCellTagCount; }
-  [[nodiscard]] constexpr bool Is(ScriptTag tag) const { return Tag() == tag; }
+  [[nodiscard, gnu::always_inline]] constexpr bool IsEmpty() const { return (bits & 15) == 15; }
+  [[nodiscard, gnu::always_inline]] constexpr bool HasCell() const { return (bits & 15) < kCellTagCount; }
+  [[nodiscard, gnu::always_inline]] constexpr bool Is(ScriptTag tag) const { return Tag() == tag; }
 
   constexpr bool operator==(const ScriptValue&) const = default;
 

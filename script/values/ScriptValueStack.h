@@ -22,7 +22,7 @@ class ScriptValueStack {
   ~ScriptValueStack();
 
   [[nodiscard]] ScriptHeap& Heap() const { return m_heap; }
-  [[nodiscard]] std::uint32_t Count() const { return m_count; }
+  [[nodiscard, gnu::always_inline]] std::uint32_t Count() const { return m_count; }
 
   // Takes over the value's reference; false when the stack cannot grow (the
   // value then stays with the caller).
@@ -36,7 +36,7 @@ class ScriptValueStack {
   // Whether a push needs no more room.
   [[nodiscard]] bool HasRoom() const { return m_count < m_capacity; }
   // A push onto a stack that has room for it (Reserve).
-  void PushReserved(ScriptValue value) { m_values[m_count++] = value; }
+  [[gnu::always_inline]] void PushReserved(ScriptValue value) { m_values[m_count++] = value; }
   // Room for count values in all, so that pushes up to it cannot fail;
   // false when memory runs out.
   [[nodiscard]] bool Reserve(std::uint32_t count) { return m_capacity >= count || GrowTo(count); }
@@ -47,11 +47,11 @@ class ScriptValueStack {
   void DropTo(std::uint32_t n) { m_count = n; }
   // Pops the top value and hands its reference to the caller; empty when the
   // stack is empty.
-  [[nodiscard]] ScriptValue Take() { return m_count == 0 ? ScriptValue::Empty() : m_values[--m_count]; }
+  [[nodiscard, gnu::always_inline]] ScriptValue Take() { return m_count == 0 ? ScriptValue::Empty() : m_values[--m_count]; }
 
   // Value index from the bottom, which must be below the count. A push
   // may move the values: a reference from here lasts until the next push.
-  [[nodiscard]] ScriptValue& At(std::uint32_t index) { return m_values[index]; }
+  [[nodiscard, gnu::always_inline]] ScriptValue& At(std::uint32_t index) { return m_values[index]; }
   // Argument i of the argumentCount on top; empty when out of range.
   [[nodiscard]] ScriptValue Argument(std::uint32_t argumentCount, std::uint32_t i) const;
 

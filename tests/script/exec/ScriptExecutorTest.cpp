@@ -350,6 +350,11 @@ TEST(ScriptExecutorTest, TwoVariablesAndAReturnedVariableAnswerAsTheInstructions
        "function e(n) { eval('n = n + 1'); return n; } p = new P(3); "
        "print(id(7), id(-1) + id(1), typeof p, p.v, s('x'), e(4), id(id(5)));",
        "7 0 object 3 x 5 5\n"},
+      // A variable returned where a comparison's jump falls through.
+      {"function lo(a, b) { if (a < b) return a; return b; } function P(a, b) { this.v = a; if (a >= b) return b; "
+       "return a; } function s(a, b, t) { if (a > b) return t; return 0; } p = new P(5, 2); "
+       "print(lo(1, 2), lo(2, 1), lo(3, 3), typeof p, p.v, s(2, 1, 'x'), s(1, 2, 'x'), lo(1.5, 2), lo(-134217728, 134217727));",
+       "1 1 3 object 5 x 0 1.5 -134217728\n"},
       // Variables pushed one after another as a call's arguments, whatever each holds.
       {"function g(a, b, c) { return h(c, b, a, b); } function h(p, q, r, s) { return p + '' + q + r + s; } "
        "function k(a, b) { var c = b; return h(a, c, a, c); } print(g(1, 'x', 3), g(1, 2, 3), k(4, 5), k('y', 6));",
