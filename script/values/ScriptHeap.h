@@ -272,7 +272,7 @@ class ScriptHeap {
   [[nodiscard]] static bool IsLiveCount(std::uint32_t count) { return count != 0 && (count & kFreeMark) == 0; }
 
   template <class Cell>
-  [[nodiscard]] Cell* CellOf(ScriptValue value) {
+  [[nodiscard, gnu::always_inline]] Cell* CellOf(ScriptValue value) {
     const std::uint32_t index = value.Index();
     if constexpr (std::is_same_v<Cell, BooleanCell>) {
       return value.Is(ScriptTag::kBoolean) && index < m_booleans.Count() ? &m_booleans.At(index) : nullptr;
