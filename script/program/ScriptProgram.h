@@ -84,7 +84,9 @@ struct ScriptNameSite {
   MemberRef found;
   // The dynamic member whose value is the found member's, or -1.
   std::int32_t plainIndex = -1;
-  // The script function (by serial) last called by its name here.
+  // The script function (by serial) last called by its name here, or,
+  // with the top bit set, the last object found to be no callee the quick
+  // path takes (no function, or held by no dynamic object).
   std::uint64_t calleeSerial = 0;
   // The integer literal and the operator of numbers (arithmetic, "+" or a
   // comparison) that take the value next ("n - 1", "i < 10"), kNone when
