@@ -137,6 +137,10 @@ class ScriptContext {
   // The callee pushed at that place for the call now made (any pushed
   // above it are dropped); null when none was.
   [[nodiscard]] const PendingCallee* PeekPendingCallee(std::uint32_t at) {
+    // Most often the callee pushed last is the call's.
+    if (m_pendingCount > 0 && m_pending[m_pendingCount - 1].at == at) {
+      return &m_pending[m_pendingCount - 1];
+    }
     while (m_pendingCount > 0 && m_pending[m_pendingCount - 1].at > at) {
       --m_pendingCount;
     }
