@@ -1,6 +1,7 @@
 #include "script/exec/ScriptFunctionObject.h"
 
 #include "script/exec/ScriptDeclarations.h"
+#include "script/program/ScriptOpcode.h"
 #include "script/values/ScriptHeap.h"
 
 namespace nubrio {
@@ -45,6 +46,12 @@ bool ScriptFunctionObject::LearnCode() {
 const ScriptLocalLayout* ScriptFunctionObject::LearnQuickLayout() {
   if ((m_codeKnown || LearnCode()) && GetLocalLayout() != nullptr) {
     m_quickLayout = &m_layout;
+    // Most functions of more than one line begin with the line of their
+    // first statement.
+    const bool line = m_code != nullptr && std::uint64_t{m_start} + 2 <= m_end &&
+                      m_code[m_start] == MakeCodeWord(ScriptOpcode::kLine, 1);
+    m_quickStart = line ? m_start + 2 : m_start;
+    m_entryLine = line ? m_code[m_start + 1] : 0;
   }
   return m_quickLayout;
 }

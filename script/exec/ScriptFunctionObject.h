@@ -61,10 +61,14 @@ class ScriptFunctionObject final : public ScriptObject {
   [[nodiscard]] const ScriptLocalLayout* GetQuickLayout() {
     return m_quickLayout != nullptr ? m_quickLayout : LearnQuickLayout();
   }
-  // Enter, for a function GetQuickLayout answered with a layout.
+  // Enter, for a function GetQuickLayout answered with a layout: past the
+  // line instruction its code begins with, when it begins with one, which
+  // the caller then takes (TakesEntryLine, GetEntryLine).
   void EnterKnown(ScriptFrame& frame) const {
-    frame.EnterRange(*m_program.Get(), m_code, m_nameSites, m_start, m_end);
+    frame.EnterRange(*m_program.Get(), m_code, m_nameSites, m_quickStart, m_end);
   }
+  [[nodiscard]] bool TakesEntryLine() const { return m_quickStart != m_start; }
+  [[nodiscard]] std::uint32_t GetEntryLine() const { return m_entryLine; }
   [[nodiscard]] const ScriptScopeChain& GetScope() const { return m_scope; }
 
   [[nodiscard]] const StringSlice& GetName() const { return m_name; }
@@ -106,6 +110,9 @@ class ScriptFunctionObject final : public ScriptObject {
   ScriptNameSite* const* m_nameSites = nullptr;
   std::uint32_t m_start = 0;
   std::uint32_t m_end = 0;
+  // Where EnterKnown enters, and the line of the instruction it skips.
+  std::uint32_t m_quickStart = 0;
+  std::uint32_t m_entryLine = 0;
 };
 
 }  // namespace nubrio

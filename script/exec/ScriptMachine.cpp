@@ -327,6 +327,11 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
   frame->captured = &function->GetScope();
   frame->stackBase = m_stack.Count();
   frame->function = function->GetEntry();
+  if (function->TakesEntryLine()) {
+    // The function's first instruction, taken with the call: a step more.
+    frame->line = function->GetEntryLine();
+    m_jumpTaken = true;
+  }
   return true;
 }
 

@@ -432,7 +432,8 @@ class ScriptMachine {
   ScriptHeap& m_heap;
   ScriptValueStack& m_stack;
   bool m_returning = false;
-  // The instruction just run took the jump after it as well (read and
+  // The instruction just run took the one after it as well: the jump after
+  // a comparison, or the line a called function begins with (read and
   // cleared only by runs with a step budget).
   bool m_jumpTaken = false;
   [[nodiscard]] bool SpendInstructionSteps() {

@@ -266,6 +266,21 @@ TEST(ScriptExecutorTest, ACallThatFailsEndsAlikeEveryWay) {
   }
 }
 
+// A function of more than one line begins with the line of its first
+// statement, which a call that enters it at once takes with the call: a
+// failure there reports that line every way.
+TEST(ScriptExecutorTest, ACallReportsTheLineItsFunctionBeginsWith) {
+  const char* script =
+      "function f(o) {\n  return o.x.y;\n}\no = new Object(); o.x = new Object(); o.x.y = 1;\nprint(f(o));\nf(2);";
+  const ScriptRunOutcome runs[] = {RunScript(script), RunScript(script, 1), RunScript(script, 0, 100000000)};
+  for (const ScriptRunOutcome& run : runs) {
+    EXPECT_EQ(run.runCode, 4u);
+    EXPECT_EQ(run.line, 2u);
+    EXPECT_EQ(run.output, "1\n");
+    EXPECT_EQ(run.liveCells, 0u);
+  }
+}
+
 TEST(ScriptExecutorTest, Eval) {
   EXPECT_EQ(ResultOf("result = eval('1+2');"), "3");
   EXPECT_EQ(ResultOf("result = eval(5);"), "5");
