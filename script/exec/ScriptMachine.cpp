@@ -173,10 +173,27 @@ ScriptErrorCode ScriptMachine::Run(bool& done, ScriptStopCallback stop, void* ar
       const std::uint32_t fallThrough = frame.pc + site.operationWords + 2;
       if (OperateHeldWithLiteral(frame, site, local)) {
         // A sum pushed ("f(n - 1, m)"): the names pushed after it with it.
-        if (site.nextName != nullptr && !m_context.HasError()) {
-          if (site.literalAction != ScriptOperatorAction::kCompare) {
+        if (site.literalAction != ScriptOperatorAction::kCompare) {
+          if (site.nextName != nullptr && !m_context.HasError()) {
             m_fusedSteps += 2 * PushNextLocals(frame, *site.nextName, false);
-          } else if (frame.pc == fallThrough && ReturnsHeldLocal(frame, *site.nextName, local)) {
+          }
+        } else {
+          // Where the jump went: on past it (and the statement's line
+          // there), or where it landed.
+          const ScriptNameSite* next = frame.pc == site.jumpTarget ? site.targetName : nullptr;
+          if (frame.pc == fallThrough) {
+            next = site.nextName;
+            if (site.fallHasLine) {
+              if (fallThrough + 2 <= frame.end) {
+                frame.line = site.fallLine;
+                frame.pc = fallThrough + 2;
+                ++m_fusedSteps;
+              } else {
+                next = nullptr;
+              }
+            }
+          }
+          if (next != nullptr && ReturnsHeldLocal(frame, *next, local)) {
             m_fusedSteps += 2;
             leaving = true;
           }

@@ -86,6 +86,8 @@ void FindLiteralOperation(const TypedPagedArray<std::uint32_t>& code, std::uint3
     site.literalJump = jump == MakeCodeWord(ScriptOpcode::kJumpIfFalse, 1) ? ScriptLiteralJump::kIfFalse
                                                                           : ScriptLiteralJump::kIfTrue;
     site.jumpTarget = code.Get(end + 1);
+    site.fallHasLine = std::uint64_t{end} + 4 <= count && code.Get(end + 2) == MakeCodeWord(ScriptOpcode::kLine, 1);
+    site.fallLine = site.fallHasLine ? code.Get(end + 3) : 0;
   }
 }
 
@@ -168,8 +170,8 @@ bool ScriptProgram::FindNameSites() {
       // The name pushed where what this one takes ends: after its resolve,
       // or after the operation taken with it (and its operand's site), or
       // where a comparison's jump falls through.
-      const std::uint32_t taken = name.literalJump != ScriptLiteralJump::kNone ? name.operationWords + 2
-                                                                               : name.operationWords;
+      const std::uint32_t taken = name.literalJump == ScriptLiteralJump::kNone ? name.operationWords
+                                  : name.operationWords + (name.fallHasLine ? 4 : 2);
       name.nextName = name.literalAction == ScriptOperatorAction::kNone
                           ? following
                           : siteAt(after + taken, site + (name.operandName != nullptr ? 2 : 1));
@@ -186,6 +188,14 @@ bool ScriptProgram::FindNameSites() {
       m_memberSiteOfWord[pc] = ++memberSite;
     }
     pc = next;
+  }
+  // The name pushed where a comparison's jump lands, now that every site
+  // has its place.
+  for (std::uint32_t i = 0; i < sites; ++i) {
+    ScriptNameSite& name = m_nameSites[i];
+    if (name.literalJump != ScriptLiteralJump::kNone && name.jumpTarget < count) {
+      name.targetName = m_nameSiteAt[name.jumpTarget];
+    }
   }
   m_siteWordCount = count;
   m_nameSitesFound = true;

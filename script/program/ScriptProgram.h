@@ -98,6 +98,12 @@ struct ScriptNameSite {
   std::int32_t literal = 0;
   ScriptLiteralJump literalJump = ScriptLiteralJump::kNone;
   std::uint32_t jumpTarget = 0;
+  // The name pushed and resolved where the jump lands, when one is; and
+  // the statement's line where it falls through, when a line instruction
+  // is there.
+  ScriptNameSite* targetName = nullptr;
+  bool fallHasLine = false;
+  std::uint32_t fallLine = 0;
   // Or, in place of the literal, a second name pushed and resolved, whose
   // site this is ("a < b", "i + n"); and the words from the operand's push
   // to the operator's end (4 with a literal, 5 with a name).

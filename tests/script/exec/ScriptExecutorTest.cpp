@@ -267,17 +267,29 @@ TEST(ScriptExecutorTest, ACallThatFailsEndsAlikeEveryWay) {
 }
 
 // A function of more than one line begins with the line of its first
-// statement, which a call that enters it at once takes with the call: a
-// failure there reports that line every way.
-TEST(ScriptExecutorTest, ACallReportsTheLineItsFunctionBeginsWith) {
-  const char* script =
-      "function f(o) {\n  return o.x.y;\n}\no = new Object(); o.x = new Object(); o.x.y = 1;\nprint(f(o));\nf(2);";
-  const ScriptRunOutcome runs[] = {RunScript(script), RunScript(script, 1), RunScript(script, 0, 100000000)};
-  for (const ScriptRunOutcome& run : runs) {
-    EXPECT_EQ(run.runCode, 4u);
-    EXPECT_EQ(run.line, 2u);
-    EXPECT_EQ(run.output, "1\n");
-    EXPECT_EQ(run.liveCells, 0u);
+// statement, and a block's statements have lines of their own, which a call
+// entering it at once, or a comparison whose jump goes on into the block,
+// takes with it: a failure there reports that line every way.
+TEST(ScriptExecutorTest, AFailureReportsTheLineOfItsStatementEveryWay) {
+  const struct {
+    const char* script;
+    std::uint32_t line;
+    const char* output;
+  } cases[] = {
+      {"function f(o) {\n  return o.x.y;\n}\no = new Object(); o.x = new Object(); o.x.y = 1;\nprint(f(o));\nf(2);", 2,
+       "1\n"},
+      {"function f(a, b, o) {\n  if (a < b) {\n    return o.x.y;\n  }\n  return b;\n}\n"
+       "o = new Object(); o.x = new Object(); o.x.y = 7;\nprint(f(1, 2, o), f(2, 1, o));\nf(1, 2, 3);",
+       3, "7 1\n"},
+  };
+  for (const auto& c : cases) {
+    const ScriptRunOutcome runs[] = {RunScript(c.script), RunScript(c.script, 1), RunScript(c.script, 0, 100000000)};
+    for (const ScriptRunOutcome& run : runs) {
+      EXPECT_EQ(run.runCode, 4u) << c.script;
+      EXPECT_EQ(run.line, c.line) << c.script;
+      EXPECT_EQ(run.output, c.output) << c.script;
+      EXPECT_EQ(run.liveCells, 0u) << c.script;
+    }
   }
 }
 
@@ -365,6 +377,12 @@ TEST(ScriptExecutorTest, TwoVariablesAndAReturnedVariableAnswerAsTheInstructions
        "function e(n) { eval('n = n + 1'); return n; } p = new P(3); "
        "print(id(7), id(-1) + id(1), typeof p, p.v, s('x'), e(4), id(id(5)));",
        "7 0 object 3 x 5 5\n"},
+      // A variable returned where a comparison's jump lands, or falls
+      // through (past the line of a block's first statement).
+      {"function lo(a, b) {\n  if (a < b) {\n    return a + 0;\n  }\n  return b;\n}\n"
+       "function hi(a, b) { if (a < b) { return b; } return a; }\n"
+       "print(lo(1, 2), lo(2, 1), lo(3, 3), hi(1, 2), hi(2, 1), hi(1.5, 2), hi(2, 'x'));",
+       "1 1 3 2 2 2 2\n"},
       // A variable returned where a comparison's jump falls through.
       {"function lo(a, b) { if (a < b) return a; return b; } function P(a, b) { this.v = a; if (a >= b) return b; "
        "return a; } function s(a, b, t) { if (a > b) return t; return 0; } p = new P(5, 2); "
