@@ -240,52 +240,35 @@ TEST(ScriptExecutorTest, ACallsFrameOnTheValueStackAnswersEveryWay) {
 }
 
 // A call that fails, and recursion to the depth bound and past it, stop
-// at the same place with the same output every way, and leave no cell.
+// at the same place with the same output every way, and leave no cell. A
+// function of more than one line begins with the line of its first
+// statement, and a block's statements have lines of their own, which a call
+// entering it at once, or a comparison whose jump goes on into the block,
+// takes with it: a failure there reports that line.
 TEST(ScriptExecutorTest, ACallThatFailsEndsAlikeEveryWay) {
   const struct {
     const char* script;
     std::uint32_t code;
     const char* output;
+    std::uint32_t line = 1;
   } cases[] = {
       {"function f(o) { return o.x.y; } function g(n) { var k = n; return f(n) + k; } print(1); g(2); print(2);", 4,
        "1\n"},
       {"function P(x) { this.x = x.y; } print(1); p = new P(3);", 4, "1\n"},
-      {"function d(n) { if (n < 1) return 0; return d(n - 1) + 1; } print(d(9998));", 0, "9998\n"},
+      {"function d(n) { if (n < 1) return 0; return d(n - 1) + 1; } print(d(9998));", 0, "9998\n", 0},
       {"function d(n) { if (n < 1) return 0; return d(n - 1) + 1; } print(d(5)); print(d(9999));", 14, "5\n"},
       {"function e(a, b, c) { return e(b, c, a) + a; } e(1, 2);", 14, ""},
+      {"function f(o) {\n  return o.x.y;\n}\no = new Object(); o.x = new Object(); o.x.y = 1;\nprint(f(o));\nf(2);", 4,
+       "1\n", 2},
+      {"function f(a, b, o) {\n  if (a < b) {\n    return o.x.y;\n  }\n  return b;\n}\n"
+       "o = new Object(); o.x = new Object(); o.x.y = 7;\nprint(f(1, 2, o), f(2, 1, o));\nf(1, 2, 3);",
+       4, "7 1\n", 3},
   };
   for (const auto& c : cases) {
     const ScriptRunOutcome runs[] = {RunScript(c.script), RunScript(c.script, 1),
                                      RunScript(c.script, 0, 100000000)};
     for (const ScriptRunOutcome& run : runs) {
       EXPECT_EQ(run.runCode, c.code) << c.script;
-      EXPECT_EQ(run.line, c.code != 0 ? 1u : 0u) << c.script;
-      EXPECT_EQ(run.output, c.output) << c.script;
-      EXPECT_EQ(run.liveCells, 0u) << c.script;
-    }
-  }
-}
-
-// A function of more than one line begins with the line of its first
-// statement, and a block's statements have lines of their own, which a call
-// entering it at once, or a comparison whose jump goes on into the block,
-// takes with it: a failure there reports that line every way.
-TEST(ScriptExecutorTest, AFailureReportsTheLineOfItsStatementEveryWay) {
-  const struct {
-    const char* script;
-    std::uint32_t line;
-    const char* output;
-  } cases[] = {
-      {"function f(o) {\n  return o.x.y;\n}\no = new Object(); o.x = new Object(); o.x.y = 1;\nprint(f(o));\nf(2);", 2,
-       "1\n"},
-      {"function f(a, b, o) {\n  if (a < b) {\n    return o.x.y;\n  }\n  return b;\n}\n"
-       "o = new Object(); o.x = new Object(); o.x.y = 7;\nprint(f(1, 2, o), f(2, 1, o));\nf(1, 2, 3);",
-       3, "7 1\n"},
-  };
-  for (const auto& c : cases) {
-    const ScriptRunOutcome runs[] = {RunScript(c.script), RunScript(c.script, 1), RunScript(c.script, 0, 100000000)};
-    for (const ScriptRunOutcome& run : runs) {
-      EXPECT_EQ(run.runCode, 4u) << c.script;
       EXPECT_EQ(run.line, c.line) << c.script;
       EXPECT_EQ(run.output, c.output) << c.script;
       EXPECT_EQ(run.liveCells, 0u) << c.script;
